@@ -1,0 +1,65 @@
+# Helpers that give every library, program, test, benchmark and fuzz target the same shape.
+
+# kesh_library(name SOURCES ... [LIBS ...] [PUBLIC_INCLUDES ...])
+# Sources include project headers by their path from the project root.
+function(kesh_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;PUBLIC_INCLUDES" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${A_PUBLIC_INCLUDES})
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+endfunction()
+
+# kesh_test(name SOURCES ... [LIBS ...] [LABELS ...] [ENV ...])
+# One GoogleTest program; every test in it is registered with CTest under its own name.
+# LABELS: gpu (needs the X server and Vulkan), qt, tsan (also run in the ThreadSanitizer build).
+function(kesh_test name)
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} kesh_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  # The Vulkan driver leaks on purpose and SDL unloads it before the leak report, so its
+  # allocations cannot be told apart by module: graphics tests check memory errors, not leaks.
+  if("gpu" IN_LIST A_LABELS AND KESH_SANITIZE STREQUAL "address")
+    list(APPEND A_ENV "ASAN_OPTIONS=detect_leaks=0:detect_stack_use_after_return=0")
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  if("tsan" IN_LIST A_LABELS)
+    set_property(GLOBAL APPEND PROPERTY KESH_TSAN_TESTS ${name})
+  endif()
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${A_ENV}")
+endfunction()
+
+# kesh_bench(name SOURCES ... [LIBS ...]): a Google Benchmark program run by scripts/bench.
+function(kesh_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(bench_${name} ${A_SOURCES})
+  set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+  target_link_libraries(bench_${name} PRIVATE ${A_LIBS} benchmark::benchmark)
+endfunction()
+
+# kesh_fuzz(name SOURCES ... [LIBS ...]): a libFuzzer target, built only in the fuzzer build.
+function(kesh_fuzz name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  if(KESH_SANITIZE STREQUAL "fuzzer")
+    add_executable(fuzz_${name} ${A_SOURCES})
+    set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
+    target_link_libraries(fuzz_${name} PRIVATE ${A_LIBS})
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  endif()
+endfunction()
+
+include(GoogleTest)
+
+# The ThreadSanitizer build compiles only the programs whose tests it runs.
+function(kesh_finish_targets)
+  get_property(tsan_tests GLOBAL PROPERTY KESH_TSAN_TESTS)
+  add_custom_target(kesh_tsan_tests)
+  if(tsan_tests)
+    add_dependencies(kesh_tsan_tests ${tsan_tests})
+  endif()
+endfunction()

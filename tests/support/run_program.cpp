@@ -1,0 +1,170 @@
+#include "tests/support/run_program.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace kesh::test {
+
+namespace {
+
+std::vector<std::string> build_environment(const ProgramOptions &options) {
+    std::vector<std::string> env;
+    for (char **e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        bool drop = false;
+        for (const auto &u : options.env_unset) {
+            drop = drop || u == name;
+        }
+        for (const auto &s : options.env_set) {
+            drop = drop || s.first == name;
+        }
+        if (!drop) {
+            env.push_back(entry);
+        }
+    }
+    for (const auto &s : options.env_set) {
+        env.push_back(s.first + "=" + s.second);
+    }
+    return env;
+}
+
+}  // namespace
+
+ProgramResult run_program(const std::filesystem::path &program, const std::vector<std::string> &args,
+                          const ProgramOptions &options) {
+    int in_pipe[2], out_pipe[2], err_pipe[2];
+    if (::pipe2(in_pipe, O_CLOEXEC) != 0 || ::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+    if (!options.working_directory.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, options.working_directory.c_str());
+    }
+
+    std::vector<std::string> argv_s{program.string()};
+    argv_s.insert(argv_s.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (auto &a : argv_s) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<std::string> env_s = build_environment(options);
+    std::vector<char *> envp;
+    for (auto &e : env_s) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+
+    pid_t pid = -1;
+    const int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in_pipe[0]);
+    ::close(out_pipe[1]);
+    ::close(err_pipe[1]);
+    if (rc != 0) {
+        ::close(in_pipe[1]);
+        ::close(out_pipe[0]);
+        ::close(err_pipe[0]);
+        throw std::runtime_error("cannot start " + program.string() + ": " + std::strerror(rc));
+    }
+
+    ProgramResult result;
+    size_t input_done = 0;
+    int in_fd = in_pipe[1];
+    if (options.input.empty()) {
+        ::close(in_fd);
+        in_fd = -1;
+    } else {
+        ::fcntl(in_fd, F_SETFL, O_NONBLOCK);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + options.timeout;
+    int out_fd = out_pipe[0], err_fd = err_pipe[0];
+    std::signal(SIGPIPE, SIG_IGN);
+    while (out_fd >= 0 || err_fd >= 0) {
+        pollfd fds[3];
+        int n = 0;
+        if (out_fd >= 0) fds[n++] = {out_fd, POLLIN, 0};
+        if (err_fd >= 0) fds[n++] = {err_fd, POLLIN, 0};
+        if (in_fd >= 0) fds[n++] = {in_fd, POLLOUT, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            result.timed_out = true;
+            ::kill(pid, SIGKILL);
+            break;
+        }
+        if (::poll(fds, n, static_cast<int>(left.count())) < 0 && errno != EINTR) {
+            break;
+        }
+        for (int i = 0; i < n; ++i) {
+            if (fds[i].revents == 0) continue;
+            if (fds[i].fd == in_fd) {
+                const ssize_t w = ::write(in_fd, options.input.data() + input_done, options.input.size() - input_done);
+                if (w > 0) input_done += static_cast<size_t>(w);
+                if (w < 0 || input_done == options.input.size()) {
+                    ::close(in_fd);
+                    in_fd = -1;
+                }
+                continue;
+            }
+            char buf[65536];
+            const ssize_t r = ::read(fds[i].fd, buf, sizeof buf);
+            std::string &sink = fds[i].fd == out_fd ? result.out : result.err;
+            if (r > 0) {
+                sink.append(buf, static_cast<size_t>(r));
+            } else {
+                ::close(fds[i].fd);
+                (fds[i].fd == out_fd ? out_fd : err_fd) = -1;
+            }
+        }
+    }
+    for (int fd : {in_fd, out_fd, err_fd}) {
+        if (fd >= 0) ::close(fd);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) {
+        result.exited = true;
+        result.exit_status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.signal = WTERMSIG(status);
+    }
+    return result;
+}
+
+std::filesystem::path built_program(const std::string &name) {
+    const std::filesystem::path build = KESH_BUILD_DIR;
+    for (const char *sub : {"bin", "tests", "bench"}) {
+        if (std::filesystem::exists(build / sub / name)) {
+            return build / sub / name;
+        }
+    }
+    throw std::runtime_error("no built program named " + name);
+}
+
+std::filesystem::path source_dir() { return KESH_SOURCE_DIR; }
+
+std::filesystem::path oracle_dir() {
+    // scripts/test finds the reference data for clones that do not sit beside it.
+    if (const char *dir = std::getenv("KESH_ORACLES"); dir != nullptr && dir[0] != '\0') {
+        return dir;
+    }
+    return std::filesystem::path(KESH_SOURCE_DIR) / ".." / "shared" / "oracles";
+}
+
+}  // namespace kesh::test

@@ -1,0 +1,39 @@
+#pragma once
+// Runs a built program and captures what it said and how it ended.
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kesh::test {
+
+struct ProgramResult {
+    bool exited = false;     // ended through exit()
+    int exit_status = -1;    // when exited
+    int signal = 0;          // when killed by a signal
+    bool timed_out = false;  // killed by us after the time limit
+    std::string out;         // standard output
+    std::string err;         // error stream
+};
+
+struct ProgramOptions {
+    std::filesystem::path working_directory;                   // empty: ours
+    std::vector<std::pair<std::string, std::string>> env_set;  // added to (or replacing in) our environment
+    std::vector<std::string> env_unset;
+    std::string input;                                         // written to its standard input
+    std::chrono::milliseconds timeout{60000};
+};
+
+ProgramResult run_program(const std::filesystem::path &program, const std::vector<std::string> &args,
+                          const ProgramOptions &options = {});
+
+// A program of this build, by name (bin/, tests/ or bench/ of the build folder).
+std::filesystem::path built_program(const std::string &name);
+
+// Folders of the project: the source tree and the shared reference data beside it.
+std::filesystem::path source_dir();
+std::filesystem::path oracle_dir();
+
+}  // namespace kesh::test
