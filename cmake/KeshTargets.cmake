@@ -55,6 +55,25 @@ endfunction()
 
 include(GoogleTest)
 
+function(kesh_add_areas)
+  foreach(dir ${ARGN})
+    if(EXISTS ${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
+
+# Every folder below `parent` that has a CMakeLists.txt, in name order.
+function(kesh_add_subfolders parent)
+  file(GLOB children CONFIGURE_DEPENDS LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR}/${parent} ${PROJECT_SOURCE_DIR}/${parent}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(EXISTS ${PROJECT_SOURCE_DIR}/${parent}/${child}/CMakeLists.txt)
+      add_subdirectory(${parent}/${child})
+    endif()
+  endforeach()
+endfunction()
+
 # The ThreadSanitizer build compiles only the programs whose tests it runs.
 function(kesh_finish_targets)
   get_property(tsan_tests GLOBAL PROPERTY KESH_TSAN_TESTS)
