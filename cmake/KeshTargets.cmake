@@ -57,7 +57,9 @@ include(GoogleTest)
 
 function(kesh_add_areas)
   foreach(dir ${ARGN})
-    if(EXISTS ${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    # Globbed so that a new area's CMakeLists.txt makes the next build configure again.
+    file(GLOB present CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    if(present)
       add_subdirectory(${dir})
     endif()
   endforeach()
