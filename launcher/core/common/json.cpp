@@ -408,8 +408,9 @@ private:
     // In the pretty form, a line break and the indent of a value at `depth`.
     void line(int depth) {
         if (!pretty_) return;
-        out_ += '\n';
-        out_.append(static_cast<size_t>(depth) * 2, ' ');
+        // A line feed and two spaces for each level the writer allows.
+        static const std::string kBreak = "\n" + std::string(2 * kMaxDepth, ' ');
+        out_.append(kBreak, 0, 1 + 2 * static_cast<size_t>(depth));
     }
 
     void string(const std::string &text) {
