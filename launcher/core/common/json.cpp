@@ -128,6 +128,12 @@ private:
         while (p_ != end_ && is_space(*p_)) ++p_;
     }
 
+    bool step_over(char byte) {
+        if (p_ == end_ || *p_ != byte) return false;
+        ++p_;
+        return true;
+    }
+
     bool literal(std::string_view word) {
         if (static_cast<size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) return false;
         p_ += word.size();
@@ -171,8 +177,7 @@ private:
         ++p_;
         skip_whitespace();
         Json::Array items;
-        if (p_ != end_ && *p_ == ']') {
-            ++p_;
+        if (step_over(']')) {
             out = Json(std::move(items));
             return true;
         }
@@ -180,14 +185,8 @@ private:
             items.emplace_back();
             if (!value(items.back(), depth + 1)) return false;
             skip_whitespace();
-            if (p_ != end_ && *p_ == ',') {
-                ++p_;
-                continue;
-            }
-            if (p_ != end_ && *p_ == ']') {
-                ++p_;
-                break;
-            }
+            if (step_over(',')) continue;
+            if (step_over(']')) break;
             return fail("expected ',' or ']'");
         }
         out = Json(std::move(items));
@@ -198,8 +197,7 @@ private:
         ++p_;
         skip_whitespace();
         Json::Object members;
-        if (p_ != end_ && *p_ == '}') {
-            ++p_;
+        if (step_over('}')) {
             out = Json(std::move(members));
             return true;
         }
@@ -222,14 +220,8 @@ private:
                 return fail("duplicate object key");
             }
             skip_whitespace();
-            if (p_ != end_ && *p_ == ',') {
-                ++p_;
-                continue;
-            }
-            if (p_ != end_ && *p_ == '}') {
-                ++p_;
-                break;
-            }
+            if (step_over(',')) continue;
+            if (step_over('}')) break;
             return fail("expected ',' or '}'");
         }
         out = Json(std::move(members));
