@@ -5,11 +5,13 @@
 
 #include "launcher/core/common/atomic_file.h"
 #include "launcher/core/common/files_provider.h"
+#include "tests/launcher_files/folder_names.h"
 #include "tests/support/bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using kesh::launcher::AtomicFile;
+using kesh::test::names_in;
 using kesh::launcher::FileEntry;
 using kesh::launcher::FilesProvider;
 
@@ -125,15 +127,6 @@ private:
     FilesProvider &disk_;
     Fault fault_;
 };
-
-std::vector<std::string> names_in(const fs::path &folder) {
-    std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class ScopedWorkingDirectory {
 public:
