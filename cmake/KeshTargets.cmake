@@ -65,14 +65,14 @@ function(kesh_add_areas)
   endforeach()
 endfunction()
 
-# Every folder below `parent` that has a CMakeLists.txt, in name order.
+# Every folder below `parent` that has a CMakeLists.txt, in name order. The glob is on the CMakeLists.txt
+# files themselves, so adding one to an existing folder makes the next build configure again.
 function(kesh_add_subfolders parent)
-  file(GLOB children CONFIGURE_DEPENDS LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR}/${parent} ${PROJECT_SOURCE_DIR}/${parent}/*)
-  list(SORT children)
-  foreach(child ${children})
-    if(EXISTS ${PROJECT_SOURCE_DIR}/${parent}/${child}/CMakeLists.txt)
-      add_subdirectory(${parent}/${child})
-    endif()
+  file(GLOB lists CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${parent}/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(list_file ${lists})
+    get_filename_component(child ${list_file} DIRECTORY)
+    add_subdirectory(${child})
   endforeach()
 endfunction()
 
