@@ -60,32 +60,25 @@ void BM_Rtps(benchmark::State &state) {
 }
 BENCHMARK(BM_Rtps);
 
-void BM_Rtpt(benchmark::State &state) {
+// One three-vertex command over consecutive triples of `inputs`.
+void run_triples(benchmark::State &state, const std::array<SVECTOR, kVertices> &inputs, uint32_t word,
+                 const void *result) {
     set_up_registers();
-    const Scene &sc = scene();
     size_t i = 0;
     for (auto _ : state) {
-        Psrt_GteLdv3c(&sc.points[i % (kVertices - 2)]);
+        Psrt_GteLdv3c(&inputs[i % (kVertices - 2)]);
         i += 3;
-        Psrt_GteCommand(0x0028'0030);
-        benchmark::DoNotOptimize(gte_sx2);
+        Psrt_GteCommand(word);
+        benchmark::DoNotOptimize(result);
+        benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
+
+void BM_Rtpt(benchmark::State &state) { run_triples(state, scene().points, 0x0028'0030, &gte_sx2); }
 BENCHMARK(BM_Rtpt);
 
-void BM_Ncdt(benchmark::State &state) {
-    set_up_registers();
-    const Scene &sc = scene();
-    size_t i = 0;
-    for (auto _ : state) {
-        Psrt_GteLdv3c(&sc.normals[i % (kVertices - 2)]);
-        i += 3;
-        Psrt_GteCommand(0x00F8'0416);
-        benchmark::DoNotOptimize(gte_rgb2);
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
-}
+void BM_Ncdt(benchmark::State &state) { run_triples(state, scene().normals, 0x00F8'0416, &gte_rgb2); }
 BENCHMARK(BM_Ncdt);
 
 }  // namespace

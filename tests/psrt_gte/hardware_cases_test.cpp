@@ -132,32 +132,40 @@ TEST(GteHardwareCases, ToolReportsEachDifferingRegister) {
 }
 
 TEST(GteHardwareCases, BadLinesStopTheToolWithTheirReason) {
-    const std::string words63 = [] {
+    const auto words = [](int count) {
         std::string s;
-        for (int i = 0; i < 63; ++i) {
+        for (int i = 0; i < count; ++i) {
             s += (i ? ",0" : "0");
         }
-        return s;
-    }();
+        return "[" + s + "]";
+    };
+    const std::string w64 = words(64);
     struct Case { std::string line; const char *reason; };
     const Case cases[] = {
         {"[1,2]", "expected an object"},
-        {"{\"command\":1,\"before\":[" + words63 + "],\"after\":[" + words63 + ",0]}", "\"before\" must appear once with 64 words"},
-        {"{\"command\":4294967296}", "\"command\": expected a 32-bit integer"},
-        {"{\"command\":1.5}", "\"command\": expected a 32-bit integer"},
-        {"{\"command\":1}", "the case needs \"command\", \"before\" and \"after\""},
-        {"{\"command\":1} x", "text after the object"},
-        {"{\"command\":\"x\"}", "\"command\": expected a 32-bit integer"},
-        {"{\"before\":[" + words63 + ",0,0]}", "\"before\": expected at most 64 integer words"},
+        {"{\"command\":1,\"before\":" + words(63) + ",\"after\":" + w64 + "}", "\"before\" must be 64 32-bit integers"},
+        {"{\"command\":1,\"before\":" + w64 + ",\"after\":" + words(65) + "}", "\"after\" must be 64 32-bit integers"},
+        {"{\"command\":1,\"before\":" + w64 + "}", "\"after\" must be 64 32-bit integers"},
+        {"{\"command\":4294967296,\"before\":" + w64 + ",\"after\":" + w64 + "}", "\"command\" must be a 32-bit integer"},
+        {"{\"command\":1.5}", "\"command\" must be a 32-bit integer"},
+        {"{\"command\":\"x\"}", "\"command\" must be a 32-bit integer"},
+        {"{\"command\":1,\"before\":[\"0\"" + w64.substr(2), "not JSON: "},
+        {"{\"command\":1} x", "not JSON: "},
     };
     for (const Case &c : cases) {
         psrt::gte_cases::GteCase parsed;
         std::string error;
         EXPECT_FALSE(psrt::gte_cases::parse_case(c.line, parsed, error)) << c.line;
-        EXPECT_NE(std::string::npos, error.find(c.reason)) << c.line << " -> " << error;
+        EXPECT_EQ(0u, error.find(c.reason)) << c.line << " -> " << error;
     }
-    const kesh::test::ProgramResult r = run_tool("{\"command\":1} x\n");
+    const std::string negative = "{\"command\":-1,\"before\":" + w64 + ",\"after\":" + w64 + "}";
+    psrt::gte_cases::GteCase parsed;
+    std::string error;
+    ASSERT_TRUE(psrt::gte_cases::parse_case(negative, parsed, error)) << error;
+    EXPECT_EQ(0xFFFF'FFFFu, parsed.command);
+
+    const kesh::test::ProgramResult r = run_tool(negative + "\n{\"command\":1} x\n");
     EXPECT_EQ(2, r.exit_status);
-    EXPECT_NE(std::string::npos, r.err.find("gte-cases: line 1: text after the object")) << r.err;
-    EXPECT_EQ("", r.out);
+    EXPECT_NE(std::string::npos, r.err.find("gte-cases: line 2: not JSON: ")) << r.err;
+    EXPECT_EQ(std::string::npos, r.out.find("passed")) << "the tool went on past the bad line: " << r.out;
 }

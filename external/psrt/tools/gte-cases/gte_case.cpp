@@ -1,7 +1,9 @@
 #include "external/psrt/tools/gte-cases/gte_case.h"
 
-#include <algorithm>
+#include <optional>
+#include <utility>
 
+#include "launcher/core/common/json.h"
 #include "psrt/gte.h"
 
 namespace psrt::gte_cases {
@@ -19,153 +21,55 @@ constexpr std::array<const char *, kRegisterCount> kRegisterNames = {
     "OFX",    "OFY",    "H",      "DQA",    "DQB",    "ZSF3",   "ZSF4",   "FLAG",
 };
 
-// A reader for the one shape these lines have: a flat object whose values are integers or arrays of
-// integers. Anything else is an error, not a guess.
-class LineReader {
-public:
-    explicit LineReader(std::string_view text) : text_(text) {}
-
-    bool fail(std::string &error, const std::string &what) {
-        error = what + " at column " + std::to_string(pos_ + 1);
+// A 32-bit word: an integer from -2^31 to 2^32 - 1, kept as its bit pattern.
+bool read_word(const kesh::launcher::Json &value, uint32_t &out) {
+    if (value.type() != kesh::launcher::Json::Type::Integer) {
         return false;
     }
-
-    void skip_space() {
-        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\r')) {
-            ++pos_;
-        }
-    }
-
-    bool take(char c) {
-        skip_space();
-        if (pos_ < text_.size() && text_[pos_] == c) {
-            ++pos_;
-            return true;
-        }
+    const int64_t v = value.as_int(0);
+    if (v < -0x8000'0000LL || v > 0xFFFF'FFFFLL) {
         return false;
     }
+    out = static_cast<uint32_t>(v);
+    return true;
+}
 
-    bool peek(char c) {
-        skip_space();
-        return pos_ < text_.size() && text_[pos_] == c;
+bool read_registers(const kesh::launcher::Json *value, std::array<uint32_t, kRegisterCount> &out) {
+    if (value == nullptr || value->type() != kesh::launcher::Json::Type::Array ||
+        value->as_array().size() != kRegisterCount) {
+        return false;
     }
-
-    bool at_end() {
-        skip_space();
-        return pos_ == text_.size();
-    }
-
-    // A key: plain characters only, no escapes.
-    bool key(std::string &out) {
-        if (!take('"')) {
+    for (size_t i = 0; i < kRegisterCount; ++i) {
+        if (!read_word(value->as_array()[i], out[i])) {
             return false;
         }
-        const size_t start = pos_;
-        while (pos_ < text_.size() && text_[pos_] != '"' && text_[pos_] != '\\') {
-            ++pos_;
-        }
-        if (pos_ == text_.size() || text_[pos_] != '"') {
-            return false;
-        }
-        out.assign(text_.substr(start, pos_ - start));
-        ++pos_;
-        return true;
     }
-
-    // An integer from -2^31 to 2^32 - 1, kept as its 32-bit pattern.
-    bool word(uint32_t &out) {
-        skip_space();
-        const bool negative = pos_ < text_.size() && text_[pos_] == '-';
-        if (negative) {
-            ++pos_;
-        }
-        const size_t start = pos_;
-        uint64_t value = 0;
-        while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') {
-            value = value * 10 + static_cast<uint64_t>(text_[pos_] - '0');
-            if (value > (negative ? 0x8000'0000ull : 0xFFFF'FFFFull)) {
-                return false;
-            }
-            ++pos_;
-        }
-        if (pos_ == start || (pos_ < text_.size() && (text_[pos_] == '.' || text_[pos_] == 'e' || text_[pos_] == 'E'))) {
-            return false;
-        }
-        out = negative ? static_cast<uint32_t>(0 - value) : static_cast<uint32_t>(value);
-        return true;
-    }
-
-    bool words(std::vector<uint32_t> &out) {
-        if (take(']')) {
-            return true;
-        }
-        do {
-            uint32_t w = 0;
-            if (out.size() == kRegisterCount || !word(w)) {
-                return false;
-            }
-            out.push_back(w);
-        } while (take(','));
-        return take(']');
-    }
-
-private:
-    std::string_view text_;
-    size_t pos_ = 0;
-};
+    return true;
+}
 
 }  // namespace
 
 bool parse_case(std::string_view line, GteCase &out, std::string &error) {
-    LineReader r(line);
-    if (!r.take('{')) {
-        return r.fail(error, "expected an object");
-    }
-    bool have_command = false, have_before = false, have_after = false;
-    if (!r.take('}')) {
-        do {
-            std::string name;
-            if (!r.key(name) || !r.take(':')) {
-                return r.fail(error, "expected a key and ':'");
-            }
-            if (r.take('[')) {
-                std::vector<uint32_t> values;
-                if (!r.words(values)) {
-                    return r.fail(error, "\"" + name + "\": expected at most 64 integer words");
-                }
-                const bool is_before = name == "before";
-                if (is_before || name == "after") {
-                    bool &seen = is_before ? have_before : have_after;
-                    if (seen || values.size() != kRegisterCount) {
-                        return r.fail(error, "\"" + name + "\" must appear once with 64 words");
-                    }
-                    std::copy(values.begin(), values.end(), (is_before ? out.before : out.after).begin());
-                    seen = true;
-                }
-            } else {
-                uint32_t value = 0;
-                if (!r.word(value)) {
-                    return r.fail(error, "\"" + name + "\": expected a 32-bit integer");
-                }
-                if (name == "command") {
-                    if (have_command) {
-                        return r.fail(error, "\"command\" appears twice");
-                    }
-                    out.command = value;
-                    have_command = true;
-                }
-            }
-        } while (r.take(','));
-        if (!r.take('}')) {
-            return r.fail(error, "expected ',' or '}'");
-        }
-    }
-    if (!r.at_end()) {
-        return r.fail(error, "text after the object");
-    }
-    if (!have_command || !have_before || !have_after) {
-        error = "the case needs \"command\", \"before\" and \"after\"";
+    std::string why;
+    const std::optional<kesh::launcher::Json> doc = kesh::launcher::Json::parse(line, &why);
+    if (!doc) {
+        error = "not JSON: " + why;
         return false;
+    }
+    if (doc->type() != kesh::launcher::Json::Type::Object) {
+        error = "expected an object";
+        return false;
+    }
+    const kesh::launcher::Json *command = doc->find("command");
+    if (command == nullptr || !read_word(*command, out.command)) {
+        error = "\"command\" must be a 32-bit integer";
+        return false;
+    }
+    for (const auto &[name, regs] : {std::pair{"before", &out.before}, std::pair{"after", &out.after}}) {
+        if (!read_registers(doc->find(name), *regs)) {
+            error = std::string("\"") + name + "\" must be 64 32-bit integers";
+            return false;
+        }
     }
     return true;
 }

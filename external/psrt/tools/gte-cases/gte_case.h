@@ -18,8 +18,8 @@ struct GteCase {
 };
 
 // Reads one JSON line: an object with "command" (a 32-bit word) and "before" and "after" (64 words
-// each). Other integer or integer-array keys (the command's fields) are accepted and not used.
-// Returns false with a reason when the line is not such an object.
+// each). Other keys (the command's fields) are not used. Returns false with a reason when the line is
+// not such an object.
 bool parse_case(std::string_view line, GteCase &out, std::string &error);
 
 // False for the codes whose table entry does nothing.
