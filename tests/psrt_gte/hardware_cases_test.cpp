@@ -58,9 +58,7 @@ kesh::test::ProgramResult run_tool(const std::string &input) {
 }  // namespace
 
 TEST(GteHardwareCases, EveryDefinedCodeMatchesTheCaptureExceptTheListedDeviations) {
-    if (!std::filesystem::exists(capture_file())) {
-        GTEST_SKIP() << "no capture at " << capture_file() << " (set KESH_ORACLES)";
-    }
+    ASSERT_TRUE(std::filesystem::exists(capture_file())) << "no capture at " << capture_file() << " (set KESH_ORACLES)";
     const kesh::test::ProgramResult r = run_tool(kesh::test::read_text(capture_file()));
     ASSERT_TRUE(r.exited) << r.err;
 
