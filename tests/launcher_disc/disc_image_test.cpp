@@ -248,6 +248,12 @@ TEST(DiscImage, ReadsTheUserDataOfEachSectorKind) {
         }
     }
 
+    // An image that did not open has no sectors, whatever it held before.
+    kesh::test::write_file(dir / "c16.iso", cooked_image(16));
+    ASSERT_EQ(Status::UnsupportedFormat, image.open(dir / "c16.iso"));
+    EXPECT_FALSE(image.read_user_data(0, out));
+    EXPECT_EQ("sector 0 is outside the image", image.error());
+
     kesh::test::write_file(dir / "disc.iso", cooked_image(20));
     DiscImage cooked;
     ASSERT_EQ(Status::Ok, cooked.open(dir / "disc.iso"));

@@ -9,6 +9,7 @@
 
 #include "launcher/core/common/atomic_file.h"
 #include "launcher/core/common/files_provider.h"
+#include "launcher/core/common/text_lines.h"
 
 namespace kesh::launcher::RemasterInstall {
 
@@ -83,17 +84,7 @@ bool looks_like(const fs::path &folder) {
 
 std::vector<fs::path> parse_library_folders(std::string_view text) {
     std::vector<fs::path> libraries;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
+    for (const std::string_view line : text_lines(text)) {
         std::string value = value_after_key(line);
         if (!value.empty()) {
             libraries.emplace_back(std::move(value));

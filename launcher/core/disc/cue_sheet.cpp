@@ -8,6 +8,7 @@
 #include "launcher/core/common/ascii_text.h"
 #include "launcher/core/common/atomic_file.h"
 #include "launcher/core/common/files_provider.h"
+#include "launcher/core/common/text_lines.h"
 
 namespace kesh::launcher {
 
@@ -146,17 +147,7 @@ CueSheet::Status CueSheet::parse(std::string_view text, const fs::path &base_dir
     tracks_.clear();
     error_.clear();
 
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
+    for (const std::string_view line : text_lines(text)) {
         if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t'; })) {
             return fail("binary data in CUE text");
         }

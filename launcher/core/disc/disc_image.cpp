@@ -166,7 +166,7 @@ DiscImage::Status DiscImage::open_data(const fs::path &path, bool require_raw) {
 }
 
 bool DiscImage::read_user_data(std::uint32_t lba, std::span<std::uint8_t, user_sector_bytes> out, SectorKind *kind) {
-    if (lba >= sector_count()) {
+    if (representation_ == Representation::Unknown || lba >= sector_count()) {
         error_ = "sector " + std::to_string(lba) + " is outside the image";
         return false;
     }
