@@ -1,0 +1,145 @@
+#include "src/core/game.h"
+
+#include <csetjmp>
+
+#include "game/src/main/main_game.h"
+#include "psrt/geom.h"
+#include "psrt/gpu.h"
+#include "psrt/kernel.h"
+#include "psrt/platform.h"
+#include "src/audio/tesk_host.h"
+#include "src/cd/cdrom.h"
+#include "src/core/arena.h"
+#include "src/core/checkpoint.h"
+#include "src/core/crash_report.h"
+#include "src/core/diag.h"
+#include "src/core/game_loop.h"
+#include "src/core/overlay.h"
+#include "src/core/overlay_hooks.h"
+#include "src/field/field_run.h"
+#include "src/gpu/graphics.h"
+#include "src/remaster/remaster.h"
+
+// Everything here runs on the main thread. kesh_native_game_initialize arms the start checkpoint
+// and runs the boot routine under it, so that function and kesh_native_game_stop stay plain code.
+
+namespace {
+
+int s_initialized = 0;
+int s_starting = 0;
+KeshJumpBuffer s_start;
+int s_start_status = 0;
+void (*s_guard_abort)(int) = nullptr;
+
+void ignore_quit() {}
+
+// What game initialisation started, so a failure part-way and the full shutdown stop the same
+// services in the same order.
+void stop_services(bool sound_started) {
+    if (sound_started) {
+        kesh_native_tesk_shutdown();
+    }
+    reset_controller_vsync_state();
+    shutdown_controllers();
+    kesh_native_gpu_shutdown();
+}
+
+// Runs inside the game coroutine, once per iteration of its loop: one game state.
+int game_step() {
+    if (!s_initialized) {
+        return KESH_NATIVE_GAME_ERROR;
+    }
+    if (kesh_native_gpu_quit_requested()) {
+        return KESH_NATIVE_GAME_QUIT;
+    }
+    main_game_run_state();
+    return kesh_native_gpu_quit_requested() ? KESH_NATIVE_GAME_QUIT : KESH_NATIVE_GAME_RUNNING;
+}
+
+}  // namespace
+
+int kesh_native_game_initialize(const char *disc_root) {
+    if (s_initialized) {
+        return 0;
+    }
+    if (kesh_native_map_ps1_ram() != 0) {
+        return KESH_NATIVE_GAME_ERROR;
+    }
+    kesh_native_diagnostics_watch_state(&g_game_state, &g_current_land, &g_field_entry_scene);
+    if (disc_root != nullptr && kesh_native_cd_set_disc_root(disc_root) != 0) {
+        kesh_native_diag("Invalid extracted-disc root: %s", disc_root);
+        return KESH_NATIVE_GAME_ERROR;
+    }
+    cdrom_init();
+    kesh_native_remaster_initialize();
+    if (kesh_native_gpu_init() != 0) {
+        return KESH_NATIVE_GAME_GRAPHICS_UNAVAILABLE;
+    }
+    SetGraphDebug(0);
+    ResetCallback();
+    InitGeom();
+    initialize_controllers(0);
+    initialize_controller_vsync();
+    if (kesh_native_tesk_initialize(kesh_native_cd_get_disc_root()) != 0) {
+        kesh_native_diag("TESK/SPU initialization failed.");
+        // Graphics and the pads are up by now; leave nothing running behind the failure.
+        stop_services(false);
+        return KESH_NATIVE_GAME_ERROR;
+    }
+    kesh_native_remaster_start_music();
+    kesh_native_title_test_reset();
+    kesh_native_field_set_frame_hook(nullptr);
+    kesh_native_overlay_set_wsel_entry(kesh_native_run_wsel);
+    kesh_native_overlay_set_title_entry(kesh_native_run_title);
+    kesh_native_overlay_set_gname_entry(kesh_native_run_gname);
+
+    s_initialized = 1;
+    s_starting = 1;
+    if (setjmp(s_start) != 0) {
+        // A stop during boot: s_start_status holds its status.
+        s_starting = 0;
+        kesh_native_game_shutdown();
+        return s_start_status;
+    }
+    // The boot routine runs here on the main stack, before the coroutine exists: its frame
+    // boundaries return at once.
+    main_game_start();
+    s_starting = 0;
+    return 0;
+}
+
+int kesh_native_game_step() { return kesh_native_game_loop_step(game_step); }
+
+void kesh_native_game_shutdown() {
+    if (!s_initialized) {
+        return;
+    }
+    kesh_native_psrt_set_quit_hook(ignore_quit);
+    kesh_native_field_set_frame_hook(nullptr);
+    kesh_native_overlay_set_wsel_entry(nullptr);
+    kesh_native_overlay_set_gname_entry(nullptr);
+    kesh_native_overlay_set_title_entry(nullptr);
+    stop_services(true);
+    kesh_native_psrt_set_quit_hook(nullptr);
+    s_initialized = 0;
+}
+
+void kesh_native_game_stop(int status) {
+    if (status == KESH_NATIVE_GAME_RUNNING) {
+        // "Keep going" cannot end a game: the host loop would spin on a finished coroutine.
+        kesh_native_diag("the game was stopped without a final status; taking it as an error");
+        status = KESH_NATIVE_GAME_ERROR;
+    }
+    if (s_guard_abort != nullptr) {
+        s_guard_abort(status);  // unwinds to its run's checkpoint and does not come back
+    }
+    if (s_starting) {
+        s_start_status = status;
+        std::longjmp(s_start, 1);
+    }
+    kesh_native_game_loop_finish(status);
+}
+
+void kesh_native_game_set_guard(void (*abort)(int)) { s_guard_abort = abort; }
+
+int kesh_native_game_circle_confirms() { return 1; }

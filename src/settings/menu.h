@@ -1,0 +1,13 @@
+#pragma once
+// The settings service and its in-game menu, as start-up and the reports see them.
+
+struct SDL_GPUDevice;
+
+// Enables the settings service with this preferences file (null: its default place).
+void kesh_native_menu_enable(const char *preferences_path);
+// Whether Circle (instead of Cross) confirms in the settings menu.
+void kesh_native_menu_set_circle_confirms(int circle_confirms);
+// The preferences file in use, or null.
+const char *kesh_native_menu_settings_path();
+// The GPU device the menu was set up with, or null.
+SDL_GPUDevice *kesh_native_menu_gpu_device();

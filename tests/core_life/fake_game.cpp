@@ -1,0 +1,123 @@
+// The game program with every host service as built so far and a scripted resident program in place
+// of the real one. KESH_FAKE_GAME holds the script, words read in order:
+//   boot-frames N   the boot routine waits N frames
+//   boot-stop S     the boot routine stops the game with status S
+//   frames N        the first game state waits N frames (default 3), then ends with one of:
+//   quit            stop with the quit status (the default)
+//   stop S          stop with status S
+//   crash           a write into the unmapped first page
+// It says what it does on standard output, a line at a time.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "game/src/main/main_game.h"
+#include "src/core/game.h"
+#include "src/core/game_loop.h"
+#include "src/core/startup.h"
+
+uint32_t g_game_state = 0;
+uint16_t g_current_land = 0;
+uint32_t g_field_entry_scene = 0;
+
+namespace {
+
+struct Script {
+    int boot_frames = 0;
+    bool boot_stops = false;
+    int boot_status = 0;
+    int frames = 3;
+    enum { kQuit, kStop, kCrash } end = kQuit;
+    int status = 0;
+};
+Script s_script;
+
+void say(const char *line) {
+    char text[128];
+    const int n = std::snprintf(text, sizeof text, "%s\n", line);
+    (void)!::write(STDOUT_FILENO, text, static_cast<size_t>(n));
+}
+
+Script read_script() {
+    Script script;
+    const char *text = std::getenv("KESH_FAKE_GAME");
+    if (text == nullptr) {
+        return script;
+    }
+    char words[512];
+    std::snprintf(words, sizeof words, "%s", text);
+    char *save = nullptr;
+    for (char *word = strtok_r(words, " ", &save); word != nullptr; word = strtok_r(nullptr, " ", &save)) {
+        auto number = [&save] {
+            const char *n = strtok_r(nullptr, " ", &save);
+            return n != nullptr ? std::atoi(n) : 0;
+        };
+        if (std::strcmp(word, "boot-frames") == 0) {
+            script.boot_frames = number();
+        } else if (std::strcmp(word, "boot-stop") == 0) {
+            script.boot_stops = true;
+            script.boot_status = number();
+        } else if (std::strcmp(word, "frames") == 0) {
+            script.frames = number();
+        } else if (std::strcmp(word, "quit") == 0) {
+            script.end = Script::kQuit;
+        } else if (std::strcmp(word, "stop") == 0) {
+            script.end = Script::kStop;
+            script.status = number();
+        } else if (std::strcmp(word, "crash") == 0) {
+            script.end = Script::kCrash;
+        }
+    }
+    return script;
+}
+
+// The first page is never mapped; a pointer into it is not null, so no sanitizer stops the write
+// before the processor faults.
+int *volatile s_nowhere = reinterpret_cast<int *>(16);
+
+}  // namespace
+
+// Named so the crash test can find it through the report's module offsets.
+__attribute__((noinline)) void fake_game_crash_in_frame() {
+    say("crashing");
+    *s_nowhere = 1;
+}
+
+void main_game_start() {
+    s_script = read_script();
+    g_game_state = 8;
+    g_current_land = 2;
+    g_field_entry_scene = 0x1F0;
+    say("boot");
+    for (int i = 0; i < s_script.boot_frames; ++i) {
+        kesh_time_wait(0);
+        say("boot frame");
+    }
+    if (s_script.boot_stops) {
+        kesh_native_game_stop(s_script.boot_status);
+    }
+}
+
+void main_game_run_state() {
+    for (int i = 0; i < s_script.frames; ++i) {
+        say("frame");
+        kesh_time_wait(0);
+    }
+    switch (s_script.end) {
+    case Script::kQuit:
+        kesh_native_game_stop(KESH_NATIVE_GAME_QUIT);
+    case Script::kStop:
+        kesh_native_game_stop(s_script.status);
+    case Script::kCrash:
+        fake_game_crash_in_frame();
+        break;
+    }
+}
+
+void initialize_controllers(int) { say("controllers up"); }
+void initialize_controller_vsync() {}
+void shutdown_controllers() { say("controllers down"); }
+void reset_controller_vsync_state() {}
+
+int main(int argc, char **argv) { return kesh_native_main(argc, argv); }

@@ -1,0 +1,187 @@
+// The game program run whole: its command line, its exit statuses, its reports, its crash.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/core_life/report_text.h"
+#include "tests/support/bytes.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+using kesh::test::built_program;
+using kesh::test::digits;
+using kesh::test::headings;
+using kesh::test::hex_digits;
+using kesh::test::lines_of;
+using kesh::test::Lines;
+using kesh::test::section;
+using kesh::test::shaped;
+using kesh::test::ProgramOptions;
+using kesh::test::ProgramResult;
+using kesh::test::read_text;
+using kesh::test::run_program;
+using kesh::test::TempDir;
+using kesh::test::write_file;
+
+namespace {
+
+class Program : public ::testing::Test {
+protected:
+    // Runs the fake game with `script` in a folder of its own, its reports under that folder.
+    ProgramResult run(const std::string &script, const std::vector<std::string> &args = {},
+                      const std::filesystem::path &program = built_program("life_fake_game")) {
+        ProgramOptions options;
+        options.working_directory = dir_.path();
+        options.env_set = {{"KESH_FAKE_GAME", script}, {"KESH_REPORT_PREFIX", prefix_}};
+        options.env_unset = {"KESH_DISC_PATH", "KESH_RECORD"};
+        return run_program(program, args, options);
+    }
+    std::string system_report() const { return read_text(prefix_ + "-system.txt"); }
+    std::string crash_report() const { return read_text(prefix_ + "-crash.txt"); }
+
+    TempDir dir_;
+    std::string prefix_ = dir_.str() + "/reports/run";
+
+    void SetUp() override { std::filesystem::create_directories(dir_.path() / "reports"); }
+};
+
+}  // namespace
+
+TEST_F(Program, TwoArgumentsGiveTheUsageLineAndNothingElse) {
+    for (const char *name : {"kesh-native", "life_fake_game"}) {
+        const std::filesystem::path program = built_program(name);
+        const ProgramResult r = run("", {"a", "b"}, program);
+        ASSERT_TRUE(r.exited) << name;
+        EXPECT_EQ(2, r.exit_status) << name;
+        EXPECT_EQ("usage: " + program.string() + " [extracted-disc-root]\n", r.err) << name;
+        EXPECT_EQ("", r.out) << name;
+        EXPECT_TRUE(std::filesystem::is_empty(dir_.path() / "reports")) << name << ": no report is started";
+    }
+}
+
+TEST_F(Program, ThreeFramesThenQuitExitsZero) {
+    const ProgramResult r = run("frames 3 quit");
+    ASSERT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(0, r.exit_status) << r.err;
+    EXPECT_EQ("controllers up\nboot\nframe\nframe\nframe\ncontrollers down\n", r.out);
+}
+
+TEST_F(Program, FinalStatusesBecomeExitStatuses) {
+    struct Case {
+        const char *script;
+        int exit_status;
+        const char *out;
+    };
+    const Case cases[] = {
+        {"frames 1 stop -1", 1, "controllers up\nboot\nframe\ncontrollers down\n"},
+        {"frames 1 stop -2", 3, "controllers up\nboot\nframe\ncontrollers down\n"},
+        {"frames 1 stop -3", 4, "controllers up\nboot\nframe\ncontrollers down\n"},
+        {"frames 0 stop 9", 1, "controllers up\nboot\ncontrollers down\n"},
+        // A stop during boot skips the host loop; what started is still shut down.
+        {"boot-stop -3", 4, "controllers up\nboot\ncontrollers down\n"},
+        {"boot-stop 1", 0, "controllers up\nboot\ncontrollers down\n"},
+        // Frames waited during boot return at once; the host loop starts after them.
+        {"boot-frames 2 frames 1 quit", 0, "controllers up\nboot\nboot frame\nboot frame\nframe\ncontrollers down\n"},
+    };
+    for (const Case &c : cases) {
+        const ProgramResult r = run(c.script);
+        ASSERT_TRUE(r.exited) << c.script << ": " << r.err;
+        EXPECT_EQ(c.exit_status, r.exit_status) << c.script;
+        EXPECT_EQ(c.out, r.out) << c.script;
+    }
+}
+
+TEST_F(Program, ABadDiscRootIsAnError) {
+    const ProgramResult r = run("", {""});
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(1, r.exit_status);
+    EXPECT_NE(std::string::npos, r.err.find("[kesh-native] Invalid extracted-disc root: \n")) << r.err;
+}
+
+TEST_F(Program, EveryRunWritesTheSystemReport) {
+    write_file(dir_.path() / "disc" / "SLPS_033.82", std::string(5, 'x'));
+    struct Case {
+        std::vector<std::string> args;
+        Lines disc;
+    };
+    const std::string elsewhere = dir_.str() + "/elsewhere";
+    const Case cases[] = {
+        {{}, {"root: the default (disc)", "SLPS_033.82: 5 bytes", "BIN/FIELD.BIN: missing", "BIN/TITLE.BIN: missing"}},
+        {{elsewhere}, {"root: " + elsewhere, "SLPS_033.82: missing", "BIN/FIELD.BIN: missing", "BIN/TITLE.BIN: missing"}},
+    };
+    for (const Case &c : cases) {
+        const ProgramResult r = run("frames 1 quit", c.args);
+        ASSERT_TRUE(r.exited && r.exit_status == 0) << r.err;
+        const std::string report = system_report();
+        EXPECT_EQ(Lines({"[build]", "[system]", "[disc]", "[remaster]", "[settings]", "[graphics]", "[displays]",
+                         "[audio]", "[controllers]"}),
+                  headings(report));
+        EXPECT_EQ(c.disc, section(report, "[disc]"));
+        EXPECT_EQ(Lines({"no settings file"}), section(report, "[settings]"));
+    }
+}
+
+TEST_F(Program, PortableModeKeepsReportsAndSettingsBesideTheProgram) {
+    const std::filesystem::path program = dir_.path() / "game" / "life_fake_game";
+    std::filesystem::create_directories(program.parent_path());
+    std::filesystem::copy_file(built_program("life_fake_game"), program);
+    write_file(program.parent_path() / "portable.txt", std::string());
+    ProgramOptions options;
+    options.working_directory = dir_.path();
+    options.env_set = {{"KESH_FAKE_GAME", "frames 1 quit"}};
+    options.env_unset = {"KESH_REPORT_PREFIX", "KESH_DISC_PATH"};
+    const ProgramResult r = run_program(program, {}, options);
+    ASSERT_TRUE(r.exited && r.exit_status == 0) << r.err;
+
+    const std::filesystem::path logs = program.parent_path() / "user" / "logs";
+    std::vector<std::filesystem::path> reports;
+    for (const auto &entry : std::filesystem::directory_iterator(logs)) {
+        reports.push_back(entry.path());
+    }
+    ASSERT_EQ(1u, reports.size());
+    EXPECT_TRUE(shaped(reports[0].filename().string(), "game-" + digits(8) + "-" + digits(6) + "-system.txt"));
+    const std::string report = read_text(reports[0]);
+    const Lines system = section(report, "[system]");
+    EXPECT_NE(system.end(), std::find(system.begin(), system.end(), "portable mode: yes"));
+    EXPECT_EQ(Lines({"file: " + (program.parent_path() / "user" / "preferences.ini").string(), "not written yet"}),
+              section(report, "[settings]"));
+}
+
+TEST_F(Program, ACrashLeavesAReportThatLeadsBackToTheCrashingFunction) {
+    const std::filesystem::path program = built_program("life_fake_game");
+    const ProgramResult r = run("frames 1 crash");
+    ASSERT_FALSE(r.exited) << r.err;
+    EXPECT_EQ(SIGSEGV, r.signal) << "the signal is raised again";
+    EXPECT_EQ("controllers up\nboot\nframe\ncrashing\n", r.out);
+
+    const std::string report = crash_report();
+    const Lines lines = lines_of(report);
+    EXPECT_EQ("crash: SIGSEGV", lines.at(3));
+    EXPECT_EQ("signal: 11", lines.at(5));
+    EXPECT_EQ("fault address: 0x0000000000000010", lines.at(7));
+    EXPECT_EQ(Lines({"  state: 8 (intro movie)", "  land: 2", "  field scene: 0x00000000000001f0"}),
+              section(report, "game"));
+
+    // The module offsets of the backtrace, put through addr2line, name the function that crashed.
+    std::vector<std::string> args = {"-f", "-C", "-e", program.string()};
+    for (const std::string &line : section(report, "backtrace (address, then offset into the game's image)")) {
+        ASSERT_TRUE(shaped(line, "  #[0-9]* 0x" + hex_digits(16) + " +0x" + hex_digits(16))) << line;
+        args.push_back(line.substr(line.find('+') + 1));
+    }
+    ASSERT_GT(args.size(), 4u);
+    const ProgramResult symbols = run_program("/usr/bin/addr2line", args);
+    ASSERT_TRUE(symbols.exited && symbols.exit_status == 0) << symbols.err;
+    const Lines names = lines_of(symbols.out);
+    EXPECT_NE(names.end(), std::find(names.begin(), names.end(), "fake_game_crash_in_frame()")) << symbols.out;
+}
+
+TEST_F(Program, TheBuiltGameStopsAtTheFirstStateItCannotRunYet) {
+    const ProgramResult r = run("", {}, built_program("kesh-native"));
+    ASSERT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(3, r.exit_status);
+    EXPECT_NE(std::string::npos, r.err.find("[kesh-native] Game state 8 isn't supported yet, so the game stops here.\n"))
+        << r.err;
+}
