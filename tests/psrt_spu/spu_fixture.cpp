@@ -15,7 +15,8 @@ void SpuTest::SetUp() {
     kesh_native_spu_set_music_source(nullptr);
     kesh_native_spu_set_effect_source(nullptr);
     kesh_native_spu_set_sfx_mask(0);
-    write(SPU_REG_SPUCNT, SPUCNT_UNMUTED | SPUCNT_REVERB_WRITES_ON);
+    // Reverb writes stay off until a test sets up a work area: at address 0 they would run over the samples.
+    write(SPU_REG_SPUCNT, SPUCNT_UNMUTED);
     write(SPU_REG_MAIN_VOL, kFullVolume);
     write(SPU_REG_MAIN_VOL + 2, kFullVolume);
 }
@@ -61,6 +62,7 @@ void SpuTest::program_reverb() {
                            0x140,  0x130,  0x120,  0x110,  0x1A0,   0x190,  0x100,   0xF0,   0xB0,   0xA0,
                            0x7000, 0x7000};
     write(SPU_REG_REV_WORK_ADDR, 0xF000);
+    write(SPU_REG_SPUCNT, read(SPU_REG_SPUCNT) | SPUCNT_REVERB_WRITES_ON);
     write(SPU_REG_REV_VOL, 0x3000);
     write(SPU_REG_REV_VOL + 2, 0x3000);
 }
