@@ -133,43 +133,38 @@ void Psrt_SpuPullSamples(int16_t *out, int num_frames) {
 
         const uint32_t sfx_mask = sounding_sfx_mask;
         const uint32_t reverb_mask = voice_mask(regs.rev_mode);
-        Stereo dry, wet_in;
-        Stereo category_dry[KESH_AUDIO_CATEGORY_COUNT], category_wet_in[KESH_AUDIO_CATEGORY_COUNT];
-        for (unsigned v = 0; v < SPU_VOICE_COUNT; ++v) {
-            const uint32_t bit = 1u << v;
-            if ((suppress & bit) || voice_out[v] == 0) {
-                continue;
-            }
-            const tagSpuVoiceRegister &r = regs.voice[v];
-            const int32_t left = (VolumeWord{static_cast<uint16_t>(r.volume.left)}.voice_volume() * voice_out[v]) >> 14;
-            const int32_t right = (VolumeWord{static_cast<uint16_t>(r.volume.right)}.voice_volume() * voice_out[v]) >> 14;
-            const unsigned cat = (sfx_mask & bit) ? KESH_AUDIO_SFX : KESH_AUDIO_MUSIC;
-            dry.add(left, right);
-            if (categories) {
-                category_dry[cat].add(left, right);
-            }
-            if (reverb_mask & bit) {
-                wet_in.add(left, right);
-                if (categories) {
-                    category_wet_in[cat].add(left, right);
+        // Each voice adds to its category's dry sum and, when it feeds the reverb, to its category's reverb
+        // input; the plain mix takes the sums of both categories.
+        int32_t sums[KESH_AUDIO_CATEGORY_COUNT][2][2] = {};  // [category][dry, reverb input][left, right]
+        if (control.unmuted()) {
+            for (unsigned v = 0; v < SPU_VOICE_COUNT; ++v) {
+                if (voice_out[v] == 0 || ((suppress >> v) & 1)) {
+                    continue;
                 }
+                const tagSpuVoiceRegister &r = regs.voice[v];
+                const int32_t left = (VolumeWord{static_cast<uint16_t>(r.volume.left)}.voice_volume() * voice_out[v]) >> 14;
+                const int32_t right = (VolumeWord{static_cast<uint16_t>(r.volume.right)}.voice_volume() * voice_out[v]) >> 14;
+                int32_t (&sum)[2][2] = sums[(sfx_mask >> v) & 1];
+                const int32_t feeds_reverb = -static_cast<int32_t>((reverb_mask >> v) & 1);
+                sum[0][0] += left;
+                sum[0][1] += right;
+                sum[1][0] += left & feeds_reverb;
+                sum[1][1] += right & feeds_reverb;
             }
         }
-        if (!control.unmuted()) {
-            dry = wet_in = Stereo{};
-            for (unsigned c = 0; c < KESH_AUDIO_CATEGORY_COUNT; ++c) {
-                category_dry[c] = category_wet_in[c] = Stereo{};
-            }
-        }
+        auto total = [&](unsigned kind) {
+            return Stereo{int64_t{sums[0][kind][0]} + sums[1][kind][0], int64_t{sums[0][kind][1]} + sums[1][kind][1]};
+        };
+        auto of = [&](unsigned cat, unsigned kind) { return Stereo{sums[cat][kind][0], sums[cat][kind][1]}; };
+        const Stereo dry = total(0);
+        const Stereo wet_in = total(1);
 
         Stereo mix = with_reverb(dry, run_reverb(spu.reverb, spu.ram, wet_in));
         if (categories) {
             NativeAudioCategoryState &mc = category[KESH_AUDIO_MUSIC];
             NativeAudioCategoryState &ec = category[KESH_AUDIO_SFX];
-            const Stereo music_mix = with_reverb(category_dry[KESH_AUDIO_MUSIC],
-                                                 run_reverb(mc.reverb, mc.ram, category_wet_in[KESH_AUDIO_MUSIC]));
-            Stereo effect_mix = with_reverb(category_dry[KESH_AUDIO_SFX],
-                                            run_reverb(ec.reverb, ec.ram, category_wet_in[KESH_AUDIO_SFX]));
+            const Stereo music_mix = with_reverb(of(KESH_AUDIO_MUSIC, 0), run_reverb(mc.reverb, mc.ram, of(KESH_AUDIO_MUSIC, 1)));
+            Stereo effect_mix = with_reverb(of(KESH_AUDIO_SFX, 0), run_reverb(ec.reverb, ec.ram, of(KESH_AUDIO_SFX, 1)));
             effect_mix.add(effect_frame[0], effect_frame[1]);
             if (music_active) {
                 mix.l = (music_frame[0] * m + effect_mix.l * s) / 100;

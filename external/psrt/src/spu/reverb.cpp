@@ -2,18 +2,22 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace psrt::spu {
 
 namespace {
 
-// The console's half-band resampling filter, twice its published coefficients: the weights of the inputs at
-// distances 1, 3, ..., 19 from the centre tap (whose weight is one).
-constexpr std::array<int32_t, 10> kHalfBand = {20492, -5920, 2664, -1232, 532, -206, 70, -20, 4, -2};
-// The same filter over the 20 newest half-rate outputs, newest first, for the way back up.
+// The console's half-band resampling filter, twice its published coefficients, over 39 inputs from oldest to
+// newest: the centre tap weighs one (32768 / 32768), the odd distances 1, 3, ..., 19 weigh the rest and the
+// even distances nothing.
+constexpr std::array<int32_t, 39> kDownsample = {
+    -2, 0, 4, 0, -20, 0, 70, 0, -206, 0, 532, 0, -1232, 0, 2664, 0, -5920, 0, 20492, 32768,
+    20492, 0, -5920, 0, 2664, 0, -1232, 0, 532, 0, -206, 0, 70, 0, -20, 0, 4, 0, -2};
+// The same filter over the 20 newest half-rate outputs for the way back up (symmetric, so the order of the
+// window does not matter).
 constexpr std::array<int32_t, 20> kUpsample = {-2,    4,     -20,   70,   -206, 532,   -1232, 2664, -5920, 20492,
                                                20492, -5920, 2664, -1232, 532,  -206,  70,    -20,  4,     -2};
-constexpr int32_t kDownCentre = 19;  // the down-sampling filter is centred this many frames back
 
 int32_t clamp16(int32_t x) { return std::clamp(x, -0x8000, 0x7FFF); }
 
@@ -28,17 +32,18 @@ public:
         const uint32_t masked = a & kRamMask;
         return masked >= start_ ? masked : (a + start_) & kRamMask;
     }
+    // Every address here is even (the area start, `cur` and the offsets all are), so a word never straddles
+    // the end of memory and is read as the little-endian word it is.
     int32_t read(uint32_t reg, int32_t extra = 0) const {
-        const uint32_t a = address(reg, extra);
-        return static_cast<int16_t>(ram_[a] | (ram_[(a + 1) & kRamMask] << 8));
+        int16_t word;
+        std::memcpy(&word, ram_ + address(reg, extra), sizeof word);
+        return word;
     }
     void write(uint32_t reg, int32_t value) const {
-        if (!writes_) {
-            return;
+        if (writes_) {
+            const int16_t word = static_cast<int16_t>(value);
+            std::memcpy(ram_ + address(reg), &word, sizeof word);
         }
-        const uint32_t a = address(reg);
-        ram_[a] = static_cast<uint8_t>(value);
-        ram_[(a + 1) & kRamMask] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> 8);
     }
 
 private:
@@ -65,21 +70,21 @@ ChannelRegisters channel_registers(const SpuReverbRegisters &p, unsigned ch) {
             p.mRAPF1, p.mRAPF2};
 }
 
+// Inputs centred 19 frames back: the window is the 39 newest inputs.
 int32_t downsample(const NativeReverb &rv, uint32_t ticks, unsigned ch) {
-    const uint32_t centre = ticks - kDownCentre;
-    int32_t sum = rv.input[centre & 63][ch];
-    for (size_t k = 0; k < kHalfBand.size(); ++k) {
-        const uint32_t d = 2 * static_cast<uint32_t>(k) + 1;
-        sum += (kHalfBand[k] * rv.input[(centre - d) & 63][ch]) >> 15;
-        sum += (kHalfBand[k] * rv.input[(centre + d) & 63][ch]) >> 15;
+    const int32_t *window = &rv.input[ch][(ticks - 38) & 63];
+    int32_t sum = 0;
+    for (size_t j = 0; j < kDownsample.size(); ++j) {
+        sum += (kDownsample[j] * window[j]) >> 15;
     }
     return clamp16(sum >> 1);
 }
 
 int32_t upsample(const NativeReverb &rv, unsigned ch) {
+    const int32_t *window = &rv.output[ch][(rv.ticks[ch] - 20) & 31];
     int32_t f = 0;
     for (size_t j = 0; j < kUpsample.size(); ++j) {
-        f += (kUpsample[j] * rv.output[ch][(rv.ticks[ch] - 1 - j) & 31]) >> 14;
+        f += (kUpsample[j] * window[j]) >> 14;
     }
     return clamp16(f >> 1);
 }
@@ -92,8 +97,9 @@ int32_t delayed(const NativeReverb &rv, unsigned ch) { return rv.output[ch][(rv.
 ReverbFrame reverb_step(NativeReverb &rv, uint8_t *ram, int32_t in_left, int32_t in_right, const tagSpuControl &r,
                         uint32_t ticks) {
     const unsigned ch = ticks & 1;
-    rv.input[ticks & 63][0] = in_left;
-    rv.input[ticks & 63][1] = in_right;
+    const uint32_t slot = ticks & 63;
+    rv.input[0][slot] = rv.input[0][slot + 64] = in_left;
+    rv.input[1][slot] = rv.input[1][slot + 64] = in_right;
 
     const SpuReverbRegisters &p = r.reverb;
     const ChannelRegisters c = channel_registers(p, ch);
@@ -124,7 +130,8 @@ ReverbFrame reverb_step(NativeReverb &rv, uint8_t *ram, int32_t in_left, int32_t
     area.write(c.m_apf2, a2);
 
     const int32_t o = clamp16((((a2 * p.vAPF2) >> 14) + 2 * apf2_tap) >> 1);
-    rv.output[ch][rv.ticks[ch] & 31] = static_cast<int16_t>(o);
+    const uint32_t out_slot = rv.ticks[ch] & 31;
+    rv.output[ch][out_slot] = rv.output[ch][out_slot + 32] = o;
     rv.ticks[ch] += 1;
 
     if (ch == 1) {

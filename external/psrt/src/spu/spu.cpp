@@ -1,5 +1,7 @@
 // The register file, the sound memory with its transfer paths, start-up and reset.
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -14,6 +16,8 @@ tagSpuControl regs;
 std::atomic<SpuIRQCallbackProc> irq_callback{nullptr};
 bool irq_raised = false;
 
+// The register file and sound memory hold little-endian hardware words that are read in place.
+static_assert(std::endian::native == std::endian::little);
 static_assert(offsetof(tagSpuControl, main_vol) == SPU_REG_MAIN_VOL);
 static_assert(offsetof(tagSpuControl, key_on) == SPU_REG_KEY_ON);
 static_assert(offsetof(tagSpuControl, chan_on) == SPU_REG_CHAN_ON);
@@ -34,6 +38,19 @@ void ram_write(uint32_t addr, const uint8_t *src, uint32_t size) {
         src += run;
         size -= run;
         addr = 0;
+    }
+}
+
+void ram_write16(uint32_t addr, int16_t value) {
+    const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(static_cast<uint16_t>(value) >> 8)};
+    addr &= kRamMask;
+    if (addr == kRamMask) {
+        ram_write(addr, bytes, 2);
+        return;
+    }
+    for (uint8_t *ram : {spu.ram, category[0].ram, category[1].ram}) {
+        ram[addr] = bytes[0];
+        ram[addr + 1] = bytes[1];
     }
 }
 

@@ -19,12 +19,12 @@ struct VoiceState {
     uint32_t cur_addr;     // byte address of the next ADPCM block
     uint32_t repeat_addr;
     int16_t hist1, hist2;  // ADPCM history, newest first
-    int16_t samples[28];   // the decoded current block
+    // The decoded current block at [3..30], after the previous block's last three samples: the four samples
+    // handed out last (the interpolation window, oldest first) are always window_at(sample_idx).
+    int16_t samples[3 + 28];
     uint8_t block_flags;
-    uint8_t sample_idx;    // next entry of `samples` to hand out
+    uint8_t sample_idx;    // next sample of the current block to hand out
     uint32_t spos;         // pitch counter, 16 fractional bits
-    int16_t gwin[4];       // interpolation window, a ring
-    uint8_t gpos;          // ring position of the oldest window entry
     uint8_t active;
     uint8_t needs_decode;
     int32_t env_vol;       // envelope level 0..0x7FFF
@@ -37,11 +37,12 @@ struct VoiceState {
     uint16_t adsr_lo, adsr_hi;
 };
 
-// One reverb instance.
+// One reverb instance. Its two rings keep every entry twice (at i and i + ring size), so that the resampling
+// filters read one contiguous window however the ring has turned.
 struct NativeReverb {
     uint32_t cur;                // current byte address in the work area
-    int32_t input[64][2];        // full-rate stereo inputs, by ticks & 63
-    int16_t output[2][32];       // half-rate outputs per channel
+    int32_t input[2][128];       // full-rate inputs per channel, by ticks & 63
+    int32_t output[2][64];       // half-rate outputs per channel, by that channel's ticks & 31
     uint32_t ticks[2];           // half-rate outputs written per channel
 };
 
@@ -88,9 +89,6 @@ inline uint32_t voice_mask(const uint16_t pair[2]) { return pair[0] | (static_ca
 
 // Writes into sound memory go to all three copies, wrapping at 512 KiB.
 void ram_write(uint32_t addr, const uint8_t *src, uint32_t size);
-inline void ram_write16(uint32_t addr, int16_t value) {
-    const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(static_cast<uint16_t>(value) >> 8)};
-    ram_write(addr, bytes, 2);
-}
+void ram_write16(uint32_t addr, int16_t value);
 
 }  // namespace psrt::spu

@@ -42,8 +42,22 @@ BlockFetch current_fetch() {
     return BlockFetch{regs.irq_addr * 8u, irq_callback.load(std::memory_order_relaxed) != nullptr};
 }
 
-// One sample out of the voice's ADPCM stream into its interpolation window.
-void decode_step(VoiceState &vs, unsigned v, const BlockFetch &fetch) {
+// The next block of the voice's stream, decoded whole: the voices hand out samples from it afterwards.
+[[gnu::noinline]] void load_block(VoiceState &vs, const BlockFetch &fetch) {
+    uint8_t block[kAdpcmBlockBytes];
+    fetch_block(vs.cur_addr, block, fetch);
+    vs.block_flags = block[1];
+    std::memcpy(vs.samples, vs.samples + kAdpcmBlockSamples, 3 * sizeof vs.samples[0]);
+    adpcm_decode_block(block, vs.hist1, vs.hist2, vs.samples + 3);
+    if (vs.block_flags & AdpcmBlockHeader::kLoopStart) {
+        vs.repeat_addr = vs.cur_addr;
+    }
+    vs.cur_addr = (vs.cur_addr + kAdpcmBlockBytes) & kRamMask;
+    vs.needs_decode = 0;
+}
+
+// One sample out of the voice's ADPCM stream into its interpolation window (which moves by one).
+[[gnu::always_inline]] inline void decode_step(VoiceState &vs, unsigned v, const BlockFetch &fetch) {
     if (vs.sample_idx >= kAdpcmBlockSamples) {
         if (!vs.needs_decode && (vs.block_flags & AdpcmBlockHeader::kLoopEnd)) {
             regs.chan_on |= 1u << v;
@@ -53,19 +67,9 @@ void decode_step(VoiceState &vs, unsigned v, const BlockFetch &fetch) {
         vs.sample_idx = 0;
     }
     if (vs.needs_decode) {
-        uint8_t block[kAdpcmBlockBytes];
-        fetch_block(vs.cur_addr, block, fetch);
-        vs.block_flags = block[1];
-        adpcm_decode_block(block, vs.hist1, vs.hist2, vs.samples);
-        if (vs.block_flags & AdpcmBlockHeader::kLoopStart) {
-            vs.repeat_addr = vs.cur_addr;
-        }
-        vs.cur_addr = (vs.cur_addr + kAdpcmBlockBytes) & kRamMask;
-        vs.needs_decode = 0;
+        load_block(vs, fetch);
     }
-    vs.gwin[vs.gpos] = vs.samples[vs.sample_idx];
     vs.sample_idx += 1;
-    vs.gpos = (vs.gpos + 1) & 3;
 }
 
 // Envelope rates: a rate fires every frame below 48, else once every 2^(rate/4 - 11) frames.
@@ -156,8 +160,8 @@ void envelope_step(VoiceState &vs, uint32_t c) {
 
 int32_t interpolate(const VoiceState &vs) {
     const auto &w = spu_gauss_tbl[(vs.spos >> 8) & 0xFF];
-    const int32_t sum = ((w[0] * vs.gwin[vs.gpos]) >> 14) + ((w[1] * vs.gwin[(vs.gpos + 1) & 3]) >> 14) +
-                        ((w[2] * vs.gwin[(vs.gpos + 2) & 3]) >> 14) + ((w[3] * vs.gwin[(vs.gpos + 3) & 3]) >> 14);
+    const int16_t *s = vs.samples + vs.sample_idx - 1;  // the last four samples handed out, oldest first
+    const int32_t sum = ((w[0] * s[0]) >> 14) + ((w[1] * s[1]) >> 14) + ((w[2] * s[2]) >> 14) + ((w[3] * s[3]) >> 14);
     return std::clamp(sum >> 1, -0x8000, 0x7FFF);
 }
 
@@ -228,7 +232,6 @@ void voice_key_on(unsigned v) {
     vs.sample_idx = kAdpcmBlockSamples;
     vs.needs_decode = 1;
     vs.spos = 0;
-    vs.gpos = 0;
     vs.active = 1;
     vs.hold_ticks = 3;
 
