@@ -8,12 +8,9 @@ namespace psrt::spu {
 
 namespace {
 
-// The console's half-band resampling filter, twice its published coefficients, over 39 inputs from oldest to
-// newest: the centre tap weighs one (32768 / 32768), the odd distances 1, 3, ..., 19 weigh the rest and the
-// even distances nothing.
-constexpr std::array<int32_t, 39> kDownsample = {
-    -2, 0, 4, 0, -20, 0, 70, 0, -206, 0, 532, 0, -1232, 0, 2664, 0, -5920, 0, 20492, 32768,
-    20492, 0, -5920, 0, 2664, 0, -1232, 0, 532, 0, -206, 0, 70, 0, -20, 0, 4, 0, -2};
+// The console's half-band resampling filter, twice its published coefficients: the weights of the inputs at
+// distances 1, 3, ..., 19 from the centre tap, whose weight is one (32768 / 32768); even distances weigh nothing.
+constexpr std::array<int32_t, 10> kHalfBand = {20492, -5920, 2664, -1232, 532, -206, 70, -20, 4, -2};
 // The same filter over the 20 newest half-rate outputs for the way back up (symmetric, so the order of the
 // window does not matter).
 constexpr std::array<int32_t, 20> kUpsample = {-2,    4,     -20,   70,   -206, 532,   -1232, 2664, -5920, 20492,
@@ -70,12 +67,14 @@ ChannelRegisters channel_registers(const SpuReverbRegisters &p, unsigned ch) {
             p.mRAPF1, p.mRAPF2};
 }
 
-// Inputs centred 19 frames back: the window is the 39 newest inputs.
+// Inputs centred 19 frames back: the window is the 39 newest inputs, oldest first.
 int32_t downsample(const NativeReverb &rv, uint32_t ticks, unsigned ch) {
-    const int32_t *window = &rv.input[ch][(ticks - 38) & 63];
-    int32_t sum = 0;
-    for (size_t j = 0; j < kDownsample.size(); ++j) {
-        sum += (kDownsample[j] * window[j]) >> 15;
+    const int32_t *centre = &rv.input[ch][(ticks - 38) & 63] + 19;
+    int32_t sum = *centre;
+    for (size_t k = 0; k < kHalfBand.size(); ++k) {
+        const ptrdiff_t d = static_cast<ptrdiff_t>(2 * k + 1);
+        sum += (kHalfBand[k] * centre[-d]) >> 15;
+        sum += (kHalfBand[k] * centre[d]) >> 15;
     }
     return clamp16(sum >> 1);
 }
