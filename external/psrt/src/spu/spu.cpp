@@ -70,9 +70,25 @@ uint16_t &reg_word(unsigned offset) {
     return reinterpret_cast<uint16_t *>(&regs)[offset / 2];
 }
 
-void clear_voice_masks() {
+// Everything but the register file back to its start; keeping the sound memory makes all three copies hold
+// the main one again (they differed only inside the reverb work areas).
+void clear_state(bool keep_memory) {
+    if (keep_memory) {
+        const size_t kept = offsetof(SpuRecord, ram) + sizeof spu.ram;
+        std::memset(reinterpret_cast<uint8_t *>(&spu) + kept, 0, sizeof spu - kept);
+        for (auto &c : category) {
+            std::memset(&c.reverb, 0, sizeof c.reverb);
+            std::memcpy(c.ram, spu.ram, sizeof c.ram);
+        }
+    } else {
+        std::memset(&spu, 0, sizeof spu);
+        std::memset(category, 0, sizeof category);
+    }
     pending_sfx_mask.store(0, std::memory_order_relaxed);
     sounding_sfx_mask = 0;
+    irq_raised = false;
+    spu.noise_level = 1;
+    spu.initialized = 1;
 }
 
 void set_reverb_addresses(uint32_t byte_address) {
@@ -103,12 +119,7 @@ void Psrt_SpuInit() {
     if (spu.initialized) {
         return;
     }
-    std::memset(&spu, 0, sizeof spu);
-    std::memset(category, 0, sizeof category);
-    clear_voice_masks();
-    irq_raised = false;
-    spu.noise_level = 1;
-    spu.initialized = 1;
+    clear_state(false);
     PSRT_LOG(LOG_LEVEL_I, "SPU emulation initialized");
 }
 
@@ -117,21 +128,7 @@ void Psrt_SpuReset(int hot) {
     for (auto &v : regs.voice) {
         v.volumex = 0;
     }
-    if (hot) {
-        const size_t kept = offsetof(SpuRecord, ram) + sizeof spu.ram;
-        std::memset(reinterpret_cast<uint8_t *>(&spu) + kept, 0, sizeof spu - kept);
-        for (auto &c : category) {
-            std::memset(&c.reverb, 0, sizeof c.reverb);
-            std::memcpy(c.ram, spu.ram, sizeof c.ram);
-        }
-    } else {
-        std::memset(&spu, 0, sizeof spu);
-        std::memset(category, 0, sizeof category);
-    }
-    clear_voice_masks();
-    irq_raised = false;
-    spu.noise_level = 1;
-    spu.initialized = 1;
+    clear_state(hot != 0);
 }
 
 SPU_RXX *Psrt_SpuRegisters() { return &regs; }
