@@ -1,8 +1,10 @@
 // The register file and the sound-memory transfer paths.
 
 #include <cstring>
+#include <string>
 
 #include "tests/psrt_spu/spu_fixture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/spu_adpcm.h"
 
 namespace kesh::test {
@@ -19,13 +21,17 @@ TEST_F(SpuRegisters, StatusIsReadOnlyAndMirrorsTheControlModeBits) {
     EXPECT_EQ(read(SPU_REG_SPUSTAT), 0);
 }
 
-TEST_F(SpuRegisters, BadOffsetsChangeNothing) {
+TEST_F(SpuRegisters, BadOffsetsAreLoggedAndChangeNothing) {
     SPU_RXX before;
     std::memcpy(&before, Psrt_SpuRegisters(), sizeof before);
-    for (unsigned offset : {0x200u, 0x201u, 0x101u, 0xFFFFFFFEu}) {
-        write(offset, 0x1234);
-        EXPECT_EQ(read(offset), 0) << std::hex << offset;
-        EXPECT_EQ(std::memcmp(&before, Psrt_SpuRegisters(), sizeof before), 0) << std::hex << offset;
+    struct Case { unsigned offset; const char *hex; };
+    for (const Case c : {Case{0x200, "0x200"}, Case{0x201, "0x201"}, Case{0x101, "0x101"}, Case{0xFFFFFFFE, "0xFFFFFFFE"}}) {
+        SdlLogCapture log;
+        write(c.offset, 0x1234);
+        EXPECT_EQ(read(c.offset), 0) << c.hex;
+        EXPECT_EQ(std::memcmp(&before, Psrt_SpuRegisters(), sizeof before), 0) << c.hex;
+        EXPECT_EQ(log.lines_with(std::string("Psrt_SpuWrite: bad offset ") + c.hex).size(), 1u) << c.hex;
+        EXPECT_EQ(log.lines_with(std::string("Psrt_SpuRead: bad offset ") + c.hex).size(), 1u) << c.hex;
     }
 }
 
