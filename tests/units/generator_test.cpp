@@ -1,0 +1,117 @@
+#include "tests/support/bytes.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using kesh::test::ProgramResult;
+using kesh::test::TempDir;
+
+fs::path generator() { return kesh::test::source_dir() / "tools" / "unitgen" / "unitgen.py"; }
+fs::path committed() { return kesh::test::source_dir() / "generated" / "units"; }
+
+std::vector<std::string> unit_descriptions() {
+    std::vector<std::string> paths;
+    for (const auto &entry : fs::directory_iterator(committed() / "desc")) {
+        if (entry.path().extension() == ".unit") {
+            paths.push_back(entry.path().string());
+        }
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+ProgramResult run_generator(std::vector<std::string> args) {
+    args.insert(args.begin(), {generator().string(), "--root", kesh::test::source_dir().string()});
+    return kesh::test::run_program(KESH_PYTHON3, args);
+}
+
+TEST(UnitGenerator, CommittedBindingsAreWhatTheDescriptionsGenerate) {
+    std::vector<std::string> args = {"--check", committed().string()};
+    const auto descriptions = unit_descriptions();
+    ASSERT_FALSE(descriptions.empty());
+    args.insert(args.end(), descriptions.begin(), descriptions.end());
+    const ProgramResult r = run_generator(args);
+    EXPECT_TRUE(r.exited && r.exit_status == 0) << r.err << "(regenerate with: tools/unitgen/unitgen.py --out "
+                                                   "generated/units generated/units/desc/*.unit)";
+}
+
+TEST(UnitGenerator, RegeneratingGivesTheSameBytes) {
+    TempDir first, second;
+    for (const TempDir *dir : {&first, &second}) {
+        std::vector<std::string> args = {"--out", dir->str()};
+        const auto descriptions = unit_descriptions();
+        args.insert(args.end(), descriptions.begin(), descriptions.end());
+        const ProgramResult r = run_generator(args);
+        ASSERT_TRUE(r.exited && r.exit_status == 0) << r.err;
+    }
+    size_t files = 0;
+    for (const auto &entry : fs::directory_iterator(first.path())) {
+        const std::string name = entry.path().filename().string();
+        const auto bytes = kesh::test::read_file(entry.path());
+        EXPECT_EQ(bytes, kesh::test::read_file(second / name)) << name;
+        EXPECT_EQ(bytes, kesh::test::read_file(committed() / name)) << name;
+        ++files;
+    }
+    EXPECT_EQ(2 * unit_descriptions().size(), files);
+}
+
+TEST(UnitGenerator, RefusesDescriptionsItCannotBind) {
+    struct Case {
+        const char *unit;       // lines after the unit's name, load address and image size
+        const char *functions;  // the function map, or null
+        const char *message;
+    };
+    const Case cases[] = {
+        {"global g_early 0x8000FFFC 8 copy\n", nullptr, "g_early starts before the unit's image"},
+        {"global g_wrap 0xFFFFFFF0 0x20 runtime\n", nullptr, "g_wrap wraps around the address space"},
+        {"global g_b 0x80010010 4 copy\nglobal g_a 0x80010000 4 copy\n", nullptr, "g_a is out of console address order"},
+        {"global g_state 0x800100FC 8 runtime\n", nullptr, "run-time state g_state has bytes in the image"},
+        {"global g_late 0x80010100 4 copy\n", nullptr, "g_late lies wholly past the image end"},
+        {"global g_twice 0x80010000 4 copy\nglobal g_twice 0x80010004 4 copy\n", nullptr, "g_twice is listed twice"},
+        {"global g_p 0x80010000 8 pointer\n", nullptr, "a single pointer or long is 4 console bytes"},
+        {"global g_c 0x80010000 6 code\n", nullptr, "a table holds whole 4-byte words"},
+        {"record R console=8 native=16\n  pointer p 0\n  copy q 4 4\nend\nglobal g_r 0x80010000 24 record type=R count=2\n",
+         nullptr,
+         "24 console bytes are not 2 x 8 of R"},
+        {"record R console=8 native=16\n  pointer p 0\nend\n", nullptr, "members of R cover 4 console bytes, not 8"},
+        {"record R console=12 native=16\n  pointer p 0\n  copy q 8 4\nend\n", nullptr, "leaves bytes 4..7 undescribed"},
+        {"record R console=8 native=16\n  pointer p 0\n  copy q 2 6\nend\n", nullptr, "overlaps the member before it"},
+        {"global g_v 0x80010000 4 record type=Missing\n", nullptr, "unknown record type 'Missing'"},
+        {"global g_x 0x80010000 4 copy colour=red\n", nullptr, "unknown option 'colour'"},
+        {"functions t.functions\n", "0x80010000 f_a nobody\n", "unknown provider 'nobody'"},
+        {"functions t.functions\n", "0x80010010 f_b none\n0x80010000 f_a none\n", "f_a is out of console address order"},
+        {"edition 1 1\nglobal g_a 0x80010000 4 copy\nglobal g_b 0x80010004 4 copy\n", nullptr,
+         "2 globals, but the edition has 1"},
+        {"frobnicate\n", nullptr, "unknown directive 'frobnicate'"},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        kesh::test::write_file(dir / "t.unit", std::string("unit t\nvram 0x80010000\nimage_size 0x100\n") + c.unit);
+        if (c.functions != nullptr) {
+            kesh::test::write_file(dir / "t.functions", std::string(c.functions));
+        }
+        const ProgramResult r = run_generator({"--out", (dir / "out").string(), (dir / "t.unit").string()});
+        EXPECT_TRUE(r.exited && r.exit_status == 1) << c.message;
+        EXPECT_NE(std::string::npos, r.err.find(c.message)) << r.err;
+        EXPECT_FALSE(fs::exists(dir / "out")) << "nothing is written: " << c.message;
+    }
+}
+
+TEST(UnitGenerator, AUnitFileIsNamedAfterItsUnit) {
+    TempDir dir;
+    kesh::test::write_file(dir / "other.unit", std::string("unit t\nvram 0x80010000\nimage_size 0x100\n"));
+    const ProgramResult r = run_generator({"--out", (dir / "out").string(), (dir / "other.unit").string()});
+    EXPECT_EQ(1, r.exit_status);
+    EXPECT_NE(std::string::npos, r.err.find("the file must be named t.unit")) << r.err;
+}
+
+}  // namespace

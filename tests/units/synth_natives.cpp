@@ -1,0 +1,6 @@
+#include "tests/units/synth_natives.h"
+
+void synth_step_a() {}
+int synth_step_b(int value) { return value + 1; }
+
+uint32_t g_synth_native_words[2];

@@ -1,0 +1,951 @@
+#!/usr/bin/env python3
+"""Unit binding generator: turns unit descriptions into one C++ source and one header for each unit.
+
+    unitgen.py --out DIR DESCRIPTION...     write <unit>_globals.cpp and <unit>_globals.h into DIR
+    unitgen.py --check DIR DESCRIPTION...   exit 1, naming each file, when DIR differs from what would be written
+
+The description format is explained in tools/unitgen/README.md. Every error names the file and line it comes
+from and the generator exits with status 1 without writing anything.
+"""
+
+import argparse
+import os
+import re
+import sys
+
+IDENT = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
+PATH = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*(\.[A-Za-z_][A-Za-z0-9_]*)*$")
+ADDRESS_SPACE = 1 << 32
+
+# Bytes of one console word and of one native pointer-sized slot.
+CONSOLE_WORD = 4
+NATIVE_WORD = 8
+
+
+class DescriptionError(Exception):
+    pass
+
+
+def number(text, where):
+    try:
+        return int(text, 0)
+    except ValueError:
+        raise DescriptionError(f"{where}: '{text}' is not a number")
+
+
+class Source:
+    """Where a line came from, for messages."""
+
+    def __init__(self, path, line):
+        self.path = path
+        self.line = line
+
+    def __str__(self):
+        return f"{self.path}:{self.line}"
+
+
+def split_options(tokens, where, allowed):
+    words, options = [], {}
+    for token in tokens:
+        if "=" in token:
+            key, value = token.split("=", 1)
+            if key not in allowed:
+                raise DescriptionError(f"{where}: unknown option '{key}'")
+            if key in options:
+                raise DescriptionError(f"{where}: option '{key}' given twice")
+            options[key] = value
+        else:
+            words.append(token)
+    return words, options
+
+
+def parse_dims(text, where):
+    """A count: N, or AxB for an array of rows."""
+    parts = text.split("x")
+    dims = [number(p, where) for p in parts]
+    if not dims or len(dims) > 2 or any(d <= 0 for d in dims):
+        raise DescriptionError(f"{where}: bad count '{text}'")
+    return dims
+
+
+def product(dims):
+    total = 1
+    for d in dims:
+        total *= d
+    return total
+
+
+# --- Record types ---------------------------------------------------------------------------------------------
+
+MEMBER_KINDS = {"copy", "gap", "pointer", "code", "long", "s32", "tag", "record", "codeornumber"}
+
+
+class Member:
+    def __init__(self, kind, where):
+        self.kind = kind
+        self.where = where
+        self.path = None        # native access path (dotted)
+        self.last = None        # copy: last member of a block
+        self.offset = 0
+        self.count = 1
+        self.bytes = 0          # copy, gap
+        self.type_name = None   # record
+        self.number_path = None # codeornumber
+        self.limit = 0          # codeornumber
+
+    def console_size(self, types):
+        if self.kind in ("copy", "gap"):
+            return self.bytes
+        if self.kind == "record":
+            return types[self.type_name].console * self.count
+        return CONSOLE_WORD * self.count
+
+
+class RecordType:
+    def __init__(self, name, console, native, ctype, header, where):
+        self.name = name
+        self.console = console
+        self.native = native
+        self.ctype = ctype
+        self.header = header
+        self.where = where
+        self.members = []
+
+    def has_tag(self):
+        return any(m.kind == "tag" for m in self.members)
+
+
+def parse_member(tokens, where):
+    kind = tokens[0]
+    if kind not in MEMBER_KINDS:
+        raise DescriptionError(f"{where}: unknown member kind '{kind}'")
+    words, options = split_options(tokens[1:], where, {"count", "type", "limit"})
+    m = Member(kind, where)
+    if "count" in options:
+        m.count = number(options["count"], where)
+        if m.count <= 0:
+            raise DescriptionError(f"{where}: count must be positive")
+    if kind == "gap":
+        if len(words) != 2:
+            raise DescriptionError(f"{where}: gap takes an offset and a byte count")
+        m.offset, m.bytes = number(words[0], where), number(words[1], where)
+    elif kind == "copy":
+        if len(words) != 3:
+            raise DescriptionError(f"{where}: copy takes a member (or first:last), an offset and a byte count")
+        first, _, last = words[0].partition(":")
+        m.path, m.last = first, last or None
+        m.offset, m.bytes = number(words[1], where), number(words[2], where)
+    elif kind == "tag":
+        if len(words) != 1:
+            raise DescriptionError(f"{where}: tag takes an offset")
+        m.offset = number(words[0], where)
+    elif kind == "codeornumber":
+        if len(words) != 3 or "limit" not in options:
+            raise DescriptionError(f"{where}: codeornumber takes a code member, a number member, an offset and limit=")
+        m.path, m.number_path, m.offset = words[0], words[1], number(words[2], where)
+        m.limit = number(options["limit"], where)
+    else:
+        if len(words) != 2:
+            raise DescriptionError(f"{where}: {kind} takes a member and an offset")
+        m.path, m.offset = words[0], number(words[1], where)
+        if kind == "record":
+            if "type" not in options:
+                raise DescriptionError(f"{where}: a record member needs type=")
+            m.type_name = options["type"]
+    for p in (m.path, m.last, m.number_path):
+        if p is not None and not PATH.match(p):
+            raise DescriptionError(f"{where}: '{p}' is not a member path")
+    if m.bytes < 0 or (kind in ("copy", "gap") and m.bytes == 0):
+        raise DescriptionError(f"{where}: a {kind} member needs a positive byte count")
+    return m
+
+
+def check_type(t, types):
+    """Members must tile the console record exactly, in offset order."""
+    cursor = 0
+    for m in t.members:
+        if m.kind == "record":
+            if m.type_name not in types:
+                raise DescriptionError(f"{m.where}: unknown record type '{m.type_name}'")
+            if m.type_name == t.name:
+                raise DescriptionError(f"{m.where}: a record cannot hold itself")
+        if m.kind == "tag" and m.offset != 0:
+            raise DescriptionError(f"{m.where}: a primitive header sits at offset 0")
+        if m.offset != cursor:
+            what = "overlaps the member before it" if m.offset < cursor else f"leaves bytes {cursor}..{m.offset - 1} undescribed"
+            raise DescriptionError(f"{m.where}: member at console offset {m.offset} {what}")
+        cursor += m.console_size(types)
+    if cursor != t.console:
+        raise DescriptionError(f"{t.where}: members of {t.name} cover {cursor} console bytes, not {t.console}")
+
+
+# --- Globals --------------------------------------------------------------------------------------------------
+
+GLOBAL_KINDS = {"copy", "runtime", "zero", "code", "pointer", "pointers", "record", "prim", "memberwise", "long"}
+LAYOUTS = {"plain", "pointer", "pointers", "code", "record", "long"}
+GLOBAL_OPTIONS = {"type", "count", "layout", "native", "header", "defined", "symbol", "export", "element"}
+
+
+class Global:
+    def __init__(self, name, address, size, kind, options, where):
+        self.name = name
+        self.address = address
+        self.size = size
+        self.kind = kind
+        self.options = options
+        self.where = where
+        self.layout = None
+        self.accessor = None     # copy, zero, convert, or None for run-time state
+        self.ctype = None        # element type of the native object (None: the bindings' own storage)
+        self.record = None       # RecordType for record layouts
+        self.dims = []           # native array dimensions; [] for a single object
+        self.host_size = 0
+        self.plain = 0
+        self.ps1_stride = 0
+        self.host_stride = 0
+        self.defined = options.get("defined", "bindings")
+        self.symbol = options.get("symbol", name)
+        self.exports = [e for e in options.get("export", "").split(",") if e]
+
+    @property
+    def end(self):
+        return self.address + self.size
+
+    @property
+    def storage(self):
+        """Whether the bindings hold the object under a storage name of their own."""
+        return self.ctype is None or self.symbol != self.name
+
+    @property
+    def ident(self):
+        if self.defined == "native":
+            return self.symbol
+        return f"kesh_unit_storage_{self.name}" if self.storage else self.name
+
+
+def resolve_global(g, unit, types):
+    where, o = g.where, g.options
+    kind_layout = {"copy": "plain", "code": "code", "pointer": "pointer", "pointers": "pointers",
+                   "record": "record", "prim": "record", "memberwise": "record", "long": "long"}
+    if g.kind in ("runtime", "zero"):
+        g.layout = o.get("layout", "record" if "type" in o and o["type"] in types else "plain")
+        g.accessor = None if g.kind == "runtime" else "zero"
+    else:
+        if "layout" in o:
+            raise DescriptionError(f"{where}: layout= is for run-time and expected-zero rows")
+        g.layout = kind_layout[g.kind]
+        g.accessor = "copy" if g.kind == "copy" else "convert"
+    if g.layout not in LAYOUTS:
+        raise DescriptionError(f"{where}: unknown layout '{g.layout}'")
+    if g.defined not in ("bindings", "native") and not IDENT.match(g.defined):
+        raise DescriptionError(f"{where}: defined= names 'bindings', 'native' or a unit")
+    if g.defined == "native" and "header" not in o and not unit.includes:
+        raise DescriptionError(f"{where}: an object defined by native code needs header= to declare it")
+    if not IDENT.match(g.symbol):
+        raise DescriptionError(f"{where}: '{g.symbol}' is not a symbol name")
+    dims = parse_dims(o["count"], where) if "count" in o else []
+    size = g.size
+
+    def need(condition, text):
+        if not condition:
+            raise DescriptionError(f"{where}: {g.name}: {text}")
+
+    if g.layout == "plain":
+        need("native" not in o or g.kind == "zero", "native= is for expected-zero buffers")
+        g.host_size = number(o["native"], where) if "native" in o else size
+        need(g.host_size >= size, "the native object cannot be smaller than its console bytes")
+        g.plain = 1
+        if "type" in o:
+            g.ctype = o["type"]
+            g.dims = dims
+        else:
+            need(not dims, "count= needs type=")
+    elif g.layout == "record":
+        need("type" in o, "a record needs type=")
+        need(o["type"] in types, f"unknown record type '{o['type']}'")
+        g.record = types[o["type"]]
+        g.ctype = g.record.ctype
+        g.dims = dims
+        total = product(dims) if dims else 1
+        need(size == g.record.console * total,
+             f"{size} console bytes are not {total} x {g.record.console} of {g.record.name}")
+        g.host_size = g.record.native * total
+        if dims:
+            inner = dims[1] if len(dims) == 2 else 1
+            g.ps1_stride = g.record.console * inner
+            g.host_stride = g.record.native * inner
+        if g.kind == "prim":
+            need(g.record.has_tag(), f"{g.record.name} has no primitive header")
+        if g.kind == "memberwise":
+            need(g.record.console == g.record.native, f"{g.record.name} changes size natively")
+    elif g.layout in ("pointers", "code"):
+        need(size > 0 and size % CONSOLE_WORD == 0, "a table holds whole 4-byte words")
+        need(not dims or dims == [size // CONSOLE_WORD], "count= disagrees with the size")
+        g.dims = [size // CONSOLE_WORD]
+        g.host_size = g.dims[0] * NATIVE_WORD
+        g.ps1_stride, g.host_stride = CONSOLE_WORD, NATIVE_WORD
+        g.ctype = o.get("type")
+    else:  # pointer, long
+        need(size == CONSOLE_WORD, "a single pointer or long is 4 console bytes")
+        need(not dims, "count= is for tables")
+        g.host_size = NATIVE_WORD
+        g.ctype = o.get("type")
+    if g.exports:
+        need(set(g.exports) <= {"decode", "encode"}, "export= lists decode and encode")
+        if g.layout == "plain":
+            need("element" in o, "an exported plain converter needs element=")
+        else:
+            need(g.layout == "record" and g.accessor == "convert", "only converted records export element converters")
+    elif "element" in o:
+        raise DescriptionError(f"{where}: element= goes with export=")
+
+
+# --- Units, functions and providers ---------------------------------------------------------------------------
+
+class Provider:
+    def __init__(self, name, ready, headers, where):
+        self.name = name
+        self.ready = ready
+        self.headers = headers
+        self.where = where
+
+
+class Function:
+    def __init__(self, address, name, native, where):
+        self.address = address
+        self.name = name
+        self.native = native
+        self.where = where
+
+
+class Unit:
+    def __init__(self, path):
+        self.path = path
+        self.name = None
+        self.vram = None
+        self.image_size = None
+        self.edition_globals = None
+        self.edition_functions = None
+        self.includes = []
+        self.globals = []
+        self.functions = []
+        self.function_file = None
+
+
+class Model:
+    def __init__(self):
+        self.types = {}
+        self.providers = {}
+        self.units = []
+        self.seen_files = set()
+
+
+def tokens_of(path):
+    try:
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+    except OSError as e:
+        raise DescriptionError(f"{path}: cannot read: {e.strerror}")
+    for number_, line in enumerate(lines, 1):
+        text = line.split("#", 1)[0].strip()
+        if text:
+            yield Source(path, number_), text.split()
+
+
+def read_file(model, path, unit):
+    path = os.path.normpath(path)
+    if path in model.seen_files:
+        return
+    model.seen_files.add(path)
+    base = os.path.dirname(path)
+    current_type = None
+    for where, t in tokens_of(path):
+        word = t[0]
+        if current_type is not None:
+            if word == "end":
+                current_type = None
+            else:
+                current_type.members.append(parse_member(t, where))
+            continue
+        if word == "use":
+            for other in t[1:]:
+                read_file(model, os.path.join(base, other), None)
+        elif word == "record":
+            words, o = split_options(t[1:], where, {"console", "native", "ctype", "header"})
+            if len(words) != 1 or "console" not in o or "native" not in o:
+                raise DescriptionError(f"{where}: record NAME console=BYTES native=BYTES [ctype=] [header=]")
+            name = words[0]
+            if name in model.types:
+                raise DescriptionError(f"{where}: record type {name} is described twice")
+            ctype = o.get("ctype", name)
+            current_type = RecordType(name, number(o["console"], where), number(o["native"], where), ctype,
+                                      o.get("header"), where)
+            model.types[name] = current_type
+        elif word == "provider":
+            if len(t) < 3 or t[2] not in ("ready", "pending"):
+                raise DescriptionError(f"{where}: provider NAME ready|pending [HEADER...]")
+            if t[1] in model.providers:
+                raise DescriptionError(f"{where}: provider {t[1]} is declared twice")
+            model.providers[t[1]] = Provider(t[1], t[2] == "ready", t[3:], where)
+        elif unit is None:
+            raise DescriptionError(f"{where}: '{word}' belongs in a unit description")
+        elif word in ("unit", "vram", "image_size", "functions") and len(t) != 2:
+            raise DescriptionError(f"{where}: {word} takes one value")
+        elif word == "unit":
+            if not IDENT.match(t[1]):
+                raise DescriptionError(f"{where}: '{t[1]}' is not a unit name")
+            unit.name = t[1]
+        elif word == "vram":
+            unit.vram = number(t[1], where)
+        elif word == "image_size":
+            unit.image_size = number(t[1], where)
+        elif word == "edition":
+            if len(t) != 3:
+                raise DescriptionError(f"{where}: edition GLOBALS FUNCTIONS")
+            unit.edition_globals, unit.edition_functions = number(t[1], where), number(t[2], where)
+        elif word == "include":
+            unit.includes.extend(t[1:])
+        elif word == "functions":
+            unit.function_file = os.path.join(base, t[1])
+        elif word == "global":
+            words, o = split_options(t[1:], where, GLOBAL_OPTIONS)
+            if len(words) != 4:
+                raise DescriptionError(f"{where}: global NAME ADDRESS SIZE KIND [options]")
+            name, kind = words[0], words[3]
+            if not IDENT.match(name):
+                raise DescriptionError(f"{where}: '{name}' is not a global name")
+            if kind not in GLOBAL_KINDS:
+                raise DescriptionError(f"{where}: unknown kind '{kind}'")
+            unit.globals.append(Global(name, number(words[1], where), number(words[2], where), kind, o, where))
+        else:
+            raise DescriptionError(f"{where}: unknown directive '{word}'")
+    if current_type is not None:
+        raise DescriptionError(f"{current_type.where}: record {current_type.name} has no 'end'")
+
+
+def read_functions(unit):
+    for where, t in tokens_of(unit.function_file):
+        if len(t) != 3:
+            raise DescriptionError(f"{where}: ADDRESS NAME NATIVE (a provider, or none)")
+        if not IDENT.match(t[1]):
+            raise DescriptionError(f"{where}: '{t[1]}' is not a function name")
+        unit.functions.append(Function(number(t[0], where), t[1], t[2], where))
+
+
+def check_unit(unit, model):
+    where = unit.path
+    for field in ("name", "vram", "image_size"):
+        if getattr(unit, field) is None:
+            raise DescriptionError(f"{where}: the unit has no {field}")
+    if unit.vram + unit.image_size > ADDRESS_SPACE:
+        raise DescriptionError(f"{where}: the image wraps around the address space")
+    image_end = unit.vram + unit.image_size
+    names = set()
+    previous = None
+    for g in unit.globals:
+        if g.name in names:
+            raise DescriptionError(f"{g.where}: {g.name} is listed twice")
+        names.add(g.name)
+        if g.address < unit.vram:
+            raise DescriptionError(f"{g.where}: {g.name} starts before the unit's image at 0x{unit.vram:08X}")
+        if g.size <= 0 or g.end > ADDRESS_SPACE:
+            raise DescriptionError(f"{g.where}: {g.name} wraps around the address space" if g.size > 0
+                                   else f"{g.where}: {g.name} has no bytes")
+        if previous is not None and g.address < previous.address:
+            raise DescriptionError(f"{g.where}: {g.name} is out of console address order")
+        previous = g
+        resolve_global(g, unit, model.types)
+        if g.accessor is None and g.address < image_end:
+            raise DescriptionError(f"{g.where}: run-time state {g.name} has bytes in the image; list it as zero")
+        if g.accessor is not None and g.address >= image_end:
+            raise DescriptionError(f"{g.where}: {g.name} lies wholly past the image end, so it is run-time state")
+    if unit.function_file:
+        read_functions(unit)
+    previous = None
+    for f in unit.functions:
+        if previous is not None and f.address < previous.address:
+            raise DescriptionError(f"{f.where}: {f.name} is out of console address order")
+        previous = f
+        if f.native != "none" and f.native not in model.providers:
+            raise DescriptionError(f"{f.where}: unknown provider '{f.native}'")
+    if unit.edition_globals is not None and len(unit.globals) > unit.edition_globals:
+        raise DescriptionError(f"{where}: {len(unit.globals)} globals, but the edition has {unit.edition_globals}")
+    if unit.edition_functions is not None and len(unit.functions) > unit.edition_functions:
+        raise DescriptionError(f"{where}: {len(unit.functions)} functions, but the edition has {unit.edition_functions}")
+
+
+def check_shared(model):
+    """An object defined by another unit's bindings must be described the same way there."""
+    by_name = {u.name: u for u in model.units}
+    for unit in model.units:
+        for g in unit.globals:
+            if g.defined in ("bindings", "native"):
+                continue
+            owner = by_name.get(g.defined)
+            if owner is None:
+                continue  # the owning unit is generated in another run
+            twin = next((o for o in owner.globals if o.name == g.name), None)
+            if twin is None or twin.defined != "bindings":
+                raise DescriptionError(f"{g.where}: {g.defined} does not define {g.name}")
+            if (twin.size, twin.layout, twin.ctype, twin.dims, twin.host_size, twin.symbol) != \
+                    (g.size, g.layout, g.ctype, g.dims, g.host_size, g.symbol):
+                raise DescriptionError(f"{g.where}: {g.name} is described differently in {g.defined}")
+
+
+def load(paths):
+    model = Model()
+    for path in paths:
+        unit = Unit(path)
+        read_file(model, path, unit)
+        stem = os.path.splitext(os.path.basename(path))[0]
+        if unit.name is not None and unit.name != stem:
+            raise DescriptionError(f"{path}: describes unit {unit.name}; the file must be named {unit.name}.unit")
+        model.units.append(unit)
+    for t in model.types.values():
+        check_type(t, model.types)
+    names = set()
+    for unit in model.units:
+        check_unit(unit, model)
+        if unit.name in names:
+            raise DescriptionError(f"{unit.path}: unit {unit.name} is described twice")
+        names.add(unit.name)
+    check_shared(model)
+    return model
+
+
+# --- Code generation ------------------------------------------------------------------------------------------
+
+class Writer:
+    def __init__(self):
+        self.lines = []
+
+    def __call__(self, text="", indent=0):
+        self.lines.append(("    " * indent + text) if text else "")
+
+    def text(self):
+        return "\n".join(self.lines) + "\n"
+
+
+def c_string(text):
+    return '"' + text + '"'
+
+
+def diag_name(prefix, path):
+    return f"{prefix}.{path}" if path else prefix
+
+
+def member_expr(element, path):
+    return f"{element}.{path}"
+
+
+def emit_member_asserts(w, t, types, done):
+    if t.name in done:
+        return
+    done.add(t.name)
+    for m in t.members:
+        if m.kind == "record":
+            emit_member_asserts(w, types[m.type_name], types, done)
+    c = t.ctype
+    w(f"static_assert(sizeof({c}) == {t.native}, \"{t.name} is {t.native} native bytes\");")
+
+    def size_of(path):
+        return f"sizeof(std::declval<{c} &>().{path})"
+
+    for m in t.members:
+        if m.kind == "copy" and m.last is None:
+            w(f"static_assert({size_of(m.path)} == {m.bytes}, \"{t.name}.{m.path} is {m.bytes} bytes\");")
+        elif m.kind == "copy":
+            w(f"static_assert(offsetof({c}, {m.last}) + {size_of(m.last)} - offsetof({c}, {m.path}) == {m.bytes},")
+            w(f"\"{t.name}.{m.path} to {m.last} are {m.bytes} contiguous bytes\");", 1)
+        elif m.kind in ("pointer", "code", "long"):
+            w(f"static_assert({size_of(m.path)} == {NATIVE_WORD * m.count}, \"{t.name}.{m.path} is native-sized\");")
+        elif m.kind == "s32":
+            w(f"static_assert({size_of(m.path)} == {4 * m.count}, \"{t.name}.{m.path} is 32-bit\");")
+        elif m.kind == "record":
+            w(f"static_assert({size_of(m.path)} == {types[m.type_name].native * m.count}, "
+              f"\"{t.name}.{m.path} holds {m.count} {m.type_name}\");")
+        elif m.kind == "tag":
+            w(f"static_assert({size_of('tag')} == 8 && {size_of('len')} == 8, \"{t.name} has a native primitive header\");")
+        elif m.kind == "codeornumber":
+            w(f"static_assert({size_of(m.path)} == {NATIVE_WORD}, \"{t.name}.{m.path} is a native function pointer\");")
+
+
+def emit_members(w, t, types, element, source, prefix, depth, decode):
+    """Straight-line conversion of one record's members; nested arrays become loops."""
+    ind = depth + 1
+    for m in t.members:
+        at = f"{source} + {m.offset}"
+        name = c_string(diag_name(prefix, m.path if m.kind != "tag" else "tag"))
+        if m.kind == "gap":
+            continue
+        if m.kind == "copy":
+            target = f"&{member_expr(element, m.path)}"
+            w(f"std::memcpy({target}, {at}, {m.bytes});" if decode else f"std::memcpy({at}, {target}, {m.bytes});", ind)
+            continue
+        if m.kind == "tag":
+            w(f"kesh_unit_decode_tag({element}, {source}, context, {name});" if decode
+              else f"kesh_unit_encode_tag({element}, {source}, {name});", ind)
+            continue
+        if m.kind == "record":
+            inner = types[m.type_name]
+            loop = f"i{depth}"
+            sub_element, sub_source = f"e{depth}", f"s{depth}"
+            w(f"for (size_t {loop} = 0; {loop} < {m.count}; ++{loop}) {{", ind)
+            w(f"auto &{sub_element} = {member_expr(element, m.path)}{'[' + loop + ']' if m.count > 1 else ''};", ind + 1)
+            qual = "const " if decode else ""
+            w(f"{qual}uint8_t *{sub_source} = {at} + {loop} * {inner.console};", ind + 1)
+            emit_members(w, inner, types, sub_element, sub_source, diag_name(prefix, m.path), depth + 1, decode)
+            w("}", ind)
+            continue
+        indexed = m.count > 1
+        if indexed:
+            w(f"for (size_t k = 0; k < {m.count}; ++k) {{", ind)
+            target = f"{member_expr(element, m.path)}[k]"
+            at = f"{at} + {CONSOLE_WORD} * k"
+            body = ind + 1
+        else:
+            target = member_expr(element, m.path)
+            body = ind
+        word = f"kesh_unit_read_u32({at})"
+        if m.kind == "pointer":
+            w(f"kesh_unit_store_pointer({target}, kesh_unit_decode_pointer(context, {word}, {name}));" if decode
+              else f"kesh_unit_write_u32({at}, kesh_unit_ps1_pointer(kesh_unit_pointer_of({target}), {name}));", body)
+        elif m.kind == "code":
+            w(f"kesh_unit_store_code({target}, kesh_unit_decode_code(context, {word}, {name}));" if decode
+              else f"kesh_unit_write_u32({at}, kesh_unit_ps1_code_address(kesh_unit_code_of({target}), {name}));", body)
+        elif m.kind in ("long", "s32"):
+            w(f"{target} = kesh_unit_read_s32({at});" if decode
+              else f"kesh_unit_write_u32({at}, static_cast<uint32_t>({target}));", body)
+        elif m.kind == "codeornumber":
+            number_target = member_expr(element, m.number_path)
+            if decode:
+                w(f"std::memset(&{target}, 0, sizeof {target});", body)
+                w(f"if (const uint32_t word = {word}; word <= {m.limit}) {{", body)
+                w(f"{number_target} = static_cast<decltype({number_target})>(word);", body + 1)
+                w("} else {", body)
+                w(f"kesh_unit_store_code({target}, kesh_unit_decode_code(context, word, {name}));", body + 1)
+                w("}", body)
+            else:
+                w("{", body)
+                w(f"const uintptr_t raw = reinterpret_cast<uintptr_t>(kesh_unit_code_of({target}));", body + 1)
+                w(f"kesh_unit_write_u32({at}, raw <= {m.limit} ? static_cast<uint32_t>(raw)", body + 1)
+                w(f": kesh_unit_ps1_code_address(kesh_unit_code_of({target}), {name}));", body + 3)
+                w("}", body)
+        if indexed:
+            w("}", ind)
+
+
+def object_declarator(g):
+    dims = "".join(f"[{d}]" for d in g.dims)
+    if g.ctype is not None:
+        base = g.ctype
+    elif g.layout == "plain":
+        base, dims = "unsigned char", f"[{g.host_size}]"
+    elif g.layout == "code":
+        base = "KeshUnitCode"
+    elif g.layout == "long":
+        base = "long"
+    else:
+        base = "void *"
+    sep = "" if base.endswith("*") else " "
+    label = f' __asm__("{g.symbol}")' if g.storage else ""
+    return f"{base}{sep}{g.ident}{dims}{label}"
+
+
+def emit_object(w, g):
+    if g.defined == "native":
+        return
+    if g.defined == "bindings":
+        align = "alignas(8) " if g.ctype is None and g.layout == "plain" else ""
+        w(f"{align}{object_declarator(g)};")
+    else:
+        w(f"extern {object_declarator(g)};  // defined by the {g.defined} unit's bindings")
+
+
+def object_address(g):
+    return f"static_cast<void *>(&{g.ident})"
+
+
+def element_ref(g, loops):
+    return g.ident + "".join(f"[{i}]" for i in loops)
+
+
+def emit_accessors(w, g):
+    obj = g.ident
+    name = c_string(g.name)
+    if g.accessor is None:
+        return
+    uses_context = g.accessor == "convert" and g.layout != "long"
+    context = "KeshUnitDecodeContext *context" if uses_context else "KeshUnitDecodeContext *"
+    w(f"void decode_{g.name}(const uint8_t *source, {context}) {{")
+    if g.accessor == "copy":
+        w(f"std::memcpy({object_address(g)}, source, {g.size});", 1)
+    elif g.accessor == "zero":
+        w(f"kesh_unit_expect_zero(source, {g.size}, {name});", 1)
+        w(f"std::memset({object_address(g)}, 0, {g.host_size});", 1)
+    elif g.layout == "record":
+        emit_record_loops(w, g, decode=True)
+    elif g.layout in ("pointers", "code"):
+        w(f"for (size_t i = 0; i < {g.dims[0]}; ++i) {{", 1)
+        word = f"kesh_unit_read_u32(source + {CONSOLE_WORD} * i)"
+        if g.layout == "code":
+            w(f"kesh_unit_store_code({obj}[i], kesh_unit_decode_code(context, {word}, {name}));", 2)
+        else:
+            w(f"kesh_unit_store_pointer({obj}[i], kesh_unit_decode_pointer(context, {word}, {name}));", 2)
+        w("}", 1)
+    elif g.layout == "pointer":
+        w(f"kesh_unit_store_pointer({obj}, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), {name}));", 1)
+    elif g.layout == "long":
+        w(f"{obj} = kesh_unit_read_s32(source);", 1)
+    w("}")
+    w()
+    w(f"void encode_{g.name}(uint8_t *destination) {{")
+    if g.accessor == "copy":
+        w(f"std::memcpy(destination, {object_address(g)}, {g.size});", 1)
+    elif g.accessor == "zero":
+        w(f"std::memset(destination, 0, {g.size});", 1)
+    elif g.layout == "record":
+        emit_record_loops(w, g, decode=False)
+    elif g.layout in ("pointers", "code"):
+        w(f"for (size_t i = 0; i < {g.dims[0]}; ++i) {{", 1)
+        at = f"destination + {CONSOLE_WORD} * i"
+        if g.layout == "code":
+            w(f"kesh_unit_write_u32({at}, kesh_unit_ps1_code_address(kesh_unit_code_of({obj}[i]), {name}));", 2)
+        else:
+            w(f"kesh_unit_write_u32({at}, kesh_unit_ps1_pointer(kesh_unit_pointer_of({obj}[i]), {name}));", 2)
+        w("}", 1)
+    elif g.layout == "pointer":
+        w(f"kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of({obj}), {name}));", 1)
+    elif g.layout == "long":
+        w(f"kesh_unit_write_u32(destination, static_cast<uint32_t>({obj}));", 1)
+    w("}")
+    w()
+
+
+def emit_record_loops(w, g, decode):
+    call = f"decode_element_{g.name}" if decode else f"encode_element_{g.name}"
+    buffer = "source" if decode else "destination"
+    tail = ", context" if decode else ""
+    if not g.dims:
+        w(f"{call}({buffer}, {g.ident}{tail});" if decode else f"{call}({g.ident}, {buffer});", 1)
+        return
+    loops = [f"i{n}" for n in range(len(g.dims))]
+    for depth, (loop, dim) in enumerate(zip(loops, g.dims)):
+        w(f"for (size_t {loop} = 0; {loop} < {dim}; ++{loop}) {{", 1 + depth)
+    flat = loops[0] if len(loops) == 1 else f"({loops[0]} * {g.dims[1]} + {loops[1]})"
+    ref = element_ref(g, loops)
+    if decode:
+        w(f"{call}({buffer} + {flat} * {g.record.console}, {ref}{tail});", 1 + len(loops))
+    else:
+        w(f"{call}({ref}, {buffer} + {flat} * {g.record.console});", 1 + len(loops))
+    for depth in reversed(range(len(loops))):
+        w("}", 1 + depth)
+
+
+def uses_context(t, types):
+    """Whether converting the record translates anything (and so passes the decode context on)."""
+    for m in t.members:
+        if m.kind in ("pointer", "code", "tag", "codeornumber"):
+            return True
+        if m.kind == "record" and uses_context(types[m.type_name], types):
+            return True
+    return False
+
+
+def emit_element_functions(w, g, types):
+    t = g.record
+    context = "KeshUnitDecodeContext *context" if uses_context(t, types) else "KeshUnitDecodeContext *"
+    w(f"void decode_element_{g.name}(const uint8_t *source, {t.ctype} &element, {context}) {{")
+    emit_members(w, t, types, "element", "source", g.name, 0, decode=True)
+    w("}")
+    w()
+    w(f"void encode_element_{g.name}(const {t.ctype} &element, uint8_t *destination) {{")
+    emit_members(w, t, types, "element", "destination", g.name, 0, decode=False)
+    w("}")
+    w()
+
+
+def emit_exports(w, g):
+    if "decode" in g.exports:
+        w(f"void kesh_unit_decode_element_{g.name}(const void *source, void *destination) {{")
+        if g.layout == "plain":
+            w(f"std::memcpy(destination, source, {g.options['element']});", 1)
+        else:
+            w(f"decode_element_{g.name}(static_cast<const uint8_t *>(source), *static_cast<{g.ctype} *>(destination), nullptr);", 1)
+        w("}")
+        w()
+    if "encode" in g.exports:
+        w(f"void kesh_unit_encode_element_{g.name}(const void *source, void *destination) {{")
+        if g.layout == "plain":
+            w(f"std::memcpy(destination, source, {g.options['element']});", 1)
+        else:
+            w(f"encode_element_{g.name}(*static_cast<const {g.ctype} *>(source), static_cast<uint8_t *>(destination));", 1)
+        w("}")
+        w()
+
+
+def headers_of(unit, model):
+    headers = list(unit.includes)
+    for g in unit.globals:
+        if "header" in g.options:
+            headers.append(g.options["header"])
+        if g.record is not None:
+            stack = [g.record]
+            while stack:
+                t = stack.pop()
+                if t.header:
+                    headers.append(t.header)
+                stack.extend(model.types[m.type_name] for m in t.members if m.kind == "record")
+    for f in unit.functions:
+        provider = model.providers.get(f.native)
+        if provider is not None and provider.ready:
+            headers.extend(provider.headers)
+    seen, ordered = set(), []
+    for h in headers:
+        if h not in seen:
+            seen.add(h)
+            ordered.append(h)
+    return ordered
+
+
+def function_code(f, model):
+    if f.native == "none":
+        return "nullptr"
+    if model.providers[f.native].ready:
+        return f"reinterpret_cast<KeshUnitCode>(&{f.name})"
+    return f"&kesh_unit_pending_{f.name}"
+
+
+def generate_header(unit, source_names):
+    w = Writer()
+    w(f"// Generated by tools/unitgen from {source_names}; edit the description, not this file.")
+    w("#pragma once")
+    w()
+    w('#include "src/core/unit.h"')
+    w()
+    w(f"extern const KeshUnit kesh_unit_{unit.name};")
+    for g in unit.globals:
+        for e in g.exports:
+            w(f"void kesh_unit_{e}_element_{g.name}(const void *source, void *destination);")
+    return w.text()
+
+
+def generate_source(unit, model, source_names):
+    w = Writer()
+    w(f"// Generated by tools/unitgen from {source_names}; edit the description, not this file.")
+    w(f'#include "generated/units/{unit.name}_globals.h"')
+    w()
+    w('#include "generated/units/kesh_native_unit_decode.h"')
+    for h in headers_of(unit, model):
+        w(f'#include "{h}"')
+    w()
+    asserted = set()
+    used_types = [g.record for g in unit.globals if g.record is not None]
+    if used_types:
+        w("// The native records agree with the console layout described for them.")
+        for t in used_types:
+            emit_member_asserts(w, t, model.types, asserted)
+        w()
+    w("// Native objects.")
+    for g in unit.globals:
+        emit_object(w, g)
+    for g in unit.globals:
+        if g.defined == "native" or g.ctype is not None:
+            w(f"static_assert(sizeof({g.ident}) == {g.host_size}, \"{g.name} is {g.host_size} native bytes\");")
+    w()
+    pending = []
+    seen = set()
+    for f in unit.functions:
+        if f.native != "none" and not model.providers[f.native].ready and f.name not in seen:
+            seen.add(f.name)
+            pending.append(f.name)
+    if pending:
+        w("// Native counterparts whose code is not built yet: each stops the game, naming itself, when called.")
+        for name in pending:
+            w(f'inline void kesh_unit_pending_{name}() {{ kesh_unit_call_pending("{name}"); }}')
+        w()
+    w("namespace {")
+    w()
+    for g in unit.globals:
+        if g.layout == "record" and g.accessor == "convert":
+            emit_element_functions(w, g, model.types)
+        emit_accessors(w, g)
+    if unit.globals:
+        w("const KeshUnitGlobal globals[] = {")
+        for g in unit.globals:
+            accessors = (f"decode_{g.name}", f"encode_{g.name}") if g.accessor else ("nullptr", "nullptr")
+            w(f'{{"{g.name}", 0x{g.address:08X}, {g.size}, {object_address(g)}, {g.host_size}, {g.plain}, '
+              f"{g.ps1_stride}, {g.host_stride}, {accessors[0]}, {accessors[1]}}},", 1)
+        w("};")
+        w()
+    if unit.functions:
+        w("const KeshUnitFunction functions[] = {")
+        for f in unit.functions:
+            w(f'{{0x{f.address:08X}, {function_code(f, model)}, "{f.name}"}},', 1)
+        w("};")
+        w()
+    w("}  // namespace")
+    w()
+    for g in unit.globals:
+        emit_exports(w, g)
+    globals_ref = ("globals", len(unit.globals)) if unit.globals else ("nullptr", 0)
+    functions_ref = ("functions", len(unit.functions)) if unit.functions else ("nullptr", 0)
+    w(f"extern const KeshUnit kesh_unit_{unit.name} = {{")
+    w(f'"{unit.name}", 0x{unit.vram:08X}, 0x{unit.image_size:X}, {globals_ref[0]}, {globals_ref[1]}, '
+      f"{functions_ref[0]}, {functions_ref[1]},", 1)
+    w("};")
+    return w.text()
+
+
+def outputs(model, root):
+    files = {}
+    for unit in model.units:
+        names = [os.path.relpath(unit.path, root)]
+        if unit.function_file:
+            names.append(os.path.relpath(unit.function_file, root))
+        source_names = " and ".join(n.replace(os.sep, "/") for n in names)
+        files[f"{unit.name}_globals.h"] = generate_header(unit, source_names)
+        files[f"{unit.name}_globals.cpp"] = generate_source(unit, model, source_names)
+    return files
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description="Generate unit bindings from unit descriptions.")
+    mode = parser.add_mutually_exclusive_group(required=True)
+    mode.add_argument("--out", help="folder to write the generated files into")
+    mode.add_argument("--check", help="folder whose generated files must match")
+    parser.add_argument("--root", default=".", help="folder that description paths in comments are relative to")
+    parser.add_argument("descriptions", nargs="+")
+    args = parser.parse_args(argv)
+    try:
+        model = load(args.descriptions)
+    except DescriptionError as e:
+        print(f"unitgen: {e}", file=sys.stderr)
+        return 1
+    files = outputs(model, args.root)
+    if args.check:
+        stale = []
+        for name, text in sorted(files.items()):
+            path = os.path.join(args.check, name)
+            try:
+                with open(path, encoding="utf-8", newline="") as f:
+                    same = f.read() == text
+            except OSError:
+                same = False
+            if not same:
+                stale.append(path)
+        for path in stale:
+            print(f"unitgen: {path} differs from what the descriptions generate", file=sys.stderr)
+        return 1 if stale else 0
+    os.makedirs(args.out, exist_ok=True)
+    for name, text in sorted(files.items()):
+        path = os.path.join(args.out, name)
+        temporary = path + ".tmp"
+        with open(temporary, "w", encoding="utf-8", newline="") as f:
+            f.write(text)
+        os.replace(temporary, path)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
