@@ -1,0 +1,75 @@
+// Loading a unit the size of the world map, and the translations that run over its tables.
+
+#include "generated/units/bench_wmap_globals.h"
+#include "src/core/unit.h"
+#include "tests/support/bytes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> &image() {
+    static std::vector<uint8_t> bytes = kesh::test::read_file(KESH_BENCH_UNIT_IMAGE);
+    return bytes;
+}
+
+void BM_LoadWorldMapSizedUnit(benchmark::State &state) {
+    std::vector<uint8_t> &bytes = image();
+    for (auto _ : state) {
+        kesh_unit_load(&kesh_unit_bench_wmap, bytes.data(), bytes.data());
+    }
+    state.counters["globals"] = static_cast<double>(kesh_unit_bench_wmap.global_count);
+    state.counters["functions"] = static_cast<double>(kesh_unit_bench_wmap.function_count);
+}
+BENCHMARK(BM_LoadWorldMapSizedUnit)->Unit(benchmark::kMillisecond);
+
+// Console data addresses: every row's start, in a scattered order.
+void BM_HostAddress(benchmark::State &state) {
+    kesh_unit_load(&kesh_unit_bench_wmap, image().data(), image().data());
+    std::vector<uint32_t> addresses;
+    for (size_t i = 0; i < kesh_unit_bench_wmap.global_count; ++i) {
+        addresses.push_back(kesh_unit_bench_wmap.globals[(i * 7919) % kesh_unit_bench_wmap.global_count].address);
+    }
+    for (auto _ : state) {
+        for (uint32_t a : addresses) {
+            benchmark::DoNotOptimize(kesh_unit_host_address(a, "bench"));
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * addresses.size()));
+}
+BENCHMARK(BM_HostAddress);
+
+void BM_CodeBothWays(benchmark::State &state) {
+    kesh_unit_load(&kesh_unit_bench_wmap, image().data(), image().data());
+    const size_t count = kesh_unit_bench_wmap.function_count;
+    for (auto _ : state) {
+        for (size_t i = 0; i < count; ++i) {
+            const KeshUnitFunction &f = kesh_unit_bench_wmap.functions[(i * 7919) % count];
+            benchmark::DoNotOptimize(kesh_unit_ps1_code_address(kesh_unit_host_code(f.address, "bench"), "bench"));
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count));
+}
+BENCHMARK(BM_CodeBothWays);
+
+void BM_NativePointerToConsole(benchmark::State &state) {
+    kesh_unit_load(&kesh_unit_bench_wmap, image().data(), image().data());
+    std::vector<const void *> hosts;
+    for (size_t i = 0; i < kesh_unit_bench_wmap.global_count; ++i) {
+        hosts.push_back(kesh_unit_bench_wmap.globals[(i * 7919) % kesh_unit_bench_wmap.global_count].host);
+    }
+    for (auto _ : state) {
+        for (const void *p : hosts) {
+            benchmark::DoNotOptimize(kesh_unit_ps1_pointer(p, "bench"));
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * hosts.size()));
+}
+BENCHMARK(BM_NativePointerToConsole);
+
+}  // namespace
+
+BENCHMARK_MAIN();
