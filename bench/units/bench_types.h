@@ -1,17 +1,7 @@
 #pragma once
-// Native records of the world-map-sized benchmark unit, shaped like the real unit's.
+// Native records of the world-map-sized benchmark unit that the unit tests do not declare already.
 
 #include <cstdint>
-
-struct BenchSprite {
-    void *tag;
-    uint64_t len;
-    uint8_t r0, g0, b0, code;
-    int16_t x0, y0;
-    uint8_t u0, v0;
-    uint16_t clut;
-    uint16_t w, h;
-};
 
 struct BenchQuad {
     void *tag;
@@ -37,14 +27,4 @@ struct BenchActor {
     int32_t frame_status;
     uintptr_t frame_data;
     int32_t work_x, work_y, work_z, unused_50;
-};
-
-struct BenchVector {
-    int32_t vx, vy, vz, pad;
-};
-
-struct BenchFrame {
-    uint8_t *cursor;
-    uint32_t used;
-    uint32_t spare;
 };

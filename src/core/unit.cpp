@@ -247,12 +247,12 @@ void keep_untouched_words(uint8_t *host, const uint8_t *before, const uint8_t *u
     }
 }
 
-// Writes console bytes into a converted global through its accessors. 0 when the scratch space ran out.
-int write_converted(const KeshUnitGlobal &g, uint32_t offset, const uint8_t *in, size_t count) {
+// Writes console bytes into a converted global through its accessors; false when the scratch space ran out.
+bool write_converted(const KeshUnitGlobal &g, uint32_t offset, const uint8_t *in, size_t count) {
     if (!grow(s_encoded, g.size) || !grow(s_encoded_before, g.size) || !grow(s_native_before, g.host_size) ||
         !grow(s_native_unpatched, g.host_size)) {
         fail("kesh_unit_write_ps1", "out of memory encoding the global at", g.address);
-        return 0;
+        return false;
     }
     auto *host = static_cast<uint8_t *>(g.host);
     LenientScope lenient;
@@ -260,14 +260,14 @@ int write_converted(const KeshUnitGlobal &g, uint32_t offset, const uint8_t *in,
     std::memcpy(s_encoded.bytes, s_encoded_before.bytes, g.size);
     std::memcpy(s_encoded.bytes + offset, in, count);
     if (std::memcmp(s_encoded.bytes, s_encoded_before.bytes, g.size) == 0) {
-        return 1;
+        return true;
     }
     std::memcpy(s_native_before.bytes, host, g.host_size);
     g.decode(s_encoded_before.bytes, nullptr);
     std::memcpy(s_native_unpatched.bytes, host, g.host_size);
     g.decode(s_encoded.bytes, nullptr);
     keep_untouched_words(host, s_native_before.bytes, s_native_unpatched.bytes, g.host_size);
-    return 1;
+    return true;
 }
 
 enum class Access { Read, Write };
@@ -294,6 +294,31 @@ const KeshUnitGlobal *find_accessible(uint32_t address, Access access) {
         }
     }
     return nullptr;
+}
+
+// Walks [address, address + size) row by row: `visit(row, offset in the row, bytes done, count)` handles the
+// bytes one row can serve, and returns false to give up. Bytes no row serves are passed over, and make the
+// result 0.
+template <typename Visit>
+int walk_rows(uint32_t address, uint32_t size, Access access, Visit visit) {
+    int result = 1;
+    uint32_t done = 0;
+    while (done < size) {
+        const uint32_t at = address + done;
+        const KeshUnitGlobal *g = find_accessible(at, access);
+        if (g == nullptr) {
+            result = 0;
+            ++done;
+            continue;
+        }
+        const uint32_t offset = at - g->address;
+        const uint32_t count = std::min(g->size - offset, size - done);
+        if (!visit(*g, offset, done, count)) {
+            return 0;
+        }
+        done += count;
+    }
+    return result;
 }
 
 }  // namespace
@@ -506,60 +531,35 @@ void kesh_unit_encode_lenient(KeshUnitElementConverter encoder, const void *sour
 int kesh_unit_read_ps1(uint32_t address, void *out, uint32_t size) {
     auto *bytes = static_cast<uint8_t *>(out);
     std::memset(bytes, 0, size);
-    int result = 1;
-    uint32_t done = 0;
-    while (done < size) {
-        const uint32_t at = address + done;
-        const KeshUnitGlobal *g = find_accessible(at, Access::Read);
-        if (g == nullptr) {
-            result = 0;
-            ++done;
-            continue;
+    return walk_rows(address, size, Access::Read, [&](const KeshUnitGlobal &g, uint32_t offset, uint32_t done, uint32_t count) {
+        if (g.plain) {
+            std::memcpy(bytes + done, static_cast<const uint8_t *>(g.host) + offset, count);
+            return true;
         }
-        const uint32_t offset = at - g->address;
-        const uint32_t count = std::min(g->size - offset, size - done);
-        if (g->plain) {
-            std::memcpy(bytes + done, static_cast<const uint8_t *>(g->host) + offset, count);
-        } else {
-            if (!grow(s_encoded, g->size)) {
-                fail("kesh_unit_read_ps1", "out of memory encoding the global at", g->address);
-                return 0;
-            }
-            // Bytes that the encoder leaves alone (reserved members) read as zero, not as an older global's.
-            std::memset(s_encoded.bytes, 0, g->size);
-            {
-                LenientScope lenient;
-                g->encode(s_encoded.bytes);
-            }
-            std::memcpy(bytes + done, s_encoded.bytes + offset, count);
+        if (!grow(s_encoded, g.size)) {
+            fail("kesh_unit_read_ps1", "out of memory encoding the global at", g.address);
+            return false;
         }
-        done += count;
-    }
-    return result;
+        // Bytes that the encoder leaves alone (reserved members) read as zero, not as an older global's.
+        std::memset(s_encoded.bytes, 0, g.size);
+        {
+            LenientScope lenient;
+            g.encode(s_encoded.bytes);
+        }
+        std::memcpy(bytes + done, s_encoded.bytes + offset, count);
+        return true;
+    });
 }
 
 int kesh_unit_write_ps1(uint32_t address, const void *in, uint32_t size) {
     const auto *bytes = static_cast<const uint8_t *>(in);
-    int result = 1;
-    uint32_t done = 0;
-    while (done < size) {
-        const uint32_t at = address + done;
-        const KeshUnitGlobal *g = find_accessible(at, Access::Write);
-        if (g == nullptr) {
-            result = 0;
-            ++done;
-            continue;
+    return walk_rows(address, size, Access::Write, [&](const KeshUnitGlobal &g, uint32_t offset, uint32_t done, uint32_t count) {
+        if (g.plain) {
+            std::memcpy(static_cast<uint8_t *>(g.host) + offset, bytes + done, count);
+            return true;
         }
-        const uint32_t offset = at - g->address;
-        const uint32_t count = std::min(g->size - offset, size - done);
-        if (g->plain) {
-            std::memcpy(static_cast<uint8_t *>(g->host) + offset, bytes + done, count);
-        } else if (!write_converted(*g, offset, bytes + done, count)) {
-            return 0;
-        }
-        done += count;
-    }
-    return result;
+        return write_converted(g, offset, bytes + done, count);
+    });
 }
 
 void kesh_unit_call_pending(const char *name) {

@@ -570,6 +570,20 @@ def emit_member_asserts(w, t, types, done):
             w(f"static_assert({size_of(m.path)} == {NATIVE_WORD}, \"{t.name}.{m.path} is a native function pointer\");")
 
 
+def convert_word(kind, target, at, name, decode):
+    """The statement that converts one console word at `at` to or from the native `target`."""
+    word = f"kesh_unit_read_u32({at})"
+    if kind == "pointer":
+        return (f"kesh_unit_store_pointer({target}, kesh_unit_decode_pointer(context, {word}, {name}));" if decode
+                else f"kesh_unit_write_u32({at}, kesh_unit_ps1_pointer(kesh_unit_pointer_of({target}), {name}));")
+    if kind == "code":
+        return (f"kesh_unit_store_code({target}, kesh_unit_decode_code(context, {word}, {name}));" if decode
+                else f"kesh_unit_write_u32({at}, kesh_unit_ps1_code_address(kesh_unit_code_of({target}), {name}));")
+    # A console long or a 32-bit member: sign-extended on the way in, its low 32 bits on the way out.
+    return (f"{target} = kesh_unit_read_s32({at});" if decode
+            else f"kesh_unit_write_u32({at}, static_cast<uint32_t>({target}));")
+
+
 def emit_members(w, t, types, element, source, prefix, depth, decode):
     """Straight-line conversion of one record's members; nested arrays become loops."""
     ind = depth + 1
@@ -607,15 +621,8 @@ def emit_members(w, t, types, element, source, prefix, depth, decode):
             target = member_expr(element, m.path)
             body = ind
         word = f"kesh_unit_read_u32({at})"
-        if m.kind == "pointer":
-            w(f"kesh_unit_store_pointer({target}, kesh_unit_decode_pointer(context, {word}, {name}));" if decode
-              else f"kesh_unit_write_u32({at}, kesh_unit_ps1_pointer(kesh_unit_pointer_of({target}), {name}));", body)
-        elif m.kind == "code":
-            w(f"kesh_unit_store_code({target}, kesh_unit_decode_code(context, {word}, {name}));" if decode
-              else f"kesh_unit_write_u32({at}, kesh_unit_ps1_code_address(kesh_unit_code_of({target}), {name}));", body)
-        elif m.kind in ("long", "s32"):
-            w(f"{target} = kesh_unit_read_s32({at});" if decode
-              else f"kesh_unit_write_u32({at}, static_cast<uint32_t>({target}));", body)
+        if m.kind in ("pointer", "code", "long", "s32"):
+            w(convert_word(m.kind, target, at, name, decode), body)
         elif m.kind == "codeornumber":
             number_target = member_expr(element, m.number_path)
             if decode:
@@ -671,55 +678,36 @@ def element_ref(g, loops):
 
 
 def emit_accessors(w, g):
-    obj = g.ident
-    name = c_string(g.name)
     if g.accessor is None:
         return
+    name = c_string(g.name)
+    word_kind = {"pointers": "pointer", "code": "code", "pointer": "pointer", "long": "long"}.get(g.layout)
     uses_context = g.accessor == "convert" and g.layout != "long"
     context = "KeshUnitDecodeContext *context" if uses_context else "KeshUnitDecodeContext *"
-    w(f"void decode_{g.name}(const uint8_t *source, {context}) {{")
-    if g.accessor == "copy":
-        w(f"std::memcpy({object_address(g)}, source, {g.size});", 1)
-    elif g.accessor == "zero":
-        w(f"kesh_unit_expect_zero(source, {g.size}, {name});", 1)
-        w(f"std::memset({object_address(g)}, 0, {g.host_size});", 1)
-    elif g.layout == "record":
-        emit_record_loops(w, g, decode=True)
-    elif g.layout in ("pointers", "code"):
-        w(f"for (size_t i = 0; i < {g.dims[0]}; ++i) {{", 1)
-        word = f"kesh_unit_read_u32(source + {CONSOLE_WORD} * i)"
-        if g.layout == "code":
-            w(f"kesh_unit_store_code({obj}[i], kesh_unit_decode_code(context, {word}, {name}));", 2)
+    for decode in (True, False):
+        buffer = "source" if decode else "destination"
+        if decode:
+            w(f"void decode_{g.name}(const uint8_t *source, {context}) {{")
         else:
-            w(f"kesh_unit_store_pointer({obj}[i], kesh_unit_decode_pointer(context, {word}, {name}));", 2)
-        w("}", 1)
-    elif g.layout == "pointer":
-        w(f"kesh_unit_store_pointer({obj}, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), {name}));", 1)
-    elif g.layout == "long":
-        w(f"{obj} = kesh_unit_read_s32(source);", 1)
-    w("}")
-    w()
-    w(f"void encode_{g.name}(uint8_t *destination) {{")
-    if g.accessor == "copy":
-        w(f"std::memcpy(destination, {object_address(g)}, {g.size});", 1)
-    elif g.accessor == "zero":
-        w(f"std::memset(destination, 0, {g.size});", 1)
-    elif g.layout == "record":
-        emit_record_loops(w, g, decode=False)
-    elif g.layout in ("pointers", "code"):
-        w(f"for (size_t i = 0; i < {g.dims[0]}; ++i) {{", 1)
-        at = f"destination + {CONSOLE_WORD} * i"
-        if g.layout == "code":
-            w(f"kesh_unit_write_u32({at}, kesh_unit_ps1_code_address(kesh_unit_code_of({obj}[i]), {name}));", 2)
+            w(f"void encode_{g.name}(uint8_t *destination) {{")
+        if g.accessor == "copy":
+            w(f"std::memcpy({object_address(g)}, source, {g.size});" if decode
+              else f"std::memcpy(destination, {object_address(g)}, {g.size});", 1)
+        elif g.accessor == "zero" and decode:
+            w(f"kesh_unit_expect_zero(source, {g.size}, {name});", 1)
+            w(f"std::memset({object_address(g)}, 0, {g.host_size});", 1)
+        elif g.accessor == "zero":
+            w(f"std::memset(destination, 0, {g.size});", 1)
+        elif g.layout == "record":
+            emit_record_loops(w, g, decode)
+        elif g.layout in ("pointers", "code"):
+            w(f"for (size_t i = 0; i < {g.dims[0]}; ++i) {{", 1)
+            w(convert_word(word_kind, f"{g.ident}[i]", f"{buffer} + {CONSOLE_WORD} * i", name, decode), 2)
+            w("}", 1)
         else:
-            w(f"kesh_unit_write_u32({at}, kesh_unit_ps1_pointer(kesh_unit_pointer_of({obj}[i]), {name}));", 2)
-        w("}", 1)
-    elif g.layout == "pointer":
-        w(f"kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of({obj}), {name}));", 1)
-    elif g.layout == "long":
-        w(f"kesh_unit_write_u32(destination, static_cast<uint32_t>({obj}));", 1)
-    w("}")
-    w()
+            w(convert_word(word_kind, g.ident, buffer, name, decode), 1)
+        w("}")
+        w()
 
 
 def emit_record_loops(w, g, decode):
