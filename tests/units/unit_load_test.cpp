@@ -324,14 +324,7 @@ TEST(UnitLoader, RefusesRowsItCouldNotPlace) {
     EXPECT_DEATH(kesh_unit_load(&wrapping, s_dummy, s_dummy), "unit decode: huge: image wraps around the address space at 0x80000000");
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define KESH_UNDER_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define KESH_UNDER_SANITIZER 1
-#endif
-#endif
-
+#if !defined(KESH_ASAN) && !defined(KESH_TSAN)
 // Leaves the process little more address space than it has, so that a large allocation fails.
 void limit_address_space() {
     rlimit limit{};
@@ -346,9 +339,10 @@ void limit_address_space() {
     }
     setrlimit(RLIMIT_AS, &limit);
 }
+#endif
 
 TEST(UnitLoader, RunningOutOfMemoryStops) {
-#ifdef KESH_UNDER_SANITIZER
+#if defined(KESH_ASAN) || defined(KESH_TSAN)
     GTEST_SKIP() << "the sanitizers' allocators report failed allocations themselves";
 #else
     kesh::test::empty_unit_slots();
