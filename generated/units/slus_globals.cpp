@@ -34,7 +34,7 @@ static_assert(sizeof(std::declval<TeskXaTracker &>().source) == 56, "TeskXaTrack
 // Native objects.
 alignas(8) unsigned char kesh_unit_storage_g_hex_digit_table[2432] __asm__("g_hex_digit_table");
 alignas(8) unsigned char kesh_unit_storage_g_land_songs[140] __asm__("g_land_songs");
-alignas(8) unsigned char kesh_unit_storage_g_game_state[4] __asm__("g_game_state");
+uint32_t g_game_state;
 alignas(8) unsigned char kesh_unit_storage_g_field_force_two_primitives[4] __asm__("g_field_force_two_primitives");
 alignas(8) unsigned char kesh_unit_storage_g_field_marker_overlay_enabled[8] __asm__("g_field_marker_overlay_enabled");
 alignas(8) unsigned char kesh_unit_storage_g_tesk_irq_timing[16] __asm__("g_tesk_irq_timing");
@@ -77,12 +77,12 @@ alignas(8) unsigned char kesh_unit_storage_g_tesk_mastervol_acc[4] __asm__("g_te
 alignas(8) unsigned char kesh_unit_storage_g_tesk_master_tempo_modifier_acc[4] __asm__("g_tesk_master_tempo_modifier_acc");
 alignas(8) unsigned char kesh_unit_storage_g_tesk_driver_mode_flags[4] __asm__("g_tesk_driver_mode_flags");
 alignas(8) unsigned char kesh_unit_storage_g_field_spawn_id[4] __asm__("g_field_spawn_id");
-alignas(8) unsigned char kesh_unit_storage_g_field_entry_scene[4] __asm__("g_field_entry_scene");
+uint32_t g_field_entry_scene;
 alignas(8) unsigned char kesh_unit_storage_g_field_sound_bank_id[4] __asm__("g_field_sound_bank_id");
 alignas(8) unsigned char kesh_unit_storage_g_field_audio_timer[4] __asm__("g_field_audio_timer");
 alignas(8) unsigned char kesh_unit_storage_g_save_compatibility_tag[4] __asm__("g_save_compatibility_tag");
 alignas(8) unsigned char kesh_unit_storage_g_resident_song_buffer[16384] __asm__("g_resident_song_buffer");
-alignas(8) unsigned char kesh_unit_storage_g_previous_game_state[4] __asm__("g_previous_game_state");
+uint32_t g_previous_game_state;
 alignas(8) unsigned char kesh_unit_storage_g_playtime_vsync_origin[4] __asm__("g_playtime_vsync_origin");
 alignas(8) unsigned char kesh_unit_storage_g_current_song_handle[4] __asm__("g_current_song_handle");
 alignas(8) unsigned char kesh_unit_storage_g_game_diagnostic_status[2] __asm__("g_game_diagnostic_status");
@@ -114,6 +114,9 @@ alignas(8) unsigned char kesh_unit_storage_g_tesk_driver_flags[12] __asm__("g_te
 TeskXaTracker g_tesk_xa_tracker;
 void *kesh_unit_storage_g_tesk_voice_owners[24] __asm__("g_tesk_voice_owners");
 alignas(8) unsigned char kesh_unit_storage_g_tesk_effect_voice_masks[12] __asm__("g_tesk_effect_voice_masks");
+static_assert(sizeof(g_game_state) == 4, "g_game_state is 4 native bytes");
+static_assert(sizeof(g_field_entry_scene) == 4, "g_field_entry_scene is 4 native bytes");
+static_assert(sizeof(g_previous_game_state) == 4, "g_previous_game_state is 4 native bytes");
 static_assert(sizeof(g_tesk_seq_channels) == 10240, "g_tesk_seq_channels is 10240 native bytes");
 static_assert(sizeof(g_sfx_channels) == 3840, "g_sfx_channels is 3840 native bytes");
 static_assert(sizeof(g_tesk_seq_master_state) == 128, "g_tesk_seq_master_state is 128 native bytes");
@@ -166,11 +169,11 @@ void encode_g_land_songs(uint8_t *destination) {
 }
 
 void decode_g_game_state(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_game_state), source, 4);
+    std::memcpy(static_cast<void *>(&g_game_state), source, 4);
 }
 
 void encode_g_game_state(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_game_state), 4);
+    std::memcpy(destination, static_cast<void *>(&g_game_state), 4);
 }
 
 void decode_g_field_force_two_primitives(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -526,11 +529,11 @@ void encode_g_field_spawn_id(uint8_t *destination) {
 }
 
 void decode_g_field_entry_scene(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_field_entry_scene), source, 4);
+    std::memcpy(static_cast<void *>(&g_field_entry_scene), source, 4);
 }
 
 void encode_g_field_entry_scene(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_field_entry_scene), 4);
+    std::memcpy(destination, static_cast<void *>(&g_field_entry_scene), 4);
 }
 
 void decode_g_field_sound_bank_id(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -568,7 +571,7 @@ void encode_g_resident_song_buffer(uint8_t *destination) {
 const KeshUnitGlobal globals[] = {
     {"g_hex_digit_table", 0x800102B0, 2432, static_cast<void *>(&kesh_unit_storage_g_hex_digit_table), 2432, 1, 0, 0, decode_g_hex_digit_table, encode_g_hex_digit_table},
     {"g_land_songs", 0x80035310, 140, static_cast<void *>(&kesh_unit_storage_g_land_songs), 140, 1, 0, 0, decode_g_land_songs, encode_g_land_songs},
-    {"g_game_state", 0x8003539C, 4, static_cast<void *>(&kesh_unit_storage_g_game_state), 4, 1, 0, 0, decode_g_game_state, encode_g_game_state},
+    {"g_game_state", 0x8003539C, 4, static_cast<void *>(&g_game_state), 4, 1, 0, 0, decode_g_game_state, encode_g_game_state},
     {"g_field_force_two_primitives", 0x800353B4, 4, static_cast<void *>(&kesh_unit_storage_g_field_force_two_primitives), 4, 1, 0, 0, decode_g_field_force_two_primitives, encode_g_field_force_two_primitives},
     {"g_field_marker_overlay_enabled", 0x800353B8, 8, static_cast<void *>(&kesh_unit_storage_g_field_marker_overlay_enabled), 8, 1, 0, 0, decode_g_field_marker_overlay_enabled, encode_g_field_marker_overlay_enabled},
     {"g_tesk_irq_timing", 0x8003D2CC, 16, static_cast<void *>(&kesh_unit_storage_g_tesk_irq_timing), 16, 1, 0, 0, decode_g_tesk_irq_timing, encode_g_tesk_irq_timing},
@@ -611,12 +614,12 @@ const KeshUnitGlobal globals[] = {
     {"g_tesk_master_tempo_modifier_acc", 0x8003EDE8, 4, static_cast<void *>(&kesh_unit_storage_g_tesk_master_tempo_modifier_acc), 4, 1, 0, 0, decode_g_tesk_master_tempo_modifier_acc, encode_g_tesk_master_tempo_modifier_acc},
     {"g_tesk_driver_mode_flags", 0x8003EDEC, 4, static_cast<void *>(&kesh_unit_storage_g_tesk_driver_mode_flags), 4, 1, 0, 0, decode_g_tesk_driver_mode_flags, encode_g_tesk_driver_mode_flags},
     {"g_field_spawn_id", 0x8003EDF8, 4, static_cast<void *>(&kesh_unit_storage_g_field_spawn_id), 4, 1, 0, 0, decode_g_field_spawn_id, encode_g_field_spawn_id},
-    {"g_field_entry_scene", 0x8003EDFC, 4, static_cast<void *>(&kesh_unit_storage_g_field_entry_scene), 4, 1, 0, 0, decode_g_field_entry_scene, encode_g_field_entry_scene},
+    {"g_field_entry_scene", 0x8003EDFC, 4, static_cast<void *>(&g_field_entry_scene), 4, 1, 0, 0, decode_g_field_entry_scene, encode_g_field_entry_scene},
     {"g_field_sound_bank_id", 0x8003EE00, 4, static_cast<void *>(&kesh_unit_storage_g_field_sound_bank_id), 4, 1, 0, 0, decode_g_field_sound_bank_id, encode_g_field_sound_bank_id},
     {"g_field_audio_timer", 0x8003EE04, 4, static_cast<void *>(&kesh_unit_storage_g_field_audio_timer), 4, 1, 0, 0, decode_g_field_audio_timer, encode_g_field_audio_timer},
     {"g_save_compatibility_tag", 0x8003EE08, 4, static_cast<void *>(&kesh_unit_storage_g_save_compatibility_tag), 4, 1, 0, 0, decode_g_save_compatibility_tag, encode_g_save_compatibility_tag},
     {"g_resident_song_buffer", 0x8003EE10, 16384, static_cast<void *>(&kesh_unit_storage_g_resident_song_buffer), 16384, 1, 0, 0, decode_g_resident_song_buffer, encode_g_resident_song_buffer},
-    {"g_previous_game_state", 0x80043120, 4, static_cast<void *>(&kesh_unit_storage_g_previous_game_state), 4, 1, 0, 0, nullptr, nullptr},
+    {"g_previous_game_state", 0x80043120, 4, static_cast<void *>(&g_previous_game_state), 4, 1, 0, 0, nullptr, nullptr},
     {"g_playtime_vsync_origin", 0x80043124, 4, static_cast<void *>(&kesh_unit_storage_g_playtime_vsync_origin), 4, 1, 0, 0, nullptr, nullptr},
     {"g_current_song_handle", 0x80043128, 4, static_cast<void *>(&kesh_unit_storage_g_current_song_handle), 4, 1, 0, 0, nullptr, nullptr},
     {"g_game_diagnostic_status", 0x8004312C, 2, static_cast<void *>(&kesh_unit_storage_g_game_diagnostic_status), 2, 1, 0, 0, nullptr, nullptr},
