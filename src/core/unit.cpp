@@ -1,15 +1,12 @@
 #include "src/core/unit.h"
 
+#include "src/core/arena.h"
 #include "src/core/diag.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-
-// The fixed console-address map of the arena.
-void *kesh_native_fixed_address(uint32_t address);
-uint32_t kesh_native_fixed_ps1_address(const void *host);
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "game/src/main/audio/tesk_state.h"
 #include "generated/units/slus_globals.h"
+#include "src/core/arena.h"
 #include "src/core/unit.h"
 #include "tests/support/unit_image.h"
 #include "tests/units/unit_fixtures.h"
@@ -18,8 +19,6 @@ extern void *g_tesk_lfo_waveforms[16];
 extern void *g_tesk_pending_channels;
 extern void *g_tesk_bank_prog_base;
 extern KeshUnitCode g_tesk_command_handlers[256];
-
-void *kesh_native_fixed_address(uint32_t address);
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "generated/units/synth_globals.h"
 #include "generated/units/synth_twin_globals.h"
+#include "src/core/arena.h"
 #include "src/core/unit.h"
 #include "tests/support/unit_image.h"
 #include "tests/units/synth_natives.h"
@@ -38,9 +39,6 @@ extern unsigned char g_synth_state[16];
 extern SynthRecord g_synth_state_records[4];
 extern void *g_synth_state_pointer;
 extern unsigned char g_twin_word[4];
-
-// The fixed console-address map of the arena.
-void *kesh_native_fixed_address(uint32_t address);
 
 // Hand-made rows for the loader's refusals, and a function no unit lists.
 namespace {

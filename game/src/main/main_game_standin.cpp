@@ -5,9 +5,8 @@
 #include "src/core/overlay.h"
 #include "src/core/random.h"
 
-uint32_t g_game_state = 0;
+// g_game_state and g_field_entry_scene are the resident unit's globals: its bindings define them.
 uint16_t g_current_land = 0;
-uint32_t g_field_entry_scene = 0;
 
 namespace {
 constexpr uint32_t kOpeningMovieState = 8;
