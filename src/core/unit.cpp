@@ -202,6 +202,11 @@ size_t find_host_row(const LoadedUnit &slot, uintptr_t host) {
     return best;
 }
 
+const KeshUnitGlobal *global_holding(const LoadedUnit &slot, uintptr_t host) {
+    const size_t row = find_host_row(slot, host);
+    return row == kNone ? nullptr : &slot.unit->globals[row];
+}
+
 const KeshUnitFunction *find_function(const KeshUnit &unit, uint32_t address) {
     const KeshUnitFunction *end = unit.functions + unit.function_count;
     const KeshUnitFunction *it = std::lower_bound(
@@ -419,9 +424,8 @@ uint32_t kesh_unit_ps1_address(const void *host) {
         if (slot.unit == nullptr) {
             continue;
         }
-        const size_t row = find_host_row(slot, p);
-        if (row != kNone) {
-            const KeshUnitGlobal &g = slot.unit->globals[row];
+        if (const KeshUnitGlobal *row = global_holding(slot, p)) {
+            const KeshUnitGlobal &g = *row;
             const size_t offset = p - reinterpret_cast<uintptr_t>(g.host);
             if (g.plain) {
                 return g.address + static_cast<uint32_t>(offset);
@@ -485,10 +489,8 @@ size_t kesh_unit_host_bytes_left(const void *host) {
         if (slot.unit == nullptr) {
             continue;
         }
-        const size_t row = find_host_row(slot, p);
-        if (row != kNone) {
-            const KeshUnitGlobal &g = slot.unit->globals[row];
-            return reinterpret_cast<uintptr_t>(g.host) + g.host_size - p;
+        if (const KeshUnitGlobal *g = global_holding(slot, p)) {
+            return reinterpret_cast<uintptr_t>(g->host) + g->host_size - p;
         }
     }
     return 0;

@@ -10,6 +10,7 @@ from and the generator exits with status 1 without writing anything.
 
 import argparse
 import os
+from collections import namedtuple
 import re
 import sys
 
@@ -302,20 +303,10 @@ def resolve_global(g, unit, types):
 
 # --- Units, functions and providers ---------------------------------------------------------------------------
 
-class Provider:
-    def __init__(self, name, ready, headers, where):
-        self.name = name
-        self.ready = ready
-        self.headers = headers
-        self.where = where
-
-
-class Function:
-    def __init__(self, address, name, native, where):
-        self.address = address
-        self.name = name
-        self.native = native
-        self.where = where
+# Who supplies native functions: ready with the headers that declare them, or pending (stand-ins).
+Provider = namedtuple("Provider", "name ready headers where")
+# One row of a function map; `native` is a provider's name or "none".
+Function = namedtuple("Function", "address name native where")
 
 
 class Unit:
