@@ -1,11 +1,76 @@
 #pragma once
-// The video platform: the window and GPU device, the event loop and the quit request.
+// The video platform: SDL 3 with one window "Selvane Native" and its GPU device, the window's event loop
+// (quit, window and display changes, background and foreground, the reserved keys, gamepad hot-plug, the
+// settings menu's pause), the quit request and hook, and the overlay callbacks. Main thread only, except
+// Sdl3Common_AppEventWatch.
 
-// Brings the platform up once; later calls return the first call's answer until it is reset.
+#include <SDL3/SDL_events.h>
+#include <SDL3/SDL_gpu.h>
+#include <SDL3/SDL_video.h>
+
+// The layer's size and rectangle (start and end corners).
+struct PsrtSize {
+    int w;
+    int h;
+};
+struct PsrtRect {
+    int sx;
+    int sy;
+    int ex;
+    int ey;
+};
+
+// Brings the platform up once. Every later call answers the first call's result until QuitPlatform.
 bool InitPlatform();
-// Tears the platform down so that InitPlatform can start afresh.
+// Tears the platform down; the video clock only pauses meanwhile and keeps its blank count.
+void QuitPlatform();
+// QuitPlatform with the renderer's start state, so that InitPlatform can start afresh.
 void ResetPlatform();
-// 1 once a quit has been requested, else 0.
+
+// One pass over the window's events, then the settings menu's pause while the menu holds the game. Call it
+// at a frame boundary: from inside a blank's delivery only the single pass runs, and the pause waits for the
+// next frame boundary.
+void PollEvents();
+// One pass over the window's events and nothing else; for callers inside a blank's delivery (pad sampling).
+void PollEventsOnce();
+
+// 1 once a quit has been requested (final until the next start), else 0.
 int Psrt_QuitRequested();
-// The function run when a quit is requested, or null for none.
+// The function run when a quit is requested, or null. With none, a quit request shuts the platform down
+// and ends the process with status 0.
 void kesh_native_psrt_set_quit_hook(void (*hook)());
+
+// At most 255 characters are kept.
+void Psrt_SetTitle(const char *title);
+// Starts the platform when there is no window. The simulated display when set, else the window's size in
+// pixels, (0, 0) without a window.
+PsrtSize Psrt_VideoGetDisplaySize();
+// (0, 0) switches the simulation off. -1 for a negative side or exactly one side 0, else 0.
+int Psrt_VideoSimulateDisplay(PsrtSize size);
+
+// What the platform asks of the game program's settings menu and presentation. Any entry may be null: the
+// platform then behaves as if the menu were unavailable (it consumes, blocks and pauses nothing) or as if
+// no presentation keys existed. The game program installs its table before the platform starts.
+struct PsrtHostHooks {
+    void (*menu_init)(SDL_Window *window, SDL_GPUDevice *device, SDL_GPUTextureFormat format);
+    void (*menu_destroy)();
+    bool (*menu_event)(const SDL_Event *event);  // true: the menu consumed the event
+    bool (*menu_blocks_input)();
+    void (*menu_update)();
+    bool (*menu_paused)();
+    void (*menu_pause_movie)(int paused);
+    void (*present_event)(const SDL_Event *event);  // the presentation's own keys
+    void (*present_release)();                      // the presentation's GPU objects, at shutdown
+};
+// Returns the previous table. The table must outlive its installation.
+const PsrtHostHooks *Psrt_SetHostHooks(const PsrtHostHooks *hooks);
+
+// The callbacks of an outside overlay; each setter returns the previous callback.
+using PsrtOverlayEventCb = void (*)(const SDL_Event *event);
+using PsrtOverlayCb = void (*)();
+PsrtOverlayEventCb Psrt_OverlayEvent_SDL3(PsrtOverlayEventCb callback);  // every event reaching the platform
+PsrtOverlayCb Psrt_OverlayFrameCB(PsrtOverlayCb callback);               // once per present
+PsrtOverlayCb Psrt_OverlayDestroyCB(PsrtOverlayCb callback);             // at shutdown
+
+// SDL event watch for the application's lifecycle; may run on any thread. Always lets the event through.
+bool Sdl3Common_AppEventWatch(void *userdata, SDL_Event *event);

@@ -1,0 +1,43 @@
+#pragma once
+// The GPU objects the platform creates at start-up for the renderer and releases at shutdown.
+
+#include <SDL3/SDL_gpu.h>
+
+#include <array>
+#include <cstdint>
+
+inline constexpr uint32_t kVramWidth = 1024;
+inline constexpr uint32_t kVramHeight = 512;
+inline constexpr uint32_t kVertexBytes = 20;  // a SHORT2 position at 0, a UBYTE4_NORM colour at 12
+inline constexpr uint32_t kVertexCount = 4096;
+inline constexpr uint32_t kIndexCount = 6144;
+inline constexpr uint32_t kTextureTransferBytes = 2u << 20;
+
+enum PsrtBlendPipeline : int {
+    BLEND_ADD = 0,
+    BLEND_SUB = 1,
+    BLEND_SUB_OPAQUE = 2,
+    BLEND_PIPELINE_COUNT = 3,
+};
+
+struct PsrtGpuObjects {
+    SDL_GPUTexture *vram_render = nullptr;  // video memory as drawn
+    SDL_GPUTexture *vram_sample = nullptr;  // its copy for texture reads
+    SDL_GPUSampler *vram_sampler = nullptr;
+    SDL_GPUSampler *hd_sampler = nullptr;
+    SDL_GPUTexture *hd_empty = nullptr;  // stands in for missing HD pages
+    SDL_GPUSampler *image_sampler = nullptr;
+    SDL_GPUBuffer *vbuf = nullptr;
+    SDL_GPUBuffer *ibuf = nullptr;
+    SDL_GPUBuffer *clear_vbuf = nullptr;
+    SDL_GPUTransferBuffer *vtx_transfer = nullptr;
+    SDL_GPUTransferBuffer *tex_upload_transfer = nullptr;
+    SDL_GPUTransferBuffer *tex_download_transfer = nullptr;
+    std::array<SDL_GPUGraphicsPipeline *, BLEND_PIPELINE_COUNT> pipe_tri{};
+    SDL_GPUGraphicsPipeline *pipe_clear = nullptr;
+};
+
+// Each logs its own failure and answers false; whatever was created stays for ReleaseGpuObjects.
+bool CreateGpuResources(SDL_GPUDevice *device, PsrtGpuObjects &gpu);
+bool CreatePipelines(SDL_GPUDevice *device, PsrtGpuObjects &gpu);
+void ReleaseGpuObjects(SDL_GPUDevice *device, PsrtGpuObjects &gpu);
