@@ -52,15 +52,15 @@ int Psrt_VideoSimulateDisplay(PsrtSize size);
 // platform then behaves as if the menu were unavailable (it consumes, blocks and pauses nothing) or as if
 // no presentation keys existed. The game program installs its table before the platform starts.
 struct PsrtHostHooks {
-    void (*menu_init)(SDL_Window *window, SDL_GPUDevice *device, SDL_GPUTextureFormat format);
-    void (*menu_destroy)();
-    bool (*menu_event)(const SDL_Event *event);  // true: the menu consumed the event
-    bool (*menu_blocks_input)();
-    void (*menu_update)();
-    bool (*menu_paused)();
-    void (*menu_pause_movie)(int paused);
-    void (*present_event)(const SDL_Event *event);  // the presentation's own keys
-    void (*present_release)();                      // the presentation's GPU objects, at shutdown
+    void (*menu_init)(SDL_Window *window, SDL_GPUDevice *device, SDL_GPUTextureFormat format) = nullptr;
+    void (*menu_destroy)() = nullptr;
+    bool (*menu_event)(const SDL_Event *event) = nullptr;  // true: the menu consumed the event
+    bool (*menu_blocks_input)() = nullptr;
+    void (*menu_update)() = nullptr;
+    bool (*menu_paused)() = nullptr;
+    void (*menu_pause_movie)(int paused) = nullptr;
+    void (*present_event)(const SDL_Event *event) = nullptr;  // the presentation's own keys
+    void (*present_release)() = nullptr;                      // the presentation's GPU objects, at shutdown
 };
 // Returns the previous table. The table must outlive its installation.
 const PsrtHostHooks *Psrt_SetHostHooks(const PsrtHostHooks *hooks);
