@@ -60,7 +60,7 @@ struct PsrtHostHooks {
     bool (*menu_paused)() = nullptr;
     void (*menu_pause_movie)(int paused) = nullptr;
     void (*present_event)(const SDL_Event *event) = nullptr;  // the presentation's own keys
-    void (*present_release)() = nullptr;                      // the presentation's GPU objects, at shutdown
+    void (*present_release)() = nullptr;  // the presentation's GPU objects, at shutdown
 };
 // Returns the previous table. The table must outlive its installation.
 const PsrtHostHooks *Psrt_SetHostHooks(const PsrtHostHooks *hooks);

@@ -21,6 +21,9 @@ extern FramePacing frame_pacing;
 extern double target_frame_rate;
 extern double target_frame_time_us;
 
+// The clock and the pacing to that rate, keeping the lines; the pacing restarts from now.
+void RetargetFrameRate(double fps);
+
 // Sleeps as the present mode and VSync mode ask, then updates the statistics.
 void PaceFrame();
 // Clears a requested timing reset and restarts the pacing from now.

@@ -253,13 +253,7 @@ bool InitPlatform() {
     resume_audio_on_foreground = 0;
     Sdl3Common_InstallAppEventWatch();
 
-    Cadence_Configure(kNtscRate, Cadence_CurrentLines());
-    target_frame_rate = kNtscRate;
-    target_frame_time_us = 1'000'000.0 / kNtscRate;
-    const uint64_t now = VideoNowNs();
-    frame_pacing.last_frame_time = now;
-    frame_pacing.frame_deadline = now;
-    ConfigureVSync(kNtscRate);
+    RetargetFrameRate(kNtscRate);
 
     p.is_platform_init_successful = true;
     ReadSimulatedDisplay();

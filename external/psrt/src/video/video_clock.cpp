@@ -482,9 +482,12 @@ void Cadence_Configure(double fps, uint32_t lines) {
 }
 
 void UpdateTargetFramerate(double fps) {
-    if (fps == target_frame_rate) {
-        return;
+    if (fps != target_frame_rate) {
+        RetargetFrameRate(fps);
     }
+}
+
+void RetargetFrameRate(double fps) {
     Cadence_Configure(fps, Cadence_CurrentLines());
     target_frame_rate = fps;
     target_frame_time_us = 1'000'000.0 / fps;
