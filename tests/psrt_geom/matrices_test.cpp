@@ -3,14 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
-#include <string>
 
 #include "psrt/gte.h"
 #include "psrt/libgte.h"
+#include "tests/psrt_geom/geom_cases.h"
 #include "tests/psrt_gte/gte_state.h"
 #include "tests/support/log_capture.h"
 
+using namespace psrt_geom_test;
 using psrt_gte_test::ctrl;
 using psrt_gte_test::read_all;
 
@@ -20,48 +22,6 @@ class GeomMatrices : public ::testing::Test {
 protected:
     void SetUp() override { psrt_gte_test::clear_state(); }
 };
-
-MATRIX matrix(std::initializer_list<int16_t> rows, int32_t tx = 0, int32_t ty = 0, int32_t tz = 0) {
-    MATRIX m{};
-    auto it = rows.begin();
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            m.m[i][j] = *it++;
-        }
-    }
-    m.t[0] = tx;
-    m.t[1] = ty;
-    m.t[2] = tz;
-    return m;
-}
-
-const MATRIX kIdentity = matrix({4096, 0, 0, 0, 4096, 0, 0, 0, 4096});
-
-std::string text(const MATRIX &m) {
-    std::string s;
-    for (int i = 0; i < 3; ++i) {
-        s += "[";
-        for (int j = 0; j < 3; ++j) {
-            s += std::to_string(m.m[i][j]) + (j < 2 ? " " : "]");
-        }
-    }
-    return s + " t(" + std::to_string(m.t[0]) + " " + std::to_string(m.t[1]) + " " + std::to_string(m.t[2]) + ")";
-}
-
-bool same_rotation(const MATRIX &a, const MATRIX &b) {
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            if (a.m[i][j] != b.m[i][j]) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-bool same(const MATRIX &a, const MATRIX &b) {
-    return same_rotation(a, b) && a.t[0] == b.t[0] && a.t[1] == b.t[1] && a.t[2] == b.t[2];
-}
 
 MATRIX rt_and_tr() {
     MATRIX m{};

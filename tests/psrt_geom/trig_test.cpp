@@ -10,8 +10,11 @@
 #include "psrt/fatal_stop.h"
 #include "psrt/gte.h"
 #include "psrt/libgte.h"
+#include "tests/psrt_geom/geom_cases.h"
 #include "tests/psrt_gte/gte_state.h"
 #include "tests/support/log_capture.h"
+
+using namespace psrt_geom_test;
 
 namespace {
 
@@ -32,20 +35,6 @@ void record_stop(int exit_status, const char *message) {
     ++s_stop.calls;
     s_stop.exit_status = exit_status;
     s_stop.message = message;
-}
-
-MATRIX matrix(std::initializer_list<int16_t> rows, int32_t tx = 0, int32_t ty = 0, int32_t tz = 0) {
-    MATRIX m{};
-    auto it = rows.begin();
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            m.m[i][j] = *it++;
-        }
-    }
-    m.t[0] = tx;
-    m.t[1] = ty;
-    m.t[2] = tz;
-    return m;
 }
 
 }  // namespace
@@ -263,17 +252,9 @@ TEST_F(GeomTrig, VectorNormals) {
 }
 
 TEST_F(GeomTrig, MatrixNormalOfTheIdentityIsTheIdentity) {
-    const MATRIX identity = matrix({4096, 0, 0, 0, 4096, 0, 0, 0, 4096});
     MATRIX out = matrix({1, 2, 3, 4, 5, 6, 7, 8, 9}, 11, 12, 13);
-    MatrixNormal(&identity, &out);
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            EXPECT_EQ(identity.m[i][j], out.m[i][j]) << i << "," << j;
-        }
-    }
-    EXPECT_EQ(11, out.t[0]);
-    EXPECT_EQ(12, out.t[1]);
-    EXPECT_EQ(13, out.t[2]);
+    MatrixNormal(&kIdentity, &out);
+    EXPECT_TRUE(same(matrix({4096, 0, 0, 0, 4096, 0, 0, 0, 4096}, 11, 12, 13), out)) << text(out);
 }
 
 TEST_F(GeomTrig, MatrixNormalStraightensADriftedRotationAndKeepsTheRotationRegister) {
@@ -299,11 +280,7 @@ TEST_F(GeomTrig, MatrixNormalStraightensADriftedRotationAndKeepsTheRotationRegis
     }
     MATRIX rt{};
     ReadRotMatrix(&rt);
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            EXPECT_EQ(kept_rt.m[i][j], rt.m[i][j]) << i << "," << j;
-        }
-    }
+    EXPECT_TRUE(same_rotation(kept_rt, rt)) << text(rt);
 }
 
 TEST_F(GeomTrig, MatrixNormalOverflowGoesThroughTheFatalStop) {

@@ -45,6 +45,25 @@ void multiply_columns(const int16_t (&a)[3][3], const int16_t (&m)[3][3], int16_
     copy_rotation(product, out);
 }
 
+struct AngleSines {
+    int32_t sx, cx, sy, cy, sz, cz;
+};
+
+AngleSines sines_and_cosines(const SVECTOR &r) {
+    const SineCosine x = rcossin(r.vx), y = rcossin(r.vy), z = rcossin(r.vz);
+    return {x.sine, x.cosine, y.sine, y.cosine, z.sine, z.cosine};
+}
+
+// The low 16 bits of each element computed in 32 bits.
+MATRIX *store_rotation(const int32_t (&e)[3][3], MATRIX *m) {
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            m->m[i][j] = low16(e[i][j]);
+        }
+    }
+    return m;
+}
+
 // V0 = the low halves of a translation.
 void load_translation_vector(const int32_t (&t)[3]) {
     gte_v0.vx = low16(t[0]);
@@ -75,8 +94,7 @@ void PopMatrix() {
 // ---- rotations ----
 
 MATRIX *RotMatrix(const SVECTOR *r, MATRIX *m) {
-    const SineCosine x = rcossin(r->vx), y = rcossin(r->vy), z = rcossin(r->vz);
-    const int32_t sx = x.sine, cx = x.cosine, sy = y.sine, cy = y.cosine, sz = z.sine, cz = z.cosine;
+    const auto [sx, cx, sy, cy, sz, cz] = sines_and_cosines(*r);
     const int32_t t = mul12(cz, -sy);
     const int32_t t2 = mul12(-sy, sz);
     const int32_t e[3][3] = {
@@ -84,17 +102,11 @@ MATRIX *RotMatrix(const SVECTOR *r, MATRIX *m) {
         {mul12(cx, sz) - mul12(t, sx), mul12(cx, cz) + mul12(t2, sx), (-(sx * cy)) >> 12},
         {mul12(sx, sz) + mul12(t, cx), mul12(sx, cz) - mul12(t2, cx), mul12(cx, cy)},
     };
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            m->m[i][j] = low16(e[i][j]);
-        }
-    }
-    return m;
+    return store_rotation(e, m);
 }
 
 MATRIX *RotMatrixYXZ(const SVECTOR *r, MATRIX *m) {
-    const SineCosine x = rcossin(r->vx), y = rcossin(r->vy), z = rcossin(r->vz);
-    const int32_t sx = x.sine, cx = x.cosine, sy = y.sine, cy = y.cosine, sz = z.sine, cz = z.cosine;
+    const auto [sx, cx, sy, cy, sz, cz] = sines_and_cosines(*r);
     const int32_t sysx = mul12(sx, sy);
     const int32_t cysx = mul12(sx, cy);
     const int32_t e[3][3] = {
@@ -102,17 +114,11 @@ MATRIX *RotMatrixYXZ(const SVECTOR *r, MATRIX *m) {
         {mul12(cx, sz), mul12(cx, cz), -sx},
         {mul12(sz, cysx) - mul12(sy, cz), mul12(sy, sz) + mul12(cz, cysx), mul12(cx, cy)},
     };
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            m->m[i][j] = low16(e[i][j]);
-        }
-    }
-    return m;
+    return store_rotation(e, m);
 }
 
 MATRIX *RotMatrixZYX(const SVECTOR *r, MATRIX *m) {
-    const SineCosine x = rcossin(r->vx), y = rcossin(r->vy), z = rcossin(r->vz);
-    const int32_t sx = x.sine, cx = x.cosine, sy = y.sine, cy = y.cosine, sz = z.sine, cz = z.cosine;
+    const auto [sx, cx, sy, cy, sz, cz] = sines_and_cosines(*r);
     const int32_t sysx = mul12(sx, sy);
     const int32_t sycx = mul12(sy, cx);
     const int32_t e[3][3] = {
@@ -120,12 +126,7 @@ MATRIX *RotMatrixZYX(const SVECTOR *r, MATRIX *m) {
         {mul12(cy, sz), mul12(sz, sysx) + mul12(cx, cz), mul12(sz, sycx) - mul12(sx, cz)},
         {-sy, mul12(sx, cy), mul12(cx, cy)},
     };
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            m->m[i][j] = low16(e[i][j]);
-        }
-    }
-    return m;
+    return store_rotation(e, m);
 }
 
 namespace {
