@@ -3,6 +3,7 @@
 #include <csetjmp>
 
 #include "game/src/main/main_game.h"
+#include "psrt/fatal_stop.h"
 #include "psrt/geom.h"
 #include "psrt/gpu.h"
 #include "psrt/kernel.h"
@@ -32,6 +33,22 @@ int s_start_status = 0;
 void (*s_guard_abort)(int) = nullptr;
 
 void ignore_quit() {}
+
+// The console layer ends the game through the host's stop path, so the run's checkpoint, the
+// shutdown and the exit status are the same as for any other stop.
+void stop_from_console_layer(int exit_status, const char *message) {
+    kesh_native_diag("%s", message);
+    switch (exit_status) {
+    case 0:
+        kesh_native_game_stop(KESH_NATIVE_GAME_QUIT);
+    case 3:
+        kesh_native_game_stop(KESH_NATIVE_GAME_UNSUPPORTED_STATE);
+    case 4:
+        kesh_native_game_stop(KESH_NATIVE_GAME_GRAPHICS_UNAVAILABLE);
+    default:
+        kesh_native_game_stop(KESH_NATIVE_GAME_ERROR);
+    }
+}
 
 // What game initialisation started, so a failure part-way and the full shutdown stop the same
 // services in the same order.
@@ -65,6 +82,7 @@ int kesh_native_game_initialize(const char *disc_root) {
     if (kesh_native_map_ps1_ram() != 0) {
         return KESH_NATIVE_GAME_ERROR;
     }
+    Psrt_SetFatalStopHandler(stop_from_console_layer);
     kesh_native_diagnostics_watch_state(&g_game_state, &g_current_land, &g_field_entry_scene);
     if (disc_root != nullptr && kesh_native_cd_set_disc_root(disc_root) != 0) {
         kesh_native_diag("Invalid extracted-disc root: %s", disc_root);

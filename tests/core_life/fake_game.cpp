@@ -6,6 +6,7 @@
 //   quit            stop with the quit status (the default)
 //   stop S          stop with status S
 //   crash           a write into the unmapped first page
+//   fatal S         a console-layer routine gives up with exit status S
 // It says what it does on standard output, a line at a time.
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include "game/src/main/main_game.h"
+#include "psrt/fatal_stop.h"
 #include "src/core/game.h"
 #include "src/core/game_loop.h"
 #include "src/core/startup.h"
@@ -28,7 +30,7 @@ struct Script {
     bool boot_stops = false;
     int boot_status = 0;
     int frames = 3;
-    enum { kQuit, kStop, kCrash } end = kQuit;
+    enum { kQuit, kStop, kCrash, kFatal } end = kQuit;
     int status = 0;
 };
 Script s_script;
@@ -67,6 +69,9 @@ Script read_script() {
             script.status = number();
         } else if (std::strcmp(word, "crash") == 0) {
             script.end = Script::kCrash;
+        } else if (std::strcmp(word, "fatal") == 0) {
+            script.end = Script::kFatal;
+            script.status = number();
         }
     }
     return script;
@@ -111,6 +116,10 @@ void main_game_run_state() {
         kesh_native_game_stop(s_script.status);
     case Script::kCrash:
         fake_game_crash_in_frame();
+        break;
+    case Script::kFatal:
+        PSRT_FATAL_STOP(s_script.status, "layer routine gave up at 0x%08x", 0x1234u);
+        say("the layer's stop came back");
         break;
     }
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "game/src/main/main_game.h"
+#include "psrt/fatal_stop.h"
 #include "psrt/geom.h"
 #include "psrt/gpu.h"
 #include "psrt/kernel.h"
@@ -165,6 +166,7 @@ int ResetCallback() {
     return 0;
 }
 void InitGeom() { trace.push_back("InitGeom"); }
+void Psrt_SetFatalStopHandler(PsrtFatalStopHandler) {}
 int VSync(int mode) {
     fake::vsync_modes.push_back(mode);
     return mode < 0 ? static_cast<int>(fake::vsync_modes.size()) : fake::vsync_result;

@@ -94,6 +94,17 @@ TEST_F(Program, FinalStatusesBecomeExitStatuses) {
     }
 }
 
+TEST_F(Program, AConsoleLayerRoutineThatGivesUpStopsThroughTheHostsStopPath) {
+    for (int status : {3, 1}) {
+        const ProgramResult r = run("frames 1 fatal " + std::to_string(status));
+        ASSERT_TRUE(r.exited) << r.err;
+        EXPECT_EQ(status, r.exit_status);
+        // The run unwinds and shuts down like any other stop; the failed routine never goes on.
+        EXPECT_EQ("controllers up\nboot\nframe\ncontrollers down\n", r.out);
+        EXPECT_NE(std::string::npos, r.err.find("[kesh-native] layer routine gave up at 0x00001234\n")) << r.err;
+    }
+}
+
 TEST_F(Program, ABadDiscRootIsAnError) {
     const ProgramResult r = run("", {""});
     ASSERT_TRUE(r.exited);
