@@ -190,10 +190,16 @@ int32_t voice_step(VoiceState &vs, unsigned v, int32_t previous_output, uint32_t
         vs.key_off = 1;
     } else {
         step = std::min(step, kMaxPitch);
-        while (vs.spos >= 0x10000) {
-            decode_step(vs, v, fetch);
-            vs.spos -= 0x10000;
+        const uint32_t steps = vs.spos >> 16;
+        if (!vs.needs_decode && vs.sample_idx + steps <= kAdpcmBlockSamples) {
+            // Within the current block the decode steps only hand out samples.
+            vs.sample_idx = static_cast<uint8_t>(vs.sample_idx + steps);
+        } else {
+            for (uint32_t i = 0; i < steps; ++i) {
+                decode_step(vs, v, fetch);
+            }
         }
+        vs.spos &= 0xFFFF;
         raw = interpolate(vs);
         vs.spos += step * 16;
     }
