@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "tests/psrt_spu/spu_fixture.h"
+#include "tests/psrt_spu/frame_count.h"
 #include "tests/psrt_spu/standins.h"
 
 namespace kesh::test {
@@ -170,19 +171,20 @@ TEST_F(SpuMixer, MutingSilencesVoicesButNotTheReverbTailOrDiscAudio) {
 }
 
 TEST_F(SpuMixer, CaptureHalfTogglesEvery256FramesAndFramesAdvanceTheCounters) {
-    const uint64_t counted = spu_standins::rcnt_frames();
+    start_counting_frames();
+    const uint64_t counted = frames_counted();
     for (int half = 0; half < 4; ++half) {
         EXPECT_EQ((read(SPU_REG_SPUSTAT) & SPUSTAT_CAPTURE_HALF) != 0, half % 2 == 1) << half;
         pull(255);
         EXPECT_EQ((read(SPU_REG_SPUSTAT) & SPUSTAT_CAPTURE_HALF) != 0, half % 2 == 1) << half;
         pull(1);
     }
-    EXPECT_EQ(spu_standins::rcnt_frames() - counted, 4u * 256);
+    EXPECT_EQ(frames_counted() - counted, 4u * 256);
     pull(0);
     int16_t untouched[2] = {5, 5};
     Psrt_SpuPullSamples(untouched, -3);
     EXPECT_EQ(untouched[0], 5);
-    EXPECT_EQ(spu_standins::rcnt_frames() - counted, 4u * 256);
+    EXPECT_EQ(frames_counted() - counted, 4u * 256);
 }
 
 TEST_F(SpuMixer, ReverbWorkAreaIsOnlyWrittenWhenEnabled) {

@@ -1,7 +1,6 @@
 #include "tests/psrt_spu/standins.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <mutex>
@@ -10,13 +9,10 @@ namespace kesh::test::spu_standins {
 
 namespace {
 
-std::atomic<uint64_t> frames_added{0};
 std::mutex cd_mutex;
 std::deque<int16_t> cd_queue;
 
 }  // namespace
-
-uint64_t rcnt_frames() { return frames_added.load(); }
 
 void queue_cd_frames(const std::vector<int16_t> &interleaved) {
     std::lock_guard lock(cd_mutex);
@@ -31,12 +27,6 @@ void clear_cd_frames() {
 }  // namespace kesh::test::spu_standins
 
 using namespace kesh::test::spu_standins;
-
-void Psrt_RcntAdd(int frames) {
-    if (frames > 0) {
-        frames_added += static_cast<uint64_t>(frames);
-    }
-}
 
 size_t Psrt_CdPullSamples(int16_t *out, size_t n) {
     std::lock_guard lock(cd_mutex);

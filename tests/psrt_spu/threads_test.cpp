@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "psrt/spu.h"
-#include "tests/psrt_spu/standins.h"
+#include "tests/psrt_spu/frame_count.h"
 #include "tests/support/spu_adpcm.h"
 
 namespace kesh::test {
@@ -30,7 +30,8 @@ int extra_effects(int32_t frame[2], uint32_t *mask) {
 TEST(SpuThreads, MixingRunsAgainstGameSideWritesAndSettings) {
     Psrt_SpuInit();
     std::atomic<bool> stop{false};
-    const uint64_t frames_before = spu_standins::rcnt_frames();
+    start_counting_frames();
+    const uint64_t frames_before = frames_counted();
 
     std::thread audio([&] {
         std::vector<int16_t> out(512 * 2);
@@ -66,14 +67,14 @@ TEST(SpuThreads, MixingRunsAgainstGameSideWritesAndSettings) {
     }
     settings.join();
     // Let the mixer run on past the last write before stopping it.
-    while (spu_standins::rcnt_frames() - frames_before < 44100) {
+    while (frames_counted() - frames_before < 44100) {
         std::this_thread::yield();
     }
     stop = true;
     audio.join();
     kesh_native_spu_set_music_source(nullptr);
     kesh_native_spu_set_effect_source(nullptr);
-    EXPECT_GE(spu_standins::rcnt_frames() - frames_before, 44100u);
+    EXPECT_GE(frames_counted() - frames_before, 44100u);
 }
 
 }  // namespace

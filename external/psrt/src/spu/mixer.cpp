@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "psrt/rcnt.h"
 #include "spu/neighbours.h"
 #include "spu/registers.h"
 #include "spu/reverb.h"
