@@ -3,3 +3,5 @@
 #include "src/mods/mods.h"
 
 void kesh_native_mods_start(const char *) {}
+
+int kesh_native_mods_file_load(const char *, uint8_t *, int32_t) { return 0; }
