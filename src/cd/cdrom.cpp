@@ -95,10 +95,19 @@ const KeshNativeCdResourcePath *lookup(int32_t resource) {
     return row;
 }
 
-// Disc root + "/" + the row's path; false when that takes 4,096 characters or more.
-bool host_path(const KeshNativeCdResourcePath &row, char (&out)[kPathBytes]) {
-    const int n = std::snprintf(out, sizeof out, "%s/%s", g_disc_root, row.relative_path);
-    return n >= 0 && static_cast<size_t>(n) < sizeof out;
+// The row and its host path (disc root + "/" + the row's path); null with error 1 (no row) or 3 (the
+// host path takes 4,096 characters or more).
+const KeshNativeCdResourcePath *resolve(int32_t resource, char (&path)[kPathBytes]) {
+    const KeshNativeCdResourcePath *row = lookup(resource);
+    if (row == nullptr) {
+        return nullptr;
+    }
+    const int n = std::snprintf(path, sizeof path, "%s/%s", g_disc_root, row->relative_path);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof path) {
+        set_error(KESH_NATIVE_CD_ERROR_IO);
+        return nullptr;
+    }
+    return row;
 }
 
 // The room at `p` that the layer knows: to the arena's end inside the console-address arena (the end
@@ -164,17 +173,9 @@ void pop_oldest() {
     --g_callback_count;
 }
 
-// The whole file of a resource through the provider; null with errors 1, 2 or 3.
-uint8_t *load_file(int32_t resource, size_t *size, const char **relative_path) {
-    const KeshNativeCdResourcePath *row = lookup(resource);
-    if (row == nullptr) {
-        return nullptr;
-    }
-    char path[kPathBytes];
-    if (!host_path(*row, path)) {
-        set_error(KESH_NATIVE_CD_ERROR_IO);
-        return nullptr;
-    }
+// The whole file at a host path through the provider; null with error 3 when the file exists but gives
+// no bytes (or more than a resource may have), else 2.
+uint8_t *provider_read(const char *path, size_t *size) {
     const KeshDiscFilesProvider *files = kesh_disc_files_provider();
     size_t n = 0;
     uint8_t *bytes = files->read(files->context, path, &n);
@@ -184,8 +185,18 @@ uint8_t *load_file(int32_t resource, size_t *size, const char **relative_path) {
         return nullptr;
     }
     *size = n;
-    *relative_path = row->relative_path;
     return bytes;
+}
+
+// The whole file of a resource; null with errors 1, 2 or 3.
+uint8_t *load_file(int32_t resource, size_t *size, const char **relative_path) {
+    char path[kPathBytes];
+    const KeshNativeCdResourcePath *row = resolve(resource, path);
+    if (row == nullptr) {
+        return nullptr;
+    }
+    *relative_path = row->relative_path;
+    return provider_read(path, size);
 }
 
 // A whole resource placed at `destination`: the mods may patch it, then the replacement may change it.
@@ -204,12 +215,9 @@ int32_t read_resource_file(const char *path, uint8_t *destination) {
         set_error(KESH_NATIVE_CD_ERROR_IO);
         return -1;
     }
-    const KeshDiscFilesProvider *files = kesh_disc_files_provider();
     size_t n = 0;
-    uint8_t *bytes = files->read(files->context, path, &n);
-    if (bytes == nullptr || n == 0 || n > static_cast<size_t>(kLargestFile)) {
-        std::free(bytes);
-        set_error(files->exists(files->context, path) ? KESH_NATIVE_CD_ERROR_IO : KESH_NATIVE_CD_ERROR_NOT_FOUND);
+    uint8_t *bytes = provider_read(path, &n);
+    if (bytes == nullptr) {
         return -1;
     }
     if (room_at(destination, 0) < n) {
@@ -267,13 +275,8 @@ int32_t cdrom_queue_command(uint8_t command, int32_t resource, uint8_t *destinat
         return kRefused;
     }
     resource = low16(resource);
-    const KeshNativeCdResourcePath *row = lookup(resource);
-    if (row == nullptr) {
-        return kFailed;
-    }
     char path[kPathBytes];
-    if (!host_path(*row, path)) {
-        set_error(KESH_NATIVE_CD_ERROR_IO);
+    if (resolve(resource, path) == nullptr) {
         return kFailed;
     }
     const KeshDiscFilesProvider *files = kesh_disc_files_provider();
