@@ -13,6 +13,7 @@
 #include "src/core/boundary.h"
 #include "src/core/diag.h"
 #include "src/core/resident_loader.h"
+#include "src/core/unit.h"
 #include "src/mods/mods.h"
 
 namespace {
@@ -111,8 +112,8 @@ const KeshNativeCdResourcePath *resolve(int32_t resource, char (&path)[kPathByte
 }
 
 // The room at `p` that the layer knows: to the arena's end inside the console-address arena (the end
-// itself included, with no room). Anything else is not known: a pointer's value says nothing about what
-// lies behind it.
+// itself included, with no room), to a global's end inside a loaded unit. Anything else is not known: a
+// pointer's value says nothing about what lies behind it.
 std::optional<size_t> known_room(const void *p) {
     if (p == nullptr) {
         return std::nullopt;
@@ -121,6 +122,10 @@ std::optional<size_t> known_room(const void *p) {
     const auto ram = reinterpret_cast<uintptr_t>(kesh_native_ram);
     if (at >= ram && at <= ram + KESH_NATIVE_RAM_BYTES) {
         return ram + KESH_NATIVE_RAM_BYTES - at;
+    }
+    const size_t unit = kesh_unit_host_bytes_left(p);
+    if (unit != 0) {
+        return unit;
     }
     return std::nullopt;
 }

@@ -16,6 +16,7 @@
 #include "src/cd/resource_table.h"
 #include "src/core/arena.h"
 #include "src/core/boundary.h"
+#include "src/core/unit.h"
 #include "tests/cd/disc_fakes.h"
 #include "tests/support/bytes.h"
 #include "tests/support/compressed_data.h"
@@ -172,6 +173,27 @@ TEST_F(DiscLayer, ImmediateReadNeedsRoomForTheWholeFile) {
     EXPECT_EQ(std::vector<uint8_t>(8192, kUntouched), host);
     EXPECT_EQ(-1, cdrom_queue_read(kData, nullptr));
     EXPECT_EQ(KESH_NATIVE_CD_ERROR_IO, last_error());
+}
+
+// A loaded unit with one global of 300 native bytes.
+uint8_t s_unit_global[300];
+const KeshUnitGlobal s_unit_globals[] = {
+    {"g_disc_buffer", 0x80100000, 300, s_unit_global, sizeof s_unit_global, 1, 0, 0, nullptr, nullptr}};
+const KeshUnit s_unit = {"disc_test", 0x80100000, 300, s_unit_globals, 1, nullptr, 0};
+
+TEST_F(DiscLayer, AUnitGlobalHasRoomToItsEnd) {
+    kesh_unit_load(&s_unit, nullptr, nullptr);
+    const Bytes data = put_random("TEST/DATA.BIN", 200);
+    put_random("TEST/OTHER.BIN", 201);
+    EXPECT_EQ(200, cdrom_queue_read(kData, s_unit_global + 100));
+    EXPECT_EQ(data, Bytes(s_unit_global + 100, s_unit_global + 300));
+    EXPECT_EQ(-1, cdrom_queue_read(kOther, s_unit_global + 100));
+    EXPECT_EQ(KESH_NATIVE_CD_ERROR_INVALID_DESTINATION, last_error());
+
+    put("TEST/PACKED.BIN", kesh::test::compress_resource(Bytes(300, 9)));
+    EXPECT_EQ(300, cdrom_stream(kPacked, s_unit_global));
+    EXPECT_EQ(-1, cdrom_stream(kPacked, s_unit_global + 1));
+    EXPECT_EQ(KESH_NATIVE_CD_ERROR_DECOMPRESSION, last_error());
 }
 
 TEST_F(DiscLayer, HostPathsThatAreTooLong) {
