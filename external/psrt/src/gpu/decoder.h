@@ -1,0 +1,16 @@
+#pragma once
+// What the queue needs of the decoder inside this area.
+
+#include <cstdint>
+
+#include "psrt/gpu_renderer.h"
+
+namespace psrt::gpu {
+
+// The installed renderer, or one that draws nothing.
+PsrtRenderer &renderer();
+
+// Whether a packet whose first command code is `code` carries 32-bit words (else 64-bit entries).
+bool packet_carries_words(uint8_t code);
+
+}  // namespace psrt::gpu

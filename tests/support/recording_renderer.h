@@ -1,0 +1,69 @@
+#pragma once
+// A renderer for tests of the graphics queue: it draws nothing and writes every call it gets, and every
+// call of the remaster's hooks, as one line of its trace. Alive, it is the installed renderer and the
+// hooks' recorder; the renderer installed before comes back when it goes away.
+//
+// Lines: "ResetBuffer", "FlushBuffer", "ExequeSync", "Reset"; "PushPrim" and the entries in hex (eight
+// digits each, sixteen when the high half is not zero); "SetTexpageMode" and "SetDisplayMode" with the
+// word in hex; every other call its name and its arguments in decimal; the hooks as "image_loaded x y w
+// h", "image_moved x y w h to_x to_y" and "prim_filter count page" (page in hex).
+
+#include <string>
+#include <vector>
+
+#include "psrt/gpu_renderer.h"
+
+namespace kesh::test {
+
+class RecordingRenderer final : public PsrtRenderer {
+public:
+    RecordingRenderer();
+    ~RecordingRenderer() override;
+    RecordingRenderer(const RecordingRenderer &) = delete;
+    RecordingRenderer &operator=(const RecordingRenderer &) = delete;
+
+    const std::vector<std::string> &calls() const { return calls_; }
+    // The trace so far, which starts again empty.
+    std::vector<std::string> take();
+    void clear() { calls_.clear(); }
+
+    // What the remaster's primitive filter answers: the entries it claims to have drawn (0: none).
+    void set_prim_filter_answer(int entries) { prim_filter_answer_ = entries; }
+    int prim_filter_answer() const { return prim_filter_answer_; }
+    // The words the filter was last given.
+    const std::vector<uint32_t> &prim_filter_words() const { return prim_filter_words_; }
+
+    void record(std::string line) { calls_.push_back(std::move(line)); }
+    void record_filter_words(const uint32_t *words, int count) { prim_filter_words_.assign(words, words + count); }
+
+    void ResetBuffer() override;
+    void FlushBuffer() override;
+    void PushPrim(const uint64_t *entries, int count) override;
+    void SetTexpageMode(uint32_t word) override;
+    void SetTextureWindow(uint32_t mask_x, uint32_t mask_y, uint32_t off_x, uint32_t off_y) override;
+    void SetMask(uint32_t set, uint32_t check) override;
+    void SetAreaStart(int x, int y) override;
+    void SetAreaEnd(int x, int y) override;
+    void SetOffset(int x, int y) override;
+    int SetHorizontalGrid(int source_width, int target_width) override;
+    void LoadImage(const RECT &rect, const void *pixels) override;
+    void StoreImage(const RECT &rect, void *pixels) override;
+    void ExequeSync() override;
+    void MoveImage(const RECT &rect, int x, int y) override;
+    void ClearImage(const RECT &rect, uint8_t r, uint8_t g, uint8_t b) override;
+    void Reset() override;
+    void DisplayEnable(int on) override;
+    void DisplayArea(int x, int y) override;
+    void DisplayHorizontalRange(int start, int end) override;
+    void DisplayVerticalRange(int start, int end) override;
+    void SetDisplayMode(uint32_t mode) override;
+
+private:
+    std::vector<std::string> calls_;
+    std::vector<uint32_t> prim_filter_words_;
+    int prim_filter_answer_ = 0;
+    PsrtRenderer *previous_ = nullptr;
+    RecordingRenderer *previous_recorder_ = nullptr;
+};
+
+}  // namespace kesh::test
