@@ -23,15 +23,32 @@ std::string line_of(const char *format, ...) {
     return text;
 }
 
+void image_loaded(int x, int y, int w, int h, const void *) {
+    recorder->record(line_of("image_loaded %d %d %d %d", x, y, w, h));
+}
+
+void image_moved(int x, int y, int w, int h, int to_x, int to_y) {
+    recorder->record(line_of("image_moved %d %d %d %d %d %d", x, y, w, h, to_x, to_y));
+}
+
+int prim_filter(const uint32_t *words, int count, uint32_t texture_page) {
+    recorder->record(line_of("prim_filter %d %03x", count, texture_page));
+    recorder->record_filter_words(words, count);
+    return recorder->prim_filter_answer();
+}
+
 }  // namespace
 
 RecordingRenderer::RecordingRenderer()
-    : previous_(Psrt_GpuSetRenderer(this)), previous_recorder_(recorder) {
+    : previous_(Psrt_GpuSetRenderer(this)),
+      previous_hooks_(kesh_native_psrt_set_gpu_hooks({image_loaded, image_moved, prim_filter})),
+      previous_recorder_(recorder) {
     recorder = this;
 }
 
 RecordingRenderer::~RecordingRenderer() {
     Psrt_GpuSetRenderer(previous_);
+    kesh_native_psrt_set_gpu_hooks(previous_hooks_);
     recorder = previous_recorder_;
 }
 
@@ -102,26 +119,3 @@ void RecordingRenderer::DisplayVerticalRange(int start, int end) {
 void RecordingRenderer::SetDisplayMode(uint32_t mode) { record(line_of("SetDisplayMode %06x", mode)); }
 
 }  // namespace kesh::test
-
-// The remaster's hooks, recorded by the living recorder.
-
-void kesh_gpu_image_loaded(int x, int y, int w, int h, const void *) {
-    if (kesh::test::recorder) {
-        kesh::test::recorder->record(kesh::test::line_of("image_loaded %d %d %d %d", x, y, w, h));
-    }
-}
-
-void kesh_gpu_image_moved(int x, int y, int w, int h, int to_x, int to_y) {
-    if (kesh::test::recorder) {
-        kesh::test::recorder->record(kesh::test::line_of("image_moved %d %d %d %d %d %d", x, y, w, h, to_x, to_y));
-    }
-}
-
-int kesh_gpu_prim_filter(const uint32_t *words, int count, uint32_t texture_page) {
-    if (!kesh::test::recorder) {
-        return 0;
-    }
-    kesh::test::recorder->record(kesh::test::line_of("prim_filter %d %03x", count, texture_page));
-    kesh::test::recorder->record_filter_words(words, count);
-    return kesh::test::recorder->prim_filter_answer();
-}

@@ -1,7 +1,7 @@
 #pragma once
 // A renderer for tests of the graphics queue: it draws nothing and writes every call it gets, and every
-// call of the remaster's hooks, as one line of its trace. Alive, it is the installed renderer and the
-// hooks' recorder; the renderer installed before comes back when it goes away.
+// call of the remaster's hooks, as one line of its trace. Alive, it is the installed renderer and its
+// functions are the installed hooks; what was installed before comes back when it goes away.
 //
 // Lines: "ResetBuffer", "FlushBuffer", "ExequeSync", "Reset"; "PushPrim" and the entries in hex (eight
 // digits each, sixteen when the high half is not zero); "SetTexpageMode" and "SetDisplayMode" with the
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "psrt/gpu_hooks.h"
 #include "psrt/gpu_renderer.h"
 
 namespace kesh::test {
@@ -63,6 +64,7 @@ private:
     std::vector<uint32_t> prim_filter_words_;
     int prim_filter_answer_ = 0;
     PsrtRenderer *previous_ = nullptr;
+    KeshGpuHooks previous_hooks_ = {};
     RecordingRenderer *previous_recorder_ = nullptr;
 };
 

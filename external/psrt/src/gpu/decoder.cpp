@@ -43,6 +43,7 @@ public:
 
 NoRenderer no_renderer;
 PsrtRenderer *installed = nullptr;
+KeshGpuHooks gpu_hooks = {};
 
 struct UserGpuCommand {
     PsrtGpuCommandHandler handler;
@@ -93,7 +94,9 @@ void decode_copy(const uint64_t *e) {
     const int to_x = low_half(e[2]);
     const int to_y = high_half(e[2]);
     renderer().MoveImage(source, to_x, to_y);
-    kesh_gpu_image_moved(source.x, source.y, source.w, source.h, to_x, to_y);
+    if (gpu_hooks.image_moved) {
+        gpu_hooks.image_moved(source.x, source.y, source.w, source.h, to_x, to_y);
+    }
 }
 
 int decode_custom(const uint64_t *e, uint32_t code, int available) {
@@ -126,11 +129,11 @@ int decode_primitive(const uint64_t *e, uint32_t w, int available) {
         GPU_STATUS = (GPU_STATUS & ~kStatusPageMask) | page;
         renderer().SetTexpageMode(command_word(GPU_TEXPAGE) | (GPU_STATUS & kStatusModeMask) | page);
     }
-    if (remaster_may_draw(code)) {
+    if (gpu_hooks.prim_filter && remaster_may_draw(code)) {
         std::array<uint32_t, kFilterWords> words{};
         const int count = std::min(kFilterWords, available);
         std::transform(e, e + count, words.begin(), [](uint64_t entry) { return static_cast<uint32_t>(entry); });
-        const int drawn = kesh_gpu_prim_filter(words.data(), count, GPU_STATUS & kStatusPageMask);
+        const int drawn = gpu_hooks.prim_filter(words.data(), count, GPU_STATUS & kStatusPageMask);
         if (drawn > 0) {
             return std::min(drawn, available);
         }
@@ -142,6 +145,8 @@ int decode_primitive(const uint64_t *e, uint32_t w, int available) {
 }  // namespace
 
 PsrtRenderer &renderer() { return installed ? *installed : no_renderer; }
+
+const KeshGpuHooks &hooks() { return gpu_hooks; }
 
 bool packet_carries_words(uint8_t code) {
     const int8_t c = static_cast<int8_t>(code);
@@ -158,6 +163,12 @@ using namespace psrt::gpu;
 PsrtRenderer *Psrt_GpuSetRenderer(PsrtRenderer *renderer) {
     PsrtRenderer *const previous = installed;
     installed = renderer;
+    return previous;
+}
+
+KeshGpuHooks kesh_native_psrt_set_gpu_hooks(KeshGpuHooks hooks) {
+    const KeshGpuHooks previous = gpu_hooks;
+    gpu_hooks = hooks;
     return previous;
 }
 

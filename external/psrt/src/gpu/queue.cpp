@@ -10,7 +10,6 @@
 #include "gpu/backend.h"
 #include "gpu/commands.h"
 #include "gpu/decoder.h"
-#include "psrt/gpu_hooks.h"
 #include "psrt/gpu_queue.h"
 #include "psrt/log.h"
 
@@ -174,7 +173,9 @@ int GPU_DataWrite(const RECT *rect, const void *p) {
         deliver_downloads();
     }
     renderer().LoadImage(*rect, p);
-    kesh_gpu_image_loaded(rect->x, rect->y, rect->w, rect->h, p);
+    if (hooks().image_loaded) {
+        hooks().image_loaded(rect->x, rect->y, rect->w, rect->h, p);
+    }
     return 0;
 }
 
