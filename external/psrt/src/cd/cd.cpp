@@ -14,3 +14,6 @@ int CdMix(CdlATV *vol) {
     }
     return 1;
 }
+
+// The drive is never opened, so the disc-audio input is silent.
+size_t Psrt_CdPullSamples(int16_t *, size_t) { return 0; }
