@@ -1,6 +1,15 @@
 #pragma once
 // The resident program loader and the units streamed from the disc.
 
+// Reads the resident executable ("SLPS_033.82", a PS-X EXE) from the disc folder, places its image at its
+// console load address and decodes the resident unit. 0, also when it was loaded already; -1 with a line on
+// the error stream when the file is missing or is not the executable this build expects.
+int kesh_native_load_resident(const char *disc_root);
+
 // Called by the disc layer after it placed `size` bytes of resource `resource` at `destination`; decodes
-// the unit when the resource is an overlay image that has one.
+// the unit when the resource is an overlay image that has one. An image shorter than its unit stops the
+// game with the error status.
 void kesh_native_unit_streamed(int resource, void *destination, int size);
+
+// Test hook: the next kesh_native_load_resident reads the file again.
+void kesh_native_resident_forget_for_test();

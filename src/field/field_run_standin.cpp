@@ -1,9 +1,24 @@
 // Stand-in for the field's native services until the field subsystem is built: the frame hook is
-// kept, and there is no field frame to call it.
+// kept, and there is no field frame to call it; there is no field run to enter or to stop.
 #include "src/field/field_run.h"
+
+#include <cstdlib>
+
+#include "src/core/diag.h"
 
 namespace {
 void (*s_frame_hook)() = nullptr;
 }  // namespace
 
 void kesh_native_field_set_frame_hook(void (*hook)()) { s_frame_hook = hook; }
+
+int kesh_native_field_run_entry(int (*)(), int32_t *) {
+    kesh_native_diag("The field isn't built yet, so the game stops here.");
+    return -1;
+}
+
+void kesh_native_field_fail(const char *reason) {
+    // No field run can be active before the field is built.
+    kesh_native_diag("FIELD stopped: %s", reason);
+    std::exit(3);
+}

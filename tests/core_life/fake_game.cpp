@@ -19,9 +19,8 @@
 #include "src/core/game_loop.h"
 #include "src/core/startup.h"
 
-uint32_t g_game_state = 0;
+// g_game_state and g_field_entry_scene are the resident unit's globals: its bindings define them.
 uint16_t g_current_land = 0;
-uint32_t g_field_entry_scene = 0;
 
 namespace {
 

@@ -645,6 +645,8 @@ def object_declarator(g):
         base = "long"
     else:
         base = "void *"
+    if base.endswith("*"):
+        base = base[:-1].rstrip() + " *"  # a pointer type= is one word in a description: "Name*"
     sep = "" if base.endswith("*") else " "
     label = f' __asm__("{g.symbol}")' if g.storage else ""
     return f"{base}{sep}{g.ident}{dims}{label}"

@@ -1,0 +1,15 @@
+#pragma once
+// The home-placement (world select) screen: its entry and the globals of its unit that code outside the
+// screen uses.
+
+#include <cstdint>
+
+struct WselRenderBuffer;
+
+// The screen's render buffer while it runs.
+extern WselRenderBuffer *g_wsel_render_context;
+// Non-zero ends the screen; a quit sets it to 2.
+extern int32_t g_wsel_exit_state;
+
+// The home-placement screen (game state 5); returns the next game state.
+int32_t wsel_main(WselRenderBuffer *buffers);

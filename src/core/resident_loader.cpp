@@ -1,0 +1,124 @@
+#include "src/core/resident_loader.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "generated/units/addhero_globals.h"
+#include "generated/units/carda_globals.h"
+#include "generated/units/cload_globals.h"
+#include "generated/units/field_globals.h"
+#include "generated/units/gname_globals.h"
+#include "generated/units/golem_globals.h"
+#include "generated/units/gosub_globals.h"
+#include "generated/units/gover_globals.h"
+#include "generated/units/menu_globals.h"
+#include "generated/units/niki_globals.h"
+#include "generated/units/shop_globals.h"
+#include "generated/units/slus_globals.h"
+#include "generated/units/title_globals.h"
+#include "generated/units/wmap_globals.h"
+#include "generated/units/wsel_globals.h"
+#include "generated/units/zukan_globals.h"
+#include "src/core/arena.h"
+#include "src/core/diag.h"
+#include "src/core/game.h"
+
+namespace {
+
+constexpr char kResidentFile[] = "SLPS_033.82";
+constexpr size_t kPathBytes = 4096;
+
+// The PS-X EXE header: 2,048 bytes before the program image. Only the magic, the load address and the
+// image size are read.
+struct PsxExeHeader {
+    static constexpr size_t kBytes = 2048;
+    static constexpr char kMagic[8] = {'P', 'S', '-', 'X', ' ', 'E', 'X', 'E'};
+    static constexpr size_t kLoadAddressOffset = 0x18;
+    static constexpr size_t kImageSizeOffset = 0x1C;
+
+    uint8_t raw[kBytes];
+
+    bool has_magic() const { return std::memcmp(raw, kMagic, sizeof kMagic) == 0; }
+    uint32_t load_address() const { return word(kLoadAddressOffset); }
+    uint32_t image_size() const { return word(kImageSizeOffset); }
+
+    uint32_t word(size_t offset) const {
+        return uint32_t{raw[offset]} | uint32_t{raw[offset + 1]} << 8 | uint32_t{raw[offset + 2]} << 16 |
+               uint32_t{raw[offset + 3]} << 24;
+    }
+};
+
+// The unit of each disc resource from 2 to 18 (index: resource - 2); MOVIE.BIN (11) and 15 have none.
+constexpr int kFirstStreamedResource = 2;
+constexpr std::array<const KeshUnit *, 17> kStreamedUnits = {
+    &kesh_unit_field, &kesh_unit_wmap,  &kesh_unit_title, &kesh_unit_gname, &kesh_unit_menu, &kesh_unit_shop,
+    &kesh_unit_zukan, &kesh_unit_golem, &kesh_unit_gover, nullptr,          &kesh_unit_carda, &kesh_unit_gosub,
+    &kesh_unit_wsel,  nullptr,          &kesh_unit_cload, &kesh_unit_niki,  &kesh_unit_addhero,
+};
+
+bool s_loaded = false;
+
+int read_resident(std::FILE *file, const char *path) {
+    const KeshUnit &unit = kesh_unit_slus;
+    PsxExeHeader header;
+    if (std::fread(header.raw, 1, sizeof header.raw, file) != sizeof header.raw || !header.has_magic()) {
+        kesh_native_diag("Invalid PS-X EXE header in %s", path);
+        return -1;
+    }
+    if (header.load_address() != unit.vram || header.image_size() < unit.image_size) {
+        kesh_native_diag("%s loads at 0x%08X, %u bytes; this build expects 0x%08X, %u bytes.", path,
+                         header.load_address(), header.image_size(), unit.vram, unit.image_size);
+        return -1;
+    }
+    // Only the unit's image is read, whatever more the header declares.
+    auto *place = static_cast<uint8_t *>(kesh_native_fixed_address(unit.vram));
+    if (std::fread(place, 1, unit.image_size, file) != unit.image_size) {
+        kesh_native_diag("Failed to read %s.", path);
+        return -1;
+    }
+    kesh_unit_load(&unit, place, place);
+    return 0;
+}
+
+}  // namespace
+
+int kesh_native_load_resident(const char *disc_root) {
+    if (s_loaded) {
+        return 0;
+    }
+    char path[kPathBytes];
+    const int n = disc_root != nullptr ? std::snprintf(path, sizeof path, "%s/%s", disc_root, kResidentFile) : -1;
+    if (n < 0 || static_cast<size_t>(n) >= sizeof path) {
+        return -1;
+    }
+    std::FILE *file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        kesh_native_diag("Unable to open resident executable: %s", path);
+        return -1;
+    }
+    const int result = read_resident(file, path);
+    std::fclose(file);
+    s_loaded = result == 0;
+    return result;
+}
+
+void kesh_native_unit_streamed(int resource, void *destination, int size) {
+    const int index = resource - kFirstStreamedResource;
+    if (index < 0 || static_cast<size_t>(index) >= kStreamedUnits.size() || size <= 0 ||
+        kStreamedUnits[index] == nullptr) {
+        return;
+    }
+    const KeshUnit &unit = *kStreamedUnits[index];
+    // Past what was streamed the place holds whatever an earlier file left there; decoding it would fill
+    // the unit's globals with stale bytes.
+    if (static_cast<uint32_t>(size) < unit.image_size) {
+        kesh_native_diag("Overlay resource %d holds %d bytes, fewer than the %u bytes of its unit %s.", resource, size,
+                         unit.image_size, unit.name);
+        kesh_native_game_stop(KESH_NATIVE_GAME_ERROR);
+    }
+    kesh_unit_load(&unit, destination, destination);
+}
+
+void kesh_native_resident_forget_for_test() { s_loaded = false; }
