@@ -1,6 +1,5 @@
 #include "src/core/resident_loader.h"
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +20,7 @@
 #include "generated/units/wmap_globals.h"
 #include "generated/units/wsel_globals.h"
 #include "generated/units/zukan_globals.h"
+#include "src/cd/resource_table.h"
 #include "src/core/arena.h"
 #include "src/core/diag.h"
 #include "src/core/game.h"
@@ -50,13 +50,27 @@ struct PsxExeHeader {
     }
 };
 
-// The unit of each disc resource from 2 to 18 (index: resource - 2); MOVIE.BIN (11) and 15 have none.
-constexpr int kFirstStreamedResource = 2;
-constexpr std::array<const KeshUnit *, 17> kStreamedUnits = {
-    &kesh_unit_field, &kesh_unit_wmap,  &kesh_unit_title, &kesh_unit_gname, &kesh_unit_menu, &kesh_unit_shop,
-    &kesh_unit_zukan, &kesh_unit_golem, &kesh_unit_gover, nullptr,          &kesh_unit_carda, &kesh_unit_gosub,
-    &kesh_unit_wsel,  nullptr,          &kesh_unit_cload, &kesh_unit_niki,  &kesh_unit_addhero,
+// The disc resources that hold an overlay with a unit, and their units. MOVIE.BIN (11) has none.
+struct StreamedUnit {
+    int32_t resource;
+    const KeshUnit *unit;
 };
+constexpr StreamedUnit kStreamedUnits[] = {
+    {CD_RES_FIELD_BIN, &kesh_unit_field}, {CD_RES_WMAP_BIN, &kesh_unit_wmap},   {CD_RES_TITLE_BIN, &kesh_unit_title},
+    {CD_RES_GNAME_BIN, &kesh_unit_gname}, {CD_RES_MENU_BIN, &kesh_unit_menu},   {CD_RES_SHOP_BIN, &kesh_unit_shop},
+    {CD_RES_ZUKAN_BIN, &kesh_unit_zukan}, {CD_RES_GOLEM_BIN, &kesh_unit_golem}, {CD_RES_GOVER_BIN, &kesh_unit_gover},
+    {CD_RES_CARDA_BIN, &kesh_unit_carda}, {CD_RES_GOSUB_BIN, &kesh_unit_gosub}, {CD_RES_WSEL_BIN, &kesh_unit_wsel},
+    {CD_RES_CLOAD_BIN, &kesh_unit_cload}, {CD_RES_NIKI_BIN, &kesh_unit_niki},   {CD_RES_ADDHERO_BIN, &kesh_unit_addhero},
+};
+
+const KeshUnit *streamed_unit(int resource) {
+    for (const StreamedUnit &row : kStreamedUnits) {
+        if (row.resource == resource) {
+            return row.unit;
+        }
+    }
+    return nullptr;
+}
 
 bool s_loaded = false;
 
@@ -105,20 +119,18 @@ int kesh_native_load_resident(const char *disc_root) {
 }
 
 void kesh_native_unit_streamed(int resource, void *destination, int size) {
-    const int index = resource - kFirstStreamedResource;
-    if (index < 0 || static_cast<size_t>(index) >= kStreamedUnits.size() || size <= 0 ||
-        kStreamedUnits[index] == nullptr) {
+    const KeshUnit *unit = streamed_unit(resource);
+    if (unit == nullptr || size <= 0) {
         return;
     }
-    const KeshUnit &unit = *kStreamedUnits[index];
     // Past what was streamed the place holds whatever an earlier file left there; decoding it would fill
     // the unit's globals with stale bytes.
-    if (static_cast<uint32_t>(size) < unit.image_size) {
+    if (static_cast<uint32_t>(size) < unit->image_size) {
         kesh_native_diag("Overlay resource %d holds %d bytes, fewer than the %u bytes of its unit %s.", resource, size,
-                         unit.image_size, unit.name);
+                         unit->image_size, unit->name);
         kesh_native_game_stop(KESH_NATIVE_GAME_ERROR);
     }
-    kesh_unit_load(&unit, destination, destination);
+    kesh_unit_load(unit, destination, destination);
 }
 
 void kesh_native_resident_forget_for_test() { s_loaded = false; }

@@ -5,3 +5,5 @@
 void kesh_native_mods_start(const char *) {}
 
 int kesh_native_mods_file_load(const char *, uint8_t *, int32_t) { return 0; }
+
+void kesh_native_mods_game_start(uint32_t, uint32_t) {}

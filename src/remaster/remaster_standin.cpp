@@ -9,3 +9,7 @@ void kesh_native_remaster_start_music() {}
 int kesh_native_remaster_found() { return 0; }
 
 const char *kesh_native_remaster_root() { return ""; }
+
+void kesh_remaster_gname_begin() {}
+
+void kesh_remaster_gname_end() {}

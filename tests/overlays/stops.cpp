@@ -5,33 +5,24 @@
 #include <cstdlib>
 
 #include "src/core/game.h"
-#include "src/field/field_run.h"
 
 namespace overlay_test {
 
 std::jmp_buf *g_catcher = nullptr;
 Stop g_stop;
 
-namespace {
-[[noreturn]] void unwind() {
+void unwind() {
     if (g_catcher == nullptr) {
         ADD_FAILURE() << "a stop outside stop_of()";
         std::abort();
     }
     std::longjmp(*g_catcher, 1);
 }
-}  // namespace
 
 }  // namespace overlay_test
 
 void kesh_native_game_stop(int status) {
     overlay_test::g_stop.kind = overlay_test::Stop::kGame;
     overlay_test::g_stop.status = status;
-    overlay_test::unwind();
-}
-
-void kesh_native_field_fail(const char *reason) {
-    overlay_test::g_stop.kind = overlay_test::Stop::kField;
-    overlay_test::g_stop.reason = reason;
     overlay_test::unwind();
 }

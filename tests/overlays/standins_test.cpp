@@ -1,0 +1,93 @@
+// Entering a screen, a run or a movie whose code is not built yet: a clear line, and the game stops with the
+// error status (a movie is skipped instead).
+#include "src/core/arena.h"
+#include "src/core/overlay.h"
+#include "src/field/field_run.h"
+#include "src/gpu/graphics.h"
+#include "tests/overlays/stops.h"
+#include "tests/units/unit_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+// Graphics is not started here; no quit is ever asked for.
+int kesh_native_gpu_quit_requested() { return 0; }
+
+namespace {
+
+using overlay_test::Stop;
+using overlay_test::stop_of;
+
+uint8_t *const kSubScreen = kesh_native_ram + 0x500000;
+
+int enter_nothing() { return 0; }
+
+void place_id(uint8_t *place, uint32_t id) { std::memcpy(place, &id, sizeof id); }
+
+class StandIns : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kesh::test::empty_unit_slots();
+        kesh_native_overlay_set_title_entry(kesh_native_run_title);
+        kesh_native_overlay_set_wsel_entry(kesh_native_run_wsel);
+        kesh_native_overlay_set_gname_entry(kesh_native_run_gname);
+    }
+    void TearDown() override {
+        kesh_native_overlay_set_title_entry(nullptr);
+        kesh_native_overlay_set_wsel_entry(nullptr);
+        kesh_native_overlay_set_gname_entry(nullptr);
+    }
+};
+
+TEST_F(StandIns, ScreensAndRunsNotBuiltYetStopTheGame) {
+    uint8_t work[16] = {};
+    struct Case {
+        const char *what;
+        uint8_t *place;
+        uint32_t id;
+        std::function<void()> enter;
+    };
+    const Case cases[] = {
+        {"The title screen (run_title)", g_overlay_load_address, 16,
+         [] { kesh_overlay_run_title(g_overlay_load_address, nullptr); }},
+        {"The home-placement screen (wsel_main)", g_overlay_load_address, 13,
+         [] { kesh_overlay_run_wsel(g_overlay_load_address, nullptr); }},
+        {"The name-entry screen (gname_run)", kSubScreen, 5,
+         [&] { kesh_overlay_run_gname(work, nullptr, nullptr, 0, 0, nullptr, 0); }},
+        {"The shop (shop_init)", kSubScreen, 7, [&] { secondary_overlay_entry(work, 1, 0, 0, 0, 0, 0); }},
+        {"The game-over screen (gover_show_screen)", kSubScreen, 10, [&] { kesh_native_gover_entry(work, 0, 0, 0); }},
+        {"The partner-save reader (niki_init)", kSubScreen, 19, [&] { niki_addhero_init(work, 0); }},
+        {"The guest-hero import (kesh_native_addhero_init)", kSubScreen, 20, [&] { niki_addhero_init(work, 0); }},
+        {"The field", nullptr, 0, [] { kesh_overlay_run_field(enter_nothing); }},
+        {"The world map", nullptr, 0, [] { kesh_overlay_run_world_map(enter_nothing); }},
+    };
+    for (const Case &c : cases) {
+        if (c.place != nullptr) {
+            place_id(c.place, c.id);
+        }
+        testing::internal::CaptureStderr();
+        const Stop stop = stop_of(c.enter);
+        EXPECT_EQ("[kesh-native] " + std::string(c.what) + " isn't built yet, so the game stops here.\n",
+                  testing::internal::GetCapturedStderr());
+        EXPECT_EQ(Stop::kGame, stop.kind) << c.what;
+        EXPECT_EQ(-1, stop.status) << c.what;
+    }
+}
+
+TEST_F(StandIns, MoviesAreSkipped) {
+    testing::internal::CaptureStderr();
+    const Stop stop = stop_of([] { kesh_overlay_play_movie(2); });
+    EXPECT_EQ("[kesh-native] Movie 2 is skipped: movie playback isn't built yet.\n", testing::internal::GetCapturedStderr());
+    EXPECT_EQ(Stop::kNone, stop.kind);
+}
+
+TEST_F(StandIns, AFieldStopWithNoFieldRunningEndsTheProgram) {
+    place_id(kSubScreen, 7);
+    EXPECT_EXIT(secondary_overlay_entry(nullptr, 1, 0, 0, 0, 0, 0), testing::ExitedWithCode(3),
+                "\\[kesh-native\\] FIELD stopped: SHOP work missing");
+}
+
+}  // namespace
