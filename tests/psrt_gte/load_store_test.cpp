@@ -2,42 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "psrt/gpu_types.h"
 #include "psrt/gte.h"
 #include "tests/psrt_gte/gte_state.h"
 
 using namespace psrt_gte_test;
 
 namespace {
-
-// A Gouraud quad with the graphics library's field order (header, then the console words).
-struct TestPolyG4 {
-    uint64_t tag, len;
-    uint8_t r0, g0, b0, code;
-    int16_t x0, y0;
-    uint8_t r1, g1, b1, pad1;
-    int16_t x1, y1;
-    uint8_t r2, g2, b2, pad2;
-    int16_t x2, y2;
-    uint8_t r3, g3, b3, pad3;
-    int16_t x3, y3;
-};
-
-// A textured Gouraud triangle: its pad bytes are named p1, p2 and texture words sit between.
-struct TestPolyGT3 {
-    uint64_t tag, len;
-    uint8_t r0, g0, b0, code;
-    int16_t x0, y0;
-    uint8_t u0, v0;
-    uint16_t clut;
-    uint8_t r1, g1, b1, p1;
-    int16_t x1, y1;
-    uint8_t u1, v1;
-    uint16_t tpage;
-    uint8_t r2, g2, b2, p2;
-    int16_t x2, y2;
-    uint8_t u2, v2;
-    uint16_t pad2;
-};
 
 class GteLoadStore : public testing::Test {
 protected:
@@ -107,7 +78,7 @@ TEST_F(GteLoadStore, ColourLoadsAndStores) {
     Psrt_GteStRgb(&out);
     EXPECT_EQ(12, out.cd);
 
-    TestPolyG4 g4{};
+    POLY_G4 g4{};
     g4.x3 = 77;
     g4.r3 = 66;
     Psrt_GteStRgb3G4(&g4);
@@ -117,7 +88,7 @@ TEST_F(GteLoadStore, ColourLoadsAndStores) {
     EXPECT_EQ(12, g4.pad2);
     EXPECT_EQ(66, g4.r3);
 
-    TestPolyGT3 gt3{};
+    POLY_GT3 gt3{};
     gt3.clut = 0x1234;
     Psrt_GteStRgb3Gt3(&gt3);
     EXPECT_EQ(5, gt3.r1);
@@ -138,7 +109,7 @@ TEST_F(GteLoadStore, ScreenWordsAndDepths) {
     EXPECT_EQ(words[1], out[1]);
     EXPECT_EQ(words[2], out[2]);
 
-    TestPolyG4 g4{};
+    POLY_G4 g4{};
     g4.x3 = 77;
     Psrt_GteStsxy3G4(&g4);
     EXPECT_EQ(-1, g4.x0);
