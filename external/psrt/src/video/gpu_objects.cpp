@@ -2,6 +2,7 @@
 #include "video/gpu_objects.h"
 
 #include "psrt/log.h"
+#include "renderer/platform_hooks.h"
 #include "video/shaders.h"
 
 #include <SDL3/SDL_error.h>
@@ -73,23 +74,6 @@ bool CreateHdResources(SDL_GPUDevice *device, PsrtGpuObjects &gpu) {
     return true;
 }
 
-SDL_GPUShader *CreateShader(SDL_GPUDevice *device, const uint8_t *code, size_t size, SDL_GPUShaderStage stage,
-                            uint32_t samplers, uint32_t uniform_buffers) {
-    SDL_GPUShaderCreateInfo info{};
-    info.code_size = size;
-    info.code = code;
-    info.entrypoint = "main";
-    info.format = SDL_GPU_SHADERFORMAT_SPIRV;
-    info.stage = stage;
-    info.num_samplers = samplers;
-    info.num_uniform_buffers = uniform_buffers;
-    SDL_GPUShader *shader = SDL_CreateGPUShader(device, &info);
-    if (!shader) {
-        PSRT_LOG(LOG_LEVEL_E, "SDL_CreateGPUShader: %s", SDL_GetError());
-    }
-    return shader;
-}
-
 SDL_GPUGraphicsPipeline *CreateClearPipeline(SDL_GPUDevice *device, SDL_GPUShader *vertex, SDL_GPUShader *fragment) {
     SDL_GPUVertexBufferDescription buffer{};
     buffer.slot = 0;
@@ -129,6 +113,23 @@ void Release(T *&object, SDL_GPUDevice *device, void (*release)(SDL_GPUDevice *,
 }
 
 }  // namespace
+
+SDL_GPUShader *CreateShader(SDL_GPUDevice *device, const uint8_t *code, size_t size, SDL_GPUShaderStage stage,
+                            uint32_t samplers, uint32_t uniform_buffers) {
+    SDL_GPUShaderCreateInfo info{};
+    info.code_size = size;
+    info.code = code;
+    info.entrypoint = "main";
+    info.format = SDL_GPU_SHADERFORMAT_SPIRV;
+    info.stage = stage;
+    info.num_samplers = samplers;
+    info.num_uniform_buffers = uniform_buffers;
+    SDL_GPUShader *shader = SDL_CreateGPUShader(device, &info);
+    if (!shader) {
+        PSRT_LOG(LOG_LEVEL_E, "SDL_CreateGPUShader: %s", SDL_GetError());
+    }
+    return shader;
+}
 
 bool CreateGpuResources(SDL_GPUDevice *device, PsrtGpuObjects &gpu) {
     constexpr SDL_GPUTextureUsageFlags kRenderUsage = SDL_GPU_TEXTUREUSAGE_SAMPLER | SDL_GPU_TEXTUREUSAGE_COLOR_TARGET;
@@ -177,6 +178,9 @@ bool CreateGpuResources(SDL_GPUDevice *device, PsrtGpuObjects &gpu) {
 
 // The triangle pipelines come with the rasteriser's shaders; the clear pipeline is the platform's own.
 bool CreatePipelines(SDL_GPUDevice *device, PsrtGpuObjects &gpu) {
+    if (!CreatePsxPipelines(device, gpu)) {
+        return false;
+    }
     SDL_GPUShader *clear_vertex =
         CreateShader(device, clear_vert_spv, clear_vert_spv_size, SDL_GPU_SHADERSTAGE_VERTEX, 0, 1);
     SDL_GPUShader *clear_fragment =

@@ -4,6 +4,7 @@
 #include <SDL3/SDL_gpu.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 inline constexpr uint32_t kVramWidth = 1024;
@@ -39,5 +40,8 @@ struct PsrtGpuObjects {
 
 // Each logs its own failure and answers false; whatever was created stays for ReleaseGpuObjects.
 bool CreateGpuResources(SDL_GPUDevice *device, PsrtGpuObjects &gpu);
+// One SPIR-V shader with entry point "main"; logs its failure and answers null.
+SDL_GPUShader *CreateShader(SDL_GPUDevice *device, const uint8_t *code, size_t size, SDL_GPUShaderStage stage,
+                            uint32_t samplers, uint32_t uniform_buffers);
 bool CreatePipelines(SDL_GPUDevice *device, PsrtGpuObjects &gpu);
 void ReleaseGpuObjects(SDL_GPUDevice *device, PsrtGpuObjects &gpu);

@@ -6,6 +6,7 @@
 #include "psrt/log.h"
 #include "psrt/platform_pads.h"
 #include "psrt/video_clock.h"
+#include "renderer/platform_hooks.h"
 #include "video/clock_internal.h"
 #include "video/platform_state.h"
 #include "video/presentation.h"
@@ -244,6 +245,7 @@ bool InitPlatform() {
         return false;
     }
 
+    RendererPlatformStarted();
     Cadence_SetPause(0, PSRT_PAUSE_APPLICATION);
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     ResetFramePacing(VideoNowNs());
@@ -289,6 +291,7 @@ void QuitPlatform() {
         overlay_destroy_cb();
     }
     if (p.device) {
+        RendererPlatformStopping();
         SDL_WaitForGPUIdle(p.device);
         ReleasePresentation();
         if (host_hooks->present_release) {
@@ -313,7 +316,10 @@ void QuitPlatform() {
     p.is_platform_init_successful = false;
 }
 
-void ResetPlatform() { QuitPlatform(); }
+void ResetPlatform() {
+    RendererPlatformReset();
+    QuitPlatform();
+}
 
 void PollEventsOnce() {
     SDL_Event event;

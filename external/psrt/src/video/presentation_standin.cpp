@@ -1,9 +1,11 @@
 // Stand-in for the platform presentation until the display area, the layouts and the filters are built
-// here: each frame shows all of video memory stretched over the window, and the window is shown at the
-// first present since nothing sets up a display yet. Without a swapchain the GPU is kept at most two frames
-// behind with frame fences, as the real presentation does.
+// here: each frame shows all of video memory (at the internal resolution) stretched over the window, and
+// the window is shown at the first present since nothing sets up a display yet. The frame is recorded into
+// the renderer's pending command buffer after the drawing. Without a swapchain the GPU is kept at most two
+// frames behind with frame fences, as the real presentation does.
 #include "psrt/log.h"
 #include "psrt/platform.h"
+#include "renderer/vram.h"
 #include "video/clock_internal.h"
 #include "video/platform_state.h"
 #include "video/presentation.h"
@@ -33,9 +35,9 @@ void SubmitWithoutSwapchain(SDL_GPUCommandBuffer *commands) {
 
 void DrawVideoMemory(SDL_GPUCommandBuffer *commands, SDL_GPUTexture *target, uint32_t width, uint32_t height) {
     SDL_GPUBlitInfo blit{};
-    blit.source.texture = psrt_platform.gpu.vram_render;
-    blit.source.w = kVramWidth;
-    blit.source.h = kVramHeight;
+    blit.source.texture = DrawingVram();
+    blit.source.w = kVramWidth * InternalRes();
+    blit.source.h = kVramHeight * InternalRes();
     blit.destination.texture = target;
     blit.destination.w = width;
     blit.destination.h = height;
@@ -72,10 +74,10 @@ void PlatformBackend_Present() {
         frame_pacing.finish_time = VideoNowNs();
         return;
     }
+    ApplyPendingInternalRes();
     ApplyDisplayPendingChanges();
-    SDL_GPUCommandBuffer *commands = SDL_AcquireGPUCommandBuffer(psrt_platform.device);
+    SDL_GPUCommandBuffer *commands = TakePendingCommands();
     if (!commands) {
-        PSRT_LOG(LOG_LEVEL_E, "SDL_AcquireGPUCommandBuffer: %s", SDL_GetError());
         return;
     }
     if (psrt_platform.swapchain_ok) {

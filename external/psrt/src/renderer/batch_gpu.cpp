@@ -1,0 +1,137 @@
+// Drawing a flushed batch on the GPU: the vertices and indices go up in one copy pass together with the
+// video memory that changed since the sampled copy was last refreshed, then one render pass draws the
+// triangles into video memory at the internal resolution.
+
+#include <SDL3/SDL_error.h>
+
+#include <cstring>
+
+#include "psrt/log.h"
+#include "renderer/batch.h"
+#include "video/platform_state.h"
+
+namespace {
+
+constexpr uint32_t kIndexStagingOffset = kVertexCount * kVertexBytes;  // 81,920
+
+struct DrawUniforms {
+    float draw_offset[2];
+    float half_pixel[2];
+    float target_size[2];
+};
+static_assert(sizeof(DrawUniforms) == 24);
+
+bool platform_running() { return psrt_platform.sdl3_window && psrt_platform.is_platform_init_successful; }
+
+bool stage(const BatchView &batch) {
+    PsrtGpuObjects &gpu = psrt_platform.gpu;
+    auto *staging = static_cast<uint8_t *>(SDL_MapGPUTransferBuffer(psrt_platform.device, gpu.vtx_transfer, true));
+    if (!staging) {
+        PSRT_LOG(LOG_LEVEL_E, "SDL_MapGPUTransferBuffer: %s", SDL_GetError());
+        return false;
+    }
+    std::memcpy(staging, batch.vertices, sizeof(PsxVertex) * static_cast<size_t>(batch.n_vertices));
+    std::memcpy(staging + kIndexStagingOffset, batch.indices, sizeof(uint16_t) * static_cast<size_t>(batch.n_indices));
+    SDL_UnmapGPUTransferBuffer(psrt_platform.device, gpu.vtx_transfer);
+    return true;
+}
+
+void upload(SDL_GPUCommandBuffer *commands, const BatchView &batch) {
+    PsrtGpuObjects &gpu = psrt_platform.gpu;
+    SDL_GPUCopyPass *copy = SDL_BeginGPUCopyPass(commands);
+    const SDL_GPUTransferBufferLocation vertices_from{gpu.vtx_transfer, 0};
+    const SDL_GPUBufferRegion vertices_to{gpu.vbuf, 0, static_cast<Uint32>(sizeof(PsxVertex) * batch.n_vertices)};
+    SDL_UploadToGPUBuffer(copy, &vertices_from, &vertices_to, true);
+    const SDL_GPUTransferBufferLocation indices_from{gpu.vtx_transfer, kIndexStagingOffset};
+    const SDL_GPUBufferRegion indices_to{gpu.ibuf, 0, static_cast<Uint32>(sizeof(uint16_t) * batch.n_indices)};
+    SDL_UploadToGPUBuffer(copy, &indices_from, &indices_to, true);
+    if (batch.samples_vram) {
+        const VramRect dirty = TakeVramDirty();
+        if (!dirty.empty()) {
+            const SDL_GPUTextureLocation from{gpu.vram_render, 0, 0, static_cast<Uint32>(dirty.x),
+                                              static_cast<Uint32>(dirty.y), 0};
+            const SDL_GPUTextureLocation to{gpu.vram_sample, 0, 0, static_cast<Uint32>(dirty.x),
+                                            static_cast<Uint32>(dirty.y), 0};
+            SDL_CopyGPUTextureToTexture(copy, &from, &to, static_cast<Uint32>(dirty.w), static_cast<Uint32>(dirty.h), 1,
+                                        false);
+        }
+    }
+    SDL_EndGPUCopyPass(copy);
+}
+
+void render(SDL_GPUCommandBuffer *commands, const BatchView &batch, SDL_GPUTexture *target, int n) {
+    PsrtGpuObjects &gpu = psrt_platform.gpu;
+    SDL_GPUColorTargetInfo colour{};
+    colour.texture = target;
+    colour.load_op = SDL_GPU_LOADOP_LOAD;
+    colour.store_op = SDL_GPU_STOREOP_STORE;
+    SDL_GPURenderPass *pass = SDL_BeginGPURenderPass(commands, &colour, 1, nullptr);
+
+    // The horizontal grid squeezes or stretches drawing about the drawing offset.
+    const float s = static_cast<float>(batch.grid_target_width) / static_cast<float>(batch.grid_source_width);
+    const float scale = static_cast<float>(n);
+    const SDL_GPUViewport viewport{(1.0f - s) * static_cast<float>(batch.offset.x) * scale,
+                                   0.0f,
+                                   static_cast<float>(kVramWidth) * scale * s,
+                                   static_cast<float>(kVramHeight) * scale,
+                                   0.0f,
+                                   1.0f};
+    SDL_SetGPUViewport(pass, &viewport);
+    const VramRect scissor = batch.scissor.scaled(n);
+    const SDL_Rect clip{scissor.x, scissor.y, scissor.w, scissor.h};
+    SDL_SetGPUScissor(pass, &clip);
+
+    const SDL_GPUBufferBinding vertices{gpu.vbuf, 0};
+    SDL_BindGPUVertexBuffers(pass, 0, &vertices, 1);
+    const SDL_GPUBufferBinding indices{gpu.ibuf, 0};
+    SDL_BindGPUIndexBuffer(pass, &indices, SDL_GPU_INDEXELEMENTSIZE_16BIT);
+    // The remaster's art slots are empty until it fills them; the placeholder stands in.
+    const SDL_GPUTextureSamplerBinding samplers[3] = {
+        {gpu.vram_sample, gpu.vram_sampler}, {gpu.hd_empty, gpu.hd_sampler}, {gpu.hd_empty, gpu.image_sampler}};
+    SDL_BindGPUFragmentSamplers(pass, 0, samplers, 3);
+    const DrawUniforms uniforms{{static_cast<float>(batch.offset.x), static_cast<float>(batch.offset.y)},
+                                {0.5f / (s * scale), 0.5f / scale},
+                                {static_cast<float>(kVramWidth), static_cast<float>(kVramHeight)}};
+    SDL_PushGPUVertexUniformData(commands, 0, &uniforms, sizeof uniforms);
+
+    static std::array<BatchDraw, kMaxBatchDraws> draws;
+    const int count = PlanBatchDraws(batch, draws);
+    int bound = -1;
+    for (int i = 0; i < count; ++i) {
+        const BatchDraw &d = draws[i];
+        if (d.blend != bound) {
+            SDL_BindGPUGraphicsPipeline(pass, gpu.pipe_tri[d.blend]);
+            bound = d.blend;
+        }
+        SDL_DrawGPUIndexedPrimitives(pass, static_cast<Uint32>(d.index_count), 1, static_cast<Uint32>(d.first_index), 0,
+                                     0);
+    }
+    SDL_EndGPURenderPass(pass);
+}
+
+bool draw_on_gpu(const BatchView &batch) {
+    if (!psrt_platform.device || !psrt_platform.gpu.vram_render) {
+        return false;
+    }
+    SDL_GPUCommandBuffer *commands = PendingCommands();
+    if (!commands || !stage(batch)) {
+        return false;
+    }
+    upload(commands, batch);
+    const int n = static_cast<int>(InternalRes());
+    SDL_GPUTexture *target = DrawingVram();
+    const bool scaled = target != psrt_platform.gpu.vram_render;
+    render(commands, batch, target, scaled ? n : 1);
+    // The drawn region goes back to the native memory, so uploads, copies and texels see the drawing. It is
+    // the scissor the batch was drawn with: an area command flushes only after storing its new corner.
+    const VramRect drawn = batch.scissor.clipped_to_vram();
+    if (scaled) {
+        BlitNearest(commands, target, drawn.scaled(n), psrt_platform.gpu.vram_render, drawn);
+    }
+    MarkVramDirty(drawn);
+    return true;
+}
+
+}  // namespace
+
+const BatchSink kGpuBatchSink{platform_running, draw_on_gpu};

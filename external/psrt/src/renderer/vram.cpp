@@ -1,0 +1,655 @@
+// Video memory on the GPU: the native 1024 x 512 texture that every image operation acts on, the sampled
+// copy that texels are read from, the high-resolution copy that primitives are drawn into from 2x, and the
+// upload, download, copy and fill operations. Everything is recorded into one pending command buffer.
+
+#include "renderer/vram.h"
+
+#include <SDL3/SDL_error.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+#include "psrt/gpu.h"
+#include "psrt/log.h"
+#include "psrt/platform.h"
+#include "psrt/video_memory.h"
+#include "renderer/batch.h"
+#include "renderer/pixels.h"
+#include "video/platform_state.h"
+
+namespace {
+
+constexpr int kWidth = static_cast<int>(kVramWidth);
+constexpr int kHeight = static_cast<int>(kVramHeight);
+constexpr uint32_t kMaxMultiplier = 8;
+// The widest texture the scaled copy may be.
+constexpr uint32_t kMaxTextureWidth = 16384;
+constexpr uint32_t kBytesPerTexel = 4;
+constexpr int64_t kUploadPixels = kTextureTransferBytes / kBytesPerTexel;  // 524,288
+constexpr int kMaxReadbacks = 16;
+constexpr uint32_t kReadbackAlign = 512;
+
+struct Readback {
+    uint32_t offset;  // bytes into the download buffer
+    int32_t w;
+    int32_t h;
+    void *dst;  // w x h 16-bit pixels
+};
+
+uint32_t internal_res = 1;
+uint32_t set_internal_res = 1;
+bool internal_res_auto = false;
+SDL_GPUTexture *scaled_vram_render = nullptr;
+VramRect vram_dirty;
+
+std::array<Readback, kMaxReadbacks> readbacks;
+int n_readbacks = 0;
+uint32_t readback_used = 0;
+// One fence a started download: a fence released while its submission is still running may be handed to
+// the next submission, and waiting on that one would then end too early.
+std::array<SDL_GPUFence *, kMaxReadbacks> readback_fences{};
+int n_readback_fences = 0;
+
+SDL_GPUCommandBuffer *pending_cmd = nullptr;
+
+SDL_GPUDevice *device() { return psrt_platform.device; }
+PsrtGpuObjects &gpu() { return psrt_platform.gpu; }
+bool platform_running() { return psrt_platform.sdl3_window && psrt_platform.is_platform_init_successful; }
+bool have_vram() { return device() && gpu().vram_render; }
+
+void release_scaled() {
+    if (scaled_vram_render) {
+        SDL_ReleaseGPUTexture(device(), scaled_vram_render);
+        scaled_vram_render = nullptr;
+    }
+}
+
+SDL_GPUTexture *create_scaled(uint32_t n) {
+    SDL_GPUTextureCreateInfo info{};
+    info.type = SDL_GPU_TEXTURETYPE_2D;
+    info.format = SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM;
+    info.usage = SDL_GPU_TEXTUREUSAGE_SAMPLER | SDL_GPU_TEXTUREUSAGE_COLOR_TARGET;
+    info.width = kVramWidth * n;
+    info.height = kVramHeight * n;
+    info.layer_count_or_depth = 1;
+    info.num_levels = 1;
+    info.sample_count = SDL_GPU_SAMPLECOUNT_1;
+    return SDL_CreateGPUTexture(device(), &info);
+}
+
+void blit(SDL_GPUCommandBuffer *commands, SDL_GPUTexture *source, const VramRect &from, SDL_GPUTexture *destination,
+          const VramRect &to, SDL_GPULoadOp load) {
+    if (from.empty() || to.empty()) {
+        return;
+    }
+    SDL_GPUBlitInfo info{};
+    info.source = {source, 0, 0, static_cast<Uint32>(from.x), static_cast<Uint32>(from.y),
+                   static_cast<Uint32>(from.w), static_cast<Uint32>(from.h)};
+    info.destination = {destination, 0, 0, static_cast<Uint32>(to.x), static_cast<Uint32>(to.y),
+                        static_cast<Uint32>(to.w), static_cast<Uint32>(to.h)};
+    info.load_op = load;
+    info.filter = SDL_GPU_FILTER_NEAREST;
+    SDL_BlitGPUTexture(commands, &info);
+}
+
+// The selection of automatic mode: the canvas layout's whole-number scale in canvas mode, which only the
+// display canvases bring; outside it, 1.
+uint32_t automatic_internal_res() { return 1; }
+
+void release_readback_fences() {
+    for (int i = 0; i < n_readback_fences; ++i) {
+        SDL_ReleaseGPUFence(device(), readback_fences[static_cast<size_t>(i)]);
+    }
+    n_readback_fences = 0;
+}
+
+SDL_GPUFence *submit_pending_with_fence() {
+    SDL_GPUCommandBuffer *commands = pending_cmd;
+    pending_cmd = nullptr;
+    SDL_GPUFence *fence = SDL_SubmitGPUCommandBufferAndAcquireFence(commands);
+    if (!fence) {
+        PSRT_LOG(LOG_LEVEL_E, "SDL_SubmitGPUCommandBufferAndAcquireFence: %s", SDL_GetError());
+    }
+    return fence;
+}
+
+void wait_for(SDL_GPUFence *&fence) {
+    if (fence) {
+        SDL_WaitForGPUFences(device(), true, &fence, 1);
+        SDL_ReleaseGPUFence(device(), fence);
+        fence = nullptr;
+    } else {
+        SDL_WaitForGPUIdle(device());
+    }
+}
+
+void wait_for_readbacks() {
+    if (n_readback_fences < n_readbacks) {
+        SDL_WaitForGPUIdle(device());
+    }
+    if (n_readback_fences > 0) {
+        SDL_WaitForGPUFences(device(), true, readback_fences.data(), static_cast<Uint32>(n_readback_fences));
+    }
+    release_readback_fences();
+}
+
+void copy_region(SDL_GPUCopyPass *pass, SDL_GPUTexture *from, int fx, int fy, SDL_GPUTexture *to, int tx, int ty,
+                 int w, int h) {
+    const SDL_GPUTextureLocation source{from, 0, 0, static_cast<Uint32>(fx), static_cast<Uint32>(fy), 0};
+    const SDL_GPUTextureLocation destination{to, 0, 0, static_cast<Uint32>(tx), static_cast<Uint32>(ty), 0};
+    SDL_CopyGPUTextureToTexture(pass, &source, &destination, static_cast<Uint32>(w), static_cast<Uint32>(h), 1, false);
+}
+
+uint16_t read_u16(const uint8_t *p) {
+    uint16_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void write_u16(uint8_t *p, uint16_t v) { std::memcpy(p, &v, sizeof v); }
+
+}  // namespace
+
+VramRect VramRect::clipped_to_vram() const {
+    const int x0 = std::max(x, 0);
+    const int y0 = std::max(y, 0);
+    const int x1 = std::min(x + w, kWidth);
+    const int y1 = std::min(y + h, kHeight);
+    if (x1 <= x0 || y1 <= y0) {
+        return {};
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+VramRect VramRect::united(const VramRect &o) const {
+    if (empty()) {
+        return o;
+    }
+    if (o.empty()) {
+        return *this;
+    }
+    const int x0 = std::min(x, o.x);
+    const int y0 = std::min(y, o.y);
+    const int x1 = std::max(x + w, o.x + o.w);
+    const int y1 = std::max(y + h, o.y + o.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+SDL_GPUCommandBuffer *PendingCommands() {
+    if (!pending_cmd && device()) {
+        pending_cmd = SDL_AcquireGPUCommandBuffer(device());
+        if (!pending_cmd) {
+            PSRT_LOG(LOG_LEVEL_E, "SDL_AcquireGPUCommandBuffer: %s", SDL_GetError());
+        }
+    }
+    return pending_cmd;
+}
+
+SDL_GPUCommandBuffer *TakePendingCommands() {
+    SDL_GPUCommandBuffer *commands = PendingCommands();
+    pending_cmd = nullptr;
+    return commands;
+}
+
+uint32_t InternalRes() { return internal_res; }
+SDL_GPUTexture *ScaledVram() { return scaled_vram_render; }
+SDL_GPUTexture *DrawingVram() { return internal_res >= 2 && scaled_vram_render ? scaled_vram_render : gpu().vram_render; }
+
+void ApplyPendingInternalRes() {
+    if (!platform_running()) {
+        return;
+    }
+    if (internal_res_auto) {
+        set_internal_res = automatic_internal_res();
+    }
+    uint32_t n = set_internal_res;
+    if (n == internal_res) {
+        return;
+    }
+    const uint32_t widest = kMaxTextureWidth / kVramWidth;
+    if (n > widest) {
+        const uint32_t lowered = n - (n - widest);
+        PSRT_LOG(LOG_LEVEL_W, "internal resolution %ux exceeds max texture size, fallback to internal resolution %ux",
+                 n, lowered);
+        n = lowered;
+        if (n == internal_res) {
+            return;
+        }
+    }
+    Draw_FlushBuffer();
+    if (n >= 2) {
+        release_scaled();
+        scaled_vram_render = create_scaled(n);
+        if (!scaled_vram_render) {
+            PSRT_LOG(LOG_LEVEL_E, "scaled VRAM texture creation failed (%ux): %s", n, SDL_GetError());
+            set_internal_res = 1;
+            internal_res_auto = false;
+            n = 1;
+        } else if (SDL_GPUCommandBuffer *commands = PendingCommands()) {
+            const VramRect whole{0, 0, kWidth, kHeight};
+            blit(commands, gpu().vram_render, whole, scaled_vram_render, whole.scaled(static_cast<int>(n)),
+                 SDL_GPU_LOADOP_DONT_CARE);
+        }
+    } else {
+        release_scaled();
+    }
+    internal_res = n;
+    RederiveScissor();
+    PSRT_LOG(LOG_LEVEL_I, "internal resolution set to %ux (%ux%u)", n, kVramWidth * n, kVramHeight * n);
+}
+
+uint32_t Psrt_VideoGetInternalResolution() { return internal_res; }
+
+int Psrt_VideoSetInternalResolution(uint32_t multiplier) {
+    if (multiplier > kMaxMultiplier) {
+        PSRT_LOG(LOG_LEVEL_W, "internal resolution %ux exceeds maximum value of %ux", multiplier, kMaxMultiplier);
+        return -1;
+    }
+    internal_res_auto = multiplier == 0;
+    if (multiplier != 0) {
+        set_internal_res = multiplier;
+    }
+    if (platform_running()) {
+        ApplyPendingInternalRes();
+    }
+    return 0;
+}
+
+void MarkVramDirty(const VramRect &rect) {
+    const VramRect clipped = rect.clipped_to_vram();
+    if (!clipped.empty()) {
+        vram_dirty = vram_dirty.united(clipped);
+    }
+}
+
+VramRect TakeVramDirty() {
+    const VramRect dirty = vram_dirty;
+    vram_dirty = {};
+    return dirty;
+}
+
+void SyncNativeVramToScaled(const VramRect &rect) {
+    const VramRect clipped = rect.clipped_to_vram();
+    if (internal_res < 2 || !scaled_vram_render || clipped.empty()) {
+        return;
+    }
+    if (SDL_GPUCommandBuffer *commands = PendingCommands()) {
+        blit(commands, gpu().vram_render, clipped, scaled_vram_render, clipped.scaled(static_cast<int>(internal_res)),
+             SDL_GPU_LOADOP_LOAD);
+    }
+}
+
+void BlitNearest(SDL_GPUCommandBuffer *commands, SDL_GPUTexture *source, const VramRect &from,
+                 SDL_GPUTexture *destination, const VramRect &to) {
+    blit(commands, source, from, destination, to, SDL_GPU_LOADOP_LOAD);
+}
+
+void FillRect(SDL_GPUTexture *target, int target_w, int target_h, const VramRect &rect, uint8_t r, uint8_t g,
+              uint8_t b) {
+    if (rect.empty()) {
+        return;
+    }
+    SDL_GPUCommandBuffer *commands = PendingCommands();
+    if (!commands) {
+        return;
+    }
+    auto *vertices = static_cast<PsxVertex *>(SDL_MapGPUTransferBuffer(device(), gpu().vtx_transfer, true));
+    if (!vertices) {
+        PSRT_LOG(LOG_LEVEL_E, "SDL_MapGPUTransferBuffer: %s", SDL_GetError());
+        return;
+    }
+    for (int corner = 0; corner < 4; ++corner) {
+        PsxVertex v{};
+        v.x = static_cast<int16_t>(std::clamp(rect.x + ((corner & 1) ? rect.w : 0), INT16_MIN, INT16_MAX));
+        v.y = static_cast<int16_t>(std::clamp(rect.y + ((corner & 2) ? rect.h : 0), INT16_MIN, INT16_MAX));
+        v.r = r;
+        v.g = g;
+        v.b = b;
+        v.a = 0;  // a fill clears the mask bit
+        vertices[corner] = v;
+    }
+    SDL_UnmapGPUTransferBuffer(device(), gpu().vtx_transfer);
+
+    SDL_GPUCopyPass *copy = SDL_BeginGPUCopyPass(commands);
+    const SDL_GPUTransferBufferLocation from{gpu().vtx_transfer, 0};
+    const SDL_GPUBufferRegion to{gpu().clear_vbuf, 0, 4 * kVertexBytes};
+    SDL_UploadToGPUBuffer(copy, &from, &to, true);
+    SDL_EndGPUCopyPass(copy);
+
+    SDL_GPUColorTargetInfo colour{};
+    colour.texture = target;
+    colour.load_op = SDL_GPU_LOADOP_LOAD;
+    colour.store_op = SDL_GPU_STOREOP_STORE;
+    SDL_GPURenderPass *pass = SDL_BeginGPURenderPass(commands, &colour, 1, nullptr);
+    SDL_BindGPUGraphicsPipeline(pass, gpu().pipe_clear);
+    const SDL_GPUBufferBinding binding{gpu().clear_vbuf, 0};
+    SDL_BindGPUVertexBuffers(pass, 0, &binding, 1);
+    // Target pixels to normalised device coordinates, y downwards.
+    const float transform[4] = {2.0f / static_cast<float>(target_w), -2.0f / static_cast<float>(target_h), -1.0f,
+                                1.0f};
+    SDL_PushGPUVertexUniformData(commands, 0, transform, sizeof transform);
+    SDL_DrawGPUPrimitives(pass, 4, 1, 0, 0);
+    SDL_EndGPURenderPass(pass);
+}
+
+void UploadImage(SDL_GPUTexture *texture, int x, int y, int pitch, int sx, int sy, int w, int h) {
+    SDL_GPUCommandBuffer *commands = PendingCommands();
+    if (!commands || w <= 0 || h <= 0) {
+        return;
+    }
+    SDL_GPUCopyPass *copy = SDL_BeginGPUCopyPass(commands);
+    SDL_GPUTextureTransferInfo source{};
+    source.transfer_buffer = gpu().tex_upload_transfer;
+    source.offset = static_cast<Uint32>((sy * pitch + sx) * kBytesPerTexel);
+    source.pixels_per_row = static_cast<Uint32>(pitch);
+    SDL_GPUTextureRegion destination{};
+    destination.texture = texture;
+    destination.x = static_cast<Uint32>(x);
+    destination.y = static_cast<Uint32>(y);
+    destination.w = static_cast<Uint32>(w);
+    destination.h = static_cast<Uint32>(h);
+    destination.d = 1;
+    SDL_UploadToGPUTexture(copy, &source, &destination, false);
+    SDL_EndGPUCopyPass(copy);
+}
+
+void Draw_LoadImage(const RECT &rect, const void *pixels) {
+    const VramRect whole{rect.x, rect.y, rect.w, rect.h};
+    if (whole.empty()) {
+        return;
+    }
+    if (int64_t{whole.w} * whole.h > kUploadPixels) {
+        PSRT_LOG(LOG_LEVEL_W, "rect (%d,%d %dx%d) is too large, skipping upload", whole.x, whole.y, whole.w, whole.h);
+        return;
+    }
+    if (!InitPlatform()) {
+        return;
+    }
+    // Primitives queued before the upload are drawn before it.
+    Draw_FlushBuffer();
+    const VramRect inside = whole.clipped_to_vram();
+    if (inside.x != whole.x || inside.y != whole.y || inside.w != whole.w || inside.h != whole.h) {
+        PSRT_LOG(LOG_LEVEL_W, "rect (%d,%d %dx%d) is out of bound %dx%d, clamping upload", whole.x, whole.y, whole.w,
+                 whole.h, kWidth, kHeight);
+    }
+    auto *staging = static_cast<uint32_t *>(SDL_MapGPUTransferBuffer(device(), gpu().tex_upload_transfer, true));
+    if (!staging) {
+        PSRT_LOG(LOG_LEVEL_E, "SDL_MapGPUTransferBuffer: %s", SDL_GetError());
+        return;
+    }
+    const auto *words = static_cast<const uint8_t *>(pixels);
+    const int64_t count = int64_t{whole.w} * whole.h;
+    for (int64_t i = 0; i < count; ++i) {
+        staging[i] = EncodeRgba(read_u16(words + 2 * i));
+    }
+    SDL_UnmapGPUTransferBuffer(device(), gpu().tex_upload_transfer);
+    if (inside.empty()) {
+        return;
+    }
+    UploadImage(gpu().vram_render, inside.x, inside.y, whole.w, inside.x - whole.x, inside.y - whole.y, inside.w,
+                inside.h);
+    MarkVramDirty(inside);
+    SyncNativeVramToScaled(inside);
+}
+
+void Draw_StoreImage(const RECT &rect, void *pixels) {
+    const int x = rect.x;
+    const int y = rect.y;
+    const int w = rect.w;
+    const int h = rect.h;
+    if (w == 0 || h == 0) {
+        return;
+    }
+    if (x < 0 || y < 0 || w < 0 || h < 0 || x + w > kWidth || y + h > kHeight) {
+        PSRT_LOG(LOG_LEVEL_W, "rect (%d,%d %dx%d) is out of bound %dx%d, skipping download", x, y, w, h, kWidth,
+                 kHeight);
+        return;
+    }
+    if (!have_vram()) {
+        return;
+    }
+    const uint32_t bytes = static_cast<uint32_t>(w * h) * kBytesPerTexel;
+    if (n_readbacks == kMaxReadbacks || readback_used + bytes > kTextureTransferBytes) {
+        Draw_ExequeSync();
+    }
+    Draw_FlushBuffer();
+    SDL_GPUCommandBuffer *commands = PendingCommands();
+    if (!commands) {
+        return;
+    }
+    SDL_GPUCopyPass *copy = SDL_BeginGPUCopyPass(commands);
+    SDL_GPUTextureRegion source{};
+    source.texture = gpu().vram_render;
+    source.x = static_cast<Uint32>(x);
+    source.y = static_cast<Uint32>(y);
+    source.w = static_cast<Uint32>(w);
+    source.h = static_cast<Uint32>(h);
+    source.d = 1;
+    SDL_GPUTextureTransferInfo destination{};
+    destination.transfer_buffer = gpu().tex_download_transfer;
+    destination.offset = readback_used;
+    destination.pixels_per_row = static_cast<Uint32>(w);
+    SDL_DownloadFromGPUTexture(copy, &source, &destination);
+    SDL_EndGPUCopyPass(copy);
+
+    if (SDL_GPUFence *fence = submit_pending_with_fence()) {
+        readback_fences[n_readback_fences++] = fence;
+    }
+    readbacks[n_readbacks++] = {readback_used, w, h, pixels};
+    readback_used += (bytes + kReadbackAlign - 1) / kReadbackAlign * kReadbackAlign;
+}
+
+void Draw_ExequeSync() {
+    if (n_readbacks == 0) {
+        return;
+    }
+    wait_for_readbacks();
+    const auto *mapped = static_cast<const uint8_t *>(SDL_MapGPUTransferBuffer(device(), gpu().tex_download_transfer, false));
+    if (!mapped) {
+        PSRT_LOG(LOG_LEVEL_E, "SDL_MapGPUTransferBuffer: %s", SDL_GetError());
+    } else {
+        for (int i = 0; i < n_readbacks; ++i) {
+            const Readback &r = readbacks[i];
+            auto *dst = static_cast<uint8_t *>(r.dst);
+            const int64_t count = int64_t{r.w} * r.h;
+            for (int64_t p = 0; p < count; ++p) {
+                uint32_t rgba;
+                std::memcpy(&rgba, mapped + r.offset + kBytesPerTexel * p, sizeof rgba);
+                write_u16(dst + 2 * p, DecodeRgba(rgba));
+            }
+        }
+        SDL_UnmapGPUTransferBuffer(device(), gpu().tex_download_transfer);
+    }
+    n_readbacks = 0;
+    readback_used = 0;
+}
+
+void Draw_MoveImage(const RECT &rect, int x, int y) {
+    if (x == rect.x && y == rect.y) {
+        return;
+    }
+    Draw_FlushBuffer();
+    const int sx = std::clamp<int>(rect.x, 0, kWidth - 1);
+    const int sy = std::clamp<int>(rect.y, 0, kHeight - 1);
+    const int sw = std::clamp<int>(rect.w, 0, kWidth - sx);
+    const int sh = std::clamp<int>(rect.h, 0, kHeight - sy);
+    const int dx = std::clamp(x, 0, kWidth - 1);
+    const int dy = std::clamp(y, 0, kHeight - 1);
+    const int w = std::min(sw, kWidth - dx);
+    const int h = std::min(sh, kHeight - dy);
+    if (sx != rect.x || sy != rect.y || w != rect.w || h != rect.h || dx != x || dy != y) {
+        PSRT_LOG(LOG_LEVEL_W, "params out of bounds: src=(%d,%d,%d,%d)->(%d,%d,%d,%d) dst=(%d,%d)->(%d,%d)", rect.x,
+                 rect.y, rect.w, rect.h, sx, sy, w, h, x, y, dx, dy);
+    }
+    if (w == 0 || h == 0) {
+        PSRT_LOG(LOG_LEVEL_W, "nothing to copy");
+        return;
+    }
+    SDL_GPUCommandBuffer *commands = have_vram() ? PendingCommands() : nullptr;
+    if (!commands) {
+        return;
+    }
+    SDL_GPUTexture *native = gpu().vram_render;
+    SDL_GPUTexture *sampled = gpu().vram_sample;
+    SDL_GPUCopyPass *copy = SDL_BeginGPUCopyPass(commands);
+    const VramRect source{sx, sy, w, h};
+    const VramRect destination{dx, dy, w, h};
+    if (source.meets(destination)) {
+        // Top row first whatever the direction: a row below an overlapping source reads rows already moved.
+        // Each row passes through the sampled copy, since one GPU copy may not read what it writes.
+        for (int row = 0; row < h; ++row) {
+            copy_region(copy, native, sx, sy + row, sampled, sx, sy + row, w, 1);
+            copy_region(copy, sampled, sx, sy + row, native, dx, dy + row, w, 1);
+        }
+    } else {
+        copy_region(copy, native, sx, sy, sampled, sx, sy, w, h);
+        copy_region(copy, sampled, sx, sy, native, dx, dy, w, h);
+    }
+    SDL_EndGPUCopyPass(copy);
+    MarkVramDirty(destination);
+    SyncNativeVramToScaled(destination);
+}
+
+void Draw_ClearImage(const RECT &rect, uint8_t r, uint8_t g, uint8_t b) {
+    if (rect.w == 0 || rect.h == 0) {
+        return;
+    }
+    if (!InitPlatform()) {
+        return;
+    }
+    // Primitives queued before the fill are drawn before it.
+    Draw_FlushBuffer();
+    const VramRect area{rect.x, rect.y, rect.w, rect.h};
+    FillRect(gpu().vram_render, kWidth, kHeight, area, ExpandChannel(r >> 3), ExpandChannel(g >> 3),
+             ExpandChannel(b >> 3));
+    MarkVramDirty(area);
+    SyncNativeVramToScaled(area);
+}
+
+uint8_t *AllocRgb888Region(SDL_GPUTexture *texture, int x, int y, int w, int h) {
+    if (!have_vram()) {
+        PSRT_LOG(LOG_LEVEL_E, "GPU device not initialized");
+        return nullptr;
+    }
+    if (!texture || x < 0 || y < 0 || w <= 0 || h <= 0) {
+        return nullptr;
+    }
+    const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
+    auto *rgb = static_cast<uint8_t *>(std::malloc(pixels * 3));
+    if (!rgb) {
+        return nullptr;
+    }
+    Draw_ExequeSync();
+    SDL_GPUCommandBuffer *commands = PendingCommands();
+    if (!commands) {
+        std::free(rgb);
+        return nullptr;
+    }
+    SDL_GPUTransferBuffer *transfer = gpu().tex_download_transfer;
+    SDL_GPUTransferBuffer *temporary = nullptr;
+    if (pixels * kBytesPerTexel > kTextureTransferBytes) {
+        SDL_GPUTransferBufferCreateInfo info{};
+        info.usage = SDL_GPU_TRANSFERBUFFERUSAGE_DOWNLOAD;
+        info.size = static_cast<Uint32>(pixels * kBytesPerTexel);
+        temporary = SDL_CreateGPUTransferBuffer(device(), &info);
+        if (!temporary) {
+            PSRT_LOG(LOG_LEVEL_E, "SDL_CreateGPUTransferBuffer: %s", SDL_GetError());
+            std::free(rgb);
+            return nullptr;
+        }
+        transfer = temporary;
+    }
+    SDL_GPUCopyPass *copy = SDL_BeginGPUCopyPass(commands);
+    SDL_GPUTextureRegion source{};
+    source.texture = texture;
+    source.x = static_cast<Uint32>(x);
+    source.y = static_cast<Uint32>(y);
+    source.w = static_cast<Uint32>(w);
+    source.h = static_cast<Uint32>(h);
+    source.d = 1;
+    SDL_GPUTextureTransferInfo destination{};
+    destination.transfer_buffer = transfer;
+    destination.pixels_per_row = static_cast<Uint32>(w);
+    SDL_DownloadFromGPUTexture(copy, &source, &destination);
+    SDL_EndGPUCopyPass(copy);
+    SDL_GPUFence *fence = submit_pending_with_fence();
+    wait_for(fence);
+
+    const auto *mapped = static_cast<const uint8_t *>(SDL_MapGPUTransferBuffer(device(), transfer, false));
+    if (!mapped) {
+        PSRT_LOG(LOG_LEVEL_E, "SDL_MapGPUTransferBuffer: %s", SDL_GetError());
+        std::free(rgb);
+        rgb = nullptr;
+    } else {
+        for (size_t p = 0; p < pixels; ++p) {
+            std::memcpy(rgb + 3 * p, mapped + kBytesPerTexel * p, 3);
+        }
+        SDL_UnmapGPUTransferBuffer(device(), transfer);
+    }
+    if (temporary) {
+        SDL_ReleaseGPUTransferBuffer(device(), temporary);
+    }
+    return rgb;
+}
+
+uint8_t *AllocRgb24Region(int x, int y, int w, int h) {
+    if (h < 1 || h > kHeight || w < 1 || w > kWidth) {
+        return nullptr;
+    }
+    const size_t row_bytes = static_cast<size_t>(w) * 3;
+    auto *rgb = static_cast<uint8_t *>(std::calloc(static_cast<size_t>(h), row_bytes));
+    if (!rgb || y <= -h || y >= kHeight || x < 0 || x >= kWidth) {
+        return rgb;
+    }
+    const int first = std::max(y, 0);
+    const int last = std::min(y + h, kHeight);
+    const int words = std::min((3 * w + 1) / 2, kWidth - x);
+    const size_t words_bytes = static_cast<size_t>(words) * 2;
+    const size_t copied = std::min(words_bytes, row_bytes);
+    auto *rows = static_cast<uint8_t *>(std::malloc(words_bytes * static_cast<size_t>(last - first)));
+    if (!rows) {
+        std::free(rgb);
+        return nullptr;
+    }
+    const RECT area{static_cast<int16_t>(x), static_cast<int16_t>(first), static_cast<int16_t>(words),
+                    static_cast<int16_t>(last - first)};
+    StoreImage(&area, rows);
+    DrawSync(0);
+    for (int row = first; row < last; ++row) {
+        std::memcpy(rgb + static_cast<size_t>(row - y) * row_bytes, rows + static_cast<size_t>(row - first) * words_bytes,
+                    copied);
+    }
+    std::free(rows);
+    return rgb;
+}
+
+uint8_t *Psrt_VideoAllocVramDump(int *w, int *h) {
+    // What is batched belongs in the picture.
+    Draw_FlushBuffer();
+    if (w) {
+        *w = kWidth;
+    }
+    if (h) {
+        *h = kHeight;
+    }
+    return AllocRgb888Region(gpu().vram_render, 0, 0, kWidth, kHeight);
+}
+
+void ReleaseVideoMemory() {
+    Draw_ResetBuffer();
+    if (device()) {
+        Draw_ExequeSync();
+        if (pending_cmd) {
+            SDL_SubmitGPUCommandBuffer(pending_cmd);
+            pending_cmd = nullptr;
+        }
+        release_readback_fences();
+        release_scaled();
+    }
+    n_readbacks = 0;
+    readback_used = 0;
+    vram_dirty = {};
+    internal_res = 1;
+}

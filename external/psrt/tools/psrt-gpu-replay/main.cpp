@@ -1,0 +1,214 @@
+// psrt-gpu-replay [--scale N] OUTDIR SCENE...: draws each scene (see scene.h) with the real renderer on the
+// GPU device, each from cleared video memory and the drawing state at start, and writes OUTDIR/NAME.vram
+// (all of video memory: 1024 x 512 16-bit little-endian words, mask bit included) and OUTDIR/NAME.png (its
+// colours), NAME being the scene file's name without its extension. --scale draws at that internal
+// resolution (1 to 8, default 1); the files always hold the native 1024 x 512 memory.
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "png_writer.h"
+#include "psrt/gpu.h"
+#include "psrt/gpu_queue.h"
+#include "psrt/platform.h"
+#include "psrt/video_memory.h"
+#include "renderer/pixels.h"
+#include "scene.h"
+
+namespace {
+
+constexpr int kVramWidth = 1024;
+constexpr int kVramHeight = 512;
+constexpr size_t kVramPixels = size_t{kVramWidth} * kVramHeight;
+constexpr uintmax_t kMaxSceneBytes = 64u << 20;
+constexpr uint32_t kMaxScale = 8;
+
+// The drawing state a scene starts from: page 0, no window, the whole of video memory, no offset, no mask.
+constexpr std::array<uint32_t, 6> kStartState = {0xE100'0000, 0xE200'0000, 0xE300'0000,
+                                                 0xE400'0000 | 1023 | (511 << 10), 0xE500'0000, 0xE600'0000};
+
+int fail(const std::string &message) {
+    std::fprintf(stderr, "psrt-gpu-replay: %s\n", message.c_str());
+    return 1;
+}
+
+bool read_scene(const std::filesystem::path &path, replay::Scene &scene, std::string &error) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        error = path.string() + ": cannot read it";
+        return false;
+    }
+    if (size > kMaxSceneBytes) {
+        error = path.string() + ": larger than 64 MiB";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in && !in.eof()) {
+        error = path.string() + ": cannot read it";
+        return false;
+    }
+    scene.name = path.stem().string();
+    if (!replay::parse_scene(text.str(), scene, error)) {
+        error = path.string() + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+// Written beside the destination and moved into place, so a failed run leaves no half-written file.
+bool write_file(const std::filesystem::path &path, const std::string &bytes) {
+    std::filesystem::path temp = path;
+    temp += ".tmp-" + std::to_string(::getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(temp, ignored);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+void start_scene() {
+    for (uint32_t word : kStartState) {
+        Psrt_GpuWriteGP0(word);
+    }
+    static const std::vector<uint16_t> cleared(kVramPixels, 0);
+    const RECT all{0, 0, kVramWidth, kVramHeight};
+    LoadImage(&all, cleared.data());
+    DrawSync(0);
+}
+
+void draw_scene(const replay::Scene &scene) {
+    size_t queued = 0;
+    for (const replay::SceneItem &item : scene.items) {
+        switch (item.kind) {
+        case replay::SceneItem::Kind::Packet:
+            // A full queue would drop words; drawing it first keeps them.
+            if (queued + item.words.size() > PSRT_GPU_QUEUE_ENTRIES) {
+                Psrt_GpuExeque();
+                queued = 0;
+            }
+            for (uint32_t word : item.words) {
+                Psrt_GpuWriteGP0(word);
+            }
+            queued += item.words.size();
+            break;
+        case replay::SceneItem::Kind::Load: {
+            const RECT rect{static_cast<int16_t>(item.x), static_cast<int16_t>(item.y), static_cast<int16_t>(item.w),
+                            static_cast<int16_t>(item.h)};
+            LoadImage(&rect, item.pixels.data());
+            queued = 0;  // an upload draws what was queued first
+            break;
+        }
+        case replay::SceneItem::Kind::Sync:
+            DrawSync(0);
+            queued = 0;
+            break;
+        }
+    }
+    DrawSync(0);
+}
+
+std::vector<uint16_t> read_vram() {
+    std::vector<uint16_t> vram(kVramPixels, 0);
+    const RECT all{0, 0, kVramWidth, kVramHeight};
+    StoreImage(&all, vram.data());
+    DrawSync(0);
+    return vram;
+}
+
+std::string dump_bytes(const std::vector<uint16_t> &vram) {
+    std::string bytes;
+    bytes.reserve(vram.size() * 2);
+    for (uint16_t word : vram) {
+        bytes.push_back(static_cast<char>(word & 0xFF));
+        bytes.push_back(static_cast<char>(word >> 8));
+    }
+    return bytes;
+}
+
+std::string png_bytes(const std::vector<uint16_t> &vram) {
+    std::vector<uint8_t> rgb(vram.size() * 3);
+    for (size_t i = 0; i < vram.size(); ++i) {
+        const ConsolePixel p{vram[i]};
+        rgb[3 * i] = ExpandChannel(p.red());
+        rgb[3 * i + 1] = ExpandChannel(p.green());
+        rgb[3 * i + 2] = ExpandChannel(p.blue());
+    }
+    return replay::encode_png_rgb(rgb.data(), kVramWidth, kVramHeight);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    const std::string usage = "usage: psrt-gpu-replay [--scale N] OUTDIR SCENE...";
+    std::vector<std::string> args(argv + 1, argv + argc);
+    uint32_t scale = 1;
+    if (args.size() >= 2 && args[0] == "--scale") {
+        const std::string &n = args[1];
+        if (n.size() != 1 || n[0] < '1' || static_cast<uint32_t>(n[0] - '0') > kMaxScale) {
+            return fail("--scale takes 1 to 8");
+        }
+        scale = static_cast<uint32_t>(n[0] - '0');
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    if (args.size() < 2) {
+        return fail(usage);
+    }
+    const std::filesystem::path out_dir = args[0];
+    std::error_code ec;
+    if (!std::filesystem::is_directory(out_dir, ec)) {
+        return fail(out_dir.string() + " is not a folder");
+    }
+    std::vector<replay::Scene> scenes(args.size() - 1);
+    for (size_t i = 1; i < args.size(); ++i) {
+        std::string error;
+        if (!read_scene(args[i], scenes[i - 1], error)) {
+            return fail(error);
+        }
+    }
+
+    if (!InitPlatform()) {
+        return fail("the GPU platform did not start");
+    }
+    ResetGraph(5);
+    if (Psrt_VideoSetInternalResolution(scale) != 0 || Psrt_VideoGetInternalResolution() != scale) {
+        QuitPlatform();
+        return fail("internal resolution " + std::to_string(scale) + "x is not available");
+    }
+    int status = 0;
+    for (const replay::Scene &scene : scenes) {
+        start_scene();
+        draw_scene(scene);
+        const std::vector<uint16_t> vram = read_vram();
+        const std::string png = png_bytes(vram);
+        if (png.empty() || !write_file(out_dir / (scene.name + ".vram"), dump_bytes(vram)) ||
+            !write_file(out_dir / (scene.name + ".png"), png)) {
+            status = fail("cannot write the files of " + scene.name + " in " + out_dir.string());
+            break;
+        }
+    }
+    QuitPlatform();
+    return status;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// A replay scene: GPU work as text, for drawing with the real renderer.
+//
+// One item a line; blank lines and everything after '#' are skipped.
+// - A packet: one GPU command in hex words separated by spaces, as the command queue takes it, for
+//   example "e1000208" or "2800ff00 00100010 00100040 00400010". Primitives (codes 20-7F), fills (02, three
+//   words), copies (80, four words), the drawing-state commands (e1-e6) and no-ops (00, 01) are taken; a
+//   line must hold exactly the words its command needs.
+// - An image upload: "load X Y W H" (decimal, X and Y may be negative) followed by the W x H 16-bit pixels
+//   in hex, rows top first, on the same line.
+// - "sync": the queued work is drawn now (the console's DrawSync), which also empties the batch.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace replay {
+
+struct SceneItem {
+    enum class Kind { Packet, Load, Sync };
+    Kind kind = Kind::Packet;
+    std::vector<uint32_t> words;    // the packet's words
+    int x = 0, y = 0, w = 0, h = 0;  // the upload's rectangle
+    std::vector<uint16_t> pixels;   // the upload's pixels
+};
+
+struct Scene {
+    std::string name;
+    std::vector<SceneItem> items;
+};
+
+// Reads a scene; false with `error` naming the line when the text is not a scene.
+bool parse_scene(const std::string &text, Scene &scene, std::string &error);
+
+}  // namespace replay
