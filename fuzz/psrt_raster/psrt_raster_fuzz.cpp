@@ -31,10 +31,12 @@ bool check(const BatchView &batch) {
     const int n = PlanBatchDraws(batch, draws);
     int covered = 0;
     for (int i = 0; i < n; ++i) {
-        if (draws[static_cast<size_t>(i)].first_index + draws[static_cast<size_t>(i)].index_count > batch.n_indices) {
+        const BatchDraw &d = draws[static_cast<size_t>(i)];
+        if (d.first_index + d.index_count > batch.n_indices) {
             std::abort();
         }
-        covered += draws[static_cast<size_t>(i)].blend != BLEND_SUB_OPAQUE ? draws[static_cast<size_t>(i)].index_count : 0;
+        // The opaque pass repeats its group; every other draw covers triangles of its own.
+        covered += d.blend != BLEND_SUB_OPAQUE ? d.index_count : 0;
     }
     if (covered != batch.n_indices) {
         std::abort();

@@ -231,7 +231,8 @@ TEST_F(BatchTest, SubtractiveTexturedPrimitivesAreGroupedSoOverlapsKeepTheirOrde
 
     // Other modes are additive whatever the page.
     send({texpage(page(512, 256, 2, 1))});
-    const Flushed add = batch_of({tile({9, 9, 9}, 0, 0, 8, 8, kSemi), sprite({128, 128, 128}, 8, 8, 0, 0, 0, 16, 16, kSemi)});
+    const Flushed add =
+        batch_of({tile({9, 9, 9}, 0, 0, 8, 8, kSemi), sprite({128, 128, 128}, 8, 8, 0, 0, 0, 16, 16, kSemi)});
     ASSERT_EQ(1u, add.draws.size());
     EXPECT_EQ(BLEND_ADD, add.draws[0].blend);
     EXPECT_EQ(12, add.draws[0].index_count);

@@ -23,9 +23,13 @@ struct Rgb {
     uint8_t r, g, b;
 };
 
-inline uint32_t xy(int x, int y) { return (static_cast<uint32_t>(y) & 0xFFFF) << 16 | (static_cast<uint32_t>(x) & 0xFFFF); }
+inline uint32_t xy(int x, int y) {
+    return (static_cast<uint32_t>(y) & 0xFFFF) << 16 | (static_cast<uint32_t>(x) & 0xFFFF);
+}
 inline uint32_t rgb(uint32_t code, Rgb c) { return code << 24 | uint32_t{c.b} << 16 | uint32_t{c.g} << 8 | c.r; }
-inline uint32_t uv(int u, int v, uint32_t high = 0) { return static_cast<uint32_t>(u) | static_cast<uint32_t>(v) << 8 | high << 16; }
+inline uint32_t uv(int u, int v, uint32_t high = 0) {
+    return static_cast<uint32_t>(u) | static_cast<uint32_t>(v) << 8 | high << 16;
+}
 
 // A texture-page half-word and a palette word.
 inline uint32_t page(int x, int y, int depth, int semi = 0) {
@@ -76,8 +80,8 @@ inline Words poly_ft(Rgb c, std::initializer_list<Pt> points, std::initializer_l
     return w;
 }
 
-inline Words poly_gt(std::initializer_list<Rgb> colours, std::initializer_list<Pt> points, std::initializer_list<Pt> uvs,
-                     uint32_t palette, uint32_t tpage, uint32_t flags = 0) {
+inline Words poly_gt(std::initializer_list<Rgb> colours, std::initializer_list<Pt> points,
+                     std::initializer_list<Pt> uvs, uint32_t palette, uint32_t tpage, uint32_t flags = 0) {
     Words w;
     auto c = colours.begin();
     auto t = uvs.begin();

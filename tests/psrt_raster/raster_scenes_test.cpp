@@ -52,7 +52,9 @@ Dump read_dump(const fs::path &path) {
     }
     dump.resize(kW * kH);
     for (size_t i = 0; i < dump.size(); ++i) {
-        dump[i] = static_cast<uint16_t>(static_cast<uint8_t>(bytes[2 * i]) | static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
+        const auto low = static_cast<uint8_t>(bytes[2 * i]);
+        const auto high = static_cast<uint8_t>(bytes[2 * i + 1]);
+        dump[i] = static_cast<uint16_t>(low | high << 8);
     }
     return dump;
 }
@@ -285,7 +287,8 @@ TEST(RasterScenes, TheReplayToolRefusesBadScenesAndWritesNothing) {
         EXPECT_FALSE(fs::exists(dir / "bad.vram")) << c.text;
         EXPECT_FALSE(fs::exists(dir / "bad.png")) << c.text;
     }
-    const ProgramResult usage = kesh::test::run_program(kesh::test::built_program("psrt-gpu-replay"), {"--scale", "9", dir.str(), "x"});
+    const ProgramResult usage =
+        kesh::test::run_program(kesh::test::built_program("psrt-gpu-replay"), {"--scale", "9", dir.str(), "x"});
     EXPECT_EQ(1, usage.exit_status);
     EXPECT_NE(std::string::npos, usage.err.find("--scale takes 1 to 8"));
 }

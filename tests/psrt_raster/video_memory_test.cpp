@@ -220,7 +220,8 @@ TEST_F(VideoMemoryTest, CopiesGoRowByRowFromTheTopWhenTheyOverlap) {
     EXPECT_EQ(block, download(200, 100, 16, 16));
 
     Draw_MoveImage(rect(1000, 500, 64, 64), 0, 0);
-    EXPECT_EQ(1u, log.lines_with("params out of bounds: src=(1000,500,64,64)->(1000,500,24,12) dst=(0,0)->(0,0)").size());
+    EXPECT_EQ(1u,
+              log.lines_with("params out of bounds: src=(1000,500,64,64)->(1000,500,24,12) dst=(0,0)->(0,0)").size());
 }
 
 TEST_F(VideoMemoryTest, AFillQuantisesItsColourClearsTheMaskAndComesAfterEarlierDrawing) {

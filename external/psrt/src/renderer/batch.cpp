@@ -79,6 +79,32 @@ Colour colour_of(uint64_t entry) {
     return {static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(w >> 16)};
 }
 
+// A polygon's or line's vertices in record order: each vertex after the first is preceded by its colour
+// word when Gouraud-shaded, then comes its position word, then for textured polygons its texture word.
+struct PrimVertices {
+    std::array<Point, 4> at{};
+    std::array<Colour, 4> colours{};
+    std::array<uint32_t, 4> texture_words{};
+    int used = 0;  // entries read, the first word included
+};
+
+PrimVertices read_vertices(const uint64_t *e, int points, bool gouraud, bool textured) {
+    PrimVertices v;
+    int i = 1;
+    v.colours[0] = colour_of(e[0]);
+    for (int k = 0; k < points; ++k) {
+        if (k > 0) {
+            v.colours[k] = gouraud ? colour_of(e[i++]) : v.colours[0];
+        }
+        v.at[k] = position_of(e[i++]);
+        if (textured) {
+            v.texture_words[k] = word_of(e[i++]);
+        }
+    }
+    v.used = i;
+    return v;
+}
+
 bool dithering_allowed() { return state.dither_mode != PSRT_DITHER_OFF; }
 
 VramRect page_rect(uint32_t page) {
@@ -208,17 +234,11 @@ int push_rectangle(const uint64_t *e, const PrimitiveWord &prim) {
 int push_line(const uint64_t *e, const PrimitiveWord &prim) {
     const int points = kLinePoints[prim.line_point_bits()];
     const bool gouraud = prim.gouraud();
-    std::array<Point, 4> at{};
-    std::array<Colour, 4> colours{};
-    int i = 1;
-    colours[0] = colour_of(e[0]);
-    for (int k = 0; k < points; ++k) {
-        if (k > 0) {
-            colours[k] = gouraud ? colour_of(e[i++]) : colours[0];
-        }
-        at[k] = position_of(e[i++]);
-    }
-    const int used = i + (prim.line_point_bits() != 0 ? 1 : 0);
+    const PrimVertices read = read_vertices(e, points, gouraud, false);
+    const std::array<Point, 4> &at = read.at;
+    const std::array<Colour, 4> &colours = read.colours;
+    // The end word after a polyline's points is not looked at.
+    const int used = read.used + (prim.line_point_bits() != 0 ? 1 : 0);
 
     const int segments = points - 1;
     flush_unless_room_for(segments);
@@ -273,21 +293,11 @@ int push_polygon(const uint64_t *e, const PrimitiveWord &prim) {
     const bool textured = prim.textured();
     const bool gouraud = prim.gouraud();
     const bool raw = raw_texture(prim);
-    std::array<Point, 4> at{};
-    std::array<Colour, 4> colours{};
-    std::array<uint32_t, 4> texture_words{};
-    int i = 1;
-    colours[0] = colour_of(e[0]);
-    for (int k = 0; k < points; ++k) {
-        if (k > 0) {
-            colours[k] = gouraud ? colour_of(e[i++]) : colours[0];
-        }
-        at[k] = position_of(e[i++]);
-        if (textured) {
-            texture_words[k] = word_of(e[i++]);
-        }
-    }
-    const int used = i;
+    const PrimVertices read = read_vertices(e, points, gouraud, textured);
+    const std::array<Point, 4> &at = read.at;
+    const std::array<Colour, 4> &colours = read.colours;
+    const std::array<uint32_t, 4> &texture_words = read.texture_words;
+    const int used = read.used;
 
     const bool first = drawable(at, 0, 1, 2);
     const bool second = points == 4 && drawable(at, 1, 3, 2);

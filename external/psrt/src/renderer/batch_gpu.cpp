@@ -21,8 +21,6 @@ struct DrawUniforms {
 };
 static_assert(sizeof(DrawUniforms) == 24);
 
-bool platform_running() { return psrt_platform.sdl3_window && psrt_platform.is_platform_init_successful; }
-
 bool stage(const BatchView &batch) {
     PsrtGpuObjects &gpu = psrt_platform.gpu;
     auto *staging = static_cast<uint8_t *>(SDL_MapGPUTransferBuffer(psrt_platform.device, gpu.vtx_transfer, true));
@@ -48,12 +46,8 @@ void upload(SDL_GPUCommandBuffer *commands, const BatchView &batch) {
     if (batch.samples_vram) {
         const VramRect dirty = TakeVramDirty();
         if (!dirty.empty()) {
-            const SDL_GPUTextureLocation from{gpu.vram_render, 0, 0, static_cast<Uint32>(dirty.x),
-                                              static_cast<Uint32>(dirty.y), 0};
-            const SDL_GPUTextureLocation to{gpu.vram_sample, 0, 0, static_cast<Uint32>(dirty.x),
-                                            static_cast<Uint32>(dirty.y), 0};
-            SDL_CopyGPUTextureToTexture(copy, &from, &to, static_cast<Uint32>(dirty.w), static_cast<Uint32>(dirty.h), 1,
-                                        false);
+            CopyTextureRegion(copy, gpu.vram_render, dirty.x, dirty.y, gpu.vram_sample, dirty.x, dirty.y, dirty.w,
+                              dirty.h);
         }
     }
     SDL_EndGPUCopyPass(copy);
@@ -134,4 +128,4 @@ bool draw_on_gpu(const BatchView &batch) {
 
 }  // namespace
 
-const BatchSink kGpuBatchSink{platform_running, draw_on_gpu};
+const BatchSink kGpuBatchSink{PlatformRunning, draw_on_gpu};

@@ -1,10 +1,8 @@
 // The triangle pipelines: the rasteriser's two shaders with one blend state each.
 
-#include <SDL3/SDL_error.h>
-
 #include <array>
+#include <cstddef>
 
-#include "psrt/log.h"
 #include "renderer/batch.h"
 #include "renderer/platform_hooks.h"
 
@@ -37,43 +35,22 @@ constexpr std::array<BlendFactors, BLEND_PIPELINE_COUNT> kBlends = {{
 
 SDL_GPUGraphicsPipeline *CreatePsxPipeline(SDL_GPUDevice *device, SDL_GPUShader *vertex, SDL_GPUShader *fragment,
                                            const BlendFactors &blend) {
-    SDL_GPUVertexBufferDescription buffer{};
-    buffer.slot = 0;
-    buffer.pitch = kVertexBytes;
-    buffer.input_rate = SDL_GPU_VERTEXINPUTRATE_VERTEX;
     const SDL_GPUVertexAttribute attributes[4] = {
         {0, 0, SDL_GPU_VERTEXELEMENTFORMAT_SHORT2, offsetof(PsxVertex, x)},
         {1, 0, SDL_GPU_VERTEXELEMENTFORMAT_USHORT4, offsetof(PsxVertex, u)},
         {2, 0, SDL_GPU_VERTEXELEMENTFORMAT_UBYTE4_NORM, offsetof(PsxVertex, r)},
         {3, 0, SDL_GPU_VERTEXELEMENTFORMAT_UBYTE4, offsetof(PsxVertex, twin)},
     };
-    SDL_GPUColorTargetDescription target{};
-    target.format = SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM;
-    target.blend_state.enable_blend = true;
-    target.blend_state.src_color_blendfactor = blend.src_colour;
-    target.blend_state.dst_color_blendfactor = blend.dst_colour;
-    target.blend_state.color_blend_op = blend.colour_op;
-    target.blend_state.src_alpha_blendfactor = blend.src_alpha;
-    target.blend_state.dst_alpha_blendfactor = blend.dst_alpha;
-    target.blend_state.alpha_blend_op = blend.alpha_op;
-
-    SDL_GPUGraphicsPipelineCreateInfo info{};
-    info.vertex_shader = vertex;
-    info.fragment_shader = fragment;
-    info.vertex_input_state.vertex_buffer_descriptions = &buffer;
-    info.vertex_input_state.num_vertex_buffers = 1;
-    info.vertex_input_state.vertex_attributes = attributes;
-    info.vertex_input_state.num_vertex_attributes = 4;
-    info.primitive_type = SDL_GPU_PRIMITIVETYPE_TRIANGLELIST;
-    info.rasterizer_state.fill_mode = SDL_GPU_FILLMODE_FILL;
-    info.rasterizer_state.cull_mode = SDL_GPU_CULLMODE_NONE;
-    info.target_info.color_target_descriptions = &target;
-    info.target_info.num_color_targets = 1;
-    SDL_GPUGraphicsPipeline *pipeline = SDL_CreateGPUGraphicsPipeline(device, &info);
-    if (!pipeline) {
-        PSRT_LOG(LOG_LEVEL_E, "SDL_CreateGPUGraphicsPipeline: %s", SDL_GetError());
-    }
-    return pipeline;
+    SDL_GPUColorTargetBlendState state{};
+    state.enable_blend = true;
+    state.src_color_blendfactor = blend.src_colour;
+    state.dst_color_blendfactor = blend.dst_colour;
+    state.color_blend_op = blend.colour_op;
+    state.src_alpha_blendfactor = blend.src_alpha;
+    state.dst_alpha_blendfactor = blend.dst_alpha;
+    state.alpha_blend_op = blend.alpha_op;
+    return CreateVertexPipeline(device, vertex, fragment, attributes, 4, SDL_GPU_PRIMITIVETYPE_TRIANGLELIST, state,
+                                __func__);
 }
 
 }  // namespace

@@ -56,7 +56,6 @@ SDL_GPUCommandBuffer *pending_cmd = nullptr;
 
 SDL_GPUDevice *device() { return psrt_platform.device; }
 PsrtGpuObjects &gpu() { return psrt_platform.gpu; }
-bool platform_running() { return psrt_platform.sdl3_window && psrt_platform.is_platform_init_successful; }
 bool have_vram() { return device() && gpu().vram_render; }
 
 void release_scaled() {
@@ -135,11 +134,15 @@ void wait_for_readbacks() {
     release_readback_fences();
 }
 
-void copy_region(SDL_GPUCopyPass *pass, SDL_GPUTexture *from, int fx, int fy, SDL_GPUTexture *to, int tx, int ty,
-                 int w, int h) {
-    const SDL_GPUTextureLocation source{from, 0, 0, static_cast<Uint32>(fx), static_cast<Uint32>(fy), 0};
-    const SDL_GPUTextureLocation destination{to, 0, 0, static_cast<Uint32>(tx), static_cast<Uint32>(ty), 0};
-    SDL_CopyGPUTextureToTexture(pass, &source, &destination, static_cast<Uint32>(w), static_cast<Uint32>(h), 1, false);
+SDL_GPUTextureRegion region_of(SDL_GPUTexture *texture, int x, int y, int w, int h) {
+    SDL_GPUTextureRegion region{};
+    region.texture = texture;
+    region.x = static_cast<Uint32>(x);
+    region.y = static_cast<Uint32>(y);
+    region.w = static_cast<Uint32>(w);
+    region.h = static_cast<Uint32>(h);
+    region.d = 1;
+    return region;
 }
 
 uint16_t read_u16(const uint8_t *p) {
@@ -151,6 +154,15 @@ uint16_t read_u16(const uint8_t *p) {
 void write_u16(uint8_t *p, uint16_t v) { std::memcpy(p, &v, sizeof v); }
 
 }  // namespace
+
+void CopyTextureRegion(SDL_GPUCopyPass *pass, SDL_GPUTexture *from, int fx, int fy, SDL_GPUTexture *to, int tx, int ty,
+                       int w, int h) {
+    const SDL_GPUTextureLocation source{from, 0, 0, static_cast<Uint32>(fx), static_cast<Uint32>(fy), 0};
+    const SDL_GPUTextureLocation destination{to, 0, 0, static_cast<Uint32>(tx), static_cast<Uint32>(ty), 0};
+    SDL_CopyGPUTextureToTexture(pass, &source, &destination, static_cast<Uint32>(w), static_cast<Uint32>(h), 1, false);
+}
+
+bool PlatformRunning() { return psrt_platform.sdl3_window && psrt_platform.is_platform_init_successful; }
 
 VramRect VramRect::clipped_to_vram() const {
     const int x0 = std::max(x, 0);
@@ -195,10 +207,12 @@ SDL_GPUCommandBuffer *TakePendingCommands() {
 
 uint32_t InternalRes() { return internal_res; }
 SDL_GPUTexture *ScaledVram() { return scaled_vram_render; }
-SDL_GPUTexture *DrawingVram() { return internal_res >= 2 && scaled_vram_render ? scaled_vram_render : gpu().vram_render; }
+SDL_GPUTexture *DrawingVram() {
+    return internal_res >= 2 && scaled_vram_render ? scaled_vram_render : gpu().vram_render;
+}
 
 void ApplyPendingInternalRes() {
-    if (!platform_running()) {
+    if (!PlatformRunning()) {
         return;
     }
     if (internal_res_auto) {
@@ -251,7 +265,7 @@ int Psrt_VideoSetInternalResolution(uint32_t multiplier) {
     if (multiplier != 0) {
         set_internal_res = multiplier;
     }
-    if (platform_running()) {
+    if (PlatformRunning()) {
         ApplyPendingInternalRes();
     }
     return 0;
@@ -344,13 +358,7 @@ void UploadImage(SDL_GPUTexture *texture, int x, int y, int pitch, int sx, int s
     source.transfer_buffer = gpu().tex_upload_transfer;
     source.offset = static_cast<Uint32>((sy * pitch + sx) * kBytesPerTexel);
     source.pixels_per_row = static_cast<Uint32>(pitch);
-    SDL_GPUTextureRegion destination{};
-    destination.texture = texture;
-    destination.x = static_cast<Uint32>(x);
-    destination.y = static_cast<Uint32>(y);
-    destination.w = static_cast<Uint32>(w);
-    destination.h = static_cast<Uint32>(h);
-    destination.d = 1;
+    const SDL_GPUTextureRegion destination = region_of(texture, x, y, w, h);
     SDL_UploadToGPUTexture(copy, &source, &destination, false);
     SDL_EndGPUCopyPass(copy);
 }
@@ -420,13 +428,7 @@ void Draw_StoreImage(const RECT &rect, void *pixels) {
         return;
     }
     SDL_GPUCopyPass *copy = SDL_BeginGPUCopyPass(commands);
-    SDL_GPUTextureRegion source{};
-    source.texture = gpu().vram_render;
-    source.x = static_cast<Uint32>(x);
-    source.y = static_cast<Uint32>(y);
-    source.w = static_cast<Uint32>(w);
-    source.h = static_cast<Uint32>(h);
-    source.d = 1;
+    const SDL_GPUTextureRegion source = region_of(gpu().vram_render, x, y, w, h);
     SDL_GPUTextureTransferInfo destination{};
     destination.transfer_buffer = gpu().tex_download_transfer;
     destination.offset = readback_used;
@@ -446,7 +448,8 @@ void Draw_ExequeSync() {
         return;
     }
     wait_for_readbacks();
-    const auto *mapped = static_cast<const uint8_t *>(SDL_MapGPUTransferBuffer(device(), gpu().tex_download_transfer, false));
+    SDL_GPUTransferBuffer *buffer = gpu().tex_download_transfer;
+    const auto *mapped = static_cast<const uint8_t *>(SDL_MapGPUTransferBuffer(device(), buffer, false));
     if (!mapped) {
         PSRT_LOG(LOG_LEVEL_E, "SDL_MapGPUTransferBuffer: %s", SDL_GetError());
     } else {
@@ -460,7 +463,7 @@ void Draw_ExequeSync() {
                 write_u16(dst + 2 * p, DecodeRgba(rgba));
             }
         }
-        SDL_UnmapGPUTransferBuffer(device(), gpu().tex_download_transfer);
+        SDL_UnmapGPUTransferBuffer(device(), buffer);
     }
     n_readbacks = 0;
     readback_used = 0;
@@ -500,12 +503,12 @@ void Draw_MoveImage(const RECT &rect, int x, int y) {
         // Top row first whatever the direction: a row below an overlapping source reads rows already moved.
         // Each row passes through the sampled copy, since one GPU copy may not read what it writes.
         for (int row = 0; row < h; ++row) {
-            copy_region(copy, native, sx, sy + row, sampled, sx, sy + row, w, 1);
-            copy_region(copy, sampled, sx, sy + row, native, dx, dy + row, w, 1);
+            CopyTextureRegion(copy, native, sx, sy + row, sampled, sx, sy + row, w, 1);
+            CopyTextureRegion(copy, sampled, sx, sy + row, native, dx, dy + row, w, 1);
         }
     } else {
-        copy_region(copy, native, sx, sy, sampled, sx, sy, w, h);
-        copy_region(copy, sampled, sx, sy, native, dx, dy, w, h);
+        CopyTextureRegion(copy, native, sx, sy, sampled, sx, sy, w, h);
+        CopyTextureRegion(copy, sampled, sx, sy, native, dx, dy, w, h);
     }
     SDL_EndGPUCopyPass(copy);
     MarkVramDirty(destination);
@@ -562,13 +565,7 @@ uint8_t *AllocRgb888Region(SDL_GPUTexture *texture, int x, int y, int w, int h) 
         transfer = temporary;
     }
     SDL_GPUCopyPass *copy = SDL_BeginGPUCopyPass(commands);
-    SDL_GPUTextureRegion source{};
-    source.texture = texture;
-    source.x = static_cast<Uint32>(x);
-    source.y = static_cast<Uint32>(y);
-    source.w = static_cast<Uint32>(w);
-    source.h = static_cast<Uint32>(h);
-    source.d = 1;
+    const SDL_GPUTextureRegion source = region_of(texture, x, y, w, h);
     SDL_GPUTextureTransferInfo destination{};
     destination.transfer_buffer = transfer;
     destination.pixels_per_row = static_cast<Uint32>(w);
@@ -618,8 +615,8 @@ uint8_t *AllocRgb24Region(int x, int y, int w, int h) {
     StoreImage(&area, rows);
     DrawSync(0);
     for (int row = first; row < last; ++row) {
-        std::memcpy(rgb + static_cast<size_t>(row - y) * row_bytes, rows + static_cast<size_t>(row - first) * words_bytes,
-                    copied);
+        const uint8_t *from = rows + static_cast<size_t>(row - first) * words_bytes;
+        std::memcpy(rgb + static_cast<size_t>(row - y) * row_bytes, from, copied);
     }
     std::free(rows);
     return rgb;

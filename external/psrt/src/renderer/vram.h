@@ -25,6 +25,9 @@ struct VramRect {
     VramRect scaled(int n) const { return {x * n, y * n, w * n, h * n}; }
 };
 
+// The window exists and the platform started.
+bool PlatformRunning();
+
 // The command buffer all drawing and transfers are recorded into until presentation or a download
 // submits it. Acquired on first need; null (with an error logged) when none can be had.
 SDL_GPUCommandBuffer *PendingCommands();
@@ -43,6 +46,9 @@ void MarkVramDirty(const VramRect &rect);
 // The region changed since the sampled copy was last refreshed, which is then empty again.
 VramRect TakeVramDirty();
 void SyncNativeVramToScaled(const VramRect &rect);
+// One GPU copy inside a copy pass; source and destination must not overlap.
+void CopyTextureRegion(SDL_GPUCopyPass *pass, SDL_GPUTexture *from, int fx, int fy, SDL_GPUTexture *to, int tx, int ty,
+                       int w, int h);
 void BlitNearest(SDL_GPUCommandBuffer *commands, SDL_GPUTexture *source, const VramRect &from,
                  SDL_GPUTexture *destination, const VramRect &to);
 

@@ -75,33 +75,10 @@ bool CreateHdResources(SDL_GPUDevice *device, PsrtGpuObjects &gpu) {
 }
 
 SDL_GPUGraphicsPipeline *CreateClearPipeline(SDL_GPUDevice *device, SDL_GPUShader *vertex, SDL_GPUShader *fragment) {
-    SDL_GPUVertexBufferDescription buffer{};
-    buffer.slot = 0;
-    buffer.pitch = kVertexBytes;
-    buffer.input_rate = SDL_GPU_VERTEXINPUTRATE_VERTEX;
-    SDL_GPUVertexAttribute attributes[2]{};
-    attributes[0] = {0, 0, SDL_GPU_VERTEXELEMENTFORMAT_SHORT2, kPositionOffset};
-    attributes[1] = {1, 0, SDL_GPU_VERTEXELEMENTFORMAT_UBYTE4_NORM, kColourOffset};
-    SDL_GPUColorTargetDescription target{};
-    target.format = SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM;
-
-    SDL_GPUGraphicsPipelineCreateInfo info{};
-    info.vertex_shader = vertex;
-    info.fragment_shader = fragment;
-    info.vertex_input_state.vertex_buffer_descriptions = &buffer;
-    info.vertex_input_state.num_vertex_buffers = 1;
-    info.vertex_input_state.vertex_attributes = attributes;
-    info.vertex_input_state.num_vertex_attributes = 2;
-    info.primitive_type = SDL_GPU_PRIMITIVETYPE_TRIANGLESTRIP;
-    info.rasterizer_state.fill_mode = SDL_GPU_FILLMODE_FILL;
-    info.rasterizer_state.cull_mode = SDL_GPU_CULLMODE_NONE;
-    info.target_info.color_target_descriptions = &target;
-    info.target_info.num_color_targets = 1;
-    SDL_GPUGraphicsPipeline *pipeline = SDL_CreateGPUGraphicsPipeline(device, &info);
-    if (!pipeline) {
-        PSRT_LOG(LOG_LEVEL_E, "SDL_CreateGPUGraphicsPipeline: %s", SDL_GetError());
-    }
-    return pipeline;
+    const SDL_GPUVertexAttribute attributes[2] = {{0, 0, SDL_GPU_VERTEXELEMENTFORMAT_SHORT2, kPositionOffset},
+                                                  {1, 0, SDL_GPU_VERTEXELEMENTFORMAT_UBYTE4_NORM, kColourOffset}};
+    return CreateVertexPipeline(device, vertex, fragment, attributes, 2, SDL_GPU_PRIMITIVETYPE_TRIANGLESTRIP, {},
+                                "CreateClearPipeline");
 }
 
 template <typename T>
@@ -129,6 +106,37 @@ SDL_GPUShader *CreateShader(SDL_GPUDevice *device, const uint8_t *code, size_t s
         PSRT_LOG(LOG_LEVEL_E, "SDL_CreateGPUShader: %s", SDL_GetError());
     }
     return shader;
+}
+
+SDL_GPUGraphicsPipeline *CreateVertexPipeline(SDL_GPUDevice *device, SDL_GPUShader *vertex, SDL_GPUShader *fragment,
+                                              const SDL_GPUVertexAttribute *attributes, uint32_t n_attributes,
+                                              SDL_GPUPrimitiveType primitive, const SDL_GPUColorTargetBlendState &blend,
+                                              const char *who) {
+    SDL_GPUVertexBufferDescription buffer{};
+    buffer.slot = 0;
+    buffer.pitch = kVertexBytes;
+    buffer.input_rate = SDL_GPU_VERTEXINPUTRATE_VERTEX;
+    SDL_GPUColorTargetDescription target{};
+    target.format = SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM;
+    target.blend_state = blend;
+
+    SDL_GPUGraphicsPipelineCreateInfo info{};
+    info.vertex_shader = vertex;
+    info.fragment_shader = fragment;
+    info.vertex_input_state.vertex_buffer_descriptions = &buffer;
+    info.vertex_input_state.num_vertex_buffers = 1;
+    info.vertex_input_state.vertex_attributes = attributes;
+    info.vertex_input_state.num_vertex_attributes = n_attributes;
+    info.primitive_type = primitive;
+    info.rasterizer_state.fill_mode = SDL_GPU_FILLMODE_FILL;
+    info.rasterizer_state.cull_mode = SDL_GPU_CULLMODE_NONE;
+    info.target_info.color_target_descriptions = &target;
+    info.target_info.num_color_targets = 1;
+    SDL_GPUGraphicsPipeline *pipeline = SDL_CreateGPUGraphicsPipeline(device, &info);
+    if (!pipeline) {
+        psrt_log(LOG_LEVEL_E, __FILE__, __LINE__, who, "SDL_CreateGPUGraphicsPipeline: %s", SDL_GetError());
+    }
+    return pipeline;
 }
 
 bool CreateGpuResources(SDL_GPUDevice *device, PsrtGpuObjects &gpu) {

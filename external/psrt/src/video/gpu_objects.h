@@ -40,6 +40,12 @@ struct PsrtGpuObjects {
 
 // Each logs its own failure and answers false; whatever was created stays for ReleaseGpuObjects.
 bool CreateGpuResources(SDL_GPUDevice *device, PsrtGpuObjects &gpu);
+// A pipeline of 20-byte vertices from one buffer into one R8G8B8A8 target, no culling; logs its failure
+// under the name `who` and answers null.
+SDL_GPUGraphicsPipeline *CreateVertexPipeline(SDL_GPUDevice *device, SDL_GPUShader *vertex, SDL_GPUShader *fragment,
+                                              const SDL_GPUVertexAttribute *attributes, uint32_t n_attributes,
+                                              SDL_GPUPrimitiveType primitive, const SDL_GPUColorTargetBlendState &blend,
+                                              const char *who);
 // One SPIR-V shader with entry point "main"; logs its failure and answers null.
 SDL_GPUShader *CreateShader(SDL_GPUDevice *device, const uint8_t *code, size_t size, SDL_GPUShaderStage stage,
                             uint32_t samplers, uint32_t uniform_buffers);
