@@ -11,6 +11,7 @@
 #include "launcher/core/common/progress.h"
 #include "launcher/core/disc/iso9660_reader.h"
 #include "tests/launcher_disc/disc_fixtures.h"
+#include "tests/support/forwarding_files_provider.h"
 #include "tests/support/cd_sectors.h"
 #include "tests/support/cue_sheet_writer.h"
 #include "tests/support/iso_image.h"
@@ -48,54 +49,20 @@ Bytes cooked_image(size_t sectors) {
 Bytes raw_image(size_t sectors, RawSector kind) { return kesh::test::raw_image_from_iso(cooked_image(sectors), kind); }
 
 // The disk provider, except that opening the named file for reading fails.
-class UnopenableFile final : public FilesProvider {
+class UnopenableFile final : public kesh::test::ForwardingFilesProvider {
 public:
-    explicit UnopenableFile(fs::path path) : disk_(kesh::launcher::files_provider()), path_(std::move(path)) {
-        kesh::launcher::use_files_provider(this);
-    }
-    ~UnopenableFile() override { kesh::launcher::use_files_provider(nullptr); }
+    explicit UnopenableFile(fs::path path) : path_(std::move(path)) {}
 
-    bool exists(const fs::path &p, std::error_code &e) override { return disk_.exists(p, e); }
-    bool is_directory(const fs::path &p, std::error_code &e) override { return disk_.is_directory(p, e); }
-    bool is_regular_file(const fs::path &p, std::error_code &e) override { return disk_.is_regular_file(p, e); }
-    std::uint64_t file_size(const fs::path &p, std::error_code &e) override { return disk_.file_size(p, e); }
-    fs::file_time_type last_write_time(const fs::path &p, std::error_code &e) override {
-        return disk_.last_write_time(p, e);
-    }
-    std::vector<kesh::launcher::FileEntry> list(const fs::path &p, bool r, std::error_code &e) override {
-        return disk_.list(p, r, e);
-    }
-    bool create_directories(const fs::path &p, std::error_code &e) override { return disk_.create_directories(p, e); }
-    bool remove(const fs::path &p, std::error_code &e) override { return disk_.remove(p, e); }
-    std::uint64_t remove_all(const fs::path &p, std::error_code &e) override { return disk_.remove_all(p, e); }
-    void rename(const fs::path &a, const fs::path &b, std::error_code &e) override { disk_.rename(a, b, e); }
-    bool copy_file(const fs::path &a, const fs::path &b, fs::copy_options o, std::error_code &e) override {
-        return disk_.copy_file(a, b, o, e);
-    }
-    void copy(const fs::path &a, const fs::path &b, fs::copy_options o, std::error_code &e) override {
-        disk_.copy(a, b, o, e);
-    }
-    fs::space_info space(const fs::path &p, std::error_code &e) override { return disk_.space(p, e); }
-    fs::path weakly_canonical(const fs::path &p, std::error_code &e) override { return disk_.weakly_canonical(p, e); }
-    bool equivalent(const fs::path &a, const fs::path &b, std::error_code &e) override {
-        return disk_.equivalent(a, b, e);
-    }
-    void permissions(const fs::path &p, fs::perms bits, std::error_code &e) override { disk_.permissions(p, bits, e); }
     std::unique_ptr<std::istream> open_read(const fs::path &p, std::ios_base::openmode mode) override {
         if (p == path_) {
             auto failed = std::make_unique<std::istringstream>();
             failed->setstate(std::ios::failbit);
             return failed;
         }
-        return disk_.open_read(p, mode);
+        return next().open_read(p, mode);
     }
-    std::unique_ptr<std::ostream> open_write(const fs::path &p, std::ios_base::openmode mode) override {
-        return disk_.open_write(p, mode);
-    }
-    void sync(const fs::path &p, std::error_code &e) override { disk_.sync(p, e); }
 
 private:
-    FilesProvider &disk_;
     fs::path path_;
 };
 

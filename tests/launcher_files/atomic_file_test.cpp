@@ -6,6 +6,7 @@
 #include "launcher/core/common/atomic_file.h"
 #include "launcher/core/common/files_provider.h"
 #include "tests/launcher_files/folder_names.h"
+#include "tests/support/forwarding_files_provider.h"
 #include "tests/support/bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -43,62 +44,38 @@ private:
 };
 
 // The disk provider with one chosen fault, recording the calls that matter to a replacement.
-class FaultyFiles : public FilesProvider {
+class FaultyFiles : public kesh::test::ForwardingFilesProvider {
 public:
-    explicit FaultyFiles(Fault fault) : disk_(kesh::launcher::files_provider()), fault_(fault) {
-        kesh::launcher::use_files_provider(this);
-    }
-    ~FaultyFiles() override { kesh::launcher::use_files_provider(nullptr); }
+    explicit FaultyFiles(Fault fault) : fault_(fault) {}
 
     std::vector<std::string> calls;
 
-    bool exists(const fs::path &p, std::error_code &e) override { return disk_.exists(p, e); }
-    bool is_directory(const fs::path &p, std::error_code &e) override { return disk_.is_directory(p, e); }
-    bool is_regular_file(const fs::path &p, std::error_code &e) override { return disk_.is_regular_file(p, e); }
     std::uint64_t file_size(const fs::path &p, std::error_code &e) override {
-        return disk_.file_size(p, e) + (fault_ == Fault::Shrunk ? 1 : 0);
+        return next().file_size(p, e) + (fault_ == Fault::Shrunk ? 1 : 0);
     }
-    fs::file_time_type last_write_time(const fs::path &p, std::error_code &e) override {
-        return disk_.last_write_time(p, e);
-    }
-    std::vector<FileEntry> list(const fs::path &p, bool r, std::error_code &e) override { return disk_.list(p, r, e); }
     bool create_directories(const fs::path &p, std::error_code &e) override {
         calls.push_back("create_directories " + p.filename().string());
         if (fault_ == Fault::CreateFolder) {
             e = std::make_error_code(std::errc::permission_denied);
             return false;
         }
-        return disk_.create_directories(p, e);
+        return next().create_directories(p, e);
     }
-    bool remove(const fs::path &p, std::error_code &e) override { return disk_.remove(p, e); }
-    std::uint64_t remove_all(const fs::path &p, std::error_code &e) override { return disk_.remove_all(p, e); }
     void rename(const fs::path &from, const fs::path &to, std::error_code &e) override {
         calls.push_back("rename");
         if (fault_ == Fault::Rename) {
             e = std::make_error_code(std::errc::cross_device_link);
             return;
         }
-        disk_.rename(from, to, e);
+        next().rename(from, to, e);
     }
-    bool copy_file(const fs::path &f, const fs::path &t, fs::copy_options o, std::error_code &e) override {
-        return disk_.copy_file(f, t, o, e);
-    }
-    void copy(const fs::path &f, const fs::path &t, fs::copy_options o, std::error_code &e) override {
-        disk_.copy(f, t, o, e);
-    }
-    fs::space_info space(const fs::path &p, std::error_code &e) override { return disk_.space(p, e); }
-    fs::path weakly_canonical(const fs::path &p, std::error_code &e) override { return disk_.weakly_canonical(p, e); }
-    bool equivalent(const fs::path &a, const fs::path &b, std::error_code &e) override {
-        return disk_.equivalent(a, b, e);
-    }
-    void permissions(const fs::path &p, fs::perms b, std::error_code &e) override { disk_.permissions(p, b, e); }
     std::unique_ptr<std::istream> open_read(const fs::path &p, std::ios_base::openmode m) override {
         if (fault_ == Fault::Open) {
             auto stream = std::make_unique<std::ifstream>();
             stream->setstate(std::ios_base::failbit);
             return stream;
         }
-        return disk_.open_read(p, m);
+        return next().open_read(p, m);
     }
     std::unique_ptr<std::ostream> open_write(const fs::path &p, std::ios_base::openmode m) override {
         calls.push_back("open_write");
@@ -108,10 +85,10 @@ public:
             return stream;
         }
         if (fault_ == Fault::Write || fault_ == Fault::Flush) {
-            disk_.open_write(p, m);  // the temporary file exists, as after a real failed write
+            next().open_write(p, m);  // the temporary file exists, as after a real failed write
             return std::make_unique<BrokenStream>(fault_ == Fault::Flush);
         }
-        return disk_.open_write(p, m);
+        return next().open_write(p, m);
     }
     void sync(const fs::path &p, std::error_code &e) override {
         const bool folder = fs::is_directory(p);
@@ -120,11 +97,10 @@ public:
             e = std::make_error_code(std::errc::io_error);
             return;
         }
-        disk_.sync(p, e);
+        next().sync(p, e);
     }
 
 private:
-    FilesProvider &disk_;
     Fault fault_;
 };
 
