@@ -59,6 +59,20 @@ bool holds(const Operator &op, const ModVersion &version, const ModVersion &agai
     return order < 0 ? op.below : order > 0 ? op.above : op.equal;
 }
 
+// Every comparison of the range is valid and passes `check`, in order; a text without words is no
+// range.
+template <class Check>
+bool each_comparison(std::string_view range, Check check) {
+    const std::vector<std::string_view> comparisons = words(range);
+    if (comparisons.empty()) return false;
+    Operator op;
+    ModVersion against;
+    for (std::string_view word : comparisons) {
+        if (!parse_comparison(word, op, against) || !check(op, against)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<ModVersion> parse_version(std::string_view text) {
@@ -84,27 +98,13 @@ std::optional<ModVersion> parse_version(std::string_view text) {
 }
 
 bool valid_range(std::string_view range) {
-    if (range == "*") return true;
-    const std::vector<std::string_view> comparisons = words(range);
-    if (comparisons.empty()) return false;
-    Operator op;
-    ModVersion version;
-    for (std::string_view word : comparisons) {
-        if (!parse_comparison(word, op, version)) return false;
-    }
-    return true;
+    return range == "*" || each_comparison(range, [](const Operator &, const ModVersion &) { return true; });
 }
 
 bool in_range(const ModVersion &version, std::string_view range) {
-    if (range == "*") return true;
-    const std::vector<std::string_view> comparisons = words(range);
-    if (comparisons.empty()) return false;
-    Operator op;
-    ModVersion against;
-    for (std::string_view word : comparisons) {
-        if (!parse_comparison(word, op, against) || !holds(op, version, against)) return false;
-    }
-    return true;
+    return range == "*" || each_comparison(range, [&version](const Operator &op, const ModVersion &against) {
+               return holds(op, version, against);
+           });
 }
 
 }  // namespace kesh::mods
