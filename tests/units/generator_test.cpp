@@ -92,6 +92,13 @@ TEST(UnitGenerator, RefusesDescriptionsItCannotBind) {
         {"edition 1 1\nglobal g_a 0x80010000 4 copy\nglobal g_b 0x80010004 4 copy\n", nullptr,
          "2 globals, but the edition has 1"},
         {"frobnicate\n", nullptr, "unknown directive 'frobnicate'"},
+        {"global g_p 0x80010000 4 pointer native=16\n", nullptr,
+         "g_p: the description says 16 native bytes, but its type makes 8"},
+        {"global g_c 0x80010000 8 code strides=4/16\n", nullptr,
+         "g_c: the description says strides 4 / 16, but its type makes 4 / 8"},
+        {"record R console=4 native=8\n  pointer p 0\nend\nglobal g_c 0x80010000 8 code type=R\n", nullptr,
+         "R is not one code entry"},
+        {"functions t.functions\n", "0x80010000 f_a none f_native\n", "f_a has no native function to name"},
     };
     for (const Case &c : cases) {
         TempDir dir;

@@ -2,5 +2,6 @@
 
 void synth_step_a() {}
 int synth_step_b(int value) { return value + 1; }
+void synth_named_step() {}
 
 uint32_t g_synth_native_words[2];

@@ -226,6 +226,10 @@ TEST_F(SynthUnit, CodeAddressesTranslateBothWays) {
     load();
     EXPECT_EQ(code_of(synth_step_a), kesh_unit_host_code(0x80100010, "probe"));
     EXPECT_EQ(0x80100020u, kesh_unit_ps1_code_address(code_of(synth_step_b), "probe"));
+    // A row that names its native function otherwise keeps its own name in the table.
+    EXPECT_EQ(code_of(synth_named_step), kesh_unit_host_code(0x80100060, "probe"));
+    EXPECT_EQ(0x80100060u, kesh_unit_ps1_code_address(code_of(synth_named_step), "probe"));
+    EXPECT_STREQ("synth_op_06", kesh_unit_synth.functions[kesh_unit_synth.function_count - 1].name);
     EXPECT_EQ(nullptr, kesh_unit_host_code(0, "probe"));
     EXPECT_EQ(0u, kesh_unit_ps1_code_address(nullptr, "probe"));
     EXPECT_DEATH(kesh_unit_host_code(0x80100014, "probe"), "unit decode: probe: no loaded unit has a function at 0x80100014");

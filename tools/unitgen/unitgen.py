@@ -22,6 +22,14 @@ ADDRESS_SPACE = 1 << 32
 CONSOLE_WORD = 4
 NATIVE_WORD = 8
 
+# The game names some members with words that C++ reserves ("template"); natively such a member takes a
+# trailing underscore, while diagnostics keep the game's name.
+CPP_KEYWORDS = {"template", "class", "typename", "namespace", "operator", "new", "delete", "default", "register",
+                "union", "struct", "public", "private", "protected", "virtual", "friend", "this", "export",
+                "auto", "case", "char", "const", "do", "double", "else", "enum", "extern", "float", "for", "goto",
+                "if", "int", "long", "return", "short", "signed", "sizeof", "static", "switch", "typedef",
+                "unsigned", "void", "volatile", "while", "bool", "true", "false", "using", "try", "catch", "throw"}
+
 
 class DescriptionError(Exception):
     pass
@@ -184,7 +192,9 @@ def check_type(t, types):
 
 GLOBAL_KINDS = {"copy", "runtime", "zero", "code", "pointer", "pointers", "record", "prim", "memberwise", "long"}
 LAYOUTS = {"plain", "pointer", "pointers", "code", "record", "long"}
-GLOBAL_OPTIONS = {"type", "count", "layout", "native", "header", "defined", "symbol", "export", "element"}
+GLOBAL_OPTIONS = {"type", "count", "layout", "native", "strides", "header", "defined", "symbol", "export", "element"}
+# Member kinds that a table of code entries may hold (a code address, or a small number in its place).
+CODE_MEMBERS = {"code", "codeornumber"}
 
 
 class Global:
@@ -236,6 +246,8 @@ def resolve_global(g, unit, types):
             raise DescriptionError(f"{where}: layout= is for run-time and expected-zero rows")
         g.layout = kind_layout[g.kind]
         g.accessor = "copy" if g.kind == "copy" else "convert"
+        if g.kind == "code" and o.get("type") in types:
+            g.layout = "record"  # a code table whose entries convert by a record type (code or number)
     if g.layout not in LAYOUTS:
         raise DescriptionError(f"{where}: unknown layout '{g.layout}'")
     if g.defined not in ("bindings", "native") and not IDENT.match(g.defined):
@@ -250,6 +262,13 @@ def resolve_global(g, unit, types):
     def need(condition, text):
         if not condition:
             raise DescriptionError(f"{where}: {g.name}: {text}")
+
+    if g.kind == "code" and g.layout == "record":
+        t = types[o["type"]]
+        need(t.console == CONSOLE_WORD and t.native == NATIVE_WORD and all(m.kind in CODE_MEMBERS for m in t.members),
+             f"{t.name} is not one code entry (4 console bytes, 8 native, a code member)")
+        need(not dims or dims == [size // CONSOLE_WORD], "count= disagrees with the size")
+        dims = [size // CONSOLE_WORD] if size % CONSOLE_WORD == 0 else dims
 
     if g.layout == "plain":
         need("native" not in o or g.kind == "zero", "native= is for expected-zero buffers")
@@ -291,6 +310,17 @@ def resolve_global(g, unit, types):
         need(not dims, "count= is for tables")
         g.host_size = NATIVE_WORD
         g.ctype = o.get("type")
+    # The native size and strides a description states are checks of what the types make of the row.
+    if "native" in o and g.layout != "plain":
+        stated = number(o["native"], where)
+        need(stated == g.host_size, f"the description says {stated} native bytes, but its type makes {g.host_size}")
+    if "strides" in o:
+        need(g.layout != "plain", "strides= is for converted rows")
+        console, _, native = o["strides"].partition("/")
+        stated = (number(console, where), number(native, where))
+        need(stated == (g.ps1_stride, g.host_stride),
+             f"the description says strides {stated[0]} / {stated[1]}, but its type makes "
+             f"{g.ps1_stride} / {g.host_stride}")
     if g.exports:
         need(set(g.exports) <= {"decode", "encode"}, "export= lists decode and encode")
         if g.layout == "plain":
@@ -305,8 +335,9 @@ def resolve_global(g, unit, types):
 
 # Who supplies native functions: ready with the headers that declare them, or pending (stand-ins).
 Provider = namedtuple("Provider", "name ready headers where")
-# One row of a function map; `native` is a provider's name or "none".
-Function = namedtuple("Function", "address name native where")
+# One row of a function map; `native` is a provider's name or "none"; `symbol` the native function's name,
+# which is the row's own name unless the map gives another.
+Function = namedtuple("Function", "address name native symbol where")
 
 
 class Unit:
@@ -416,11 +447,15 @@ def read_file(model, path, unit):
 
 def read_functions(unit):
     for where, t in tokens_of(unit.function_file):
-        if len(t) != 3:
-            raise DescriptionError(f"{where}: ADDRESS NAME NATIVE (a provider, or none)")
-        if not IDENT.match(t[1]):
-            raise DescriptionError(f"{where}: '{t[1]}' is not a function name")
-        unit.functions.append(Function(number(t[0], where), t[1], t[2], where))
+        if len(t) not in (3, 4):
+            raise DescriptionError(f"{where}: ADDRESS NAME NATIVE (a provider, or none) [NATIVE_NAME]")
+        for name in t[1:2] + t[3:]:
+            if not IDENT.match(name):
+                raise DescriptionError(f"{where}: '{name}' is not a function name")
+        if len(t) == 4 and t[2] == "none":
+            raise DescriptionError(f"{where}: {t[1]} has no native function to name")
+        symbol = t[3] if len(t) == 4 else t[1]
+        unit.functions.append(Function(number(t[0], where), t[1], t[2], symbol, where))
 
 
 def check_unit(unit, model):
@@ -525,8 +560,12 @@ def diag_name(prefix, path):
     return f"{prefix}.{path}" if path else prefix
 
 
+def native_path(path):
+    return ".".join(p + "_" if p in CPP_KEYWORDS else p for p in path.split("."))
+
+
 def member_expr(element, path):
-    return f"{element}.{path}"
+    return f"{element}.{native_path(path)}"
 
 
 def emit_member_asserts(w, t, types, done):
@@ -540,13 +579,14 @@ def emit_member_asserts(w, t, types, done):
     w(f"static_assert(sizeof({c}) == {t.native}, \"{t.name} is {t.native} native bytes\");")
 
     def size_of(path):
-        return f"sizeof(std::declval<{c} &>().{path})"
+        return f"sizeof(std::declval<{c} &>().{native_path(path)})"
 
     for m in t.members:
         if m.kind == "copy" and m.last is None:
             w(f"static_assert({size_of(m.path)} == {m.bytes}, \"{t.name}.{m.path} is {m.bytes} bytes\");")
         elif m.kind == "copy":
-            w(f"static_assert(offsetof({c}, {m.last}) + {size_of(m.last)} - offsetof({c}, {m.path}) == {m.bytes},")
+            w(f"static_assert(offsetof({c}, {native_path(m.last)}) + {size_of(m.last)} - "
+              f"offsetof({c}, {native_path(m.path)}) == {m.bytes},")
             w(f"\"{t.name}.{m.path} to {m.last} are {m.bytes} contiguous bytes\");", 1)
         elif m.kind in ("pointer", "code", "long"):
             w(f"static_assert({size_of(m.path)} == {NATIVE_WORD * m.count}, \"{t.name}.{m.path} is native-sized\");")
@@ -793,8 +833,8 @@ def function_code(f, model):
     if f.native == "none":
         return "nullptr"
     if model.providers[f.native].ready:
-        return f"reinterpret_cast<KeshUnitCode>(&{f.name})"
-    return f"&kesh_unit_pending_{f.name}"
+        return f"reinterpret_cast<KeshUnitCode>(&{f.symbol})"
+    return f"&kesh_unit_pending_{f.symbol}"
 
 
 def generate_header(unit, source_names):
@@ -837,9 +877,9 @@ def generate_source(unit, model, source_names):
     pending = []
     seen = set()
     for f in unit.functions:
-        if f.native != "none" and not model.providers[f.native].ready and f.name not in seen:
-            seen.add(f.name)
-            pending.append(f.name)
+        if f.native != "none" and not model.providers[f.native].ready and f.symbol not in seen:
+            seen.add(f.symbol)
+            pending.append(f.symbol)
     if pending:
         w("// Native counterparts whose code is not built yet: each stops the game, naming itself, when called.")
         for name in pending:
