@@ -2,13 +2,6586 @@
 #include "generated/units/wmap_globals.h"
 
 #include "generated/units/kesh_native_unit_decode.h"
+#include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
+#include "psrt/gpu_types.h"
+#include "psrt/geometry_types.h"
+#include "game/src/overlays/wmap/effects/wmap_effect_backdrop.h"
+
+// The native records agree with the console layout described for them.
+static_assert(sizeof(SPRT) == 32, "SPRT is 32 native bytes");
+static_assert(sizeof(std::declval<SPRT &>().tag) == 8 && sizeof(std::declval<SPRT &>().len) == 8, "SPRT has a native primitive header");
+static_assert(offsetof(SPRT, h) + sizeof(std::declval<SPRT &>().h) - offsetof(SPRT, r0) == 16,
+    "SPRT.r0 to h are 16 contiguous bytes");
+static_assert(sizeof(POLY_FT4) == 56, "POLY_FT4 is 56 native bytes");
+static_assert(sizeof(std::declval<POLY_FT4 &>().tag) == 8 && sizeof(std::declval<POLY_FT4 &>().len) == 8, "POLY_FT4 has a native primitive header");
+static_assert(offsetof(POLY_FT4, pad2) + sizeof(std::declval<POLY_FT4 &>().pad2) - offsetof(POLY_FT4, r0) == 36,
+    "POLY_FT4.r0 to pad2 are 36 contiguous bytes");
+static_assert(sizeof(POLY_G3) == 40, "POLY_G3 is 40 native bytes");
+static_assert(sizeof(std::declval<POLY_G3 &>().tag) == 8 && sizeof(std::declval<POLY_G3 &>().len) == 8, "POLY_G3 has a native primitive header");
+static_assert(offsetof(POLY_G3, y2) + sizeof(std::declval<POLY_G3 &>().y2) - offsetof(POLY_G3, r0) == 24,
+    "POLY_G3.r0 to y2 are 24 contiguous bytes");
+static_assert(sizeof(VECTOR) == 16, "VECTOR is 16 native bytes");
+static_assert(sizeof(std::declval<VECTOR &>().vx) == 4, "VECTOR.vx is 32-bit");
+static_assert(sizeof(std::declval<VECTOR &>().vy) == 4, "VECTOR.vy is 32-bit");
+static_assert(sizeof(std::declval<VECTOR &>().vz) == 4, "VECTOR.vz is 32-bit");
+static_assert(sizeof(std::declval<VECTOR &>().pad) == 4, "VECTOR.pad is 32-bit");
+static_assert(sizeof(POLY_F4) == 40, "POLY_F4 is 40 native bytes");
+static_assert(sizeof(std::declval<POLY_F4 &>().tag) == 8 && sizeof(std::declval<POLY_F4 &>().len) == 8, "POLY_F4 has a native primitive header");
+static_assert(offsetof(POLY_F4, y3) + sizeof(std::declval<POLY_F4 &>().y3) - offsetof(POLY_F4, r0) == 20,
+    "POLY_F4.r0 to y3 are 20 contiguous bytes");
+static_assert(sizeof(POLY_G4) == 48, "POLY_G4 is 48 native bytes");
+static_assert(sizeof(std::declval<POLY_G4 &>().tag) == 8 && sizeof(std::declval<POLY_G4 &>().len) == 8, "POLY_G4 has a native primitive header");
+static_assert(offsetof(POLY_G4, y3) + sizeof(std::declval<POLY_G4 &>().y3) - offsetof(POLY_G4, r0) == 32,
+    "POLY_G4.r0 to y3 are 32 contiguous bytes");
+static_assert(sizeof(WmapTriangle) == 40, "WmapTriangle is 40 native bytes");
+static_assert(sizeof(std::declval<WmapTriangle &>().tag) == 8 && sizeof(std::declval<WmapTriangle &>().len) == 8, "WmapTriangle has a native primitive header");
+static_assert(offsetof(WmapTriangle, y2) + sizeof(std::declval<WmapTriangle &>().y2) - offsetof(WmapTriangle, r0) == 24,
+    "WmapTriangle.r0 to y2 are 24 contiguous bytes");
 
 // Native objects.
+alignas(8) unsigned char kesh_unit_storage_g_wmap_spirit_level_positions[144] __asm__("g_wmap_spirit_level_positions");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_spirit_view_cell_positions[144] __asm__("g_wmap_spirit_view_cell_positions");
+SPRT g_wmap_spirit_sprite_templates[8];
+SPRT g_wmap_spirit_level_sprites[16];
+SPRT g_wmap_spirit_accent_sprites[16];
+alignas(8) unsigned char kesh_unit_storage_g_wmap_land_scale_steps[20] __asm__("g_wmap_land_scale_steps");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_cell_effect_steps[20] __asm__("g_wmap_cell_effect_steps");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_land_image_indices[148] __asm__("g_wmap_land_image_indices");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_carousel_textures[2352] __asm__("g_wmap_carousel_textures");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_carousel_vertices[776] __asm__("g_wmap_carousel_vertices");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_carousel_faces[1008] __asm__("g_wmap_carousel_faces");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_carousel_angles[328] __asm__("g_wmap_carousel_angles");
+POLY_FT4 g_wmap_preview_quad_template;
+alignas(8) unsigned char kesh_unit_storage_g_wmap_preview_textures[48] __asm__("g_wmap_preview_textures");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_preview_map_positions[36] __asm__("g_wmap_preview_map_positions");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_preview_travel_frame_bounds[40] __asm__("g_wmap_preview_travel_frame_bounds");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_empty_marker_positions[36] __asm__("g_wmap_empty_marker_positions");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_preview_quad_shapes[332] __asm__("g_wmap_preview_quad_shapes");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_land_count_tiers[256] __asm__("g_wmap_land_count_tiers");
+POLY_G3 g_wmap_status_panel_shades[36];
+alignas(8) unsigned char kesh_unit_storage_g_wmap_label_positions[36] __asm__("g_wmap_label_positions");
+SPRT g_wmap_artifact_label_template;
+SPRT g_wmap_land_label_template;
+SPRT g_wmap_day_name_template;
+SPRT g_wmap_day_icon_template;
+SPRT g_wmap_status_panel_template;
+alignas(8) unsigned char kesh_unit_storage_g_wmap_auxiliary_label_starts[20] __asm__("g_wmap_auxiliary_label_starts");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_vram_clear_rect[8] __asm__("g_wmap_vram_clear_rect");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_framebuffer_rect[8] __asm__("g_wmap_framebuffer_rect");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_cosine_wave[512] __asm__("g_wmap_cosine_wave");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_grid_vertices[5832] __asm__("g_wmap_grid_vertices");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_grid_vertex_indices[5408] __asm__("g_wmap_grid_vertex_indices");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_cursor_limits[16] __asm__("g_wmap_cursor_limits");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_cell_focus_offsets[204] __asm__("g_wmap_cell_focus_offsets");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_special_effect_34_lands[20] __asm__("g_wmap_special_effect_34_lands");
+SPRT g_wmap_game_continue_prompt;
+SPRT g_wmap_game_exit_prompt;
+SPRT g_wmap_game_score_label;
+SPRT g_wmap_game_score_digit;
+SPRT g_wmap_game_round_label;
+SPRT g_wmap_game_round_digit;
+SPRT g_wmap_game_countdown_sprite;
+alignas(8) unsigned char kesh_unit_storage_g_wmap_game_spawn_patterns[27624] __asm__("g_wmap_game_spawn_patterns");
+void *kesh_unit_storage_g_wmap_sfx_buffers[63] __asm__("g_wmap_sfx_buffers");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_information_glyphs[224] __asm__("g_wmap_information_glyphs");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_information_placements[1252] __asm__("g_wmap_information_placements");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_information_group_starts[44] __asm__("g_wmap_information_group_starts");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_cell_effect_quads[768] __asm__("g_wmap_cell_effect_quads");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_land_image_uploads[476] __asm__("g_wmap_land_image_uploads");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_land_quad_scales[768] __asm__("g_wmap_land_quad_scales");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_spirit_sequence_bounds[12] __asm__("g_wmap_spirit_sequence_bounds");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_spirit_sequences[88] __asm__("g_wmap_spirit_sequences");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_carousel_turn_frames[4] __asm__("g_wmap_carousel_turn_frames");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_carousel_turn_step[4] __asm__("g_wmap_carousel_turn_step");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_carousel_frame[4] __asm__("g_wmap_carousel_frame");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_artifact_positions[48] __asm__("g_wmap_artifact_positions");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_artifact_images[1536] __asm__("g_wmap_artifact_images");
+VECTOR g_wmap_carousel_translation;
+alignas(8) unsigned char kesh_unit_storage_g_wmap_carousel_rotation[8] __asm__("g_wmap_carousel_rotation");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_preview_travel_frames[1008] __asm__("g_wmap_preview_travel_frames");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_artifact_transfer_frame_bounds[260] __asm__("g_wmap_artifact_transfer_frame_bounds");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_artifact_pickup_frames[8880] __asm__("g_wmap_artifact_pickup_frames");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_artifact_return_offsets[260] __asm__("g_wmap_artifact_return_offsets");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_artifact_return_frames[3360] __asm__("g_wmap_artifact_return_frames");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_land_attributes[768] __asm__("g_wmap_land_attributes");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_spirit_sprites[228] __asm__("g_wmap_spirit_sprites");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_flag_event_lands[64] __asm__("g_wmap_flag_event_lands");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_flag_event_current_lands[64] __asm__("g_wmap_flag_event_current_lands");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_label_width_scales[36] __asm__("g_wmap_label_width_scales");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_land_label_widths[276] __asm__("g_wmap_land_label_widths");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_label_clut_row[4] __asm__("g_wmap_label_clut_row");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_land_label_cells[128] __asm__("g_wmap_land_label_cells");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_auxiliary_label_glyphs[32] __asm__("g_wmap_auxiliary_label_glyphs");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_auxiliary_label_chars[48] __asm__("g_wmap_auxiliary_label_chars");
+POLY_F4 g_wmap_fill_quad_template;
+void *kesh_unit_storage_g_wmap_controller_ports __asm__("g_wmap_controller_ports");
+WmapSequenceStep g_wmap_view_sequence_steps[2];
+void *kesh_unit_storage_g_wmap_input_scripts[3] __asm__("g_wmap_input_scripts");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_loop_result[4] __asm__("g_wmap_loop_result");
+POLY_FT4 g_wmap_backdrop_front_quads[4];
+POLY_FT4 g_wmap_backdrop_back_quads[4];
+POLY_FT4 g_wmap_screen_fade_quad;
+POLY_G4 g_wmap_backdrop_gradient_template;
+alignas(8) unsigned char kesh_unit_storage_g_wmap_backdrop_scroll[4] __asm__("g_wmap_backdrop_scroll");
+SPRT g_wmap_prompt_sprite_template;
+WmapTriangle g_wmap_menu_triangles[28];
+POLY_FT4 g_wmap_loading_quad;
+WmapSequenceStep g_wmap_land_focus_steps[10];
+alignas(8) unsigned char kesh_unit_storage_g_wmap_sprite_textures[1344] __asm__("g_wmap_sprite_textures");
+WmapSequenceStep g_wmap_land_entry_steps[4];
+WmapSequenceStep g_wmap_land_return_steps[6];
+alignas(8) unsigned char kesh_unit_storage_g_wmap_transition_mesh_vertices[2112] __asm__("g_wmap_transition_mesh_vertices");
+WmapTriangle g_wmap_transition_mesh_triangles_0[176];
+alignas(8) unsigned char kesh_unit_storage_g_wmap_transition_mesh_motion_0[4224] __asm__("g_wmap_transition_mesh_motion_0");
+alignas(8) unsigned char kesh_unit_storage_g_wmap_transition_mesh_motion_1[4224] __asm__("g_wmap_transition_mesh_motion_1");
+WmapSequenceStep g_wmap_land_effect_18_timeline_steps[22];
+WmapSequenceStep g_wmap_land_effect_18_steps[6];
+WmapSequenceStep g_wmap_land_effect_18_sequence_1_steps[6];
+WmapSequenceStep g_wmap_land_effect_18_sequence_2_steps[10];
+WmapSequenceStep g_wmap_land_effect_18_sequence_3_steps[8];
+WmapSequenceStep g_wmap_land_effect_18_sequence_4_steps[6];
+WmapSequenceStep g_wmap_land_effect_18_sequence_5_steps[6];
+WmapSequenceStep g_wmap_land_effect_18_sequence_6_steps[6];
+WmapSequenceStep g_wmap_land_effect_18_sequence_7_steps[4];
+WmapSequenceStep g_wmap_land_effect_18_sequence_8_steps[6];
+WmapSequenceStep g_wmap_land_effect_18_sequence_9_steps[4];
+WmapSequenceStep g_wmap_land_effect_18_sequence_10_steps[4];
+WmapSequenceStep g_wmap_land_effect_18_sequence_11_steps[6];
+WmapSequenceStep g_wmap_land_effect_04_steps[6];
+WmapSequenceStep g_wmap_land_effect_04_timeline_steps[20];
+WmapSequenceStep g_wmap_land_effect_04_sequence_1_steps[4];
+WmapSequenceStep g_wmap_land_effect_04_sequence_2_steps[4];
+WmapSequenceStep g_wmap_land_effect_04_sequence_3_steps[4];
+WmapSequenceStep g_wmap_land_effect_04_sequence_4_steps[4];
+WmapSequenceStep g_wmap_land_effect_04_sequence_5_steps[4];
+WmapSequenceStep g_wmap_land_effect_04_sequence_6_steps[6];
+WmapSequenceStep g_wmap_land_effect_04_sequence_7_steps[4];
+WmapSequenceStep g_wmap_land_effect_04_sequence_8_steps[4];
+WmapSequenceStep g_wmap_land_effect_04_sequence_9_steps[6];
+WmapSequenceStep g_wmap_land_effect_01_timeline_steps[14];
+WmapSequenceStep g_wmap_land_effect_01_steps[6];
+WmapSequenceStep g_wmap_land_effect_01_sequence_1_steps[4];
+WmapSequenceStep g_wmap_land_effect_01_sequence_2_steps[6];
+WmapSequenceStep g_wmap_land_effect_01_sequence_3_steps[4];
+WmapSequenceStep g_wmap_land_effect_01_sequence_4_steps[4];
+WmapSequenceStep g_wmap_land_effect_01_sequence_5_steps[6];
+WmapSequenceStep g_wmap_land_effect_01_sequence_6_steps[4];
+WmapSequenceStep g_wmap_land_effect_01_sequence_7_steps[6];
+WmapSequenceStep g_wmap_land_effect_01_sequence_8_steps[6];
+WmapSequenceStep g_wmap_land_effect_13_steps[6];
+WmapSequenceStep g_wmap_land_effect_13_timeline_steps[22];
+WmapSequenceStep g_wmap_land_effect_13_sequence_1_steps[6];
+WmapSequenceStep g_wmap_land_effect_13_sequence_2_steps[4];
+WmapSequenceStep g_wmap_land_effect_13_sequence_3_steps[4];
+WmapSequenceStep g_wmap_land_effect_13_sequence_4_steps[6];
+WmapSequenceStep g_wmap_land_effect_13_sequence_5_steps[6];
+WmapSequenceStep g_wmap_land_effect_13_sequence_6_steps[6];
+WmapSequenceStep g_wmap_land_effect_13_sequence_7_steps[6];
+WmapSequenceStep g_wmap_land_effect_13_sequence_8_steps[6];
+WmapSequenceStep g_wmap_land_effect_13_sequence_9_steps[6];
+WmapSequenceStep g_wmap_land_effect_13_sequence_10_steps[6];
+WmapSequenceStep g_wmap_land_effect_13_sequence_11_steps[6];
+WmapSequenceStep g_wmap_land_effect_13_sequence_12_steps[6];
+WmapSequenceStep g_wmap_land_effect_26_steps[6];
+WmapSequenceStep g_wmap_land_effect_26_timeline_steps[20];
+WmapSequenceStep g_wmap_land_effect_26_sequence_1_steps[4];
+WmapSequenceStep g_wmap_land_effect_26_sequence_2_steps[4];
+WmapSequenceStep g_wmap_land_effect_26_sequence_3_steps[4];
+WmapSequenceStep g_wmap_land_effect_26_sequence_4_steps[4];
+WmapSequenceStep g_wmap_land_effect_26_sequence_5_steps[4];
+WmapSequenceStep g_wmap_land_effect_26_sequence_6_steps[4];
+WmapSequenceStep g_wmap_land_effect_26_sequence_7_steps[4];
+WmapSequenceStep g_wmap_land_effect_26_sequence_8_steps[6];
+WmapSequenceStep g_wmap_land_effect_26_sequence_9_steps[6];
+WmapSequenceStep g_wmap_land_effect_26_sequence_10_steps[4];
+WmapSequenceStep g_wmap_land_effect_26_sequence_11_steps[8];
+WmapSequenceStep g_wmap_land_effect_32_steps[6];
+WmapSequenceStep g_wmap_land_effect_32_timeline_steps[16];
+WmapSequenceStep g_wmap_land_effect_32_sequence_1_steps[8];
+WmapSequenceStep g_wmap_land_effect_32_sequence_2_steps[6];
+WmapSequenceStep g_wmap_land_effect_32_sequence_3_steps[6];
+WmapSequenceStep g_wmap_land_effect_32_sequence_4_steps[6];
+WmapSequenceStep g_wmap_land_effect_32_sequence_5_steps[6];
+WmapSequenceStep g_wmap_land_effect_32_sequence_6_steps[4];
+WmapSequenceStep g_wmap_land_effect_32_sequence_7_steps[4];
+WmapSequenceStep g_wmap_land_effect_32_sequence_8_steps[4];
+WmapSequenceStep g_wmap_land_effect_32_sequence_9_steps[4];
+WmapSequenceStep g_wmap_land_effect_32_sequence_10_steps[6];
+WmapSequenceStep g_wmap_land_effect_15_steps[6];
+WmapSequenceStep g_wmap_land_effect_15_timeline_steps[18];
+WmapSequenceStep g_wmap_land_effect_15_sequence_1_steps[8];
+WmapSequenceStep g_wmap_land_effect_15_sequence_2_steps[4];
+WmapSequenceStep g_wmap_land_effect_15_sequence_3_steps[6];
+WmapSequenceStep g_wmap_land_effect_15_sequence_4_steps[4];
+WmapSequenceStep g_wmap_land_effect_15_sequence_5_steps[4];
+WmapSequenceStep g_wmap_land_effect_15_sequence_6_steps[6];
+WmapSequenceStep g_wmap_land_effect_15_sequence_7_steps[6];
+WmapSequenceStep g_wmap_land_effect_15_sequence_8_steps[6];
+WmapSequenceStep g_wmap_land_effect_15_sequence_9_steps[6];
+WmapSequenceStep g_wmap_land_effect_15_sequence_10_steps[6];
+WmapSequenceStep g_wmap_land_effect_02_steps[6];
+WmapSequenceStep g_wmap_land_effect_02_timeline_steps[12];
+WmapSequenceStep g_wmap_land_effect_02_sequence_1_steps[4];
+WmapSequenceStep g_wmap_land_effect_02_sequence_2_steps[4];
+WmapSequenceStep g_wmap_land_effect_02_sequence_3_steps[8];
+WmapSequenceStep g_wmap_land_effect_02_sequence_4_steps[4];
+WmapSequenceStep g_wmap_land_effect_02_sequence_5_steps[4];
+WmapSequenceStep g_wmap_land_effect_02_sequence_6_steps[8];
+WmapSequenceStep g_wmap_land_effect_07_steps[6];
+WmapSequenceStep g_wmap_land_effect_07_timeline_steps[22];
+WmapSequenceStep g_wmap_land_effect_07_sequence_1_steps[6];
+WmapSequenceStep g_wmap_land_effect_07_sequence_2_steps[4];
+WmapSequenceStep g_wmap_land_effect_07_sequence_3_steps[4];
+WmapSequenceStep g_wmap_land_effect_07_sequence_4_steps[4];
+WmapSequenceStep g_wmap_land_effect_07_sequence_5_steps[4];
+WmapSequenceStep g_wmap_land_effect_07_sequence_6_steps[4];
+WmapSequenceStep g_wmap_land_effect_07_sequence_7_steps[4];
+WmapSequenceStep g_wmap_land_effect_07_sequence_8_steps[4];
+WmapSequenceStep g_wmap_land_effect_07_sequence_9_steps[4];
+WmapSequenceStep g_wmap_land_effect_07_sequence_10_steps[6];
+WmapSequenceStep g_wmap_land_effect_07_sequence_11_steps[6];
+WmapSequenceStep g_wmap_land_effect_30_steps[6];
+WmapSequenceStep g_wmap_land_effect_30_timeline_steps[24];
+WmapSequenceStep g_wmap_land_effect_30_sequence_1_steps[4];
+WmapSequenceStep g_wmap_land_effect_30_sequence_2_steps[4];
+WmapSequenceStep g_wmap_land_effect_30_sequence_3_steps[4];
+WmapSequenceStep g_wmap_land_effect_30_sequence_4_steps[4];
+WmapSequenceStep g_wmap_land_effect_30_sequence_5_steps[4];
+WmapSequenceStep g_wmap_land_effect_30_sequence_6_steps[6];
+WmapSequenceStep g_wmap_land_effect_30_sequence_7_steps[6];
+WmapSequenceStep g_wmap_land_effect_30_sequence_8_steps[6];
+WmapSequenceStep g_wmap_land_effect_30_sequence_9_steps[6];
+WmapSequenceStep g_wmap_land_effect_30_sequence_10_steps[6];
+WmapSequenceStep g_wmap_land_effect_30_sequence_11_steps[6];
+WmapSequenceStep g_wmap_land_effect_30_sequence_12_steps[4];
+WmapSequenceStep g_wmap_land_effect_30_sequence_13_steps[8];
+WmapSequenceStep g_wmap_land_effect_30_sequence_14_steps[4];
+WmapSequenceStep g_wmap_land_effect_12_steps[6];
+WmapSequenceStep g_wmap_land_effect_12_timeline_steps[12];
+WmapSequenceStep g_wmap_land_effect_12_sequence_1_steps[4];
+WmapSequenceStep g_wmap_land_effect_12_sequence_2_steps[4];
+WmapSequenceStep g_wmap_land_effect_12_sequence_3_steps[6];
+WmapSequenceStep g_wmap_land_effect_12_sequence_4_steps[4];
+WmapSequenceStep g_wmap_land_effect_12_sequence_5_steps[6];
+WmapSequenceStep g_wmap_land_effect_12_sequence_6_steps[6];
+WmapSequenceStep g_wmap_land_effect_12_sequence_7_steps[6];
+WmapSequenceStep g_wmap_land_effect_11_steps[6];
+WmapSequenceStep g_wmap_land_effect_11_timeline_steps[14];
+WmapSequenceStep g_wmap_land_effect_11_sequence_1_steps[4];
+WmapSequenceStep g_wmap_land_effect_11_sequence_2_steps[4];
+WmapSequenceStep g_wmap_land_effect_11_sequence_3_steps[6];
+WmapSequenceStep g_wmap_land_effect_11_sequence_4_steps[4];
+WmapSequenceStep g_wmap_land_effect_11_sequence_5_steps[6];
+WmapSequenceStep g_wmap_land_effect_11_sequence_6_steps[4];
+WmapSequenceStep g_wmap_land_effect_11_sequence_7_steps[4];
+WmapSequenceStep g_wmap_land_effect_11_sequence_8_steps[6];
+WmapSequenceStep g_wmap_land_effect_11_sequence_9_steps[6];
+WmapSequenceStep g_wmap_land_effect_03_steps[6];
+WmapSequenceStep g_wmap_land_effect_03_timeline_steps[16];
+WmapSequenceStep g_wmap_land_effect_03_sequence_1_steps[4];
+WmapSequenceStep g_wmap_land_effect_03_sequence_2_steps[4];
+WmapSequenceStep g_wmap_land_effect_03_sequence_3_steps[6];
+WmapSequenceStep g_wmap_land_effect_03_sequence_4_steps[4];
+WmapSequenceStep g_wmap_land_effect_03_sequence_5_steps[6];
+WmapSequenceStep g_wmap_land_effect_03_sequence_6_steps[6];
+WmapSequenceStep g_wmap_land_effect_03_sequence_7_steps[6];
+WmapSequenceStep g_wmap_land_effect_03_sequence_8_steps[6];
+WmapSequenceStep g_wmap_land_effect_21_steps[6];
+WmapSequenceStep g_wmap_land_effect_21_timeline_steps[16];
+WmapSequenceStep g_wmap_land_effect_21_sequence_1_steps[10];
+WmapSequenceStep g_wmap_land_effect_21_sequence_2_steps[4];
+WmapSequenceStep g_wmap_land_effect_21_sequence_3_steps[4];
+WmapSequenceStep g_wmap_land_effect_21_sequence_4_steps[4];
+WmapSequenceStep g_wmap_land_effect_21_sequence_5_steps[8];
+WmapSequenceStep g_wmap_land_effect_21_sequence_6_steps[8];
+WmapSequenceStep g_wmap_land_effect_21_sequence_7_steps[6];
+WmapSequenceStep g_wmap_land_effect_21_sequence_8_steps[4];
+WmapSequenceStep g_wmap_land_effect_17_steps[6];
+WmapSequenceStep g_wmap_land_effect_17_timeline_steps[22];
+WmapSequenceStep g_wmap_land_effect_17_sequence_1_steps[4];
+WmapSequenceStep g_wmap_land_effect_17_sequence_2_steps[4];
+WmapSequenceStep g_wmap_land_effect_17_sequence_3_steps[4];
+WmapSequenceStep g_wmap_land_effect_17_sequence_4_steps[4];
+WmapSequenceStep g_wmap_land_effect_17_sequence_5_steps[4];
+WmapSequenceStep g_wmap_land_effect_17_sequence_6_steps[4];
+WmapSequenceStep g_wmap_land_effect_17_sequence_7_steps[6];
+WmapSequenceStep g_wmap_land_effect_17_sequence_8_steps[4];
+WmapSequenceStep g_wmap_land_effect_17_sequence_9_steps[4];
+WmapSequenceStep g_wmap_land_effect_17_sequence_10_steps[6];
+WmapSequenceStep g_wmap_land_effect_05_steps[6];
+WmapSequenceStep g_wmap_land_effect_05_timeline_steps[22];
+WmapSequenceStep g_wmap_land_effect_05_sequence_1_steps[4];
+WmapSequenceStep g_wmap_land_effect_05_sequence_2_steps[4];
+WmapSequenceStep g_wmap_land_effect_05_sequence_3_steps[6];
+WmapSequenceStep g_wmap_land_effect_05_sequence_4_steps[6];
+WmapSequenceStep g_wmap_land_effect_05_sequence_5_steps[6];
+WmapSequenceStep g_wmap_land_effect_05_sequence_6_steps[6];
+WmapSequenceStep g_wmap_land_effect_05_sequence_7_steps[6];
+WmapSequenceStep g_wmap_land_effect_05_sequence_8_steps[4];
+WmapSequenceStep g_wmap_land_effect_05_sequence_9_steps[4];
+WmapSequenceStep g_wmap_land_effect_05_sequence_10_steps[8];
+WmapSequenceStep g_wmap_land_effect_10_steps[6];
+WmapSequenceStep g_wmap_land_effect_10_timeline_steps[22];
+WmapSequenceStep g_wmap_land_effect_10_sequence_1_steps[4];
+WmapSequenceStep g_wmap_land_effect_10_sequence_2_steps[6];
+WmapSequenceStep g_wmap_land_effect_10_sequence_3_steps[6];
+WmapSequenceStep g_wmap_land_effect_10_sequence_4_steps[6];
+WmapSequenceStep g_wmap_land_effect_10_sequence_5_steps[6];
+WmapSequenceStep g_wmap_land_effect_10_sequence_6_steps[4];
+WmapSequenceStep g_wmap_land_effect_10_sequence_7_steps[4];
+WmapSequenceStep g_wmap_land_effect_10_sequence_8_steps[4];
+WmapSequenceStep g_wmap_land_effect_10_sequence_9_steps[6];
+WmapSequenceStep g_wmap_land_effect_10_sequence_10_steps[4];
+WmapSequenceStep g_wmap_land_effect_10_sequence_11_steps[4];
+WmapSequenceStep g_wmap_land_effect_00_steps[8];
+WmapSequenceStep g_wmap_land_effect_00_timeline_steps[18];
+WmapSequenceStep g_wmap_land_effect_00_sequence_1_steps[4];
+WmapSequenceStep g_wmap_land_effect_00_sequence_2_steps[6];
+WmapSequenceStep g_wmap_land_effect_00_sequence_3_steps[4];
+WmapSequenceStep g_wmap_land_effect_00_sequence_4_steps[4];
+WmapSequenceStep g_wmap_land_effect_00_sequence_5_steps[4];
+WmapSequenceStep g_wmap_land_effect_00_sequence_6_steps[6];
+WmapSequenceStep g_wmap_land_effect_00_sequence_7_steps[8];
+WmapSequenceStep g_wmap_land_effect_00_sequence_8_steps[6];
+WmapSequenceStep g_wmap_land_effect_00_sequence_9_steps[6];
+WmapSequenceStep g_wmap_land_effect_08_steps[6];
+WmapSequenceStep g_wmap_land_effect_08_timeline_steps[24];
+WmapSequenceStep g_wmap_land_effect_08_sequence_1_steps[6];
+WmapSequenceStep g_wmap_land_effect_08_sequence_2_steps[4];
+WmapSequenceStep g_wmap_land_effect_08_sequence_3_steps[4];
+WmapSequenceStep g_wmap_land_effect_08_sequence_4_steps[4];
+WmapSequenceStep g_wmap_land_effect_08_sequence_5_steps[6];
+WmapSequenceStep g_wmap_land_effect_08_sequence_6_steps[8];
+WmapSequenceStep g_wmap_land_effect_08_sequence_7_steps[6];
+WmapSequenceStep g_wmap_land_effect_08_sequence_8_steps[6];
+WmapSequenceStep g_wmap_land_effect_08_sequence_9_steps[6];
+WmapSequenceStep g_wmap_land_effect_08_sequence_10_steps[4];
+WmapSequenceStep g_wmap_land_effect_09_steps[6];
+WmapSequenceStep g_wmap_land_effect_09_timeline_steps[16];
+WmapSequenceStep g_wmap_land_effect_09_sequence_1_steps[4];
+WmapSequenceStep g_wmap_land_effect_09_sequence_2_steps[4];
+WmapSequenceStep g_wmap_land_effect_09_sequence_3_steps[4];
+WmapSequenceStep g_wmap_land_effect_09_sequence_4_steps[4];
+WmapSequenceStep g_wmap_land_effect_09_sequence_5_steps[6];
+WmapSequenceStep g_wmap_land_effect_09_sequence_6_steps[8];
+WmapSequenceStep g_wmap_land_effect_09_sequence_7_steps[6];
+WmapSequenceStep g_wmap_land_effect_09_sequence_8_steps[6];
+WmapSequenceStep g_wmap_land_effect_09_sequence_9_steps[6];
+WmapSequenceStep g_wmap_land_effect_16_steps[6];
+WmapSequenceStep g_wmap_land_effect_16_timeline_steps[24];
+WmapSequenceStep g_wmap_land_effect_16_sequence_1_steps[4];
+WmapSequenceStep g_wmap_land_effect_16_sequence_2_steps[6];
+WmapSequenceStep g_wmap_land_effect_16_sequence_3_steps[4];
+WmapSequenceStep g_wmap_land_effect_16_sequence_4_steps[4];
+WmapSequenceStep g_wmap_land_effect_16_sequence_5_steps[4];
+WmapSequenceStep g_wmap_land_effect_16_sequence_6_steps[6];
+WmapSequenceStep g_wmap_land_effect_16_sequence_7_steps[4];
+WmapSequenceStep g_wmap_land_effect_16_sequence_8_steps[6];
+WmapSequenceStep g_wmap_land_effect_16_sequence_9_steps[4];
+WmapSequenceStep g_wmap_land_effect_16_sequence_10_steps[6];
+WmapSequenceStep g_wmap_land_effect_16_sequence_11_steps[6];
+alignas(8) unsigned char kesh_unit_storage_g_wmap_route_headings[20] __asm__("g_wmap_route_headings");
+WmapSequenceStep g_wmap_special_travel_steps[20];
+WmapSequenceStep g_wmap_special_return_steps[14];
+WmapSequenceStep g_wmap_land_effect_27_steps[6];
+WmapSequenceStep g_wmap_land_effect_27_timeline_steps[24];
+WmapSequenceStep g_wmap_land_effect_27_sequence_1_steps[4];
+WmapSequenceStep g_wmap_land_effect_27_sequence_2_steps[4];
+WmapSequenceStep g_wmap_land_effect_27_sequence_3_steps[4];
+WmapSequenceStep g_wmap_land_effect_27_sequence_4_steps[4];
+alignas(8) unsigned char kesh_unit_storage_g_wmap_land_effect_27_model_frames[24] __asm__("g_wmap_land_effect_27_model_frames");
+WmapSequenceStep g_wmap_land_effect_27_sequence_5_steps[6];
+WmapSequenceStep g_wmap_land_effect_27_sequence_6_steps[6];
+WmapSequenceStep g_wmap_land_effect_27_sequence_7_steps[6];
+WmapSequenceStep g_wmap_land_effect_27_sequence_8_steps[6];
+WmapSequenceStep g_wmap_land_effect_27_sequence_9_steps[6];
+WmapSequenceStep g_wmap_land_effect_27_sequence_10_steps[6];
+WmapSequenceStep g_wmap_land_effect_27_sequence_11_steps[6];
+WmapSequenceStep g_wmap_land_effect_27_sequence_12_steps[4];
+WmapSequenceStep g_wmap_land_effect_23_steps[4];
+WmapSequenceStep g_wmap_land_effect_23_timeline_steps[36];
+WmapSequenceStep g_wmap_land_effect_23_sequence_1_steps[4];
+WmapSequenceStep g_wmap_land_effect_23_sequence_2_steps[4];
+WmapSequenceStep g_wmap_land_effect_23_sequence_3_steps[4];
+WmapSequenceStep g_wmap_land_effect_23_sequence_4_steps[4];
+WmapSequenceStep g_wmap_land_effect_23_sequence_5_steps[6];
+WmapSequenceStep g_wmap_land_effect_23_sequence_6_steps[6];
+WmapSequenceStep g_wmap_land_effect_23_sequence_7_steps[6];
+WmapSequenceStep g_wmap_land_effect_23_sequence_8_steps[6];
+WmapSequenceStep g_wmap_land_effect_23_sequence_9_steps[6];
+WmapSequenceStep g_wmap_land_effect_23_sequence_10_steps[6];
+WmapSequenceStep g_wmap_land_effect_23_sequence_11_steps[6];
+WmapSequenceStep g_wmap_land_effect_23_sequence_12_steps[6];
+WmapSequenceStep g_wmap_land_effect_23_sequence_13_steps[8];
+WmapSequenceStep g_wmap_land_effect_23_sequence_14_steps[6];
+WmapSequenceStep g_wmap_land_effect_22_steps[4];
+WmapSequenceStep g_wmap_land_effect_22_timeline_steps[22];
+WmapSequenceStep g_wmap_land_effect_22_sequence_1_steps[4];
+WmapSequenceStep g_wmap_land_effect_22_sequence_2_steps[4];
+WmapSequenceStep g_wmap_land_effect_22_sequence_3_steps[4];
+WmapSequenceStep g_wmap_land_effect_22_sequence_4_steps[4];
+WmapSequenceStep g_wmap_land_effect_22_sequence_5_steps[4];
+WmapSequenceStep g_wmap_land_effect_22_sequence_6_steps[6];
+WmapSequenceStep g_wmap_land_effect_22_sequence_7_steps[4];
+WmapSequenceStep g_wmap_land_effect_22_sequence_8_steps[4];
+WmapSequenceStep g_wmap_land_effect_22_sequence_9_steps[6];
+WmapSequenceStep g_wmap_land_effect_22_sequence_10_steps[6];
+WmapSequenceStep g_wmap_land_effect_22_sequence_11_steps[6];
+WmapSequenceStep g_wmap_land_effect_22_sequence_12_steps[6];
+WmapSequenceStep g_wmap_land_effect_22_sequence_13_steps[6];
+WmapSequenceStep g_wmap_land_effect_22_sequence_14_steps[6];
+WmapSequenceStep g_wmap_land_effect_19_steps[6];
+WmapSequenceStep g_wmap_land_effect_19_timeline_steps[24];
+WmapSequenceStep g_wmap_land_effect_19_sequence_1_steps[4];
+WmapSequenceStep g_wmap_land_effect_19_sequence_2_steps[4];
+WmapSequenceStep g_wmap_land_effect_19_sequence_3_steps[4];
+WmapSequenceStep g_wmap_land_effect_19_sequence_4_steps[4];
+WmapSequenceStep g_wmap_land_effect_19_sequence_5_steps[6];
+WmapSequenceStep g_wmap_land_effect_19_sequence_6_steps[6];
+WmapSequenceStep g_wmap_land_effect_19_sequence_7_steps[8];
+WmapSequenceStep g_wmap_land_effect_19_sequence_8_steps[6];
+WmapSequenceStep g_wmap_land_effect_19_sequence_9_steps[8];
+WmapSequenceStep g_wmap_land_effect_19_sequence_10_steps[8];
+WmapSequenceStep g_wmap_land_effect_19_sequence_11_steps[8];
+WmapSequenceStep g_wmap_land_effect_19_sequence_12_steps[4];
+WmapSequenceStep g_wmap_arrival_event_steps[16];
+WmapSequenceStep g_wmap_land_event_16_steps[16];
+WmapSequenceStep g_wmap_land_event_21_steps[16];
+WmapSequenceStep g_wmap_land_event_15_steps[16];
+WmapSequenceStep g_wmap_land_event_13_steps[4];
+WmapSequenceStep g_wmap_land_event_12_steps[4];
+WmapSequenceStep g_wmap_land_event_24_steps[10];
+KeshUnitCode kesh_unit_storage_g_wmap_effect_resource_loaders[36] __asm__("g_wmap_effect_resource_loaders");
+WmapSequenceStep g_wmap_land_event_17_steps[6];
+WmapSequenceStep g_wmap_land_event_17_timeline_steps[62];
+WmapSequenceStep g_wmap_land_event_17_sequence_1_steps[4];
+WmapSequenceStep g_wmap_land_event_17_sequence_2_steps[4];
+WmapSequenceStep g_wmap_land_event_17_sequence_3_steps[4];
+WmapSequenceStep g_wmap_land_event_17_sequence_4_steps[4];
+WmapSequenceStep g_wmap_land_event_17_sequence_5_steps[4];
+WmapSequenceStep g_wmap_land_event_17_sequence_6_steps[4];
+WmapSequenceStep g_wmap_land_event_17_sequence_7_steps[4];
+WmapSequenceStep g_wmap_land_event_17_sequence_8_steps[4];
+WmapSequenceStep g_wmap_land_event_17_sequence_9_steps[4];
+WmapSequenceStep g_wmap_land_event_17_sequence_10_steps[4];
+WmapSequenceStep g_wmap_land_event_17_sequence_11_steps[4];
+WmapSequenceStep g_wmap_land_event_17_sequence_12_steps[4];
+WmapSequenceStep g_wmap_land_event_17_sequence_13_steps[8];
+WmapSequenceStep g_wmap_land_effect_25_steps[6];
+WmapSequenceStep g_wmap_land_effect_25_timeline_steps[32];
+WmapSequenceStep g_wmap_land_effect_25_sequence_1_steps[6];
+WmapSequenceStep g_wmap_land_effect_25_sequence_2_steps[4];
+WmapSequenceStep g_wmap_land_effect_25_sequence_3_steps[4];
+WmapSequenceStep g_wmap_land_effect_25_sequence_4_steps[4];
+WmapSequenceStep g_wmap_land_effect_25_sequence_5_steps[4];
+WmapSequenceStep g_wmap_land_effect_25_sequence_6_steps[6];
+WmapSequenceStep g_wmap_land_effect_25_sequence_7_steps[6];
+WmapSequenceStep g_wmap_land_effect_25_sequence_8_steps[6];
+WmapSequenceStep g_wmap_land_effect_25_sequence_9_steps[6];
+WmapSequenceStep g_wmap_land_effect_25_sequence_10_steps[4];
+WmapSequenceStep g_wmap_land_effect_25_sequence_11_steps[6];
+WmapSequenceStep g_wmap_land_effect_25_sequence_12_steps[6];
+WmapSequenceStep g_wmap_land_effect_25_sequence_13_steps[6];
+WmapSequenceStep g_wmap_land_effect_25_sequence_14_steps[6];
+static_assert(sizeof(g_wmap_spirit_sprite_templates) == 256, "g_wmap_spirit_sprite_templates is 256 native bytes");
+static_assert(sizeof(g_wmap_spirit_level_sprites) == 512, "g_wmap_spirit_level_sprites is 512 native bytes");
+static_assert(sizeof(g_wmap_spirit_accent_sprites) == 512, "g_wmap_spirit_accent_sprites is 512 native bytes");
+static_assert(sizeof(g_wmap_preview_quad_template) == 56, "g_wmap_preview_quad_template is 56 native bytes");
+static_assert(sizeof(g_wmap_status_panel_shades) == 1440, "g_wmap_status_panel_shades is 1440 native bytes");
+static_assert(sizeof(g_wmap_artifact_label_template) == 32, "g_wmap_artifact_label_template is 32 native bytes");
+static_assert(sizeof(g_wmap_land_label_template) == 32, "g_wmap_land_label_template is 32 native bytes");
+static_assert(sizeof(g_wmap_day_name_template) == 32, "g_wmap_day_name_template is 32 native bytes");
+static_assert(sizeof(g_wmap_day_icon_template) == 32, "g_wmap_day_icon_template is 32 native bytes");
+static_assert(sizeof(g_wmap_status_panel_template) == 32, "g_wmap_status_panel_template is 32 native bytes");
+static_assert(sizeof(g_wmap_game_continue_prompt) == 32, "g_wmap_game_continue_prompt is 32 native bytes");
+static_assert(sizeof(g_wmap_game_exit_prompt) == 32, "g_wmap_game_exit_prompt is 32 native bytes");
+static_assert(sizeof(g_wmap_game_score_label) == 32, "g_wmap_game_score_label is 32 native bytes");
+static_assert(sizeof(g_wmap_game_score_digit) == 32, "g_wmap_game_score_digit is 32 native bytes");
+static_assert(sizeof(g_wmap_game_round_label) == 32, "g_wmap_game_round_label is 32 native bytes");
+static_assert(sizeof(g_wmap_game_round_digit) == 32, "g_wmap_game_round_digit is 32 native bytes");
+static_assert(sizeof(g_wmap_game_countdown_sprite) == 32, "g_wmap_game_countdown_sprite is 32 native bytes");
+static_assert(sizeof(g_wmap_carousel_translation) == 16, "g_wmap_carousel_translation is 16 native bytes");
+static_assert(sizeof(g_wmap_fill_quad_template) == 40, "g_wmap_fill_quad_template is 40 native bytes");
+static_assert(sizeof(g_wmap_view_sequence_steps) == 16, "g_wmap_view_sequence_steps is 16 native bytes");
+static_assert(sizeof(g_wmap_backdrop_front_quads) == 224, "g_wmap_backdrop_front_quads is 224 native bytes");
+static_assert(sizeof(g_wmap_backdrop_back_quads) == 224, "g_wmap_backdrop_back_quads is 224 native bytes");
+static_assert(sizeof(g_wmap_screen_fade_quad) == 56, "g_wmap_screen_fade_quad is 56 native bytes");
+static_assert(sizeof(g_wmap_backdrop_gradient_template) == 48, "g_wmap_backdrop_gradient_template is 48 native bytes");
+static_assert(sizeof(g_wmap_prompt_sprite_template) == 32, "g_wmap_prompt_sprite_template is 32 native bytes");
+static_assert(sizeof(g_wmap_menu_triangles) == 1120, "g_wmap_menu_triangles is 1120 native bytes");
+static_assert(sizeof(g_wmap_loading_quad) == 56, "g_wmap_loading_quad is 56 native bytes");
+static_assert(sizeof(g_wmap_land_focus_steps) == 80, "g_wmap_land_focus_steps is 80 native bytes");
+static_assert(sizeof(g_wmap_land_entry_steps) == 32, "g_wmap_land_entry_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_return_steps) == 48, "g_wmap_land_return_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_transition_mesh_triangles_0) == 7040, "g_wmap_transition_mesh_triangles_0 is 7040 native bytes");
+static_assert(sizeof(g_wmap_land_effect_18_timeline_steps) == 176, "g_wmap_land_effect_18_timeline_steps is 176 native bytes");
+static_assert(sizeof(g_wmap_land_effect_18_steps) == 48, "g_wmap_land_effect_18_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_18_sequence_1_steps) == 48, "g_wmap_land_effect_18_sequence_1_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_18_sequence_2_steps) == 80, "g_wmap_land_effect_18_sequence_2_steps is 80 native bytes");
+static_assert(sizeof(g_wmap_land_effect_18_sequence_3_steps) == 64, "g_wmap_land_effect_18_sequence_3_steps is 64 native bytes");
+static_assert(sizeof(g_wmap_land_effect_18_sequence_4_steps) == 48, "g_wmap_land_effect_18_sequence_4_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_18_sequence_5_steps) == 48, "g_wmap_land_effect_18_sequence_5_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_18_sequence_6_steps) == 48, "g_wmap_land_effect_18_sequence_6_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_18_sequence_7_steps) == 32, "g_wmap_land_effect_18_sequence_7_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_18_sequence_8_steps) == 48, "g_wmap_land_effect_18_sequence_8_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_18_sequence_9_steps) == 32, "g_wmap_land_effect_18_sequence_9_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_18_sequence_10_steps) == 32, "g_wmap_land_effect_18_sequence_10_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_18_sequence_11_steps) == 48, "g_wmap_land_effect_18_sequence_11_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_04_steps) == 48, "g_wmap_land_effect_04_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_04_timeline_steps) == 160, "g_wmap_land_effect_04_timeline_steps is 160 native bytes");
+static_assert(sizeof(g_wmap_land_effect_04_sequence_1_steps) == 32, "g_wmap_land_effect_04_sequence_1_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_04_sequence_2_steps) == 32, "g_wmap_land_effect_04_sequence_2_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_04_sequence_3_steps) == 32, "g_wmap_land_effect_04_sequence_3_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_04_sequence_4_steps) == 32, "g_wmap_land_effect_04_sequence_4_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_04_sequence_5_steps) == 32, "g_wmap_land_effect_04_sequence_5_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_04_sequence_6_steps) == 48, "g_wmap_land_effect_04_sequence_6_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_04_sequence_7_steps) == 32, "g_wmap_land_effect_04_sequence_7_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_04_sequence_8_steps) == 32, "g_wmap_land_effect_04_sequence_8_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_04_sequence_9_steps) == 48, "g_wmap_land_effect_04_sequence_9_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_01_timeline_steps) == 112, "g_wmap_land_effect_01_timeline_steps is 112 native bytes");
+static_assert(sizeof(g_wmap_land_effect_01_steps) == 48, "g_wmap_land_effect_01_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_01_sequence_1_steps) == 32, "g_wmap_land_effect_01_sequence_1_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_01_sequence_2_steps) == 48, "g_wmap_land_effect_01_sequence_2_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_01_sequence_3_steps) == 32, "g_wmap_land_effect_01_sequence_3_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_01_sequence_4_steps) == 32, "g_wmap_land_effect_01_sequence_4_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_01_sequence_5_steps) == 48, "g_wmap_land_effect_01_sequence_5_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_01_sequence_6_steps) == 32, "g_wmap_land_effect_01_sequence_6_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_01_sequence_7_steps) == 48, "g_wmap_land_effect_01_sequence_7_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_01_sequence_8_steps) == 48, "g_wmap_land_effect_01_sequence_8_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_13_steps) == 48, "g_wmap_land_effect_13_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_13_timeline_steps) == 176, "g_wmap_land_effect_13_timeline_steps is 176 native bytes");
+static_assert(sizeof(g_wmap_land_effect_13_sequence_1_steps) == 48, "g_wmap_land_effect_13_sequence_1_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_13_sequence_2_steps) == 32, "g_wmap_land_effect_13_sequence_2_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_13_sequence_3_steps) == 32, "g_wmap_land_effect_13_sequence_3_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_13_sequence_4_steps) == 48, "g_wmap_land_effect_13_sequence_4_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_13_sequence_5_steps) == 48, "g_wmap_land_effect_13_sequence_5_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_13_sequence_6_steps) == 48, "g_wmap_land_effect_13_sequence_6_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_13_sequence_7_steps) == 48, "g_wmap_land_effect_13_sequence_7_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_13_sequence_8_steps) == 48, "g_wmap_land_effect_13_sequence_8_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_13_sequence_9_steps) == 48, "g_wmap_land_effect_13_sequence_9_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_13_sequence_10_steps) == 48, "g_wmap_land_effect_13_sequence_10_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_13_sequence_11_steps) == 48, "g_wmap_land_effect_13_sequence_11_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_13_sequence_12_steps) == 48, "g_wmap_land_effect_13_sequence_12_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_26_steps) == 48, "g_wmap_land_effect_26_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_26_timeline_steps) == 160, "g_wmap_land_effect_26_timeline_steps is 160 native bytes");
+static_assert(sizeof(g_wmap_land_effect_26_sequence_1_steps) == 32, "g_wmap_land_effect_26_sequence_1_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_26_sequence_2_steps) == 32, "g_wmap_land_effect_26_sequence_2_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_26_sequence_3_steps) == 32, "g_wmap_land_effect_26_sequence_3_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_26_sequence_4_steps) == 32, "g_wmap_land_effect_26_sequence_4_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_26_sequence_5_steps) == 32, "g_wmap_land_effect_26_sequence_5_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_26_sequence_6_steps) == 32, "g_wmap_land_effect_26_sequence_6_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_26_sequence_7_steps) == 32, "g_wmap_land_effect_26_sequence_7_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_26_sequence_8_steps) == 48, "g_wmap_land_effect_26_sequence_8_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_26_sequence_9_steps) == 48, "g_wmap_land_effect_26_sequence_9_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_26_sequence_10_steps) == 32, "g_wmap_land_effect_26_sequence_10_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_26_sequence_11_steps) == 64, "g_wmap_land_effect_26_sequence_11_steps is 64 native bytes");
+static_assert(sizeof(g_wmap_land_effect_32_steps) == 48, "g_wmap_land_effect_32_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_32_timeline_steps) == 128, "g_wmap_land_effect_32_timeline_steps is 128 native bytes");
+static_assert(sizeof(g_wmap_land_effect_32_sequence_1_steps) == 64, "g_wmap_land_effect_32_sequence_1_steps is 64 native bytes");
+static_assert(sizeof(g_wmap_land_effect_32_sequence_2_steps) == 48, "g_wmap_land_effect_32_sequence_2_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_32_sequence_3_steps) == 48, "g_wmap_land_effect_32_sequence_3_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_32_sequence_4_steps) == 48, "g_wmap_land_effect_32_sequence_4_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_32_sequence_5_steps) == 48, "g_wmap_land_effect_32_sequence_5_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_32_sequence_6_steps) == 32, "g_wmap_land_effect_32_sequence_6_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_32_sequence_7_steps) == 32, "g_wmap_land_effect_32_sequence_7_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_32_sequence_8_steps) == 32, "g_wmap_land_effect_32_sequence_8_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_32_sequence_9_steps) == 32, "g_wmap_land_effect_32_sequence_9_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_32_sequence_10_steps) == 48, "g_wmap_land_effect_32_sequence_10_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_15_steps) == 48, "g_wmap_land_effect_15_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_15_timeline_steps) == 144, "g_wmap_land_effect_15_timeline_steps is 144 native bytes");
+static_assert(sizeof(g_wmap_land_effect_15_sequence_1_steps) == 64, "g_wmap_land_effect_15_sequence_1_steps is 64 native bytes");
+static_assert(sizeof(g_wmap_land_effect_15_sequence_2_steps) == 32, "g_wmap_land_effect_15_sequence_2_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_15_sequence_3_steps) == 48, "g_wmap_land_effect_15_sequence_3_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_15_sequence_4_steps) == 32, "g_wmap_land_effect_15_sequence_4_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_15_sequence_5_steps) == 32, "g_wmap_land_effect_15_sequence_5_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_15_sequence_6_steps) == 48, "g_wmap_land_effect_15_sequence_6_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_15_sequence_7_steps) == 48, "g_wmap_land_effect_15_sequence_7_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_15_sequence_8_steps) == 48, "g_wmap_land_effect_15_sequence_8_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_15_sequence_9_steps) == 48, "g_wmap_land_effect_15_sequence_9_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_15_sequence_10_steps) == 48, "g_wmap_land_effect_15_sequence_10_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_02_steps) == 48, "g_wmap_land_effect_02_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_02_timeline_steps) == 96, "g_wmap_land_effect_02_timeline_steps is 96 native bytes");
+static_assert(sizeof(g_wmap_land_effect_02_sequence_1_steps) == 32, "g_wmap_land_effect_02_sequence_1_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_02_sequence_2_steps) == 32, "g_wmap_land_effect_02_sequence_2_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_02_sequence_3_steps) == 64, "g_wmap_land_effect_02_sequence_3_steps is 64 native bytes");
+static_assert(sizeof(g_wmap_land_effect_02_sequence_4_steps) == 32, "g_wmap_land_effect_02_sequence_4_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_02_sequence_5_steps) == 32, "g_wmap_land_effect_02_sequence_5_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_02_sequence_6_steps) == 64, "g_wmap_land_effect_02_sequence_6_steps is 64 native bytes");
+static_assert(sizeof(g_wmap_land_effect_07_steps) == 48, "g_wmap_land_effect_07_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_07_timeline_steps) == 176, "g_wmap_land_effect_07_timeline_steps is 176 native bytes");
+static_assert(sizeof(g_wmap_land_effect_07_sequence_1_steps) == 48, "g_wmap_land_effect_07_sequence_1_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_07_sequence_2_steps) == 32, "g_wmap_land_effect_07_sequence_2_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_07_sequence_3_steps) == 32, "g_wmap_land_effect_07_sequence_3_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_07_sequence_4_steps) == 32, "g_wmap_land_effect_07_sequence_4_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_07_sequence_5_steps) == 32, "g_wmap_land_effect_07_sequence_5_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_07_sequence_6_steps) == 32, "g_wmap_land_effect_07_sequence_6_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_07_sequence_7_steps) == 32, "g_wmap_land_effect_07_sequence_7_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_07_sequence_8_steps) == 32, "g_wmap_land_effect_07_sequence_8_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_07_sequence_9_steps) == 32, "g_wmap_land_effect_07_sequence_9_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_07_sequence_10_steps) == 48, "g_wmap_land_effect_07_sequence_10_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_07_sequence_11_steps) == 48, "g_wmap_land_effect_07_sequence_11_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_30_steps) == 48, "g_wmap_land_effect_30_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_30_timeline_steps) == 192, "g_wmap_land_effect_30_timeline_steps is 192 native bytes");
+static_assert(sizeof(g_wmap_land_effect_30_sequence_1_steps) == 32, "g_wmap_land_effect_30_sequence_1_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_30_sequence_2_steps) == 32, "g_wmap_land_effect_30_sequence_2_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_30_sequence_3_steps) == 32, "g_wmap_land_effect_30_sequence_3_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_30_sequence_4_steps) == 32, "g_wmap_land_effect_30_sequence_4_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_30_sequence_5_steps) == 32, "g_wmap_land_effect_30_sequence_5_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_30_sequence_6_steps) == 48, "g_wmap_land_effect_30_sequence_6_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_30_sequence_7_steps) == 48, "g_wmap_land_effect_30_sequence_7_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_30_sequence_8_steps) == 48, "g_wmap_land_effect_30_sequence_8_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_30_sequence_9_steps) == 48, "g_wmap_land_effect_30_sequence_9_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_30_sequence_10_steps) == 48, "g_wmap_land_effect_30_sequence_10_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_30_sequence_11_steps) == 48, "g_wmap_land_effect_30_sequence_11_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_30_sequence_12_steps) == 32, "g_wmap_land_effect_30_sequence_12_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_30_sequence_13_steps) == 64, "g_wmap_land_effect_30_sequence_13_steps is 64 native bytes");
+static_assert(sizeof(g_wmap_land_effect_30_sequence_14_steps) == 32, "g_wmap_land_effect_30_sequence_14_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_12_steps) == 48, "g_wmap_land_effect_12_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_12_timeline_steps) == 96, "g_wmap_land_effect_12_timeline_steps is 96 native bytes");
+static_assert(sizeof(g_wmap_land_effect_12_sequence_1_steps) == 32, "g_wmap_land_effect_12_sequence_1_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_12_sequence_2_steps) == 32, "g_wmap_land_effect_12_sequence_2_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_12_sequence_3_steps) == 48, "g_wmap_land_effect_12_sequence_3_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_12_sequence_4_steps) == 32, "g_wmap_land_effect_12_sequence_4_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_12_sequence_5_steps) == 48, "g_wmap_land_effect_12_sequence_5_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_12_sequence_6_steps) == 48, "g_wmap_land_effect_12_sequence_6_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_12_sequence_7_steps) == 48, "g_wmap_land_effect_12_sequence_7_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_11_steps) == 48, "g_wmap_land_effect_11_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_11_timeline_steps) == 112, "g_wmap_land_effect_11_timeline_steps is 112 native bytes");
+static_assert(sizeof(g_wmap_land_effect_11_sequence_1_steps) == 32, "g_wmap_land_effect_11_sequence_1_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_11_sequence_2_steps) == 32, "g_wmap_land_effect_11_sequence_2_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_11_sequence_3_steps) == 48, "g_wmap_land_effect_11_sequence_3_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_11_sequence_4_steps) == 32, "g_wmap_land_effect_11_sequence_4_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_11_sequence_5_steps) == 48, "g_wmap_land_effect_11_sequence_5_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_11_sequence_6_steps) == 32, "g_wmap_land_effect_11_sequence_6_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_11_sequence_7_steps) == 32, "g_wmap_land_effect_11_sequence_7_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_11_sequence_8_steps) == 48, "g_wmap_land_effect_11_sequence_8_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_11_sequence_9_steps) == 48, "g_wmap_land_effect_11_sequence_9_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_03_steps) == 48, "g_wmap_land_effect_03_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_03_timeline_steps) == 128, "g_wmap_land_effect_03_timeline_steps is 128 native bytes");
+static_assert(sizeof(g_wmap_land_effect_03_sequence_1_steps) == 32, "g_wmap_land_effect_03_sequence_1_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_03_sequence_2_steps) == 32, "g_wmap_land_effect_03_sequence_2_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_03_sequence_3_steps) == 48, "g_wmap_land_effect_03_sequence_3_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_03_sequence_4_steps) == 32, "g_wmap_land_effect_03_sequence_4_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_03_sequence_5_steps) == 48, "g_wmap_land_effect_03_sequence_5_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_03_sequence_6_steps) == 48, "g_wmap_land_effect_03_sequence_6_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_03_sequence_7_steps) == 48, "g_wmap_land_effect_03_sequence_7_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_03_sequence_8_steps) == 48, "g_wmap_land_effect_03_sequence_8_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_21_steps) == 48, "g_wmap_land_effect_21_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_21_timeline_steps) == 128, "g_wmap_land_effect_21_timeline_steps is 128 native bytes");
+static_assert(sizeof(g_wmap_land_effect_21_sequence_1_steps) == 80, "g_wmap_land_effect_21_sequence_1_steps is 80 native bytes");
+static_assert(sizeof(g_wmap_land_effect_21_sequence_2_steps) == 32, "g_wmap_land_effect_21_sequence_2_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_21_sequence_3_steps) == 32, "g_wmap_land_effect_21_sequence_3_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_21_sequence_4_steps) == 32, "g_wmap_land_effect_21_sequence_4_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_21_sequence_5_steps) == 64, "g_wmap_land_effect_21_sequence_5_steps is 64 native bytes");
+static_assert(sizeof(g_wmap_land_effect_21_sequence_6_steps) == 64, "g_wmap_land_effect_21_sequence_6_steps is 64 native bytes");
+static_assert(sizeof(g_wmap_land_effect_21_sequence_7_steps) == 48, "g_wmap_land_effect_21_sequence_7_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_21_sequence_8_steps) == 32, "g_wmap_land_effect_21_sequence_8_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_17_steps) == 48, "g_wmap_land_effect_17_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_17_timeline_steps) == 176, "g_wmap_land_effect_17_timeline_steps is 176 native bytes");
+static_assert(sizeof(g_wmap_land_effect_17_sequence_1_steps) == 32, "g_wmap_land_effect_17_sequence_1_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_17_sequence_2_steps) == 32, "g_wmap_land_effect_17_sequence_2_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_17_sequence_3_steps) == 32, "g_wmap_land_effect_17_sequence_3_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_17_sequence_4_steps) == 32, "g_wmap_land_effect_17_sequence_4_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_17_sequence_5_steps) == 32, "g_wmap_land_effect_17_sequence_5_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_17_sequence_6_steps) == 32, "g_wmap_land_effect_17_sequence_6_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_17_sequence_7_steps) == 48, "g_wmap_land_effect_17_sequence_7_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_17_sequence_8_steps) == 32, "g_wmap_land_effect_17_sequence_8_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_17_sequence_9_steps) == 32, "g_wmap_land_effect_17_sequence_9_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_17_sequence_10_steps) == 48, "g_wmap_land_effect_17_sequence_10_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_05_steps) == 48, "g_wmap_land_effect_05_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_05_timeline_steps) == 176, "g_wmap_land_effect_05_timeline_steps is 176 native bytes");
+static_assert(sizeof(g_wmap_land_effect_05_sequence_1_steps) == 32, "g_wmap_land_effect_05_sequence_1_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_05_sequence_2_steps) == 32, "g_wmap_land_effect_05_sequence_2_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_05_sequence_3_steps) == 48, "g_wmap_land_effect_05_sequence_3_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_05_sequence_4_steps) == 48, "g_wmap_land_effect_05_sequence_4_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_05_sequence_5_steps) == 48, "g_wmap_land_effect_05_sequence_5_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_05_sequence_6_steps) == 48, "g_wmap_land_effect_05_sequence_6_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_05_sequence_7_steps) == 48, "g_wmap_land_effect_05_sequence_7_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_05_sequence_8_steps) == 32, "g_wmap_land_effect_05_sequence_8_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_05_sequence_9_steps) == 32, "g_wmap_land_effect_05_sequence_9_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_05_sequence_10_steps) == 64, "g_wmap_land_effect_05_sequence_10_steps is 64 native bytes");
+static_assert(sizeof(g_wmap_land_effect_10_steps) == 48, "g_wmap_land_effect_10_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_10_timeline_steps) == 176, "g_wmap_land_effect_10_timeline_steps is 176 native bytes");
+static_assert(sizeof(g_wmap_land_effect_10_sequence_1_steps) == 32, "g_wmap_land_effect_10_sequence_1_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_10_sequence_2_steps) == 48, "g_wmap_land_effect_10_sequence_2_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_10_sequence_3_steps) == 48, "g_wmap_land_effect_10_sequence_3_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_10_sequence_4_steps) == 48, "g_wmap_land_effect_10_sequence_4_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_10_sequence_5_steps) == 48, "g_wmap_land_effect_10_sequence_5_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_10_sequence_6_steps) == 32, "g_wmap_land_effect_10_sequence_6_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_10_sequence_7_steps) == 32, "g_wmap_land_effect_10_sequence_7_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_10_sequence_8_steps) == 32, "g_wmap_land_effect_10_sequence_8_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_10_sequence_9_steps) == 48, "g_wmap_land_effect_10_sequence_9_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_10_sequence_10_steps) == 32, "g_wmap_land_effect_10_sequence_10_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_10_sequence_11_steps) == 32, "g_wmap_land_effect_10_sequence_11_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_00_steps) == 64, "g_wmap_land_effect_00_steps is 64 native bytes");
+static_assert(sizeof(g_wmap_land_effect_00_timeline_steps) == 144, "g_wmap_land_effect_00_timeline_steps is 144 native bytes");
+static_assert(sizeof(g_wmap_land_effect_00_sequence_1_steps) == 32, "g_wmap_land_effect_00_sequence_1_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_00_sequence_2_steps) == 48, "g_wmap_land_effect_00_sequence_2_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_00_sequence_3_steps) == 32, "g_wmap_land_effect_00_sequence_3_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_00_sequence_4_steps) == 32, "g_wmap_land_effect_00_sequence_4_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_00_sequence_5_steps) == 32, "g_wmap_land_effect_00_sequence_5_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_00_sequence_6_steps) == 48, "g_wmap_land_effect_00_sequence_6_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_00_sequence_7_steps) == 64, "g_wmap_land_effect_00_sequence_7_steps is 64 native bytes");
+static_assert(sizeof(g_wmap_land_effect_00_sequence_8_steps) == 48, "g_wmap_land_effect_00_sequence_8_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_00_sequence_9_steps) == 48, "g_wmap_land_effect_00_sequence_9_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_08_steps) == 48, "g_wmap_land_effect_08_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_08_timeline_steps) == 192, "g_wmap_land_effect_08_timeline_steps is 192 native bytes");
+static_assert(sizeof(g_wmap_land_effect_08_sequence_1_steps) == 48, "g_wmap_land_effect_08_sequence_1_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_08_sequence_2_steps) == 32, "g_wmap_land_effect_08_sequence_2_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_08_sequence_3_steps) == 32, "g_wmap_land_effect_08_sequence_3_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_08_sequence_4_steps) == 32, "g_wmap_land_effect_08_sequence_4_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_08_sequence_5_steps) == 48, "g_wmap_land_effect_08_sequence_5_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_08_sequence_6_steps) == 64, "g_wmap_land_effect_08_sequence_6_steps is 64 native bytes");
+static_assert(sizeof(g_wmap_land_effect_08_sequence_7_steps) == 48, "g_wmap_land_effect_08_sequence_7_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_08_sequence_8_steps) == 48, "g_wmap_land_effect_08_sequence_8_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_08_sequence_9_steps) == 48, "g_wmap_land_effect_08_sequence_9_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_08_sequence_10_steps) == 32, "g_wmap_land_effect_08_sequence_10_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_09_steps) == 48, "g_wmap_land_effect_09_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_09_timeline_steps) == 128, "g_wmap_land_effect_09_timeline_steps is 128 native bytes");
+static_assert(sizeof(g_wmap_land_effect_09_sequence_1_steps) == 32, "g_wmap_land_effect_09_sequence_1_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_09_sequence_2_steps) == 32, "g_wmap_land_effect_09_sequence_2_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_09_sequence_3_steps) == 32, "g_wmap_land_effect_09_sequence_3_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_09_sequence_4_steps) == 32, "g_wmap_land_effect_09_sequence_4_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_09_sequence_5_steps) == 48, "g_wmap_land_effect_09_sequence_5_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_09_sequence_6_steps) == 64, "g_wmap_land_effect_09_sequence_6_steps is 64 native bytes");
+static_assert(sizeof(g_wmap_land_effect_09_sequence_7_steps) == 48, "g_wmap_land_effect_09_sequence_7_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_09_sequence_8_steps) == 48, "g_wmap_land_effect_09_sequence_8_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_09_sequence_9_steps) == 48, "g_wmap_land_effect_09_sequence_9_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_16_steps) == 48, "g_wmap_land_effect_16_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_16_timeline_steps) == 192, "g_wmap_land_effect_16_timeline_steps is 192 native bytes");
+static_assert(sizeof(g_wmap_land_effect_16_sequence_1_steps) == 32, "g_wmap_land_effect_16_sequence_1_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_16_sequence_2_steps) == 48, "g_wmap_land_effect_16_sequence_2_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_16_sequence_3_steps) == 32, "g_wmap_land_effect_16_sequence_3_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_16_sequence_4_steps) == 32, "g_wmap_land_effect_16_sequence_4_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_16_sequence_5_steps) == 32, "g_wmap_land_effect_16_sequence_5_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_16_sequence_6_steps) == 48, "g_wmap_land_effect_16_sequence_6_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_16_sequence_7_steps) == 32, "g_wmap_land_effect_16_sequence_7_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_16_sequence_8_steps) == 48, "g_wmap_land_effect_16_sequence_8_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_16_sequence_9_steps) == 32, "g_wmap_land_effect_16_sequence_9_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_16_sequence_10_steps) == 48, "g_wmap_land_effect_16_sequence_10_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_16_sequence_11_steps) == 48, "g_wmap_land_effect_16_sequence_11_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_special_travel_steps) == 160, "g_wmap_special_travel_steps is 160 native bytes");
+static_assert(sizeof(g_wmap_special_return_steps) == 112, "g_wmap_special_return_steps is 112 native bytes");
+static_assert(sizeof(g_wmap_land_effect_27_steps) == 48, "g_wmap_land_effect_27_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_27_timeline_steps) == 192, "g_wmap_land_effect_27_timeline_steps is 192 native bytes");
+static_assert(sizeof(g_wmap_land_effect_27_sequence_1_steps) == 32, "g_wmap_land_effect_27_sequence_1_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_27_sequence_2_steps) == 32, "g_wmap_land_effect_27_sequence_2_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_27_sequence_3_steps) == 32, "g_wmap_land_effect_27_sequence_3_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_27_sequence_4_steps) == 32, "g_wmap_land_effect_27_sequence_4_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_27_sequence_5_steps) == 48, "g_wmap_land_effect_27_sequence_5_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_27_sequence_6_steps) == 48, "g_wmap_land_effect_27_sequence_6_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_27_sequence_7_steps) == 48, "g_wmap_land_effect_27_sequence_7_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_27_sequence_8_steps) == 48, "g_wmap_land_effect_27_sequence_8_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_27_sequence_9_steps) == 48, "g_wmap_land_effect_27_sequence_9_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_27_sequence_10_steps) == 48, "g_wmap_land_effect_27_sequence_10_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_27_sequence_11_steps) == 48, "g_wmap_land_effect_27_sequence_11_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_27_sequence_12_steps) == 32, "g_wmap_land_effect_27_sequence_12_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_23_steps) == 32, "g_wmap_land_effect_23_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_23_timeline_steps) == 288, "g_wmap_land_effect_23_timeline_steps is 288 native bytes");
+static_assert(sizeof(g_wmap_land_effect_23_sequence_1_steps) == 32, "g_wmap_land_effect_23_sequence_1_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_23_sequence_2_steps) == 32, "g_wmap_land_effect_23_sequence_2_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_23_sequence_3_steps) == 32, "g_wmap_land_effect_23_sequence_3_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_23_sequence_4_steps) == 32, "g_wmap_land_effect_23_sequence_4_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_23_sequence_5_steps) == 48, "g_wmap_land_effect_23_sequence_5_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_23_sequence_6_steps) == 48, "g_wmap_land_effect_23_sequence_6_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_23_sequence_7_steps) == 48, "g_wmap_land_effect_23_sequence_7_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_23_sequence_8_steps) == 48, "g_wmap_land_effect_23_sequence_8_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_23_sequence_9_steps) == 48, "g_wmap_land_effect_23_sequence_9_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_23_sequence_10_steps) == 48, "g_wmap_land_effect_23_sequence_10_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_23_sequence_11_steps) == 48, "g_wmap_land_effect_23_sequence_11_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_23_sequence_12_steps) == 48, "g_wmap_land_effect_23_sequence_12_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_23_sequence_13_steps) == 64, "g_wmap_land_effect_23_sequence_13_steps is 64 native bytes");
+static_assert(sizeof(g_wmap_land_effect_23_sequence_14_steps) == 48, "g_wmap_land_effect_23_sequence_14_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_22_steps) == 32, "g_wmap_land_effect_22_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_22_timeline_steps) == 176, "g_wmap_land_effect_22_timeline_steps is 176 native bytes");
+static_assert(sizeof(g_wmap_land_effect_22_sequence_1_steps) == 32, "g_wmap_land_effect_22_sequence_1_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_22_sequence_2_steps) == 32, "g_wmap_land_effect_22_sequence_2_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_22_sequence_3_steps) == 32, "g_wmap_land_effect_22_sequence_3_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_22_sequence_4_steps) == 32, "g_wmap_land_effect_22_sequence_4_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_22_sequence_5_steps) == 32, "g_wmap_land_effect_22_sequence_5_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_22_sequence_6_steps) == 48, "g_wmap_land_effect_22_sequence_6_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_22_sequence_7_steps) == 32, "g_wmap_land_effect_22_sequence_7_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_22_sequence_8_steps) == 32, "g_wmap_land_effect_22_sequence_8_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_22_sequence_9_steps) == 48, "g_wmap_land_effect_22_sequence_9_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_22_sequence_10_steps) == 48, "g_wmap_land_effect_22_sequence_10_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_22_sequence_11_steps) == 48, "g_wmap_land_effect_22_sequence_11_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_22_sequence_12_steps) == 48, "g_wmap_land_effect_22_sequence_12_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_22_sequence_13_steps) == 48, "g_wmap_land_effect_22_sequence_13_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_22_sequence_14_steps) == 48, "g_wmap_land_effect_22_sequence_14_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_19_steps) == 48, "g_wmap_land_effect_19_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_19_timeline_steps) == 192, "g_wmap_land_effect_19_timeline_steps is 192 native bytes");
+static_assert(sizeof(g_wmap_land_effect_19_sequence_1_steps) == 32, "g_wmap_land_effect_19_sequence_1_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_19_sequence_2_steps) == 32, "g_wmap_land_effect_19_sequence_2_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_19_sequence_3_steps) == 32, "g_wmap_land_effect_19_sequence_3_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_19_sequence_4_steps) == 32, "g_wmap_land_effect_19_sequence_4_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_19_sequence_5_steps) == 48, "g_wmap_land_effect_19_sequence_5_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_19_sequence_6_steps) == 48, "g_wmap_land_effect_19_sequence_6_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_19_sequence_7_steps) == 64, "g_wmap_land_effect_19_sequence_7_steps is 64 native bytes");
+static_assert(sizeof(g_wmap_land_effect_19_sequence_8_steps) == 48, "g_wmap_land_effect_19_sequence_8_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_19_sequence_9_steps) == 64, "g_wmap_land_effect_19_sequence_9_steps is 64 native bytes");
+static_assert(sizeof(g_wmap_land_effect_19_sequence_10_steps) == 64, "g_wmap_land_effect_19_sequence_10_steps is 64 native bytes");
+static_assert(sizeof(g_wmap_land_effect_19_sequence_11_steps) == 64, "g_wmap_land_effect_19_sequence_11_steps is 64 native bytes");
+static_assert(sizeof(g_wmap_land_effect_19_sequence_12_steps) == 32, "g_wmap_land_effect_19_sequence_12_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_arrival_event_steps) == 128, "g_wmap_arrival_event_steps is 128 native bytes");
+static_assert(sizeof(g_wmap_land_event_16_steps) == 128, "g_wmap_land_event_16_steps is 128 native bytes");
+static_assert(sizeof(g_wmap_land_event_21_steps) == 128, "g_wmap_land_event_21_steps is 128 native bytes");
+static_assert(sizeof(g_wmap_land_event_15_steps) == 128, "g_wmap_land_event_15_steps is 128 native bytes");
+static_assert(sizeof(g_wmap_land_event_13_steps) == 32, "g_wmap_land_event_13_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_event_12_steps) == 32, "g_wmap_land_event_12_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_event_24_steps) == 80, "g_wmap_land_event_24_steps is 80 native bytes");
+static_assert(sizeof(g_wmap_land_event_17_steps) == 48, "g_wmap_land_event_17_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_event_17_timeline_steps) == 496, "g_wmap_land_event_17_timeline_steps is 496 native bytes");
+static_assert(sizeof(g_wmap_land_event_17_sequence_1_steps) == 32, "g_wmap_land_event_17_sequence_1_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_event_17_sequence_2_steps) == 32, "g_wmap_land_event_17_sequence_2_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_event_17_sequence_3_steps) == 32, "g_wmap_land_event_17_sequence_3_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_event_17_sequence_4_steps) == 32, "g_wmap_land_event_17_sequence_4_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_event_17_sequence_5_steps) == 32, "g_wmap_land_event_17_sequence_5_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_event_17_sequence_6_steps) == 32, "g_wmap_land_event_17_sequence_6_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_event_17_sequence_7_steps) == 32, "g_wmap_land_event_17_sequence_7_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_event_17_sequence_8_steps) == 32, "g_wmap_land_event_17_sequence_8_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_event_17_sequence_9_steps) == 32, "g_wmap_land_event_17_sequence_9_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_event_17_sequence_10_steps) == 32, "g_wmap_land_event_17_sequence_10_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_event_17_sequence_11_steps) == 32, "g_wmap_land_event_17_sequence_11_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_event_17_sequence_12_steps) == 32, "g_wmap_land_event_17_sequence_12_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_event_17_sequence_13_steps) == 64, "g_wmap_land_event_17_sequence_13_steps is 64 native bytes");
+static_assert(sizeof(g_wmap_land_effect_25_steps) == 48, "g_wmap_land_effect_25_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_25_timeline_steps) == 256, "g_wmap_land_effect_25_timeline_steps is 256 native bytes");
+static_assert(sizeof(g_wmap_land_effect_25_sequence_1_steps) == 48, "g_wmap_land_effect_25_sequence_1_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_25_sequence_2_steps) == 32, "g_wmap_land_effect_25_sequence_2_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_25_sequence_3_steps) == 32, "g_wmap_land_effect_25_sequence_3_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_25_sequence_4_steps) == 32, "g_wmap_land_effect_25_sequence_4_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_25_sequence_5_steps) == 32, "g_wmap_land_effect_25_sequence_5_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_25_sequence_6_steps) == 48, "g_wmap_land_effect_25_sequence_6_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_25_sequence_7_steps) == 48, "g_wmap_land_effect_25_sequence_7_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_25_sequence_8_steps) == 48, "g_wmap_land_effect_25_sequence_8_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_25_sequence_9_steps) == 48, "g_wmap_land_effect_25_sequence_9_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_25_sequence_10_steps) == 32, "g_wmap_land_effect_25_sequence_10_steps is 32 native bytes");
+static_assert(sizeof(g_wmap_land_effect_25_sequence_11_steps) == 48, "g_wmap_land_effect_25_sequence_11_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_25_sequence_12_steps) == 48, "g_wmap_land_effect_25_sequence_12_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_25_sequence_13_steps) == 48, "g_wmap_land_effect_25_sequence_13_steps is 48 native bytes");
+static_assert(sizeof(g_wmap_land_effect_25_sequence_14_steps) == 48, "g_wmap_land_effect_25_sequence_14_steps is 48 native bytes");
 
 namespace {
+
+void decode_g_wmap_spirit_level_positions(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_spirit_level_positions), source, 144);
+}
+
+void encode_g_wmap_spirit_level_positions(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_spirit_level_positions), 144);
+}
+
+void decode_g_wmap_spirit_view_cell_positions(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_spirit_view_cell_positions), source, 144);
+}
+
+void encode_g_wmap_spirit_view_cell_positions(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_spirit_view_cell_positions), 144);
+}
+
+void decode_element_g_wmap_spirit_sprite_templates(const uint8_t *source, SPRT &element, KeshUnitDecodeContext *context) {
+    kesh_unit_decode_tag(element, source, context, "g_wmap_spirit_sprite_templates.tag");
+    std::memcpy(&element.r0, source + 4, 16);
+}
+
+void encode_element_g_wmap_spirit_sprite_templates(const SPRT &element, uint8_t *destination) {
+    kesh_unit_encode_tag(element, destination, "g_wmap_spirit_sprite_templates.tag");
+    std::memcpy(destination + 4, &element.r0, 16);
+}
+
+void decode_g_wmap_spirit_sprite_templates(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i0 = 0; i0 < 8; ++i0) {
+        decode_element_g_wmap_spirit_sprite_templates(source + i0 * 20, g_wmap_spirit_sprite_templates[i0], context);
+    }
+}
+
+void encode_g_wmap_spirit_sprite_templates(uint8_t *destination) {
+    for (size_t i0 = 0; i0 < 8; ++i0) {
+        encode_element_g_wmap_spirit_sprite_templates(g_wmap_spirit_sprite_templates[i0], destination + i0 * 20);
+    }
+}
+
+void decode_element_g_wmap_spirit_level_sprites(const uint8_t *source, SPRT &element, KeshUnitDecodeContext *context) {
+    kesh_unit_decode_tag(element, source, context, "g_wmap_spirit_level_sprites.tag");
+    std::memcpy(&element.r0, source + 4, 16);
+}
+
+void encode_element_g_wmap_spirit_level_sprites(const SPRT &element, uint8_t *destination) {
+    kesh_unit_encode_tag(element, destination, "g_wmap_spirit_level_sprites.tag");
+    std::memcpy(destination + 4, &element.r0, 16);
+}
+
+void decode_g_wmap_spirit_level_sprites(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i0 = 0; i0 < 16; ++i0) {
+        decode_element_g_wmap_spirit_level_sprites(source + i0 * 20, g_wmap_spirit_level_sprites[i0], context);
+    }
+}
+
+void encode_g_wmap_spirit_level_sprites(uint8_t *destination) {
+    for (size_t i0 = 0; i0 < 16; ++i0) {
+        encode_element_g_wmap_spirit_level_sprites(g_wmap_spirit_level_sprites[i0], destination + i0 * 20);
+    }
+}
+
+void decode_element_g_wmap_spirit_accent_sprites(const uint8_t *source, SPRT &element, KeshUnitDecodeContext *context) {
+    kesh_unit_decode_tag(element, source, context, "g_wmap_spirit_accent_sprites.tag");
+    std::memcpy(&element.r0, source + 4, 16);
+}
+
+void encode_element_g_wmap_spirit_accent_sprites(const SPRT &element, uint8_t *destination) {
+    kesh_unit_encode_tag(element, destination, "g_wmap_spirit_accent_sprites.tag");
+    std::memcpy(destination + 4, &element.r0, 16);
+}
+
+void decode_g_wmap_spirit_accent_sprites(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i0 = 0; i0 < 16; ++i0) {
+        decode_element_g_wmap_spirit_accent_sprites(source + i0 * 20, g_wmap_spirit_accent_sprites[i0], context);
+    }
+}
+
+void encode_g_wmap_spirit_accent_sprites(uint8_t *destination) {
+    for (size_t i0 = 0; i0 < 16; ++i0) {
+        encode_element_g_wmap_spirit_accent_sprites(g_wmap_spirit_accent_sprites[i0], destination + i0 * 20);
+    }
+}
+
+void decode_g_wmap_land_scale_steps(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_land_scale_steps), source, 20);
+}
+
+void encode_g_wmap_land_scale_steps(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_land_scale_steps), 20);
+}
+
+void decode_g_wmap_cell_effect_steps(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_cell_effect_steps), source, 20);
+}
+
+void encode_g_wmap_cell_effect_steps(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_cell_effect_steps), 20);
+}
+
+void decode_g_wmap_land_image_indices(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_land_image_indices), source, 148);
+}
+
+void encode_g_wmap_land_image_indices(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_land_image_indices), 148);
+}
+
+void decode_g_wmap_carousel_textures(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_carousel_textures), source, 2352);
+}
+
+void encode_g_wmap_carousel_textures(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_carousel_textures), 2352);
+}
+
+void decode_g_wmap_carousel_vertices(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_carousel_vertices), source, 776);
+}
+
+void encode_g_wmap_carousel_vertices(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_carousel_vertices), 776);
+}
+
+void decode_g_wmap_carousel_faces(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_carousel_faces), source, 1008);
+}
+
+void encode_g_wmap_carousel_faces(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_carousel_faces), 1008);
+}
+
+void decode_g_wmap_carousel_angles(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_carousel_angles), source, 328);
+}
+
+void encode_g_wmap_carousel_angles(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_carousel_angles), 328);
+}
+
+void decode_element_g_wmap_preview_quad_template(const uint8_t *source, POLY_FT4 &element, KeshUnitDecodeContext *context) {
+    kesh_unit_decode_tag(element, source, context, "g_wmap_preview_quad_template.tag");
+    std::memcpy(&element.r0, source + 4, 36);
+}
+
+void encode_element_g_wmap_preview_quad_template(const POLY_FT4 &element, uint8_t *destination) {
+    kesh_unit_encode_tag(element, destination, "g_wmap_preview_quad_template.tag");
+    std::memcpy(destination + 4, &element.r0, 36);
+}
+
+void decode_g_wmap_preview_quad_template(const uint8_t *source, KeshUnitDecodeContext *context) {
+    decode_element_g_wmap_preview_quad_template(source, g_wmap_preview_quad_template, context);
+}
+
+void encode_g_wmap_preview_quad_template(uint8_t *destination) {
+    encode_element_g_wmap_preview_quad_template(g_wmap_preview_quad_template, destination);
+}
+
+void decode_g_wmap_preview_textures(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_preview_textures), source, 48);
+}
+
+void encode_g_wmap_preview_textures(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_preview_textures), 48);
+}
+
+void decode_g_wmap_preview_map_positions(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_preview_map_positions), source, 36);
+}
+
+void encode_g_wmap_preview_map_positions(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_preview_map_positions), 36);
+}
+
+void decode_g_wmap_preview_travel_frame_bounds(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_preview_travel_frame_bounds), source, 40);
+}
+
+void encode_g_wmap_preview_travel_frame_bounds(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_preview_travel_frame_bounds), 40);
+}
+
+void decode_g_wmap_empty_marker_positions(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_empty_marker_positions), source, 36);
+}
+
+void encode_g_wmap_empty_marker_positions(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_empty_marker_positions), 36);
+}
+
+void decode_g_wmap_preview_quad_shapes(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_preview_quad_shapes), source, 332);
+}
+
+void encode_g_wmap_preview_quad_shapes(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_preview_quad_shapes), 332);
+}
+
+void decode_g_wmap_land_count_tiers(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_land_count_tiers), source, 256);
+}
+
+void encode_g_wmap_land_count_tiers(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_land_count_tiers), 256);
+}
+
+void decode_element_g_wmap_status_panel_shades(const uint8_t *source, POLY_G3 &element, KeshUnitDecodeContext *context) {
+    kesh_unit_decode_tag(element, source, context, "g_wmap_status_panel_shades.tag");
+    std::memcpy(&element.r0, source + 4, 24);
+}
+
+void encode_element_g_wmap_status_panel_shades(const POLY_G3 &element, uint8_t *destination) {
+    kesh_unit_encode_tag(element, destination, "g_wmap_status_panel_shades.tag");
+    std::memcpy(destination + 4, &element.r0, 24);
+}
+
+void decode_g_wmap_status_panel_shades(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i0 = 0; i0 < 36; ++i0) {
+        decode_element_g_wmap_status_panel_shades(source + i0 * 28, g_wmap_status_panel_shades[i0], context);
+    }
+}
+
+void encode_g_wmap_status_panel_shades(uint8_t *destination) {
+    for (size_t i0 = 0; i0 < 36; ++i0) {
+        encode_element_g_wmap_status_panel_shades(g_wmap_status_panel_shades[i0], destination + i0 * 28);
+    }
+}
+
+void decode_g_wmap_label_positions(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_label_positions), source, 36);
+}
+
+void encode_g_wmap_label_positions(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_label_positions), 36);
+}
+
+void decode_element_g_wmap_artifact_label_template(const uint8_t *source, SPRT &element, KeshUnitDecodeContext *context) {
+    kesh_unit_decode_tag(element, source, context, "g_wmap_artifact_label_template.tag");
+    std::memcpy(&element.r0, source + 4, 16);
+}
+
+void encode_element_g_wmap_artifact_label_template(const SPRT &element, uint8_t *destination) {
+    kesh_unit_encode_tag(element, destination, "g_wmap_artifact_label_template.tag");
+    std::memcpy(destination + 4, &element.r0, 16);
+}
+
+void decode_g_wmap_artifact_label_template(const uint8_t *source, KeshUnitDecodeContext *context) {
+    decode_element_g_wmap_artifact_label_template(source, g_wmap_artifact_label_template, context);
+}
+
+void encode_g_wmap_artifact_label_template(uint8_t *destination) {
+    encode_element_g_wmap_artifact_label_template(g_wmap_artifact_label_template, destination);
+}
+
+void decode_element_g_wmap_land_label_template(const uint8_t *source, SPRT &element, KeshUnitDecodeContext *context) {
+    kesh_unit_decode_tag(element, source, context, "g_wmap_land_label_template.tag");
+    std::memcpy(&element.r0, source + 4, 16);
+}
+
+void encode_element_g_wmap_land_label_template(const SPRT &element, uint8_t *destination) {
+    kesh_unit_encode_tag(element, destination, "g_wmap_land_label_template.tag");
+    std::memcpy(destination + 4, &element.r0, 16);
+}
+
+void decode_g_wmap_land_label_template(const uint8_t *source, KeshUnitDecodeContext *context) {
+    decode_element_g_wmap_land_label_template(source, g_wmap_land_label_template, context);
+}
+
+void encode_g_wmap_land_label_template(uint8_t *destination) {
+    encode_element_g_wmap_land_label_template(g_wmap_land_label_template, destination);
+}
+
+void decode_element_g_wmap_day_name_template(const uint8_t *source, SPRT &element, KeshUnitDecodeContext *context) {
+    kesh_unit_decode_tag(element, source, context, "g_wmap_day_name_template.tag");
+    std::memcpy(&element.r0, source + 4, 16);
+}
+
+void encode_element_g_wmap_day_name_template(const SPRT &element, uint8_t *destination) {
+    kesh_unit_encode_tag(element, destination, "g_wmap_day_name_template.tag");
+    std::memcpy(destination + 4, &element.r0, 16);
+}
+
+void decode_g_wmap_day_name_template(const uint8_t *source, KeshUnitDecodeContext *context) {
+    decode_element_g_wmap_day_name_template(source, g_wmap_day_name_template, context);
+}
+
+void encode_g_wmap_day_name_template(uint8_t *destination) {
+    encode_element_g_wmap_day_name_template(g_wmap_day_name_template, destination);
+}
+
+void decode_element_g_wmap_day_icon_template(const uint8_t *source, SPRT &element, KeshUnitDecodeContext *context) {
+    kesh_unit_decode_tag(element, source, context, "g_wmap_day_icon_template.tag");
+    std::memcpy(&element.r0, source + 4, 16);
+}
+
+void encode_element_g_wmap_day_icon_template(const SPRT &element, uint8_t *destination) {
+    kesh_unit_encode_tag(element, destination, "g_wmap_day_icon_template.tag");
+    std::memcpy(destination + 4, &element.r0, 16);
+}
+
+void decode_g_wmap_day_icon_template(const uint8_t *source, KeshUnitDecodeContext *context) {
+    decode_element_g_wmap_day_icon_template(source, g_wmap_day_icon_template, context);
+}
+
+void encode_g_wmap_day_icon_template(uint8_t *destination) {
+    encode_element_g_wmap_day_icon_template(g_wmap_day_icon_template, destination);
+}
+
+void decode_element_g_wmap_status_panel_template(const uint8_t *source, SPRT &element, KeshUnitDecodeContext *context) {
+    kesh_unit_decode_tag(element, source, context, "g_wmap_status_panel_template.tag");
+    std::memcpy(&element.r0, source + 4, 16);
+}
+
+void encode_element_g_wmap_status_panel_template(const SPRT &element, uint8_t *destination) {
+    kesh_unit_encode_tag(element, destination, "g_wmap_status_panel_template.tag");
+    std::memcpy(destination + 4, &element.r0, 16);
+}
+
+void decode_g_wmap_status_panel_template(const uint8_t *source, KeshUnitDecodeContext *context) {
+    decode_element_g_wmap_status_panel_template(source, g_wmap_status_panel_template, context);
+}
+
+void encode_g_wmap_status_panel_template(uint8_t *destination) {
+    encode_element_g_wmap_status_panel_template(g_wmap_status_panel_template, destination);
+}
+
+void decode_g_wmap_auxiliary_label_starts(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_auxiliary_label_starts), source, 20);
+}
+
+void encode_g_wmap_auxiliary_label_starts(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_auxiliary_label_starts), 20);
+}
+
+void decode_g_wmap_vram_clear_rect(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_vram_clear_rect), source, 8);
+}
+
+void encode_g_wmap_vram_clear_rect(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_vram_clear_rect), 8);
+}
+
+void decode_g_wmap_framebuffer_rect(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_framebuffer_rect), source, 8);
+}
+
+void encode_g_wmap_framebuffer_rect(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_framebuffer_rect), 8);
+}
+
+void decode_g_wmap_cosine_wave(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_cosine_wave), source, 512);
+}
+
+void encode_g_wmap_cosine_wave(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_cosine_wave), 512);
+}
+
+void decode_g_wmap_grid_vertices(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_grid_vertices), source, 5832);
+}
+
+void encode_g_wmap_grid_vertices(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_grid_vertices), 5832);
+}
+
+void decode_g_wmap_grid_vertex_indices(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_grid_vertex_indices), source, 5408);
+}
+
+void encode_g_wmap_grid_vertex_indices(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_grid_vertex_indices), 5408);
+}
+
+void decode_g_wmap_cursor_limits(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_cursor_limits), source, 16);
+}
+
+void encode_g_wmap_cursor_limits(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_cursor_limits), 16);
+}
+
+void decode_g_wmap_cell_focus_offsets(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_cell_focus_offsets), source, 204);
+}
+
+void encode_g_wmap_cell_focus_offsets(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_cell_focus_offsets), 204);
+}
+
+void decode_g_wmap_special_effect_34_lands(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_special_effect_34_lands), source, 20);
+}
+
+void encode_g_wmap_special_effect_34_lands(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_special_effect_34_lands), 20);
+}
+
+void decode_element_g_wmap_game_continue_prompt(const uint8_t *source, SPRT &element, KeshUnitDecodeContext *context) {
+    kesh_unit_decode_tag(element, source, context, "g_wmap_game_continue_prompt.tag");
+    std::memcpy(&element.r0, source + 4, 16);
+}
+
+void encode_element_g_wmap_game_continue_prompt(const SPRT &element, uint8_t *destination) {
+    kesh_unit_encode_tag(element, destination, "g_wmap_game_continue_prompt.tag");
+    std::memcpy(destination + 4, &element.r0, 16);
+}
+
+void decode_g_wmap_game_continue_prompt(const uint8_t *source, KeshUnitDecodeContext *context) {
+    decode_element_g_wmap_game_continue_prompt(source, g_wmap_game_continue_prompt, context);
+}
+
+void encode_g_wmap_game_continue_prompt(uint8_t *destination) {
+    encode_element_g_wmap_game_continue_prompt(g_wmap_game_continue_prompt, destination);
+}
+
+void decode_element_g_wmap_game_exit_prompt(const uint8_t *source, SPRT &element, KeshUnitDecodeContext *context) {
+    kesh_unit_decode_tag(element, source, context, "g_wmap_game_exit_prompt.tag");
+    std::memcpy(&element.r0, source + 4, 16);
+}
+
+void encode_element_g_wmap_game_exit_prompt(const SPRT &element, uint8_t *destination) {
+    kesh_unit_encode_tag(element, destination, "g_wmap_game_exit_prompt.tag");
+    std::memcpy(destination + 4, &element.r0, 16);
+}
+
+void decode_g_wmap_game_exit_prompt(const uint8_t *source, KeshUnitDecodeContext *context) {
+    decode_element_g_wmap_game_exit_prompt(source, g_wmap_game_exit_prompt, context);
+}
+
+void encode_g_wmap_game_exit_prompt(uint8_t *destination) {
+    encode_element_g_wmap_game_exit_prompt(g_wmap_game_exit_prompt, destination);
+}
+
+void decode_element_g_wmap_game_score_label(const uint8_t *source, SPRT &element, KeshUnitDecodeContext *context) {
+    kesh_unit_decode_tag(element, source, context, "g_wmap_game_score_label.tag");
+    std::memcpy(&element.r0, source + 4, 16);
+}
+
+void encode_element_g_wmap_game_score_label(const SPRT &element, uint8_t *destination) {
+    kesh_unit_encode_tag(element, destination, "g_wmap_game_score_label.tag");
+    std::memcpy(destination + 4, &element.r0, 16);
+}
+
+void decode_g_wmap_game_score_label(const uint8_t *source, KeshUnitDecodeContext *context) {
+    decode_element_g_wmap_game_score_label(source, g_wmap_game_score_label, context);
+}
+
+void encode_g_wmap_game_score_label(uint8_t *destination) {
+    encode_element_g_wmap_game_score_label(g_wmap_game_score_label, destination);
+}
+
+void decode_element_g_wmap_game_score_digit(const uint8_t *source, SPRT &element, KeshUnitDecodeContext *context) {
+    kesh_unit_decode_tag(element, source, context, "g_wmap_game_score_digit.tag");
+    std::memcpy(&element.r0, source + 4, 16);
+}
+
+void encode_element_g_wmap_game_score_digit(const SPRT &element, uint8_t *destination) {
+    kesh_unit_encode_tag(element, destination, "g_wmap_game_score_digit.tag");
+    std::memcpy(destination + 4, &element.r0, 16);
+}
+
+void decode_g_wmap_game_score_digit(const uint8_t *source, KeshUnitDecodeContext *context) {
+    decode_element_g_wmap_game_score_digit(source, g_wmap_game_score_digit, context);
+}
+
+void encode_g_wmap_game_score_digit(uint8_t *destination) {
+    encode_element_g_wmap_game_score_digit(g_wmap_game_score_digit, destination);
+}
+
+void decode_element_g_wmap_game_round_label(const uint8_t *source, SPRT &element, KeshUnitDecodeContext *context) {
+    kesh_unit_decode_tag(element, source, context, "g_wmap_game_round_label.tag");
+    std::memcpy(&element.r0, source + 4, 16);
+}
+
+void encode_element_g_wmap_game_round_label(const SPRT &element, uint8_t *destination) {
+    kesh_unit_encode_tag(element, destination, "g_wmap_game_round_label.tag");
+    std::memcpy(destination + 4, &element.r0, 16);
+}
+
+void decode_g_wmap_game_round_label(const uint8_t *source, KeshUnitDecodeContext *context) {
+    decode_element_g_wmap_game_round_label(source, g_wmap_game_round_label, context);
+}
+
+void encode_g_wmap_game_round_label(uint8_t *destination) {
+    encode_element_g_wmap_game_round_label(g_wmap_game_round_label, destination);
+}
+
+void decode_element_g_wmap_game_round_digit(const uint8_t *source, SPRT &element, KeshUnitDecodeContext *context) {
+    kesh_unit_decode_tag(element, source, context, "g_wmap_game_round_digit.tag");
+    std::memcpy(&element.r0, source + 4, 16);
+}
+
+void encode_element_g_wmap_game_round_digit(const SPRT &element, uint8_t *destination) {
+    kesh_unit_encode_tag(element, destination, "g_wmap_game_round_digit.tag");
+    std::memcpy(destination + 4, &element.r0, 16);
+}
+
+void decode_g_wmap_game_round_digit(const uint8_t *source, KeshUnitDecodeContext *context) {
+    decode_element_g_wmap_game_round_digit(source, g_wmap_game_round_digit, context);
+}
+
+void encode_g_wmap_game_round_digit(uint8_t *destination) {
+    encode_element_g_wmap_game_round_digit(g_wmap_game_round_digit, destination);
+}
+
+void decode_element_g_wmap_game_countdown_sprite(const uint8_t *source, SPRT &element, KeshUnitDecodeContext *context) {
+    kesh_unit_decode_tag(element, source, context, "g_wmap_game_countdown_sprite.tag");
+    std::memcpy(&element.r0, source + 4, 16);
+}
+
+void encode_element_g_wmap_game_countdown_sprite(const SPRT &element, uint8_t *destination) {
+    kesh_unit_encode_tag(element, destination, "g_wmap_game_countdown_sprite.tag");
+    std::memcpy(destination + 4, &element.r0, 16);
+}
+
+void decode_g_wmap_game_countdown_sprite(const uint8_t *source, KeshUnitDecodeContext *context) {
+    decode_element_g_wmap_game_countdown_sprite(source, g_wmap_game_countdown_sprite, context);
+}
+
+void encode_g_wmap_game_countdown_sprite(uint8_t *destination) {
+    encode_element_g_wmap_game_countdown_sprite(g_wmap_game_countdown_sprite, destination);
+}
+
+void decode_g_wmap_game_spawn_patterns(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_game_spawn_patterns), source, 27624);
+}
+
+void encode_g_wmap_game_spawn_patterns(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_game_spawn_patterns), 27624);
+}
+
+void decode_g_wmap_sfx_buffers(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 63; ++i) {
+        kesh_unit_store_pointer(kesh_unit_storage_g_wmap_sfx_buffers[i], kesh_unit_decode_pointer(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_sfx_buffers"));
+    }
+}
+
+void encode_g_wmap_sfx_buffers(uint8_t *destination) {
+    for (size_t i = 0; i < 63; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_pointer(kesh_unit_pointer_of(kesh_unit_storage_g_wmap_sfx_buffers[i]), "g_wmap_sfx_buffers"));
+    }
+}
+
+void decode_g_wmap_information_glyphs(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_information_glyphs), source, 224);
+}
+
+void encode_g_wmap_information_glyphs(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_information_glyphs), 224);
+}
+
+void decode_g_wmap_information_placements(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_information_placements), source, 1252);
+}
+
+void encode_g_wmap_information_placements(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_information_placements), 1252);
+}
+
+void decode_g_wmap_information_group_starts(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_information_group_starts), source, 44);
+}
+
+void encode_g_wmap_information_group_starts(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_information_group_starts), 44);
+}
+
+void decode_g_wmap_cell_effect_quads(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_cell_effect_quads), source, 768);
+}
+
+void encode_g_wmap_cell_effect_quads(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_cell_effect_quads), 768);
+}
+
+void decode_g_wmap_land_image_uploads(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_land_image_uploads), source, 476);
+}
+
+void encode_g_wmap_land_image_uploads(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_land_image_uploads), 476);
+}
+
+void decode_g_wmap_land_quad_scales(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_land_quad_scales), source, 768);
+}
+
+void encode_g_wmap_land_quad_scales(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_land_quad_scales), 768);
+}
+
+void decode_g_wmap_spirit_sequence_bounds(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_spirit_sequence_bounds), source, 12);
+}
+
+void encode_g_wmap_spirit_sequence_bounds(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_spirit_sequence_bounds), 12);
+}
+
+void decode_g_wmap_spirit_sequences(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_spirit_sequences), source, 88);
+}
+
+void encode_g_wmap_spirit_sequences(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_spirit_sequences), 88);
+}
+
+void decode_g_wmap_carousel_turn_frames(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_carousel_turn_frames), source, 4);
+}
+
+void encode_g_wmap_carousel_turn_frames(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_carousel_turn_frames), 4);
+}
+
+void decode_g_wmap_carousel_turn_step(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_carousel_turn_step), source, 4);
+}
+
+void encode_g_wmap_carousel_turn_step(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_carousel_turn_step), 4);
+}
+
+void decode_g_wmap_carousel_frame(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_carousel_frame), source, 4);
+}
+
+void encode_g_wmap_carousel_frame(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_carousel_frame), 4);
+}
+
+void decode_g_wmap_artifact_positions(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_artifact_positions), source, 48);
+}
+
+void encode_g_wmap_artifact_positions(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_artifact_positions), 48);
+}
+
+void decode_g_wmap_artifact_images(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_artifact_images), source, 1536);
+}
+
+void encode_g_wmap_artifact_images(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_artifact_images), 1536);
+}
+
+void decode_element_g_wmap_carousel_translation(const uint8_t *source, VECTOR &element, KeshUnitDecodeContext *) {
+    element.vx = kesh_unit_read_s32(source + 0);
+    element.vy = kesh_unit_read_s32(source + 4);
+    element.vz = kesh_unit_read_s32(source + 8);
+    element.pad = kesh_unit_read_s32(source + 12);
+}
+
+void encode_element_g_wmap_carousel_translation(const VECTOR &element, uint8_t *destination) {
+    kesh_unit_write_u32(destination + 0, static_cast<uint32_t>(element.vx));
+    kesh_unit_write_u32(destination + 4, static_cast<uint32_t>(element.vy));
+    kesh_unit_write_u32(destination + 8, static_cast<uint32_t>(element.vz));
+    kesh_unit_write_u32(destination + 12, static_cast<uint32_t>(element.pad));
+}
+
+void decode_g_wmap_carousel_translation(const uint8_t *source, KeshUnitDecodeContext *context) {
+    decode_element_g_wmap_carousel_translation(source, g_wmap_carousel_translation, context);
+}
+
+void encode_g_wmap_carousel_translation(uint8_t *destination) {
+    encode_element_g_wmap_carousel_translation(g_wmap_carousel_translation, destination);
+}
+
+void decode_g_wmap_carousel_rotation(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_carousel_rotation), source, 8);
+}
+
+void encode_g_wmap_carousel_rotation(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_carousel_rotation), 8);
+}
+
+void decode_g_wmap_preview_travel_frames(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_preview_travel_frames), source, 1008);
+}
+
+void encode_g_wmap_preview_travel_frames(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_preview_travel_frames), 1008);
+}
+
+void decode_g_wmap_artifact_transfer_frame_bounds(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_artifact_transfer_frame_bounds), source, 260);
+}
+
+void encode_g_wmap_artifact_transfer_frame_bounds(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_artifact_transfer_frame_bounds), 260);
+}
+
+void decode_g_wmap_artifact_pickup_frames(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_artifact_pickup_frames), source, 8880);
+}
+
+void encode_g_wmap_artifact_pickup_frames(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_artifact_pickup_frames), 8880);
+}
+
+void decode_g_wmap_artifact_return_offsets(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_artifact_return_offsets), source, 260);
+}
+
+void encode_g_wmap_artifact_return_offsets(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_artifact_return_offsets), 260);
+}
+
+void decode_g_wmap_artifact_return_frames(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_artifact_return_frames), source, 3360);
+}
+
+void encode_g_wmap_artifact_return_frames(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_artifact_return_frames), 3360);
+}
+
+void decode_g_wmap_land_attributes(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_land_attributes), source, 768);
+}
+
+void encode_g_wmap_land_attributes(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_land_attributes), 768);
+}
+
+void decode_g_wmap_spirit_sprites(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_spirit_sprites), source, 228);
+}
+
+void encode_g_wmap_spirit_sprites(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_spirit_sprites), 228);
+}
+
+void decode_g_wmap_flag_event_lands(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_flag_event_lands), source, 64);
+}
+
+void encode_g_wmap_flag_event_lands(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_flag_event_lands), 64);
+}
+
+void decode_g_wmap_flag_event_current_lands(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_flag_event_current_lands), source, 64);
+}
+
+void encode_g_wmap_flag_event_current_lands(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_flag_event_current_lands), 64);
+}
+
+void decode_g_wmap_label_width_scales(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_label_width_scales), source, 36);
+}
+
+void encode_g_wmap_label_width_scales(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_label_width_scales), 36);
+}
+
+void decode_g_wmap_land_label_widths(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_land_label_widths), source, 276);
+}
+
+void encode_g_wmap_land_label_widths(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_land_label_widths), 276);
+}
+
+void decode_g_wmap_label_clut_row(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_label_clut_row), source, 4);
+}
+
+void encode_g_wmap_label_clut_row(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_label_clut_row), 4);
+}
+
+void decode_g_wmap_land_label_cells(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_land_label_cells), source, 128);
+}
+
+void encode_g_wmap_land_label_cells(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_land_label_cells), 128);
+}
+
+void decode_g_wmap_auxiliary_label_glyphs(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_auxiliary_label_glyphs), source, 32);
+}
+
+void encode_g_wmap_auxiliary_label_glyphs(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_auxiliary_label_glyphs), 32);
+}
+
+void decode_g_wmap_auxiliary_label_chars(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_auxiliary_label_chars), source, 48);
+}
+
+void encode_g_wmap_auxiliary_label_chars(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_auxiliary_label_chars), 48);
+}
+
+void decode_element_g_wmap_fill_quad_template(const uint8_t *source, POLY_F4 &element, KeshUnitDecodeContext *context) {
+    kesh_unit_decode_tag(element, source, context, "g_wmap_fill_quad_template.tag");
+    std::memcpy(&element.r0, source + 4, 20);
+}
+
+void encode_element_g_wmap_fill_quad_template(const POLY_F4 &element, uint8_t *destination) {
+    kesh_unit_encode_tag(element, destination, "g_wmap_fill_quad_template.tag");
+    std::memcpy(destination + 4, &element.r0, 20);
+}
+
+void decode_g_wmap_fill_quad_template(const uint8_t *source, KeshUnitDecodeContext *context) {
+    decode_element_g_wmap_fill_quad_template(source, g_wmap_fill_quad_template, context);
+}
+
+void encode_g_wmap_fill_quad_template(uint8_t *destination) {
+    encode_element_g_wmap_fill_quad_template(g_wmap_fill_quad_template, destination);
+}
+
+void decode_g_wmap_controller_ports(const uint8_t *source, KeshUnitDecodeContext *context) {
+    kesh_unit_store_pointer(kesh_unit_storage_g_wmap_controller_ports, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_wmap_controller_ports"));
+}
+
+void encode_g_wmap_controller_ports(uint8_t *destination) {
+    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(kesh_unit_storage_g_wmap_controller_ports), "g_wmap_controller_ports"));
+}
+
+void decode_g_wmap_view_sequence_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 2; ++i) {
+        kesh_unit_store_code(g_wmap_view_sequence_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_view_sequence_steps"));
+    }
+}
+
+void encode_g_wmap_view_sequence_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 2; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_view_sequence_steps[i]), "g_wmap_view_sequence_steps"));
+    }
+}
+
+void decode_g_wmap_input_scripts(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 3; ++i) {
+        kesh_unit_store_pointer(kesh_unit_storage_g_wmap_input_scripts[i], kesh_unit_decode_pointer(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_input_scripts"));
+    }
+}
+
+void encode_g_wmap_input_scripts(uint8_t *destination) {
+    for (size_t i = 0; i < 3; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_pointer(kesh_unit_pointer_of(kesh_unit_storage_g_wmap_input_scripts[i]), "g_wmap_input_scripts"));
+    }
+}
+
+void decode_g_wmap_loop_result(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_loop_result), source, 4);
+}
+
+void encode_g_wmap_loop_result(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_loop_result), 4);
+}
+
+void decode_element_g_wmap_backdrop_front_quads(const uint8_t *source, POLY_FT4 &element, KeshUnitDecodeContext *context) {
+    kesh_unit_decode_tag(element, source, context, "g_wmap_backdrop_front_quads.tag");
+    std::memcpy(&element.r0, source + 4, 36);
+}
+
+void encode_element_g_wmap_backdrop_front_quads(const POLY_FT4 &element, uint8_t *destination) {
+    kesh_unit_encode_tag(element, destination, "g_wmap_backdrop_front_quads.tag");
+    std::memcpy(destination + 4, &element.r0, 36);
+}
+
+void decode_g_wmap_backdrop_front_quads(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i0 = 0; i0 < 4; ++i0) {
+        decode_element_g_wmap_backdrop_front_quads(source + i0 * 40, g_wmap_backdrop_front_quads[i0], context);
+    }
+}
+
+void encode_g_wmap_backdrop_front_quads(uint8_t *destination) {
+    for (size_t i0 = 0; i0 < 4; ++i0) {
+        encode_element_g_wmap_backdrop_front_quads(g_wmap_backdrop_front_quads[i0], destination + i0 * 40);
+    }
+}
+
+void decode_element_g_wmap_backdrop_back_quads(const uint8_t *source, POLY_FT4 &element, KeshUnitDecodeContext *context) {
+    kesh_unit_decode_tag(element, source, context, "g_wmap_backdrop_back_quads.tag");
+    std::memcpy(&element.r0, source + 4, 36);
+}
+
+void encode_element_g_wmap_backdrop_back_quads(const POLY_FT4 &element, uint8_t *destination) {
+    kesh_unit_encode_tag(element, destination, "g_wmap_backdrop_back_quads.tag");
+    std::memcpy(destination + 4, &element.r0, 36);
+}
+
+void decode_g_wmap_backdrop_back_quads(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i0 = 0; i0 < 4; ++i0) {
+        decode_element_g_wmap_backdrop_back_quads(source + i0 * 40, g_wmap_backdrop_back_quads[i0], context);
+    }
+}
+
+void encode_g_wmap_backdrop_back_quads(uint8_t *destination) {
+    for (size_t i0 = 0; i0 < 4; ++i0) {
+        encode_element_g_wmap_backdrop_back_quads(g_wmap_backdrop_back_quads[i0], destination + i0 * 40);
+    }
+}
+
+void decode_element_g_wmap_screen_fade_quad(const uint8_t *source, POLY_FT4 &element, KeshUnitDecodeContext *context) {
+    kesh_unit_decode_tag(element, source, context, "g_wmap_screen_fade_quad.tag");
+    std::memcpy(&element.r0, source + 4, 36);
+}
+
+void encode_element_g_wmap_screen_fade_quad(const POLY_FT4 &element, uint8_t *destination) {
+    kesh_unit_encode_tag(element, destination, "g_wmap_screen_fade_quad.tag");
+    std::memcpy(destination + 4, &element.r0, 36);
+}
+
+void decode_g_wmap_screen_fade_quad(const uint8_t *source, KeshUnitDecodeContext *context) {
+    decode_element_g_wmap_screen_fade_quad(source, g_wmap_screen_fade_quad, context);
+}
+
+void encode_g_wmap_screen_fade_quad(uint8_t *destination) {
+    encode_element_g_wmap_screen_fade_quad(g_wmap_screen_fade_quad, destination);
+}
+
+void decode_element_g_wmap_backdrop_gradient_template(const uint8_t *source, POLY_G4 &element, KeshUnitDecodeContext *context) {
+    kesh_unit_decode_tag(element, source, context, "g_wmap_backdrop_gradient_template.tag");
+    std::memcpy(&element.r0, source + 4, 32);
+}
+
+void encode_element_g_wmap_backdrop_gradient_template(const POLY_G4 &element, uint8_t *destination) {
+    kesh_unit_encode_tag(element, destination, "g_wmap_backdrop_gradient_template.tag");
+    std::memcpy(destination + 4, &element.r0, 32);
+}
+
+void decode_g_wmap_backdrop_gradient_template(const uint8_t *source, KeshUnitDecodeContext *context) {
+    decode_element_g_wmap_backdrop_gradient_template(source, g_wmap_backdrop_gradient_template, context);
+}
+
+void encode_g_wmap_backdrop_gradient_template(uint8_t *destination) {
+    encode_element_g_wmap_backdrop_gradient_template(g_wmap_backdrop_gradient_template, destination);
+}
+
+void decode_g_wmap_backdrop_scroll(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_backdrop_scroll), source, 4);
+}
+
+void encode_g_wmap_backdrop_scroll(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_backdrop_scroll), 4);
+}
+
+void decode_element_g_wmap_prompt_sprite_template(const uint8_t *source, SPRT &element, KeshUnitDecodeContext *context) {
+    kesh_unit_decode_tag(element, source, context, "g_wmap_prompt_sprite_template.tag");
+    std::memcpy(&element.r0, source + 4, 16);
+}
+
+void encode_element_g_wmap_prompt_sprite_template(const SPRT &element, uint8_t *destination) {
+    kesh_unit_encode_tag(element, destination, "g_wmap_prompt_sprite_template.tag");
+    std::memcpy(destination + 4, &element.r0, 16);
+}
+
+void decode_g_wmap_prompt_sprite_template(const uint8_t *source, KeshUnitDecodeContext *context) {
+    decode_element_g_wmap_prompt_sprite_template(source, g_wmap_prompt_sprite_template, context);
+}
+
+void encode_g_wmap_prompt_sprite_template(uint8_t *destination) {
+    encode_element_g_wmap_prompt_sprite_template(g_wmap_prompt_sprite_template, destination);
+}
+
+void decode_element_g_wmap_menu_triangles(const uint8_t *source, WmapTriangle &element, KeshUnitDecodeContext *context) {
+    kesh_unit_decode_tag(element, source, context, "g_wmap_menu_triangles.tag");
+    std::memcpy(&element.r0, source + 4, 24);
+}
+
+void encode_element_g_wmap_menu_triangles(const WmapTriangle &element, uint8_t *destination) {
+    kesh_unit_encode_tag(element, destination, "g_wmap_menu_triangles.tag");
+    std::memcpy(destination + 4, &element.r0, 24);
+}
+
+void decode_g_wmap_menu_triangles(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i0 = 0; i0 < 28; ++i0) {
+        decode_element_g_wmap_menu_triangles(source + i0 * 28, g_wmap_menu_triangles[i0], context);
+    }
+}
+
+void encode_g_wmap_menu_triangles(uint8_t *destination) {
+    for (size_t i0 = 0; i0 < 28; ++i0) {
+        encode_element_g_wmap_menu_triangles(g_wmap_menu_triangles[i0], destination + i0 * 28);
+    }
+}
+
+void decode_element_g_wmap_loading_quad(const uint8_t *source, POLY_FT4 &element, KeshUnitDecodeContext *context) {
+    kesh_unit_decode_tag(element, source, context, "g_wmap_loading_quad.tag");
+    std::memcpy(&element.r0, source + 4, 36);
+}
+
+void encode_element_g_wmap_loading_quad(const POLY_FT4 &element, uint8_t *destination) {
+    kesh_unit_encode_tag(element, destination, "g_wmap_loading_quad.tag");
+    std::memcpy(destination + 4, &element.r0, 36);
+}
+
+void decode_g_wmap_loading_quad(const uint8_t *source, KeshUnitDecodeContext *context) {
+    decode_element_g_wmap_loading_quad(source, g_wmap_loading_quad, context);
+}
+
+void encode_g_wmap_loading_quad(uint8_t *destination) {
+    encode_element_g_wmap_loading_quad(g_wmap_loading_quad, destination);
+}
+
+void decode_g_wmap_land_focus_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 10; ++i) {
+        kesh_unit_store_code(g_wmap_land_focus_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_focus_steps"));
+    }
+}
+
+void encode_g_wmap_land_focus_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 10; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_focus_steps[i]), "g_wmap_land_focus_steps"));
+    }
+}
+
+void decode_g_wmap_sprite_textures(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_sprite_textures), source, 1344);
+}
+
+void encode_g_wmap_sprite_textures(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_sprite_textures), 1344);
+}
+
+void decode_g_wmap_land_entry_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_entry_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_entry_steps"));
+    }
+}
+
+void encode_g_wmap_land_entry_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_entry_steps[i]), "g_wmap_land_entry_steps"));
+    }
+}
+
+void decode_g_wmap_land_return_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_return_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_return_steps"));
+    }
+}
+
+void encode_g_wmap_land_return_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_return_steps[i]), "g_wmap_land_return_steps"));
+    }
+}
+
+void decode_g_wmap_transition_mesh_vertices(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_transition_mesh_vertices), source, 2112);
+}
+
+void encode_g_wmap_transition_mesh_vertices(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_transition_mesh_vertices), 2112);
+}
+
+void decode_element_g_wmap_transition_mesh_triangles_0(const uint8_t *source, WmapTriangle &element, KeshUnitDecodeContext *context) {
+    kesh_unit_decode_tag(element, source, context, "g_wmap_transition_mesh_triangles_0.tag");
+    std::memcpy(&element.r0, source + 4, 24);
+}
+
+void encode_element_g_wmap_transition_mesh_triangles_0(const WmapTriangle &element, uint8_t *destination) {
+    kesh_unit_encode_tag(element, destination, "g_wmap_transition_mesh_triangles_0.tag");
+    std::memcpy(destination + 4, &element.r0, 24);
+}
+
+void decode_g_wmap_transition_mesh_triangles_0(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i0 = 0; i0 < 176; ++i0) {
+        decode_element_g_wmap_transition_mesh_triangles_0(source + i0 * 28, g_wmap_transition_mesh_triangles_0[i0], context);
+    }
+}
+
+void encode_g_wmap_transition_mesh_triangles_0(uint8_t *destination) {
+    for (size_t i0 = 0; i0 < 176; ++i0) {
+        encode_element_g_wmap_transition_mesh_triangles_0(g_wmap_transition_mesh_triangles_0[i0], destination + i0 * 28);
+    }
+}
+
+void decode_g_wmap_transition_mesh_motion_0(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_transition_mesh_motion_0), source, 4224);
+}
+
+void encode_g_wmap_transition_mesh_motion_0(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_transition_mesh_motion_0), 4224);
+}
+
+void decode_g_wmap_transition_mesh_motion_1(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_transition_mesh_motion_1), source, 4224);
+}
+
+void encode_g_wmap_transition_mesh_motion_1(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_transition_mesh_motion_1), 4224);
+}
+
+void decode_g_wmap_land_effect_18_timeline_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 22; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_18_timeline_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_18_timeline_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_18_timeline_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 22; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_18_timeline_steps[i]), "g_wmap_land_effect_18_timeline_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_18_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_18_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_18_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_18_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_18_steps[i]), "g_wmap_land_effect_18_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_18_sequence_1_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_18_sequence_1_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_18_sequence_1_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_18_sequence_1_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_18_sequence_1_steps[i]), "g_wmap_land_effect_18_sequence_1_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_18_sequence_2_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 10; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_18_sequence_2_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_18_sequence_2_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_18_sequence_2_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 10; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_18_sequence_2_steps[i]), "g_wmap_land_effect_18_sequence_2_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_18_sequence_3_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_18_sequence_3_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_18_sequence_3_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_18_sequence_3_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_18_sequence_3_steps[i]), "g_wmap_land_effect_18_sequence_3_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_18_sequence_4_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_18_sequence_4_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_18_sequence_4_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_18_sequence_4_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_18_sequence_4_steps[i]), "g_wmap_land_effect_18_sequence_4_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_18_sequence_5_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_18_sequence_5_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_18_sequence_5_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_18_sequence_5_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_18_sequence_5_steps[i]), "g_wmap_land_effect_18_sequence_5_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_18_sequence_6_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_18_sequence_6_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_18_sequence_6_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_18_sequence_6_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_18_sequence_6_steps[i]), "g_wmap_land_effect_18_sequence_6_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_18_sequence_7_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_18_sequence_7_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_18_sequence_7_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_18_sequence_7_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_18_sequence_7_steps[i]), "g_wmap_land_effect_18_sequence_7_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_18_sequence_8_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_18_sequence_8_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_18_sequence_8_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_18_sequence_8_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_18_sequence_8_steps[i]), "g_wmap_land_effect_18_sequence_8_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_18_sequence_9_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_18_sequence_9_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_18_sequence_9_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_18_sequence_9_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_18_sequence_9_steps[i]), "g_wmap_land_effect_18_sequence_9_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_18_sequence_10_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_18_sequence_10_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_18_sequence_10_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_18_sequence_10_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_18_sequence_10_steps[i]), "g_wmap_land_effect_18_sequence_10_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_18_sequence_11_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_18_sequence_11_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_18_sequence_11_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_18_sequence_11_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_18_sequence_11_steps[i]), "g_wmap_land_effect_18_sequence_11_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_04_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_04_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_04_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_04_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_04_steps[i]), "g_wmap_land_effect_04_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_04_timeline_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 20; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_04_timeline_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_04_timeline_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_04_timeline_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 20; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_04_timeline_steps[i]), "g_wmap_land_effect_04_timeline_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_04_sequence_1_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_04_sequence_1_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_04_sequence_1_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_04_sequence_1_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_04_sequence_1_steps[i]), "g_wmap_land_effect_04_sequence_1_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_04_sequence_2_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_04_sequence_2_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_04_sequence_2_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_04_sequence_2_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_04_sequence_2_steps[i]), "g_wmap_land_effect_04_sequence_2_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_04_sequence_3_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_04_sequence_3_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_04_sequence_3_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_04_sequence_3_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_04_sequence_3_steps[i]), "g_wmap_land_effect_04_sequence_3_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_04_sequence_4_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_04_sequence_4_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_04_sequence_4_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_04_sequence_4_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_04_sequence_4_steps[i]), "g_wmap_land_effect_04_sequence_4_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_04_sequence_5_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_04_sequence_5_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_04_sequence_5_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_04_sequence_5_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_04_sequence_5_steps[i]), "g_wmap_land_effect_04_sequence_5_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_04_sequence_6_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_04_sequence_6_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_04_sequence_6_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_04_sequence_6_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_04_sequence_6_steps[i]), "g_wmap_land_effect_04_sequence_6_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_04_sequence_7_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_04_sequence_7_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_04_sequence_7_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_04_sequence_7_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_04_sequence_7_steps[i]), "g_wmap_land_effect_04_sequence_7_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_04_sequence_8_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_04_sequence_8_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_04_sequence_8_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_04_sequence_8_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_04_sequence_8_steps[i]), "g_wmap_land_effect_04_sequence_8_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_04_sequence_9_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_04_sequence_9_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_04_sequence_9_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_04_sequence_9_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_04_sequence_9_steps[i]), "g_wmap_land_effect_04_sequence_9_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_01_timeline_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 14; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_01_timeline_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_01_timeline_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_01_timeline_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 14; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_01_timeline_steps[i]), "g_wmap_land_effect_01_timeline_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_01_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_01_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_01_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_01_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_01_steps[i]), "g_wmap_land_effect_01_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_01_sequence_1_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_01_sequence_1_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_01_sequence_1_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_01_sequence_1_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_01_sequence_1_steps[i]), "g_wmap_land_effect_01_sequence_1_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_01_sequence_2_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_01_sequence_2_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_01_sequence_2_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_01_sequence_2_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_01_sequence_2_steps[i]), "g_wmap_land_effect_01_sequence_2_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_01_sequence_3_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_01_sequence_3_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_01_sequence_3_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_01_sequence_3_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_01_sequence_3_steps[i]), "g_wmap_land_effect_01_sequence_3_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_01_sequence_4_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_01_sequence_4_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_01_sequence_4_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_01_sequence_4_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_01_sequence_4_steps[i]), "g_wmap_land_effect_01_sequence_4_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_01_sequence_5_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_01_sequence_5_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_01_sequence_5_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_01_sequence_5_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_01_sequence_5_steps[i]), "g_wmap_land_effect_01_sequence_5_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_01_sequence_6_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_01_sequence_6_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_01_sequence_6_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_01_sequence_6_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_01_sequence_6_steps[i]), "g_wmap_land_effect_01_sequence_6_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_01_sequence_7_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_01_sequence_7_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_01_sequence_7_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_01_sequence_7_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_01_sequence_7_steps[i]), "g_wmap_land_effect_01_sequence_7_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_01_sequence_8_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_01_sequence_8_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_01_sequence_8_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_01_sequence_8_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_01_sequence_8_steps[i]), "g_wmap_land_effect_01_sequence_8_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_13_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_13_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_13_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_13_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_13_steps[i]), "g_wmap_land_effect_13_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_13_timeline_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 22; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_13_timeline_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_13_timeline_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_13_timeline_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 22; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_13_timeline_steps[i]), "g_wmap_land_effect_13_timeline_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_13_sequence_1_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_13_sequence_1_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_13_sequence_1_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_13_sequence_1_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_13_sequence_1_steps[i]), "g_wmap_land_effect_13_sequence_1_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_13_sequence_2_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_13_sequence_2_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_13_sequence_2_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_13_sequence_2_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_13_sequence_2_steps[i]), "g_wmap_land_effect_13_sequence_2_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_13_sequence_3_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_13_sequence_3_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_13_sequence_3_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_13_sequence_3_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_13_sequence_3_steps[i]), "g_wmap_land_effect_13_sequence_3_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_13_sequence_4_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_13_sequence_4_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_13_sequence_4_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_13_sequence_4_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_13_sequence_4_steps[i]), "g_wmap_land_effect_13_sequence_4_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_13_sequence_5_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_13_sequence_5_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_13_sequence_5_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_13_sequence_5_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_13_sequence_5_steps[i]), "g_wmap_land_effect_13_sequence_5_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_13_sequence_6_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_13_sequence_6_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_13_sequence_6_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_13_sequence_6_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_13_sequence_6_steps[i]), "g_wmap_land_effect_13_sequence_6_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_13_sequence_7_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_13_sequence_7_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_13_sequence_7_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_13_sequence_7_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_13_sequence_7_steps[i]), "g_wmap_land_effect_13_sequence_7_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_13_sequence_8_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_13_sequence_8_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_13_sequence_8_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_13_sequence_8_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_13_sequence_8_steps[i]), "g_wmap_land_effect_13_sequence_8_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_13_sequence_9_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_13_sequence_9_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_13_sequence_9_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_13_sequence_9_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_13_sequence_9_steps[i]), "g_wmap_land_effect_13_sequence_9_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_13_sequence_10_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_13_sequence_10_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_13_sequence_10_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_13_sequence_10_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_13_sequence_10_steps[i]), "g_wmap_land_effect_13_sequence_10_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_13_sequence_11_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_13_sequence_11_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_13_sequence_11_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_13_sequence_11_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_13_sequence_11_steps[i]), "g_wmap_land_effect_13_sequence_11_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_13_sequence_12_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_13_sequence_12_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_13_sequence_12_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_13_sequence_12_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_13_sequence_12_steps[i]), "g_wmap_land_effect_13_sequence_12_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_26_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_26_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_26_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_26_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_26_steps[i]), "g_wmap_land_effect_26_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_26_timeline_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 20; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_26_timeline_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_26_timeline_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_26_timeline_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 20; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_26_timeline_steps[i]), "g_wmap_land_effect_26_timeline_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_26_sequence_1_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_26_sequence_1_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_26_sequence_1_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_26_sequence_1_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_26_sequence_1_steps[i]), "g_wmap_land_effect_26_sequence_1_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_26_sequence_2_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_26_sequence_2_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_26_sequence_2_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_26_sequence_2_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_26_sequence_2_steps[i]), "g_wmap_land_effect_26_sequence_2_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_26_sequence_3_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_26_sequence_3_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_26_sequence_3_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_26_sequence_3_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_26_sequence_3_steps[i]), "g_wmap_land_effect_26_sequence_3_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_26_sequence_4_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_26_sequence_4_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_26_sequence_4_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_26_sequence_4_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_26_sequence_4_steps[i]), "g_wmap_land_effect_26_sequence_4_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_26_sequence_5_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_26_sequence_5_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_26_sequence_5_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_26_sequence_5_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_26_sequence_5_steps[i]), "g_wmap_land_effect_26_sequence_5_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_26_sequence_6_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_26_sequence_6_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_26_sequence_6_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_26_sequence_6_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_26_sequence_6_steps[i]), "g_wmap_land_effect_26_sequence_6_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_26_sequence_7_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_26_sequence_7_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_26_sequence_7_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_26_sequence_7_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_26_sequence_7_steps[i]), "g_wmap_land_effect_26_sequence_7_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_26_sequence_8_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_26_sequence_8_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_26_sequence_8_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_26_sequence_8_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_26_sequence_8_steps[i]), "g_wmap_land_effect_26_sequence_8_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_26_sequence_9_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_26_sequence_9_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_26_sequence_9_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_26_sequence_9_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_26_sequence_9_steps[i]), "g_wmap_land_effect_26_sequence_9_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_26_sequence_10_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_26_sequence_10_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_26_sequence_10_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_26_sequence_10_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_26_sequence_10_steps[i]), "g_wmap_land_effect_26_sequence_10_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_26_sequence_11_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_26_sequence_11_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_26_sequence_11_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_26_sequence_11_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_26_sequence_11_steps[i]), "g_wmap_land_effect_26_sequence_11_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_32_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_32_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_32_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_32_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_32_steps[i]), "g_wmap_land_effect_32_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_32_timeline_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 16; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_32_timeline_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_32_timeline_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_32_timeline_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 16; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_32_timeline_steps[i]), "g_wmap_land_effect_32_timeline_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_32_sequence_1_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_32_sequence_1_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_32_sequence_1_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_32_sequence_1_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_32_sequence_1_steps[i]), "g_wmap_land_effect_32_sequence_1_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_32_sequence_2_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_32_sequence_2_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_32_sequence_2_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_32_sequence_2_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_32_sequence_2_steps[i]), "g_wmap_land_effect_32_sequence_2_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_32_sequence_3_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_32_sequence_3_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_32_sequence_3_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_32_sequence_3_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_32_sequence_3_steps[i]), "g_wmap_land_effect_32_sequence_3_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_32_sequence_4_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_32_sequence_4_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_32_sequence_4_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_32_sequence_4_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_32_sequence_4_steps[i]), "g_wmap_land_effect_32_sequence_4_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_32_sequence_5_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_32_sequence_5_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_32_sequence_5_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_32_sequence_5_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_32_sequence_5_steps[i]), "g_wmap_land_effect_32_sequence_5_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_32_sequence_6_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_32_sequence_6_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_32_sequence_6_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_32_sequence_6_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_32_sequence_6_steps[i]), "g_wmap_land_effect_32_sequence_6_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_32_sequence_7_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_32_sequence_7_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_32_sequence_7_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_32_sequence_7_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_32_sequence_7_steps[i]), "g_wmap_land_effect_32_sequence_7_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_32_sequence_8_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_32_sequence_8_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_32_sequence_8_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_32_sequence_8_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_32_sequence_8_steps[i]), "g_wmap_land_effect_32_sequence_8_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_32_sequence_9_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_32_sequence_9_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_32_sequence_9_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_32_sequence_9_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_32_sequence_9_steps[i]), "g_wmap_land_effect_32_sequence_9_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_32_sequence_10_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_32_sequence_10_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_32_sequence_10_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_32_sequence_10_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_32_sequence_10_steps[i]), "g_wmap_land_effect_32_sequence_10_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_15_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_15_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_15_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_15_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_15_steps[i]), "g_wmap_land_effect_15_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_15_timeline_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 18; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_15_timeline_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_15_timeline_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_15_timeline_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 18; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_15_timeline_steps[i]), "g_wmap_land_effect_15_timeline_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_15_sequence_1_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_15_sequence_1_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_15_sequence_1_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_15_sequence_1_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_15_sequence_1_steps[i]), "g_wmap_land_effect_15_sequence_1_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_15_sequence_2_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_15_sequence_2_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_15_sequence_2_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_15_sequence_2_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_15_sequence_2_steps[i]), "g_wmap_land_effect_15_sequence_2_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_15_sequence_3_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_15_sequence_3_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_15_sequence_3_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_15_sequence_3_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_15_sequence_3_steps[i]), "g_wmap_land_effect_15_sequence_3_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_15_sequence_4_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_15_sequence_4_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_15_sequence_4_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_15_sequence_4_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_15_sequence_4_steps[i]), "g_wmap_land_effect_15_sequence_4_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_15_sequence_5_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_15_sequence_5_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_15_sequence_5_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_15_sequence_5_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_15_sequence_5_steps[i]), "g_wmap_land_effect_15_sequence_5_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_15_sequence_6_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_15_sequence_6_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_15_sequence_6_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_15_sequence_6_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_15_sequence_6_steps[i]), "g_wmap_land_effect_15_sequence_6_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_15_sequence_7_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_15_sequence_7_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_15_sequence_7_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_15_sequence_7_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_15_sequence_7_steps[i]), "g_wmap_land_effect_15_sequence_7_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_15_sequence_8_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_15_sequence_8_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_15_sequence_8_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_15_sequence_8_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_15_sequence_8_steps[i]), "g_wmap_land_effect_15_sequence_8_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_15_sequence_9_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_15_sequence_9_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_15_sequence_9_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_15_sequence_9_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_15_sequence_9_steps[i]), "g_wmap_land_effect_15_sequence_9_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_15_sequence_10_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_15_sequence_10_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_15_sequence_10_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_15_sequence_10_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_15_sequence_10_steps[i]), "g_wmap_land_effect_15_sequence_10_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_02_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_02_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_02_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_02_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_02_steps[i]), "g_wmap_land_effect_02_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_02_timeline_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 12; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_02_timeline_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_02_timeline_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_02_timeline_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 12; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_02_timeline_steps[i]), "g_wmap_land_effect_02_timeline_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_02_sequence_1_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_02_sequence_1_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_02_sequence_1_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_02_sequence_1_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_02_sequence_1_steps[i]), "g_wmap_land_effect_02_sequence_1_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_02_sequence_2_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_02_sequence_2_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_02_sequence_2_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_02_sequence_2_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_02_sequence_2_steps[i]), "g_wmap_land_effect_02_sequence_2_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_02_sequence_3_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_02_sequence_3_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_02_sequence_3_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_02_sequence_3_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_02_sequence_3_steps[i]), "g_wmap_land_effect_02_sequence_3_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_02_sequence_4_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_02_sequence_4_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_02_sequence_4_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_02_sequence_4_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_02_sequence_4_steps[i]), "g_wmap_land_effect_02_sequence_4_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_02_sequence_5_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_02_sequence_5_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_02_sequence_5_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_02_sequence_5_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_02_sequence_5_steps[i]), "g_wmap_land_effect_02_sequence_5_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_02_sequence_6_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_02_sequence_6_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_02_sequence_6_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_02_sequence_6_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_02_sequence_6_steps[i]), "g_wmap_land_effect_02_sequence_6_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_07_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_07_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_07_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_07_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_07_steps[i]), "g_wmap_land_effect_07_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_07_timeline_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 22; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_07_timeline_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_07_timeline_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_07_timeline_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 22; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_07_timeline_steps[i]), "g_wmap_land_effect_07_timeline_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_07_sequence_1_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_07_sequence_1_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_07_sequence_1_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_07_sequence_1_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_07_sequence_1_steps[i]), "g_wmap_land_effect_07_sequence_1_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_07_sequence_2_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_07_sequence_2_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_07_sequence_2_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_07_sequence_2_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_07_sequence_2_steps[i]), "g_wmap_land_effect_07_sequence_2_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_07_sequence_3_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_07_sequence_3_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_07_sequence_3_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_07_sequence_3_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_07_sequence_3_steps[i]), "g_wmap_land_effect_07_sequence_3_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_07_sequence_4_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_07_sequence_4_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_07_sequence_4_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_07_sequence_4_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_07_sequence_4_steps[i]), "g_wmap_land_effect_07_sequence_4_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_07_sequence_5_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_07_sequence_5_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_07_sequence_5_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_07_sequence_5_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_07_sequence_5_steps[i]), "g_wmap_land_effect_07_sequence_5_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_07_sequence_6_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_07_sequence_6_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_07_sequence_6_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_07_sequence_6_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_07_sequence_6_steps[i]), "g_wmap_land_effect_07_sequence_6_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_07_sequence_7_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_07_sequence_7_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_07_sequence_7_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_07_sequence_7_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_07_sequence_7_steps[i]), "g_wmap_land_effect_07_sequence_7_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_07_sequence_8_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_07_sequence_8_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_07_sequence_8_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_07_sequence_8_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_07_sequence_8_steps[i]), "g_wmap_land_effect_07_sequence_8_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_07_sequence_9_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_07_sequence_9_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_07_sequence_9_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_07_sequence_9_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_07_sequence_9_steps[i]), "g_wmap_land_effect_07_sequence_9_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_07_sequence_10_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_07_sequence_10_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_07_sequence_10_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_07_sequence_10_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_07_sequence_10_steps[i]), "g_wmap_land_effect_07_sequence_10_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_07_sequence_11_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_07_sequence_11_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_07_sequence_11_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_07_sequence_11_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_07_sequence_11_steps[i]), "g_wmap_land_effect_07_sequence_11_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_30_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_30_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_30_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_30_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_30_steps[i]), "g_wmap_land_effect_30_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_30_timeline_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 24; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_30_timeline_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_30_timeline_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_30_timeline_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 24; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_30_timeline_steps[i]), "g_wmap_land_effect_30_timeline_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_30_sequence_1_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_30_sequence_1_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_30_sequence_1_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_30_sequence_1_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_30_sequence_1_steps[i]), "g_wmap_land_effect_30_sequence_1_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_30_sequence_2_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_30_sequence_2_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_30_sequence_2_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_30_sequence_2_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_30_sequence_2_steps[i]), "g_wmap_land_effect_30_sequence_2_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_30_sequence_3_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_30_sequence_3_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_30_sequence_3_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_30_sequence_3_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_30_sequence_3_steps[i]), "g_wmap_land_effect_30_sequence_3_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_30_sequence_4_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_30_sequence_4_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_30_sequence_4_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_30_sequence_4_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_30_sequence_4_steps[i]), "g_wmap_land_effect_30_sequence_4_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_30_sequence_5_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_30_sequence_5_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_30_sequence_5_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_30_sequence_5_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_30_sequence_5_steps[i]), "g_wmap_land_effect_30_sequence_5_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_30_sequence_6_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_30_sequence_6_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_30_sequence_6_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_30_sequence_6_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_30_sequence_6_steps[i]), "g_wmap_land_effect_30_sequence_6_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_30_sequence_7_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_30_sequence_7_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_30_sequence_7_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_30_sequence_7_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_30_sequence_7_steps[i]), "g_wmap_land_effect_30_sequence_7_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_30_sequence_8_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_30_sequence_8_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_30_sequence_8_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_30_sequence_8_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_30_sequence_8_steps[i]), "g_wmap_land_effect_30_sequence_8_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_30_sequence_9_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_30_sequence_9_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_30_sequence_9_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_30_sequence_9_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_30_sequence_9_steps[i]), "g_wmap_land_effect_30_sequence_9_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_30_sequence_10_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_30_sequence_10_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_30_sequence_10_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_30_sequence_10_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_30_sequence_10_steps[i]), "g_wmap_land_effect_30_sequence_10_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_30_sequence_11_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_30_sequence_11_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_30_sequence_11_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_30_sequence_11_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_30_sequence_11_steps[i]), "g_wmap_land_effect_30_sequence_11_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_30_sequence_12_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_30_sequence_12_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_30_sequence_12_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_30_sequence_12_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_30_sequence_12_steps[i]), "g_wmap_land_effect_30_sequence_12_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_30_sequence_13_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_30_sequence_13_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_30_sequence_13_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_30_sequence_13_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_30_sequence_13_steps[i]), "g_wmap_land_effect_30_sequence_13_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_30_sequence_14_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_30_sequence_14_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_30_sequence_14_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_30_sequence_14_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_30_sequence_14_steps[i]), "g_wmap_land_effect_30_sequence_14_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_12_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_12_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_12_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_12_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_12_steps[i]), "g_wmap_land_effect_12_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_12_timeline_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 12; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_12_timeline_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_12_timeline_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_12_timeline_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 12; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_12_timeline_steps[i]), "g_wmap_land_effect_12_timeline_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_12_sequence_1_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_12_sequence_1_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_12_sequence_1_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_12_sequence_1_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_12_sequence_1_steps[i]), "g_wmap_land_effect_12_sequence_1_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_12_sequence_2_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_12_sequence_2_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_12_sequence_2_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_12_sequence_2_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_12_sequence_2_steps[i]), "g_wmap_land_effect_12_sequence_2_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_12_sequence_3_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_12_sequence_3_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_12_sequence_3_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_12_sequence_3_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_12_sequence_3_steps[i]), "g_wmap_land_effect_12_sequence_3_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_12_sequence_4_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_12_sequence_4_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_12_sequence_4_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_12_sequence_4_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_12_sequence_4_steps[i]), "g_wmap_land_effect_12_sequence_4_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_12_sequence_5_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_12_sequence_5_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_12_sequence_5_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_12_sequence_5_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_12_sequence_5_steps[i]), "g_wmap_land_effect_12_sequence_5_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_12_sequence_6_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_12_sequence_6_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_12_sequence_6_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_12_sequence_6_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_12_sequence_6_steps[i]), "g_wmap_land_effect_12_sequence_6_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_12_sequence_7_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_12_sequence_7_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_12_sequence_7_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_12_sequence_7_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_12_sequence_7_steps[i]), "g_wmap_land_effect_12_sequence_7_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_11_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_11_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_11_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_11_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_11_steps[i]), "g_wmap_land_effect_11_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_11_timeline_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 14; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_11_timeline_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_11_timeline_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_11_timeline_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 14; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_11_timeline_steps[i]), "g_wmap_land_effect_11_timeline_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_11_sequence_1_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_11_sequence_1_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_11_sequence_1_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_11_sequence_1_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_11_sequence_1_steps[i]), "g_wmap_land_effect_11_sequence_1_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_11_sequence_2_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_11_sequence_2_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_11_sequence_2_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_11_sequence_2_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_11_sequence_2_steps[i]), "g_wmap_land_effect_11_sequence_2_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_11_sequence_3_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_11_sequence_3_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_11_sequence_3_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_11_sequence_3_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_11_sequence_3_steps[i]), "g_wmap_land_effect_11_sequence_3_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_11_sequence_4_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_11_sequence_4_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_11_sequence_4_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_11_sequence_4_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_11_sequence_4_steps[i]), "g_wmap_land_effect_11_sequence_4_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_11_sequence_5_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_11_sequence_5_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_11_sequence_5_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_11_sequence_5_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_11_sequence_5_steps[i]), "g_wmap_land_effect_11_sequence_5_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_11_sequence_6_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_11_sequence_6_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_11_sequence_6_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_11_sequence_6_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_11_sequence_6_steps[i]), "g_wmap_land_effect_11_sequence_6_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_11_sequence_7_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_11_sequence_7_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_11_sequence_7_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_11_sequence_7_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_11_sequence_7_steps[i]), "g_wmap_land_effect_11_sequence_7_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_11_sequence_8_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_11_sequence_8_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_11_sequence_8_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_11_sequence_8_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_11_sequence_8_steps[i]), "g_wmap_land_effect_11_sequence_8_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_11_sequence_9_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_11_sequence_9_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_11_sequence_9_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_11_sequence_9_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_11_sequence_9_steps[i]), "g_wmap_land_effect_11_sequence_9_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_03_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_03_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_03_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_03_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_03_steps[i]), "g_wmap_land_effect_03_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_03_timeline_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 16; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_03_timeline_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_03_timeline_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_03_timeline_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 16; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_03_timeline_steps[i]), "g_wmap_land_effect_03_timeline_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_03_sequence_1_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_03_sequence_1_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_03_sequence_1_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_03_sequence_1_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_03_sequence_1_steps[i]), "g_wmap_land_effect_03_sequence_1_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_03_sequence_2_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_03_sequence_2_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_03_sequence_2_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_03_sequence_2_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_03_sequence_2_steps[i]), "g_wmap_land_effect_03_sequence_2_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_03_sequence_3_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_03_sequence_3_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_03_sequence_3_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_03_sequence_3_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_03_sequence_3_steps[i]), "g_wmap_land_effect_03_sequence_3_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_03_sequence_4_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_03_sequence_4_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_03_sequence_4_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_03_sequence_4_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_03_sequence_4_steps[i]), "g_wmap_land_effect_03_sequence_4_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_03_sequence_5_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_03_sequence_5_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_03_sequence_5_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_03_sequence_5_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_03_sequence_5_steps[i]), "g_wmap_land_effect_03_sequence_5_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_03_sequence_6_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_03_sequence_6_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_03_sequence_6_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_03_sequence_6_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_03_sequence_6_steps[i]), "g_wmap_land_effect_03_sequence_6_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_03_sequence_7_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_03_sequence_7_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_03_sequence_7_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_03_sequence_7_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_03_sequence_7_steps[i]), "g_wmap_land_effect_03_sequence_7_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_03_sequence_8_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_03_sequence_8_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_03_sequence_8_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_03_sequence_8_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_03_sequence_8_steps[i]), "g_wmap_land_effect_03_sequence_8_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_21_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_21_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_21_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_21_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_21_steps[i]), "g_wmap_land_effect_21_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_21_timeline_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 16; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_21_timeline_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_21_timeline_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_21_timeline_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 16; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_21_timeline_steps[i]), "g_wmap_land_effect_21_timeline_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_21_sequence_1_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 10; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_21_sequence_1_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_21_sequence_1_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_21_sequence_1_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 10; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_21_sequence_1_steps[i]), "g_wmap_land_effect_21_sequence_1_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_21_sequence_2_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_21_sequence_2_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_21_sequence_2_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_21_sequence_2_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_21_sequence_2_steps[i]), "g_wmap_land_effect_21_sequence_2_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_21_sequence_3_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_21_sequence_3_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_21_sequence_3_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_21_sequence_3_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_21_sequence_3_steps[i]), "g_wmap_land_effect_21_sequence_3_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_21_sequence_4_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_21_sequence_4_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_21_sequence_4_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_21_sequence_4_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_21_sequence_4_steps[i]), "g_wmap_land_effect_21_sequence_4_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_21_sequence_5_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_21_sequence_5_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_21_sequence_5_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_21_sequence_5_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_21_sequence_5_steps[i]), "g_wmap_land_effect_21_sequence_5_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_21_sequence_6_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_21_sequence_6_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_21_sequence_6_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_21_sequence_6_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_21_sequence_6_steps[i]), "g_wmap_land_effect_21_sequence_6_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_21_sequence_7_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_21_sequence_7_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_21_sequence_7_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_21_sequence_7_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_21_sequence_7_steps[i]), "g_wmap_land_effect_21_sequence_7_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_21_sequence_8_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_21_sequence_8_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_21_sequence_8_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_21_sequence_8_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_21_sequence_8_steps[i]), "g_wmap_land_effect_21_sequence_8_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_17_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_17_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_17_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_17_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_17_steps[i]), "g_wmap_land_effect_17_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_17_timeline_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 22; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_17_timeline_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_17_timeline_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_17_timeline_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 22; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_17_timeline_steps[i]), "g_wmap_land_effect_17_timeline_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_17_sequence_1_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_17_sequence_1_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_17_sequence_1_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_17_sequence_1_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_17_sequence_1_steps[i]), "g_wmap_land_effect_17_sequence_1_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_17_sequence_2_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_17_sequence_2_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_17_sequence_2_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_17_sequence_2_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_17_sequence_2_steps[i]), "g_wmap_land_effect_17_sequence_2_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_17_sequence_3_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_17_sequence_3_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_17_sequence_3_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_17_sequence_3_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_17_sequence_3_steps[i]), "g_wmap_land_effect_17_sequence_3_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_17_sequence_4_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_17_sequence_4_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_17_sequence_4_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_17_sequence_4_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_17_sequence_4_steps[i]), "g_wmap_land_effect_17_sequence_4_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_17_sequence_5_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_17_sequence_5_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_17_sequence_5_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_17_sequence_5_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_17_sequence_5_steps[i]), "g_wmap_land_effect_17_sequence_5_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_17_sequence_6_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_17_sequence_6_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_17_sequence_6_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_17_sequence_6_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_17_sequence_6_steps[i]), "g_wmap_land_effect_17_sequence_6_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_17_sequence_7_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_17_sequence_7_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_17_sequence_7_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_17_sequence_7_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_17_sequence_7_steps[i]), "g_wmap_land_effect_17_sequence_7_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_17_sequence_8_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_17_sequence_8_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_17_sequence_8_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_17_sequence_8_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_17_sequence_8_steps[i]), "g_wmap_land_effect_17_sequence_8_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_17_sequence_9_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_17_sequence_9_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_17_sequence_9_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_17_sequence_9_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_17_sequence_9_steps[i]), "g_wmap_land_effect_17_sequence_9_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_17_sequence_10_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_17_sequence_10_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_17_sequence_10_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_17_sequence_10_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_17_sequence_10_steps[i]), "g_wmap_land_effect_17_sequence_10_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_05_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_05_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_05_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_05_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_05_steps[i]), "g_wmap_land_effect_05_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_05_timeline_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 22; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_05_timeline_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_05_timeline_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_05_timeline_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 22; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_05_timeline_steps[i]), "g_wmap_land_effect_05_timeline_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_05_sequence_1_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_05_sequence_1_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_05_sequence_1_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_05_sequence_1_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_05_sequence_1_steps[i]), "g_wmap_land_effect_05_sequence_1_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_05_sequence_2_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_05_sequence_2_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_05_sequence_2_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_05_sequence_2_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_05_sequence_2_steps[i]), "g_wmap_land_effect_05_sequence_2_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_05_sequence_3_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_05_sequence_3_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_05_sequence_3_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_05_sequence_3_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_05_sequence_3_steps[i]), "g_wmap_land_effect_05_sequence_3_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_05_sequence_4_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_05_sequence_4_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_05_sequence_4_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_05_sequence_4_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_05_sequence_4_steps[i]), "g_wmap_land_effect_05_sequence_4_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_05_sequence_5_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_05_sequence_5_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_05_sequence_5_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_05_sequence_5_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_05_sequence_5_steps[i]), "g_wmap_land_effect_05_sequence_5_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_05_sequence_6_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_05_sequence_6_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_05_sequence_6_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_05_sequence_6_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_05_sequence_6_steps[i]), "g_wmap_land_effect_05_sequence_6_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_05_sequence_7_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_05_sequence_7_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_05_sequence_7_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_05_sequence_7_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_05_sequence_7_steps[i]), "g_wmap_land_effect_05_sequence_7_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_05_sequence_8_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_05_sequence_8_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_05_sequence_8_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_05_sequence_8_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_05_sequence_8_steps[i]), "g_wmap_land_effect_05_sequence_8_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_05_sequence_9_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_05_sequence_9_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_05_sequence_9_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_05_sequence_9_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_05_sequence_9_steps[i]), "g_wmap_land_effect_05_sequence_9_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_05_sequence_10_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_05_sequence_10_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_05_sequence_10_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_05_sequence_10_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_05_sequence_10_steps[i]), "g_wmap_land_effect_05_sequence_10_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_10_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_10_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_10_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_10_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_10_steps[i]), "g_wmap_land_effect_10_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_10_timeline_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 22; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_10_timeline_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_10_timeline_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_10_timeline_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 22; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_10_timeline_steps[i]), "g_wmap_land_effect_10_timeline_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_10_sequence_1_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_10_sequence_1_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_10_sequence_1_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_10_sequence_1_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_10_sequence_1_steps[i]), "g_wmap_land_effect_10_sequence_1_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_10_sequence_2_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_10_sequence_2_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_10_sequence_2_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_10_sequence_2_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_10_sequence_2_steps[i]), "g_wmap_land_effect_10_sequence_2_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_10_sequence_3_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_10_sequence_3_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_10_sequence_3_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_10_sequence_3_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_10_sequence_3_steps[i]), "g_wmap_land_effect_10_sequence_3_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_10_sequence_4_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_10_sequence_4_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_10_sequence_4_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_10_sequence_4_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_10_sequence_4_steps[i]), "g_wmap_land_effect_10_sequence_4_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_10_sequence_5_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_10_sequence_5_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_10_sequence_5_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_10_sequence_5_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_10_sequence_5_steps[i]), "g_wmap_land_effect_10_sequence_5_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_10_sequence_6_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_10_sequence_6_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_10_sequence_6_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_10_sequence_6_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_10_sequence_6_steps[i]), "g_wmap_land_effect_10_sequence_6_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_10_sequence_7_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_10_sequence_7_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_10_sequence_7_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_10_sequence_7_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_10_sequence_7_steps[i]), "g_wmap_land_effect_10_sequence_7_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_10_sequence_8_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_10_sequence_8_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_10_sequence_8_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_10_sequence_8_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_10_sequence_8_steps[i]), "g_wmap_land_effect_10_sequence_8_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_10_sequence_9_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_10_sequence_9_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_10_sequence_9_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_10_sequence_9_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_10_sequence_9_steps[i]), "g_wmap_land_effect_10_sequence_9_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_10_sequence_10_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_10_sequence_10_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_10_sequence_10_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_10_sequence_10_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_10_sequence_10_steps[i]), "g_wmap_land_effect_10_sequence_10_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_10_sequence_11_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_10_sequence_11_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_10_sequence_11_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_10_sequence_11_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_10_sequence_11_steps[i]), "g_wmap_land_effect_10_sequence_11_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_00_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_00_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_00_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_00_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_00_steps[i]), "g_wmap_land_effect_00_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_00_timeline_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 18; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_00_timeline_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_00_timeline_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_00_timeline_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 18; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_00_timeline_steps[i]), "g_wmap_land_effect_00_timeline_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_00_sequence_1_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_00_sequence_1_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_00_sequence_1_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_00_sequence_1_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_00_sequence_1_steps[i]), "g_wmap_land_effect_00_sequence_1_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_00_sequence_2_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_00_sequence_2_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_00_sequence_2_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_00_sequence_2_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_00_sequence_2_steps[i]), "g_wmap_land_effect_00_sequence_2_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_00_sequence_3_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_00_sequence_3_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_00_sequence_3_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_00_sequence_3_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_00_sequence_3_steps[i]), "g_wmap_land_effect_00_sequence_3_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_00_sequence_4_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_00_sequence_4_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_00_sequence_4_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_00_sequence_4_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_00_sequence_4_steps[i]), "g_wmap_land_effect_00_sequence_4_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_00_sequence_5_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_00_sequence_5_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_00_sequence_5_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_00_sequence_5_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_00_sequence_5_steps[i]), "g_wmap_land_effect_00_sequence_5_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_00_sequence_6_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_00_sequence_6_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_00_sequence_6_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_00_sequence_6_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_00_sequence_6_steps[i]), "g_wmap_land_effect_00_sequence_6_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_00_sequence_7_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_00_sequence_7_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_00_sequence_7_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_00_sequence_7_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_00_sequence_7_steps[i]), "g_wmap_land_effect_00_sequence_7_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_00_sequence_8_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_00_sequence_8_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_00_sequence_8_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_00_sequence_8_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_00_sequence_8_steps[i]), "g_wmap_land_effect_00_sequence_8_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_00_sequence_9_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_00_sequence_9_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_00_sequence_9_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_00_sequence_9_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_00_sequence_9_steps[i]), "g_wmap_land_effect_00_sequence_9_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_08_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_08_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_08_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_08_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_08_steps[i]), "g_wmap_land_effect_08_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_08_timeline_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 24; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_08_timeline_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_08_timeline_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_08_timeline_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 24; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_08_timeline_steps[i]), "g_wmap_land_effect_08_timeline_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_08_sequence_1_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_08_sequence_1_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_08_sequence_1_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_08_sequence_1_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_08_sequence_1_steps[i]), "g_wmap_land_effect_08_sequence_1_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_08_sequence_2_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_08_sequence_2_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_08_sequence_2_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_08_sequence_2_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_08_sequence_2_steps[i]), "g_wmap_land_effect_08_sequence_2_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_08_sequence_3_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_08_sequence_3_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_08_sequence_3_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_08_sequence_3_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_08_sequence_3_steps[i]), "g_wmap_land_effect_08_sequence_3_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_08_sequence_4_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_08_sequence_4_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_08_sequence_4_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_08_sequence_4_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_08_sequence_4_steps[i]), "g_wmap_land_effect_08_sequence_4_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_08_sequence_5_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_08_sequence_5_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_08_sequence_5_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_08_sequence_5_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_08_sequence_5_steps[i]), "g_wmap_land_effect_08_sequence_5_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_08_sequence_6_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_08_sequence_6_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_08_sequence_6_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_08_sequence_6_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_08_sequence_6_steps[i]), "g_wmap_land_effect_08_sequence_6_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_08_sequence_7_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_08_sequence_7_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_08_sequence_7_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_08_sequence_7_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_08_sequence_7_steps[i]), "g_wmap_land_effect_08_sequence_7_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_08_sequence_8_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_08_sequence_8_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_08_sequence_8_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_08_sequence_8_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_08_sequence_8_steps[i]), "g_wmap_land_effect_08_sequence_8_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_08_sequence_9_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_08_sequence_9_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_08_sequence_9_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_08_sequence_9_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_08_sequence_9_steps[i]), "g_wmap_land_effect_08_sequence_9_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_08_sequence_10_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_08_sequence_10_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_08_sequence_10_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_08_sequence_10_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_08_sequence_10_steps[i]), "g_wmap_land_effect_08_sequence_10_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_09_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_09_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_09_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_09_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_09_steps[i]), "g_wmap_land_effect_09_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_09_timeline_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 16; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_09_timeline_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_09_timeline_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_09_timeline_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 16; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_09_timeline_steps[i]), "g_wmap_land_effect_09_timeline_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_09_sequence_1_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_09_sequence_1_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_09_sequence_1_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_09_sequence_1_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_09_sequence_1_steps[i]), "g_wmap_land_effect_09_sequence_1_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_09_sequence_2_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_09_sequence_2_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_09_sequence_2_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_09_sequence_2_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_09_sequence_2_steps[i]), "g_wmap_land_effect_09_sequence_2_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_09_sequence_3_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_09_sequence_3_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_09_sequence_3_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_09_sequence_3_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_09_sequence_3_steps[i]), "g_wmap_land_effect_09_sequence_3_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_09_sequence_4_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_09_sequence_4_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_09_sequence_4_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_09_sequence_4_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_09_sequence_4_steps[i]), "g_wmap_land_effect_09_sequence_4_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_09_sequence_5_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_09_sequence_5_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_09_sequence_5_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_09_sequence_5_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_09_sequence_5_steps[i]), "g_wmap_land_effect_09_sequence_5_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_09_sequence_6_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_09_sequence_6_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_09_sequence_6_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_09_sequence_6_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_09_sequence_6_steps[i]), "g_wmap_land_effect_09_sequence_6_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_09_sequence_7_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_09_sequence_7_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_09_sequence_7_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_09_sequence_7_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_09_sequence_7_steps[i]), "g_wmap_land_effect_09_sequence_7_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_09_sequence_8_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_09_sequence_8_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_09_sequence_8_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_09_sequence_8_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_09_sequence_8_steps[i]), "g_wmap_land_effect_09_sequence_8_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_09_sequence_9_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_09_sequence_9_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_09_sequence_9_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_09_sequence_9_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_09_sequence_9_steps[i]), "g_wmap_land_effect_09_sequence_9_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_16_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_16_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_16_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_16_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_16_steps[i]), "g_wmap_land_effect_16_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_16_timeline_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 24; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_16_timeline_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_16_timeline_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_16_timeline_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 24; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_16_timeline_steps[i]), "g_wmap_land_effect_16_timeline_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_16_sequence_1_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_16_sequence_1_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_16_sequence_1_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_16_sequence_1_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_16_sequence_1_steps[i]), "g_wmap_land_effect_16_sequence_1_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_16_sequence_2_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_16_sequence_2_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_16_sequence_2_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_16_sequence_2_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_16_sequence_2_steps[i]), "g_wmap_land_effect_16_sequence_2_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_16_sequence_3_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_16_sequence_3_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_16_sequence_3_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_16_sequence_3_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_16_sequence_3_steps[i]), "g_wmap_land_effect_16_sequence_3_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_16_sequence_4_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_16_sequence_4_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_16_sequence_4_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_16_sequence_4_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_16_sequence_4_steps[i]), "g_wmap_land_effect_16_sequence_4_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_16_sequence_5_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_16_sequence_5_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_16_sequence_5_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_16_sequence_5_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_16_sequence_5_steps[i]), "g_wmap_land_effect_16_sequence_5_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_16_sequence_6_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_16_sequence_6_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_16_sequence_6_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_16_sequence_6_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_16_sequence_6_steps[i]), "g_wmap_land_effect_16_sequence_6_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_16_sequence_7_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_16_sequence_7_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_16_sequence_7_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_16_sequence_7_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_16_sequence_7_steps[i]), "g_wmap_land_effect_16_sequence_7_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_16_sequence_8_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_16_sequence_8_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_16_sequence_8_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_16_sequence_8_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_16_sequence_8_steps[i]), "g_wmap_land_effect_16_sequence_8_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_16_sequence_9_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_16_sequence_9_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_16_sequence_9_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_16_sequence_9_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_16_sequence_9_steps[i]), "g_wmap_land_effect_16_sequence_9_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_16_sequence_10_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_16_sequence_10_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_16_sequence_10_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_16_sequence_10_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_16_sequence_10_steps[i]), "g_wmap_land_effect_16_sequence_10_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_16_sequence_11_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_16_sequence_11_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_16_sequence_11_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_16_sequence_11_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_16_sequence_11_steps[i]), "g_wmap_land_effect_16_sequence_11_steps"));
+    }
+}
+
+void decode_g_wmap_route_headings(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_route_headings), source, 20);
+}
+
+void encode_g_wmap_route_headings(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_route_headings), 20);
+}
+
+void decode_g_wmap_special_travel_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 20; ++i) {
+        kesh_unit_store_code(g_wmap_special_travel_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_special_travel_steps"));
+    }
+}
+
+void encode_g_wmap_special_travel_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 20; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_special_travel_steps[i]), "g_wmap_special_travel_steps"));
+    }
+}
+
+void decode_g_wmap_special_return_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 14; ++i) {
+        kesh_unit_store_code(g_wmap_special_return_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_special_return_steps"));
+    }
+}
+
+void encode_g_wmap_special_return_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 14; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_special_return_steps[i]), "g_wmap_special_return_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_27_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_27_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_27_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_27_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_27_steps[i]), "g_wmap_land_effect_27_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_27_timeline_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 24; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_27_timeline_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_27_timeline_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_27_timeline_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 24; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_27_timeline_steps[i]), "g_wmap_land_effect_27_timeline_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_27_sequence_1_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_27_sequence_1_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_27_sequence_1_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_27_sequence_1_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_27_sequence_1_steps[i]), "g_wmap_land_effect_27_sequence_1_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_27_sequence_2_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_27_sequence_2_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_27_sequence_2_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_27_sequence_2_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_27_sequence_2_steps[i]), "g_wmap_land_effect_27_sequence_2_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_27_sequence_3_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_27_sequence_3_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_27_sequence_3_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_27_sequence_3_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_27_sequence_3_steps[i]), "g_wmap_land_effect_27_sequence_3_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_27_sequence_4_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_27_sequence_4_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_27_sequence_4_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_27_sequence_4_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_27_sequence_4_steps[i]), "g_wmap_land_effect_27_sequence_4_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_27_model_frames(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_wmap_land_effect_27_model_frames), source, 24);
+}
+
+void encode_g_wmap_land_effect_27_model_frames(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_wmap_land_effect_27_model_frames), 24);
+}
+
+void decode_g_wmap_land_effect_27_sequence_5_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_27_sequence_5_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_27_sequence_5_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_27_sequence_5_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_27_sequence_5_steps[i]), "g_wmap_land_effect_27_sequence_5_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_27_sequence_6_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_27_sequence_6_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_27_sequence_6_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_27_sequence_6_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_27_sequence_6_steps[i]), "g_wmap_land_effect_27_sequence_6_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_27_sequence_7_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_27_sequence_7_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_27_sequence_7_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_27_sequence_7_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_27_sequence_7_steps[i]), "g_wmap_land_effect_27_sequence_7_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_27_sequence_8_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_27_sequence_8_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_27_sequence_8_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_27_sequence_8_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_27_sequence_8_steps[i]), "g_wmap_land_effect_27_sequence_8_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_27_sequence_9_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_27_sequence_9_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_27_sequence_9_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_27_sequence_9_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_27_sequence_9_steps[i]), "g_wmap_land_effect_27_sequence_9_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_27_sequence_10_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_27_sequence_10_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_27_sequence_10_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_27_sequence_10_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_27_sequence_10_steps[i]), "g_wmap_land_effect_27_sequence_10_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_27_sequence_11_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_27_sequence_11_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_27_sequence_11_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_27_sequence_11_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_27_sequence_11_steps[i]), "g_wmap_land_effect_27_sequence_11_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_27_sequence_12_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_27_sequence_12_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_27_sequence_12_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_27_sequence_12_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_27_sequence_12_steps[i]), "g_wmap_land_effect_27_sequence_12_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_23_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_23_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_23_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_23_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_23_steps[i]), "g_wmap_land_effect_23_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_23_timeline_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 36; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_23_timeline_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_23_timeline_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_23_timeline_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 36; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_23_timeline_steps[i]), "g_wmap_land_effect_23_timeline_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_23_sequence_1_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_23_sequence_1_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_23_sequence_1_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_23_sequence_1_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_23_sequence_1_steps[i]), "g_wmap_land_effect_23_sequence_1_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_23_sequence_2_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_23_sequence_2_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_23_sequence_2_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_23_sequence_2_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_23_sequence_2_steps[i]), "g_wmap_land_effect_23_sequence_2_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_23_sequence_3_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_23_sequence_3_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_23_sequence_3_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_23_sequence_3_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_23_sequence_3_steps[i]), "g_wmap_land_effect_23_sequence_3_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_23_sequence_4_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_23_sequence_4_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_23_sequence_4_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_23_sequence_4_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_23_sequence_4_steps[i]), "g_wmap_land_effect_23_sequence_4_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_23_sequence_5_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_23_sequence_5_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_23_sequence_5_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_23_sequence_5_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_23_sequence_5_steps[i]), "g_wmap_land_effect_23_sequence_5_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_23_sequence_6_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_23_sequence_6_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_23_sequence_6_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_23_sequence_6_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_23_sequence_6_steps[i]), "g_wmap_land_effect_23_sequence_6_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_23_sequence_7_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_23_sequence_7_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_23_sequence_7_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_23_sequence_7_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_23_sequence_7_steps[i]), "g_wmap_land_effect_23_sequence_7_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_23_sequence_8_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_23_sequence_8_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_23_sequence_8_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_23_sequence_8_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_23_sequence_8_steps[i]), "g_wmap_land_effect_23_sequence_8_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_23_sequence_9_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_23_sequence_9_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_23_sequence_9_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_23_sequence_9_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_23_sequence_9_steps[i]), "g_wmap_land_effect_23_sequence_9_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_23_sequence_10_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_23_sequence_10_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_23_sequence_10_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_23_sequence_10_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_23_sequence_10_steps[i]), "g_wmap_land_effect_23_sequence_10_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_23_sequence_11_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_23_sequence_11_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_23_sequence_11_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_23_sequence_11_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_23_sequence_11_steps[i]), "g_wmap_land_effect_23_sequence_11_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_23_sequence_12_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_23_sequence_12_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_23_sequence_12_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_23_sequence_12_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_23_sequence_12_steps[i]), "g_wmap_land_effect_23_sequence_12_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_23_sequence_13_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_23_sequence_13_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_23_sequence_13_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_23_sequence_13_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_23_sequence_13_steps[i]), "g_wmap_land_effect_23_sequence_13_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_23_sequence_14_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_23_sequence_14_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_23_sequence_14_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_23_sequence_14_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_23_sequence_14_steps[i]), "g_wmap_land_effect_23_sequence_14_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_22_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_22_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_22_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_22_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_22_steps[i]), "g_wmap_land_effect_22_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_22_timeline_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 22; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_22_timeline_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_22_timeline_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_22_timeline_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 22; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_22_timeline_steps[i]), "g_wmap_land_effect_22_timeline_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_22_sequence_1_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_22_sequence_1_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_22_sequence_1_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_22_sequence_1_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_22_sequence_1_steps[i]), "g_wmap_land_effect_22_sequence_1_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_22_sequence_2_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_22_sequence_2_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_22_sequence_2_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_22_sequence_2_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_22_sequence_2_steps[i]), "g_wmap_land_effect_22_sequence_2_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_22_sequence_3_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_22_sequence_3_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_22_sequence_3_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_22_sequence_3_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_22_sequence_3_steps[i]), "g_wmap_land_effect_22_sequence_3_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_22_sequence_4_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_22_sequence_4_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_22_sequence_4_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_22_sequence_4_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_22_sequence_4_steps[i]), "g_wmap_land_effect_22_sequence_4_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_22_sequence_5_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_22_sequence_5_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_22_sequence_5_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_22_sequence_5_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_22_sequence_5_steps[i]), "g_wmap_land_effect_22_sequence_5_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_22_sequence_6_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_22_sequence_6_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_22_sequence_6_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_22_sequence_6_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_22_sequence_6_steps[i]), "g_wmap_land_effect_22_sequence_6_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_22_sequence_7_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_22_sequence_7_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_22_sequence_7_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_22_sequence_7_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_22_sequence_7_steps[i]), "g_wmap_land_effect_22_sequence_7_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_22_sequence_8_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_22_sequence_8_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_22_sequence_8_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_22_sequence_8_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_22_sequence_8_steps[i]), "g_wmap_land_effect_22_sequence_8_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_22_sequence_9_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_22_sequence_9_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_22_sequence_9_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_22_sequence_9_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_22_sequence_9_steps[i]), "g_wmap_land_effect_22_sequence_9_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_22_sequence_10_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_22_sequence_10_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_22_sequence_10_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_22_sequence_10_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_22_sequence_10_steps[i]), "g_wmap_land_effect_22_sequence_10_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_22_sequence_11_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_22_sequence_11_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_22_sequence_11_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_22_sequence_11_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_22_sequence_11_steps[i]), "g_wmap_land_effect_22_sequence_11_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_22_sequence_12_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_22_sequence_12_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_22_sequence_12_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_22_sequence_12_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_22_sequence_12_steps[i]), "g_wmap_land_effect_22_sequence_12_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_22_sequence_13_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_22_sequence_13_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_22_sequence_13_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_22_sequence_13_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_22_sequence_13_steps[i]), "g_wmap_land_effect_22_sequence_13_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_22_sequence_14_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_22_sequence_14_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_22_sequence_14_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_22_sequence_14_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_22_sequence_14_steps[i]), "g_wmap_land_effect_22_sequence_14_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_19_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_19_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_19_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_19_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_19_steps[i]), "g_wmap_land_effect_19_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_19_timeline_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 24; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_19_timeline_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_19_timeline_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_19_timeline_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 24; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_19_timeline_steps[i]), "g_wmap_land_effect_19_timeline_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_19_sequence_1_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_19_sequence_1_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_19_sequence_1_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_19_sequence_1_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_19_sequence_1_steps[i]), "g_wmap_land_effect_19_sequence_1_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_19_sequence_2_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_19_sequence_2_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_19_sequence_2_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_19_sequence_2_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_19_sequence_2_steps[i]), "g_wmap_land_effect_19_sequence_2_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_19_sequence_3_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_19_sequence_3_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_19_sequence_3_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_19_sequence_3_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_19_sequence_3_steps[i]), "g_wmap_land_effect_19_sequence_3_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_19_sequence_4_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_19_sequence_4_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_19_sequence_4_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_19_sequence_4_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_19_sequence_4_steps[i]), "g_wmap_land_effect_19_sequence_4_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_19_sequence_5_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_19_sequence_5_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_19_sequence_5_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_19_sequence_5_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_19_sequence_5_steps[i]), "g_wmap_land_effect_19_sequence_5_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_19_sequence_6_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_19_sequence_6_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_19_sequence_6_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_19_sequence_6_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_19_sequence_6_steps[i]), "g_wmap_land_effect_19_sequence_6_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_19_sequence_7_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_19_sequence_7_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_19_sequence_7_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_19_sequence_7_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_19_sequence_7_steps[i]), "g_wmap_land_effect_19_sequence_7_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_19_sequence_8_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_19_sequence_8_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_19_sequence_8_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_19_sequence_8_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_19_sequence_8_steps[i]), "g_wmap_land_effect_19_sequence_8_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_19_sequence_9_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_19_sequence_9_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_19_sequence_9_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_19_sequence_9_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_19_sequence_9_steps[i]), "g_wmap_land_effect_19_sequence_9_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_19_sequence_10_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_19_sequence_10_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_19_sequence_10_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_19_sequence_10_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_19_sequence_10_steps[i]), "g_wmap_land_effect_19_sequence_10_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_19_sequence_11_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_19_sequence_11_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_19_sequence_11_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_19_sequence_11_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_19_sequence_11_steps[i]), "g_wmap_land_effect_19_sequence_11_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_19_sequence_12_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_19_sequence_12_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_19_sequence_12_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_19_sequence_12_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_19_sequence_12_steps[i]), "g_wmap_land_effect_19_sequence_12_steps"));
+    }
+}
+
+void decode_g_wmap_arrival_event_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 16; ++i) {
+        kesh_unit_store_code(g_wmap_arrival_event_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_arrival_event_steps"));
+    }
+}
+
+void encode_g_wmap_arrival_event_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 16; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_arrival_event_steps[i]), "g_wmap_arrival_event_steps"));
+    }
+}
+
+void decode_g_wmap_land_event_16_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 16; ++i) {
+        kesh_unit_store_code(g_wmap_land_event_16_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_event_16_steps"));
+    }
+}
+
+void encode_g_wmap_land_event_16_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 16; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_event_16_steps[i]), "g_wmap_land_event_16_steps"));
+    }
+}
+
+void decode_g_wmap_land_event_21_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 16; ++i) {
+        kesh_unit_store_code(g_wmap_land_event_21_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_event_21_steps"));
+    }
+}
+
+void encode_g_wmap_land_event_21_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 16; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_event_21_steps[i]), "g_wmap_land_event_21_steps"));
+    }
+}
+
+void decode_g_wmap_land_event_15_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 16; ++i) {
+        kesh_unit_store_code(g_wmap_land_event_15_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_event_15_steps"));
+    }
+}
+
+void encode_g_wmap_land_event_15_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 16; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_event_15_steps[i]), "g_wmap_land_event_15_steps"));
+    }
+}
+
+void decode_g_wmap_land_event_13_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_event_13_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_event_13_steps"));
+    }
+}
+
+void encode_g_wmap_land_event_13_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_event_13_steps[i]), "g_wmap_land_event_13_steps"));
+    }
+}
+
+void decode_g_wmap_land_event_12_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_event_12_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_event_12_steps"));
+    }
+}
+
+void encode_g_wmap_land_event_12_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_event_12_steps[i]), "g_wmap_land_event_12_steps"));
+    }
+}
+
+void decode_g_wmap_land_event_24_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 10; ++i) {
+        kesh_unit_store_code(g_wmap_land_event_24_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_event_24_steps"));
+    }
+}
+
+void encode_g_wmap_land_event_24_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 10; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_event_24_steps[i]), "g_wmap_land_event_24_steps"));
+    }
+}
+
+void decode_g_wmap_effect_resource_loaders(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 36; ++i) {
+        kesh_unit_store_code(kesh_unit_storage_g_wmap_effect_resource_loaders[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_effect_resource_loaders"));
+    }
+}
+
+void encode_g_wmap_effect_resource_loaders(uint8_t *destination) {
+    for (size_t i = 0; i < 36; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(kesh_unit_storage_g_wmap_effect_resource_loaders[i]), "g_wmap_effect_resource_loaders"));
+    }
+}
+
+void decode_g_wmap_land_event_17_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_event_17_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_event_17_steps"));
+    }
+}
+
+void encode_g_wmap_land_event_17_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_event_17_steps[i]), "g_wmap_land_event_17_steps"));
+    }
+}
+
+void decode_g_wmap_land_event_17_timeline_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 62; ++i) {
+        kesh_unit_store_code(g_wmap_land_event_17_timeline_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_event_17_timeline_steps"));
+    }
+}
+
+void encode_g_wmap_land_event_17_timeline_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 62; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_event_17_timeline_steps[i]), "g_wmap_land_event_17_timeline_steps"));
+    }
+}
+
+void decode_g_wmap_land_event_17_sequence_1_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_event_17_sequence_1_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_event_17_sequence_1_steps"));
+    }
+}
+
+void encode_g_wmap_land_event_17_sequence_1_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_event_17_sequence_1_steps[i]), "g_wmap_land_event_17_sequence_1_steps"));
+    }
+}
+
+void decode_g_wmap_land_event_17_sequence_2_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_event_17_sequence_2_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_event_17_sequence_2_steps"));
+    }
+}
+
+void encode_g_wmap_land_event_17_sequence_2_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_event_17_sequence_2_steps[i]), "g_wmap_land_event_17_sequence_2_steps"));
+    }
+}
+
+void decode_g_wmap_land_event_17_sequence_3_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_event_17_sequence_3_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_event_17_sequence_3_steps"));
+    }
+}
+
+void encode_g_wmap_land_event_17_sequence_3_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_event_17_sequence_3_steps[i]), "g_wmap_land_event_17_sequence_3_steps"));
+    }
+}
+
+void decode_g_wmap_land_event_17_sequence_4_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_event_17_sequence_4_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_event_17_sequence_4_steps"));
+    }
+}
+
+void encode_g_wmap_land_event_17_sequence_4_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_event_17_sequence_4_steps[i]), "g_wmap_land_event_17_sequence_4_steps"));
+    }
+}
+
+void decode_g_wmap_land_event_17_sequence_5_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_event_17_sequence_5_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_event_17_sequence_5_steps"));
+    }
+}
+
+void encode_g_wmap_land_event_17_sequence_5_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_event_17_sequence_5_steps[i]), "g_wmap_land_event_17_sequence_5_steps"));
+    }
+}
+
+void decode_g_wmap_land_event_17_sequence_6_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_event_17_sequence_6_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_event_17_sequence_6_steps"));
+    }
+}
+
+void encode_g_wmap_land_event_17_sequence_6_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_event_17_sequence_6_steps[i]), "g_wmap_land_event_17_sequence_6_steps"));
+    }
+}
+
+void decode_g_wmap_land_event_17_sequence_7_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_event_17_sequence_7_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_event_17_sequence_7_steps"));
+    }
+}
+
+void encode_g_wmap_land_event_17_sequence_7_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_event_17_sequence_7_steps[i]), "g_wmap_land_event_17_sequence_7_steps"));
+    }
+}
+
+void decode_g_wmap_land_event_17_sequence_8_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_event_17_sequence_8_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_event_17_sequence_8_steps"));
+    }
+}
+
+void encode_g_wmap_land_event_17_sequence_8_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_event_17_sequence_8_steps[i]), "g_wmap_land_event_17_sequence_8_steps"));
+    }
+}
+
+void decode_g_wmap_land_event_17_sequence_9_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_event_17_sequence_9_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_event_17_sequence_9_steps"));
+    }
+}
+
+void encode_g_wmap_land_event_17_sequence_9_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_event_17_sequence_9_steps[i]), "g_wmap_land_event_17_sequence_9_steps"));
+    }
+}
+
+void decode_g_wmap_land_event_17_sequence_10_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_event_17_sequence_10_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_event_17_sequence_10_steps"));
+    }
+}
+
+void encode_g_wmap_land_event_17_sequence_10_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_event_17_sequence_10_steps[i]), "g_wmap_land_event_17_sequence_10_steps"));
+    }
+}
+
+void decode_g_wmap_land_event_17_sequence_11_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_event_17_sequence_11_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_event_17_sequence_11_steps"));
+    }
+}
+
+void encode_g_wmap_land_event_17_sequence_11_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_event_17_sequence_11_steps[i]), "g_wmap_land_event_17_sequence_11_steps"));
+    }
+}
+
+void decode_g_wmap_land_event_17_sequence_12_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_event_17_sequence_12_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_event_17_sequence_12_steps"));
+    }
+}
+
+void encode_g_wmap_land_event_17_sequence_12_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_event_17_sequence_12_steps[i]), "g_wmap_land_event_17_sequence_12_steps"));
+    }
+}
+
+void decode_g_wmap_land_event_17_sequence_13_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_store_code(g_wmap_land_event_17_sequence_13_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_event_17_sequence_13_steps"));
+    }
+}
+
+void encode_g_wmap_land_event_17_sequence_13_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 8; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_event_17_sequence_13_steps[i]), "g_wmap_land_event_17_sequence_13_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_25_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_25_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_25_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_25_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_25_steps[i]), "g_wmap_land_effect_25_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_25_timeline_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 32; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_25_timeline_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_25_timeline_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_25_timeline_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 32; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_25_timeline_steps[i]), "g_wmap_land_effect_25_timeline_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_25_sequence_1_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_25_sequence_1_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_25_sequence_1_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_25_sequence_1_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_25_sequence_1_steps[i]), "g_wmap_land_effect_25_sequence_1_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_25_sequence_2_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_25_sequence_2_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_25_sequence_2_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_25_sequence_2_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_25_sequence_2_steps[i]), "g_wmap_land_effect_25_sequence_2_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_25_sequence_3_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_25_sequence_3_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_25_sequence_3_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_25_sequence_3_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_25_sequence_3_steps[i]), "g_wmap_land_effect_25_sequence_3_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_25_sequence_4_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_25_sequence_4_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_25_sequence_4_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_25_sequence_4_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_25_sequence_4_steps[i]), "g_wmap_land_effect_25_sequence_4_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_25_sequence_5_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_25_sequence_5_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_25_sequence_5_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_25_sequence_5_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_25_sequence_5_steps[i]), "g_wmap_land_effect_25_sequence_5_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_25_sequence_6_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_25_sequence_6_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_25_sequence_6_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_25_sequence_6_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_25_sequence_6_steps[i]), "g_wmap_land_effect_25_sequence_6_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_25_sequence_7_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_25_sequence_7_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_25_sequence_7_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_25_sequence_7_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_25_sequence_7_steps[i]), "g_wmap_land_effect_25_sequence_7_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_25_sequence_8_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_25_sequence_8_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_25_sequence_8_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_25_sequence_8_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_25_sequence_8_steps[i]), "g_wmap_land_effect_25_sequence_8_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_25_sequence_9_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_25_sequence_9_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_25_sequence_9_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_25_sequence_9_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_25_sequence_9_steps[i]), "g_wmap_land_effect_25_sequence_9_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_25_sequence_10_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_25_sequence_10_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_25_sequence_10_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_25_sequence_10_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 4; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_25_sequence_10_steps[i]), "g_wmap_land_effect_25_sequence_10_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_25_sequence_11_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_25_sequence_11_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_25_sequence_11_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_25_sequence_11_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_25_sequence_11_steps[i]), "g_wmap_land_effect_25_sequence_11_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_25_sequence_12_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_25_sequence_12_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_25_sequence_12_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_25_sequence_12_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_25_sequence_12_steps[i]), "g_wmap_land_effect_25_sequence_12_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_25_sequence_13_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_25_sequence_13_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_25_sequence_13_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_25_sequence_13_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_25_sequence_13_steps[i]), "g_wmap_land_effect_25_sequence_13_steps"));
+    }
+}
+
+void decode_g_wmap_land_effect_25_sequence_14_steps(const uint8_t *source, KeshUnitDecodeContext *context) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_store_code(g_wmap_land_effect_25_sequence_14_steps[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_wmap_land_effect_25_sequence_14_steps"));
+    }
+}
+
+void encode_g_wmap_land_effect_25_sequence_14_steps(uint8_t *destination) {
+    for (size_t i = 0; i < 6; ++i) {
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_wmap_land_effect_25_sequence_14_steps[i]), "g_wmap_land_effect_25_sequence_14_steps"));
+    }
+}
+
+const KeshUnitGlobal globals[] = {
+    {"g_wmap_spirit_level_positions", 0x8004FDDC, 144, static_cast<void *>(&kesh_unit_storage_g_wmap_spirit_level_positions), 144, 1, 0, 0, decode_g_wmap_spirit_level_positions, encode_g_wmap_spirit_level_positions},
+    {"g_wmap_spirit_view_cell_positions", 0x8004FE6C, 144, static_cast<void *>(&kesh_unit_storage_g_wmap_spirit_view_cell_positions), 144, 1, 0, 0, decode_g_wmap_spirit_view_cell_positions, encode_g_wmap_spirit_view_cell_positions},
+    {"g_wmap_spirit_sprite_templates", 0x8004FEFC, 160, static_cast<void *>(&g_wmap_spirit_sprite_templates), 256, 0, 20, 32, decode_g_wmap_spirit_sprite_templates, encode_g_wmap_spirit_sprite_templates},
+    {"g_wmap_spirit_level_sprites", 0x8004FF9C, 320, static_cast<void *>(&g_wmap_spirit_level_sprites), 512, 0, 20, 32, decode_g_wmap_spirit_level_sprites, encode_g_wmap_spirit_level_sprites},
+    {"g_wmap_spirit_accent_sprites", 0x800500DC, 320, static_cast<void *>(&g_wmap_spirit_accent_sprites), 512, 0, 20, 32, decode_g_wmap_spirit_accent_sprites, encode_g_wmap_spirit_accent_sprites},
+    {"g_wmap_land_scale_steps", 0x8005021C, 20, static_cast<void *>(&kesh_unit_storage_g_wmap_land_scale_steps), 20, 1, 0, 0, decode_g_wmap_land_scale_steps, encode_g_wmap_land_scale_steps},
+    {"g_wmap_cell_effect_steps", 0x80050230, 20, static_cast<void *>(&kesh_unit_storage_g_wmap_cell_effect_steps), 20, 1, 0, 0, decode_g_wmap_cell_effect_steps, encode_g_wmap_cell_effect_steps},
+    {"g_wmap_land_image_indices", 0x80050244, 148, static_cast<void *>(&kesh_unit_storage_g_wmap_land_image_indices), 148, 1, 0, 0, decode_g_wmap_land_image_indices, encode_g_wmap_land_image_indices},
+    {"g_wmap_carousel_textures", 0x800502D8, 2352, static_cast<void *>(&kesh_unit_storage_g_wmap_carousel_textures), 2352, 1, 0, 0, decode_g_wmap_carousel_textures, encode_g_wmap_carousel_textures},
+    {"g_wmap_carousel_vertices", 0x80050C08, 776, static_cast<void *>(&kesh_unit_storage_g_wmap_carousel_vertices), 776, 1, 0, 0, decode_g_wmap_carousel_vertices, encode_g_wmap_carousel_vertices},
+    {"g_wmap_carousel_faces", 0x80050F10, 1008, static_cast<void *>(&kesh_unit_storage_g_wmap_carousel_faces), 1008, 1, 0, 0, decode_g_wmap_carousel_faces, encode_g_wmap_carousel_faces},
+    {"g_wmap_carousel_angles", 0x80051300, 328, static_cast<void *>(&kesh_unit_storage_g_wmap_carousel_angles), 328, 1, 0, 0, decode_g_wmap_carousel_angles, encode_g_wmap_carousel_angles},
+    {"g_wmap_preview_quad_template", 0x80051448, 40, static_cast<void *>(&g_wmap_preview_quad_template), 56, 0, 0, 0, decode_g_wmap_preview_quad_template, encode_g_wmap_preview_quad_template},
+    {"g_wmap_preview_textures", 0x80051470, 48, static_cast<void *>(&kesh_unit_storage_g_wmap_preview_textures), 48, 1, 0, 0, decode_g_wmap_preview_textures, encode_g_wmap_preview_textures},
+    {"g_wmap_preview_map_positions", 0x800514A0, 36, static_cast<void *>(&kesh_unit_storage_g_wmap_preview_map_positions), 36, 1, 0, 0, decode_g_wmap_preview_map_positions, encode_g_wmap_preview_map_positions},
+    {"g_wmap_preview_travel_frame_bounds", 0x800514C4, 40, static_cast<void *>(&kesh_unit_storage_g_wmap_preview_travel_frame_bounds), 40, 1, 0, 0, decode_g_wmap_preview_travel_frame_bounds, encode_g_wmap_preview_travel_frame_bounds},
+    {"g_wmap_empty_marker_positions", 0x800514EC, 36, static_cast<void *>(&kesh_unit_storage_g_wmap_empty_marker_positions), 36, 1, 0, 0, decode_g_wmap_empty_marker_positions, encode_g_wmap_empty_marker_positions},
+    {"g_wmap_preview_quad_shapes", 0x80051510, 332, static_cast<void *>(&kesh_unit_storage_g_wmap_preview_quad_shapes), 332, 1, 0, 0, decode_g_wmap_preview_quad_shapes, encode_g_wmap_preview_quad_shapes},
+    {"g_wmap_land_count_tiers", 0x8005165C, 256, static_cast<void *>(&kesh_unit_storage_g_wmap_land_count_tiers), 256, 1, 0, 0, decode_g_wmap_land_count_tiers, encode_g_wmap_land_count_tiers},
+    {"g_wmap_status_panel_shades", 0x8005175C, 1008, static_cast<void *>(&g_wmap_status_panel_shades), 1440, 0, 28, 40, decode_g_wmap_status_panel_shades, encode_g_wmap_status_panel_shades},
+    {"g_wmap_label_positions", 0x80051B4C, 36, static_cast<void *>(&kesh_unit_storage_g_wmap_label_positions), 36, 1, 0, 0, decode_g_wmap_label_positions, encode_g_wmap_label_positions},
+    {"g_wmap_artifact_label_template", 0x80051B70, 20, static_cast<void *>(&g_wmap_artifact_label_template), 32, 0, 0, 0, decode_g_wmap_artifact_label_template, encode_g_wmap_artifact_label_template},
+    {"g_wmap_land_label_template", 0x80051B84, 20, static_cast<void *>(&g_wmap_land_label_template), 32, 0, 0, 0, decode_g_wmap_land_label_template, encode_g_wmap_land_label_template},
+    {"g_wmap_day_name_template", 0x80051B98, 20, static_cast<void *>(&g_wmap_day_name_template), 32, 0, 0, 0, decode_g_wmap_day_name_template, encode_g_wmap_day_name_template},
+    {"g_wmap_day_icon_template", 0x80051BAC, 20, static_cast<void *>(&g_wmap_day_icon_template), 32, 0, 0, 0, decode_g_wmap_day_icon_template, encode_g_wmap_day_icon_template},
+    {"g_wmap_status_panel_template", 0x80051BC0, 20, static_cast<void *>(&g_wmap_status_panel_template), 32, 0, 0, 0, decode_g_wmap_status_panel_template, encode_g_wmap_status_panel_template},
+    {"g_wmap_auxiliary_label_starts", 0x80051BD4, 20, static_cast<void *>(&kesh_unit_storage_g_wmap_auxiliary_label_starts), 20, 1, 0, 0, decode_g_wmap_auxiliary_label_starts, encode_g_wmap_auxiliary_label_starts},
+    {"g_wmap_vram_clear_rect", 0x80051BE8, 8, static_cast<void *>(&kesh_unit_storage_g_wmap_vram_clear_rect), 8, 1, 0, 0, decode_g_wmap_vram_clear_rect, encode_g_wmap_vram_clear_rect},
+    {"g_wmap_framebuffer_rect", 0x80051BF0, 8, static_cast<void *>(&kesh_unit_storage_g_wmap_framebuffer_rect), 8, 1, 0, 0, decode_g_wmap_framebuffer_rect, encode_g_wmap_framebuffer_rect},
+    {"g_wmap_cosine_wave", 0x80051CB4, 512, static_cast<void *>(&kesh_unit_storage_g_wmap_cosine_wave), 512, 1, 0, 0, decode_g_wmap_cosine_wave, encode_g_wmap_cosine_wave},
+    {"g_wmap_grid_vertices", 0x80051EB4, 5832, static_cast<void *>(&kesh_unit_storage_g_wmap_grid_vertices), 5832, 1, 0, 0, decode_g_wmap_grid_vertices, encode_g_wmap_grid_vertices},
+    {"g_wmap_grid_vertex_indices", 0x8005357C, 5408, static_cast<void *>(&kesh_unit_storage_g_wmap_grid_vertex_indices), 5408, 1, 0, 0, decode_g_wmap_grid_vertex_indices, encode_g_wmap_grid_vertex_indices},
+    {"g_wmap_cursor_limits", 0x80054A9C, 16, static_cast<void *>(&kesh_unit_storage_g_wmap_cursor_limits), 16, 1, 0, 0, decode_g_wmap_cursor_limits, encode_g_wmap_cursor_limits},
+    {"g_wmap_cell_focus_offsets", 0x80054AAC, 204, static_cast<void *>(&kesh_unit_storage_g_wmap_cell_focus_offsets), 204, 1, 0, 0, decode_g_wmap_cell_focus_offsets, encode_g_wmap_cell_focus_offsets},
+    {"g_wmap_special_effect_34_lands", 0x80054B80, 20, static_cast<void *>(&kesh_unit_storage_g_wmap_special_effect_34_lands), 20, 1, 0, 0, decode_g_wmap_special_effect_34_lands, encode_g_wmap_special_effect_34_lands},
+    {"g_wmap_game_continue_prompt", 0x800C465C, 20, static_cast<void *>(&g_wmap_game_continue_prompt), 32, 0, 0, 0, decode_g_wmap_game_continue_prompt, encode_g_wmap_game_continue_prompt},
+    {"g_wmap_game_exit_prompt", 0x800C4670, 20, static_cast<void *>(&g_wmap_game_exit_prompt), 32, 0, 0, 0, decode_g_wmap_game_exit_prompt, encode_g_wmap_game_exit_prompt},
+    {"g_wmap_game_score_label", 0x800C4684, 20, static_cast<void *>(&g_wmap_game_score_label), 32, 0, 0, 0, decode_g_wmap_game_score_label, encode_g_wmap_game_score_label},
+    {"g_wmap_game_score_digit", 0x800C4698, 20, static_cast<void *>(&g_wmap_game_score_digit), 32, 0, 0, 0, decode_g_wmap_game_score_digit, encode_g_wmap_game_score_digit},
+    {"g_wmap_game_round_label", 0x800C46AC, 20, static_cast<void *>(&g_wmap_game_round_label), 32, 0, 0, 0, decode_g_wmap_game_round_label, encode_g_wmap_game_round_label},
+    {"g_wmap_game_round_digit", 0x800C46C0, 20, static_cast<void *>(&g_wmap_game_round_digit), 32, 0, 0, 0, decode_g_wmap_game_round_digit, encode_g_wmap_game_round_digit},
+    {"g_wmap_game_countdown_sprite", 0x800C46D4, 20, static_cast<void *>(&g_wmap_game_countdown_sprite), 32, 0, 0, 0, decode_g_wmap_game_countdown_sprite, encode_g_wmap_game_countdown_sprite},
+    {"g_wmap_game_spawn_patterns", 0x800C46E8, 27624, static_cast<void *>(&kesh_unit_storage_g_wmap_game_spawn_patterns), 27624, 1, 0, 0, decode_g_wmap_game_spawn_patterns, encode_g_wmap_game_spawn_patterns},
+    {"g_wmap_sfx_buffers", 0x800CB2D0, 252, static_cast<void *>(&kesh_unit_storage_g_wmap_sfx_buffers), 504, 0, 4, 8, decode_g_wmap_sfx_buffers, encode_g_wmap_sfx_buffers},
+    {"g_wmap_information_glyphs", 0x800CB3CC, 224, static_cast<void *>(&kesh_unit_storage_g_wmap_information_glyphs), 224, 1, 0, 0, decode_g_wmap_information_glyphs, encode_g_wmap_information_glyphs},
+    {"g_wmap_information_placements", 0x800CB4AC, 1252, static_cast<void *>(&kesh_unit_storage_g_wmap_information_placements), 1252, 1, 0, 0, decode_g_wmap_information_placements, encode_g_wmap_information_placements},
+    {"g_wmap_information_group_starts", 0x800CB990, 44, static_cast<void *>(&kesh_unit_storage_g_wmap_information_group_starts), 44, 1, 0, 0, decode_g_wmap_information_group_starts, encode_g_wmap_information_group_starts},
+    {"g_wmap_cell_effect_quads", 0x800CB9BC, 768, static_cast<void *>(&kesh_unit_storage_g_wmap_cell_effect_quads), 768, 1, 0, 0, decode_g_wmap_cell_effect_quads, encode_g_wmap_cell_effect_quads},
+    {"g_wmap_land_image_uploads", 0x800CBCBC, 476, static_cast<void *>(&kesh_unit_storage_g_wmap_land_image_uploads), 476, 1, 0, 0, decode_g_wmap_land_image_uploads, encode_g_wmap_land_image_uploads},
+    {"g_wmap_land_quad_scales", 0x800CBE98, 768, static_cast<void *>(&kesh_unit_storage_g_wmap_land_quad_scales), 768, 1, 0, 0, decode_g_wmap_land_quad_scales, encode_g_wmap_land_quad_scales},
+    {"g_wmap_spirit_sequence_bounds", 0x800CC198, 12, static_cast<void *>(&kesh_unit_storage_g_wmap_spirit_sequence_bounds), 12, 1, 0, 0, decode_g_wmap_spirit_sequence_bounds, encode_g_wmap_spirit_sequence_bounds},
+    {"g_wmap_spirit_sequences", 0x800CC1A4, 88, static_cast<void *>(&kesh_unit_storage_g_wmap_spirit_sequences), 88, 1, 0, 0, decode_g_wmap_spirit_sequences, encode_g_wmap_spirit_sequences},
+    {"g_wmap_carousel_turn_frames", 0x800CC1FC, 4, static_cast<void *>(&kesh_unit_storage_g_wmap_carousel_turn_frames), 4, 1, 0, 0, decode_g_wmap_carousel_turn_frames, encode_g_wmap_carousel_turn_frames},
+    {"g_wmap_carousel_turn_step", 0x800CC200, 4, static_cast<void *>(&kesh_unit_storage_g_wmap_carousel_turn_step), 4, 1, 0, 0, decode_g_wmap_carousel_turn_step, encode_g_wmap_carousel_turn_step},
+    {"g_wmap_carousel_frame", 0x800CC204, 4, static_cast<void *>(&kesh_unit_storage_g_wmap_carousel_frame), 4, 1, 0, 0, decode_g_wmap_carousel_frame, encode_g_wmap_carousel_frame},
+    {"g_wmap_artifact_positions", 0x800CC208, 48, static_cast<void *>(&kesh_unit_storage_g_wmap_artifact_positions), 48, 1, 0, 0, decode_g_wmap_artifact_positions, encode_g_wmap_artifact_positions},
+    {"g_wmap_artifact_images", 0x800CC238, 1536, static_cast<void *>(&kesh_unit_storage_g_wmap_artifact_images), 1536, 1, 0, 0, decode_g_wmap_artifact_images, encode_g_wmap_artifact_images},
+    {"g_wmap_carousel_translation", 0x800CC838, 16, static_cast<void *>(&g_wmap_carousel_translation), 16, 0, 0, 0, decode_g_wmap_carousel_translation, encode_g_wmap_carousel_translation},
+    {"g_wmap_carousel_rotation", 0x800CC848, 8, static_cast<void *>(&kesh_unit_storage_g_wmap_carousel_rotation), 8, 1, 0, 0, decode_g_wmap_carousel_rotation, encode_g_wmap_carousel_rotation},
+    {"g_wmap_preview_travel_frames", 0x800CC8D8, 1008, static_cast<void *>(&kesh_unit_storage_g_wmap_preview_travel_frames), 1008, 1, 0, 0, decode_g_wmap_preview_travel_frames, encode_g_wmap_preview_travel_frames},
+    {"g_wmap_artifact_transfer_frame_bounds", 0x800CCCC8, 260, static_cast<void *>(&kesh_unit_storage_g_wmap_artifact_transfer_frame_bounds), 260, 1, 0, 0, decode_g_wmap_artifact_transfer_frame_bounds, encode_g_wmap_artifact_transfer_frame_bounds},
+    {"g_wmap_artifact_pickup_frames", 0x800CCDCC, 8880, static_cast<void *>(&kesh_unit_storage_g_wmap_artifact_pickup_frames), 8880, 1, 0, 0, decode_g_wmap_artifact_pickup_frames, encode_g_wmap_artifact_pickup_frames},
+    {"g_wmap_artifact_return_offsets", 0x800CF07C, 260, static_cast<void *>(&kesh_unit_storage_g_wmap_artifact_return_offsets), 260, 1, 0, 0, decode_g_wmap_artifact_return_offsets, encode_g_wmap_artifact_return_offsets},
+    {"g_wmap_artifact_return_frames", 0x800CF180, 3360, static_cast<void *>(&kesh_unit_storage_g_wmap_artifact_return_frames), 3360, 1, 0, 0, decode_g_wmap_artifact_return_frames, encode_g_wmap_artifact_return_frames},
+    {"g_wmap_land_attributes", 0x800CFEA0, 768, static_cast<void *>(&kesh_unit_storage_g_wmap_land_attributes), 768, 1, 0, 0, decode_g_wmap_land_attributes, encode_g_wmap_land_attributes},
+    {"g_wmap_spirit_sprites", 0x800D01A0, 228, static_cast<void *>(&kesh_unit_storage_g_wmap_spirit_sprites), 228, 1, 0, 0, decode_g_wmap_spirit_sprites, encode_g_wmap_spirit_sprites},
+    {"g_wmap_flag_event_lands", 0x800D0284, 64, static_cast<void *>(&kesh_unit_storage_g_wmap_flag_event_lands), 64, 1, 0, 0, decode_g_wmap_flag_event_lands, encode_g_wmap_flag_event_lands},
+    {"g_wmap_flag_event_current_lands", 0x800D02C4, 64, static_cast<void *>(&kesh_unit_storage_g_wmap_flag_event_current_lands), 64, 1, 0, 0, decode_g_wmap_flag_event_current_lands, encode_g_wmap_flag_event_current_lands},
+    {"g_wmap_label_width_scales", 0x800D0304, 36, static_cast<void *>(&kesh_unit_storage_g_wmap_label_width_scales), 36, 1, 0, 0, decode_g_wmap_label_width_scales, encode_g_wmap_label_width_scales},
+    {"g_wmap_land_label_widths", 0x800D0328, 276, static_cast<void *>(&kesh_unit_storage_g_wmap_land_label_widths), 276, 1, 0, 0, decode_g_wmap_land_label_widths, encode_g_wmap_land_label_widths},
+    {"g_wmap_label_clut_row", 0x800D043C, 4, static_cast<void *>(&kesh_unit_storage_g_wmap_label_clut_row), 4, 1, 0, 0, decode_g_wmap_label_clut_row, encode_g_wmap_label_clut_row},
+    {"g_wmap_land_label_cells", 0x800D0440, 128, static_cast<void *>(&kesh_unit_storage_g_wmap_land_label_cells), 128, 1, 0, 0, decode_g_wmap_land_label_cells, encode_g_wmap_land_label_cells},
+    {"g_wmap_auxiliary_label_glyphs", 0x800D04C0, 32, static_cast<void *>(&kesh_unit_storage_g_wmap_auxiliary_label_glyphs), 32, 1, 0, 0, decode_g_wmap_auxiliary_label_glyphs, encode_g_wmap_auxiliary_label_glyphs},
+    {"g_wmap_auxiliary_label_chars", 0x800D04E0, 48, static_cast<void *>(&kesh_unit_storage_g_wmap_auxiliary_label_chars), 48, 1, 0, 0, decode_g_wmap_auxiliary_label_chars, encode_g_wmap_auxiliary_label_chars},
+    {"g_wmap_fill_quad_template", 0x800D0510, 24, static_cast<void *>(&g_wmap_fill_quad_template), 40, 0, 0, 0, decode_g_wmap_fill_quad_template, encode_g_wmap_fill_quad_template},
+    {"g_wmap_controller_ports", 0x800D0528, 4, static_cast<void *>(&kesh_unit_storage_g_wmap_controller_ports), 8, 0, 0, 0, decode_g_wmap_controller_ports, encode_g_wmap_controller_ports},
+    {"g_wmap_view_sequence_steps", 0x800D052C, 8, static_cast<void *>(&g_wmap_view_sequence_steps), 16, 0, 4, 8, decode_g_wmap_view_sequence_steps, encode_g_wmap_view_sequence_steps},
+    {"g_wmap_input_scripts", 0x800D0618, 12, static_cast<void *>(&kesh_unit_storage_g_wmap_input_scripts), 24, 0, 4, 8, decode_g_wmap_input_scripts, encode_g_wmap_input_scripts},
+    {"g_wmap_loop_result", 0x800D0624, 4, static_cast<void *>(&kesh_unit_storage_g_wmap_loop_result), 4, 1, 0, 0, decode_g_wmap_loop_result, encode_g_wmap_loop_result},
+    {"g_wmap_backdrop_front_quads", 0x800D0628, 160, static_cast<void *>(&g_wmap_backdrop_front_quads), 224, 0, 40, 56, decode_g_wmap_backdrop_front_quads, encode_g_wmap_backdrop_front_quads},
+    {"g_wmap_backdrop_back_quads", 0x800D06C8, 160, static_cast<void *>(&g_wmap_backdrop_back_quads), 224, 0, 40, 56, decode_g_wmap_backdrop_back_quads, encode_g_wmap_backdrop_back_quads},
+    {"g_wmap_screen_fade_quad", 0x800D0768, 40, static_cast<void *>(&g_wmap_screen_fade_quad), 56, 0, 0, 0, decode_g_wmap_screen_fade_quad, encode_g_wmap_screen_fade_quad},
+    {"g_wmap_backdrop_gradient_template", 0x800D0790, 36, static_cast<void *>(&g_wmap_backdrop_gradient_template), 48, 0, 0, 0, decode_g_wmap_backdrop_gradient_template, encode_g_wmap_backdrop_gradient_template},
+    {"g_wmap_backdrop_scroll", 0x800D07B4, 4, static_cast<void *>(&kesh_unit_storage_g_wmap_backdrop_scroll), 4, 1, 0, 0, decode_g_wmap_backdrop_scroll, encode_g_wmap_backdrop_scroll},
+    {"g_wmap_prompt_sprite_template", 0x800D07B8, 20, static_cast<void *>(&g_wmap_prompt_sprite_template), 32, 0, 0, 0, decode_g_wmap_prompt_sprite_template, encode_g_wmap_prompt_sprite_template},
+    {"g_wmap_menu_triangles", 0x800D07CC, 784, static_cast<void *>(&g_wmap_menu_triangles), 1120, 0, 28, 40, decode_g_wmap_menu_triangles, encode_g_wmap_menu_triangles},
+    {"g_wmap_loading_quad", 0x800D0ADC, 40, static_cast<void *>(&g_wmap_loading_quad), 56, 0, 0, 0, decode_g_wmap_loading_quad, encode_g_wmap_loading_quad},
+    {"g_wmap_land_focus_steps", 0x800D0B18, 40, static_cast<void *>(&g_wmap_land_focus_steps), 80, 0, 4, 8, decode_g_wmap_land_focus_steps, encode_g_wmap_land_focus_steps},
+    {"g_wmap_sprite_textures", 0x800D0B40, 1344, static_cast<void *>(&kesh_unit_storage_g_wmap_sprite_textures), 1344, 1, 0, 0, decode_g_wmap_sprite_textures, encode_g_wmap_sprite_textures},
+    {"g_wmap_land_entry_steps", 0x800D1080, 16, static_cast<void *>(&g_wmap_land_entry_steps), 32, 0, 4, 8, decode_g_wmap_land_entry_steps, encode_g_wmap_land_entry_steps},
+    {"g_wmap_land_return_steps", 0x800D1090, 24, static_cast<void *>(&g_wmap_land_return_steps), 48, 0, 4, 8, decode_g_wmap_land_return_steps, encode_g_wmap_land_return_steps},
+    {"g_wmap_transition_mesh_vertices", 0x800D10A8, 2112, static_cast<void *>(&kesh_unit_storage_g_wmap_transition_mesh_vertices), 2112, 1, 0, 0, decode_g_wmap_transition_mesh_vertices, encode_g_wmap_transition_mesh_vertices},
+    {"g_wmap_transition_mesh_triangles_0", 0x800D18E8, 4928, static_cast<void *>(&g_wmap_transition_mesh_triangles_0), 7040, 0, 28, 40, decode_g_wmap_transition_mesh_triangles_0, encode_g_wmap_transition_mesh_triangles_0},
+    {"g_wmap_transition_mesh_motion_0", 0x800D2C28, 4224, static_cast<void *>(&kesh_unit_storage_g_wmap_transition_mesh_motion_0), 4224, 1, 0, 0, decode_g_wmap_transition_mesh_motion_0, encode_g_wmap_transition_mesh_motion_0},
+    {"g_wmap_transition_mesh_motion_1", 0x800D3CA8, 4224, static_cast<void *>(&kesh_unit_storage_g_wmap_transition_mesh_motion_1), 4224, 1, 0, 0, decode_g_wmap_transition_mesh_motion_1, encode_g_wmap_transition_mesh_motion_1},
+    {"g_wmap_land_effect_18_timeline_steps", 0x800D4D28, 88, static_cast<void *>(&g_wmap_land_effect_18_timeline_steps), 176, 0, 4, 8, decode_g_wmap_land_effect_18_timeline_steps, encode_g_wmap_land_effect_18_timeline_steps},
+    {"g_wmap_land_effect_18_steps", 0x800D4D80, 24, static_cast<void *>(&g_wmap_land_effect_18_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_18_steps, encode_g_wmap_land_effect_18_steps},
+    {"g_wmap_land_effect_18_sequence_1_steps", 0x800D4D98, 24, static_cast<void *>(&g_wmap_land_effect_18_sequence_1_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_18_sequence_1_steps, encode_g_wmap_land_effect_18_sequence_1_steps},
+    {"g_wmap_land_effect_18_sequence_2_steps", 0x800D4DB0, 40, static_cast<void *>(&g_wmap_land_effect_18_sequence_2_steps), 80, 0, 4, 8, decode_g_wmap_land_effect_18_sequence_2_steps, encode_g_wmap_land_effect_18_sequence_2_steps},
+    {"g_wmap_land_effect_18_sequence_3_steps", 0x800D4DD8, 32, static_cast<void *>(&g_wmap_land_effect_18_sequence_3_steps), 64, 0, 4, 8, decode_g_wmap_land_effect_18_sequence_3_steps, encode_g_wmap_land_effect_18_sequence_3_steps},
+    {"g_wmap_land_effect_18_sequence_4_steps", 0x800D4DF8, 24, static_cast<void *>(&g_wmap_land_effect_18_sequence_4_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_18_sequence_4_steps, encode_g_wmap_land_effect_18_sequence_4_steps},
+    {"g_wmap_land_effect_18_sequence_5_steps", 0x800D4E10, 24, static_cast<void *>(&g_wmap_land_effect_18_sequence_5_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_18_sequence_5_steps, encode_g_wmap_land_effect_18_sequence_5_steps},
+    {"g_wmap_land_effect_18_sequence_6_steps", 0x800D4E28, 24, static_cast<void *>(&g_wmap_land_effect_18_sequence_6_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_18_sequence_6_steps, encode_g_wmap_land_effect_18_sequence_6_steps},
+    {"g_wmap_land_effect_18_sequence_7_steps", 0x800D4E40, 16, static_cast<void *>(&g_wmap_land_effect_18_sequence_7_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_18_sequence_7_steps, encode_g_wmap_land_effect_18_sequence_7_steps},
+    {"g_wmap_land_effect_18_sequence_8_steps", 0x800D4E50, 24, static_cast<void *>(&g_wmap_land_effect_18_sequence_8_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_18_sequence_8_steps, encode_g_wmap_land_effect_18_sequence_8_steps},
+    {"g_wmap_land_effect_18_sequence_9_steps", 0x800D4E68, 16, static_cast<void *>(&g_wmap_land_effect_18_sequence_9_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_18_sequence_9_steps, encode_g_wmap_land_effect_18_sequence_9_steps},
+    {"g_wmap_land_effect_18_sequence_10_steps", 0x800D4E78, 16, static_cast<void *>(&g_wmap_land_effect_18_sequence_10_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_18_sequence_10_steps, encode_g_wmap_land_effect_18_sequence_10_steps},
+    {"g_wmap_land_effect_18_sequence_11_steps", 0x800D4E88, 24, static_cast<void *>(&g_wmap_land_effect_18_sequence_11_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_18_sequence_11_steps, encode_g_wmap_land_effect_18_sequence_11_steps},
+    {"g_wmap_land_effect_04_steps", 0x800D4EA4, 24, static_cast<void *>(&g_wmap_land_effect_04_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_04_steps, encode_g_wmap_land_effect_04_steps},
+    {"g_wmap_land_effect_04_timeline_steps", 0x800D4EBC, 80, static_cast<void *>(&g_wmap_land_effect_04_timeline_steps), 160, 0, 4, 8, decode_g_wmap_land_effect_04_timeline_steps, encode_g_wmap_land_effect_04_timeline_steps},
+    {"g_wmap_land_effect_04_sequence_1_steps", 0x800D4F0C, 16, static_cast<void *>(&g_wmap_land_effect_04_sequence_1_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_04_sequence_1_steps, encode_g_wmap_land_effect_04_sequence_1_steps},
+    {"g_wmap_land_effect_04_sequence_2_steps", 0x800D4F1C, 16, static_cast<void *>(&g_wmap_land_effect_04_sequence_2_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_04_sequence_2_steps, encode_g_wmap_land_effect_04_sequence_2_steps},
+    {"g_wmap_land_effect_04_sequence_3_steps", 0x800D4F2C, 16, static_cast<void *>(&g_wmap_land_effect_04_sequence_3_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_04_sequence_3_steps, encode_g_wmap_land_effect_04_sequence_3_steps},
+    {"g_wmap_land_effect_04_sequence_4_steps", 0x800D4F3C, 16, static_cast<void *>(&g_wmap_land_effect_04_sequence_4_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_04_sequence_4_steps, encode_g_wmap_land_effect_04_sequence_4_steps},
+    {"g_wmap_land_effect_04_sequence_5_steps", 0x800D4F4C, 16, static_cast<void *>(&g_wmap_land_effect_04_sequence_5_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_04_sequence_5_steps, encode_g_wmap_land_effect_04_sequence_5_steps},
+    {"g_wmap_land_effect_04_sequence_6_steps", 0x800D4F5C, 24, static_cast<void *>(&g_wmap_land_effect_04_sequence_6_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_04_sequence_6_steps, encode_g_wmap_land_effect_04_sequence_6_steps},
+    {"g_wmap_land_effect_04_sequence_7_steps", 0x800D4F74, 16, static_cast<void *>(&g_wmap_land_effect_04_sequence_7_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_04_sequence_7_steps, encode_g_wmap_land_effect_04_sequence_7_steps},
+    {"g_wmap_land_effect_04_sequence_8_steps", 0x800D4F84, 16, static_cast<void *>(&g_wmap_land_effect_04_sequence_8_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_04_sequence_8_steps, encode_g_wmap_land_effect_04_sequence_8_steps},
+    {"g_wmap_land_effect_04_sequence_9_steps", 0x800D4F94, 24, static_cast<void *>(&g_wmap_land_effect_04_sequence_9_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_04_sequence_9_steps, encode_g_wmap_land_effect_04_sequence_9_steps},
+    {"g_wmap_land_effect_01_timeline_steps", 0x800D4FAC, 56, static_cast<void *>(&g_wmap_land_effect_01_timeline_steps), 112, 0, 4, 8, decode_g_wmap_land_effect_01_timeline_steps, encode_g_wmap_land_effect_01_timeline_steps},
+    {"g_wmap_land_effect_01_steps", 0x800D4FE4, 24, static_cast<void *>(&g_wmap_land_effect_01_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_01_steps, encode_g_wmap_land_effect_01_steps},
+    {"g_wmap_land_effect_01_sequence_1_steps", 0x800D4FFC, 16, static_cast<void *>(&g_wmap_land_effect_01_sequence_1_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_01_sequence_1_steps, encode_g_wmap_land_effect_01_sequence_1_steps},
+    {"g_wmap_land_effect_01_sequence_2_steps", 0x800D500C, 24, static_cast<void *>(&g_wmap_land_effect_01_sequence_2_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_01_sequence_2_steps, encode_g_wmap_land_effect_01_sequence_2_steps},
+    {"g_wmap_land_effect_01_sequence_3_steps", 0x800D5024, 16, static_cast<void *>(&g_wmap_land_effect_01_sequence_3_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_01_sequence_3_steps, encode_g_wmap_land_effect_01_sequence_3_steps},
+    {"g_wmap_land_effect_01_sequence_4_steps", 0x800D5034, 16, static_cast<void *>(&g_wmap_land_effect_01_sequence_4_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_01_sequence_4_steps, encode_g_wmap_land_effect_01_sequence_4_steps},
+    {"g_wmap_land_effect_01_sequence_5_steps", 0x800D5044, 24, static_cast<void *>(&g_wmap_land_effect_01_sequence_5_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_01_sequence_5_steps, encode_g_wmap_land_effect_01_sequence_5_steps},
+    {"g_wmap_land_effect_01_sequence_6_steps", 0x800D505C, 16, static_cast<void *>(&g_wmap_land_effect_01_sequence_6_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_01_sequence_6_steps, encode_g_wmap_land_effect_01_sequence_6_steps},
+    {"g_wmap_land_effect_01_sequence_7_steps", 0x800D506C, 24, static_cast<void *>(&g_wmap_land_effect_01_sequence_7_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_01_sequence_7_steps, encode_g_wmap_land_effect_01_sequence_7_steps},
+    {"g_wmap_land_effect_01_sequence_8_steps", 0x800D5084, 24, static_cast<void *>(&g_wmap_land_effect_01_sequence_8_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_01_sequence_8_steps, encode_g_wmap_land_effect_01_sequence_8_steps},
+    {"g_wmap_land_effect_13_steps", 0x800D509C, 24, static_cast<void *>(&g_wmap_land_effect_13_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_13_steps, encode_g_wmap_land_effect_13_steps},
+    {"g_wmap_land_effect_13_timeline_steps", 0x800D50B4, 88, static_cast<void *>(&g_wmap_land_effect_13_timeline_steps), 176, 0, 4, 8, decode_g_wmap_land_effect_13_timeline_steps, encode_g_wmap_land_effect_13_timeline_steps},
+    {"g_wmap_land_effect_13_sequence_1_steps", 0x800D510C, 24, static_cast<void *>(&g_wmap_land_effect_13_sequence_1_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_13_sequence_1_steps, encode_g_wmap_land_effect_13_sequence_1_steps},
+    {"g_wmap_land_effect_13_sequence_2_steps", 0x800D5124, 16, static_cast<void *>(&g_wmap_land_effect_13_sequence_2_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_13_sequence_2_steps, encode_g_wmap_land_effect_13_sequence_2_steps},
+    {"g_wmap_land_effect_13_sequence_3_steps", 0x800D5134, 16, static_cast<void *>(&g_wmap_land_effect_13_sequence_3_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_13_sequence_3_steps, encode_g_wmap_land_effect_13_sequence_3_steps},
+    {"g_wmap_land_effect_13_sequence_4_steps", 0x800D5144, 24, static_cast<void *>(&g_wmap_land_effect_13_sequence_4_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_13_sequence_4_steps, encode_g_wmap_land_effect_13_sequence_4_steps},
+    {"g_wmap_land_effect_13_sequence_5_steps", 0x800D515C, 24, static_cast<void *>(&g_wmap_land_effect_13_sequence_5_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_13_sequence_5_steps, encode_g_wmap_land_effect_13_sequence_5_steps},
+    {"g_wmap_land_effect_13_sequence_6_steps", 0x800D5174, 24, static_cast<void *>(&g_wmap_land_effect_13_sequence_6_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_13_sequence_6_steps, encode_g_wmap_land_effect_13_sequence_6_steps},
+    {"g_wmap_land_effect_13_sequence_7_steps", 0x800D518C, 24, static_cast<void *>(&g_wmap_land_effect_13_sequence_7_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_13_sequence_7_steps, encode_g_wmap_land_effect_13_sequence_7_steps},
+    {"g_wmap_land_effect_13_sequence_8_steps", 0x800D51A4, 24, static_cast<void *>(&g_wmap_land_effect_13_sequence_8_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_13_sequence_8_steps, encode_g_wmap_land_effect_13_sequence_8_steps},
+    {"g_wmap_land_effect_13_sequence_9_steps", 0x800D51BC, 24, static_cast<void *>(&g_wmap_land_effect_13_sequence_9_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_13_sequence_9_steps, encode_g_wmap_land_effect_13_sequence_9_steps},
+    {"g_wmap_land_effect_13_sequence_10_steps", 0x800D51D4, 24, static_cast<void *>(&g_wmap_land_effect_13_sequence_10_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_13_sequence_10_steps, encode_g_wmap_land_effect_13_sequence_10_steps},
+    {"g_wmap_land_effect_13_sequence_11_steps", 0x800D51EC, 24, static_cast<void *>(&g_wmap_land_effect_13_sequence_11_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_13_sequence_11_steps, encode_g_wmap_land_effect_13_sequence_11_steps},
+    {"g_wmap_land_effect_13_sequence_12_steps", 0x800D5204, 24, static_cast<void *>(&g_wmap_land_effect_13_sequence_12_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_13_sequence_12_steps, encode_g_wmap_land_effect_13_sequence_12_steps},
+    {"g_wmap_land_effect_26_steps", 0x800D521C, 24, static_cast<void *>(&g_wmap_land_effect_26_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_26_steps, encode_g_wmap_land_effect_26_steps},
+    {"g_wmap_land_effect_26_timeline_steps", 0x800D5234, 80, static_cast<void *>(&g_wmap_land_effect_26_timeline_steps), 160, 0, 4, 8, decode_g_wmap_land_effect_26_timeline_steps, encode_g_wmap_land_effect_26_timeline_steps},
+    {"g_wmap_land_effect_26_sequence_1_steps", 0x800D5284, 16, static_cast<void *>(&g_wmap_land_effect_26_sequence_1_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_26_sequence_1_steps, encode_g_wmap_land_effect_26_sequence_1_steps},
+    {"g_wmap_land_effect_26_sequence_2_steps", 0x800D5294, 16, static_cast<void *>(&g_wmap_land_effect_26_sequence_2_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_26_sequence_2_steps, encode_g_wmap_land_effect_26_sequence_2_steps},
+    {"g_wmap_land_effect_26_sequence_3_steps", 0x800D52A4, 16, static_cast<void *>(&g_wmap_land_effect_26_sequence_3_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_26_sequence_3_steps, encode_g_wmap_land_effect_26_sequence_3_steps},
+    {"g_wmap_land_effect_26_sequence_4_steps", 0x800D52B4, 16, static_cast<void *>(&g_wmap_land_effect_26_sequence_4_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_26_sequence_4_steps, encode_g_wmap_land_effect_26_sequence_4_steps},
+    {"g_wmap_land_effect_26_sequence_5_steps", 0x800D52C4, 16, static_cast<void *>(&g_wmap_land_effect_26_sequence_5_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_26_sequence_5_steps, encode_g_wmap_land_effect_26_sequence_5_steps},
+    {"g_wmap_land_effect_26_sequence_6_steps", 0x800D52D4, 16, static_cast<void *>(&g_wmap_land_effect_26_sequence_6_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_26_sequence_6_steps, encode_g_wmap_land_effect_26_sequence_6_steps},
+    {"g_wmap_land_effect_26_sequence_7_steps", 0x800D52E4, 16, static_cast<void *>(&g_wmap_land_effect_26_sequence_7_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_26_sequence_7_steps, encode_g_wmap_land_effect_26_sequence_7_steps},
+    {"g_wmap_land_effect_26_sequence_8_steps", 0x800D52F4, 24, static_cast<void *>(&g_wmap_land_effect_26_sequence_8_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_26_sequence_8_steps, encode_g_wmap_land_effect_26_sequence_8_steps},
+    {"g_wmap_land_effect_26_sequence_9_steps", 0x800D530C, 24, static_cast<void *>(&g_wmap_land_effect_26_sequence_9_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_26_sequence_9_steps, encode_g_wmap_land_effect_26_sequence_9_steps},
+    {"g_wmap_land_effect_26_sequence_10_steps", 0x800D5324, 16, static_cast<void *>(&g_wmap_land_effect_26_sequence_10_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_26_sequence_10_steps, encode_g_wmap_land_effect_26_sequence_10_steps},
+    {"g_wmap_land_effect_26_sequence_11_steps", 0x800D5334, 32, static_cast<void *>(&g_wmap_land_effect_26_sequence_11_steps), 64, 0, 4, 8, decode_g_wmap_land_effect_26_sequence_11_steps, encode_g_wmap_land_effect_26_sequence_11_steps},
+    {"g_wmap_land_effect_32_steps", 0x800D5354, 24, static_cast<void *>(&g_wmap_land_effect_32_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_32_steps, encode_g_wmap_land_effect_32_steps},
+    {"g_wmap_land_effect_32_timeline_steps", 0x800D536C, 64, static_cast<void *>(&g_wmap_land_effect_32_timeline_steps), 128, 0, 4, 8, decode_g_wmap_land_effect_32_timeline_steps, encode_g_wmap_land_effect_32_timeline_steps},
+    {"g_wmap_land_effect_32_sequence_1_steps", 0x800D53AC, 32, static_cast<void *>(&g_wmap_land_effect_32_sequence_1_steps), 64, 0, 4, 8, decode_g_wmap_land_effect_32_sequence_1_steps, encode_g_wmap_land_effect_32_sequence_1_steps},
+    {"g_wmap_land_effect_32_sequence_2_steps", 0x800D53CC, 24, static_cast<void *>(&g_wmap_land_effect_32_sequence_2_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_32_sequence_2_steps, encode_g_wmap_land_effect_32_sequence_2_steps},
+    {"g_wmap_land_effect_32_sequence_3_steps", 0x800D53E4, 24, static_cast<void *>(&g_wmap_land_effect_32_sequence_3_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_32_sequence_3_steps, encode_g_wmap_land_effect_32_sequence_3_steps},
+    {"g_wmap_land_effect_32_sequence_4_steps", 0x800D53FC, 24, static_cast<void *>(&g_wmap_land_effect_32_sequence_4_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_32_sequence_4_steps, encode_g_wmap_land_effect_32_sequence_4_steps},
+    {"g_wmap_land_effect_32_sequence_5_steps", 0x800D5414, 24, static_cast<void *>(&g_wmap_land_effect_32_sequence_5_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_32_sequence_5_steps, encode_g_wmap_land_effect_32_sequence_5_steps},
+    {"g_wmap_land_effect_32_sequence_6_steps", 0x800D542C, 16, static_cast<void *>(&g_wmap_land_effect_32_sequence_6_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_32_sequence_6_steps, encode_g_wmap_land_effect_32_sequence_6_steps},
+    {"g_wmap_land_effect_32_sequence_7_steps", 0x800D543C, 16, static_cast<void *>(&g_wmap_land_effect_32_sequence_7_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_32_sequence_7_steps, encode_g_wmap_land_effect_32_sequence_7_steps},
+    {"g_wmap_land_effect_32_sequence_8_steps", 0x800D544C, 16, static_cast<void *>(&g_wmap_land_effect_32_sequence_8_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_32_sequence_8_steps, encode_g_wmap_land_effect_32_sequence_8_steps},
+    {"g_wmap_land_effect_32_sequence_9_steps", 0x800D545C, 16, static_cast<void *>(&g_wmap_land_effect_32_sequence_9_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_32_sequence_9_steps, encode_g_wmap_land_effect_32_sequence_9_steps},
+    {"g_wmap_land_effect_32_sequence_10_steps", 0x800D546C, 24, static_cast<void *>(&g_wmap_land_effect_32_sequence_10_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_32_sequence_10_steps, encode_g_wmap_land_effect_32_sequence_10_steps},
+    {"g_wmap_land_effect_15_steps", 0x800D5484, 24, static_cast<void *>(&g_wmap_land_effect_15_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_15_steps, encode_g_wmap_land_effect_15_steps},
+    {"g_wmap_land_effect_15_timeline_steps", 0x800D549C, 72, static_cast<void *>(&g_wmap_land_effect_15_timeline_steps), 144, 0, 4, 8, decode_g_wmap_land_effect_15_timeline_steps, encode_g_wmap_land_effect_15_timeline_steps},
+    {"g_wmap_land_effect_15_sequence_1_steps", 0x800D54E4, 32, static_cast<void *>(&g_wmap_land_effect_15_sequence_1_steps), 64, 0, 4, 8, decode_g_wmap_land_effect_15_sequence_1_steps, encode_g_wmap_land_effect_15_sequence_1_steps},
+    {"g_wmap_land_effect_15_sequence_2_steps", 0x800D5504, 16, static_cast<void *>(&g_wmap_land_effect_15_sequence_2_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_15_sequence_2_steps, encode_g_wmap_land_effect_15_sequence_2_steps},
+    {"g_wmap_land_effect_15_sequence_3_steps", 0x800D5514, 24, static_cast<void *>(&g_wmap_land_effect_15_sequence_3_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_15_sequence_3_steps, encode_g_wmap_land_effect_15_sequence_3_steps},
+    {"g_wmap_land_effect_15_sequence_4_steps", 0x800D552C, 16, static_cast<void *>(&g_wmap_land_effect_15_sequence_4_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_15_sequence_4_steps, encode_g_wmap_land_effect_15_sequence_4_steps},
+    {"g_wmap_land_effect_15_sequence_5_steps", 0x800D553C, 16, static_cast<void *>(&g_wmap_land_effect_15_sequence_5_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_15_sequence_5_steps, encode_g_wmap_land_effect_15_sequence_5_steps},
+    {"g_wmap_land_effect_15_sequence_6_steps", 0x800D554C, 24, static_cast<void *>(&g_wmap_land_effect_15_sequence_6_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_15_sequence_6_steps, encode_g_wmap_land_effect_15_sequence_6_steps},
+    {"g_wmap_land_effect_15_sequence_7_steps", 0x800D5564, 24, static_cast<void *>(&g_wmap_land_effect_15_sequence_7_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_15_sequence_7_steps, encode_g_wmap_land_effect_15_sequence_7_steps},
+    {"g_wmap_land_effect_15_sequence_8_steps", 0x800D557C, 24, static_cast<void *>(&g_wmap_land_effect_15_sequence_8_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_15_sequence_8_steps, encode_g_wmap_land_effect_15_sequence_8_steps},
+    {"g_wmap_land_effect_15_sequence_9_steps", 0x800D5594, 24, static_cast<void *>(&g_wmap_land_effect_15_sequence_9_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_15_sequence_9_steps, encode_g_wmap_land_effect_15_sequence_9_steps},
+    {"g_wmap_land_effect_15_sequence_10_steps", 0x800D55AC, 24, static_cast<void *>(&g_wmap_land_effect_15_sequence_10_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_15_sequence_10_steps, encode_g_wmap_land_effect_15_sequence_10_steps},
+    {"g_wmap_land_effect_02_steps", 0x800D55C4, 24, static_cast<void *>(&g_wmap_land_effect_02_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_02_steps, encode_g_wmap_land_effect_02_steps},
+    {"g_wmap_land_effect_02_timeline_steps", 0x800D55DC, 48, static_cast<void *>(&g_wmap_land_effect_02_timeline_steps), 96, 0, 4, 8, decode_g_wmap_land_effect_02_timeline_steps, encode_g_wmap_land_effect_02_timeline_steps},
+    {"g_wmap_land_effect_02_sequence_1_steps", 0x800D560C, 16, static_cast<void *>(&g_wmap_land_effect_02_sequence_1_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_02_sequence_1_steps, encode_g_wmap_land_effect_02_sequence_1_steps},
+    {"g_wmap_land_effect_02_sequence_2_steps", 0x800D561C, 16, static_cast<void *>(&g_wmap_land_effect_02_sequence_2_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_02_sequence_2_steps, encode_g_wmap_land_effect_02_sequence_2_steps},
+    {"g_wmap_land_effect_02_sequence_3_steps", 0x800D562C, 32, static_cast<void *>(&g_wmap_land_effect_02_sequence_3_steps), 64, 0, 4, 8, decode_g_wmap_land_effect_02_sequence_3_steps, encode_g_wmap_land_effect_02_sequence_3_steps},
+    {"g_wmap_land_effect_02_sequence_4_steps", 0x800D564C, 16, static_cast<void *>(&g_wmap_land_effect_02_sequence_4_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_02_sequence_4_steps, encode_g_wmap_land_effect_02_sequence_4_steps},
+    {"g_wmap_land_effect_02_sequence_5_steps", 0x800D565C, 16, static_cast<void *>(&g_wmap_land_effect_02_sequence_5_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_02_sequence_5_steps, encode_g_wmap_land_effect_02_sequence_5_steps},
+    {"g_wmap_land_effect_02_sequence_6_steps", 0x800D566C, 32, static_cast<void *>(&g_wmap_land_effect_02_sequence_6_steps), 64, 0, 4, 8, decode_g_wmap_land_effect_02_sequence_6_steps, encode_g_wmap_land_effect_02_sequence_6_steps},
+    {"g_wmap_land_effect_07_steps", 0x800D568C, 24, static_cast<void *>(&g_wmap_land_effect_07_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_07_steps, encode_g_wmap_land_effect_07_steps},
+    {"g_wmap_land_effect_07_timeline_steps", 0x800D56A4, 88, static_cast<void *>(&g_wmap_land_effect_07_timeline_steps), 176, 0, 4, 8, decode_g_wmap_land_effect_07_timeline_steps, encode_g_wmap_land_effect_07_timeline_steps},
+    {"g_wmap_land_effect_07_sequence_1_steps", 0x800D56FC, 24, static_cast<void *>(&g_wmap_land_effect_07_sequence_1_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_07_sequence_1_steps, encode_g_wmap_land_effect_07_sequence_1_steps},
+    {"g_wmap_land_effect_07_sequence_2_steps", 0x800D5714, 16, static_cast<void *>(&g_wmap_land_effect_07_sequence_2_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_07_sequence_2_steps, encode_g_wmap_land_effect_07_sequence_2_steps},
+    {"g_wmap_land_effect_07_sequence_3_steps", 0x800D5724, 16, static_cast<void *>(&g_wmap_land_effect_07_sequence_3_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_07_sequence_3_steps, encode_g_wmap_land_effect_07_sequence_3_steps},
+    {"g_wmap_land_effect_07_sequence_4_steps", 0x800D5734, 16, static_cast<void *>(&g_wmap_land_effect_07_sequence_4_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_07_sequence_4_steps, encode_g_wmap_land_effect_07_sequence_4_steps},
+    {"g_wmap_land_effect_07_sequence_5_steps", 0x800D5744, 16, static_cast<void *>(&g_wmap_land_effect_07_sequence_5_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_07_sequence_5_steps, encode_g_wmap_land_effect_07_sequence_5_steps},
+    {"g_wmap_land_effect_07_sequence_6_steps", 0x800D5754, 16, static_cast<void *>(&g_wmap_land_effect_07_sequence_6_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_07_sequence_6_steps, encode_g_wmap_land_effect_07_sequence_6_steps},
+    {"g_wmap_land_effect_07_sequence_7_steps", 0x800D5764, 16, static_cast<void *>(&g_wmap_land_effect_07_sequence_7_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_07_sequence_7_steps, encode_g_wmap_land_effect_07_sequence_7_steps},
+    {"g_wmap_land_effect_07_sequence_8_steps", 0x800D5774, 16, static_cast<void *>(&g_wmap_land_effect_07_sequence_8_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_07_sequence_8_steps, encode_g_wmap_land_effect_07_sequence_8_steps},
+    {"g_wmap_land_effect_07_sequence_9_steps", 0x800D5784, 16, static_cast<void *>(&g_wmap_land_effect_07_sequence_9_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_07_sequence_9_steps, encode_g_wmap_land_effect_07_sequence_9_steps},
+    {"g_wmap_land_effect_07_sequence_10_steps", 0x800D5794, 24, static_cast<void *>(&g_wmap_land_effect_07_sequence_10_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_07_sequence_10_steps, encode_g_wmap_land_effect_07_sequence_10_steps},
+    {"g_wmap_land_effect_07_sequence_11_steps", 0x800D57AC, 24, static_cast<void *>(&g_wmap_land_effect_07_sequence_11_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_07_sequence_11_steps, encode_g_wmap_land_effect_07_sequence_11_steps},
+    {"g_wmap_land_effect_30_steps", 0x800D57C4, 24, static_cast<void *>(&g_wmap_land_effect_30_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_30_steps, encode_g_wmap_land_effect_30_steps},
+    {"g_wmap_land_effect_30_timeline_steps", 0x800D57DC, 96, static_cast<void *>(&g_wmap_land_effect_30_timeline_steps), 192, 0, 4, 8, decode_g_wmap_land_effect_30_timeline_steps, encode_g_wmap_land_effect_30_timeline_steps},
+    {"g_wmap_land_effect_30_sequence_1_steps", 0x800D583C, 16, static_cast<void *>(&g_wmap_land_effect_30_sequence_1_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_30_sequence_1_steps, encode_g_wmap_land_effect_30_sequence_1_steps},
+    {"g_wmap_land_effect_30_sequence_2_steps", 0x800D584C, 16, static_cast<void *>(&g_wmap_land_effect_30_sequence_2_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_30_sequence_2_steps, encode_g_wmap_land_effect_30_sequence_2_steps},
+    {"g_wmap_land_effect_30_sequence_3_steps", 0x800D585C, 16, static_cast<void *>(&g_wmap_land_effect_30_sequence_3_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_30_sequence_3_steps, encode_g_wmap_land_effect_30_sequence_3_steps},
+    {"g_wmap_land_effect_30_sequence_4_steps", 0x800D586C, 16, static_cast<void *>(&g_wmap_land_effect_30_sequence_4_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_30_sequence_4_steps, encode_g_wmap_land_effect_30_sequence_4_steps},
+    {"g_wmap_land_effect_30_sequence_5_steps", 0x800D587C, 16, static_cast<void *>(&g_wmap_land_effect_30_sequence_5_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_30_sequence_5_steps, encode_g_wmap_land_effect_30_sequence_5_steps},
+    {"g_wmap_land_effect_30_sequence_6_steps", 0x800D588C, 24, static_cast<void *>(&g_wmap_land_effect_30_sequence_6_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_30_sequence_6_steps, encode_g_wmap_land_effect_30_sequence_6_steps},
+    {"g_wmap_land_effect_30_sequence_7_steps", 0x800D58A4, 24, static_cast<void *>(&g_wmap_land_effect_30_sequence_7_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_30_sequence_7_steps, encode_g_wmap_land_effect_30_sequence_7_steps},
+    {"g_wmap_land_effect_30_sequence_8_steps", 0x800D58BC, 24, static_cast<void *>(&g_wmap_land_effect_30_sequence_8_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_30_sequence_8_steps, encode_g_wmap_land_effect_30_sequence_8_steps},
+    {"g_wmap_land_effect_30_sequence_9_steps", 0x800D58D4, 24, static_cast<void *>(&g_wmap_land_effect_30_sequence_9_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_30_sequence_9_steps, encode_g_wmap_land_effect_30_sequence_9_steps},
+    {"g_wmap_land_effect_30_sequence_10_steps", 0x800D58EC, 24, static_cast<void *>(&g_wmap_land_effect_30_sequence_10_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_30_sequence_10_steps, encode_g_wmap_land_effect_30_sequence_10_steps},
+    {"g_wmap_land_effect_30_sequence_11_steps", 0x800D5904, 24, static_cast<void *>(&g_wmap_land_effect_30_sequence_11_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_30_sequence_11_steps, encode_g_wmap_land_effect_30_sequence_11_steps},
+    {"g_wmap_land_effect_30_sequence_12_steps", 0x800D591C, 16, static_cast<void *>(&g_wmap_land_effect_30_sequence_12_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_30_sequence_12_steps, encode_g_wmap_land_effect_30_sequence_12_steps},
+    {"g_wmap_land_effect_30_sequence_13_steps", 0x800D592C, 32, static_cast<void *>(&g_wmap_land_effect_30_sequence_13_steps), 64, 0, 4, 8, decode_g_wmap_land_effect_30_sequence_13_steps, encode_g_wmap_land_effect_30_sequence_13_steps},
+    {"g_wmap_land_effect_30_sequence_14_steps", 0x800D594C, 16, static_cast<void *>(&g_wmap_land_effect_30_sequence_14_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_30_sequence_14_steps, encode_g_wmap_land_effect_30_sequence_14_steps},
+    {"g_wmap_land_effect_12_steps", 0x800D595C, 24, static_cast<void *>(&g_wmap_land_effect_12_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_12_steps, encode_g_wmap_land_effect_12_steps},
+    {"g_wmap_land_effect_12_timeline_steps", 0x800D5974, 48, static_cast<void *>(&g_wmap_land_effect_12_timeline_steps), 96, 0, 4, 8, decode_g_wmap_land_effect_12_timeline_steps, encode_g_wmap_land_effect_12_timeline_steps},
+    {"g_wmap_land_effect_12_sequence_1_steps", 0x800D59A4, 16, static_cast<void *>(&g_wmap_land_effect_12_sequence_1_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_12_sequence_1_steps, encode_g_wmap_land_effect_12_sequence_1_steps},
+    {"g_wmap_land_effect_12_sequence_2_steps", 0x800D59B4, 16, static_cast<void *>(&g_wmap_land_effect_12_sequence_2_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_12_sequence_2_steps, encode_g_wmap_land_effect_12_sequence_2_steps},
+    {"g_wmap_land_effect_12_sequence_3_steps", 0x800D59C4, 24, static_cast<void *>(&g_wmap_land_effect_12_sequence_3_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_12_sequence_3_steps, encode_g_wmap_land_effect_12_sequence_3_steps},
+    {"g_wmap_land_effect_12_sequence_4_steps", 0x800D59DC, 16, static_cast<void *>(&g_wmap_land_effect_12_sequence_4_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_12_sequence_4_steps, encode_g_wmap_land_effect_12_sequence_4_steps},
+    {"g_wmap_land_effect_12_sequence_5_steps", 0x800D59EC, 24, static_cast<void *>(&g_wmap_land_effect_12_sequence_5_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_12_sequence_5_steps, encode_g_wmap_land_effect_12_sequence_5_steps},
+    {"g_wmap_land_effect_12_sequence_6_steps", 0x800D5A04, 24, static_cast<void *>(&g_wmap_land_effect_12_sequence_6_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_12_sequence_6_steps, encode_g_wmap_land_effect_12_sequence_6_steps},
+    {"g_wmap_land_effect_12_sequence_7_steps", 0x800D5A1C, 24, static_cast<void *>(&g_wmap_land_effect_12_sequence_7_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_12_sequence_7_steps, encode_g_wmap_land_effect_12_sequence_7_steps},
+    {"g_wmap_land_effect_11_steps", 0x800D5A34, 24, static_cast<void *>(&g_wmap_land_effect_11_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_11_steps, encode_g_wmap_land_effect_11_steps},
+    {"g_wmap_land_effect_11_timeline_steps", 0x800D5A4C, 56, static_cast<void *>(&g_wmap_land_effect_11_timeline_steps), 112, 0, 4, 8, decode_g_wmap_land_effect_11_timeline_steps, encode_g_wmap_land_effect_11_timeline_steps},
+    {"g_wmap_land_effect_11_sequence_1_steps", 0x800D5A84, 16, static_cast<void *>(&g_wmap_land_effect_11_sequence_1_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_11_sequence_1_steps, encode_g_wmap_land_effect_11_sequence_1_steps},
+    {"g_wmap_land_effect_11_sequence_2_steps", 0x800D5A94, 16, static_cast<void *>(&g_wmap_land_effect_11_sequence_2_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_11_sequence_2_steps, encode_g_wmap_land_effect_11_sequence_2_steps},
+    {"g_wmap_land_effect_11_sequence_3_steps", 0x800D5AA4, 24, static_cast<void *>(&g_wmap_land_effect_11_sequence_3_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_11_sequence_3_steps, encode_g_wmap_land_effect_11_sequence_3_steps},
+    {"g_wmap_land_effect_11_sequence_4_steps", 0x800D5ABC, 16, static_cast<void *>(&g_wmap_land_effect_11_sequence_4_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_11_sequence_4_steps, encode_g_wmap_land_effect_11_sequence_4_steps},
+    {"g_wmap_land_effect_11_sequence_5_steps", 0x800D5ACC, 24, static_cast<void *>(&g_wmap_land_effect_11_sequence_5_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_11_sequence_5_steps, encode_g_wmap_land_effect_11_sequence_5_steps},
+    {"g_wmap_land_effect_11_sequence_6_steps", 0x800D5AE4, 16, static_cast<void *>(&g_wmap_land_effect_11_sequence_6_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_11_sequence_6_steps, encode_g_wmap_land_effect_11_sequence_6_steps},
+    {"g_wmap_land_effect_11_sequence_7_steps", 0x800D5AF4, 16, static_cast<void *>(&g_wmap_land_effect_11_sequence_7_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_11_sequence_7_steps, encode_g_wmap_land_effect_11_sequence_7_steps},
+    {"g_wmap_land_effect_11_sequence_8_steps", 0x800D5B04, 24, static_cast<void *>(&g_wmap_land_effect_11_sequence_8_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_11_sequence_8_steps, encode_g_wmap_land_effect_11_sequence_8_steps},
+    {"g_wmap_land_effect_11_sequence_9_steps", 0x800D5B1C, 24, static_cast<void *>(&g_wmap_land_effect_11_sequence_9_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_11_sequence_9_steps, encode_g_wmap_land_effect_11_sequence_9_steps},
+    {"g_wmap_land_effect_03_steps", 0x800D5B34, 24, static_cast<void *>(&g_wmap_land_effect_03_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_03_steps, encode_g_wmap_land_effect_03_steps},
+    {"g_wmap_land_effect_03_timeline_steps", 0x800D5B4C, 64, static_cast<void *>(&g_wmap_land_effect_03_timeline_steps), 128, 0, 4, 8, decode_g_wmap_land_effect_03_timeline_steps, encode_g_wmap_land_effect_03_timeline_steps},
+    {"g_wmap_land_effect_03_sequence_1_steps", 0x800D5B8C, 16, static_cast<void *>(&g_wmap_land_effect_03_sequence_1_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_03_sequence_1_steps, encode_g_wmap_land_effect_03_sequence_1_steps},
+    {"g_wmap_land_effect_03_sequence_2_steps", 0x800D5B9C, 16, static_cast<void *>(&g_wmap_land_effect_03_sequence_2_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_03_sequence_2_steps, encode_g_wmap_land_effect_03_sequence_2_steps},
+    {"g_wmap_land_effect_03_sequence_3_steps", 0x800D5BAC, 24, static_cast<void *>(&g_wmap_land_effect_03_sequence_3_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_03_sequence_3_steps, encode_g_wmap_land_effect_03_sequence_3_steps},
+    {"g_wmap_land_effect_03_sequence_4_steps", 0x800D5BC4, 16, static_cast<void *>(&g_wmap_land_effect_03_sequence_4_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_03_sequence_4_steps, encode_g_wmap_land_effect_03_sequence_4_steps},
+    {"g_wmap_land_effect_03_sequence_5_steps", 0x800D5BD4, 24, static_cast<void *>(&g_wmap_land_effect_03_sequence_5_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_03_sequence_5_steps, encode_g_wmap_land_effect_03_sequence_5_steps},
+    {"g_wmap_land_effect_03_sequence_6_steps", 0x800D5BEC, 24, static_cast<void *>(&g_wmap_land_effect_03_sequence_6_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_03_sequence_6_steps, encode_g_wmap_land_effect_03_sequence_6_steps},
+    {"g_wmap_land_effect_03_sequence_7_steps", 0x800D5C04, 24, static_cast<void *>(&g_wmap_land_effect_03_sequence_7_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_03_sequence_7_steps, encode_g_wmap_land_effect_03_sequence_7_steps},
+    {"g_wmap_land_effect_03_sequence_8_steps", 0x800D5C1C, 24, static_cast<void *>(&g_wmap_land_effect_03_sequence_8_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_03_sequence_8_steps, encode_g_wmap_land_effect_03_sequence_8_steps},
+    {"g_wmap_land_effect_21_steps", 0x800D5C34, 24, static_cast<void *>(&g_wmap_land_effect_21_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_21_steps, encode_g_wmap_land_effect_21_steps},
+    {"g_wmap_land_effect_21_timeline_steps", 0x800D5C4C, 64, static_cast<void *>(&g_wmap_land_effect_21_timeline_steps), 128, 0, 4, 8, decode_g_wmap_land_effect_21_timeline_steps, encode_g_wmap_land_effect_21_timeline_steps},
+    {"g_wmap_land_effect_21_sequence_1_steps", 0x800D5C8C, 40, static_cast<void *>(&g_wmap_land_effect_21_sequence_1_steps), 80, 0, 4, 8, decode_g_wmap_land_effect_21_sequence_1_steps, encode_g_wmap_land_effect_21_sequence_1_steps},
+    {"g_wmap_land_effect_21_sequence_2_steps", 0x800D5CB4, 16, static_cast<void *>(&g_wmap_land_effect_21_sequence_2_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_21_sequence_2_steps, encode_g_wmap_land_effect_21_sequence_2_steps},
+    {"g_wmap_land_effect_21_sequence_3_steps", 0x800D5CC4, 16, static_cast<void *>(&g_wmap_land_effect_21_sequence_3_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_21_sequence_3_steps, encode_g_wmap_land_effect_21_sequence_3_steps},
+    {"g_wmap_land_effect_21_sequence_4_steps", 0x800D5CD4, 16, static_cast<void *>(&g_wmap_land_effect_21_sequence_4_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_21_sequence_4_steps, encode_g_wmap_land_effect_21_sequence_4_steps},
+    {"g_wmap_land_effect_21_sequence_5_steps", 0x800D5CE4, 32, static_cast<void *>(&g_wmap_land_effect_21_sequence_5_steps), 64, 0, 4, 8, decode_g_wmap_land_effect_21_sequence_5_steps, encode_g_wmap_land_effect_21_sequence_5_steps},
+    {"g_wmap_land_effect_21_sequence_6_steps", 0x800D5D04, 32, static_cast<void *>(&g_wmap_land_effect_21_sequence_6_steps), 64, 0, 4, 8, decode_g_wmap_land_effect_21_sequence_6_steps, encode_g_wmap_land_effect_21_sequence_6_steps},
+    {"g_wmap_land_effect_21_sequence_7_steps", 0x800D5D24, 24, static_cast<void *>(&g_wmap_land_effect_21_sequence_7_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_21_sequence_7_steps, encode_g_wmap_land_effect_21_sequence_7_steps},
+    {"g_wmap_land_effect_21_sequence_8_steps", 0x800D5D3C, 16, static_cast<void *>(&g_wmap_land_effect_21_sequence_8_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_21_sequence_8_steps, encode_g_wmap_land_effect_21_sequence_8_steps},
+    {"g_wmap_land_effect_17_steps", 0x800D5D4C, 24, static_cast<void *>(&g_wmap_land_effect_17_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_17_steps, encode_g_wmap_land_effect_17_steps},
+    {"g_wmap_land_effect_17_timeline_steps", 0x800D5D64, 88, static_cast<void *>(&g_wmap_land_effect_17_timeline_steps), 176, 0, 4, 8, decode_g_wmap_land_effect_17_timeline_steps, encode_g_wmap_land_effect_17_timeline_steps},
+    {"g_wmap_land_effect_17_sequence_1_steps", 0x800D5DBC, 16, static_cast<void *>(&g_wmap_land_effect_17_sequence_1_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_17_sequence_1_steps, encode_g_wmap_land_effect_17_sequence_1_steps},
+    {"g_wmap_land_effect_17_sequence_2_steps", 0x800D5DCC, 16, static_cast<void *>(&g_wmap_land_effect_17_sequence_2_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_17_sequence_2_steps, encode_g_wmap_land_effect_17_sequence_2_steps},
+    {"g_wmap_land_effect_17_sequence_3_steps", 0x800D5DDC, 16, static_cast<void *>(&g_wmap_land_effect_17_sequence_3_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_17_sequence_3_steps, encode_g_wmap_land_effect_17_sequence_3_steps},
+    {"g_wmap_land_effect_17_sequence_4_steps", 0x800D5DEC, 16, static_cast<void *>(&g_wmap_land_effect_17_sequence_4_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_17_sequence_4_steps, encode_g_wmap_land_effect_17_sequence_4_steps},
+    {"g_wmap_land_effect_17_sequence_5_steps", 0x800D5DFC, 16, static_cast<void *>(&g_wmap_land_effect_17_sequence_5_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_17_sequence_5_steps, encode_g_wmap_land_effect_17_sequence_5_steps},
+    {"g_wmap_land_effect_17_sequence_6_steps", 0x800D5E0C, 16, static_cast<void *>(&g_wmap_land_effect_17_sequence_6_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_17_sequence_6_steps, encode_g_wmap_land_effect_17_sequence_6_steps},
+    {"g_wmap_land_effect_17_sequence_7_steps", 0x800D5E1C, 24, static_cast<void *>(&g_wmap_land_effect_17_sequence_7_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_17_sequence_7_steps, encode_g_wmap_land_effect_17_sequence_7_steps},
+    {"g_wmap_land_effect_17_sequence_8_steps", 0x800D5E34, 16, static_cast<void *>(&g_wmap_land_effect_17_sequence_8_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_17_sequence_8_steps, encode_g_wmap_land_effect_17_sequence_8_steps},
+    {"g_wmap_land_effect_17_sequence_9_steps", 0x800D5E44, 16, static_cast<void *>(&g_wmap_land_effect_17_sequence_9_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_17_sequence_9_steps, encode_g_wmap_land_effect_17_sequence_9_steps},
+    {"g_wmap_land_effect_17_sequence_10_steps", 0x800D5E54, 24, static_cast<void *>(&g_wmap_land_effect_17_sequence_10_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_17_sequence_10_steps, encode_g_wmap_land_effect_17_sequence_10_steps},
+    {"g_wmap_land_effect_05_steps", 0x800D5E6C, 24, static_cast<void *>(&g_wmap_land_effect_05_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_05_steps, encode_g_wmap_land_effect_05_steps},
+    {"g_wmap_land_effect_05_timeline_steps", 0x800D5E84, 88, static_cast<void *>(&g_wmap_land_effect_05_timeline_steps), 176, 0, 4, 8, decode_g_wmap_land_effect_05_timeline_steps, encode_g_wmap_land_effect_05_timeline_steps},
+    {"g_wmap_land_effect_05_sequence_1_steps", 0x800D5EDC, 16, static_cast<void *>(&g_wmap_land_effect_05_sequence_1_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_05_sequence_1_steps, encode_g_wmap_land_effect_05_sequence_1_steps},
+    {"g_wmap_land_effect_05_sequence_2_steps", 0x800D5EEC, 16, static_cast<void *>(&g_wmap_land_effect_05_sequence_2_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_05_sequence_2_steps, encode_g_wmap_land_effect_05_sequence_2_steps},
+    {"g_wmap_land_effect_05_sequence_3_steps", 0x800D5EFC, 24, static_cast<void *>(&g_wmap_land_effect_05_sequence_3_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_05_sequence_3_steps, encode_g_wmap_land_effect_05_sequence_3_steps},
+    {"g_wmap_land_effect_05_sequence_4_steps", 0x800D5F14, 24, static_cast<void *>(&g_wmap_land_effect_05_sequence_4_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_05_sequence_4_steps, encode_g_wmap_land_effect_05_sequence_4_steps},
+    {"g_wmap_land_effect_05_sequence_5_steps", 0x800D5F2C, 24, static_cast<void *>(&g_wmap_land_effect_05_sequence_5_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_05_sequence_5_steps, encode_g_wmap_land_effect_05_sequence_5_steps},
+    {"g_wmap_land_effect_05_sequence_6_steps", 0x800D5F44, 24, static_cast<void *>(&g_wmap_land_effect_05_sequence_6_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_05_sequence_6_steps, encode_g_wmap_land_effect_05_sequence_6_steps},
+    {"g_wmap_land_effect_05_sequence_7_steps", 0x800D5F5C, 24, static_cast<void *>(&g_wmap_land_effect_05_sequence_7_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_05_sequence_7_steps, encode_g_wmap_land_effect_05_sequence_7_steps},
+    {"g_wmap_land_effect_05_sequence_8_steps", 0x800D5F74, 16, static_cast<void *>(&g_wmap_land_effect_05_sequence_8_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_05_sequence_8_steps, encode_g_wmap_land_effect_05_sequence_8_steps},
+    {"g_wmap_land_effect_05_sequence_9_steps", 0x800D5F84, 16, static_cast<void *>(&g_wmap_land_effect_05_sequence_9_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_05_sequence_9_steps, encode_g_wmap_land_effect_05_sequence_9_steps},
+    {"g_wmap_land_effect_05_sequence_10_steps", 0x800D5F94, 32, static_cast<void *>(&g_wmap_land_effect_05_sequence_10_steps), 64, 0, 4, 8, decode_g_wmap_land_effect_05_sequence_10_steps, encode_g_wmap_land_effect_05_sequence_10_steps},
+    {"g_wmap_land_effect_10_steps", 0x800D5FB4, 24, static_cast<void *>(&g_wmap_land_effect_10_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_10_steps, encode_g_wmap_land_effect_10_steps},
+    {"g_wmap_land_effect_10_timeline_steps", 0x800D5FCC, 88, static_cast<void *>(&g_wmap_land_effect_10_timeline_steps), 176, 0, 4, 8, decode_g_wmap_land_effect_10_timeline_steps, encode_g_wmap_land_effect_10_timeline_steps},
+    {"g_wmap_land_effect_10_sequence_1_steps", 0x800D6024, 16, static_cast<void *>(&g_wmap_land_effect_10_sequence_1_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_10_sequence_1_steps, encode_g_wmap_land_effect_10_sequence_1_steps},
+    {"g_wmap_land_effect_10_sequence_2_steps", 0x800D6034, 24, static_cast<void *>(&g_wmap_land_effect_10_sequence_2_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_10_sequence_2_steps, encode_g_wmap_land_effect_10_sequence_2_steps},
+    {"g_wmap_land_effect_10_sequence_3_steps", 0x800D604C, 24, static_cast<void *>(&g_wmap_land_effect_10_sequence_3_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_10_sequence_3_steps, encode_g_wmap_land_effect_10_sequence_3_steps},
+    {"g_wmap_land_effect_10_sequence_4_steps", 0x800D6064, 24, static_cast<void *>(&g_wmap_land_effect_10_sequence_4_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_10_sequence_4_steps, encode_g_wmap_land_effect_10_sequence_4_steps},
+    {"g_wmap_land_effect_10_sequence_5_steps", 0x800D607C, 24, static_cast<void *>(&g_wmap_land_effect_10_sequence_5_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_10_sequence_5_steps, encode_g_wmap_land_effect_10_sequence_5_steps},
+    {"g_wmap_land_effect_10_sequence_6_steps", 0x800D6094, 16, static_cast<void *>(&g_wmap_land_effect_10_sequence_6_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_10_sequence_6_steps, encode_g_wmap_land_effect_10_sequence_6_steps},
+    {"g_wmap_land_effect_10_sequence_7_steps", 0x800D60A4, 16, static_cast<void *>(&g_wmap_land_effect_10_sequence_7_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_10_sequence_7_steps, encode_g_wmap_land_effect_10_sequence_7_steps},
+    {"g_wmap_land_effect_10_sequence_8_steps", 0x800D60B4, 16, static_cast<void *>(&g_wmap_land_effect_10_sequence_8_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_10_sequence_8_steps, encode_g_wmap_land_effect_10_sequence_8_steps},
+    {"g_wmap_land_effect_10_sequence_9_steps", 0x800D60C4, 24, static_cast<void *>(&g_wmap_land_effect_10_sequence_9_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_10_sequence_9_steps, encode_g_wmap_land_effect_10_sequence_9_steps},
+    {"g_wmap_land_effect_10_sequence_10_steps", 0x800D60DC, 16, static_cast<void *>(&g_wmap_land_effect_10_sequence_10_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_10_sequence_10_steps, encode_g_wmap_land_effect_10_sequence_10_steps},
+    {"g_wmap_land_effect_10_sequence_11_steps", 0x800D60EC, 16, static_cast<void *>(&g_wmap_land_effect_10_sequence_11_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_10_sequence_11_steps, encode_g_wmap_land_effect_10_sequence_11_steps},
+    {"g_wmap_land_effect_00_steps", 0x800D60FC, 32, static_cast<void *>(&g_wmap_land_effect_00_steps), 64, 0, 4, 8, decode_g_wmap_land_effect_00_steps, encode_g_wmap_land_effect_00_steps},
+    {"g_wmap_land_effect_00_timeline_steps", 0x800D611C, 72, static_cast<void *>(&g_wmap_land_effect_00_timeline_steps), 144, 0, 4, 8, decode_g_wmap_land_effect_00_timeline_steps, encode_g_wmap_land_effect_00_timeline_steps},
+    {"g_wmap_land_effect_00_sequence_1_steps", 0x800D6164, 16, static_cast<void *>(&g_wmap_land_effect_00_sequence_1_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_00_sequence_1_steps, encode_g_wmap_land_effect_00_sequence_1_steps},
+    {"g_wmap_land_effect_00_sequence_2_steps", 0x800D6174, 24, static_cast<void *>(&g_wmap_land_effect_00_sequence_2_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_00_sequence_2_steps, encode_g_wmap_land_effect_00_sequence_2_steps},
+    {"g_wmap_land_effect_00_sequence_3_steps", 0x800D618C, 16, static_cast<void *>(&g_wmap_land_effect_00_sequence_3_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_00_sequence_3_steps, encode_g_wmap_land_effect_00_sequence_3_steps},
+    {"g_wmap_land_effect_00_sequence_4_steps", 0x800D619C, 16, static_cast<void *>(&g_wmap_land_effect_00_sequence_4_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_00_sequence_4_steps, encode_g_wmap_land_effect_00_sequence_4_steps},
+    {"g_wmap_land_effect_00_sequence_5_steps", 0x800D61AC, 16, static_cast<void *>(&g_wmap_land_effect_00_sequence_5_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_00_sequence_5_steps, encode_g_wmap_land_effect_00_sequence_5_steps},
+    {"g_wmap_land_effect_00_sequence_6_steps", 0x800D61BC, 24, static_cast<void *>(&g_wmap_land_effect_00_sequence_6_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_00_sequence_6_steps, encode_g_wmap_land_effect_00_sequence_6_steps},
+    {"g_wmap_land_effect_00_sequence_7_steps", 0x800D61D4, 32, static_cast<void *>(&g_wmap_land_effect_00_sequence_7_steps), 64, 0, 4, 8, decode_g_wmap_land_effect_00_sequence_7_steps, encode_g_wmap_land_effect_00_sequence_7_steps},
+    {"g_wmap_land_effect_00_sequence_8_steps", 0x800D61F4, 24, static_cast<void *>(&g_wmap_land_effect_00_sequence_8_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_00_sequence_8_steps, encode_g_wmap_land_effect_00_sequence_8_steps},
+    {"g_wmap_land_effect_00_sequence_9_steps", 0x800D620C, 24, static_cast<void *>(&g_wmap_land_effect_00_sequence_9_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_00_sequence_9_steps, encode_g_wmap_land_effect_00_sequence_9_steps},
+    {"g_wmap_land_effect_08_steps", 0x800D6224, 24, static_cast<void *>(&g_wmap_land_effect_08_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_08_steps, encode_g_wmap_land_effect_08_steps},
+    {"g_wmap_land_effect_08_timeline_steps", 0x800D623C, 96, static_cast<void *>(&g_wmap_land_effect_08_timeline_steps), 192, 0, 4, 8, decode_g_wmap_land_effect_08_timeline_steps, encode_g_wmap_land_effect_08_timeline_steps},
+    {"g_wmap_land_effect_08_sequence_1_steps", 0x800D629C, 24, static_cast<void *>(&g_wmap_land_effect_08_sequence_1_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_08_sequence_1_steps, encode_g_wmap_land_effect_08_sequence_1_steps},
+    {"g_wmap_land_effect_08_sequence_2_steps", 0x800D62B4, 16, static_cast<void *>(&g_wmap_land_effect_08_sequence_2_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_08_sequence_2_steps, encode_g_wmap_land_effect_08_sequence_2_steps},
+    {"g_wmap_land_effect_08_sequence_3_steps", 0x800D62C4, 16, static_cast<void *>(&g_wmap_land_effect_08_sequence_3_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_08_sequence_3_steps, encode_g_wmap_land_effect_08_sequence_3_steps},
+    {"g_wmap_land_effect_08_sequence_4_steps", 0x800D62D4, 16, static_cast<void *>(&g_wmap_land_effect_08_sequence_4_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_08_sequence_4_steps, encode_g_wmap_land_effect_08_sequence_4_steps},
+    {"g_wmap_land_effect_08_sequence_5_steps", 0x800D62E4, 24, static_cast<void *>(&g_wmap_land_effect_08_sequence_5_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_08_sequence_5_steps, encode_g_wmap_land_effect_08_sequence_5_steps},
+    {"g_wmap_land_effect_08_sequence_6_steps", 0x800D62FC, 32, static_cast<void *>(&g_wmap_land_effect_08_sequence_6_steps), 64, 0, 4, 8, decode_g_wmap_land_effect_08_sequence_6_steps, encode_g_wmap_land_effect_08_sequence_6_steps},
+    {"g_wmap_land_effect_08_sequence_7_steps", 0x800D631C, 24, static_cast<void *>(&g_wmap_land_effect_08_sequence_7_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_08_sequence_7_steps, encode_g_wmap_land_effect_08_sequence_7_steps},
+    {"g_wmap_land_effect_08_sequence_8_steps", 0x800D6334, 24, static_cast<void *>(&g_wmap_land_effect_08_sequence_8_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_08_sequence_8_steps, encode_g_wmap_land_effect_08_sequence_8_steps},
+    {"g_wmap_land_effect_08_sequence_9_steps", 0x800D634C, 24, static_cast<void *>(&g_wmap_land_effect_08_sequence_9_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_08_sequence_9_steps, encode_g_wmap_land_effect_08_sequence_9_steps},
+    {"g_wmap_land_effect_08_sequence_10_steps", 0x800D6364, 16, static_cast<void *>(&g_wmap_land_effect_08_sequence_10_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_08_sequence_10_steps, encode_g_wmap_land_effect_08_sequence_10_steps},
+    {"g_wmap_land_effect_09_steps", 0x800D6374, 24, static_cast<void *>(&g_wmap_land_effect_09_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_09_steps, encode_g_wmap_land_effect_09_steps},
+    {"g_wmap_land_effect_09_timeline_steps", 0x800D638C, 64, static_cast<void *>(&g_wmap_land_effect_09_timeline_steps), 128, 0, 4, 8, decode_g_wmap_land_effect_09_timeline_steps, encode_g_wmap_land_effect_09_timeline_steps},
+    {"g_wmap_land_effect_09_sequence_1_steps", 0x800D63CC, 16, static_cast<void *>(&g_wmap_land_effect_09_sequence_1_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_09_sequence_1_steps, encode_g_wmap_land_effect_09_sequence_1_steps},
+    {"g_wmap_land_effect_09_sequence_2_steps", 0x800D63DC, 16, static_cast<void *>(&g_wmap_land_effect_09_sequence_2_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_09_sequence_2_steps, encode_g_wmap_land_effect_09_sequence_2_steps},
+    {"g_wmap_land_effect_09_sequence_3_steps", 0x800D63EC, 16, static_cast<void *>(&g_wmap_land_effect_09_sequence_3_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_09_sequence_3_steps, encode_g_wmap_land_effect_09_sequence_3_steps},
+    {"g_wmap_land_effect_09_sequence_4_steps", 0x800D63FC, 16, static_cast<void *>(&g_wmap_land_effect_09_sequence_4_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_09_sequence_4_steps, encode_g_wmap_land_effect_09_sequence_4_steps},
+    {"g_wmap_land_effect_09_sequence_5_steps", 0x800D640C, 24, static_cast<void *>(&g_wmap_land_effect_09_sequence_5_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_09_sequence_5_steps, encode_g_wmap_land_effect_09_sequence_5_steps},
+    {"g_wmap_land_effect_09_sequence_6_steps", 0x800D6424, 32, static_cast<void *>(&g_wmap_land_effect_09_sequence_6_steps), 64, 0, 4, 8, decode_g_wmap_land_effect_09_sequence_6_steps, encode_g_wmap_land_effect_09_sequence_6_steps},
+    {"g_wmap_land_effect_09_sequence_7_steps", 0x800D6444, 24, static_cast<void *>(&g_wmap_land_effect_09_sequence_7_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_09_sequence_7_steps, encode_g_wmap_land_effect_09_sequence_7_steps},
+    {"g_wmap_land_effect_09_sequence_8_steps", 0x800D645C, 24, static_cast<void *>(&g_wmap_land_effect_09_sequence_8_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_09_sequence_8_steps, encode_g_wmap_land_effect_09_sequence_8_steps},
+    {"g_wmap_land_effect_09_sequence_9_steps", 0x800D6474, 24, static_cast<void *>(&g_wmap_land_effect_09_sequence_9_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_09_sequence_9_steps, encode_g_wmap_land_effect_09_sequence_9_steps},
+    {"g_wmap_land_effect_16_steps", 0x800D648C, 24, static_cast<void *>(&g_wmap_land_effect_16_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_16_steps, encode_g_wmap_land_effect_16_steps},
+    {"g_wmap_land_effect_16_timeline_steps", 0x800D64A4, 96, static_cast<void *>(&g_wmap_land_effect_16_timeline_steps), 192, 0, 4, 8, decode_g_wmap_land_effect_16_timeline_steps, encode_g_wmap_land_effect_16_timeline_steps},
+    {"g_wmap_land_effect_16_sequence_1_steps", 0x800D6504, 16, static_cast<void *>(&g_wmap_land_effect_16_sequence_1_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_16_sequence_1_steps, encode_g_wmap_land_effect_16_sequence_1_steps},
+    {"g_wmap_land_effect_16_sequence_2_steps", 0x800D6514, 24, static_cast<void *>(&g_wmap_land_effect_16_sequence_2_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_16_sequence_2_steps, encode_g_wmap_land_effect_16_sequence_2_steps},
+    {"g_wmap_land_effect_16_sequence_3_steps", 0x800D652C, 16, static_cast<void *>(&g_wmap_land_effect_16_sequence_3_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_16_sequence_3_steps, encode_g_wmap_land_effect_16_sequence_3_steps},
+    {"g_wmap_land_effect_16_sequence_4_steps", 0x800D653C, 16, static_cast<void *>(&g_wmap_land_effect_16_sequence_4_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_16_sequence_4_steps, encode_g_wmap_land_effect_16_sequence_4_steps},
+    {"g_wmap_land_effect_16_sequence_5_steps", 0x800D654C, 16, static_cast<void *>(&g_wmap_land_effect_16_sequence_5_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_16_sequence_5_steps, encode_g_wmap_land_effect_16_sequence_5_steps},
+    {"g_wmap_land_effect_16_sequence_6_steps", 0x800D655C, 24, static_cast<void *>(&g_wmap_land_effect_16_sequence_6_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_16_sequence_6_steps, encode_g_wmap_land_effect_16_sequence_6_steps},
+    {"g_wmap_land_effect_16_sequence_7_steps", 0x800D6574, 16, static_cast<void *>(&g_wmap_land_effect_16_sequence_7_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_16_sequence_7_steps, encode_g_wmap_land_effect_16_sequence_7_steps},
+    {"g_wmap_land_effect_16_sequence_8_steps", 0x800D6584, 24, static_cast<void *>(&g_wmap_land_effect_16_sequence_8_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_16_sequence_8_steps, encode_g_wmap_land_effect_16_sequence_8_steps},
+    {"g_wmap_land_effect_16_sequence_9_steps", 0x800D659C, 16, static_cast<void *>(&g_wmap_land_effect_16_sequence_9_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_16_sequence_9_steps, encode_g_wmap_land_effect_16_sequence_9_steps},
+    {"g_wmap_land_effect_16_sequence_10_steps", 0x800D65AC, 24, static_cast<void *>(&g_wmap_land_effect_16_sequence_10_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_16_sequence_10_steps, encode_g_wmap_land_effect_16_sequence_10_steps},
+    {"g_wmap_land_effect_16_sequence_11_steps", 0x800D65C4, 24, static_cast<void *>(&g_wmap_land_effect_16_sequence_11_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_16_sequence_11_steps, encode_g_wmap_land_effect_16_sequence_11_steps},
+    {"g_wmap_route_headings", 0x800D65DC, 20, static_cast<void *>(&kesh_unit_storage_g_wmap_route_headings), 20, 1, 0, 0, decode_g_wmap_route_headings, encode_g_wmap_route_headings},
+    {"g_wmap_special_travel_steps", 0x800D65F0, 80, static_cast<void *>(&g_wmap_special_travel_steps), 160, 0, 4, 8, decode_g_wmap_special_travel_steps, encode_g_wmap_special_travel_steps},
+    {"g_wmap_special_return_steps", 0x800D6640, 56, static_cast<void *>(&g_wmap_special_return_steps), 112, 0, 4, 8, decode_g_wmap_special_return_steps, encode_g_wmap_special_return_steps},
+    {"g_wmap_land_effect_27_steps", 0x800D6678, 24, static_cast<void *>(&g_wmap_land_effect_27_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_27_steps, encode_g_wmap_land_effect_27_steps},
+    {"g_wmap_land_effect_27_timeline_steps", 0x800D6690, 96, static_cast<void *>(&g_wmap_land_effect_27_timeline_steps), 192, 0, 4, 8, decode_g_wmap_land_effect_27_timeline_steps, encode_g_wmap_land_effect_27_timeline_steps},
+    {"g_wmap_land_effect_27_sequence_1_steps", 0x800D66F0, 16, static_cast<void *>(&g_wmap_land_effect_27_sequence_1_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_27_sequence_1_steps, encode_g_wmap_land_effect_27_sequence_1_steps},
+    {"g_wmap_land_effect_27_sequence_2_steps", 0x800D6700, 16, static_cast<void *>(&g_wmap_land_effect_27_sequence_2_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_27_sequence_2_steps, encode_g_wmap_land_effect_27_sequence_2_steps},
+    {"g_wmap_land_effect_27_sequence_3_steps", 0x800D6710, 16, static_cast<void *>(&g_wmap_land_effect_27_sequence_3_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_27_sequence_3_steps, encode_g_wmap_land_effect_27_sequence_3_steps},
+    {"g_wmap_land_effect_27_sequence_4_steps", 0x800D6720, 16, static_cast<void *>(&g_wmap_land_effect_27_sequence_4_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_27_sequence_4_steps, encode_g_wmap_land_effect_27_sequence_4_steps},
+    {"g_wmap_land_effect_27_model_frames", 0x800D6730, 24, static_cast<void *>(&kesh_unit_storage_g_wmap_land_effect_27_model_frames), 24, 1, 0, 0, decode_g_wmap_land_effect_27_model_frames, encode_g_wmap_land_effect_27_model_frames},
+    {"g_wmap_land_effect_27_sequence_5_steps", 0x800D6748, 24, static_cast<void *>(&g_wmap_land_effect_27_sequence_5_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_27_sequence_5_steps, encode_g_wmap_land_effect_27_sequence_5_steps},
+    {"g_wmap_land_effect_27_sequence_6_steps", 0x800D6760, 24, static_cast<void *>(&g_wmap_land_effect_27_sequence_6_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_27_sequence_6_steps, encode_g_wmap_land_effect_27_sequence_6_steps},
+    {"g_wmap_land_effect_27_sequence_7_steps", 0x800D6778, 24, static_cast<void *>(&g_wmap_land_effect_27_sequence_7_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_27_sequence_7_steps, encode_g_wmap_land_effect_27_sequence_7_steps},
+    {"g_wmap_land_effect_27_sequence_8_steps", 0x800D6790, 24, static_cast<void *>(&g_wmap_land_effect_27_sequence_8_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_27_sequence_8_steps, encode_g_wmap_land_effect_27_sequence_8_steps},
+    {"g_wmap_land_effect_27_sequence_9_steps", 0x800D67A8, 24, static_cast<void *>(&g_wmap_land_effect_27_sequence_9_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_27_sequence_9_steps, encode_g_wmap_land_effect_27_sequence_9_steps},
+    {"g_wmap_land_effect_27_sequence_10_steps", 0x800D67C0, 24, static_cast<void *>(&g_wmap_land_effect_27_sequence_10_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_27_sequence_10_steps, encode_g_wmap_land_effect_27_sequence_10_steps},
+    {"g_wmap_land_effect_27_sequence_11_steps", 0x800D67D8, 24, static_cast<void *>(&g_wmap_land_effect_27_sequence_11_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_27_sequence_11_steps, encode_g_wmap_land_effect_27_sequence_11_steps},
+    {"g_wmap_land_effect_27_sequence_12_steps", 0x800D67F0, 16, static_cast<void *>(&g_wmap_land_effect_27_sequence_12_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_27_sequence_12_steps, encode_g_wmap_land_effect_27_sequence_12_steps},
+    {"g_wmap_land_effect_23_steps", 0x800D6800, 16, static_cast<void *>(&g_wmap_land_effect_23_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_23_steps, encode_g_wmap_land_effect_23_steps},
+    {"g_wmap_land_effect_23_timeline_steps", 0x800D6810, 144, static_cast<void *>(&g_wmap_land_effect_23_timeline_steps), 288, 0, 4, 8, decode_g_wmap_land_effect_23_timeline_steps, encode_g_wmap_land_effect_23_timeline_steps},
+    {"g_wmap_land_effect_23_sequence_1_steps", 0x800D68A0, 16, static_cast<void *>(&g_wmap_land_effect_23_sequence_1_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_23_sequence_1_steps, encode_g_wmap_land_effect_23_sequence_1_steps},
+    {"g_wmap_land_effect_23_sequence_2_steps", 0x800D68B0, 16, static_cast<void *>(&g_wmap_land_effect_23_sequence_2_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_23_sequence_2_steps, encode_g_wmap_land_effect_23_sequence_2_steps},
+    {"g_wmap_land_effect_23_sequence_3_steps", 0x800D68C0, 16, static_cast<void *>(&g_wmap_land_effect_23_sequence_3_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_23_sequence_3_steps, encode_g_wmap_land_effect_23_sequence_3_steps},
+    {"g_wmap_land_effect_23_sequence_4_steps", 0x800D68D0, 16, static_cast<void *>(&g_wmap_land_effect_23_sequence_4_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_23_sequence_4_steps, encode_g_wmap_land_effect_23_sequence_4_steps},
+    {"g_wmap_land_effect_23_sequence_5_steps", 0x800D68E0, 24, static_cast<void *>(&g_wmap_land_effect_23_sequence_5_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_23_sequence_5_steps, encode_g_wmap_land_effect_23_sequence_5_steps},
+    {"g_wmap_land_effect_23_sequence_6_steps", 0x800D68F8, 24, static_cast<void *>(&g_wmap_land_effect_23_sequence_6_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_23_sequence_6_steps, encode_g_wmap_land_effect_23_sequence_6_steps},
+    {"g_wmap_land_effect_23_sequence_7_steps", 0x800D6910, 24, static_cast<void *>(&g_wmap_land_effect_23_sequence_7_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_23_sequence_7_steps, encode_g_wmap_land_effect_23_sequence_7_steps},
+    {"g_wmap_land_effect_23_sequence_8_steps", 0x800D6928, 24, static_cast<void *>(&g_wmap_land_effect_23_sequence_8_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_23_sequence_8_steps, encode_g_wmap_land_effect_23_sequence_8_steps},
+    {"g_wmap_land_effect_23_sequence_9_steps", 0x800D6940, 24, static_cast<void *>(&g_wmap_land_effect_23_sequence_9_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_23_sequence_9_steps, encode_g_wmap_land_effect_23_sequence_9_steps},
+    {"g_wmap_land_effect_23_sequence_10_steps", 0x800D6958, 24, static_cast<void *>(&g_wmap_land_effect_23_sequence_10_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_23_sequence_10_steps, encode_g_wmap_land_effect_23_sequence_10_steps},
+    {"g_wmap_land_effect_23_sequence_11_steps", 0x800D6970, 24, static_cast<void *>(&g_wmap_land_effect_23_sequence_11_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_23_sequence_11_steps, encode_g_wmap_land_effect_23_sequence_11_steps},
+    {"g_wmap_land_effect_23_sequence_12_steps", 0x800D6988, 24, static_cast<void *>(&g_wmap_land_effect_23_sequence_12_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_23_sequence_12_steps, encode_g_wmap_land_effect_23_sequence_12_steps},
+    {"g_wmap_land_effect_23_sequence_13_steps", 0x800D69A0, 32, static_cast<void *>(&g_wmap_land_effect_23_sequence_13_steps), 64, 0, 4, 8, decode_g_wmap_land_effect_23_sequence_13_steps, encode_g_wmap_land_effect_23_sequence_13_steps},
+    {"g_wmap_land_effect_23_sequence_14_steps", 0x800D69C0, 24, static_cast<void *>(&g_wmap_land_effect_23_sequence_14_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_23_sequence_14_steps, encode_g_wmap_land_effect_23_sequence_14_steps},
+    {"g_wmap_land_effect_22_steps", 0x800D69D8, 16, static_cast<void *>(&g_wmap_land_effect_22_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_22_steps, encode_g_wmap_land_effect_22_steps},
+    {"g_wmap_land_effect_22_timeline_steps", 0x800D69E8, 88, static_cast<void *>(&g_wmap_land_effect_22_timeline_steps), 176, 0, 4, 8, decode_g_wmap_land_effect_22_timeline_steps, encode_g_wmap_land_effect_22_timeline_steps},
+    {"g_wmap_land_effect_22_sequence_1_steps", 0x800D6A40, 16, static_cast<void *>(&g_wmap_land_effect_22_sequence_1_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_22_sequence_1_steps, encode_g_wmap_land_effect_22_sequence_1_steps},
+    {"g_wmap_land_effect_22_sequence_2_steps", 0x800D6A50, 16, static_cast<void *>(&g_wmap_land_effect_22_sequence_2_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_22_sequence_2_steps, encode_g_wmap_land_effect_22_sequence_2_steps},
+    {"g_wmap_land_effect_22_sequence_3_steps", 0x800D6A60, 16, static_cast<void *>(&g_wmap_land_effect_22_sequence_3_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_22_sequence_3_steps, encode_g_wmap_land_effect_22_sequence_3_steps},
+    {"g_wmap_land_effect_22_sequence_4_steps", 0x800D6A70, 16, static_cast<void *>(&g_wmap_land_effect_22_sequence_4_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_22_sequence_4_steps, encode_g_wmap_land_effect_22_sequence_4_steps},
+    {"g_wmap_land_effect_22_sequence_5_steps", 0x800D6A80, 16, static_cast<void *>(&g_wmap_land_effect_22_sequence_5_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_22_sequence_5_steps, encode_g_wmap_land_effect_22_sequence_5_steps},
+    {"g_wmap_land_effect_22_sequence_6_steps", 0x800D6A90, 24, static_cast<void *>(&g_wmap_land_effect_22_sequence_6_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_22_sequence_6_steps, encode_g_wmap_land_effect_22_sequence_6_steps},
+    {"g_wmap_land_effect_22_sequence_7_steps", 0x800D6AA8, 16, static_cast<void *>(&g_wmap_land_effect_22_sequence_7_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_22_sequence_7_steps, encode_g_wmap_land_effect_22_sequence_7_steps},
+    {"g_wmap_land_effect_22_sequence_8_steps", 0x800D6AB8, 16, static_cast<void *>(&g_wmap_land_effect_22_sequence_8_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_22_sequence_8_steps, encode_g_wmap_land_effect_22_sequence_8_steps},
+    {"g_wmap_land_effect_22_sequence_9_steps", 0x800D6AC8, 24, static_cast<void *>(&g_wmap_land_effect_22_sequence_9_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_22_sequence_9_steps, encode_g_wmap_land_effect_22_sequence_9_steps},
+    {"g_wmap_land_effect_22_sequence_10_steps", 0x800D6AE0, 24, static_cast<void *>(&g_wmap_land_effect_22_sequence_10_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_22_sequence_10_steps, encode_g_wmap_land_effect_22_sequence_10_steps},
+    {"g_wmap_land_effect_22_sequence_11_steps", 0x800D6AF8, 24, static_cast<void *>(&g_wmap_land_effect_22_sequence_11_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_22_sequence_11_steps, encode_g_wmap_land_effect_22_sequence_11_steps},
+    {"g_wmap_land_effect_22_sequence_12_steps", 0x800D6B10, 24, static_cast<void *>(&g_wmap_land_effect_22_sequence_12_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_22_sequence_12_steps, encode_g_wmap_land_effect_22_sequence_12_steps},
+    {"g_wmap_land_effect_22_sequence_13_steps", 0x800D6B28, 24, static_cast<void *>(&g_wmap_land_effect_22_sequence_13_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_22_sequence_13_steps, encode_g_wmap_land_effect_22_sequence_13_steps},
+    {"g_wmap_land_effect_22_sequence_14_steps", 0x800D6B40, 24, static_cast<void *>(&g_wmap_land_effect_22_sequence_14_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_22_sequence_14_steps, encode_g_wmap_land_effect_22_sequence_14_steps},
+    {"g_wmap_land_effect_19_steps", 0x800D6B58, 24, static_cast<void *>(&g_wmap_land_effect_19_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_19_steps, encode_g_wmap_land_effect_19_steps},
+    {"g_wmap_land_effect_19_timeline_steps", 0x800D6B70, 96, static_cast<void *>(&g_wmap_land_effect_19_timeline_steps), 192, 0, 4, 8, decode_g_wmap_land_effect_19_timeline_steps, encode_g_wmap_land_effect_19_timeline_steps},
+    {"g_wmap_land_effect_19_sequence_1_steps", 0x800D6BD0, 16, static_cast<void *>(&g_wmap_land_effect_19_sequence_1_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_19_sequence_1_steps, encode_g_wmap_land_effect_19_sequence_1_steps},
+    {"g_wmap_land_effect_19_sequence_2_steps", 0x800D6BE0, 16, static_cast<void *>(&g_wmap_land_effect_19_sequence_2_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_19_sequence_2_steps, encode_g_wmap_land_effect_19_sequence_2_steps},
+    {"g_wmap_land_effect_19_sequence_3_steps", 0x800D6BF0, 16, static_cast<void *>(&g_wmap_land_effect_19_sequence_3_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_19_sequence_3_steps, encode_g_wmap_land_effect_19_sequence_3_steps},
+    {"g_wmap_land_effect_19_sequence_4_steps", 0x800D6C00, 16, static_cast<void *>(&g_wmap_land_effect_19_sequence_4_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_19_sequence_4_steps, encode_g_wmap_land_effect_19_sequence_4_steps},
+    {"g_wmap_land_effect_19_sequence_5_steps", 0x800D6C10, 24, static_cast<void *>(&g_wmap_land_effect_19_sequence_5_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_19_sequence_5_steps, encode_g_wmap_land_effect_19_sequence_5_steps},
+    {"g_wmap_land_effect_19_sequence_6_steps", 0x800D6C28, 24, static_cast<void *>(&g_wmap_land_effect_19_sequence_6_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_19_sequence_6_steps, encode_g_wmap_land_effect_19_sequence_6_steps},
+    {"g_wmap_land_effect_19_sequence_7_steps", 0x800D6C40, 32, static_cast<void *>(&g_wmap_land_effect_19_sequence_7_steps), 64, 0, 4, 8, decode_g_wmap_land_effect_19_sequence_7_steps, encode_g_wmap_land_effect_19_sequence_7_steps},
+    {"g_wmap_land_effect_19_sequence_8_steps", 0x800D6C60, 24, static_cast<void *>(&g_wmap_land_effect_19_sequence_8_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_19_sequence_8_steps, encode_g_wmap_land_effect_19_sequence_8_steps},
+    {"g_wmap_land_effect_19_sequence_9_steps", 0x800D6C78, 32, static_cast<void *>(&g_wmap_land_effect_19_sequence_9_steps), 64, 0, 4, 8, decode_g_wmap_land_effect_19_sequence_9_steps, encode_g_wmap_land_effect_19_sequence_9_steps},
+    {"g_wmap_land_effect_19_sequence_10_steps", 0x800D6C98, 32, static_cast<void *>(&g_wmap_land_effect_19_sequence_10_steps), 64, 0, 4, 8, decode_g_wmap_land_effect_19_sequence_10_steps, encode_g_wmap_land_effect_19_sequence_10_steps},
+    {"g_wmap_land_effect_19_sequence_11_steps", 0x800D6CB8, 32, static_cast<void *>(&g_wmap_land_effect_19_sequence_11_steps), 64, 0, 4, 8, decode_g_wmap_land_effect_19_sequence_11_steps, encode_g_wmap_land_effect_19_sequence_11_steps},
+    {"g_wmap_land_effect_19_sequence_12_steps", 0x800D6CD8, 16, static_cast<void *>(&g_wmap_land_effect_19_sequence_12_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_19_sequence_12_steps, encode_g_wmap_land_effect_19_sequence_12_steps},
+    {"g_wmap_arrival_event_steps", 0x800D6CE8, 64, static_cast<void *>(&g_wmap_arrival_event_steps), 128, 0, 4, 8, decode_g_wmap_arrival_event_steps, encode_g_wmap_arrival_event_steps},
+    {"g_wmap_land_event_16_steps", 0x800D6D28, 64, static_cast<void *>(&g_wmap_land_event_16_steps), 128, 0, 4, 8, decode_g_wmap_land_event_16_steps, encode_g_wmap_land_event_16_steps},
+    {"g_wmap_land_event_21_steps", 0x800D6D68, 64, static_cast<void *>(&g_wmap_land_event_21_steps), 128, 0, 4, 8, decode_g_wmap_land_event_21_steps, encode_g_wmap_land_event_21_steps},
+    {"g_wmap_land_event_15_steps", 0x800D6DA8, 64, static_cast<void *>(&g_wmap_land_event_15_steps), 128, 0, 4, 8, decode_g_wmap_land_event_15_steps, encode_g_wmap_land_event_15_steps},
+    {"g_wmap_land_event_13_steps", 0x800D6DE8, 16, static_cast<void *>(&g_wmap_land_event_13_steps), 32, 0, 4, 8, decode_g_wmap_land_event_13_steps, encode_g_wmap_land_event_13_steps},
+    {"g_wmap_land_event_12_steps", 0x800D6DF8, 16, static_cast<void *>(&g_wmap_land_event_12_steps), 32, 0, 4, 8, decode_g_wmap_land_event_12_steps, encode_g_wmap_land_event_12_steps},
+    {"g_wmap_land_event_24_steps", 0x800D6E08, 40, static_cast<void *>(&g_wmap_land_event_24_steps), 80, 0, 4, 8, decode_g_wmap_land_event_24_steps, encode_g_wmap_land_event_24_steps},
+    {"g_wmap_effect_resource_loaders", 0x800D6E30, 144, static_cast<void *>(&kesh_unit_storage_g_wmap_effect_resource_loaders), 288, 0, 4, 8, decode_g_wmap_effect_resource_loaders, encode_g_wmap_effect_resource_loaders},
+    {"g_wmap_land_event_17_steps", 0x800D6EC0, 24, static_cast<void *>(&g_wmap_land_event_17_steps), 48, 0, 4, 8, decode_g_wmap_land_event_17_steps, encode_g_wmap_land_event_17_steps},
+    {"g_wmap_land_event_17_timeline_steps", 0x800D6ED8, 248, static_cast<void *>(&g_wmap_land_event_17_timeline_steps), 496, 0, 4, 8, decode_g_wmap_land_event_17_timeline_steps, encode_g_wmap_land_event_17_timeline_steps},
+    {"g_wmap_land_event_17_sequence_1_steps", 0x800D6FD0, 16, static_cast<void *>(&g_wmap_land_event_17_sequence_1_steps), 32, 0, 4, 8, decode_g_wmap_land_event_17_sequence_1_steps, encode_g_wmap_land_event_17_sequence_1_steps},
+    {"g_wmap_land_event_17_sequence_2_steps", 0x800D6FE0, 16, static_cast<void *>(&g_wmap_land_event_17_sequence_2_steps), 32, 0, 4, 8, decode_g_wmap_land_event_17_sequence_2_steps, encode_g_wmap_land_event_17_sequence_2_steps},
+    {"g_wmap_land_event_17_sequence_3_steps", 0x800D6FF0, 16, static_cast<void *>(&g_wmap_land_event_17_sequence_3_steps), 32, 0, 4, 8, decode_g_wmap_land_event_17_sequence_3_steps, encode_g_wmap_land_event_17_sequence_3_steps},
+    {"g_wmap_land_event_17_sequence_4_steps", 0x800D7000, 16, static_cast<void *>(&g_wmap_land_event_17_sequence_4_steps), 32, 0, 4, 8, decode_g_wmap_land_event_17_sequence_4_steps, encode_g_wmap_land_event_17_sequence_4_steps},
+    {"g_wmap_land_event_17_sequence_5_steps", 0x800D7010, 16, static_cast<void *>(&g_wmap_land_event_17_sequence_5_steps), 32, 0, 4, 8, decode_g_wmap_land_event_17_sequence_5_steps, encode_g_wmap_land_event_17_sequence_5_steps},
+    {"g_wmap_land_event_17_sequence_6_steps", 0x800D7020, 16, static_cast<void *>(&g_wmap_land_event_17_sequence_6_steps), 32, 0, 4, 8, decode_g_wmap_land_event_17_sequence_6_steps, encode_g_wmap_land_event_17_sequence_6_steps},
+    {"g_wmap_land_event_17_sequence_7_steps", 0x800D7030, 16, static_cast<void *>(&g_wmap_land_event_17_sequence_7_steps), 32, 0, 4, 8, decode_g_wmap_land_event_17_sequence_7_steps, encode_g_wmap_land_event_17_sequence_7_steps},
+    {"g_wmap_land_event_17_sequence_8_steps", 0x800D7040, 16, static_cast<void *>(&g_wmap_land_event_17_sequence_8_steps), 32, 0, 4, 8, decode_g_wmap_land_event_17_sequence_8_steps, encode_g_wmap_land_event_17_sequence_8_steps},
+    {"g_wmap_land_event_17_sequence_9_steps", 0x800D7050, 16, static_cast<void *>(&g_wmap_land_event_17_sequence_9_steps), 32, 0, 4, 8, decode_g_wmap_land_event_17_sequence_9_steps, encode_g_wmap_land_event_17_sequence_9_steps},
+    {"g_wmap_land_event_17_sequence_10_steps", 0x800D7060, 16, static_cast<void *>(&g_wmap_land_event_17_sequence_10_steps), 32, 0, 4, 8, decode_g_wmap_land_event_17_sequence_10_steps, encode_g_wmap_land_event_17_sequence_10_steps},
+    {"g_wmap_land_event_17_sequence_11_steps", 0x800D7070, 16, static_cast<void *>(&g_wmap_land_event_17_sequence_11_steps), 32, 0, 4, 8, decode_g_wmap_land_event_17_sequence_11_steps, encode_g_wmap_land_event_17_sequence_11_steps},
+    {"g_wmap_land_event_17_sequence_12_steps", 0x800D7080, 16, static_cast<void *>(&g_wmap_land_event_17_sequence_12_steps), 32, 0, 4, 8, decode_g_wmap_land_event_17_sequence_12_steps, encode_g_wmap_land_event_17_sequence_12_steps},
+    {"g_wmap_land_event_17_sequence_13_steps", 0x800D7090, 32, static_cast<void *>(&g_wmap_land_event_17_sequence_13_steps), 64, 0, 4, 8, decode_g_wmap_land_event_17_sequence_13_steps, encode_g_wmap_land_event_17_sequence_13_steps},
+    {"g_wmap_land_effect_25_steps", 0x800D70B0, 24, static_cast<void *>(&g_wmap_land_effect_25_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_25_steps, encode_g_wmap_land_effect_25_steps},
+    {"g_wmap_land_effect_25_timeline_steps", 0x800D70C8, 128, static_cast<void *>(&g_wmap_land_effect_25_timeline_steps), 256, 0, 4, 8, decode_g_wmap_land_effect_25_timeline_steps, encode_g_wmap_land_effect_25_timeline_steps},
+    {"g_wmap_land_effect_25_sequence_1_steps", 0x800D7148, 24, static_cast<void *>(&g_wmap_land_effect_25_sequence_1_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_25_sequence_1_steps, encode_g_wmap_land_effect_25_sequence_1_steps},
+    {"g_wmap_land_effect_25_sequence_2_steps", 0x800D7160, 16, static_cast<void *>(&g_wmap_land_effect_25_sequence_2_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_25_sequence_2_steps, encode_g_wmap_land_effect_25_sequence_2_steps},
+    {"g_wmap_land_effect_25_sequence_3_steps", 0x800D7170, 16, static_cast<void *>(&g_wmap_land_effect_25_sequence_3_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_25_sequence_3_steps, encode_g_wmap_land_effect_25_sequence_3_steps},
+    {"g_wmap_land_effect_25_sequence_4_steps", 0x800D7180, 16, static_cast<void *>(&g_wmap_land_effect_25_sequence_4_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_25_sequence_4_steps, encode_g_wmap_land_effect_25_sequence_4_steps},
+    {"g_wmap_land_effect_25_sequence_5_steps", 0x800D7190, 16, static_cast<void *>(&g_wmap_land_effect_25_sequence_5_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_25_sequence_5_steps, encode_g_wmap_land_effect_25_sequence_5_steps},
+    {"g_wmap_land_effect_25_sequence_6_steps", 0x800D71A0, 24, static_cast<void *>(&g_wmap_land_effect_25_sequence_6_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_25_sequence_6_steps, encode_g_wmap_land_effect_25_sequence_6_steps},
+    {"g_wmap_land_effect_25_sequence_7_steps", 0x800D71B8, 24, static_cast<void *>(&g_wmap_land_effect_25_sequence_7_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_25_sequence_7_steps, encode_g_wmap_land_effect_25_sequence_7_steps},
+    {"g_wmap_land_effect_25_sequence_8_steps", 0x800D71D0, 24, static_cast<void *>(&g_wmap_land_effect_25_sequence_8_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_25_sequence_8_steps, encode_g_wmap_land_effect_25_sequence_8_steps},
+    {"g_wmap_land_effect_25_sequence_9_steps", 0x800D71E8, 24, static_cast<void *>(&g_wmap_land_effect_25_sequence_9_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_25_sequence_9_steps, encode_g_wmap_land_effect_25_sequence_9_steps},
+    {"g_wmap_land_effect_25_sequence_10_steps", 0x800D7200, 16, static_cast<void *>(&g_wmap_land_effect_25_sequence_10_steps), 32, 0, 4, 8, decode_g_wmap_land_effect_25_sequence_10_steps, encode_g_wmap_land_effect_25_sequence_10_steps},
+    {"g_wmap_land_effect_25_sequence_11_steps", 0x800D7210, 24, static_cast<void *>(&g_wmap_land_effect_25_sequence_11_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_25_sequence_11_steps, encode_g_wmap_land_effect_25_sequence_11_steps},
+    {"g_wmap_land_effect_25_sequence_12_steps", 0x800D7228, 24, static_cast<void *>(&g_wmap_land_effect_25_sequence_12_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_25_sequence_12_steps, encode_g_wmap_land_effect_25_sequence_12_steps},
+    {"g_wmap_land_effect_25_sequence_13_steps", 0x800D7240, 24, static_cast<void *>(&g_wmap_land_effect_25_sequence_13_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_25_sequence_13_steps, encode_g_wmap_land_effect_25_sequence_13_steps},
+    {"g_wmap_land_effect_25_sequence_14_steps", 0x800D7258, 24, static_cast<void *>(&g_wmap_land_effect_25_sequence_14_steps), 48, 0, 4, 8, decode_g_wmap_land_effect_25_sequence_14_steps, encode_g_wmap_land_effect_25_sequence_14_steps},
+};
 
 }  // namespace
 
 extern const KeshUnit kesh_unit_wmap = {
-    "wmap", 0x8004FDD8, 0x1635C8, nullptr, 0, nullptr, 0,
+    "wmap", 0x8004FDD8, 0x1635C8, globals, 444, nullptr, 0,
 };

@@ -1,10 +1,79 @@
 #include "tests/support/unit_image.h"
 
+#include "tests/support/overlay_image.h"
+
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
 namespace kesh::test {
+
+namespace {
+
+constexpr uint32_t kTagEnd = 0xFFFFFF;
+
+uint64_t mix(uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+bool listed(const std::vector<std::string_view> &names, const char *name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool is_single_pointer(const KeshUnitGlobal &g) { return !g.plain && g.ps1_stride == 0 && g.size == 4 && g.host_size == 8; }
+bool is_word_table(const KeshUnitGlobal &g) { return !g.plain && g.ps1_stride == 4 && g.host_stride == 8; }
+bool is_memberwise(const KeshUnitGlobal &g) { return !g.plain && g.ps1_stride == 0 && g.size == g.host_size; }
+
+// A console address that translates to a native one and back: the first row that holds it (in table
+// order, as the loader searches) is a copied row, or it is an element start of a converted row, or no row
+// holds it and it lies in the image.
+bool translatable(const KeshUnit &unit, uint32_t address) {
+    for (size_t i = 0; i < unit.global_count; ++i) {
+        const KeshUnitGlobal &g = unit.globals[i];
+        if (address >= g.address && address - g.address < g.size) {
+            const uint32_t offset = address - g.address;
+            return g.plain || offset == 0 || (g.ps1_stride != 0 && offset % g.ps1_stride == 0);
+        }
+    }
+    return address >= unit.vram && address - unit.vram < unit.image_size;
+}
+
+std::vector<uint32_t> pointer_targets(const KeshUnit &unit, uint64_t seed) {
+    std::vector<uint32_t> targets = {0};
+    for (size_t i = 0; i < unit.global_count; ++i) {
+        const KeshUnitGlobal &g = unit.globals[i];
+        const uint32_t candidates[2] = {g.address, g.address + static_cast<uint32_t>(mix(seed + i) % g.size & ~3u)};
+        for (uint32_t a : candidates) {
+            if (translatable(unit, a)) {
+                targets.push_back(a);
+            }
+        }
+    }
+    // Image bytes of no row (code, between the rows).
+    for (uint32_t k = 1; k < 64; ++k) {
+        const uint32_t a = unit.vram + static_cast<uint32_t>(mix(seed * 31 + k) % unit.image_size & ~3u);
+        if (translatable(unit, a)) {
+            targets.push_back(a);
+        }
+    }
+    return targets;
+}
+
+std::vector<uint32_t> code_targets(const KeshUnit &code_unit) {
+    std::vector<uint32_t> targets = {0};
+    for (size_t i = 0; i < code_unit.function_count; ++i) {
+        if (code_unit.functions[i].code != nullptr) {
+            targets.push_back(code_unit.functions[i].address);
+        }
+    }
+    return targets;
+}
+
+}  // namespace
 
 UnitImage::UnitImage(uint32_t vram, uint32_t size) : vram_(vram), data_(size, 0) {}
 
@@ -57,6 +126,116 @@ Bytes UnitImage::range(uint32_t address, size_t size) const {
         }
     }
     return out;
+}
+
+const KeshUnitGlobal &unit_row(const KeshUnit &unit, std::string_view name) {
+    for (size_t i = 0; i < unit.global_count; ++i) {
+        if (name == unit.globals[i].name) {
+            return unit.globals[i];
+        }
+    }
+    throw std::out_of_range("unit " + std::string(unit.name) + " has no row " + std::string(name));
+}
+
+UnitImage planted_unit_image(const KeshUnit &unit, uint64_t seed, const PlantPlan &plan, const KeshUnit &code_unit) {
+    UnitImage image = overlay_image(unit, 0, seed);
+    const std::vector<uint32_t> pointers = pointer_targets(unit, seed);
+    const std::vector<uint32_t> codes = code_targets(code_unit);
+    uint64_t pick = seed;
+    auto pointer = [&] { return pointers[mix(++pick) % pointers.size()]; };
+    auto code = [&] { return codes[mix(++pick) % codes.size()]; };
+
+    for (size_t i = 0; i < unit.global_count; ++i) {
+        const KeshUnitGlobal &g = unit.globals[i];
+        if (g.plain || g.decode == nullptr) {
+            continue;
+        }
+        const uint32_t words = g.size / 4;
+        if (is_single_pointer(g)) {
+            image.u32(g.address, pointer());
+        } else if (is_word_table(g) && listed(plan.pointer_tables, g.name)) {
+            for (uint32_t k = 0; k < words; ++k) {
+                image.u32(g.address + 4 * k, pointer());
+            }
+        } else if (is_word_table(g) && listed(plan.number_tables, g.name)) {
+            for (uint32_t k = 0; k < words; ++k) {
+                image.u32(g.address + 4 * k, k % 2 == 0 ? static_cast<uint32_t>(mix(++pick) % 256) : code());
+            }
+        } else if (is_word_table(g)) {
+            for (uint32_t k = 0; k < words; ++k) {
+                image.u32(g.address + 4 * k, code());
+            }
+        } else if (is_memberwise(g)) {
+            image.noise(g.address, g.size, seed * 1000003 + i);
+        } else {
+            const uint32_t element = g.ps1_stride != 0 ? g.ps1_stride : g.size;
+            const uint32_t count = g.size / element;
+            image.noise(g.address, g.size, seed * 1000003 + i);
+            const auto record = std::find_if(plan.records.begin(), plan.records.end(),
+                                             [&](const PlantedRecord &r) { return std::string_view(r.row) == g.name; });
+            for (uint32_t e = 0; e < count; ++e) {
+                const uint32_t at = g.address + e * element;
+                if (record == plan.records.end()) {
+                    // A primitive: the header links to the next element, and the last one ends the chain.
+                    image.tag(at, static_cast<uint8_t>(element / 4 - 1), e + 1 < count ? at + element : kTagEnd);
+                    continue;
+                }
+                for (uint32_t offset : record->pointers) {
+                    image.u32(at + offset, pointer());
+                }
+                for (uint32_t offset : record->codes) {
+                    image.u32(at + offset, code());
+                }
+            }
+        }
+    }
+    return image;
+}
+
+UnitImage field_unit_image(const KeshUnit &field, uint64_t seed) {
+    std::vector<uint32_t> runtime_pcs;
+    for (uint32_t record = 0; record < 18; ++record) {     // 16 actor records, then the 2 event records
+        for (uint32_t frame = 0; frame < 8; ++frame) {
+            runtime_pcs.push_back(1120 + 148 * record + 12 * frame);
+        }
+    }
+    for (uint32_t frame = 0; frame < 8; ++frame) {         // the scene's main script
+        runtime_pcs.push_back(3744 + 12 * frame);
+    }
+    runtime_pcs.push_back(3840);                            // the trigger table
+    std::vector<uint32_t> battle = {4, 8, 24, 28, 32, 36};
+    for (uint32_t record = 0; record < 11; ++record) {
+        battle.push_back(40 + 104 * record + 16);
+        battle.push_back(40 + 104 * record + 20);
+    }
+    std::vector<uint32_t> texture_parts;
+    for (uint32_t part = 0; part < 9; ++part) {
+        texture_parts.push_back(8 * part + 4);
+    }
+    const PlantPlan plan = {
+        {
+            {"g_field_actor_slots", {0, 4, 8, 12, 16, 20, 24, 28, 32, 576}, {}},
+            {"g_field_player_records", {4, 8, 12, 16, 20, 24, 28, 32, 36, 580}, {}},
+            {"g_field_actors", {64}, {}},
+            {"g_field_resource_entries", {0, 4}, {}},
+            {"g_field_effect_records", {64}, {}},
+            {"g_field_mesh_texture_parts", texture_parts, {}},
+            {"g_field_object_states", {100, 360, 412}, {}},
+            {"g_field_actor_texts", {0}, {}},
+            {"g_field_menu_elements", {}, {16}},
+            {"g_field_text_macros", {4}, {}},
+            {"g_field_runtime_context", runtime_pcs, {}},
+            {"g_field_battle_context", battle, {}},
+        },
+        {"g_field_dialog_item_texts", "g_field_coordinate_labels"},
+        {"g_field_object_flag_handlers"},
+    };
+    return planted_unit_image(field, seed, plan, field);
+}
+
+UnitImage wmap_unit_image(const KeshUnit &wmap, const KeshUnit &resident, uint64_t seed) {
+    const PlantPlan plan = {{}, {"g_wmap_sfx_buffers", "g_wmap_input_scripts"}, {}};
+    return planted_unit_image(wmap, seed, plan, resident);
 }
 
 }  // namespace kesh::test

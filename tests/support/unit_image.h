@@ -1,9 +1,13 @@
 #pragma once
-// A unit's console image for fixtures: bytes placed by console address, from the unit's load address on.
+// A unit's console image for fixtures: bytes placed by console address, from the unit's load address on;
+// and whole images shaped by a unit's description.
 
+#include "src/core/unit.h"
 #include "tests/support/bytes.h"
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 namespace kesh::test {
 
@@ -35,5 +39,37 @@ private:
     uint32_t vram_;
     Bytes data_;
 };
+
+// The unit's row of that name; throws when it has none.
+const KeshUnitGlobal &unit_row(const KeshUnit &unit, std::string_view name);
+
+// The words of a unit's converted rows that its row marks do not place: for each listed record row, the
+// console offsets inside one element of the members that hold data addresses and code addresses.
+struct PlantedRecord {
+    const char *row;
+    std::vector<uint32_t> pointers;
+    std::vector<uint32_t> codes;
+};
+
+struct PlantPlan {
+    std::vector<PlantedRecord> records;
+    std::vector<std::string_view> pointer_tables;  // tables of 4-byte words that hold data addresses
+    std::vector<std::string_view> number_tables;   // code tables whose entries up to 255 are numbers
+};
+
+// An image in which every row holds content its unit translates and encodes back unchanged: copied rows
+// and the copied members of records get pseudo-random bytes; single pointers, pointer tables and the
+// plan's pointer members name places in the unit (copied rows, element starts, image bytes of no row) or
+// 0; code tables and code members name functions of `code_unit` that have native code, or 0; and every
+// other converted row is a primitive template whose headers chain through its own elements to an end
+// marker. Rows are filled in table order, so a row that reaches over later rows holds valid words where
+// it decodes them.
+UnitImage planted_unit_image(const KeshUnit &unit, uint64_t seed, const PlantPlan &plan, const KeshUnit &code_unit);
+
+// The field overlay's image, planted for its own description and function map.
+UnitImage field_unit_image(const KeshUnit &field, uint64_t seed);
+
+// The world-map overlay's image; its code words name functions of the resident unit, which must be loaded.
+UnitImage wmap_unit_image(const KeshUnit &wmap, const KeshUnit &resident, uint64_t seed);
 
 }  // namespace kesh::test

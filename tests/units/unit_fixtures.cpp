@@ -1,22 +1,17 @@
 #include "tests/units/unit_fixtures.h"
 
-#include <stdexcept>
-#include <string>
+#include "tests/support/bytes.h"
+#include "tests/support/run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace kesh::test {
 
 void empty_unit_slots() {
     static const KeshUnit everything = {"everything", 0, 0xFFFFFFFFu, nullptr, 0, nullptr, 0};
     kesh_unit_load(&everything, nullptr, nullptr);
-}
-
-const KeshUnitGlobal &unit_row(const KeshUnit &unit, std::string_view name) {
-    for (size_t i = 0; i < unit.global_count; ++i) {
-        if (name == unit.globals[i].name) {
-            return unit.globals[i];
-        }
-    }
-    throw std::out_of_range("unit " + std::string(unit.name) + " has no row " + std::string(name));
 }
 
 UnitImage synth_image() {
@@ -52,6 +47,49 @@ UnitImage synth_image() {
     }
     image.fill(0x801003F8, 8, 0x5A);                                          // g_synth_straddle
     return image;
+}
+
+std::vector<DescribedRow> described_rows(std::string_view unit) {
+    const std::string text = read_text(source_dir() / "generated" / "units" / "desc" / (std::string(unit) + ".unit"));
+    std::vector<DescribedRow> rows;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        std::string directive, name, address, size, kind;
+        if (words >> directive >> name >> address >> size >> kind && directive == "global") {
+            rows.push_back({name, kind});
+        }
+    }
+    return rows;
+}
+
+std::map<std::string, size_t> checked_census(const KeshUnit &unit) {
+    const std::vector<DescribedRow> rows = described_rows(unit.name);
+    EXPECT_EQ(rows.size(), unit.global_count) << unit.name;
+    std::map<std::string, size_t> census;
+    for (size_t i = 0; i < rows.size() && i < unit.global_count; ++i) {
+        const KeshUnitGlobal &g = unit.globals[i];
+        const std::string &kind = rows[i].kind;
+        ++census[kind];
+        EXPECT_EQ(rows[i].name, g.name) << "row " << i;
+        bool fits = false;
+        if (kind == "copy") {
+            fits = g.plain && g.ps1_stride == 0 && g.host_size == g.size;
+        } else if (kind == "code" || kind == "pointers") {
+            fits = !g.plain && g.ps1_stride == 4 && g.host_stride == 8 && g.host_size == 2 * size_t{g.size};
+        } else if (kind == "pointer") {
+            fits = !g.plain && g.ps1_stride == 0 && g.size == 4 && g.host_size == 8;
+        } else if (kind == "memberwise") {
+            fits = !g.plain && g.ps1_stride == 0 && g.host_stride == 0 && g.host_size == g.size;
+        } else if (kind == "record" || kind == "prim") {
+            const bool single = g.ps1_stride == 0 && g.host_stride == 0;
+            fits = !g.plain && g.host_size > g.size &&
+                   (single || (g.size % g.ps1_stride == 0 && g.host_size == g.size / g.ps1_stride * g.host_stride));
+        }
+        EXPECT_TRUE(fits) << g.name << " is described as " << kind;
+        EXPECT_TRUE(i == 0 || unit.globals[i - 1].address <= g.address) << g.name << " is out of address order";
+    }
+    return census;
 }
 
 }  // namespace kesh::test

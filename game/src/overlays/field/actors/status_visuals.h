@@ -1,0 +1,11 @@
+#pragma once
+// The visual of one object status flag: a built-in animation number (255: none) or a native handler.
+
+#include <cstdint>
+
+union FieldObjectFlagHandler {
+    int32_t animation;
+    void (*function)();
+};
+
+static_assert(sizeof(FieldObjectFlagHandler) == 8);
