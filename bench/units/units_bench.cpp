@@ -1,8 +1,11 @@
-// Loading a unit the size of the world map, and the translations that run over its tables.
+// Loading a unit the size of the world map and the field unit with its real description, and the
+// translations that run over their tables.
 
 #include "generated/units/bench_wmap_globals.h"
+#include "generated/units/field_globals.h"
 #include "src/core/unit.h"
 #include "tests/support/bytes.h"
+#include "tests/support/unit_image.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +28,17 @@ void BM_LoadWorldMapSizedUnit(benchmark::State &state) {
     state.counters["functions"] = static_cast<double>(kesh_unit_bench_wmap.function_count);
 }
 BENCHMARK(BM_LoadWorldMapSizedUnit)->Unit(benchmark::kMillisecond);
+
+// The field overlay's image of the edition's size, every pointer, code word and primitive header planted.
+void BM_LoadFieldUnit(benchmark::State &state) {
+    kesh::test::UnitImage image = kesh::test::field_unit_image(kesh_unit_field, 1);
+    for (auto _ : state) {
+        kesh_unit_load(&kesh_unit_field, image.data(), image.data());
+    }
+    state.counters["globals"] = static_cast<double>(kesh_unit_field.global_count);
+    state.counters["functions"] = static_cast<double>(kesh_unit_field.function_count);
+}
+BENCHMARK(BM_LoadFieldUnit)->Unit(benchmark::kMillisecond);
 
 // Console data addresses: every row's start, in a scattered order.
 void BM_HostAddress(benchmark::State &state) {
