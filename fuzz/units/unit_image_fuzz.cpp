@@ -1,7 +1,13 @@
-// Any image bytes for the synthetic unit (every accessor kind), decoded leniently: a strict load stops the
-// game at the first word that names nothing, which is its documented answer, so leniency is what lets the
-// decoders see every kind of bad word. Then the rest of the input reads and writes console memory. No
-// memory fault may happen, and a write must not disturb the console words in front of it.
+// Any image bytes for the synthetic unit (every accessor kind) or for the field or world-map unit (their
+// real descriptions), decoded leniently: a strict load stops the game at the first word that names nothing,
+// which is its documented answer, so leniency is what lets the decoders see every kind of bad word. Then the
+// rest of the input reads and writes console memory. No memory fault may happen, and a write must not
+// disturb the console words in front of it.
+//
+// Input: a unit selector byte, then for the synthetic unit its image bytes; for the large units a count n
+// and n records {u16 index, u32 word} that put the word into the index-th console word of the converted rows
+// (the copied rows stay zero: their bytes are copied whatever they are). The remaining bytes are 4-byte
+// access steps.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -9,35 +15,55 @@
 #include <cstring>
 #include <vector>
 
+#include "generated/units/field_globals.h"
 #include "generated/units/synth_globals.h"
+#include "generated/units/wmap_globals.h"
 #include "src/core/unit.h"
 
 namespace {
 
-constexpr uint32_t kVram = 0x80100000;
-constexpr uint32_t kImageSize = 0x400;
-constexpr uint32_t kSpan = 0x480;  // the image and the run-time rows past it
+constexpr uint32_t kSynthVram = 0x80100000;
+constexpr uint32_t kSynthImageSize = 0x400;
+constexpr uint32_t kSynthSpan = 0x480;  // the image and the run-time rows past it
+constexpr size_t kPlantBytes = 6;
 
 void require(bool ok) {
     if (!ok) std::abort();
 }
 
-}  // namespace
+// A large unit's zero image and the console addresses of the words its converted rows translate.
+struct LargeUnit {
+    explicit LargeUnit(const KeshUnit &u) : unit(u), image(u.image_size) {
+        for (size_t i = 0; i < u.global_count; ++i) {
+            const KeshUnitGlobal &g = u.globals[i];
+            for (uint32_t at = 0; !g.plain && at + 4 <= g.size; at += 4) {
+                words.push_back(g.address + at);
+            }
+        }
+    }
+    const KeshUnit &unit;
+    std::vector<uint8_t> image;
+    std::vector<uint32_t> words;
+};
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static std::vector<uint8_t> image(kImageSize);
-    std::fill(image.begin(), image.end(), 0);
-    const size_t taken = std::min<size_t>(size, kImageSize);
-    std::memcpy(image.data(), data, taken);
+void load_leniently(const KeshUnit &unit, uint8_t *image) {
+    struct Load {
+        const KeshUnit *unit;
+        uint8_t *image;
+    } load{&unit, image};
     kesh_unit_decode_lenient(
         [](const void *source, void *) {
-            kesh_unit_load(&kesh_unit_synth, source, const_cast<void *>(source));
+            const auto *l = static_cast<const Load *>(source);
+            kesh_unit_load(l->unit, l->image, l->image);
         },
-        image.data(), nullptr);
+        &load, nullptr);
+}
 
-    // Each further 4-byte step: an address in the unit's span, a length, and read or write.
-    for (size_t at = taken; at + 4 <= size; at += 4) {
-        const uint32_t address = kVram + (uint32_t{data[at]} | uint32_t{data[at + 1]} << 8) % kSpan;
+// Each 4-byte step: where (picked by the step's first two bytes), a length, and read or write.
+void access(const uint8_t *data, size_t from, size_t size, uint32_t (*address_of)(const uint8_t *step, const void *),
+            const void *where) {
+    for (size_t at = from; at + 4 <= size; at += 4) {
+        const uint32_t address = address_of(data + at, where);
         const uint32_t length = data[at + 2] % 33;
         uint8_t before[64], after[64], bytes[32];
         const uint32_t window = length + 32;
@@ -52,6 +78,60 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         } else {
             kesh_unit_read_ps1(address, bytes, length);
         }
+    }
+}
+
+uint16_t u16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+void run_synth(const uint8_t *data, size_t size) {
+    static std::vector<uint8_t> image(kSynthImageSize);
+    std::fill(image.begin(), image.end(), 0);
+    const size_t taken = std::min<size_t>(size, kSynthImageSize);
+    std::memcpy(image.data(), data, taken);
+    load_leniently(kesh_unit_synth, image.data());
+    access(data, taken, size,
+           [](const uint8_t *step, const void *) { return kSynthVram + u16(step) % kSynthSpan; }, nullptr);
+}
+
+void run_large(LargeUnit &large, const uint8_t *data, size_t size) {
+    const size_t plants = size > 0 ? std::min<size_t>(data[0], (size - 1) / kPlantBytes) : 0;
+    std::vector<uint32_t> planted;
+    for (size_t k = 0; k < plants; ++k) {
+        const uint8_t *p = data + 1 + k * kPlantBytes;
+        const uint32_t address = large.words[u16(p) % large.words.size()];
+        std::memcpy(large.image.data() + (address - large.unit.vram), p + 2, 4);
+        planted.push_back(address);
+    }
+    load_leniently(large.unit, large.image.data());
+    access(data, 1 + plants * kPlantBytes, size,
+           [](const uint8_t *step, const void *where) {
+               const auto *l = static_cast<const LargeUnit *>(where);
+               return l->words[u16(step) % l->words.size()] + (step[3] >> 1 & 3);
+           },
+           &large);
+    for (uint32_t address : planted) {
+        std::memset(large.image.data() + (address - large.unit.vram), 0, 4);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static LargeUnit field(kesh_unit_field);
+    static LargeUnit wmap(kesh_unit_wmap);
+    if (size == 0) {
+        return 0;
+    }
+    switch (data[0] % 3) {
+    case 0:
+        run_synth(data + 1, size - 1);
+        break;
+    case 1:
+        run_large(field, data + 1, size - 1);
+        break;
+    default:
+        run_large(wmap, data + 1, size - 1);
+        break;
     }
     return 0;
 }
