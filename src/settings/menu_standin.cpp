@@ -1,16 +1,20 @@
-// Stand-in for the settings service until the settings menu and preferences are built: the
-// preferences file is remembered, nothing is read from it, and there is no menu on any GPU device.
+// Stand-in for the settings menu until its runtime and drawing are built: enabling it enables the
+// settings service, which reads and applies the preferences file; the circle-confirms answer is
+// remembered, and there is no menu on any GPU device.
 #include "src/settings/menu.h"
+#include "src/settings/settings_service.h"
 
 namespace {
-const char *s_preferences_path = nullptr;
 int s_circle_confirms = 0;
 }  // namespace
 
-void kesh_native_menu_enable(const char *preferences_path) { s_preferences_path = preferences_path; }
+void kesh_native_menu_enable(const char *preferences_path) { kesh::settings::settings().enable(preferences_path); }
 
 void kesh_native_menu_set_circle_confirms(int circle_confirms) { s_circle_confirms = circle_confirms; }
 
-const char *kesh_native_menu_settings_path() { return s_preferences_path; }
+const char *kesh_native_menu_settings_path() {
+    const std::string &path = kesh::settings::settings().store().path();
+    return path.empty() ? nullptr : path.c_str();
+}
 
 SDL_GPUDevice *kesh_native_menu_gpu_device() { return nullptr; }

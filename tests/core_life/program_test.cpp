@@ -30,12 +30,13 @@ namespace {
 
 class Program : public ::testing::Test {
 protected:
-    // Runs the fake game with `script` in a folder of its own, its reports under that folder.
+    // Runs the fake game with `script` in a folder of its own, its reports and per-user files under that
+    // folder.
     ProgramResult run(const std::string &script, const std::vector<std::string> &args = {},
                       const std::filesystem::path &program = built_program("life_fake_game")) {
         ProgramOptions options;
         options.working_directory = dir_.path();
-        options.env_set = {{"KESH_FAKE_GAME", script}, {"KESH_REPORT_PREFIX", prefix_}};
+        options.env_set = {{"KESH_FAKE_GAME", script}, {"KESH_REPORT_PREFIX", prefix_}, {"XDG_DATA_HOME", data_}};
         options.env_unset = {"KESH_DISC_PATH", "KESH_RECORD"};
         return run_program(program, args, options);
     }
@@ -44,6 +45,7 @@ protected:
 
     TempDir dir_;
     std::string prefix_ = dir_.str() + "/reports/run";
+    std::string data_ = dir_.str() + "/data";
 
     void SetUp() override { std::filesystem::create_directories(dir_.path() / "reports"); }
 };
@@ -131,7 +133,8 @@ TEST_F(Program, EveryRunWritesTheSystemReport) {
                          "[audio]", "[controllers]"}),
                   headings(report));
         EXPECT_EQ(c.disc, section(report, "[disc]"));
-        EXPECT_EQ(Lines({"no settings file"}), section(report, "[settings]"));
+        EXPECT_EQ(Lines({"file: " + data_ + "/kesh-native/preferences.ini", "not written yet"}),
+                  section(report, "[settings]"));
     }
 }
 
