@@ -19,21 +19,32 @@ void require(bool ok) {
     if (!ok) std::abort();
 }
 
-const std::filesystem::path &folder() {
-    static const std::filesystem::path made = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kesh-fuzz-settings-XXXXXX").string();
+// A folder of its own for each run, in memory where the system offers it: every run writes and syncs a
+// file, and the folder goes with the run.
+class RunFolder {
+public:
+    RunFolder() {
+        std::error_code ignored;
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ignored)
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "kesh-fuzz-settings-XXXXXX").string();
         require(mkdtemp(pattern.data()) != nullptr);
-        std::atexit([] { std::filesystem::remove_all(folder()); });
-        return std::filesystem::path(pattern);
-    }();
-    return made;
-}
+        path_ = pattern;
+    }
+    ~RunFolder() { std::filesystem::remove_all(path_); }
+    std::filesystem::path operator/(const char *name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    const std::filesystem::path in = folder() / "in.ini";
-    const std::filesystem::path out = folder() / "out.ini";
+    const RunFolder folder;
+    const std::filesystem::path in = folder / "in.ini";
+    const std::filesystem::path out = folder / "out.ini";
     FILE *file = std::fopen(in.c_str(), "wb");
     require(file != nullptr && std::fwrite(data, 1, size, file) == size && std::fclose(file) == 0);
 
@@ -42,7 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const Preferences record = PreferenceStore().load(in.string(), defaults);
 
     // A store that believes the file holds something else writes the record.
-    std::filesystem::remove(out);
     Preferences other = record;
     other.display.filter = -1;
     PreferenceStore writer;

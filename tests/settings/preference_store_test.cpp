@@ -185,6 +185,41 @@ TEST(PreferenceStore, ReadsEachLineByItsRule) {
     }
 }
 
+TEST(PreferenceStore, BadFilesKeepOnlyTheLinesThatMakeSense) {
+    const Bytes noise = random_bytes(64 * 1024, 27);
+    std::string many_options;
+    for (int i = 0; i < 100'000; ++i) {
+        many_options += "mod_option:m" + std::to_string(i) + ":o=c\n";
+    }
+    struct BadFile {
+        const char *name;
+        std::string text;
+        std::function<void(Preferences &)> change;
+    };
+    const std::vector<BadFile> cases = {
+        {"random bytes", std::string(noise.begin(), noise.end()), kUnchanged},
+        {"NUL bytes around a good line", std::string(1000, '\0') + "\nfilter=1\n" + std::string(1000, '\0'),
+         [](Preferences &p) { p.display.filter = 1; }},
+        {"a line of a million digits", "filter=" + std::string(1'000'000, '7') + "\nresolution=2\n",
+         [](Preferences &p) { p.display.resolution = 2; }},
+        {"a choice of a million bytes", "mod_option:m:o=" + std::string(1'000'000, 'c') + "\n",
+         [](Preferences &p) { p.mod_options["m:o"] = std::string(1'000'000, 'c'); }},
+        {"100,000 mod options", many_options,
+         [](Preferences &p) {
+             for (int i = 0; i < 100'000; ++i) {
+                 p.mod_options["m" + std::to_string(i) + ":o"] = "c";
+             }
+         }},
+    };
+    TempDir dir;
+    for (const BadFile &c : cases) {
+        Preferences expected = default_preferences();
+        c.change(expected);
+        const Preferences read = read_over_defaults(dir, c.text);
+        EXPECT_TRUE(expected == read) << c.name;
+    }
+}
+
 TEST(PreferenceStore, AMissingFileGivesTheDefaultsWithDuplicatesRemoved) {
     Preferences defaults = default_preferences();
     defaults.controls.keys[1][3] = defaults.controls.keys[0][3];
