@@ -22,8 +22,8 @@ constexpr std::string_view kModOptionPrefix = "mod_option:";
 // as 0 or 1.
 class Slot {
 public:
-    Slot(int32_t &number) : number_(&number) {}
-    Slot(bool &flag) : flag_(&flag) {}
+    explicit Slot(int32_t &number) : number_(&number) {}
+    explicit Slot(bool &flag) : flag_(&flag) {}
 
     long get() const { return number_ != nullptr ? *number_ : (*flag_ ? 1 : 0); }
     void set(long value) const {

@@ -133,27 +133,26 @@ bool SettingsService::refresh_from_owners() {
     return false;
 }
 
-Preferences SettingsService::persistence_snapshot() {
-    const bool pending = refresh_from_owners();
-    Preferences snapshot = values_;
-    if (pending) {
-        keep_stored_display(snapshot, store_.persisted());
+const Preferences &SettingsService::record_to_save(Preferences &pending_copy) {
+    if (!refresh_from_owners()) {
+        return values_;
     }
-    return snapshot;
+    pending_copy = values_;
+    keep_stored_display(pending_copy, store_.persisted());
+    return pending_copy;
+}
+
+Preferences SettingsService::persistence_snapshot() {
+    Preferences pending_copy;
+    return record_to_save(pending_copy);
 }
 
 void SettingsService::save(PreferenceStore::SaveReason reason) {
     if (!enabled_) {
         return;
     }
-    // Every frame: the live record itself is saved unless a pending resolution asks for a copy.
-    if (refresh_from_owners()) {
-        Preferences snapshot = values_;
-        keep_stored_display(snapshot, store_.persisted());
-        store_.save(snapshot, reason);
-    } else {
-        store_.save(values_, reason);
-    }
+    Preferences pending_copy;
+    store_.save(record_to_save(pending_copy), reason);
 }
 
 void SettingsService::update() { save(PreferenceStore::SaveReason::Changed); }

@@ -34,6 +34,9 @@ private:
     // Copies what the display, wide-screen, mod-option and remaster owners have in effect into the
     // live record; true while a requested resolution is not yet applied.
     bool refresh_from_owners();
+    // The record to save after a refresh: the live record itself (so that a frame copies nothing), or
+    // while a resolution change waits, `pending_copy` filled with it and the display the file holds.
+    const Preferences &record_to_save(Preferences &pending_copy);
     void save(PreferenceStore::SaveReason reason);
 
     Preferences values_;
