@@ -11,6 +11,7 @@ using kesh::mods::copy_text;
 using kesh::mods::description_field_bytes;
 using kesh::mods::id_field_bytes;
 using kesh::mods::name_field_bytes;
+using kesh::mods::text_of;
 
 struct Choice {
     char id[id_field_bytes];
@@ -119,29 +120,16 @@ void kesh_native_mod_options_set_listener(void (*listener)()) { s_listener = lis
 
 int kesh_native_mod_options_count() { return s_count; }
 
-const char *kesh_native_mod_options_mod(int index) {
-    const Option *option = option_at(index);
-    return option != nullptr ? option->mod : nullptr;
-}
+const char *kesh_native_mod_options_mod(int index) { return text_of(option_at(index), &Option::mod); }
 
-const char *kesh_native_mod_options_mod_name(int index) {
-    const Option *option = option_at(index);
-    return option != nullptr ? option->mod_name : nullptr;
-}
+const char *kesh_native_mod_options_mod_name(int index) { return text_of(option_at(index), &Option::mod_name); }
 
-const char *kesh_native_mod_options_id(int index) {
-    const Option *option = option_at(index);
-    return option != nullptr ? option->id : nullptr;
-}
+const char *kesh_native_mod_options_id(int index) { return text_of(option_at(index), &Option::id); }
 
-const char *kesh_native_mod_options_name(int index) {
-    const Option *option = option_at(index);
-    return option != nullptr ? option->name : nullptr;
-}
+const char *kesh_native_mod_options_name(int index) { return text_of(option_at(index), &Option::name); }
 
 const char *kesh_native_mod_options_description(int index) {
-    const Option *option = option_at(index);
-    return option != nullptr ? option->description : nullptr;
+    return text_of(option_at(index), &Option::description);
 }
 
 int kesh_native_mod_options_choice_count(int index) {
@@ -150,18 +138,15 @@ int kesh_native_mod_options_choice_count(int index) {
 }
 
 const char *kesh_native_mod_options_choice_id(int index, int choice) {
-    const Choice *found = choice_at(index, choice);
-    return found != nullptr ? found->id : nullptr;
+    return text_of(choice_at(index, choice), &Choice::id);
 }
 
 const char *kesh_native_mod_options_choice_name(int index, int choice) {
-    const Choice *found = choice_at(index, choice);
-    return found != nullptr ? found->name : nullptr;
+    return text_of(choice_at(index, choice), &Choice::name);
 }
 
 const char *kesh_native_mod_options_choice_description(int index, int choice) {
-    const Choice *found = choice_at(index, choice);
-    return found != nullptr ? found->description : nullptr;
+    return text_of(choice_at(index, choice), &Choice::description);
 }
 
 int kesh_native_mod_options_chosen(int index) {

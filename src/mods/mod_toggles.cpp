@@ -5,6 +5,7 @@
 namespace {
 
 using kesh::mods::copy_text;
+using kesh::mods::text_of;
 
 struct Toggle {
     char id[kesh::mods::id_field_bytes];
@@ -48,19 +49,12 @@ void kesh_native_mod_toggles_set_listener(void (*listener)()) { s_listener = lis
 
 int kesh_native_mod_toggles_count() { return s_count; }
 
-const char *kesh_native_mod_toggles_id(int index) {
-    const Toggle *toggle = toggle_at(index);
-    return toggle != nullptr ? toggle->id : nullptr;
-}
+const char *kesh_native_mod_toggles_id(int index) { return text_of(toggle_at(index), &Toggle::id); }
 
-const char *kesh_native_mod_toggles_name(int index) {
-    const Toggle *toggle = toggle_at(index);
-    return toggle != nullptr ? toggle->name : nullptr;
-}
+const char *kesh_native_mod_toggles_name(int index) { return text_of(toggle_at(index), &Toggle::name); }
 
 const char *kesh_native_mod_toggles_description(int index) {
-    const Toggle *toggle = toggle_at(index);
-    return toggle != nullptr ? toggle->description : nullptr;
+    return text_of(toggle_at(index), &Toggle::description);
 }
 
 int kesh_native_mod_toggles_wanted(int index) {

@@ -20,4 +20,10 @@ inline void copy_text(char *target, size_t size, const char *source) {
     target[length] = '\0';
 }
 
+// The text field of a registry entry, or null without an entry.
+template <typename Entry, size_t N>
+const char *text_of(const Entry *entry, char (Entry::*field)[N]) {
+    return entry != nullptr ? entry->*field : nullptr;
+}
+
 }  // namespace kesh::mods

@@ -78,7 +78,8 @@ TEST_F(ModRegistries, CutTextsByBytes) {
         std::function<const char *(const char *)> stored;  // registers the text, answers the field
     };
     const std::vector<Cut> cuts = {
-        {"toggle id", 64, [](const char *t) { return kesh_native_mod_toggles_id(kesh_native_mod_toggles_add(t, "", "")); }},
+        {"toggle id", 64,
+         [](const char *t) { return kesh_native_mod_toggles_id(kesh_native_mod_toggles_add(t, "", "")); }},
         {"toggle name", 127,
          [](const char *t) { return kesh_native_mod_toggles_name(kesh_native_mod_toggles_add("", t, "")); }},
         {"toggle description", 511,

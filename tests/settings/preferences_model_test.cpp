@@ -29,7 +29,9 @@ std::string first_difference(const std::string &ours, const std::string &model) 
             start = at + 1;
         }
     }
-    const auto line_of = [start](const std::string &text) { return text.substr(start, text.find('\n', start) - start); };
+    const auto line_of = [start](const std::string &text) {
+        return text.substr(start, text.find('\n', start) - start);
+    };
     return "line " + std::to_string(line) + ": " + line_of(ours) + " | " + line_of(model);
 }
 
