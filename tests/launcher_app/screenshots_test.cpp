@@ -82,9 +82,9 @@ struct Sample {
         page->addLayout(columns);
         QBoxLayout *card = nullptr;
         named["card"] = add_frame(columns, Theme::card, card);
-        add(card, new QLabel(ui_text::ready_heading), Theme::title_label);
-        add(card, new QLabel(ui_text::save_folder_label), Theme::heading_label);
-        add(card, new QLabel(ui_text::save_folder_note));
+        named["title"] = add(card, new QLabel(ui_text::ready_heading), Theme::title_label);
+        named["heading"] = add(card, new QLabel(ui_text::save_folder_label), Theme::heading_label);
+        named["body"] = add(card, new QLabel(ui_text::save_folder_note));
         add(card, new QLabel(ui_text::not_set_up), Theme::muted_label);
         add(card, new QFrame, Theme::separator);
         QBoxLayout *options = nullptr;
@@ -110,7 +110,8 @@ struct Sample {
             add(icons, new QLabel)->setPixmap(Theme::pixmap(Theme::Icon(icon), 24));
         }
         icons->addStretch();
-        add(card, new QLabel(ui_text::record_sessions_note), Theme::footer_label)->setWordWrap(true);
+        named["footer"] = add(card, new QLabel(ui_text::record_sessions_note), Theme::footer_label);
+        static_cast<QLabel *>(named["footer"])->setWordWrap(true);
 
         QBoxLayout *glass = nullptr;
         named["glass"] = add_frame(columns, Theme::glass_panel, glass);
@@ -217,6 +218,13 @@ TEST(Screenshots, EveryRolePaintsTheSchemesColours) {
             EXPECT_TRUE(close_to(expected, found)) << (c.widget ? c.widget : "window") << " at " << at.x() << ","
                                                    << at.y() << ": " << found.name().toStdString() << " for "
                                                    << expected.name().toStdString();
+        }
+
+        for (const auto &[name, points] : {std::pair{"title", Theme::title_point_size},
+                                           std::pair{"heading", Theme::heading_point_size},
+                                           std::pair{"body", Theme::body_point_size},
+                                           std::pair{"footer", Theme::footer_point_size}}) {
+            EXPECT_EQ(points, sample.named.at(name)->font().pointSize()) << name;
         }
 
         QDialog dialog;

@@ -82,16 +82,28 @@ struct Palette {
     QHash<QString, QString> art;
 };
 
-// The base sheet: @name is a colour of the applied scheme, {name} an art value.
+struct PointSize {
+    const char *name;
+    int points;
+};
+
+constexpr PointSize kPointSizes[] = {
+    {"body_point_size", Theme::body_point_size},
+    {"title_point_size", Theme::title_point_size},
+    {"heading_point_size", Theme::heading_point_size},
+    {"footer_point_size", Theme::footer_point_size},
+};
+
+// The base sheet: @name is a colour of the applied scheme or one of the point sizes, {name} an art value.
 constexpr const char *kBaseSheet = R"(
-QWidget { color: @text; font-size: 10pt; }
+QWidget { color: @text; font-size: @body_point_size; }
 QMainWindow { background: {window}; }
 QDialog { background: @window; }
 QStackedWidget, QStackedWidget > QWidget { background: transparent; }
-QLabel[role="titleLabel"] { font-size: 22pt; font-weight: 700; }
-QLabel[role="headingLabel"] { font-size: 14pt; font-weight: 600; }
+QLabel[role="titleLabel"] { font-size: @title_point_size; font-weight: 700; }
+QLabel[role="headingLabel"] { font-size: @heading_point_size; font-weight: 600; }
 QLabel[role="mutedLabel"] { color: @muted; }
-QLabel[role="footerLabel"] { color: @muted; font-size: 9pt; }
+QLabel[role="footerLabel"] { color: @muted; font-size: @footer_point_size; }
 QFrame[role="separator"] { background: @separator; max-height: 1px; min-height: 1px; border: none; }
 QFrame[role="optionsBox"] { border: 1px solid @secondary_border; border-radius: 8px; }
 QRadioButton { spacing: 10px; }
@@ -240,6 +252,11 @@ QString base_sheet(const Colors &colors) {
         for (const ColorName &color : kColorNames) {
             if (name == QLatin1String(color.name)) {
                 return (colors.*color.field).name();
+            }
+        }
+        for (const PointSize &size : kPointSizes) {
+            if (name == QLatin1String(size.name)) {
+                return QStringLiteral("%1pt").arg(size.points);
             }
         }
         return QString(QLatin1Char('@') + name);
