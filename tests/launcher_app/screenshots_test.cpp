@@ -195,7 +195,8 @@ TEST(Screenshots, EveryRolePaintsTheSchemesColours) {
          QColor(0x33281c)},
         {"card", [](QWidget *w) { return QPoint(w->width() / 2, 5); }, over(QColor(255, 251, 242, 224), art_window),
          over(glass, art_window)},
-        {"glass", [](QWidget *w) { return QPoint(w->width() / 2, 5); }, over(glass, art_window), over(glass, art_window)},
+        {"glass", [](QWidget *w) { return QPoint(w->width() / 2, 5); }, over(glass, art_window),
+         over(glass, art_window)},
         {"status", [](QWidget *w) { return QPoint(w->width() - 4, w->height() / 2); },
          over(QColor(36, 28, 20, 189), art_window), over(QColor(36, 28, 20, 189), art_window)},
     };

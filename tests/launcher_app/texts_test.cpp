@@ -102,7 +102,8 @@ TEST(UiText, LanguageTagsChooseALanguage) {
         {{"C"}, "en"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(QString::fromLatin1(c.code), ui_text::language_for(c.preferred)) << c.preferred.join(',').toStdString();
+        EXPECT_EQ(QString::fromLatin1(c.code), ui_text::language_for(c.preferred))
+            << c.preferred.join(',').toStdString();
     }
 }
 
@@ -131,8 +132,8 @@ TEST(UiText, SettingALanguageTakesOnlyItsExactCode) {
         const QString current = QString::fromLatin1(c.current);
         EXPECT_EQ(current, ui_text::language());
         EXPECT_EQ(QStringLiteral("Selvane Native"), QString(ui_text::window_title));
-        const QString expected =
-            current == QLatin1String("en") ? QString::fromUtf8(ui_text::notice_title.english()) : text_of(current, "notice_title");
+        const QString expected = current == QLatin1String("en") ? QString::fromUtf8(ui_text::notice_title.english())
+                                                                : text_of(current, "notice_title");
         EXPECT_FALSE(expected.isEmpty());
         EXPECT_EQ(expected, QString(ui_text::notice_title));
     }

@@ -93,36 +93,39 @@ TEST(Theme, IconsTakeTheColoursOfTheLastAppliedScheme) {
     // Points well inside one painted part of each icon, as fractions of its size.
     const struct {
         Theme::Icon icon;
+        int size;
         qreal x, y;
         const char *light;
         const char *dark;
     } cases[] = {
-        {Theme::Icon::Disc, 0.50, 0.25, "#fffbf2", "#281f16"},          // surface inside the outline
-        {Theme::Icon::Disc, 0.655, 0.232, "#4f7a35", "#4f7a35"},        // the arc, at 60 degrees
-        {Theme::Icon::Disc, 0.50, 0.07, "#c9b48a", "#8a6a42"},          // the outline
-        {Theme::Icon::Ready, 0.22, 0.50, "#e6f0d9", "#26331b"},         // the disc
-        {Theme::Icon::Ready, 0.37, 0.59, "#3f7f2a", "#7fb85a"},         // the tick
-        {Theme::Icon::Warning, 0.25, 0.50, "#f8ead3", "#3a2a16"},       // the disc
-        {Theme::Icon::Warning, 0.50, 0.42, "#a85a0e", "#e8a13a"},       // the bar
-        {Theme::Icon::Warning, 0.50, 0.72, "#a85a0e", "#e8a13a"},       // the dot
-        {Theme::Icon::Warning, 0.50, 0.64, "#f8ead3", "#3a2a16"},       // between bar and dot
-        {Theme::Icon::Folder, 0.50, 0.78, "#6e5b44", "#cdbfa5"},        // the bottom edge
-        {Theme::Icon::Folder, 0.50, 0.60, "transparent", "transparent"},
-        {Theme::Icon::Leaf, 0.35, 0.45, "#3f7f2a", "#7fb85a"},          // the blade
-        {Theme::Icon::Leaf, 0.46, 0.54, "#fffbf2", "#281f16"},          // the vein
-        {Theme::Icon::Leaf, 0.80, 0.80, "transparent", "transparent"},
-        {Theme::Icon::Sun, 0.68, 0.50, "#6e5b44", "#cdbfa5"},           // the ring
-        {Theme::Icon::Sun, 0.50, 0.85, "#6e5b44", "#cdbfa5"},           // the ray pointing down
-        {Theme::Icon::Sun, 0.50, 0.50, "transparent", "transparent"},
-        {Theme::Icon::Moon, 0.25, 0.50, "#6e5b44", "#cdbfa5"},
-        {Theme::Icon::Moon, 0.62, 0.40, "transparent", "transparent"},  // the bite
+        {Theme::Icon::Disc, 64, 0.50, 0.25, "#fffbf2", "#281f16"},          // surface inside the outline
+        {Theme::Icon::Disc, 64, 0.655, 0.232, "#4f7a35", "#4f7a35"},        // the arc, at 60 degrees
+        {Theme::Icon::Disc, 64, 0.50, 0.07, "#c9b48a", "#8a6a42"},          // the outline
+        {Theme::Icon::Ready, 64, 0.22, 0.50, "#e6f0d9", "#26331b"},         // the disc
+        {Theme::Icon::Ready, 64, 0.37, 0.59, "#3f7f2a", "#7fb85a"},         // the tick
+        {Theme::Icon::Warning, 64, 0.25, 0.50, "#f8ead3", "#3a2a16"},       // the disc
+        {Theme::Icon::Warning, 64, 0.50, 0.42, "#a85a0e", "#e8a13a"},       // the bar
+        {Theme::Icon::Warning, 64, 0.50, 0.72, "#a85a0e", "#e8a13a"},       // the dot
+        {Theme::Icon::Warning, 64, 0.50, 0.64, "#f8ead3", "#3a2a16"},       // between bar and dot
+        {Theme::Icon::Folder, 64, 0.50, 0.78, "#6e5b44", "#cdbfa5"},        // the bottom edge
+        {Theme::Icon::Folder, 64, 0.50, 0.60, "transparent", "transparent"},
+        {Theme::Icon::Leaf, 64, 0.35, 0.45, "#3f7f2a", "#7fb85a"},          // the blade
+        {Theme::Icon::Leaf, 64, 0.46, 0.54, "#fffbf2", "#281f16"},          // the vein
+        {Theme::Icon::Leaf, 64, 0.80, 0.80, "transparent", "transparent"},
+        {Theme::Icon::Sun, 64, 0.68, 0.50, "#6e5b44", "#cdbfa5"},           // the ring
+        {Theme::Icon::Sun, 64, 0.50, 0.85, "#6e5b44", "#cdbfa5"},           // the ray pointing down
+        {Theme::Icon::Sun, 64, 0.50, 0.50, "transparent", "transparent"},
+        {Theme::Icon::Moon, 64, 0.25, 0.50, "#6e5b44", "#cdbfa5"},
+        {Theme::Icon::Moon, 64, 0.62, 0.40, "transparent", "transparent"},  // the bite
+        // A small icon's stroke stays 1.5 wide: 0.6 below the edge's middle is still fully covered.
+        {Theme::Icon::Folder, 10, 0.50, 0.84, "#6e5b44", "#cdbfa5"},
     };
     for (const bool dark : {false, true}) {
         Theme::apply(test_application(), dark);
         for (const auto &c : cases) {
-            SCOPED_TRACE(testing::Message() << (dark ? "dark" : "light") << " icon " << int(c.icon) << " at " << c.x
-                                            << "," << c.y);
-            EXPECT_EQ(QString::fromLatin1(dark ? c.dark : c.light), hex_at(Theme::pixmap(c.icon, 64), c.x, c.y));
+            SCOPED_TRACE(testing::Message() << (dark ? "dark" : "light") << " icon " << int(c.icon) << " size "
+                                            << c.size << " at " << c.x << "," << c.y);
+            EXPECT_EQ(QString::fromLatin1(dark ? c.dark : c.light), hex_at(Theme::pixmap(c.icon, c.size), c.x, c.y));
         }
     }
 }

@@ -327,7 +327,8 @@ void paint_folder(const IconCanvas &c) {
     c.pen(c.colors.muted, c.stroke, Qt::RoundCap, Qt::RoundJoin);
     c.painter.setBrush(Qt::NoBrush);
     QPainterPath outline(c.at(0.12, 0.28));
-    for (const QPointF &corner : {c.at(0.40, 0.28), c.at(0.48, 0.36), c.at(0.88, 0.36), c.at(0.88, 0.78), c.at(0.12, 0.78)}) {
+    for (const QPointF &corner :
+         {c.at(0.40, 0.28), c.at(0.48, 0.36), c.at(0.88, 0.36), c.at(0.88, 0.78), c.at(0.12, 0.78)}) {
         outline.lineTo(corner);
     }
     outline.closeSubpath();
