@@ -1,6 +1,5 @@
 #include "launcher/core/common/atomic_file.h"
 
-#include <fstream>
 #include <istream>
 #include <ostream>
 
@@ -29,16 +28,10 @@ fs::path temporary_sibling(const fs::path &path) {
     return temporary;
 }
 
-// Writes, flushes and closes the stream; true when every step succeeded. A file stream is closed
-// here so that an error the system reports only at close is not lost; any other stream is closed
-// by its destruction.
+// Writes, flushes and closes the stream; true when every step succeeded.
 bool write_and_close(std::ostream &stream, std::string_view contents) {
     stream.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-    stream.flush();
-    if (auto *file = dynamic_cast<std::ofstream *>(&stream)) {
-        file->close();
-    }
-    return !stream.fail();
+    return finish_writing(stream);
 }
 
 }  // namespace

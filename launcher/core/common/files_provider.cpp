@@ -107,6 +107,14 @@ std::atomic<FilesProvider *> installed_provider{nullptr};
 
 }  // namespace
 
+bool finish_writing(std::ostream &stream) {
+    stream.flush();
+    if (auto *file = dynamic_cast<std::ofstream *>(&stream)) {
+        file->close();
+    }
+    return !stream.fail();
+}
+
 FilesProvider &files_provider() {
     static DiskFilesProvider disk;
     FilesProvider *installed = installed_provider.load();

@@ -71,6 +71,11 @@ public:
     virtual void sync(const std::filesystem::path &path, std::error_code &error) = 0;
 };
 
+// Flushes and closes a stream from `open_write`; true when every byte written so far reached the file.
+// A file stream is closed here so that an error the system reports only at close is not lost; any
+// other stream is closed by its destruction.
+bool finish_writing(std::ostream &stream);
+
 // The installed provider, else the built-in disk provider. Safe to call from any thread.
 FilesProvider &files_provider();
 

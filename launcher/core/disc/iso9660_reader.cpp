@@ -60,14 +60,16 @@ std::string clean_name(std::string_view stored) {
     if (!name.empty() && name.back() == '.') {
         name.pop_back();
     }
-    const bool unsafe = name.empty() || name == "." || name == ".." ||
-                        std::any_of(name.begin(), name.end(), [](char c) {
-                            return static_cast<unsigned char>(c) < 0x20 || c == '/' || c == ':' || c == '\\';
-                        });
-    return unsafe ? std::string() : name;
+    return is_safe_file_name(name) ? name : std::string();
 }
 
 }  // namespace
+
+bool is_safe_file_name(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && std::none_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == '/' || c == ':' || c == '\\';
+    });
+}
 
 bool Iso9660Reader::fail(std::string message) {
     error_ = std::move(message);

@@ -6,12 +6,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
 namespace kesh::launcher {
 
 class DiscImage;
+
+// Whether `name` can stand as one path component on the host without naming another place: not empty,
+// not "." or "..", and without a control byte, "/", ":" or a backslash.
+bool is_safe_file_name(std::string_view name);
 
 class Iso9660Reader {
 public:
