@@ -7,9 +7,11 @@
 
 namespace kesh::test {
 
-Bytes make_iso(const std::filesystem::path &tree, IsoTool tool, const std::vector<std::string> &extra) {
-    TempDir scratch;
-    const std::string out = (scratch / "image.iso").string();
+void write_iso(const std::filesystem::path &tree, IsoTool tool, const std::filesystem::path &image,
+               const std::vector<std::string> &extra) {
+    // xorriso would add a session to an image that is already there.
+    std::filesystem::remove(image);
+    const std::string out = image.string();
     std::filesystem::path program;
     std::vector<std::string> args;
     if (tool == IsoTool::Xorriso) {
@@ -27,7 +29,12 @@ Bytes make_iso(const std::filesystem::path &tree, IsoTool tool, const std::vecto
     if (!result.exited || result.exit_status != 0) {
         throw std::runtime_error(program.string() + " failed: " + result.err);
     }
-    return read_file(out);
+}
+
+Bytes make_iso(const std::filesystem::path &tree, IsoTool tool, const std::vector<std::string> &extra) {
+    TempDir scratch;
+    write_iso(tree, tool, scratch / "image.iso", extra);
+    return read_file(scratch / "image.iso");
 }
 
 }  // namespace kesh::test
