@@ -107,6 +107,7 @@ public:
     std::function<void(const fs::path &)> before_write = [](const fs::path &) {};
     fs::path full_disk_file;
     size_t full_disk_room = 0;
+    fs::path unflushable_file;
     std::optional<std::uint64_t> available;
     bool space_unknown = false;
 
@@ -123,6 +124,9 @@ public:
             auto failed = std::make_unique<std::ostringstream>();
             failed->setstate(std::ios::failbit);
             return failed;
+        }
+        if (p == unflushable_file) {
+            return kesh::test::unflushable_stream();
         }
         return p == full_disk_file ? kesh::test::full_disk_stream(full_disk_room) : next().open_write(p, mode);
     }
@@ -560,6 +564,11 @@ TEST_F(Importer, InstallFailuresSayWhyAndLeaveNothingBehind) {
              s.faults.full_disk_room = 3000;
          },
          InstallStatus::DestinationUnavailable, "cannot write {data}/BIN/FIELD.BIN (the disk may be full)"},
+        {"a disk that fills up behind the buffer",
+         [](Arranged &s) {
+             s.faults.unflushable_file = s.games_root / ".staging" / kInstallationId / "data" / "README.TXT";
+         },
+         InstallStatus::DestinationUnavailable, "cannot write {data}/README.TXT (the disk may be full)"},
         {"a Form 2 sector inside a file",
          [&](Arranged &s) {
              const std::uint32_t lba = field_sector(s);

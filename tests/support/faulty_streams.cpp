@@ -37,6 +37,21 @@ private:
     FullDiskBuffer buffer_;
 };
 
+class UnflushableBuffer : public std::streambuf {
+protected:
+    std::streamsize xsputn(const char *, std::streamsize count) override { return count; }
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    int sync() override { return -1; }
+};
+
+class UnflushableStream : public std::ostream {
+public:
+    UnflushableStream() : std::ostream(nullptr) { rdbuf(&buffer_); }
+
+private:
+    UnflushableBuffer buffer_;
+};
+
 // The stream turns the exception into its bad state, as it does for a failed system read.
 class FailingReadBuffer : public std::streambuf {
 public:
@@ -66,6 +81,8 @@ private:
 std::unique_ptr<std::ostream> full_disk_stream(std::size_t capacity) {
     return std::make_unique<FullDiskStream>(capacity);
 }
+
+std::unique_ptr<std::ostream> unflushable_stream() { return std::make_unique<UnflushableStream>(); }
 
 std::unique_ptr<std::istream> failing_read_stream(std::string bytes) {
     return std::make_unique<FailingReadStream>(std::move(bytes));
