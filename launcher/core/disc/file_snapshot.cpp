@@ -15,9 +15,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Stable, so that a file read, written and read again keeps its order even where a path repeats.
 void sort_by_path(std::vector<FileSnapshot::Entry> &entries) {
-    std::sort(entries.begin(), entries.end(),
-              [](const FileSnapshot::Entry &a, const FileSnapshot::Entry &b) { return a.path < b.path; });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const FileSnapshot::Entry &a, const FileSnapshot::Entry &b) { return a.path < b.path; });
 }
 
 std::optional<FileSnapshot::Entry> entry_from(const Json &element) {
