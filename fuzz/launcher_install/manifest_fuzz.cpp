@@ -2,9 +2,11 @@
 // name only places below the folder they are joined to, each found by `find`; written out and read
 // back it is accepted again with the same aggregate identity.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -13,19 +15,15 @@
 
 namespace {
 
-bool stays_below(std::string_view path) {
-    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) {
+// Said through the path library rather than by the reader's own rule: relative, a file name last,
+// nothing that normalising would change, and no step up.
+bool stays_below(const std::string &text) {
+    const std::filesystem::path path(text);
+    if (text.empty() || text.find('\\') != std::string::npos || !path.is_relative() || !path.has_filename() ||
+        path.lexically_normal().generic_string() != text) {
         return false;
     }
-    for (size_t start = 0; start <= path.size();) {
-        const size_t end = std::min(path.find('/', start), path.size());
-        const std::string_view part = path.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..") {
-            return false;
-        }
-        start = end + 1;
-    }
-    return true;
+    return std::none_of(path.begin(), path.end(), [](const std::filesystem::path &part) { return part == ".."; });
 }
 
 }  // namespace
