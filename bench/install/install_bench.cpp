@@ -33,12 +33,12 @@ namespace {
 
 constexpr size_t kCheckedFiles = 5000;
 
-kesh::test::EditionSpec large_edition() {
-    kesh::test::EditionSpec spec;
-    spec.large_files = {{"MOVIES/OPENING.STR", 320ull << 20, 1},
+kesh::test::EditionOptions large_edition() {
+    kesh::test::EditionOptions options;
+    options.large_files = {{"MOVIES/OPENING.STR", 320ull << 20, 1},
                         {"MOVIES/ENDING.STR", 200ull << 20, 2},
                         {"DATA/FIELD.PAK", 80ull << 20, 3}};
-    return spec;
+    return options;
 }
 
 struct Disc {

@@ -37,7 +37,7 @@ using kesh::launcher::Json;
 using kesh::launcher::Progress;
 using kesh::launcher::ReleaseCatalog;
 using kesh::test::Bytes;
-using kesh::test::EditionSpec;
+using kesh::test::EditionOptions;
 using kesh::test::SyntheticEdition;
 using kesh::test::TempDir;
 namespace fs = std::filesystem;
@@ -65,18 +65,18 @@ public:
     std::uint32_t next() override { return value; }
 };
 
-EditionSpec with_files(std::map<std::string, Bytes> files) {
-    EditionSpec spec;
-    spec.extra_files = std::move(files);
-    return spec;
+EditionOptions with_files(std::map<std::string, Bytes> files) {
+    EditionOptions options;
+    options.extra_files = std::move(files);
+    return options;
 }
 
-EditionSpec another_edition() {
-    EditionSpec spec;
-    spec.id = "us";
-    spec.serial = "SLUS-04417";
-    spec.executable = "SLUS_044.17";
-    return spec;
+EditionOptions another_edition() {
+    EditionOptions options;
+    options.id = "us";
+    options.serial = "SLUS-04417";
+    options.executable = "SLUS_044.17";
+    return options;
 }
 
 // The editions the tests share: the one the catalogue knows, and discs that differ from it.

@@ -37,11 +37,11 @@ const std::string kMoreThanOne = "the folder contains executables from more than
 const std::string kNoExecutable = "the folder does not contain a supported game executable at its top level";
 const std::string kOtherNames = "the files match, but their names differ from the exact names the game opens";
 
-kesh::test::EditionSpec with_twin() {
+kesh::test::EditionOptions with_twin() {
     // TWIN.DAT holds the same bytes as BIN/SUB/DEEP.DAT, so a link from one to the other matches.
-    kesh::test::EditionSpec spec;
-    spec.extra_files = {{"TWIN.DAT", kesh::test::random_bytes(3000, 4)}};
-    return spec;
+    kesh::test::EditionOptions options;
+    options.extra_files = {{"TWIN.DAT", kesh::test::random_bytes(3000, 4)}};
+    return options;
 }
 
 // One edition with its file list, and a catalogue that also names editions whose lists are absent,

@@ -16,17 +16,17 @@ namespace {
 
 constexpr size_t kLargeFilePiece = 8u << 20;
 
-std::map<std::string, Bytes> default_files(const EditionSpec &spec) {
-    const std::string config = "BOOT = cdrom:\\" + spec.executable + ";1\r\nTCB = 4\r\nEVENT = 10\r\nSTACK = 801FFFF0\r\n";
+std::map<std::string, Bytes> default_files(const EditionOptions &options) {
+    const std::string config = "BOOT = cdrom:\\" + options.executable + ";1\r\nTCB = 4\r\nEVENT = 10\r\nSTACK = 801FFFF0\r\n";
     std::map<std::string, Bytes> files = {
         {"SYSTEM.CNF", Bytes(config.begin(), config.end())},
-        {spec.executable, random_bytes(6144, 1)},
+        {options.executable, random_bytes(6144, 1)},
         {"README.TXT", random_bytes(100, 2)},
         {"EMPTY.DAT", {}},
         {"BIN/FIELD.BIN", random_bytes(10'000, 3)},
         {"BIN/SUB/DEEP.DAT", random_bytes(3000, 4)},
     };
-    for (const auto &[path, bytes] : spec.extra_files) {
+    for (const auto &[path, bytes] : options.extra_files) {
         files[path] = bytes;
     }
     return files;
@@ -94,18 +94,18 @@ void write_raw_image(const fs::path &iso, const fs::path &raw, RawSector kind) {
     }
 }
 
-SyntheticEdition::SyntheticEdition(const fs::path &folder, EditionSpec spec) : spec_(std::move(spec)) {
+SyntheticEdition::SyntheticEdition(const fs::path &folder, EditionOptions options) : options_(std::move(options)) {
     tree = folder / "tree";
     iso = folder / "disc.iso";
     raw_mode1 = folder / "disc-mode1.bin";
     raw_mode2 = folder / "disc-mode2.bin";
-    files = default_files(spec_);
+    files = default_files(options_);
     for (const auto &[path, bytes] : files) {
         fs::create_directories((tree / path).parent_path());
         write_file(tree / path, bytes);
         sizes[path] = bytes.size();
     }
-    for (const LargeFile &large : spec_.large_files) {
+    for (const LargeFile &large : options_.large_files) {
         write_large_file(tree / large.path, large);
         sizes[large.path] = large.bytes;
     }
@@ -143,10 +143,10 @@ std::string SyntheticEdition::manifest_json(std::string_view release, std::strin
 }
 
 std::string SyntheticEdition::catalog_entry(std::string_view manifest, std::string_view raw_sha1_text) const {
-    std::string text = "{\"id\": " + json_text(spec_.id) + ", \"region\": \"NTSC-J\", \"serial\": " + json_text(spec_.serial) +
-                       ", \"executable\": " + json_text(spec_.executable) +
-                       ", \"display_name\": \"Synthetic edition\", \"runtime\": " + json_text(spec_.runtime) +
-                       ", \"card_prefix\": " + json_text(spec_.card_prefix) + ", \"raw\": {\"sha1\": " +
+    std::string text = "{\"id\": " + json_text(options_.id) + ", \"region\": \"NTSC-J\", \"serial\": " + json_text(options_.serial) +
+                       ", \"executable\": " + json_text(options_.executable) +
+                       ", \"display_name\": \"Synthetic edition\", \"runtime\": " + json_text(options_.runtime) +
+                       ", \"card_prefix\": " + json_text(options_.card_prefix) + ", \"raw\": {\"sha1\": " +
                        json_text(raw_sha1_text) + ", \"bytes\": " + std::to_string(raw_bytes) +
                        ", \"layout\": \"single-track-raw-2352\"}";
     if (!manifest.empty()) {

@@ -23,7 +23,7 @@ struct LargeFile {
     uint64_t seed = 0;
 };
 
-struct EditionSpec {
+struct EditionOptions {
     std::string id = "jp";
     std::string serial = "SLPS-03382";
     std::string executable = "SLPS_033.82";
@@ -38,9 +38,9 @@ struct EditionSpec {
 class SyntheticEdition {
 public:
     // Writes everything into `folder`: tree/, disc.iso, disc-mode1.bin and disc-mode2.bin.
-    SyntheticEdition(const std::filesystem::path &folder, EditionSpec spec = {});
+    SyntheticEdition(const std::filesystem::path &folder, EditionOptions options = {});
 
-    const EditionSpec &spec() const { return spec_; }
+    const EditionOptions &options() const { return options_; }
     std::filesystem::path tree, iso, raw_mode1, raw_mode2;
     std::map<std::string, Bytes> files;         // the small files by disc path
     std::map<std::string, std::string> sha256;  // every file's digest by disc path
@@ -50,7 +50,7 @@ public:
     uint64_t raw_bytes = 0;  // of disc-mode2.bin
 
     // The trusted file list, by default made from the Mode 2 image for this edition's id.
-    std::string manifest_json() const { return manifest_json(spec_.id, raw_sha1); }
+    std::string manifest_json() const { return manifest_json(options_.id, raw_sha1); }
     std::string manifest_json(std::string_view release, std::string_view parent_raw_sha1) const;
     // One element of a catalogue's "releases"; "manifest" is left out when `manifest` is empty.
     std::string catalog_entry(std::string_view manifest) const { return catalog_entry(manifest, raw_sha1); }
@@ -61,7 +61,7 @@ public:
     std::filesystem::path write_catalog(const std::filesystem::path &folder) const;
 
 private:
-    EditionSpec spec_;
+    EditionOptions options_;
 };
 
 // A catalogue document with these "releases" elements.
