@@ -1,5 +1,7 @@
-# Warnings and sanitizer flags shared by every target of the project.
+# Warnings, the source-path mapping and sanitizer flags shared by every target of the project.
 add_compile_options(-Wall -Wextra)
+# Log lines name the source file by its path in the repository, not where this checkout sits.
+add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 
 if(KESH_SANITIZE STREQUAL "address")
   set(_kesh_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
