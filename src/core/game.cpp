@@ -14,6 +14,7 @@
 #include "src/core/checkpoint.h"
 #include "src/core/crash_report.h"
 #include "src/core/diag.h"
+#include "src/core/exit_status.h"
 #include "src/core/game_loop.h"
 #include "src/core/overlay.h"
 #include "src/core/overlay_hooks.h"
@@ -38,16 +39,7 @@ void ignore_quit() {}
 // shutdown and the exit status are the same as for any other stop.
 void stop_from_console_layer(int exit_status, const char *message) {
     kesh_native_diag("%s", message);
-    switch (exit_status) {
-    case 0:
-        kesh_native_game_stop(KESH_NATIVE_GAME_QUIT);
-    case 3:
-        kesh_native_game_stop(KESH_NATIVE_GAME_UNSUPPORTED_STATE);
-    case 4:
-        kesh_native_game_stop(KESH_NATIVE_GAME_GRAPHICS_UNAVAILABLE);
-    default:
-        kesh_native_game_stop(KESH_NATIVE_GAME_ERROR);
-    }
+    kesh_native_game_stop(kesh_native_status_for_exit(exit_status));
 }
 
 // What game initialisation started, so a failure part-way and the full shutdown stop the same

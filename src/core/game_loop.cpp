@@ -1,9 +1,9 @@
 #include "src/core/game_loop.h"
 
-#include <cstdlib>
-
 #include "psrt/vsync.h"
 #include "src/core/diag.h"
+#include "src/core/exit_status.h"
+#include "src/core/game.h"
 #include "src/core/game_context.h"
 #include "src/gpu/draw_labels.h"
 
@@ -66,7 +66,7 @@ void kesh_native_frame_done() {
 void kesh_native_game_loop_finish(int status) {
     if (!s_inside) {
         kesh_native_diag("the game stopped (%d) outside its coroutine", status);
-        std::exit(3);
+        kesh_native_exit_now(KESH_NATIVE_GAME_UNSUPPORTED_STATE);
     }
     finish(status);
 }

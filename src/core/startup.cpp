@@ -18,30 +18,9 @@ namespace {
 constexpr char kEditionSerial[] = "SLPS-03382";
 constexpr size_t kPreferencesPathBytes = 4200;
 
-struct ExitRow {
-    int status;
-    KeshNativeExit exit;
-};
-constexpr ExitRow kExits[] = {
-    {KESH_NATIVE_GAME_QUIT, {0, "quit"}},
-    {KESH_NATIVE_GAME_ERROR, {1, "error"}},
-    {KESH_NATIVE_GAME_UNSUPPORTED_STATE, {3, "unsupported-state"}},
-    {KESH_NATIVE_GAME_GRAPHICS_UNAVAILABLE, {4, "graphics-unavailable"}},
-};
-constexpr KeshNativeExit kOtherExit = {1, "error"};
-
 char s_preferences_path[kPreferencesPathBytes];
 
 }  // namespace
-
-KeshNativeExit kesh_native_exit_for_status(int status) {
-    for (const ExitRow &row : kExits) {
-        if (row.status == status) {
-            return row.exit;
-        }
-    }
-    return kOtherExit;
-}
 
 int kesh_native_main(int argc, char **argv) {
     if (argc > 2) {

@@ -2,9 +2,9 @@
 // kept, and there is no field frame to call it; there is no field run to enter or to stop.
 #include "src/field/field_run.h"
 
-#include <cstdlib>
-
 #include "src/core/diag.h"
+#include "src/core/exit_status.h"
+#include "src/core/game.h"
 
 namespace {
 void (*s_frame_hook)() = nullptr;
@@ -20,5 +20,5 @@ int kesh_native_field_run_entry(int (*)(), int32_t *) {
 void kesh_native_field_fail(const char *reason) {
     // No field run can be active before the field is built.
     kesh_native_diag("FIELD stopped: %s", reason);
-    std::exit(3);
+    kesh_native_exit_now(KESH_NATIVE_GAME_UNSUPPORTED_STATE);
 }

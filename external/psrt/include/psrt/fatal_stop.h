@@ -5,6 +5,11 @@
 
 #include "psrt/log.h"
 
+// The process exit statuses of the layer's own stops: a routine that cannot go on, and a stop while the user
+// quits.
+inline constexpr int PSRT_EXIT_STOPPED = 3;
+inline constexpr int PSRT_EXIT_QUIT = 0;
+
 // exit_status: the process exit status the failure stands for; message: one line, without its line end.
 // A handler may return; the routine that failed then gives up without writing its results.
 using PsrtFatalStopHandler = void (*)(int exit_status, const char *message);

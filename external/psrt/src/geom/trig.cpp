@@ -25,8 +25,6 @@ using namespace psrt::geom;
 
 namespace {
 
-constexpr int kMatrixNormalExitStatus = 3;  // what an overflowing sum of squares ends the program with
-
 // Values with any of bits 21-30 set would overflow when shifted up by ten.
 constexpr uint32_t kArctanHighBits = 0x7FE0'0000;
 
@@ -261,7 +259,7 @@ void MatrixNormal(const MATRIX *input, MATRIX *output) {
     int32_t (*const rows[3])[3] = {&d, &row1, &c};
     for (int32_t(*w)[3] : rows) {
         if (const uint32_t code = mn_normalize(*w)) {
-            PSRT_FATAL_STOP(kMatrixNormalExitStatus, "MatrixNormal signed ADD overflow at 0x%08x", code);
+            PSRT_FATAL_STOP(PSRT_EXIT_STOPPED, "MatrixNormal signed ADD overflow at 0x%08x", code);
             return;
         }
     }

@@ -3,6 +3,7 @@
 #include "psrt/platform.h"
 
 #include "psrt/audio.h"
+#include "psrt/fatal_stop.h"
 #include "psrt/log.h"
 #include "psrt/platform_pads.h"
 #include "psrt/video_clock.h"
@@ -334,7 +335,7 @@ void PollEventsOnce() {
     }
     if (!kesh_native_quit_hook) {
         QuitPlatform();
-        std::exit(0);
+        std::exit(PSRT_EXIT_QUIT);
     }
     if (menu_pause_active.load()) {
         Cadence_SetPause(0, PSRT_PAUSE_MENU);

@@ -3,6 +3,7 @@
 // k x 1001/60000 s of active time have passed. Blanks that came due are kept as runs of equally spaced
 // blanks until they are delivered, one by one and in order.
 #include "psrt/audio.h"
+#include "psrt/fatal_stop.h"
 #include "psrt/log.h"
 #include "psrt/platform.h"
 #include "psrt/video_clock.h"
@@ -592,7 +593,7 @@ void Psrt_VideoClockFailure() {
     if (Psrt_QuitRequested()) {
         static constexpr char kQuitting[] = "[kesh-native] The video clock stopped while quitting; quitting.\n";
         WriteErrorLine(kQuitting, sizeof kQuitting - 1);
-        std::exit(0);
+        std::exit(PSRT_EXIT_QUIT);
     }
     cadence_presented = 0;
     cadence_delivering = false;
@@ -602,7 +603,7 @@ void Psrt_VideoClockFailure() {
     if (cadence_failure_control) {
         cadence_failure_control(kFailureReason);
     }
-    std::exit(3);
+    std::exit(PSRT_EXIT_STOPPED);
 }
 
 void Psrt_VideoAbortVBlankDelivery() {
