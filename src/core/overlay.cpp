@@ -27,14 +27,14 @@
 
 extern uint32_t g_previous_game_state;  // the resident unit's bindings define it
 
-uint8_t *const g_overlay_load_address = kesh_native_ram + 0x13F760;
+uint8_t *const g_overlay_load_address = kesh_native_arena_place(0x8004FDD8);
 
 namespace {
 
 // The sub-screens' area (console 0x80140000) and the name-entry screen's render buffers above it (0x80160000).
 constexpr uint32_t kSubScreenAddress = 0x80140000;
-uint8_t *const kSubScreenPlace = kesh_native_ram + 0x500000;
-uint8_t *const kGnameRenderPlace = kesh_native_ram + 0x580000;
+constexpr uint8_t *kSubScreenPlace = kesh_native_arena_place(kSubScreenAddress);
+constexpr uint8_t *kGnameRenderPlace = kesh_native_arena_place(0x80160000);
 
 // Id words of the sub-screens the field enters through this module.
 constexpr uint32_t kShopId = 7;

@@ -22,7 +22,7 @@ using kesh::test::Bytes;
 constexpr int32_t kPacked = 6003;  // TEST/PACKED.BIN
 constexpr uint8_t kUntouched = 0xEE;
 
-uint8_t *ring() { return kesh_native_ram + CD_STREAM_RING_OFFSET; }
+uint8_t *ring() { return kesh_native_arena_place(CD_STREAM_RING_ADDRESS); }
 
 Bytes resource_data(std::mt19937_64 &rng, size_t size) {
     Bytes data;
@@ -93,7 +93,7 @@ TEST(StreamRing, ResourcesArriveSectorBySectorAndDecodeWhole) {
 }
 
 TEST(StreamRing, CompactionThatWouldStartBeforeTheRingDefers) {
-    std::memset(kesh_native_ram + CD_STREAM_RING_OFFSET - 512, kUntouched, 512 + CD_STREAM_RING_BYTES);
+    std::memset(ring() - 512, kUntouched, 512 + CD_STREAM_RING_BYTES);
     CdStreamState &s = *cdrom_stream_state();
     // 400 bytes left undecoded in the linear area while the data goes on in the wrap zone.
     s.data_ready = 0;

@@ -53,7 +53,7 @@ using overlay_test::stop_of;
 
 constexpr uint32_t kFieldId = 4, kWmapId = 15, kTitleId = 16, kGnameId = 5, kShopId = 7, kGoverId = 10, kWselId = 13,
                    kNikiId = 19, kAddheroId = 20;
-uint8_t *const kSubScreen = kesh_native_ram + 0x500000;
+uint8_t *const kSubScreen = kesh_native_arena_place(0x80140000);
 
 intptr_t address(const void *p) { return reinterpret_cast<intptr_t>(p); }
 
@@ -278,7 +278,7 @@ TEST_F(OverlayDispatch, NameEntryFromTheFieldStreamsAndRunsTheScreen) {
     EXPECT_EQ("remaster_gname_begin", g_neighbours.calls[0].name);
     const std::vector<intptr_t> &args = g_neighbours.calls[1].args;
     EXPECT_EQ("gname_run", g_neighbours.calls[1].name);
-    EXPECT_EQ(address(kesh_native_ram + 0x580000), args[0]);
+    EXPECT_EQ(address(kesh_native_arena_place(0x80160000)), args[0]);
     EXPECT_EQ((std::vector<intptr_t>{address(initial), address(active), 1, 4}), std::vector<intptr_t>(&args[1], &args[5]));
     EXPECT_NE(0, args[5]);  // a missing custom name is an empty one
     EXPECT_EQ(0, *reinterpret_cast<const uint8_t *>(args[5]));

@@ -21,7 +21,7 @@ namespace {
 using overlay_test::Stop;
 using overlay_test::stop_of;
 
-uint8_t *const kSubScreen = kesh_native_ram + 0x500000;
+uint8_t *const kSubScreen = kesh_native_arena_place(0x80140000);
 
 int enter_nothing() { return 0; }
 

@@ -8,7 +8,7 @@ namespace {
 
 constexpr uint32_t kSectorBytes = 2048;
 
-uint8_t *ring_start() { return kesh_native_ram + CD_STREAM_RING_OFFSET; }
+uint8_t *ring_start() { return kesh_native_arena_place(CD_STREAM_RING_ADDRESS); }
 
 // Moves the undecoded bytes so that they end where the next data goes on, and places the sector behind
 // them. Null when the sector must wait: the bytes cannot move without starting before the ring (the

@@ -20,10 +20,10 @@ struct CdStreamState {
 };
 static_assert(sizeof(CdStreamState) == 40, "the state fills its 40 scratchpad bytes");
 
-// The ring: 8,192 linear bytes at arena offset 0x770000 (console 0x801DC000). Its first 280 bytes take
-// the undecoded tail of the data when the data goes on in the wrap zone behind them; 280 covers the
-// longest instruction (262 bytes) with its word alignment.
-inline constexpr size_t CD_STREAM_RING_OFFSET = 0x770000;
+// The ring: 8,192 linear bytes at console 0x801DC000. Its first 280 bytes take the undecoded tail of the
+// data when the data goes on in the wrap zone behind them; 280 covers the longest instruction (262 bytes)
+// with its word alignment.
+inline constexpr uint32_t CD_STREAM_RING_ADDRESS = 0x801DC000;
 inline constexpr uint32_t CD_STREAM_RING_BYTES = 8192;
 inline constexpr uint32_t CD_STREAM_WRAP_ZONE = 280;
 
