@@ -2,6 +2,7 @@
 // Included by every unit's generated bindings: little-endian words of console bytes, and the stores that
 // put a translated console address or code address into a native member of whatever type it has.
 
+#include "src/core/little_endian.h"
 #include "src/core/unit.h"
 
 #include <cstddef>
@@ -10,18 +11,10 @@
 #include <type_traits>
 #include <utility>
 
-inline uint32_t kesh_unit_read_u32(const uint8_t *p) {
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-inline int32_t kesh_unit_read_s32(const uint8_t *p) { return static_cast<int32_t>(kesh_unit_read_u32(p)); }
-
-inline void kesh_unit_write_u32(uint8_t *p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
+// The names the generated bindings call the host core's little-endian words by.
+inline uint32_t kesh_unit_read_u32(const uint8_t *p) { return kesh::le::read_u32(p); }
+inline int32_t kesh_unit_read_s32(const uint8_t *p) { return kesh::le::read_s32(p); }
+inline void kesh_unit_write_u32(uint8_t *p, uint32_t v) { kesh::le::write_u32(p, v); }
 
 // A native data address into a pointer member, or into a pointer-sized integer member.
 template <typename T>

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "game/src/overlays/addhero/addhero.h"
 #include "game/src/overlays/field/records/saved_game.h"
@@ -16,6 +17,7 @@
 #include "src/core/arena.h"
 #include "src/core/diag.h"
 #include "src/core/game.h"
+#include "src/core/little_endian.h"
 #include "src/core/overlay_hooks.h"
 #include "src/core/unit.h"
 #include "src/field/field_run.h"
@@ -73,10 +75,7 @@ char s_last_name[32] = "";
 bool s_game_started = false;
 uint16_t s_started_game_id = 0;
 
-uint32_t first_word(const void *image) {
-    const auto *b = static_cast<const uint8_t *>(image);
-    return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
-}
+uint32_t first_word(const void *image) { return kesh::le::read_u32(static_cast<const uint8_t *>(image)); }
 
 bool disc_error() { return kesh_native_cd_get_last_error() != KESH_NATIVE_CD_ERROR_NONE; }
 
@@ -124,7 +123,8 @@ void start_mods_game() {
     if (s_game_started && g_previous_game_state <= 1 && game_id == s_started_game_id) {
         return;
     }
-    const uint8_t id_bytes[2] = {static_cast<uint8_t>(game_id), static_cast<uint8_t>(game_id >> 8)};
+    uint8_t id_bytes[2];
+    kesh::le::write_u16(id_bytes, game_id);
     const FieldCharacterRecord &hero = saved.characters[0];
     const uint32_t seed = fnv1a(hero.name, sizeof hero.name, fnv1a(id_bytes, sizeof id_bytes, kFnvOffsetBasis));
     s_game_started = true;
@@ -347,12 +347,15 @@ void kesh_native_overlay_set_gname_entry(KeshNativeGnameEntry entry) { s_gname_e
 
 int kesh_native_overlay_identify(int32_t resource_id, const void *image, size_t image_size,
                                  KeshNativeOverlayInfo *info) {
-    if (image == nullptr || info == nullptr || image_size < sizeof(uint32_t)) {
+    if (image == nullptr || info == nullptr) {
         return -1;
     }
-    const uint32_t id = first_word(image);
+    const std::optional<uint32_t> id = kesh::le::read_u32({static_cast<const uint8_t *>(image), image_size}, 0);
+    if (!id) {
+        return -1;
+    }
     for (const NativeEntryRow &row : kNativeEntries) {
-        if (row.resource == resource_id && row.id == id) {
+        if (row.resource == resource_id && row.id == *id) {
             *info = {row.kind, row.resource, static_cast<int32_t>(row.id), row.name};
             return 0;
         }

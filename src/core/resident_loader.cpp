@@ -24,6 +24,7 @@
 #include "src/core/arena.h"
 #include "src/core/diag.h"
 #include "src/core/game.h"
+#include "src/core/little_endian.h"
 
 namespace {
 
@@ -41,13 +42,8 @@ struct PsxExeHeader {
     uint8_t raw[kBytes];
 
     bool has_magic() const { return std::memcmp(raw, kMagic, sizeof kMagic) == 0; }
-    uint32_t load_address() const { return word(kLoadAddressOffset); }
-    uint32_t image_size() const { return word(kImageSizeOffset); }
-
-    uint32_t word(size_t offset) const {
-        return uint32_t{raw[offset]} | uint32_t{raw[offset + 1]} << 8 | uint32_t{raw[offset + 2]} << 16 |
-               uint32_t{raw[offset + 3]} << 24;
-    }
+    uint32_t load_address() const { return kesh::le::read_u32(raw + kLoadAddressOffset); }
+    uint32_t image_size() const { return kesh::le::read_u32(raw + kImageSizeOffset); }
 };
 
 // The disc resources that hold an overlay with a unit, and their units. MOVIE.BIN (11) has none.

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "src/core/little_endian.h"
+
 namespace {
 
 // What one instruction takes and gives: its bytes in the input (opcode included), the bytes it appends,
@@ -109,11 +111,10 @@ inline void perform(const uint8_t *in, uint8_t *out, const Shape &s) {
         for (uint32_t i = 0; i < s.output; ++i) out[i] = static_cast<uint8_t>(in[2] + i * in[3]);
         break;
     case CD_DECOMPRESS_PAIR_DELTA_RUN: {
-        uint16_t v = static_cast<uint16_t>(in[2] | in[3] << 8);
+        uint16_t v = kesh::le::read_u16(in + 2);
         const auto d = static_cast<uint16_t>(static_cast<int8_t>(in[4]));
         for (uint32_t i = 0; i < s.output; i += 2) {
-            out[i] = static_cast<uint8_t>(v);
-            out[i + 1] = static_cast<uint8_t>(v >> 8);
+            kesh::le::write_u16(out + i, v);
             v = static_cast<uint16_t>(v + d);
         }
         break;
