@@ -88,15 +88,16 @@ constexpr unsigned SPU_VOICE_REG_BYTES = 16;
 constexpr unsigned SPU_RAM_BYTES = 0x80000;
 constexpr unsigned SPU_OUTPUT_RATE = 44100;
 
-// Control word bits (`spucnt`).
+// Control word bits (`spucnt`); the emulation reads them through its record of the word.
 constexpr uint16_t SPUCNT_CD_AUDIO_ON = 0x0001;
+constexpr uint16_t SPUCNT_MODE_BITS_MASK = 0x003F;
 constexpr uint16_t SPUCNT_TRANSFER_MODE_MASK = 0x0030;
 constexpr uint16_t SPUCNT_REVERB_WRITES_ON = 0x0080;
 constexpr uint16_t SPUCNT_NOISE_STEP_MASK = 0x0300;
 constexpr uint16_t SPUCNT_NOISE_SHIFT_MASK = 0x3C00;
 constexpr uint16_t SPUCNT_UNMUTED = 0x4000;
-// Status word bits (`spustat`).
-constexpr uint16_t SPUSTAT_MODE_MIRROR_MASK = 0x003F;
+// Status word bits (`spustat`): the control word's mode bits show again in its low bits.
+constexpr uint16_t SPUSTAT_MODE_MIRROR_MASK = SPUCNT_MODE_BITS_MASK;
 constexpr uint16_t SPUSTAT_CAPTURE_HALF = 0x0800;
 
 // Start-up and reset.

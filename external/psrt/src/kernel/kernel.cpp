@@ -1,5 +1,6 @@
 #include "psrt/kernel.h"
 
+#include "psrt/dma.h"
 #include "psrt/fixed_list.h"
 #include "psrt/log.h"
 #include "psrt/os.h"
@@ -18,7 +19,6 @@ constexpr uint32_t kEventSlotMask = 0xFFFF;
 constexpr uint32_t kIrqLineMask = (1u << IRQ_COUNT) - 1;
 constexpr uint32_t kInitialIrqMask = 1u << IRQ_VBLANK;
 constexpr int kVsyncSlots = 8;
-constexpr int kDmaChannels = 7;
 constexpr uint32_t kWaitSliceUs = 100'000;
 // Without the interrupt thread posted work runs only when a kernel entry services it, so waits poll often.
 constexpr uint32_t kWaitSliceNoIrqThreadUs = 1'000;
@@ -53,7 +53,7 @@ uint32_t irq_latched = 0;
 uint32_t irq_saved_mask = 0;
 std::array<PsrtCallback, IRQ_COUNT> irq_callbacks = {VSyncDispatch};
 std::array<PsrtCallback, kVsyncSlots> vsync_callbacks{};
-std::array<PsrtCallback, kDmaChannels> dma_callbacks{};
+std::array<PsrtCallback, DMA_CHANNEL_COUNT> dma_callbacks{};
 uint32_t dma_pending = 0;
 std::array<Event, EVENT_SLOT_COUNT> events;
 PsrtFixedList<PendingEvent, 32> pending;
@@ -153,7 +153,7 @@ void ServiceLine(int line) {
     } else if (line == IRQ_DMA) {
         const uint32_t completed = dma_pending;
         dma_pending = 0;
-        for (int channel = 0; channel < kDmaChannels; ++channel) {
+        for (int channel = 0; channel < DMA_CHANNEL_COUNT; ++channel) {
             if ((completed & (1u << channel)) && dma_callbacks[channel]) {
                 dma_callbacks[channel]();
             }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "psrt/spu.h"
+
 namespace psrt::spu {
 
 // ADSR word 0: attack, decay and sustain level.
@@ -58,18 +60,19 @@ struct VolumeWord {
     int32_t main_volume() const { return sweep() ? 0x7FFE : static_cast<int16_t>(raw * 2); }
 };
 
-// The control register.
+// The control register, over the masks the public header gives its callers.
 struct ControlWord {
     uint16_t raw = 0;
 
-    static constexpr uint16_t kCdAudioOnBit = 0x0001;
-    static constexpr uint16_t kModeBitsMask = 0x003F;
-    static constexpr uint16_t kReverbWritesBit = 0x0080;
-    static constexpr uint16_t kNoiseStepMask = 0x0300;
-    static constexpr uint16_t kNoiseShiftMask = 0x3C00;
-    static constexpr uint16_t kUnmutedBit = 0x4000;
+    static constexpr uint16_t kCdAudioOnBit = SPUCNT_CD_AUDIO_ON;
+    static constexpr uint16_t kModeBitsMask = SPUCNT_MODE_BITS_MASK;
+    static constexpr uint16_t kReverbWritesBit = SPUCNT_REVERB_WRITES_ON;
+    static constexpr uint16_t kNoiseStepMask = SPUCNT_NOISE_STEP_MASK;
+    static constexpr uint16_t kNoiseShiftMask = SPUCNT_NOISE_SHIFT_MASK;
+    static constexpr uint16_t kUnmutedBit = SPUCNT_UNMUTED;
 
     bool cd_audio_on() const { return raw & kCdAudioOnBit; }
+    uint16_t mode_bits() const { return raw & kModeBitsMask; }
     bool reverb_writes_on() const { return raw & kReverbWritesBit; }
     uint32_t noise_step() const { return (raw & kNoiseStepMask) >> 8; }
     uint32_t noise_shift() const { return (raw & kNoiseShiftMask) >> 10; }

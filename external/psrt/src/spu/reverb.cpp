@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "spu/registers.h"
+
 namespace psrt::spu {
 
 namespace {
@@ -106,7 +108,7 @@ ReverbFrame reverb_step(NativeReverb &rv, uint8_t *ram, int32_t in_left, int32_t
     const int32_t lin = (x * c.v_in) >> 14;
     const int32_t iir2 = static_cast<int16_t>((-0x8000 - p.vIIR) & 0xFFFE);
     const uint32_t start = r.rev_work_addr * 8u;
-    const WorkArea area(ram, rv.cur, start, (r.spucnt & SPUCNT_REVERB_WRITES_ON) != 0);
+    const WorkArea area(ram, rv.cur, start, ControlWord{r.spucnt}.reverb_writes_on());
 
     // Same-side and cross reflections share one shape.
     auto reflect = [&](uint16_t m, uint16_t d) {

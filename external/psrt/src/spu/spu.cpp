@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "psrt/log.h"
+#include "spu/registers.h"
 #include "spu/spu_state.h"
 
 namespace psrt::spu {
@@ -164,8 +165,7 @@ void Psrt_SpuWrite(unsigned reg_offset, uint16_t value) {
         break;
     case SPU_REG_SPUCNT:
         // The status mirrors the control's mode bits, so a plain read of the stored word agrees too.
-        regs.spustat = static_cast<uint16_t>((regs.spustat & ~SPUSTAT_MODE_MIRROR_MASK) |
-                                             (value & SPUSTAT_MODE_MIRROR_MASK));
+        regs.spustat = static_cast<uint16_t>((regs.spustat & ~SPUSTAT_MODE_MIRROR_MASK) | ControlWord{value}.mode_bits());
         break;
     default:
         break;
@@ -180,7 +180,7 @@ uint16_t Psrt_SpuRead(unsigned reg_offset) {
     switch (reg_offset) {
     case SPU_REG_SPUSTAT:
         // No busy or transfer-request bit is ever set, so the sound library's polls end at once.
-        return static_cast<uint16_t>((regs.spustat & SPUSTAT_CAPTURE_HALF) | (regs.spucnt & SPUSTAT_MODE_MIRROR_MASK));
+        return static_cast<uint16_t>((regs.spustat & SPUSTAT_CAPTURE_HALF) | ControlWord{regs.spucnt}.mode_bits());
     case SPU_REG_TRANS_ADDR:
         return static_cast<uint16_t>(spu.transfer_addr >> 3);
     default:
