@@ -60,6 +60,8 @@ struct ChannelRegisters {
     uint16_t m_apf1, m_apf2;
 };
 
+// The different-side reflection reads the other channel's delay (the left takes dRDIFF, the right dLDIFF)
+// on purpose: that is how the reflection crosses from one side to the other.
 ChannelRegisters channel_registers(const SpuReverbRegisters &p, unsigned ch) {
     if (ch == 0) {
         return {p.vLIN, p.mLSAME, p.dLSAME, p.mLDIFF, p.dRDIFF, {p.mLCOMB1, p.mLCOMB2, p.mLCOMB3, p.mLCOMB4},
