@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <optional>
 
 #include "game/src/main/decompress.h"
@@ -178,30 +180,40 @@ void pop_oldest() {
     --g_callback_count;
 }
 
-// The whole file at a host path through the provider; null with error 3 when the file exists but gives
+struct FreeDeleter {
+    void operator()(uint8_t *p) const { std::free(p); }
+};
+
+// A whole file as the provider hands it over (allocated with malloc), freed when it goes.
+struct FileBytes {
+    std::unique_ptr<uint8_t[], FreeDeleter> data;
+    size_t size = 0;
+
+    explicit operator bool() const { return data != nullptr; }
+};
+
+// The whole file at a host path through the provider; empty with error 3 when the file exists but gives
 // no bytes (or more than a resource may have), else 2.
-uint8_t *provider_read(const char *path, size_t *size) {
+FileBytes provider_read(const char *path) {
     const KeshDiscFilesProvider *files = kesh_disc_files_provider();
-    size_t n = 0;
-    uint8_t *bytes = files->read(files->context, path, &n);
-    if (bytes == nullptr || n == 0 || n > static_cast<size_t>(kLargestFile)) {
-        std::free(bytes);
+    FileBytes file;
+    file.data.reset(files->read(files->context, path, &file.size));
+    if (!file || file.size == 0 || file.size > static_cast<size_t>(kLargestFile)) {
         set_error(files->exists(files->context, path) ? KESH_NATIVE_CD_ERROR_IO : KESH_NATIVE_CD_ERROR_NOT_FOUND);
-        return nullptr;
+        return {};
     }
-    *size = n;
-    return bytes;
+    return file;
 }
 
-// The whole file of a resource; null with errors 1, 2 or 3.
-uint8_t *load_file(int32_t resource, size_t *size, const char **relative_path) {
+// The whole file of a resource; empty with errors 1, 2 or 3.
+FileBytes load_file(int32_t resource, const char **relative_path) {
     char path[kPathBytes];
     const KeshNativeCdResourcePath *row = resolve(resource, path);
     if (row == nullptr) {
-        return nullptr;
+        return {};
     }
     *relative_path = row->relative_path;
-    return provider_read(path, size);
+    return provider_read(path);
 }
 
 // A whole resource placed at `destination`: the mods may patch it, then the replacement may change it.
@@ -220,20 +232,17 @@ int32_t read_resource_file(const char *path, uint8_t *destination) {
         set_error(KESH_NATIVE_CD_ERROR_IO);
         return -1;
     }
-    size_t n = 0;
-    uint8_t *bytes = provider_read(path, &n);
-    if (bytes == nullptr) {
+    const FileBytes file = provider_read(path);
+    if (!file) {
         return -1;
     }
-    if (room_at(destination, 0) < n) {
-        std::free(bytes);
+    if (room_at(destination, 0) < file.size) {
         set_error(KESH_NATIVE_CD_ERROR_INVALID_DESTINATION);
         return -1;
     }
-    std::memcpy(destination, bytes, n);
-    std::free(bytes);
+    std::memcpy(destination, file.data.get(), file.size);
     set_error(KESH_NATIVE_CD_ERROR_NONE);
-    return static_cast<int32_t>(n);
+    return static_cast<int32_t>(file.size);
 }
 
 int32_t queue_callback_read(uint8_t command, int32_t resource, const char *path, int32_t size, uint8_t *destination,
@@ -396,6 +405,81 @@ void pump_read() {
     }
 }
 
+// A resource decoded whole, as a chunked stream hands it out.
+struct DecodedResource {
+    std::unique_ptr<uint8_t[]> data;
+    int32_t length = 0;
+};
+
+// The resource's file decoded whole; nothing, with error 1, 2, 3 or 6, when it cannot be. The file's
+// buffer is gone when this returns: what sees the bytes next may stop the game, which unwinds past any
+// owner still alive.
+std::optional<DecodedResource> decode_resource(int32_t resource, const char **name) {
+    const FileBytes file = load_file(resource, name);
+    if (!file) {
+        return std::nullopt;
+    }
+    DecodedResource decoded;
+    decoded.length = cdrom_decompressed_length(file.data.get(), file.size);
+    if (decoded.length < 0) {
+        set_error(KESH_NATIVE_CD_ERROR_DECOMPRESSION);
+        return std::nullopt;
+    }
+    // One byte more, so that an empty resource has a buffer too.
+    decoded.data.reset(new (std::nothrow) uint8_t[static_cast<size_t>(decoded.length) + 1]);
+    if (decoded.data == nullptr) {
+        set_error(KESH_NATIVE_CD_ERROR_IO);
+        return std::nullopt;
+    }
+    if (cdrom_decompress_buffer(file.data.get(), file.size, decoded.data.get(), static_cast<size_t>(decoded.length)) !=
+        decoded.length) {
+        set_error(KESH_NATIVE_CD_ERROR_DECOMPRESSION);
+        return std::nullopt;
+    }
+    return decoded;
+}
+
+// The resource's file decoded into the room at `bytes`; its length, or -1 with error 1, 2, 3 or 6. The
+// file's buffer is gone when this returns, as above.
+int32_t decode_resource_into(int32_t resource, uint8_t *bytes, size_t room, const char **name) {
+    const FileBytes file = load_file(resource, name);
+    if (!file) {
+        return -1;
+    }
+    // The check runs before a byte is written, so a stream that does not fit leaves the room untouched.
+    const int32_t length = cdrom_decompress_buffer(file.data.get(), file.size, bytes, room);
+    if (length < 0) {
+        set_error(KESH_NATIVE_CD_ERROR_DECOMPRESSION);
+    }
+    return length;
+}
+
+// Copies the decoded bytes into the buffers the caller hands out, one chunk at a time; false, with error
+// 5, at the first buffer that is missing, has no length or is too small for its chunk.
+bool deliver_chunks(const DecodedResource &decoded, CdStreamGetBufferCallback get_buffer,
+                    CdStreamChunkDoneCallback chunk_done) {
+    int32_t offset = 0;
+    for (int32_t chunk = 0; offset < decoded.length; ++chunk) {
+        int32_t asked = 0;
+        uint8_t *buffer = get_buffer(offset, &asked);
+        if (buffer == nullptr || (asked <= 0 && asked != -1)) {
+            set_error(KESH_NATIVE_CD_ERROR_INVALID_DESTINATION);
+            return false;
+        }
+        const int32_t left = decoded.length - offset;
+        const int32_t piece = asked == -1 || asked > left ? left : asked;
+        // A length the caller gave is its word for the buffer's size; "all that is left" is not.
+        if (room_at(buffer, asked > 0 ? static_cast<size_t>(asked) : 0) < static_cast<size_t>(piece)) {
+            set_error(KESH_NATIVE_CD_ERROR_INVALID_DESTINATION);
+            return false;
+        }
+        std::memcpy(buffer, decoded.data.get() + offset, static_cast<size_t>(piece));
+        chunk_done(chunk);
+        offset += piece;
+    }
+    return true;
+}
+
 }  // namespace
 
 // --- The game's disc routines
@@ -458,56 +542,17 @@ void cdrom_stream_chunked(int32_t resource, CdStreamGetBufferCallback get_buffer
         set_error(KESH_NATIVE_CD_ERROR_INVALID_DESTINATION);
         return;
     }
-    size_t size = 0;
     const char *name = nullptr;
-    uint8_t *file = load_file(low16(resource), &size, &name);
-    if (file == nullptr) {
+    const std::optional<DecodedResource> decoded = decode_resource(low16(resource), &name);
+    if (!decoded) {
         return;
     }
-    const int32_t length = cdrom_decompressed_length(file, size);
-    if (length < 0) {
-        std::free(file);
-        set_error(KESH_NATIVE_CD_ERROR_DECOMPRESSION);
-        return;
+    kesh_native_mods_file_load(name, decoded->data.get(), decoded->length);
+    // The callbacks are the game's: one that stops the game leaves the decoded bytes behind with the rest
+    // of the game's stack.
+    if (deliver_chunks(*decoded, get_buffer, chunk_done)) {
+        set_error(KESH_NATIVE_CD_ERROR_NONE);
     }
-    auto *data = static_cast<uint8_t *>(std::malloc(static_cast<size_t>(length) + 1));
-    if (data == nullptr) {
-        std::free(file);
-        set_error(KESH_NATIVE_CD_ERROR_IO);
-        return;
-    }
-    const int32_t decoded = cdrom_decompress_buffer(file, size, data, static_cast<size_t>(length));
-    std::free(file);
-    if (decoded != length) {
-        std::free(data);
-        set_error(KESH_NATIVE_CD_ERROR_DECOMPRESSION);
-        return;
-    }
-    kesh_native_mods_file_load(name, data, length);
-
-    int32_t offset = 0;
-    for (int32_t chunk = 0; offset < length; ++chunk) {
-        int32_t asked = 0;
-        uint8_t *buffer = get_buffer(offset, &asked);
-        if (buffer == nullptr || (asked <= 0 && asked != -1)) {
-            std::free(data);
-            set_error(KESH_NATIVE_CD_ERROR_INVALID_DESTINATION);
-            return;
-        }
-        const int32_t left = length - offset;
-        const int32_t piece = asked == -1 || asked > left ? left : asked;
-        // A length the caller gave is its word for the buffer's size; "all that is left" is not.
-        if (room_at(buffer, asked > 0 ? static_cast<size_t>(asked) : 0) < static_cast<size_t>(piece)) {
-            std::free(data);
-            set_error(KESH_NATIVE_CD_ERROR_INVALID_DESTINATION);
-            return;
-        }
-        std::memcpy(buffer, data + offset, static_cast<size_t>(piece));
-        chunk_done(chunk);
-        offset += piece;
-    }
-    std::free(data);
-    set_error(KESH_NATIVE_CD_ERROR_NONE);
 }
 
 uint32_t cdrom_process_state() {
@@ -591,17 +636,9 @@ int32_t kesh_native_cd_stream(int32_t resource, void *destination) {
         set_error(KESH_NATIVE_CD_ERROR_INVALID_DESTINATION);
         return -1;
     }
-    size_t size = 0;
     const char *name = nullptr;
-    uint8_t *file = load_file(low16(resource), &size, &name);
-    if (file == nullptr) {
-        return -1;
-    }
-    // The check runs before a byte is written, so a stream that does not fit leaves the room untouched.
-    const int32_t length = cdrom_decompress_buffer(file, size, bytes, *room);
-    std::free(file);
+    const int32_t length = decode_resource_into(low16(resource), bytes, *room, &name);
     if (length < 0) {
-        set_error(KESH_NATIVE_CD_ERROR_DECOMPRESSION);
         return -1;
     }
     set_error(KESH_NATIVE_CD_ERROR_NONE);
