@@ -13,6 +13,8 @@
 #include "psrt/video_memory.h"
 #include "renderer/batch.h"
 
+using namespace psrt::renderer;
+
 namespace {
 
 constexpr int kQuads = 4000;

@@ -15,6 +15,9 @@
 #include "renderer/batch.h"
 #include "video/platform_state.h"
 
+using namespace psrt::renderer;
+using namespace psrt::video;
+
 namespace {
 
 bool check(const BatchView &batch) {

@@ -9,6 +9,8 @@
 #include "renderer/batch.h"
 #include "tests/psrt_raster/prim_words.h"
 
+using namespace psrt::renderer;
+using namespace psrt::video;
 using namespace psrt_raster_test;
 
 namespace {

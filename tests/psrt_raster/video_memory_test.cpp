@@ -19,6 +19,8 @@
 #include "tests/support/log_capture.h"
 #include "video/platform_state.h"
 
+using namespace psrt::renderer;
+using namespace psrt::video;
 using namespace psrt_raster_test;
 
 namespace {

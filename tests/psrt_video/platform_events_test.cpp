@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+using namespace psrt::video;
 using psrt_video_test::FakeTime;
 using psrt_video_test::kFirstNtscEdgeNs;
 using psrt_video_test::VideoTest;

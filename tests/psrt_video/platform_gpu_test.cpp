@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+using namespace psrt::video;
 using psrt_video_test::FakeTime;
 
 namespace {

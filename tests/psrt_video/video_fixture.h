@@ -17,6 +17,8 @@
 
 namespace psrt_video_test {
 
+using namespace psrt::video;
+
 // One NTSC blank is 1001/60000 s; the first blank edge after a start lies at this many ns.
 inline constexpr uint64_t kFirstNtscEdgeNs = 16'683'334;
 inline constexpr uint64_t kNtscPeriodNs = 16'683'333;  // rounded down

@@ -73,9 +73,9 @@ void RegisterBuffers(uint8_t *buf_a, long len_a, uint8_t *buf_b, long len_b) {
 
 }  // namespace
 
-void PadsBeginBlank() { pads_sampled = false; }
+void psrt::etc::PadsBeginBlank() { pads_sampled = false; }
 
-void PadsFillReceiveBuffers() {
+void psrt::etc::PadsFillReceiveBuffers() {
     for (int port = 0; port < kPortCount; ++port) {
         if (pad_buffers[port] && pad_buffer_lens[port] > 0) {
             SampleOncePerBlank();

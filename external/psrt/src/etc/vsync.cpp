@@ -45,11 +45,11 @@ void ApplyRequestOutsideScopes() {
 }
 
 void BlankCallbackWork() {
-    PadsBeginBlank();
+    psrt::etc::PadsBeginBlank();
     if (g_PsrtVsyncCb) {
         g_PsrtVsyncCb();
     }
-    PadsFillReceiveBuffers();
+    psrt::etc::PadsFillReceiveBuffers();
 }
 
 int BlankCount() {

@@ -12,7 +12,10 @@
 #include "psrt/log.h"
 #include "psrt/video_memory.h"
 
+using namespace psrt::video;
 using psrt::gpu::PrimitiveWord;
+
+namespace psrt::renderer {
 
 namespace {
 
@@ -516,6 +519,10 @@ void ResetTexturePage() {
     state.cur_tpage = 0;
     state.s_dither = false;
 }
+
+}  // namespace psrt::renderer
+
+using namespace psrt::renderer;
 
 int Psrt_VideoSetDitheringMode(int mode) {
     if (mode < PSRT_DITHER_AUTO || mode > PSRT_DITHER_OFF) {

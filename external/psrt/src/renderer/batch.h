@@ -8,6 +8,8 @@
 #include "renderer/vram.h"
 #include "video/gpu_objects.h"
 
+namespace psrt::renderer {
+
 // One vertex as the GPU reads it (20 bytes).
 struct PsxVertex {
     int16_t x, y;  // video-memory pixels before the drawing offset
@@ -25,7 +27,7 @@ struct PsxVertex {
     static constexpr uint16_t kUntexturedFlag = 0x8000;
     static constexpr uint16_t kNoPalette = 0xFFFF;
 };
-static_assert(sizeof(PsxVertex) == kVertexBytes);
+static_assert(sizeof(PsxVertex) == video::kVertexBytes);
 
 // The fields of a texture-page word (bits 0-8).
 struct TexturePage {
@@ -68,9 +70,9 @@ struct BatchView {
 struct BatchDraw {
     int first_index;
     int index_count;
-    PsrtBlendPipeline blend;
+    video::PsrtBlendPipeline blend;
 };
-inline constexpr int kMaxBatchDraws = 2 * (kIndexCount / 3);
+inline constexpr int kMaxBatchDraws = 2 * (video::kIndexCount / 3);
 // Splits the triangles into draw calls: additive runs in one call each; subtractive runs in groups that
 // never put two overlapping textured primitives into one call, each group drawn subtractively and, when
 // textured, once more for its opaque texels. Returns the number of draws written.
@@ -109,3 +111,5 @@ void Draw_ResetBuffer();
 uint64_t BatchFlushCount();
 // Back to the start state: texture page 0 (platform reset).
 void ResetTexturePage();
+
+}  // namespace psrt::renderer

@@ -10,6 +10,10 @@
 #include "renderer/batch.h"
 #include "video/platform_state.h"
 
+using namespace psrt::video;
+
+namespace psrt::renderer {
+
 namespace {
 
 constexpr uint32_t kIndexStagingOffset = kVertexCount * kVertexBytes;  // 81,920
@@ -129,3 +133,5 @@ bool draw_on_gpu(const BatchView &batch) {
 }  // namespace
 
 const BatchSink kGpuBatchSink{PlatformRunning, draw_on_gpu};
+
+}  // namespace psrt::renderer

@@ -3,9 +3,13 @@
 
 #include "renderer/display.h"
 
+namespace psrt::renderer {
+
 void Draw_Reset() {}
 void Draw_DisplayEnable(int) {}
 void Draw_DisplayArea(int, int) {}
 void Draw_DisplayHorizontalRange(int, int) {}
 void Draw_DisplayVerticalRange(int, int) {}
 void Draw_SetDisplayMode(uint32_t) {}
+
+}  // namespace psrt::renderer

@@ -7,6 +7,8 @@
 #include "renderer/platform_hooks.h"
 #include "renderer/vram.h"
 
+using namespace psrt::renderer;
+
 namespace {
 
 class GpuRenderer final : public PsrtRenderer {
@@ -47,6 +49,8 @@ GpuRenderer platform_renderer;
 
 PsrtRenderer &Psrt_GpuPlatformRenderer() { return platform_renderer; }
 
+namespace psrt::renderer {
+
 void RendererPlatformStarted() {
     ResetTexturePage();
     // A renderer installed by someone else (a test's recorder) stays.
@@ -63,3 +67,5 @@ void RendererPlatformStopping() {
 }
 
 void RendererPlatformReset() { ResetTexturePage(); }
+
+}  // namespace psrt::renderer

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace psrt::renderer {
+
 struct ConsolePixel {
     uint16_t raw = 0;
 
@@ -39,3 +41,5 @@ constexpr uint16_t DecodeRgba(uint32_t rgba) {
     return static_cast<uint16_t>(r | g << ConsolePixel::kGreenShift | b << ConsolePixel::kBlueShift |
                                  (mask ? ConsolePixel::kMaskBit : 0));
 }
+
+}  // namespace psrt::renderer

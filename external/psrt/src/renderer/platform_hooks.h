@@ -5,11 +5,15 @@
 
 #include "video/gpu_objects.h"
 
+namespace psrt::renderer {
+
 // The three triangle pipelines with the rasteriser's shaders; logs its own failure.
-bool CreatePsxPipelines(SDL_GPUDevice *device, PsrtGpuObjects &gpu);
+bool CreatePsxPipelines(SDL_GPUDevice *device, video::PsrtGpuObjects &gpu);
 // The platform is up: texture page 0, and the platform's renderer installed unless another one is.
 void RendererPlatformStarted();
 // The platform is going down: pending work finished and the renderer's GPU state released.
 void RendererPlatformStopping();
 // The graphics shutdown's reset: texture page 0.
 void RendererPlatformReset();
+
+}  // namespace psrt::renderer

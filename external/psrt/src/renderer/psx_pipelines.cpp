@@ -6,6 +6,11 @@
 #include "renderer/batch.h"
 #include "renderer/platform_hooks.h"
 
+using namespace psrt::video;
+
+namespace psrt::renderer {
+
+// The rasteriser's SPIR-V, compiled from shaders/ at build time.
 extern const uint8_t psx_vert_spv[];
 extern const size_t psx_vert_spv_size;
 extern const uint8_t psx_frag_spv[];
@@ -74,3 +79,5 @@ bool CreatePsxPipelines(SDL_GPUDevice *device, PsrtGpuObjects &gpu) {
     }
     return ok;
 }
+
+}  // namespace psrt::renderer

@@ -19,6 +19,10 @@
 #include "renderer/pixels.h"
 #include "video/platform_state.h"
 
+using namespace psrt::video;
+
+namespace psrt::renderer {
+
 namespace {
 
 constexpr int kWidth = static_cast<int>(kVramWidth);
@@ -254,6 +258,10 @@ void ApplyPendingInternalRes() {
     PSRT_LOG(LOG_LEVEL_I, "internal resolution set to %ux (%ux%u)", n, kVramWidth * n, kVramHeight * n);
 }
 
+}  // namespace psrt::renderer
+
+using namespace psrt::renderer;
+
 uint32_t Psrt_VideoGetInternalResolution() { return internal_res; }
 
 int Psrt_VideoSetInternalResolution(uint32_t multiplier) {
@@ -270,6 +278,8 @@ int Psrt_VideoSetInternalResolution(uint32_t multiplier) {
     }
     return 0;
 }
+
+namespace psrt::renderer {
 
 void MarkVramDirty(const VramRect &rect) {
     const VramRect clipped = rect.clipped_to_vram();
@@ -622,6 +632,8 @@ uint8_t *AllocRgb24Region(int x, int y, int w, int h) {
     return rgb;
 }
 
+}  // namespace psrt::renderer
+
 uint8_t *Psrt_VideoAllocVramDump(int *w, int *h) {
     // What is batched belongs in the picture.
     Draw_FlushBuffer();
@@ -634,7 +646,7 @@ uint8_t *Psrt_VideoAllocVramDump(int *w, int *h) {
     return AllocRgb888Region(gpu().vram_render, 0, 0, kWidth, kHeight);
 }
 
-void ReleaseVideoMemory() {
+void psrt::renderer::ReleaseVideoMemory() {
     Draw_ResetBuffer();
     if (device()) {
         Draw_ExequeSync();

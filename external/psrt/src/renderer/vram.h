@@ -9,6 +9,8 @@
 
 #include "psrt/gpu_types.h"
 
+namespace psrt::renderer {
+
 // A rectangle of video-memory pixels; empty when a side is not positive.
 struct VramRect {
     int x = 0;
@@ -73,3 +75,5 @@ uint8_t *AllocRgb24Region(int x, int y, int w, int h);
 // Before the platform's GPU objects go: downloads delivered, pending work submitted, the batch emptied,
 // the high-resolution copy released and the multiplier back to 1.
 void ReleaseVideoMemory();
+
+}  // namespace psrt::renderer

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace psrt::video {
+
 // Nanoseconds of the time source; the pacing's stamps are on this axis too.
 uint64_t VideoNowNs();
 void VideoSleepNs(uint64_t ns);
@@ -51,3 +53,5 @@ void FramePacingResetForTests();
 // Back to the never-configured, never-failed clock with no hooks; the pacing and VSync mode to their start.
 // For tests, which need a fresh clock in one process.
 void Psrt_VideoClockResetForTests();
+
+}  // namespace psrt::video

@@ -11,9 +11,15 @@
 #include <cmath>
 #include <cstring>
 
+using namespace psrt::video;
+
+namespace psrt::video {
+
 FramePacing frame_pacing;
 double target_frame_rate = 59.94;
 double target_frame_time_us = 1'000'000.0 / 59.94;
+
+}  // namespace psrt::video
 
 namespace {
 
@@ -56,6 +62,8 @@ float WindowRefreshHz() {
 
 }  // namespace
 
+namespace psrt::video {
+
 bool MonitorSuitsTarget(float refresh_hz, double target_fps) {
     const double refresh = refresh_hz > 0.0f ? refresh_hz : kUnreportedRefreshHz;
     return std::fabs(1.0 / refresh - 1.0 / target_fps) < 0.05 * (1.0 / target_fps);
@@ -70,6 +78,8 @@ uint64_t LimiterStep(uint64_t &deadline, uint64_t step, uint64_t now) {
     }
     return deadline > now ? deadline - now : 0;
 }
+
+}  // namespace psrt::video
 
 void ConfigureVSync(double target_fps) {
     use_driver_vsync = false;
@@ -110,6 +120,8 @@ void ConfigureVSync(double target_fps) {
     SetNonVsyncPresentMode();
     PSRT_LOG(LOG_LEVEL_I, "detected %.2f Hz monitor but targeting %.2f, use frame limiter", refresh, target_fps);
 }
+
+namespace psrt::video {
 
 void PaceFrame() {
     FramePacing &p = frame_pacing;
@@ -152,6 +164,8 @@ void Sdl3Common_ApplyPendingTimingReset() {
     }
 }
 
+}  // namespace psrt::video
+
 int Psrt_VideoSetVsyncMode(int mode) {
     if (static_cast<unsigned>(mode) > PSRT_VSYNC_LIMITLESS) {
         return -1;
@@ -173,7 +187,7 @@ int Psrt_VideoStats(PsrtVideoStats *out) {
     return 0;
 }
 
-void FramePacingResetForTests() {
+void psrt::video::FramePacingResetForTests() {
     frame_pacing = FramePacing{};
     target_frame_rate = 59.94;
     target_frame_time_us = 1'000'000.0 / 59.94;

@@ -9,6 +9,8 @@
 
 #include <cstddef>
 
+namespace psrt::video {
+
 namespace {
 
 constexpr uint32_t kVertexBufferBytes = kVertexCount * kVertexBytes;  // 81,920
@@ -186,7 +188,7 @@ bool CreateGpuResources(SDL_GPUDevice *device, PsrtGpuObjects &gpu) {
 
 // The triangle pipelines come with the rasteriser's shaders; the clear pipeline is the platform's own.
 bool CreatePipelines(SDL_GPUDevice *device, PsrtGpuObjects &gpu) {
-    if (!CreatePsxPipelines(device, gpu)) {
+    if (!renderer::CreatePsxPipelines(device, gpu)) {
         return false;
     }
     SDL_GPUShader *clear_vertex =
@@ -221,3 +223,5 @@ void ReleaseGpuObjects(SDL_GPUDevice *device, PsrtGpuObjects &gpu) {
     Release(gpu.tex_upload_transfer, device, SDL_ReleaseGPUTransferBuffer);
     Release(gpu.tex_download_transfer, device, SDL_ReleaseGPUTransferBuffer);
 }
+
+}  // namespace psrt::video

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace psrt::video {
+
 inline constexpr uint32_t kVramWidth = 1024;
 inline constexpr uint32_t kVramHeight = 512;
 inline constexpr uint32_t kVertexBytes = 20;  // a SHORT2 position at 0, a UBYTE4_NORM colour at 12
@@ -51,3 +53,5 @@ SDL_GPUShader *CreateShader(SDL_GPUDevice *device, const uint8_t *code, size_t s
                             uint32_t samplers, uint32_t uniform_buffers);
 bool CreatePipelines(SDL_GPUDevice *device, PsrtGpuObjects &gpu);
 void ReleaseGpuObjects(SDL_GPUDevice *device, PsrtGpuObjects &gpu);
+
+}  // namespace psrt::video

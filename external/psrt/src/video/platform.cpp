@@ -21,6 +21,11 @@
 #include <cstdlib>
 #include <cstring>
 
+using namespace psrt::video;
+using namespace psrt::renderer;
+
+namespace psrt::video {
+
 PsrtPlatformState psrt_platform;
 std::atomic<int> quit_requested{0};
 std::atomic<int> app_in_background{0};
@@ -28,6 +33,8 @@ std::atomic<int> timing_reset_requested{0};
 std::atomic<int> resume_audio_on_foreground{0};
 std::atomic<int> menu_pause_active{0};
 std::atomic<int> menu_resume_audio{0};
+
+}  // namespace psrt::video
 
 namespace {
 
@@ -199,7 +206,7 @@ void RunMenuPause() {
 
 }  // namespace
 
-const PsrtHostHooks &HostHooks() { return *host_hooks; }
+const PsrtHostHooks &psrt::video::HostHooks() { return *host_hooks; }
 
 const PsrtHostHooks *Psrt_SetHostHooks(const PsrtHostHooks *hooks) {
     const PsrtHostHooks *previous = host_hooks == &kNoHostHooks ? nullptr : host_hooks;
@@ -207,7 +214,7 @@ const PsrtHostHooks *Psrt_SetHostHooks(const PsrtHostHooks *hooks) {
     return previous;
 }
 
-void RunOverlayFrameCallback() {
+void psrt::video::RunOverlayFrameCallback() {
     if (overlay_frame_cb) {
         overlay_frame_cb();
     }

@@ -7,6 +7,8 @@
 
 #include <atomic>
 
+namespace psrt::video {
+
 struct WndSize {
     int w;
     int h;
@@ -46,3 +48,5 @@ const PsrtHostHooks &HostHooks();
 
 // Called by the presentation once per present.
 void RunOverlayFrameCallback();
+
+}  // namespace psrt::video

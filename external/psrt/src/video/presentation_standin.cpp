@@ -14,6 +14,10 @@
 
 #include <array>
 
+using namespace psrt::renderer;
+
+namespace psrt::video {
+
 namespace {
 
 constexpr int kWindowWidth = 1280;
@@ -131,3 +135,5 @@ void ReleasePresentation() {
     }
     frame_fence_idx = 0;
 }
+
+}  // namespace psrt::video

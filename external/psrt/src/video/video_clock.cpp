@@ -21,6 +21,8 @@
 #include <limits>
 #include <unistd.h>
 
+using namespace psrt::video;
+
 namespace {
 
 using u128 = unsigned __int128;
@@ -397,15 +399,15 @@ void WriteErrorLine(const char *text, size_t length) {
 
 }  // namespace
 
-uint64_t VideoNowNs() { return time_source->now_ns(); }
+uint64_t psrt::video::VideoNowNs() { return time_source->now_ns(); }
 
-void VideoSleepNs(uint64_t ns) { time_source->sleep_ns(ns); }
+void psrt::video::VideoSleepNs(uint64_t ns) { time_source->sleep_ns(ns); }
 
 void Psrt_VideoSetTimeSource(const PsrtTimeSource *source) { time_source = source ? source : &kSdlTime; }
 
-bool Cadence_IsDelivering() { return cadence_delivering; }
+bool psrt::video::Cadence_IsDelivering() { return cadence_delivering; }
 
-uint32_t Cadence_CurrentLines() { return cadence_clock.initialized ? cadence_clock.lines : kNtscLines; }
+uint32_t psrt::video::Cadence_CurrentLines() { return cadence_clock.initialized ? cadence_clock.lines : kNtscLines; }
 
 uint64_t Cadence_ActiveTime() { return lvc_active_time(); }
 
@@ -488,7 +490,7 @@ void UpdateTargetFramerate(double fps) {
     }
 }
 
-void RetargetFrameRate(double fps) {
+void psrt::video::RetargetFrameRate(double fps) {
     Cadence_Configure(fps, Cadence_CurrentLines());
     target_frame_rate = fps;
     target_frame_time_us = 1'000'000.0 / fps;
@@ -620,7 +622,7 @@ void Psrt_VideoSetHCountHook(uint32_t (*hook)(uint32_t)) { cadence_hcount_hook =
 void Psrt_VideoSetCountHook(void (*hook)(uint32_t)) { cadence_count_hook = hook; }
 void Psrt_VideoSetClockFailureHook(void (*hook)(const char *)) { cadence_failure_control = hook; }
 
-void Psrt_VideoClockResetForTests() {
+void psrt::video::Psrt_VideoClockResetForTests() {
     cadence_clock = KeshVSyncClock{};
     {
         LifecycleLock hold;

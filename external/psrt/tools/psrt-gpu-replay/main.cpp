@@ -23,6 +23,9 @@
 #include "renderer/pixels.h"
 #include "scene.h"
 
+using psrt::renderer::ConsolePixel;
+using psrt::renderer::ExpandChannel;
+
 namespace {
 
 constexpr int kVramWidth = 1024;
