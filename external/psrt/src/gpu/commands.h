@@ -1,6 +1,7 @@
 #pragma once
 // GPU command words as the library encodes them and the decoder reads them back.
 
+#include <array>
 #include <cstdint>
 
 namespace psrt::gpu {
@@ -54,12 +55,21 @@ struct PrimitiveWord {
     static constexpr uint32_t kLineKind = 0x4000'0000;
     static constexpr uint32_t kRectangleKind = 0x6000'0000;
 
+    // Points of a line by its point bits, as the library's records give them; the last two add a closing word.
+    static constexpr std::array<int, 4> kLinePoints = {2, 2, 3, 4};
+    // Rectangle sides by the size bits; 0 takes the size from the record.
+    static constexpr std::array<int, 4> kRectSizes = {0, 1, 8, 16};
+
     uint32_t kind() const { return raw & kKindMask; }
+    bool raw_texture() const { return raw & kRawTextureBit; }
+    bool semi_transparent() const { return raw & kSemiTransparentBit; }
     bool textured() const { return raw & kTexturedBit; }
     bool quad() const { return raw & kQuadBit; }
     bool gouraud() const { return raw & kGouraudBit; }
     uint32_t line_point_bits() const { return (raw & kLinePointsMask) >> 26; }
+    int line_points() const { return kLinePoints[line_point_bits()]; }
     bool free_size() const { return (raw & kRectSizeMask) == 0; }
+    int rect_size() const { return kRectSizes[(raw & kRectSizeMask) >> 27]; }
 };
 
 // A rectangle's two words: x (or w) in the low half, y (or h) in the high half.

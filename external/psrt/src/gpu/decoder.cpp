@@ -66,9 +66,6 @@ constexpr int kCopyEntries = 4;
 // What the remaster may look at of a primitive it could draw in high definition.
 constexpr int kFilterWords = 9;
 
-// Points of a line by its point bits; the last two add a closing word.
-constexpr std::array<int, 4> kLinePoints = {2, 2, 3, 4};
-
 int16_t low_half(uint64_t entry) { return static_cast<int16_t>(entry & 0xFFFF); }
 int16_t high_half(uint64_t entry) { return static_cast<int16_t>((entry >> 16) & 0xFFFF); }
 
@@ -200,7 +197,7 @@ int Psrt_GpuPrimitiveEntries(uint32_t word) {
         return 1 + points * (prim.textured() ? 2 : 1) + (prim.gouraud() ? points - 1 : 0);
     }
     case PrimitiveWord::kLineKind: {
-        const int points = kLinePoints[prim.line_point_bits()];
+        const int points = prim.line_points();
         return 1 + points + (prim.gouraud() ? points - 1 : 0) + (prim.line_point_bits() != 0 ? 1 : 0);
     }
     case PrimitiveWord::kRectangleKind:

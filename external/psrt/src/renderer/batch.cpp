@@ -31,12 +31,6 @@ constexpr int kMaxExtentX = 1024;
 constexpr int kMaxExtentY = 512;
 constexpr uint8_t kRawColour = 128;
 
-// Points of a line by its point bits, as the library's records give them.
-constexpr std::array<int, 4> kLinePoints = {2, 2, 3, 4};
-
-// Rectangle sizes by bits 27-28 of the code: 0 takes the size from the record.
-constexpr std::array<int, 4> kRectSizes = {0, 1, 8, 16};
-
 struct DrawingState {
     uint16_t cur_tpage = 0;
     bool s_dither = false;
@@ -177,17 +171,16 @@ void add_triangle(uint16_t a, uint16_t b, uint16_t c) {
 }
 
 uint8_t alpha_of(const PrimitiveWord &prim) {
-    return (prim.raw & PrimitiveWord::kSemiTransparentBit) ? kSemiAlpha : kOpaqueAlpha;
+    return prim.semi_transparent() ? kSemiAlpha : kOpaqueAlpha;
 }
 
 bool raw_texture(const PrimitiveWord &prim) {
-    constexpr uint32_t kRawBits = PrimitiveWord::kRawTextureBit | PrimitiveWord::kTexturedBit;
-    return prim.kind() != PrimitiveWord::kLineKind && (prim.raw & kRawBits) == kRawBits;
+    return prim.kind() != PrimitiveWord::kLineKind && prim.textured() && prim.raw_texture();
 }
 
 int push_rectangle(const uint64_t *e, const PrimitiveWord &prim) {
     const bool textured = prim.textured();
-    const int fixed = kRectSizes[(prim.raw & PrimitiveWord::kRectSizeMask) >> 27];
+    const int fixed = prim.rect_size();
     const int size_entry = textured ? 3 : 2;
     const int used = size_entry + (fixed == 0 ? 1 : 0);
     const Point p = position_of(e[1]);
@@ -235,7 +228,7 @@ int push_rectangle(const uint64_t *e, const PrimitiveWord &prim) {
 }
 
 int push_line(const uint64_t *e, const PrimitiveWord &prim) {
-    const int points = kLinePoints[prim.line_point_bits()];
+    const int points = prim.line_points();
     const bool gouraud = prim.gouraud();
     const PrimVertices read = read_vertices(e, points, gouraud, false);
     const std::array<Point, 4> &at = read.at;

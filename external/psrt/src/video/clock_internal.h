@@ -8,6 +8,10 @@
 
 namespace psrt::video {
 
+// The console's two display rates; the clock takes both exactly.
+inline constexpr double kNtscRate = 59.94;
+inline constexpr double kPalRate = 50.0;
+
 // Nanoseconds of the time source; the pacing's stamps are on this axis too.
 uint64_t VideoNowNs();
 void VideoSleepNs(uint64_t ns);

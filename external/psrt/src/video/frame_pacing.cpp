@@ -16,8 +16,8 @@ using namespace psrt::video;
 namespace psrt::video {
 
 FramePacing frame_pacing;
-double target_frame_rate = 59.94;
-double target_frame_time_us = 1'000'000.0 / 59.94;
+double target_frame_rate = kNtscRate;
+double target_frame_time_us = 1'000'000.0 / kNtscRate;
 
 }  // namespace psrt::video
 
@@ -189,8 +189,8 @@ int Psrt_VideoStats(PsrtVideoStats *out) {
 
 void psrt::video::FramePacingResetForTests() {
     frame_pacing = FramePacing{};
-    target_frame_rate = 59.94;
-    target_frame_time_us = 1'000'000.0 / 59.94;
+    target_frame_rate = kNtscRate;
+    target_frame_time_us = 1'000'000.0 / kNtscRate;
     vsync_mode = PSRT_VSYNC_AUTO;
     use_driver_vsync = false;
     gpu_stats = PsrtVideoStats{};

@@ -38,9 +38,6 @@ std::atomic<int> menu_resume_audio{0};
 
 namespace {
 
-constexpr int kWindowWidth = 1280;
-constexpr int kWindowHeight = 960;
-constexpr double kNtscRate = 59.94;
 constexpr uint64_t kMenuPauseFrameNs = 16'000'000;
 
 constexpr PsrtHostHooks kNoHostHooks{};

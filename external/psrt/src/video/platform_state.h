@@ -9,6 +9,10 @@
 
 namespace psrt::video {
 
+// The window's size in pixels as it opens and as the first display set-up shows it.
+inline constexpr int kWindowWidth = 1280;
+inline constexpr int kWindowHeight = 960;
+
 struct WndSize {
     int w;
     int h;

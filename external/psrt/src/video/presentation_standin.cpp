@@ -20,9 +20,6 @@ namespace psrt::video {
 
 namespace {
 
-constexpr int kWindowWidth = 1280;
-constexpr int kWindowHeight = 960;
-
 std::array<SDL_GPUFence *, 2> frame_fences{};
 int frame_fence_idx = 0;
 

@@ -440,10 +440,10 @@ void Cadence_Configure(double fps, uint32_t lines) {
     KeshVSyncClock &c = cadence_clock;
     uint32_t rate_num = 0;
     uint32_t rate_den = 0;
-    if (std::fabs(fps - 59.94) < 0.001) {
+    if (std::fabs(fps - kNtscRate) < 0.001) {
         rate_num = 60000;
         rate_den = 1001;
-    } else if (std::fabs(fps - 50.0) < 0.001) {
+    } else if (std::fabs(fps - kPalRate) < 0.001) {
         rate_num = 50;
         rate_den = 1;
     } else {
@@ -505,7 +505,7 @@ void Cadence_DisplayMode(int pal, int interlaced) {
         Fail();
         return;
     }
-    Cadence_Configure(pal ? 50.0 : 59.94, pal ? kPalLines : kNtscLines);
+    Cadence_Configure(pal ? kPalRate : kNtscRate, pal ? kPalLines : kNtscLines);
 }
 
 int Psrt_VideoVSync(int mode) {
