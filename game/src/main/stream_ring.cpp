@@ -48,7 +48,9 @@ uint8_t *compact(CdStreamState &s, uint32_t transfer, uint32_t footprint) {
 
 }  // namespace
 
-CdStreamState *cdrom_stream_state() { return reinterpret_cast<CdStreamState *>(kesh_native_scratchpad); }
+CdStreamState *cdrom_stream_state() {
+    return reinterpret_cast<CdStreamState *>(kesh_native_arena_place(CD_STREAM_STATE_ADDRESS));
+}
 
 uint8_t *cdrom_handle_stream_data(int32_t byte_count, uint32_t bytes_remaining) {
     CdStreamState &s = *cdrom_stream_state();

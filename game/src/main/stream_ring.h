@@ -7,7 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// At the start of the scratchpad arena.
+// At the start of the scratchpad, console 0x1F800000.
+inline constexpr uint32_t CD_STREAM_STATE_ADDRESS = 0x1F800000;
 struct CdStreamState {
     volatile uint8_t data_ready;      // buffered data the decoder has not taken yet
     volatile uint8_t input_complete;  // the last sector is buffered
