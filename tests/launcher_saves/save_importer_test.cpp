@@ -50,7 +50,8 @@ constexpr std::uint32_t kRandom = 0xFFFFFFFF;  // 4294967295 % 1000000 names the
 const std::string kOperation = "1734567890-967295";
 const std::string kIoError = FaultyFiles::io_error().message();
 const std::string kReadOnly = FaultyFiles::read_only_error().message();
-const std::string kBackups = "backups/" + kOperation + "/slot0/";
+const std::string kBackupFolder = "backups/" + kOperation + "/slot0";
+const std::string kBackups = kBackupFolder + "/";
 
 Bytes blocks(size_t count) { return Bytes(count * kesh::launcher::SaveFolder::block_bytes, 0x22); }
 
@@ -140,6 +141,12 @@ TEST(SaveImporter, CommitEndsFullyImportedOrWithTheSlotAsItWas) {
             f.fail_rename = [name, root](const fs::path &, const fs::path &to) { return to == root / "slot0" / name; };
         };
     };
+    // A replacement placed, then a new save whose placement fails: the roll-back must restore the first.
+    const Files replace_then_new = {card_file(kJp2, save_bytes(5)), card_file(kJp3, save_bytes(3))};
+    const std::string not_put_back = "cannot place " + kJp3 + ": " + kIoError + "; the earlier save " + kJp2 +
+                                     " could not be put back and is kept in $ROOT/" + kBackupFolder;
+    // The user's earlier save is then only in the backups, and the new one stays rather than nothing.
+    const Tree new_save_left = joined({{slot_path(0, kJp2), save_bytes(5)}}, backups({{kJp2, save_bytes(2)}}));
     const CommitCase cases[] = {
         {"a new save", two_saves, {card_file(kJp3, save_bytes(3))}, {}, Status::Imported, "",
          {{slot_path(0, kJp3), save_bytes(3)}}, nullptr, 0, {1, 0, 0}},
@@ -207,29 +214,22 @@ TEST(SaveImporter, CommitEndsFullyImportedOrWithTheSlotAsItWas) {
         {"a backup that cannot be copied", two_saves, {card_file(kJp3, save_bytes(3)), card_file(kJp2, save_bytes(5))},
          {kJp2}, Status::Failed, "cannot back up " + kJp2, backups({}),
          [](FaultyFiles &f, const fs::path &) { f.fail_copy = [](const fs::path &, const fs::path &) { return true; }; }},
-        {"the second of two placements failing after a replacement", two_saves,
-         {card_file(kJp2, save_bytes(5)), card_file(kJp3, save_bytes(3))}, {kJp2}, Status::Failed,
+        {"the second of two placements failing after a replacement", two_saves, replace_then_new, {kJp2}, Status::Failed,
          "cannot place " + kJp3 + ": " + kIoError, backups({{kJp2, save_bytes(2)}}), rename_of(kJp3), 0, {0, 0, 0},
          true},
         {"the second of two placements failing after a new save", two_saves,
          {card_file(kJp3, save_bytes(3)), card_file(kJp2, save_bytes(5))}, {kJp2}, Status::Failed,
          "cannot place " + kJp2 + ": " + kIoError, backups({{kJp2, save_bytes(2)}}), rename_of(kJp2), 0, {0, 0, 0},
          true},
-        {"an earlier save whose backup cannot be read back", two_saves,
-         {card_file(kJp2, save_bytes(5)), card_file(kJp3, save_bytes(3))}, {kJp2}, Status::Failed,
-         "cannot place " + kJp3 + ": " + kIoError + "; the earlier save " + kJp2 +
-             " could not be put back and is kept in $ROOT/" + kBackups.substr(0, kBackups.size() - 1),
-         joined({{slot_path(0, kJp2), save_bytes(5)}}, backups({{kJp2, save_bytes(2)}})),
+        {"an earlier save whose backup cannot be read back", two_saves, replace_then_new, {kJp2}, Status::Failed,
+         not_put_back, new_save_left,
          [&](FaultyFiles &f, const fs::path &root) {
              rename_of(kJp3)(f, root);
              f.fail_read = [](const fs::path &p) { return under(p, "backups"); };
          },
          0, {1, 0, 0}, true},
-        {"an earlier save that cannot be written back", two_saves,
-         {card_file(kJp2, save_bytes(5)), card_file(kJp3, save_bytes(3))}, {kJp2}, Status::Failed,
-         "cannot place " + kJp3 + ": " + kIoError + "; the earlier save " + kJp2 +
-             " could not be put back and is kept in $ROOT/" + kBackups.substr(0, kBackups.size() - 1),
-         joined({{slot_path(0, kJp2), save_bytes(5)}}, backups({{kJp2, save_bytes(2)}})),
+        {"an earlier save that cannot be written back", two_saves, replace_then_new, {kJp2}, Status::Failed,
+         not_put_back, new_save_left,
          [&](FaultyFiles &f, const fs::path &root) {
              rename_of(kJp3)(f, root);
              f.fail_write = [](const fs::path &p) { return under(p, "slot0/" + kJp2); };
@@ -269,7 +269,7 @@ TEST(SaveImporter, CommitEndsFullyImportedOrWithTheSlotAsItWas) {
         EXPECT_EQ(c.status, result.status);
         EXPECT_EQ(with_root(c.error, tree.root()), result.error);
         EXPECT_EQ(c.counts, (std::array<int, 3>{result.imported, result.skipped_identical, result.kept_existing}));
-        EXPECT_EQ(c.backed_up ? tree / kBackups.substr(0, kBackups.size() - 1) : fs::path(), result.backup_directory);
+        EXPECT_EQ(c.backed_up ? tree / kBackupFolder : fs::path(), result.backup_directory);
         EXPECT_EQ(expected, kesh::test::tree_contents(tree.root()));
     }
 }

@@ -4,9 +4,13 @@
 #include <numeric>
 #include <string_view>
 
+#include "launcher/core/saves/little_endian.h"
+
 namespace kesh::launcher {
 
 namespace {
+
+using saves::read_u32le;
 
 constexpr std::string_view header_magic = "SC";
 // The checksum covers everything before itself, the header mark included.
@@ -16,11 +20,6 @@ constexpr std::uint32_t checksum_multiplier = 2;
 constexpr std::uint32_t checksum_bias = 0x4B53450;
 constexpr std::size_t magic_offset = 13'284;
 constexpr std::uint32_t save_magic = 0x004B5345;  // "ESK" and a zero byte
-
-std::uint32_t read_u32le(const std::uint8_t *p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
 
 // At most 13,280 × 255 × 2 + 0x4B53450 = 85,757,072: the stored signed word can always hold it.
 std::uint32_t checksum_of(const std::uint8_t *data) {

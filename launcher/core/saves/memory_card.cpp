@@ -7,6 +7,7 @@
 
 #include "launcher/core/common/atomic_file.h"
 #include "launcher/core/common/files_provider.h"
+#include "launcher/core/saves/little_endian.h"
 #include "launcher/core/saves/save_folder.h"
 
 namespace kesh::launcher {
@@ -75,14 +76,8 @@ public:
         return sum == bytes_[checksum_offset];
     }
     std::uint8_t state() const { return bytes_[0]; }
-    std::uint32_t file_size() const {
-        return static_cast<std::uint32_t>(bytes_[size_offset]) | static_cast<std::uint32_t>(bytes_[size_offset + 1]) << 8 |
-               static_cast<std::uint32_t>(bytes_[size_offset + 2]) << 16 |
-               static_cast<std::uint32_t>(bytes_[size_offset + 3]) << 24;
-    }
-    std::uint16_t next() const {
-        return static_cast<std::uint16_t>(bytes_[next_offset] | bytes_[next_offset + 1] << 8);
-    }
+    std::uint32_t file_size() const { return saves::read_u32le(&bytes_[size_offset]); }
+    std::uint16_t next() const { return saves::read_u16le(&bytes_[next_offset]); }
     // Up to the first zero byte; a full field has none, and the byte after it is never looked at.
     std::string name() const {
         const Image field = bytes_.subspan(name_offset, name_max_bytes);
@@ -205,7 +200,7 @@ MemoryCard::Status MemoryCard::parse(Image image) {
         if (!chain.problem.empty()) {
             file.problem = std::move(chain.problem);
         }
-        // A chain that broke still claims the blocks it reached, so a file sharing them is not trusted.
+        // Every block a walk reached counts, whatever stopped it.
         for (const int index : chain.blocks) {
             ++uses[static_cast<std::size_t>(index)];
         }
