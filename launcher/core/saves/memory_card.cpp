@@ -97,6 +97,7 @@ Image data_block(Image card, int index) {
     return card.subspan((static_cast<std::size_t>(index) + 1) * MemoryCard::block_bytes, MemoryCard::block_bytes);
 }
 
+// A name a slot folder could hold, in the printable ASCII cards are written in.
 bool usable_name(const std::string &name) {
     return SaveFolder::valid_card_name(name) && std::none_of(name.begin(), name.end(), [](char c) {
                return static_cast<std::uint8_t>(c) > name_highest_byte;

@@ -75,6 +75,34 @@ std::optional<SaveImporter::Result> refusal(const std::vector<File> &files, cons
     return std::nullopt;
 }
 
+// The saves a commit writes, counting the others into the result, and the blocks the slot then holds.
+struct Selection {
+    std::vector<const File *> to_write;
+    std::int64_t blocks = 0;
+};
+
+Selection choose_writes(const SaveImporter::Plan &plan, const std::vector<File> &files, const std::set<std::string> &replace,
+                       const fs::path &folder, SaveImporter::Result &result) {
+    Selection chosen;
+    chosen.blocks = std::int64_t{plan.blocks_used} + plan.blocks_needed;
+    for (const File &file : files) {
+        if (contains(plan.new_names, file.name)) {
+            chosen.to_write.push_back(&file);
+        } else if (!contains(plan.conflicting_names, file.name)) {
+            ++result.skipped_identical;
+        } else if (!replace.contains(file.name)) {
+            ++result.kept_existing;
+        } else {
+            chosen.to_write.push_back(&file);
+            // A replaced file whose size cannot be read frees nothing in the count.
+            std::error_code code;
+            const std::uint64_t held = files_provider().file_size(folder / file.name, code);
+            chosen.blocks += file.blocks - (code ? 0 : blocks_of(held));
+        }
+    }
+    return chosen;
+}
+
 // Removes this commit's staging folder, and the staging area too once no other commit's is in it.
 void discard_staging(const fs::path &root, const fs::path &staging) {
     FilesProvider &files = files_provider();
@@ -175,27 +203,11 @@ SaveImporter::Result SaveImporter::commit(const fs::path &root, int slot, const 
 
     FilesProvider &provider = files_provider();
     const fs::path folder = SaveFolder::slot_directory(root, slot);
-    std::int64_t blocks = std::int64_t{plan.blocks_used} + plan.blocks_needed;
-    std::vector<const File *> to_write;
-    for (const File &file : files) {
-        if (contains(plan.new_names, file.name)) {
-            to_write.push_back(&file);
-        } else if (!contains(plan.conflicting_names, file.name)) {
-            ++result.skipped_identical;
-        } else if (!replace.contains(file.name)) {
-            ++result.kept_existing;
-        } else {
-            to_write.push_back(&file);
-            // A replaced file whose size cannot be read frees nothing in the count.
-            std::error_code code;
-            const std::uint64_t held = provider.file_size(folder / file.name, code);
-            blocks += file.blocks - (code ? 0 : blocks_of(held));
-        }
-    }
-    if (to_write.empty()) {
+    const Selection chosen = choose_writes(plan, files, replace, folder, result);
+    if (chosen.to_write.empty()) {
         return stop(Status::NothingToImport, "");
     }
-    if (blocks > SaveFolder::slot_blocks) {
+    if (chosen.blocks > SaveFolder::slot_blocks) {
         return stop(Status::NoSpace,
                     "Memory card " + std::to_string(slot + 1) + " does not have enough free blocks for these saves.");
     }
@@ -208,7 +220,7 @@ SaveImporter::Result SaveImporter::commit(const fs::path &root, int slot, const 
     if (code) {
         return stop(Status::DestinationUnavailable, "cannot create " + staging.string() + ": " + code.message());
     }
-    for (const File *file : to_write) {
+    for (const File *file : chosen.to_write) {
         if (!stage(staging / file->name, *file)) {
             discard_staging(root, staging);
             return stop(Status::DestinationUnavailable, "cannot write " + file->name + " (the disk may be full)");
@@ -218,12 +230,12 @@ SaveImporter::Result SaveImporter::commit(const fs::path &root, int slot, const 
     // The backups mirror the slot folder's name under the operation's own folder.
     const fs::path backups = SaveFolder::slot_directory(root / backups_directory / operation, slot);
     std::vector<Placed> placed;
-    auto fail = [&](std::string error) {
-        error += roll_back(placed, result.imported);
+    auto fail = [&](std::string message) {
+        message += roll_back(placed, result.imported);
         discard_staging(root, staging);
-        return stop(Status::Failed, std::move(error));
+        return stop(Status::Failed, std::move(message));
     };
-    for (const File *file : to_write) {
+    for (const File *file : chosen.to_write) {
         const fs::path destination = folder / file->name;
         fs::path backup;
         if (provider.exists(destination, code)) {
