@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/launcher_saves/save_fixtures.h"
 #include "tests/support/bytes.h"
-#include "tests/support/run_program.h"
 #include "tests/support/save_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -80,9 +80,7 @@ const char *const kStatusNames[] = {"Valid", "WrongSize", "BadHeader", "BadCheck
 TEST(KeshSave, AgreesWithAModelOfTheChecksum) {
     kesh::test::TempDir dir;
     constexpr int kSaves = 200;
-    const kesh::test::ProgramResult model = kesh::test::run_program(
-        "/usr/bin/python3", {(kesh::test::source_dir() / "tests/launcher_saves/card_model.py").string(), "saves",
-                             dir.str(), std::to_string(kSaves), "20240611"});
+    const kesh::test::ProgramResult model = kesh::test::run_card_model("saves", dir.path(), kSaves);
     ASSERT_EQ(0, model.exit_status) << model.err;
     std::ostringstream ours;
     for (int n = 0; n < kSaves; ++n) {

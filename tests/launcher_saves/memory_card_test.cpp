@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "launcher/core/common/sha256.h"
+#include "tests/launcher_saves/save_fixtures.h"
 #include "tests/support/faulty_files.h"
 #include "tests/support/memory_card_image.h"
-#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 using kesh::launcher::MemoryCard;
@@ -202,9 +202,7 @@ std::string sha256_of(const std::vector<uint8_t> &bytes) {
 TEST(MemoryCard, ListsWhatAModelOfTheLayoutLists) {
     TempDir dir;
     constexpr int kCards = 120;
-    const kesh::test::ProgramResult model = kesh::test::run_program(
-        "/usr/bin/python3", {(kesh::test::source_dir() / "tests/launcher_saves/card_model.py").string(), "cards",
-                             dir.str(), std::to_string(kCards), "20240611"});
+    const kesh::test::ProgramResult model = kesh::test::run_card_model("cards", dir.path(), kCards);
     ASSERT_EQ(0, model.exit_status) << model.err;
 
     std::ostringstream ours;

@@ -21,6 +21,11 @@ const kesh::launcher::ReleaseCatalog &two_edition_catalog() {
     return made;
 }
 
+ProgramResult run_card_model(const std::string &what, const std::filesystem::path &folder, int count) {
+    return run_program("/usr/bin/python3", {(source_dir() / "tests/launcher_saves/card_model.py").string(), what,
+                                            folder.string(), std::to_string(count), "20240611"});
+}
+
 Bytes save_bytes(uint64_t seed) { return SaveFile(seed).bytes(); }
 
 kesh::launcher::MemoryCard::File card_file(const std::string &name, const Bytes &bytes) {
