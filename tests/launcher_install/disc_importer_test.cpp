@@ -12,10 +12,8 @@
 #include <memory>
 #include <sstream>
 
-#include "launcher/core/common/clock_provider.h"
 #include "launcher/core/common/json.h"
 #include "launcher/core/common/progress.h"
-#include "launcher/core/common/random_provider.h"
 #include "launcher/core/disc/disc_image.h"
 #include "launcher/core/disc/file_manifest.h"
 #include "launcher/core/disc/folder_verifier.h"
@@ -24,6 +22,7 @@
 #include "tests/support/cd_sectors.h"
 #include "tests/support/cue_sheet_writer.h"
 #include "tests/support/faulty_streams.h"
+#include "tests/support/fixed_providers.h"
 #include "tests/support/forwarding_files_provider.h"
 #include "tests/support/run_program.h"
 #include "tests/support/synthetic_edition.h"
@@ -53,17 +52,6 @@ constexpr std::int64_t kNow = 1'734'567'890;
 constexpr std::uint32_t kRandom = 0xAB0A3F9C;  // only the low 24 bits name an installation
 const std::string kInstallationId = "1734567890-0a3f9c";
 const std::string kIoError = std::make_error_code(std::errc::io_error).message();
-
-class FixedClock final : public kesh::launcher::ClockProvider {
-public:
-    std::int64_t now_unix_seconds() const override { return kNow; }
-};
-
-class FixedRandom final : public kesh::launcher::RandomProvider {
-public:
-    std::uint32_t value = kRandom;
-    std::uint32_t next() override { return value; }
-};
 
 EditionOptions with_files(std::map<std::string, Bytes> files) {
     EditionOptions options;
@@ -245,8 +233,8 @@ protected:
     ReleaseCatalog catalog_;
     fs::path catalog_folder_;
     int catalogs_ = 0;
-    FixedClock clock_;
-    FixedRandom random_;
+    kesh::test::FixedClock clock_{kNow};
+    kesh::test::FixedRandom random_{kRandom};
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "launcher/core/common/ascii_text.h"
 #include "launcher/core/disc/disc_image.h"
+#include "src/core/little_endian.h"
 
 namespace kesh::launcher {
 
@@ -40,11 +41,6 @@ constexpr std::uint8_t kFlagMultiExtent = 0x80;
 
 constexpr std::uint32_t kMaxDirectoryBytes = 1'048'576;
 constexpr std::uint32_t kMaxBootConfigBytes = 4096;
-
-std::uint16_t u16le(const std::uint8_t *p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-std::uint32_t u32le(const std::uint8_t *p) {
-    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
-}
 
 std::uint64_t sectors_for(std::uint64_t bytes) { return (bytes + kSectorBytes - 1) / kSectorBytes; }
 
@@ -86,11 +82,13 @@ bool Iso9660Reader::read(DiscImage &image) {
     if (!image.read_user_data(pvd::kSector, descriptor)) {
         return fail(image.error());
     }
-    if (descriptor[pvd::kTypeOffset] != pvd::kTypePrimary || u16le(&descriptor[pvd::kBlockSizeOffset]) != kSectorBytes) {
+    if (descriptor[pvd::kTypeOffset] != pvd::kTypePrimary ||
+        le::read_u16(&descriptor[pvd::kBlockSizeOffset]) != kSectorBytes) {
         return fail("the primary volume descriptor is missing or uses an unsupported block size");
     }
     const std::uint8_t *root = &descriptor[pvd::kRootRecordOffset];
-    if (!walk(image, u32le(root + record::kExtentOffset), u32le(root + record::kDataLengthOffset), "", 0)) {
+    const std::uint32_t root_extent = le::read_u32(root + record::kExtentOffset);
+    if (!walk(image, root_extent, le::read_u32(root + record::kDataLengthOffset), "", 0)) {
         return false;
     }
 
@@ -160,8 +158,8 @@ bool Iso9660Reader::walk(DiscImage &image, std::uint32_t lba, std::uint32_t leng
             return fail(where + " contains an unsafe file name");
         }
         const std::string path = prefix + name;
-        const std::uint32_t extent = u32le(rec + record::kExtentOffset);
-        const std::uint32_t bytes = u32le(rec + record::kDataLengthOffset);
+        const std::uint32_t extent = le::read_u32(rec + record::kExtentOffset);
+        const std::uint32_t bytes = le::read_u32(rec + record::kDataLengthOffset);
         if (flags & record::kFlagDirectory) {
             if (!walk(image, extent, bytes, path + "/", depth + 1)) {
                 return false;

@@ -4,13 +4,12 @@
 #include <numeric>
 #include <string_view>
 
-#include "launcher/core/saves/little_endian.h"
+#include "src/core/little_endian.h"
 
 namespace kesh::launcher {
 
 namespace {
 
-using saves::read_u32le;
 
 constexpr std::string_view header_magic = "SC";
 // The checksum covers everything before itself, the header mark included.
@@ -37,10 +36,10 @@ KeshSave::Status KeshSave::validate(const std::uint8_t *data, std::size_t size) 
                     [](char wanted, std::uint8_t found) { return static_cast<std::uint8_t>(wanted) == found; })) {
         return Status::BadHeader;
     }
-    if (read_u32le(data + checksum_offset) != checksum_of(data)) {
+    if (le::read_u32(data + checksum_offset) != checksum_of(data)) {
         return Status::BadChecksum;
     }
-    if (read_u32le(data + magic_offset) != save_magic) {
+    if (le::read_u32(data + magic_offset) != save_magic) {
         return Status::BadMagic;
     }
     return Status::Valid;

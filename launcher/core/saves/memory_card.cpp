@@ -7,7 +7,7 @@
 
 #include "launcher/core/common/atomic_file.h"
 #include "launcher/core/common/files_provider.h"
-#include "launcher/core/saves/little_endian.h"
+#include "src/core/little_endian.h"
 #include "launcher/core/saves/save_folder.h"
 
 namespace kesh::launcher {
@@ -76,8 +76,8 @@ public:
         return sum == bytes_[checksum_offset];
     }
     std::uint8_t state() const { return bytes_[0]; }
-    std::uint32_t file_size() const { return saves::read_u32le(&bytes_[size_offset]); }
-    std::uint16_t next() const { return saves::read_u16le(&bytes_[next_offset]); }
+    std::uint32_t file_size() const { return le::read_u32(&bytes_[size_offset]); }
+    std::uint16_t next() const { return le::read_u16(&bytes_[next_offset]); }
     // Up to the first zero byte; a full field has none, and the byte after it is never looked at.
     std::string name() const {
         const Image field = bytes_.subspan(name_offset, name_max_bytes);
