@@ -1,0 +1,33 @@
+#include "tests/support/movie_leaks.h"
+
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <filesystem>
+
+namespace kesh::test {
+
+std::set<std::string> movie_temp_files() {
+    std::set<std::string> out;
+    std::error_code ec;
+    for (const auto &entry : std::filesystem::directory_iterator("/tmp", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("kesh-native-movie-")) {
+            out.insert(entry.path().string());
+        }
+    }
+    return out;
+}
+
+void MovieLeakTest::SetUp() { before_ = movie_temp_files(); }
+
+void MovieLeakTest::TearDown() {
+    errno = 0;
+    const pid_t left = ::waitpid(-1, nullptr, WNOHANG);
+    EXPECT_TRUE(left == -1 && errno == ECHILD) << "a child process was left (waitpid gave " << left << ")";
+    for (const std::string &path : movie_temp_files()) {
+        EXPECT_TRUE(before_.contains(path)) << path << " was left behind";
+    }
+}
+
+}  // namespace kesh::test
