@@ -9,3 +9,9 @@ bool kesh_native_audio_muted();
 void kesh_native_audio_set(int volume, bool muted);
 // Hands the music and sound-effect levels of the live preferences to the sound driver.
 void kesh_native_audio_apply_categories();
+
+struct SDL_AudioStream;
+
+// Registers the movie's audio stream (the settings menu pauses it, the master volume applies to it), or
+// with null unregisters it.
+void kesh_native_menu_movie_stream(SDL_AudioStream *stream);

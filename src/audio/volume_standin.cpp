@@ -1,5 +1,6 @@
 // Stand-in for the host volumes until they are built here: the master level is stored and reaches no
-// audio stream, and the music and sound-effect levels reach no sound driver.
+// audio stream, the music and sound-effect levels reach no sound driver, and a movie's audio stream is
+// not registered, so the settings menu does not pause it and the movie plays at full level.
 #include "src/audio/volume.h"
 
 namespace {
@@ -19,3 +20,5 @@ void kesh_native_audio_set(int volume, bool muted) {
 }
 
 void kesh_native_audio_apply_categories() {}
+
+void kesh_native_menu_movie_stream(SDL_AudioStream *) {}
