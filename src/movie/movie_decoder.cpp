@@ -66,6 +66,7 @@ constexpr ArgSpec kAudioArgs[] = {
 };
 
 constexpr uint32_t kHdFramesPerSecond = 30;
+constexpr int kPipeBytes = 1 << 20;
 
 struct ArgValues {
     const char *input = nullptr;
@@ -314,6 +315,9 @@ FILE *kesh_movie_process_start(const char *const *argv, pid_t *child) {
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         return nullptr;
     }
+    // An HD frame is 8 MB: a pipe of 1 MiB (the most an ordinary user may ask for) moves it in far fewer
+    // wake-ups than the default 64 KiB. Without it the pipe just stays as it is.
+    ::fcntl(fds[0], F_SETPIPE_SZ, kPipeBytes);
     posix_spawn_file_actions_t actions;
     int rc = posix_spawn_file_actions_init(&actions);
     const bool have_actions = rc == 0;

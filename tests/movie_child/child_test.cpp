@@ -192,7 +192,7 @@ TEST_F(MovieChild, ReadsDeliverWholeFramesUntilTheEnd) {
         {"cut short by the end", 10, {{16, {10, 1, 0}}}},
         {"exactly the rest, then the end", 16, {{16, {16, 0, 0}}, {16, {0, 1, 0}}}},
         {"a count of 0", 4, {{0, {0, 0, 0}}, {4, {4, 0, 0}}, {1, {0, 1, 0}}}},
-        {"frames larger than the pipe", 300000, {{230400, {230400, 0, 0}}, {230400, {69600, 1, 0}}}},
+        {"frames larger than the pipe", 2500000, {{2000000, {2000000, 0, 0}}, {2000000, {500000, 1, 0}}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,7 +234,7 @@ TEST_F(MovieChild, EveryWayAChildEndsIsJudgedAndReaped) {
         {"exit 0", "bytes", "0", 100, Read::All, 0, 1, 0, 0},
         {"exit 1", "bytes", "1", 100, Read::All, 0, 0, 1, 0},
         {"killed by a signal", "signal", "0", 100, Read::All, 0, 0, 0, SIGKILL},
-        {"cancelled with a full pipe: drained", "bytes", "0", 1 << 20, Read::None, 1, 0, 0, SIGTERM},
+        {"cancelled with a full pipe: drained", "bytes", "0", 4 << 20, Read::None, 1, 0, 0, SIGTERM},
         {"cancelled, ignoring SIGTERM: killed after the bound", "ignore-term", "0", 100, Read::First, 1, 0, 0, SIGKILL},
         {"cancelled, ignoring SIGTERM, writing without end", "flood", "0", 0, Read::First, 1, 0, 0, SIGKILL},
         {"stopped writing, closed without cancel: killed", "stall", "0", 100, Read::First, 0, 0, 0, SIGKILL},
