@@ -22,7 +22,7 @@ constexpr size_t kRawSectorBytes = 2352;
 constexpr size_t kLargestSector = 2352;
 // Enough to see a RIFF CDXA header and the whole first sector after it.
 constexpr size_t kHeadBytes = 2396;
-constexpr size_t kRiffHeaderBytes = 44;
+constexpr long kRiffHeaderBytes = 44;
 
 constexpr uint8_t kSync[12] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
 
@@ -83,7 +83,7 @@ struct LayoutRule {
 };
 
 constexpr LayoutRule kLayoutRules[] = {
-    {{2352, 24, 44}, true, true},
+    {{2352, 24, kRiffHeaderBytes}, true, true},
     {{2352, 24, 0}, false, true},
     {{2340, 12, 0}, false, false},
     {{2336, 8, 0}, false, false},
