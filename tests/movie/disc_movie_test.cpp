@@ -8,11 +8,11 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "src/movie/disc_movie.h"
+#include "tests/support/adpcm_peers.h"
 #include "tests/support/bytes.h"
 #include "tests/support/movie_leaks.h"
 #include "tests/support/run_program.h"
@@ -76,33 +76,10 @@ std::pair<std::vector<int16_t>, std::vector<int16_t>> read_pcm(FILE *pcm) {
     return out;
 }
 
+// The movie decoder's model: the sound processor's with the movie's steps.
 std::vector<int16_t> model_decode(const TempDir &dir, const Bytes &blocks) {
     write_file(dir / "blocks.bin", blocks);
-    const ProgramResult r = run_program(
-        "/usr/bin/env", {"python3", (source_dir() / "tests/movie/movie_adpcm_model.py").string(), "decode",
-                         (dir / "blocks.bin").string()});
-    EXPECT_TRUE(r.exited && r.exit_status == 0) << r.err;
-    std::vector<int16_t> out;
-    std::istringstream in(r.out);
-    for (int v; in >> v;) {
-        out.push_back(static_cast<int16_t>(v));
-    }
-    return out;
-}
-
-// ffmpeg's PlayStation ADPCM decoder, reached through its VAG reader; its samples are left in ffmpeg.raw.
-std::vector<int16_t> ffmpeg_decode(const TempDir &dir, const Bytes &blocks) {
-    write_file(dir / "stream.vag", vag_file(blocks, 44100));
-    const ProgramResult r =
-        run_program("/usr/bin/env", {"ffmpeg", "-v", "error", "-y", "-f", "vag", "-i", (dir / "stream.vag").string(),
-                                     "-f", "s16le", "-acodec", "pcm_s16le", (dir / "ffmpeg.raw").string()});
-    EXPECT_TRUE(r.exited && r.exit_status == 0) << r.err;
-    const Bytes raw = read_file(dir / "ffmpeg.raw");
-    std::vector<int16_t> out(raw.size() / 2);
-    for (size_t i = 0; i < out.size(); ++i) {
-        out[i] = static_cast<int16_t>(read_u16le(raw.data() + 2 * i));
-    }
-    return out;
+    return AdpcmModel(source_dir() / "tests/movie/movie_adpcm_model.py").decode(dir / "blocks.bin");
 }
 
 // A movie whose sound halves are the given blocks, cut into sectors of `per_sector` bytes.
@@ -312,16 +289,14 @@ TEST_F(DiscMovie, SoundAgreesWithFfmpeg) {
         kesh_movie_cleanup_source(&p.movie);
         const std::pair<const Bytes &, const std::vector<int16_t> &> channels[] = {{c.left, l}, {c.right, r}};
         for (const auto &[blocks, ours] : channels) {
-            const std::vector<int16_t> theirs = ffmpeg_decode(dir, blocks);
+            const std::vector<int16_t> theirs = ffmpeg_adpcm_decode(dir.path(), blocks);
             if (std::string(c.name) == "filter 0") {
                 EXPECT_EQ(theirs, ours);
                 continue;
             }
             EXPECT_EQ(model_decode(dir, blocks), ours);
-            write_file(dir / "blocks.bin", blocks);
-            const ProgramResult check = run_program(
-                "/usr/bin/env", {"python3", (source_dir() / "tests/movie/movie_adpcm_model.py").string(), "step-check",
-                                 (dir / "blocks.bin").string(), (dir / "ffmpeg.raw").string()});
+            const ProgramResult check =
+                AdpcmModel(source_dir() / "tests/movie/movie_adpcm_model.py").step_check(dir / "blocks.bin", dir / "ffmpeg.raw");
             EXPECT_TRUE(check.exited && check.exit_status == 0) << check.out << check.err;
         }
     }

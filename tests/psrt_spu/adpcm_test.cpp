@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "external/psrt/src/spu/adpcm.h"
+#include "tests/support/adpcm_peers.h"
 #include "tests/support/bytes.h"
 #include "tests/support/run_program.h"
 #include "tests/support/spu_adpcm.h"
@@ -27,39 +27,7 @@ std::vector<int16_t> decode_stream(const Bytes &stream) {
     return out;
 }
 
-std::filesystem::path model_script() { return source_dir() / "tests/psrt_spu/adpcm_model.py"; }
-
-ProgramResult run_model(const std::vector<std::string> &args) {
-    std::vector<std::string> all{"python3", model_script().string()};
-    all.insert(all.end(), args.begin(), args.end());
-    return run_program("/usr/bin/env", all);
-}
-
-std::vector<int16_t> model_decode(const std::filesystem::path &blocks) {
-    const ProgramResult r = run_model({"decode", blocks.string()});
-    EXPECT_TRUE(r.exited && r.exit_status == 0) << r.err;
-    std::vector<int16_t> out;
-    std::istringstream in(r.out);
-    for (int v; in >> v;) {
-        out.push_back(static_cast<int16_t>(v));
-    }
-    return out;
-}
-
-// ffmpeg's PlayStation ADPCM decoder, reached through its VAG reader.
-std::vector<int16_t> ffmpeg_decode(const TempDir &dir, const Bytes &stream) {
-    write_file(dir / "stream.vag", vag_file(stream, 44100));
-    const ProgramResult r = run_program("/usr/bin/env", {"ffmpeg", "-v", "error", "-y", "-f", "vag", "-i",
-                                                          (dir / "stream.vag").string(), "-f", "s16le", "-acodec",
-                                                          "pcm_s16le", (dir / "ffmpeg.raw").string()});
-    EXPECT_TRUE(r.exited && r.exit_status == 0) << r.err;
-    const Bytes raw = read_file(dir / "ffmpeg.raw");
-    std::vector<int16_t> out(raw.size() / 2);
-    for (size_t i = 0; i < out.size(); ++i) {
-        out[i] = static_cast<int16_t>(read_u16le(raw.data() + 2 * i));
-    }
-    return out;
-}
+AdpcmModel model() { return AdpcmModel(source_dir() / "tests/psrt_spu/adpcm_model.py"); }
 
 // Random blocks with the given filters and shifts.
 Bytes random_blocks(size_t count, uint64_t seed, uint8_t filter_lo, uint8_t filter_hi, uint8_t shift_lo,
@@ -86,13 +54,13 @@ TEST(SpuAdpcm, EveryFilterAndShiftDecodesLikeTheModel) {
     write_file(dir / "blocks.bin", stream);
     const std::vector<int16_t> ours = decode_stream(stream);
     ASSERT_EQ(ours.size(), 400u * 28);
-    EXPECT_EQ(model_decode(dir / "blocks.bin"), ours);
+    EXPECT_EQ(model().decode(dir / "blocks.bin"), ours);
 }
 
 TEST(SpuAdpcm, FilterZeroEqualsFfmpeg) {
     TempDir dir;
     const Bytes stream = random_blocks(300, 12, 0, 0, 0, 12);
-    const std::vector<int16_t> theirs = ffmpeg_decode(dir, stream);
+    const std::vector<int16_t> theirs = ffmpeg_adpcm_decode(dir.path(), stream);
     EXPECT_EQ(theirs, decode_stream(stream));
 }
 
@@ -106,9 +74,9 @@ TEST(SpuAdpcm, PredictingFiltersAgreeWithFfmpegStepByStep) {
     for (uint8_t filter = 1; filter <= 4; ++filter) {
         const Bytes stream = adpcm_encode(pcm, filter);
         write_file(dir / "blocks.bin", stream);
-        EXPECT_EQ(model_decode(dir / "blocks.bin"), decode_stream(stream)) << "filter " << int(filter);
-        ffmpeg_decode(dir, stream);
-        const ProgramResult r = run_model({"step-check", (dir / "blocks.bin").string(), (dir / "ffmpeg.raw").string()});
+        EXPECT_EQ(model().decode(dir / "blocks.bin"), decode_stream(stream)) << "filter " << int(filter);
+        ffmpeg_adpcm_decode(dir.path(), stream);
+        const ProgramResult r = model().step_check(dir / "blocks.bin", dir / "ffmpeg.raw");
         EXPECT_TRUE(r.exited && r.exit_status == 0) << "filter " << int(filter) << ": " << r.out << r.err;
     }
 }
@@ -122,9 +90,9 @@ TEST(SpuAdpcm, RecordedStreamsDecodeLikeTheModelAndFfmpeg) {
         TempDir dir;
         const Bytes stream = read_file(samples / name);
         ASSERT_GT(stream.size(), 1000u * 16) << name;
-        EXPECT_EQ(model_decode(samples / name), decode_stream(stream)) << name;
-        ffmpeg_decode(dir, stream);
-        const ProgramResult r = run_model({"step-check", (samples / name).string(), (dir / "ffmpeg.raw").string()});
+        EXPECT_EQ(model().decode(samples / name), decode_stream(stream)) << name;
+        ffmpeg_adpcm_decode(dir.path(), stream);
+        const ProgramResult r = model().step_check(samples / name, dir / "ffmpeg.raw");
         EXPECT_TRUE(r.exited && r.exit_status == 0) << name << ": " << r.out << r.err;
     }
 }
