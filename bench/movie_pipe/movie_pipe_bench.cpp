@@ -42,52 +42,41 @@ FILE *start(pid_t *child) {
     return kesh_movie_process_start(argv, child);
 }
 
-void report(benchmark::State &state) {
+// Reads frames from a fresh copying child with `read` (stream, frame) -> bytes delivered.
+template <typename Read>
+void read_frames(benchmark::State &state, Read read) {
+    CopyingChild setup;
+    pid_t child = -1;
+    FILE *stream = start(&child);
+    if (stream == nullptr) {
+        state.SkipWithError("the copying child did not start");
+        return;
+    }
+    std::vector<uint8_t> frame(kFrameBytes);
+    for (auto _ : state) {
+        if (read(stream, frame) != kFrameBytes) {
+            state.SkipWithError("a short frame");
+            break;
+        }
+        benchmark::DoNotOptimize(frame.data());
+    }
+    kesh_movie_decoder_close(stream, child, 1);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFrameBytes));
     state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                              benchmark::Counter::kIsRate);
 }
 
 void BM_ReadFrame(benchmark::State &state) {
-    CopyingChild setup;
-    pid_t child = -1;
-    FILE *stream = start(&child);
-    if (stream == nullptr) {
-        state.SkipWithError("the copying child did not start");
-        return;
-    }
-    std::vector<uint8_t> frame(kFrameBytes);
-    for (auto _ : state) {
-        const KeshMovieReadResult r = kesh_movie_decoder_read_frame(stream, frame.data(), frame.size());
-        if (r.bytes != kFrameBytes) {
-            state.SkipWithError("a short frame");
-            break;
-        }
-        benchmark::DoNotOptimize(frame.data());
-    }
-    kesh_movie_decoder_close(stream, child, 1);
-    report(state);
+    read_frames(state, [](FILE *stream, std::vector<uint8_t> &frame) {
+        return kesh_movie_decoder_read_frame(stream, frame.data(), frame.size()).bytes;
+    });
 }
 BENCHMARK(BM_ReadFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 void BM_PlainFread(benchmark::State &state) {
-    CopyingChild setup;
-    pid_t child = -1;
-    FILE *stream = start(&child);
-    if (stream == nullptr) {
-        state.SkipWithError("the copying child did not start");
-        return;
-    }
-    std::vector<uint8_t> frame(kFrameBytes);
-    for (auto _ : state) {
-        if (std::fread(frame.data(), 1, frame.size(), stream) != kFrameBytes) {
-            state.SkipWithError("a short frame");
-            break;
-        }
-        benchmark::DoNotOptimize(frame.data());
-    }
-    kesh_movie_decoder_close(stream, child, 1);
-    report(state);
+    read_frames(state, [](FILE *stream, std::vector<uint8_t> &frame) {
+        return std::fread(frame.data(), 1, frame.size(), stream);
+    });
 }
 BENCHMARK(BM_PlainFread)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
