@@ -31,6 +31,13 @@ constexpr uint16_t kTypeVideo = 0x8001;
 constexpr uint16_t kTypeSoundA = 0;
 constexpr uint16_t kTypeSoundB = 1;
 
+// The first word of every movie sector's user data, and the kind of sector it is.
+struct MovieSectorHead {
+    uint16_t magic;  // kMovieWord
+    uint16_t type;   // kTypeVideo, kTypeSoundA or kTypeSoundB
+};
+static_assert(sizeof(MovieSectorHead) == 4);
+
 // The first bytes of a video sector's user data.
 struct StrVideoHeader {
     uint16_t magic;         // kMovieWord
@@ -93,15 +100,15 @@ constexpr LayoutRule kLayoutRules[] = {
 // Sound filters: the weights of the previous and the one-before sample, in 64ths.
 constexpr int32_t kAdpcmFilters[5][2] = {{0, 0}, {60, 0}, {115, -52}, {98, -55}, {122, -60}};
 
-uint16_t read_word(const uint8_t *p) {
-    uint16_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
+MovieSectorHead head_of(const uint8_t *user) {
+    MovieSectorHead h;
+    std::memcpy(&h, user, sizeof h);
+    return h;
 }
 
 bool is_movie_sector(const uint8_t *user) {
-    const uint16_t type = read_word(user + 2);
-    return read_word(user) == kMovieWord && (type == kTypeSoundA || type == kTypeSoundB || type == kTypeVideo);
+    const MovieSectorHead h = head_of(user);
+    return h.magic == kMovieWord && (h.type == kTypeSoundA || h.type == kTypeSoundB || h.type == kTypeVideo);
 }
 
 bool matches(const LayoutRule &rule, const uint8_t *head, size_t got) {
@@ -250,16 +257,17 @@ int take_sound(Conversion &c, const uint8_t *user, const TeskSoundHeader &h) {
 
 // -1 fails the conversion, 0 goes on.
 int take_sector(Conversion &c, const uint8_t *user) {
-    if (read_word(user) != kMovieWord) {
+    const MovieSectorHead head = head_of(user);
+    if (head.magic != kMovieWord) {
         c.ignored = true;
         return 0;
     }
-    TeskSoundHeader sound;
-    std::memcpy(&sound, user, sizeof sound);
-    if (sound.type == kTypeVideo) {
+    if (head.type == kTypeVideo) {
         return take_video(c, user);
     }
-    if ((sound.type == kTypeSoundA || sound.type == kTypeSoundB) && is_sound_sector(sound)) {
+    TeskSoundHeader sound;
+    std::memcpy(&sound, user, sizeof sound);
+    if ((head.type == kTypeSoundA || head.type == kTypeSoundB) && is_sound_sector(sound)) {
         return take_sound(c, user, sound);
     }
     c.ignored = true;
