@@ -1,6 +1,6 @@
 // Stand-in for the host volumes until they are built here: the master level is stored and reaches no
 // audio stream, the music and sound-effect levels reach no sound driver, and a movie's audio stream is
-// not registered, so the settings menu does not pause it and the movie plays at full level.
+// not registered, so the master volume does not reach it and the settings menu does not pause it.
 #include "src/audio/volume.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include <SDL3/SDL.h>
 
 #include <chrono>
-#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -37,6 +36,7 @@ TEST(MovieAudioDevice, PublishedFramesReachTheDeviceThroughTheGains) {
     SDL_AudioSpec device{};
     int device_frames = 0;
     ASSERT_TRUE(SDL_GetAudioDeviceFormat(SDL_GetAudioStreamDevice(stream), &device, &device_frames));
+    // The file holds the device's samples as they are: the stream must not have to convert them.
     ASSERT_EQ(kSpec.format, device.format);
     ASSERT_EQ(kSpec.channels, device.channels);
     ASSERT_EQ(kSpec.freq, device.freq);
@@ -59,34 +59,33 @@ TEST(MovieAudioDevice, PublishedFramesReachTheDeviceThroughTheGains) {
             EXPECT_EQ(0, kesh_movie_audio_output_failed(output));
         }
     }
-    // Everything published, and a device buffer or two of silence after it.
-    const auto wanted = static_cast<std::uintmax_t>((pcm.size() / 2 + 4 * static_cast<size_t>(device_frames)) * 4);
+    // The frames the device played, silence left out: where publishing fell behind the device (the test
+    // runs beside others), it played silence in between, which is not what this test is about.
+    auto played = [&file] {
+        const Bytes raw = read_file(file);
+        std::vector<int16_t> sound;
+        for (size_t at = 0; at + 4 <= raw.size(); at += 4) {
+            const auto l = static_cast<int16_t>(read_u16le(raw.data() + at));
+            const auto r = static_cast<int16_t>(read_u16le(raw.data() + at + 2));
+            if (l != 0 || r != 0) {
+                sound.push_back(l);
+                sound.push_back(r);
+            }
+        }
+        return sound;
+    };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    std::error_code ec;
-    while (std::filesystem::file_size(file, ec) < wanted && std::chrono::steady_clock::now() < deadline) {
+    while (played().size() < pcm.size() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(0, kesh_movie_audio_output_destroy(output));
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 
-    const Bytes raw = read_file(file);
-    std::vector<int16_t> played(raw.size() / 2);
-    for (size_t i = 0; i < played.size(); ++i) {
-        played[i] = static_cast<int16_t>(read_u16le(raw.data() + 2 * i));
-    }
-    // The device played silence until it was resumed.
-    size_t first = 0;
-    while (first < played.size() && played[first] == 0) {
-        ++first;
-    }
-    ASSERT_GE(played.size() - first, pcm.size()) << "the device played " << (played.size() - first) / 2 << " frames";
-    ASSERT_EQ(0u, first % 2);
+    const std::vector<int16_t> sound = played();
+    ASSERT_EQ(pcm.size(), sound.size()) << "the device played " << sound.size() / 2 << " frames of sound";
     for (size_t i = 0; i < pcm.size() / 2; ++i) {
-        ASSERT_EQ(pcm[2 * i + 1], played[first + 2 * i]) << "left of frame " << i;
-        ASSERT_EQ(pcm[2 * i], played[first + 2 * i + 1]) << "right of frame " << i;
-    }
-    for (size_t i = first + pcm.size(); i < played.size(); ++i) {
-        ASSERT_EQ(0, played[i]) << "after the last frame, at sample " << i;
+        ASSERT_EQ(pcm[2 * i + 1], sound[2 * i]) << "left of frame " << i;
+        ASSERT_EQ(pcm[2 * i], sound[2 * i + 1]) << "right of frame " << i;
     }
 }
 
