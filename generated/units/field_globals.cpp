@@ -37,7 +37,8 @@ static_assert(sizeof(std::declval<FieldPlayerRecord &>().head) == 4, "FieldPlaye
 static_assert(sizeof(std::declval<FieldPlayerRecord &>().actor) == 624, "FieldPlayerRecord.actor holds 1 FieldActorSlot");
 static_assert(sizeof(std::declval<FieldPlayerRecord &>().tail) == 32, "FieldPlayerRecord.tail is 32 bytes");
 static_assert(sizeof(FieldActor) == 88, "FieldActor is 88 native bytes");
-static_assert(sizeof(std::declval<FieldActor &>().leading) == 64, "FieldActor.leading is 64 bytes");
+static_assert(offsetof(FieldActor, leading) + sizeof(std::declval<FieldActor &>().leading) - offsetof(FieldActor, x) == 64,
+    "FieldActor.x to leading are 64 contiguous bytes");
 static_assert(sizeof(std::declval<FieldActor &>().frame_data) == 8, "FieldActor.frame_data is native-sized");
 static_assert(offsetof(FieldActor, unused_50) + sizeof(std::declval<FieldActor &>().unused_50) - offsetof(FieldActor, work_x) == 16,
     "FieldActor.work_x to unused_50 are 16 contiguous bytes");
@@ -60,7 +61,8 @@ static_assert(offsetof(FieldMeshTexturePart, height) + sizeof(std::declval<Field
     "FieldMeshTexturePart.x to height are 4 contiguous bytes");
 static_assert(sizeof(std::declval<FieldMeshTexturePart &>().pixels) == 8, "FieldMeshTexturePart.pixels is native-sized");
 static_assert(sizeof(FieldObjectState) == 592, "FieldObjectState is 592 native bytes");
-static_assert(sizeof(std::declval<FieldObjectState &>().head) == 100, "FieldObjectState.head is 100 bytes");
+static_assert(offsetof(FieldObjectState, effect_angle_signal) + sizeof(std::declval<FieldObjectState &>().effect_angle_signal) - offsetof(FieldObjectState, maximum_hp) == 100,
+    "FieldObjectState.maximum_hp to effect_angle_signal are 100 contiguous bytes");
 static_assert(sizeof(std::declval<FieldObjectState &>().label.name) == 8, "FieldObjectState.label.name is native-sized");
 static_assert(sizeof(std::declval<FieldObjectState &>().body) == 256, "FieldObjectState.body is 256 bytes");
 static_assert(sizeof(std::declval<FieldObjectState &>().script) == 8, "FieldObjectState.script is native-sized");
@@ -86,14 +88,17 @@ static_assert(sizeof(std::declval<FieldScriptFrame &>().pc) == 8, "FieldScriptFr
 static_assert(offsetof(FieldScriptFrame, wait) + sizeof(std::declval<FieldScriptFrame &>().wait) - offsetof(FieldScriptFrame, flags) == 8,
     "FieldScriptFrame.flags to wait are 8 contiguous bytes");
 static_assert(sizeof(FieldScriptState) == 136, "FieldScriptState is 136 native bytes");
-static_assert(sizeof(std::declval<FieldScriptState &>().head) == 8, "FieldScriptState.head is 8 bytes");
+static_assert(offsetof(FieldScriptState, depth) + sizeof(std::declval<FieldScriptState &>().depth) - offsetof(FieldScriptState, status) == 8,
+    "FieldScriptState.status to depth are 8 contiguous bytes");
 static_assert(sizeof(std::declval<FieldScriptState &>().frames) == 128, "FieldScriptState.frames holds 8 FieldScriptFrame");
 static_assert(sizeof(FieldActorRecord) == 184, "FieldActorRecord is 184 native bytes");
-static_assert(sizeof(std::declval<FieldActorRecord &>().head) == 40, "FieldActorRecord.head is 40 bytes");
+static_assert(offsetof(FieldActorRecord, scripts) + sizeof(std::declval<FieldActorRecord &>().scripts) - offsetof(FieldActorRecord, id) == 40,
+    "FieldActorRecord.id to scripts are 40 contiguous bytes");
 static_assert(sizeof(std::declval<FieldActorRecord &>().script) == 136, "FieldActorRecord.script holds 1 FieldScriptState");
 static_assert(sizeof(std::declval<FieldActorRecord &>().flags) == 4, "FieldActorRecord.flags is 4 bytes");
 static_assert(sizeof(FieldRuntimeContext) == 4528, "FieldRuntimeContext is 4528 native bytes");
-static_assert(sizeof(std::declval<FieldRuntimeContext &>().head) == 1072, "FieldRuntimeContext.head is 1072 bytes");
+static_assert(offsetof(FieldRuntimeContext, after_state) + sizeof(std::declval<FieldRuntimeContext &>().after_state) - offsetof(FieldRuntimeContext, script_words) == 1072,
+    "FieldRuntimeContext.script_words to after_state are 1072 contiguous bytes");
 static_assert(sizeof(std::declval<FieldRuntimeContext &>().actors) == 2944, "FieldRuntimeContext.actors holds 16 FieldActorRecord");
 static_assert(sizeof(std::declval<FieldRuntimeContext &>().events) == 368, "FieldRuntimeContext.events holds 2 FieldActorRecord");
 static_assert(sizeof(std::declval<FieldRuntimeContext &>().script) == 136, "FieldRuntimeContext.script holds 1 FieldScriptState");
@@ -203,10 +208,10 @@ alignas(8) unsigned char kesh_unit_storage_g_field_equipment_status_flags[64] __
 KeshUnitCode kesh_unit_storage_g_field_action_handlers[8] __asm__("g_field_action_handlers");
 alignas(8) unsigned char kesh_unit_storage_g_field_element_resist_slots[8] __asm__("g_field_element_resist_slots");
 alignas(8) unsigned char kesh_unit_storage_g_field_on_hit_statuses[32] __asm__("g_field_on_hit_statuses");
-alignas(8) unsigned char kesh_unit_storage_g_field_weapon_type_conflicts[12] __asm__("g_field_weapon_type_conflicts");
-alignas(8) unsigned char kesh_unit_storage_g_field_armor_type_conflicts[12] __asm__("g_field_armor_type_conflicts");
+uint8_t g_field_weapon_type_conflicts[12];
+uint8_t g_field_armor_type_conflicts[12];
 alignas(8) unsigned char kesh_unit_storage_g_field_bare_hands_item[64] __asm__("g_field_bare_hands_item");
-alignas(8) unsigned char kesh_unit_storage_g_field_stat_modifier_values[16] __asm__("g_field_stat_modifier_values");
+int8_t g_field_stat_modifier_values[16];
 KeshUnitCode kesh_unit_storage_g_field_script_op_table[64] __asm__("g_field_script_op_table");
 KeshUnitCode kesh_unit_storage_g_field_script_pair_op_table[32] __asm__("g_field_script_pair_op_table");
 KeshUnitCode kesh_unit_storage_g_field_script_ext_op_table[16] __asm__("g_field_script_ext_op_table");
@@ -333,7 +338,7 @@ void *kesh_unit_storage_g_field_cd_buffer __asm__("g_field_cd_buffer");
 alignas(8) unsigned char kesh_unit_storage_g_field_resource_queue[64] __asm__("g_field_resource_queue");
 alignas(8) unsigned char kesh_unit_storage_g_field_loading_resource[4] __asm__("g_field_loading_resource");
 alignas(8) unsigned char kesh_unit_storage_g_field_scene_data_buffer[18472] __asm__("g_field_scene_data_buffer");
-alignas(8) unsigned char kesh_unit_storage_g_field_party_script_pages[12288] __asm__("g_field_party_script_pages");
+uint8_t g_field_party_script_pages[3][4096];
 alignas(8) unsigned char kesh_unit_storage_g_field_pending_scene_id[4] __asm__("g_field_pending_scene_id");
 alignas(8) unsigned char kesh_unit_storage_g_field_party_palette_index[4] __asm__("g_field_party_palette_index");
 alignas(8) unsigned char kesh_unit_storage_g_field_transition_tile_bank[4] __asm__("g_field_transition_tile_bank");
@@ -483,7 +488,7 @@ alignas(8) unsigned char kesh_unit_storage_g_field_battle_entry_state[4] __asm__
 alignas(8) unsigned char kesh_unit_storage_g_field_battle_entry_changes[64] __asm__("g_field_battle_entry_changes");
 alignas(8) unsigned char kesh_unit_storage_g_field_party_reload_resource_ids[8] __asm__("g_field_party_reload_resource_ids");
 void *kesh_unit_storage_g_field_scene_state __asm__("g_field_scene_state");
-void *kesh_unit_storage_g_field_game_state __asm__("g_field_game_state");
+SavedGameLayout *g_field_game_state;
 void *kesh_unit_storage_g_field_runtime __asm__("g_field_runtime");
 FieldTextMacro g_field_text_macros[16];
 FieldRuntimeContext g_field_runtime_context;
@@ -494,6 +499,9 @@ void *kesh_unit_storage_g_field_script __asm__("g_field_script");
 void *kesh_unit_storage_g_field_item_tables __asm__("g_field_item_tables");
 void *kesh_unit_storage_g_field_item_staging __asm__("g_field_item_staging");
 static_assert(sizeof(g_field_object_flag_handlers) == 128, "g_field_object_flag_handlers is 128 native bytes");
+static_assert(sizeof(g_field_weapon_type_conflicts) == 12, "g_field_weapon_type_conflicts is 12 native bytes");
+static_assert(sizeof(g_field_armor_type_conflicts) == 12, "g_field_armor_type_conflicts is 12 native bytes");
+static_assert(sizeof(g_field_stat_modifier_values) == 16, "g_field_stat_modifier_values is 16 native bytes");
 static_assert(sizeof(g_field_actor_slots) == 49920, "g_field_actor_slots is 49920 native bytes");
 static_assert(sizeof(g_field_player_records) == 1992, "g_field_player_records is 1992 native bytes");
 static_assert(sizeof(g_field_actors) == 1144, "g_field_actors is 1144 native bytes");
@@ -503,9 +511,11 @@ static_assert(sizeof(g_field_effect_spawn_point) == 16, "g_field_effect_spawn_po
 static_assert(sizeof(g_field_mesh_texture_parts) == 432, "g_field_mesh_texture_parts is 432 native bytes");
 static_assert(sizeof(g_field_object_states) == 7696, "g_field_object_states is 7696 native bytes");
 static_assert(sizeof(g_field_fade_prims) == 14336, "g_field_fade_prims is 14336 native bytes");
+static_assert(sizeof(g_field_party_script_pages) == 12288, "g_field_party_script_pages is 12288 native bytes");
 static_assert(sizeof(g_field_actor_texts) == 48, "g_field_actor_texts is 48 native bytes");
 static_assert(sizeof(g_saved_game_ctx) == 8, "g_saved_game_ctx is 8 native bytes");
 static_assert(sizeof(g_field_menu_elements) == 192, "g_field_menu_elements is 192 native bytes");
+static_assert(sizeof(g_field_game_state) == 8, "g_field_game_state is 8 native bytes");
 static_assert(sizeof(g_field_text_macros) == 256, "g_field_text_macros is 256 native bytes");
 static_assert(sizeof(g_field_runtime_context) == 4528, "g_field_runtime_context is 4528 native bytes");
 static_assert(sizeof(g_field_battle_context) == 1312, "g_field_battle_context is 1312 native bytes");
@@ -1334,19 +1344,19 @@ void encode_g_field_on_hit_statuses(uint8_t *destination) {
 }
 
 void decode_g_field_weapon_type_conflicts(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_field_weapon_type_conflicts), source, 12);
+    std::memcpy(static_cast<void *>(&g_field_weapon_type_conflicts), source, 12);
 }
 
 void encode_g_field_weapon_type_conflicts(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_field_weapon_type_conflicts), 12);
+    std::memcpy(destination, static_cast<void *>(&g_field_weapon_type_conflicts), 12);
 }
 
 void decode_g_field_armor_type_conflicts(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_field_armor_type_conflicts), source, 12);
+    std::memcpy(static_cast<void *>(&g_field_armor_type_conflicts), source, 12);
 }
 
 void encode_g_field_armor_type_conflicts(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_field_armor_type_conflicts), 12);
+    std::memcpy(destination, static_cast<void *>(&g_field_armor_type_conflicts), 12);
 }
 
 void decode_g_field_bare_hands_item(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -1358,11 +1368,11 @@ void encode_g_field_bare_hands_item(uint8_t *destination) {
 }
 
 void decode_g_field_stat_modifier_values(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_field_stat_modifier_values), source, 16);
+    std::memcpy(static_cast<void *>(&g_field_stat_modifier_values), source, 16);
 }
 
 void encode_g_field_stat_modifier_values(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_field_stat_modifier_values), 16);
+    std::memcpy(destination, static_cast<void *>(&g_field_stat_modifier_values), 16);
 }
 
 void decode_g_field_script_op_table(const uint8_t *source, KeshUnitDecodeContext *context) {
@@ -1866,13 +1876,13 @@ void encode_g_field_player_records(uint8_t *destination) {
 }
 
 void decode_element_g_field_actors(const uint8_t *source, FieldActor &element, KeshUnitDecodeContext *context) {
-    std::memcpy(&element.leading, source + 0, 64);
+    std::memcpy(&element.x, source + 0, 64);
     kesh_unit_store_pointer(element.frame_data, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source + 64), "g_field_actors.frame_data"));
     std::memcpy(&element.work_x, source + 68, 16);
 }
 
 void encode_element_g_field_actors(const FieldActor &element, uint8_t *destination) {
-    std::memcpy(destination + 0, &element.leading, 64);
+    std::memcpy(destination + 0, &element.x, 64);
     kesh_unit_write_u32(destination + 64, kesh_unit_ps1_pointer(kesh_unit_pointer_of(element.frame_data), "g_field_actors.frame_data"));
     std::memcpy(destination + 68, &element.work_x, 16);
 }
@@ -2170,7 +2180,7 @@ void encode_g_field_fade_prim_depths(uint8_t *destination) {
 }
 
 void decode_element_g_field_object_states(const uint8_t *source, FieldObjectState &element, KeshUnitDecodeContext *context) {
-    std::memcpy(&element.head, source + 0, 100);
+    std::memcpy(&element.maximum_hp, source + 0, 100);
     kesh_unit_store_pointer(element.label.name, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source + 100), "g_field_object_states.label.name"));
     std::memcpy(&element.body, source + 104, 256);
     kesh_unit_store_pointer(element.script, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source + 360), "g_field_object_states.script"));
@@ -2180,7 +2190,7 @@ void decode_element_g_field_object_states(const uint8_t *source, FieldObjectStat
 }
 
 void encode_element_g_field_object_states(const FieldObjectState &element, uint8_t *destination) {
-    std::memcpy(destination + 0, &element.head, 100);
+    std::memcpy(destination + 0, &element.maximum_hp, 100);
     kesh_unit_write_u32(destination + 100, kesh_unit_ps1_pointer(kesh_unit_pointer_of(element.label.name), "g_field_object_states.label.name"));
     std::memcpy(destination + 104, &element.body, 256);
     kesh_unit_write_u32(destination + 360, kesh_unit_ps1_pointer(kesh_unit_pointer_of(element.script), "g_field_object_states.script"));
@@ -2608,11 +2618,11 @@ void encode_g_field_scene_data_buffer(uint8_t *destination) {
 }
 
 void decode_g_field_party_script_pages(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_field_party_script_pages), source, 12288);
+    std::memcpy(static_cast<void *>(&g_field_party_script_pages), source, 12288);
 }
 
 void encode_g_field_party_script_pages(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_field_party_script_pages), 12288);
+    std::memcpy(destination, static_cast<void *>(&g_field_party_script_pages), 12288);
 }
 
 void decode_g_field_pending_scene_id(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -3844,11 +3854,11 @@ void encode_g_field_scene_state(uint8_t *destination) {
 }
 
 void decode_g_field_game_state(const uint8_t *source, KeshUnitDecodeContext *context) {
-    kesh_unit_store_pointer(kesh_unit_storage_g_field_game_state, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_field_game_state"));
+    kesh_unit_store_pointer(g_field_game_state, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_field_game_state"));
 }
 
 void encode_g_field_game_state(uint8_t *destination) {
-    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(kesh_unit_storage_g_field_game_state), "g_field_game_state"));
+    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(g_field_game_state), "g_field_game_state"));
 }
 
 void decode_g_field_runtime(const uint8_t *source, KeshUnitDecodeContext *context) {
@@ -3882,15 +3892,15 @@ void encode_g_field_text_macros(uint8_t *destination) {
 }
 
 void decode_element_g_field_runtime_context(const uint8_t *source, FieldRuntimeContext &element, KeshUnitDecodeContext *context) {
-    std::memcpy(&element.head, source + 0, 1072);
+    std::memcpy(&element.script_words, source + 0, 1072);
     for (size_t i0 = 0; i0 < 16; ++i0) {
         auto &e0 = element.actors[i0];
         const uint8_t *s0 = source + 1072 + i0 * 148;
-        std::memcpy(&e0.head, s0 + 0, 40);
+        std::memcpy(&e0.id, s0 + 0, 40);
         for (size_t i1 = 0; i1 < 1; ++i1) {
             auto &e1 = e0.script;
             const uint8_t *s1 = s0 + 40 + i1 * 104;
-            std::memcpy(&e1.head, s1 + 0, 8);
+            std::memcpy(&e1.status, s1 + 0, 8);
             for (size_t i2 = 0; i2 < 8; ++i2) {
                 auto &e2 = e1.frames[i2];
                 const uint8_t *s2 = s1 + 8 + i2 * 12;
@@ -3903,11 +3913,11 @@ void decode_element_g_field_runtime_context(const uint8_t *source, FieldRuntimeC
     for (size_t i0 = 0; i0 < 2; ++i0) {
         auto &e0 = element.events[i0];
         const uint8_t *s0 = source + 3440 + i0 * 148;
-        std::memcpy(&e0.head, s0 + 0, 40);
+        std::memcpy(&e0.id, s0 + 0, 40);
         for (size_t i1 = 0; i1 < 1; ++i1) {
             auto &e1 = e0.script;
             const uint8_t *s1 = s0 + 40 + i1 * 104;
-            std::memcpy(&e1.head, s1 + 0, 8);
+            std::memcpy(&e1.status, s1 + 0, 8);
             for (size_t i2 = 0; i2 < 8; ++i2) {
                 auto &e2 = e1.frames[i2];
                 const uint8_t *s2 = s1 + 8 + i2 * 12;
@@ -3920,7 +3930,7 @@ void decode_element_g_field_runtime_context(const uint8_t *source, FieldRuntimeC
     for (size_t i0 = 0; i0 < 1; ++i0) {
         auto &e0 = element.script;
         const uint8_t *s0 = source + 3736 + i0 * 104;
-        std::memcpy(&e0.head, s0 + 0, 8);
+        std::memcpy(&e0.status, s0 + 0, 8);
         for (size_t i1 = 0; i1 < 8; ++i1) {
             auto &e1 = e0.frames[i1];
             const uint8_t *s1 = s0 + 8 + i1 * 12;
@@ -3932,15 +3942,15 @@ void decode_element_g_field_runtime_context(const uint8_t *source, FieldRuntimeC
 }
 
 void encode_element_g_field_runtime_context(const FieldRuntimeContext &element, uint8_t *destination) {
-    std::memcpy(destination + 0, &element.head, 1072);
+    std::memcpy(destination + 0, &element.script_words, 1072);
     for (size_t i0 = 0; i0 < 16; ++i0) {
         auto &e0 = element.actors[i0];
         uint8_t *s0 = destination + 1072 + i0 * 148;
-        std::memcpy(s0 + 0, &e0.head, 40);
+        std::memcpy(s0 + 0, &e0.id, 40);
         for (size_t i1 = 0; i1 < 1; ++i1) {
             auto &e1 = e0.script;
             uint8_t *s1 = s0 + 40 + i1 * 104;
-            std::memcpy(s1 + 0, &e1.head, 8);
+            std::memcpy(s1 + 0, &e1.status, 8);
             for (size_t i2 = 0; i2 < 8; ++i2) {
                 auto &e2 = e1.frames[i2];
                 uint8_t *s2 = s1 + 8 + i2 * 12;
@@ -3953,11 +3963,11 @@ void encode_element_g_field_runtime_context(const FieldRuntimeContext &element, 
     for (size_t i0 = 0; i0 < 2; ++i0) {
         auto &e0 = element.events[i0];
         uint8_t *s0 = destination + 3440 + i0 * 148;
-        std::memcpy(s0 + 0, &e0.head, 40);
+        std::memcpy(s0 + 0, &e0.id, 40);
         for (size_t i1 = 0; i1 < 1; ++i1) {
             auto &e1 = e0.script;
             uint8_t *s1 = s0 + 40 + i1 * 104;
-            std::memcpy(s1 + 0, &e1.head, 8);
+            std::memcpy(s1 + 0, &e1.status, 8);
             for (size_t i2 = 0; i2 < 8; ++i2) {
                 auto &e2 = e1.frames[i2];
                 uint8_t *s2 = s1 + 8 + i2 * 12;
@@ -3970,7 +3980,7 @@ void encode_element_g_field_runtime_context(const FieldRuntimeContext &element, 
     for (size_t i0 = 0; i0 < 1; ++i0) {
         auto &e0 = element.script;
         uint8_t *s0 = destination + 3736 + i0 * 104;
-        std::memcpy(s0 + 0, &e0.head, 8);
+        std::memcpy(s0 + 0, &e0.status, 8);
         for (size_t i1 = 0; i1 < 8; ++i1) {
             auto &e1 = e0.frames[i1];
             uint8_t *s1 = s0 + 8 + i1 * 12;
@@ -4164,10 +4174,10 @@ const KeshUnitGlobal globals[] = {
     {"g_field_action_handlers", 0x800F06A8, 32, static_cast<void *>(&kesh_unit_storage_g_field_action_handlers), 64, 0, 4, 8, decode_g_field_action_handlers, encode_g_field_action_handlers},
     {"g_field_element_resist_slots", 0x800F06C8, 8, static_cast<void *>(&kesh_unit_storage_g_field_element_resist_slots), 8, 1, 0, 0, decode_g_field_element_resist_slots, encode_g_field_element_resist_slots},
     {"g_field_on_hit_statuses", 0x800F06D0, 32, static_cast<void *>(&kesh_unit_storage_g_field_on_hit_statuses), 32, 1, 0, 0, decode_g_field_on_hit_statuses, encode_g_field_on_hit_statuses},
-    {"g_field_weapon_type_conflicts", 0x800F06F0, 12, static_cast<void *>(&kesh_unit_storage_g_field_weapon_type_conflicts), 12, 1, 0, 0, decode_g_field_weapon_type_conflicts, encode_g_field_weapon_type_conflicts},
-    {"g_field_armor_type_conflicts", 0x800F06FC, 12, static_cast<void *>(&kesh_unit_storage_g_field_armor_type_conflicts), 12, 1, 0, 0, decode_g_field_armor_type_conflicts, encode_g_field_armor_type_conflicts},
+    {"g_field_weapon_type_conflicts", 0x800F06F0, 12, static_cast<void *>(&g_field_weapon_type_conflicts), 12, 1, 0, 0, decode_g_field_weapon_type_conflicts, encode_g_field_weapon_type_conflicts},
+    {"g_field_armor_type_conflicts", 0x800F06FC, 12, static_cast<void *>(&g_field_armor_type_conflicts), 12, 1, 0, 0, decode_g_field_armor_type_conflicts, encode_g_field_armor_type_conflicts},
     {"g_field_bare_hands_item", 0x800F0708, 64, static_cast<void *>(&kesh_unit_storage_g_field_bare_hands_item), 64, 1, 0, 0, decode_g_field_bare_hands_item, encode_g_field_bare_hands_item},
-    {"g_field_stat_modifier_values", 0x800F0748, 16, static_cast<void *>(&kesh_unit_storage_g_field_stat_modifier_values), 16, 1, 0, 0, decode_g_field_stat_modifier_values, encode_g_field_stat_modifier_values},
+    {"g_field_stat_modifier_values", 0x800F0748, 16, static_cast<void *>(&g_field_stat_modifier_values), 16, 1, 0, 0, decode_g_field_stat_modifier_values, encode_g_field_stat_modifier_values},
     {"g_field_script_op_table", 0x800F0758, 256, static_cast<void *>(&kesh_unit_storage_g_field_script_op_table), 512, 0, 4, 8, decode_g_field_script_op_table, encode_g_field_script_op_table},
     {"g_field_script_pair_op_table", 0x800F0858, 128, static_cast<void *>(&kesh_unit_storage_g_field_script_pair_op_table), 256, 0, 4, 8, decode_g_field_script_pair_op_table, encode_g_field_script_pair_op_table},
     {"g_field_script_ext_op_table", 0x800F08D8, 64, static_cast<void *>(&kesh_unit_storage_g_field_script_ext_op_table), 128, 0, 4, 8, decode_g_field_script_ext_op_table, encode_g_field_script_ext_op_table},
@@ -4294,7 +4304,7 @@ const KeshUnitGlobal globals[] = {
     {"g_field_resource_queue", 0x8010CAE8, 64, static_cast<void *>(&kesh_unit_storage_g_field_resource_queue), 64, 1, 0, 0, decode_g_field_resource_queue, encode_g_field_resource_queue},
     {"g_field_loading_resource", 0x8010CB28, 4, static_cast<void *>(&kesh_unit_storage_g_field_loading_resource), 4, 1, 0, 0, decode_g_field_loading_resource, encode_g_field_loading_resource},
     {"g_field_scene_data_buffer", 0x8010CB30, 18472, static_cast<void *>(&kesh_unit_storage_g_field_scene_data_buffer), 18472, 1, 0, 0, decode_g_field_scene_data_buffer, encode_g_field_scene_data_buffer},
-    {"g_field_party_script_pages", 0x80111358, 12288, static_cast<void *>(&kesh_unit_storage_g_field_party_script_pages), 12288, 1, 0, 0, decode_g_field_party_script_pages, encode_g_field_party_script_pages},
+    {"g_field_party_script_pages", 0x80111358, 12288, static_cast<void *>(&g_field_party_script_pages), 12288, 1, 0, 0, decode_g_field_party_script_pages, encode_g_field_party_script_pages},
     {"g_field_pending_scene_id", 0x80114358, 4, static_cast<void *>(&kesh_unit_storage_g_field_pending_scene_id), 4, 1, 0, 0, decode_g_field_pending_scene_id, encode_g_field_pending_scene_id},
     {"g_field_party_palette_index", 0x8011435C, 4, static_cast<void *>(&kesh_unit_storage_g_field_party_palette_index), 4, 1, 0, 0, decode_g_field_party_palette_index, encode_g_field_party_palette_index},
     {"g_field_transition_tile_bank", 0x80114360, 4, static_cast<void *>(&kesh_unit_storage_g_field_transition_tile_bank), 4, 1, 0, 0, decode_g_field_transition_tile_bank, encode_g_field_transition_tile_bank},
@@ -4444,7 +4454,7 @@ const KeshUnitGlobal globals[] = {
     {"g_field_battle_entry_changes", 0x8011F5B0, 64, static_cast<void *>(&kesh_unit_storage_g_field_battle_entry_changes), 64, 1, 0, 0, decode_g_field_battle_entry_changes, encode_g_field_battle_entry_changes},
     {"g_field_party_reload_resource_ids", 0x8011F5F0, 8, static_cast<void *>(&kesh_unit_storage_g_field_party_reload_resource_ids), 8, 1, 0, 0, decode_g_field_party_reload_resource_ids, encode_g_field_party_reload_resource_ids},
     {"g_field_scene_state", 0x8011F5F8, 4, static_cast<void *>(&kesh_unit_storage_g_field_scene_state), 8, 0, 0, 0, decode_g_field_scene_state, encode_g_field_scene_state},
-    {"g_field_game_state", 0x8011F5FC, 4, static_cast<void *>(&kesh_unit_storage_g_field_game_state), 8, 0, 0, 0, decode_g_field_game_state, encode_g_field_game_state},
+    {"g_field_game_state", 0x8011F5FC, 4, static_cast<void *>(&g_field_game_state), 8, 0, 0, 0, decode_g_field_game_state, encode_g_field_game_state},
     {"g_field_runtime", 0x8011F600, 4, static_cast<void *>(&kesh_unit_storage_g_field_runtime), 8, 0, 0, 0, decode_g_field_runtime, encode_g_field_runtime},
     {"g_field_text_macros", 0x8011F608, 128, static_cast<void *>(&g_field_text_macros), 256, 0, 8, 16, decode_g_field_text_macros, encode_g_field_text_macros},
     {"g_field_runtime_context", 0x8011F688, 3844, static_cast<void *>(&g_field_runtime_context), 4528, 0, 0, 0, decode_g_field_runtime_context, encode_g_field_runtime_context},

@@ -3,16 +3,24 @@
 
 #include "game/src/overlays/field/scripts/actor_events.h"
 #include "game/src/overlays/field/scripts/script_machine.h"
+#include "game/src/overlays/field/word_fields.h"
 
 #include <cstddef>
 #include <cstdint>
 
 struct FieldRuntimeContext {
-    uint8_t head[1072];  // the words scripts address, then the runtime's own state
-    FieldActorRecord actors[16];
-    FieldActorRecord events[2];
+    static constexpr uint32_t kActorCountMask = 0x0000FFFF;  // of `state`: records of `actors` in use
+    static constexpr int kActorRecords = 16;
+
+    uint8_t script_words[1024];  // the words scripts address
+    uint32_t state;
+    uint8_t after_state[44];  // the runtime's own state
+    FieldActorRecord actors[kActorRecords];
+    FieldActorRecord events[2];  // ids 128 and 129
     FieldScriptState script;
     void *trigger_table;
+
+    uint32_t actor_count() const { return word_field(state, kActorCountMask); }
 };
 
 // A text macro slot: the text and its limit in characters (255: none).
@@ -22,6 +30,9 @@ struct FieldTextMacro {
     const uint8_t *text;
 };
 
-static_assert(offsetof(FieldRuntimeContext, actors) == 1072 && offsetof(FieldRuntimeContext, script) == 4384 &&
-              offsetof(FieldRuntimeContext, trigger_table) == 4520 && sizeof(FieldRuntimeContext) == 4528);
+static_assert(offsetof(FieldRuntimeContext, state) == 1024 && offsetof(FieldRuntimeContext, actors) == 1072 &&
+              offsetof(FieldRuntimeContext, script) == 4384 && offsetof(FieldRuntimeContext, trigger_table) == 4520 &&
+              sizeof(FieldRuntimeContext) == 4528);
 static_assert(offsetof(FieldTextMacro, text) == 8 && sizeof(FieldTextMacro) == 16);
+
+extern FieldRuntimeContext g_field_runtime_context;

@@ -11,8 +11,12 @@ struct FieldScriptFrame {
 };
 
 struct FieldScriptState {
-    uint8_t head[8];  // status, depth
+    static constexpr uint32_t kRunningBit = 0x80000000;  // of `status`: set while the fetch loop runs
+
+    uint32_t status;  // owner_id, local_base, running
+    int32_t depth;    // the active frame, 0..7
     FieldScriptFrame frames[8];
 };
 
+static_assert(offsetof(FieldScriptState, depth) == 4 && offsetof(FieldScriptState, frames) == 8);
 static_assert(sizeof(FieldScriptFrame) == 16 && sizeof(FieldScriptState) == 136);
