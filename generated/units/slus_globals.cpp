@@ -85,10 +85,10 @@ alignas(8) unsigned char kesh_unit_storage_g_resident_song_buffer[16384] __asm__
 uint32_t g_previous_game_state;
 alignas(8) unsigned char kesh_unit_storage_g_playtime_vsync_origin[4] __asm__("g_playtime_vsync_origin");
 alignas(8) unsigned char kesh_unit_storage_g_current_song_handle[4] __asm__("g_current_song_handle");
-alignas(8) unsigned char kesh_unit_storage_g_game_diagnostic_status[2] __asm__("g_game_diagnostic_status");
-alignas(8) unsigned char kesh_unit_storage_g_game_diagnostic_code[2] __asm__("g_game_diagnostic_code");
-alignas(8) unsigned char kesh_unit_storage_g_game_diagnostic_arg0[2] __asm__("g_game_diagnostic_arg0");
-alignas(8) unsigned char kesh_unit_storage_g_game_diagnostic_arg1[2] __asm__("g_game_diagnostic_arg1");
+uint16_t g_game_diagnostic_status;
+uint16_t g_game_diagnostic_code;
+uint16_t g_game_diagnostic_arg0;
+uint16_t g_game_diagnostic_arg1;
 alignas(8) unsigned char kesh_unit_storage_g_field_music_id[4] __asm__("g_field_music_id");
 alignas(8) unsigned char kesh_unit_storage_g_field_player_map_position[4] __asm__("g_field_player_map_position");
 alignas(8) unsigned char kesh_unit_storage_g_field_object_id[4] __asm__("g_field_object_id");
@@ -117,6 +117,10 @@ alignas(8) unsigned char kesh_unit_storage_g_tesk_effect_voice_masks[12] __asm__
 static_assert(sizeof(g_game_state) == 4, "g_game_state is 4 native bytes");
 static_assert(sizeof(g_field_entry_scene) == 4, "g_field_entry_scene is 4 native bytes");
 static_assert(sizeof(g_previous_game_state) == 4, "g_previous_game_state is 4 native bytes");
+static_assert(sizeof(g_game_diagnostic_status) == 2, "g_game_diagnostic_status is 2 native bytes");
+static_assert(sizeof(g_game_diagnostic_code) == 2, "g_game_diagnostic_code is 2 native bytes");
+static_assert(sizeof(g_game_diagnostic_arg0) == 2, "g_game_diagnostic_arg0 is 2 native bytes");
+static_assert(sizeof(g_game_diagnostic_arg1) == 2, "g_game_diagnostic_arg1 is 2 native bytes");
 static_assert(sizeof(g_tesk_seq_channels) == 10240, "g_tesk_seq_channels is 10240 native bytes");
 static_assert(sizeof(g_sfx_channels) == 3840, "g_sfx_channels is 3840 native bytes");
 static_assert(sizeof(g_tesk_seq_master_state) == 128, "g_tesk_seq_master_state is 128 native bytes");
@@ -622,10 +626,10 @@ const KeshUnitGlobal globals[] = {
     {"g_previous_game_state", 0x80043120, 4, static_cast<void *>(&g_previous_game_state), 4, 1, 0, 0, nullptr, nullptr},
     {"g_playtime_vsync_origin", 0x80043124, 4, static_cast<void *>(&kesh_unit_storage_g_playtime_vsync_origin), 4, 1, 0, 0, nullptr, nullptr},
     {"g_current_song_handle", 0x80043128, 4, static_cast<void *>(&kesh_unit_storage_g_current_song_handle), 4, 1, 0, 0, nullptr, nullptr},
-    {"g_game_diagnostic_status", 0x8004312C, 2, static_cast<void *>(&kesh_unit_storage_g_game_diagnostic_status), 2, 1, 0, 0, nullptr, nullptr},
-    {"g_game_diagnostic_code", 0x8004312E, 2, static_cast<void *>(&kesh_unit_storage_g_game_diagnostic_code), 2, 1, 0, 0, nullptr, nullptr},
-    {"g_game_diagnostic_arg0", 0x80043130, 2, static_cast<void *>(&kesh_unit_storage_g_game_diagnostic_arg0), 2, 1, 0, 0, nullptr, nullptr},
-    {"g_game_diagnostic_arg1", 0x80043132, 2, static_cast<void *>(&kesh_unit_storage_g_game_diagnostic_arg1), 2, 1, 0, 0, nullptr, nullptr},
+    {"g_game_diagnostic_status", 0x8004312C, 2, static_cast<void *>(&g_game_diagnostic_status), 2, 1, 0, 0, nullptr, nullptr},
+    {"g_game_diagnostic_code", 0x8004312E, 2, static_cast<void *>(&g_game_diagnostic_code), 2, 1, 0, 0, nullptr, nullptr},
+    {"g_game_diagnostic_arg0", 0x80043130, 2, static_cast<void *>(&g_game_diagnostic_arg0), 2, 1, 0, 0, nullptr, nullptr},
+    {"g_game_diagnostic_arg1", 0x80043132, 2, static_cast<void *>(&g_game_diagnostic_arg1), 2, 1, 0, 0, nullptr, nullptr},
     {"g_field_music_id", 0x80043134, 4, static_cast<void *>(&kesh_unit_storage_g_field_music_id), 4, 1, 0, 0, nullptr, nullptr},
     {"g_field_player_map_position", 0x80043138, 4, static_cast<void *>(&kesh_unit_storage_g_field_player_map_position), 4, 1, 0, 0, nullptr, nullptr},
     {"g_field_object_id", 0x8004313C, 4, static_cast<void *>(&kesh_unit_storage_g_field_object_id), 4, 1, 0, 0, nullptr, nullptr},

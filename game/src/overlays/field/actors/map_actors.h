@@ -70,3 +70,14 @@ static_assert(offsetof(FieldPlayerRecord, actor) == 8 && sizeof(FieldPlayerRecor
 inline constexpr int kFieldActors = 13;
 extern FieldActor g_field_actors[kFieldActors];
 extern FieldObjectState g_field_object_states[kFieldActors];
+
+// Key-addressed operations: the first object state holding the key names the actor. A key that no object
+// holds gives -1, or the all-ones pointer for pointer results (not null), and changes nothing.
+inline bool field_is_no_actor(const void *found) { return reinterpret_cast<uintptr_t>(found) == UINTPTR_MAX; }
+FieldActor *field_lookup_actor(int32_t key);
+FieldObjectState *field_find_object_state(int32_t key);
+// Position in map units; stored × 256.
+int32_t field_set_actor_position(int32_t key, int32_t x, int32_t y, int32_t z);
+// 1 when the looker faces the target, 0 when not.
+int32_t field_actor_faces_actor(int32_t key, int32_t target_key);
+int32_t field_stop_actor(int32_t key);

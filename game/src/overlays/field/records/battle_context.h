@@ -28,3 +28,8 @@ struct FieldBattleContext {
 
 static_assert(sizeof(FieldStatusRecord) == 112);
 static_assert(offsetof(FieldBattleContext, records) == 72 && sizeof(FieldBattleContext) == 1312);
+
+struct FieldObjectState;
+
+// Heals the object up to its maximum hit points.
+void field_heal_status(FieldObjectState *state, uint32_t amount);

@@ -38,3 +38,7 @@ struct FieldActorRecord {
 static_assert(offsetof(FieldActorRecord, event) == 4 && offsetof(FieldActorRecord, enabled_events) == 6 &&
               offsetof(FieldActorRecord, scripts) == 8 && offsetof(FieldActorRecord, script) == 40 &&
               offsetof(FieldActorRecord, flags) == 176 && sizeof(FieldActorRecord) == 184);
+
+// Runs event `event` of the record with that owner key at once, with `argument` as its event argument; the
+// event number, or -1 when nothing ran.
+int32_t field_run_actor_event(int32_t key, int32_t event, int32_t argument);

@@ -1,0 +1,44 @@
+#pragma once
+// Small services of the field that the records and others share: scene resources by id, the word copy, the
+// keyed list order, distances, healing by a fraction, the party script pages and the distance bucket.
+
+#include "game/src/overlays/field/actors/map_actors.h"
+
+#include <cstdint>
+
+struct FieldKeyedPair {
+    int32_t id;
+    int32_t distance;
+};
+
+struct FieldKeyedList {
+    static constexpr int32_t kEntries = 16;
+
+    int32_t count;
+    FieldKeyedPair entries[kEntries];
+};
+
+static_assert(sizeof(FieldKeyedList) == 132);
+
+// The party members' script pages: three pages of 4,096 bytes from the field image.
+inline constexpr int32_t kFieldPartyScriptPages = 3;
+inline constexpr uint32_t kFieldPartyScriptPageBytes = 4096;
+extern uint8_t g_field_party_script_pages[kFieldPartyScriptPages][kFieldPartyScriptPageBytes];
+
+// The first resource of the scene's record table with that id, or null (with a diagnostic).
+void *field_find_resource(int32_t id);
+// Copies bytes / 4 words in ascending order as a forward loop does; with no source, writes zero words.
+void field_copy_words(const void *source, void *destination, int32_t bytes);
+// Puts the nearest entry first and the others in falling distance; the count.
+int32_t field_sort_keyed_list(FieldKeyedList *list);
+int32_t field_distance_xz(const FieldActor *a, const FieldActor *b);
+// -1 when the object's stored target lies strictly inside the box around the actor's position, else 0.
+int32_t field_is_actor_near_stored_position(int32_t key, int32_t half_width, int32_t half_depth);
+// Heals the object by fraction / 256 of its maximum hit points.
+void field_restore_actor_capacity_fraction(int32_t key, int32_t fraction);
+// Addresses inside page 0..2; null when the page's tables do not lead to a place inside the page.
+const uint8_t *field_get_party_event_script(int32_t page, int32_t entry);
+const uint8_t *field_get_party_private_script(int32_t page, int32_t entry);
+const uint8_t *field_get_party_action(int32_t page, int32_t index);
+// The golem's column choice: a weighted draw around the actor's distance from the companion, 0..5.
+int32_t field_select_distance_bucket(int32_t key);

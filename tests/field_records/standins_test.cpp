@@ -1,0 +1,34 @@
+// The records' neighbours not built yet: each stand-in names itself and stops the field.
+#include "game/src/overlays/field/actors/map_actors.h"
+#include "game/src/overlays/field/records/battle_context.h"
+#include "game/src/overlays/field/scripts/actor_events.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+TEST(FieldRecordsStandIns, NeighboursNotBuiltYetStopTheField) {
+    struct Case {
+        const char *line;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"The map actors \\(field_lookup_actor\\) aren't built yet", [] { field_lookup_actor(0); }},
+        {"The map actors \\(field_find_object_state\\) aren't built yet", [] { field_find_object_state(0); }},
+        {"The map actors \\(field_set_actor_position\\) aren't built yet", [] { field_set_actor_position(0, 0, 0, 0); }},
+        {"The map actors \\(field_actor_faces_actor\\) aren't built yet", [] { field_actor_faces_actor(6, 3); }},
+        {"The map actors \\(field_stop_actor\\) aren't built yet", [] { field_stop_actor(0); }},
+        {"The script runtime \\(field_run_actor_event\\) isn't built yet", [] { field_run_actor_event(3, 7, 1); }},
+        {"The battle's status records \\(field_heal_status\\) aren't built yet", [] { field_heal_status(nullptr, 1); }},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EXIT(c.call(), ::testing::ExitedWithCode(3),
+                    std::string("\\[kesh-native\\] FIELD stopped: ") + c.line + ", so the field stops here\\.")
+            << c.line;
+    }
+}
+
+}  // namespace
