@@ -224,9 +224,11 @@ TEST_F(ActorRecords, TheNearestFacedItemIsTheClosestSpawnedRecordTheHeroFaces) {
     const Case cases[] = {
         {"no hero", false, {{3, 70, true, true, true, 100, 0}}, 255},
         {"nothing faced", true, {{3, 70, true, true, false, 100, 0}}, 255},
-        {"the nearer of two",
+        {"the nearest of three",
          true,
-         {{3, 70, true, true, true, 5000, 0}, {8, 71, true, true, true, -300, 400}, {15, 72, true, true, true, 0, -2000}},
+         {{3, 70, true, true, true, 5000, 0},
+          {8, 71, true, true, true, -300, 400},
+          {15, 72, true, true, true, 0, -2000}},
          71},
         {"not spawned or not active",
          true,

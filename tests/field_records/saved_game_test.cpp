@@ -459,9 +459,21 @@ TEST_F(SavedGame, APatternedImageRoundTripsThroughEveryNamedField) {
     EXPECT_TRUE(holds(original));
 }
 
-TEST_F(SavedGame, WrittenFieldsLandAtTheirDocumentedPlaces) {
-    // A few fields written through the record reach the image's documented bytes.
+TEST_F(SavedGame, NamedValuesMeetTheRecordAtTheirDocumentedPlaces) {
+    // An image written from named values reads back through the record...
+    SaveImage written(3);
+    written.text("characters[0].name", "Kesh").set("money", 123456).set("characters[0].stats[5].points", 396);
+    written.set("items[7].info.category", FIELD_ITEM_CATEGORY_INSTRUMENT).set("words[104]", -2);
+    put(written);
     SavedGameLayout &saved = kesh_saved_game_record();
+    EXPECT_STREQ("Kesh", reinterpret_cast<const char *>(saved.characters[0].name));
+    EXPECT_EQ(123456u, saved.money);
+    EXPECT_EQ(396u, saved.characters[0].stats[5].points());
+    EXPECT_EQ(99u, saved.characters[0].stats[5].bare());
+    EXPECT_EQ(FIELD_ITEM_CATEGORY_INSTRUMENT, saved.items[7].info.category());
+    EXPECT_EQ(-2, saved.words[104]);
+
+    // ...and fields written through the record reach the image's documented bytes.
     saved.money = 9'999'999;
     saved.characters[1].progress.set_level(42);
     saved.characters[2].equipment[3].info.set_item_type(11);

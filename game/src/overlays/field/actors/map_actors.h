@@ -64,7 +64,8 @@ static_assert(offsetof(FieldObjectState, current_hp) == 4 && offsetof(FieldObjec
               offsetof(FieldObjectState, flags) == 12 && offsetof(FieldObjectState, group) == 16 &&
               offsetof(FieldObjectState, key) == 20 && offsetof(FieldObjectState, target_x) == 80 &&
               offsetof(FieldObjectState, target_z) == 88 && offsetof(FieldObjectState, label) == 104 &&
-              offsetof(FieldObjectState, script) == 368 && offsetof(FieldObjectState, collision_node) == 424 && sizeof(FieldObjectState) == 592);
+              offsetof(FieldObjectState, script) == 368 && offsetof(FieldObjectState, collision_node) == 424 &&
+              sizeof(FieldObjectState) == 592);
 static_assert(offsetof(FieldPlayerRecord, actor) == 8 && sizeof(FieldPlayerRecord) == 664);
 
 inline constexpr int kFieldActors = 13;

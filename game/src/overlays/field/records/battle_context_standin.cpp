@@ -4,5 +4,6 @@
 #include "src/field/field_run.h"
 
 void field_heal_status(FieldObjectState *, uint32_t) {
-    kesh_native_field_fail("The battle's status records (field_heal_status) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The battle's status records (field_heal_status) aren't built yet, so the field stops here.");
 }

@@ -103,7 +103,8 @@ void field_refresh_equipment_stats(FieldCharacterRecord *character) {
             continue;
         }
         for (size_t k = 0; k < std::size(character->equipment_totals); ++k) {
-            character->equipment_totals[k] = static_cast<uint16_t>(character->equipment_totals[k] + armor.derived.values[k]);
+            uint16_t &total = character->equipment_totals[k];
+            total = static_cast<uint16_t>(total + armor.derived.values[k]);
         }
     }
 }

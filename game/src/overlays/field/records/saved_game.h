@@ -683,8 +683,9 @@ static_assert(offsetof(FieldCharacterRecord, info) == 24 && offsetof(FieldCharac
               offsetof(FieldCharacterRecord, status_immunities) == 64 &&
               offsetof(FieldCharacterRecord, weapon_flags) == 65 &&
               offsetof(FieldCharacterRecord, element_resistances) == 66 &&
-              offsetof(FieldCharacterRecord, companion_ability) == 67 && offsetof(FieldCharacterRecord, duel_wins) == 68 &&
-              offsetof(FieldCharacterRecord, duel_losses) == 70 && offsetof(FieldCharacterRecord, button_actions) == 72 &&
+              offsetof(FieldCharacterRecord, companion_ability) == 67 &&
+              offsetof(FieldCharacterRecord, duel_wins) == 68 && offsetof(FieldCharacterRecord, duel_losses) == 70 &&
+              offsetof(FieldCharacterRecord, button_actions) == 72 &&
               offsetof(FieldCharacterRecord, equipment) == 80 && offsetof(FieldCharacterRecord, instruments) == 336 &&
               sizeof(FieldCharacterRecord) == 592);
 
@@ -744,8 +745,9 @@ static_assert(offsetof(SavedGameLayout, identity) == 212 && offsetof(SavedGameLa
               offsetof(SavedGameLayout, pad26E0) == 9952 && offsetof(SavedGameLayout, menu_slots) == 9956 &&
               offsetof(SavedGameLayout, pad2914) == 10516 && offsetof(SavedGameLayout, golem_count) == 10708);
 static_assert(offsetof(SavedGameLayout, golems_created) == 10709 &&
-              offsetof(SavedGameLayout, logic_block_count) == 10710 && offsetof(SavedGameLayout, joined_golem) == 10711 &&
-              offsetof(SavedGameLayout, golem_order) == 10712 && offsetof(SavedGameLayout, golem_display_order) == 10715 &&
+              offsetof(SavedGameLayout, logic_block_count) == 10710 &&
+              offsetof(SavedGameLayout, joined_golem) == 10711 && offsetof(SavedGameLayout, golem_order) == 10712 &&
+              offsetof(SavedGameLayout, golem_display_order) == 10715 &&
               offsetof(SavedGameLayout, logic_blocks) == 10716 && offsetof(SavedGameLayout, golem_grid) == 10876 &&
               offsetof(SavedGameLayout, golem_records) == 11020 && offsetof(SavedGameLayout, joined_pet) == 12016 &&
               offsetof(SavedGameLayout, pets) == 12020 && offsetof(SavedGameLayout, encyclopedia_bits) == 12500 &&
