@@ -176,6 +176,20 @@ Accesses land() {
     return a;
 }
 
+// The members from `hp` to `companion_ability`, which characters and pets both have.
+template <typename R>
+void add_fighter(Accesses &a) {
+    VALUE(hp);
+    VALUE(power);
+    VALUE(equipment_totals);
+    BITS("stats.points", stats[i], points);
+    BITS("stats.effective", stats[i], effective);
+    VALUE(status_immunities);
+    VALUE(weapon_flags);
+    VALUE(element_resistances);
+    VALUE(companion_ability);
+}
+
 Accesses character() {
     using R = FieldCharacterRecord;
     Accesses a;
@@ -188,15 +202,7 @@ Accesses character() {
     VALUE(info.actions.skills);
     BITS("progress.level", progress, level);
     BITS("progress.experience", progress, experience);
-    VALUE(hp);
-    VALUE(power);
-    VALUE(equipment_totals);
-    BITS("stats.points", stats[i], points);
-    BITS("stats.effective", stats[i], effective);
-    VALUE(status_immunities);
-    VALUE(weapon_flags);
-    VALUE(element_resistances);
-    VALUE(companion_ability);
+    add_fighter<R>(a);
     VALUE(duel_wins);
     VALUE(duel_losses);
     VALUE(button_actions);
@@ -320,15 +326,7 @@ Accesses pet() {
     VALUE(reserved_23);
     BITS("progress.level", progress, level);
     BITS("progress.experience", progress, experience);
-    VALUE(hp);
-    VALUE(power);
-    VALUE(equipment_totals);
-    BITS("stats.points", stats[i], points);
-    BITS("stats.effective", stats[i], effective);
-    VALUE(status_immunities);
-    VALUE(weapon_flags);
-    VALUE(element_resistances);
-    VALUE(companion_ability);
+    add_fighter<R>(a);
     VALUE(weapon_id);
     VALUE(armor_ids);
     VALUE(reserved_64);
