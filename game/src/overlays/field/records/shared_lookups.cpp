@@ -6,6 +6,7 @@
 #include "game/src/overlays/field/records/battle_context.h"
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/scene/scene_data.h"
+#include "src/core/little_endian.h"
 #include "src/core/random.h"
 
 #include <algorithm>
@@ -31,12 +32,6 @@ constexpr int32_t kRandomLimit = 32767;
 // The weight of a bucket by its distance from the actor's own bucket.
 constexpr int32_t kBucketWeights[kMostBuckets] = {1024, 341, 113, 37, 12, 4};
 
-// Little-endian words of disc data.
-uint16_t le_u16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t le_u32(const uint8_t *p) {
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
 void resource_not_found(int32_t id) { record_game_diagnostic(0x8001, kResourceNotFound, id, 0); }
 
 // The bytes of the scene data buffer from the table's start on; 0 when the table lies elsewhere.
@@ -56,12 +51,12 @@ const uint8_t *party_script(int32_t page, uint32_t table, int32_t entry) {
         return nullptr;
     }
     const uint8_t *start = g_field_party_script_pages[page];
-    const int64_t t = static_cast<int32_t>(le_u32(start + 4 * table));
+    const int64_t t = kesh::le::read_s32(start + 4 * table);
     const int64_t at = t + 2 * int64_t{entry};
     if (t < 0 || at + 2 > kFieldPartyScriptPageBytes) {
         return nullptr;
     }
-    const int64_t script = t + static_cast<int16_t>(le_u16(start + at));
+    const int64_t script = t + kesh::le::read_s16(start + at);
     if (script < 0 || script >= kFieldPartyScriptPageBytes) {
         return nullptr;
     }
@@ -91,13 +86,13 @@ void *field_find_resource(int32_t id) {
         return nullptr;
     }
     // The first offset counts the entries and must itself lead inside the block, so every entry lies in it.
-    const uint32_t entries = le_u32(table) / 4;
+    const uint32_t entries = kesh::le::read_u32(table) / 4;
     for (uint32_t i = 0; i < entries; ++i) {
-        const uint32_t offset = le_u32(table + 4 * size_t{i});
+        const uint32_t offset = kesh::le::read_u32(table + 4 * size_t{i});
         if (size_t{offset} + 2 > bytes) {
             break;  // a bad offset ends the search
         }
-        if (le_u16(table + offset) == id) {
+        if (kesh::le::read_u16(table + offset) == id) {
             return table + offset;
         }
     }
@@ -177,12 +172,12 @@ const uint8_t *field_get_party_action(int32_t page, int32_t index) {
         return nullptr;
     }
     const uint8_t *start = g_field_party_script_pages[page];
-    const int64_t a = static_cast<int32_t>(le_u32(start + 4 * kActionTable));
+    const int64_t a = kesh::le::read_s32(start + 4 * kActionTable);
     if (a < 0 || a + 4 > kFieldPartyScriptPageBytes) {
         return nullptr;
     }
     const int64_t action = a + 4 + kActionBytes * int64_t{index};
-    if (index >= static_cast<int32_t>(le_u32(start + a)) || action + kActionBytes > kFieldPartyScriptPageBytes) {
+    if (index >= kesh::le::read_s32(start + a) || action + kActionBytes > kFieldPartyScriptPageBytes) {
         return nullptr;
     }
     return start + action;
