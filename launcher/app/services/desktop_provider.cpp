@@ -1,0 +1,12 @@
+#include "launcher/app/services/desktop_provider.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace kesh::launcher {
+
+void SystemDesktopProvider::open_folder(const QString &folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); }
+
+void SystemDesktopProvider::open_url(const QString &address) { QDesktopServices::openUrl(QUrl(address)); }
+
+}  // namespace kesh::launcher

@@ -1,0 +1,20 @@
+#include "launcher/app/services/launcher_services.h"
+
+namespace kesh::launcher {
+
+LauncherServices LauncherServices::system(const QString &update_repository) {
+    LauncherServices services;
+    services.dialogs = std::make_unique<NativeFileDialogsProvider>();
+    services.processes = std::make_unique<QtProcessRunnerProvider>();
+    services.desktop = std::make_unique<SystemDesktopProvider>();
+    services.locks = std::make_unique<QtFileLockProvider>();
+    services.issue_repository = update_repository;
+    if (update_repository.isEmpty()) {
+        return services;
+    }
+    // The releases feed, the downloads and the installer join when the self-update is built.
+    services.tools = std::make_unique<QtToolsProvider>();
+    return services;
+}
+
+}  // namespace kesh::launcher

@@ -1,0 +1,55 @@
+#pragma once
+// Runs the game program, one child at a time, and reports how it went through signals on the thread
+// that owns the runner.
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QProcess;
+
+namespace kesh::launcher {
+
+class ProcessRunnerProvider : public QObject {
+    Q_OBJECT
+
+public:
+    struct Request {
+        QString program;
+        QStringList arguments;            // handed to the program as they are; no shell sees them
+        QMap<QString, QString> environment;  // added to, or replacing, the launcher's own environment
+        QString working_directory;
+        QString log_file;                 // receives both output channels, appended
+    };
+
+    using QObject::QObject;
+
+    virtual void start(const Request &request) = 0;
+    // A child is starting or running.
+    virtual bool running() const = 0;
+
+signals:
+    void started();
+    // The child could not be started.
+    void failed(const QString &message);
+    void finished(int exit_code, bool crashed);
+};
+
+class QtProcessRunnerProvider final : public ProcessRunnerProvider {
+    Q_OBJECT
+
+public:
+    explicit QtProcessRunnerProvider(QObject *parent = nullptr);
+    // Waits, with no time limit, for a child that still runs: the launcher never kills the game.
+    ~QtProcessRunnerProvider() override;
+
+    void start(const Request &request) override;
+    bool running() const override;
+
+private:
+    std::unique_ptr<QProcess> process_;
+};
+
+}  // namespace kesh::launcher

@@ -1,0 +1,70 @@
+#include "launcher/app/window/backdrop.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <cmath>
+
+#include "launcher/app/window/theme.h"
+
+namespace kesh::launcher {
+
+namespace {
+
+struct Stop {
+    qreal at;
+    int alpha;
+};
+
+// Over the picture: the top and bottom darkened, the middle band clear.
+const QColor kShadeColor(8, 16, 30);
+constexpr Stop kShadeStops[] = {{0, 150}, {0.32, 0}, {0.6, 0}, {1, 175}};
+constexpr int kDarkSchemeAlpha = 70;
+
+const QColor kMissingTop(0x3d, 0x7e, 0xc4);
+const QColor kMissingBottom(0x16, 0x30, 0x4d);
+
+QLinearGradient vertical(qreal height) { return QLinearGradient(0, 0, 0, height); }
+
+}  // namespace
+
+Backdrop::Backdrop(QWidget *parent) : QWidget(parent), image_(Theme::background()) {
+    setObjectName(QStringLiteral("backdrop"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void Backdrop::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    const QRect area = rect();
+    if (image_.isNull()) {
+        QLinearGradient missing = vertical(area.height());
+        missing.setColorAt(0, kMissingTop);
+        missing.setColorAt(1, kMissingBottom);
+        painter.fillRect(area, missing);
+    } else {
+        const qreal ratio = devicePixelRatioF();
+        if (scaled_.isNull() || scaled_.devicePixelRatio() != ratio) {
+            const QSize target(int(std::lround(area.width() * ratio)), int(std::lround(area.height() * ratio)));
+            scaled_ = image_.scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            scaled_.setDevicePixelRatio(ratio);
+        }
+        const QSizeF size = scaled_.deviceIndependentSize();
+        painter.drawPixmap(QPointF((area.width() - size.width()) / 2, (area.height() - size.height()) / 2), scaled_);
+    }
+    QLinearGradient shade = vertical(area.height());
+    for (const Stop &stop : kShadeStops) {
+        QColor color = kShadeColor;
+        color.setAlpha(stop.alpha);
+        shade.setColorAt(stop.at, color);
+    }
+    painter.fillRect(area, shade);
+    if (Theme::is_dark()) {
+        painter.fillRect(area, QColor(0, 0, 0, kDarkSchemeAlpha));
+    }
+}
+
+void Backdrop::resizeEvent(QResizeEvent *event) {
+    scaled_ = QPixmap();
+    QWidget::resizeEvent(event);
+}
+
+}  // namespace kesh::launcher
