@@ -1,0 +1,33 @@
+#pragma once
+// Lets the event loop run until a condition holds, so queued signals and child processes can be waited for.
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <functional>
+
+namespace kesh::test {
+
+// True once `done` holds; false when `timeout_ms` passed first.
+inline bool run_events_until(const std::function<bool()> &done, int timeout_ms = 20000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeout_ms) {
+            return false;
+        }
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+// Lets the event loop run for a while, whatever happens.
+inline void run_events_for(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+}  // namespace kesh::test
