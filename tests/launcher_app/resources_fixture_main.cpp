@@ -1,10 +1,15 @@
 // A launcher linked with a resource set of the test's making. "theme": applies the dark theme and says
 // whether the pictures were found (a broken theme ends the program first). "texts": makes each language
-// current in turn and shows a few texts and what its translation file lists.
+// current in turn and shows a few texts and what its translation file lists. "backdrop light|dark W H
+// Y...": paints a backdrop of W by H in that scheme and shows the size of the grabbed picture in device
+// pixels and the colour in the middle of each row Y.
 #include <QApplication>
+#include <QImage>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "launcher/app/window/backdrop.h"
 #include "launcher/app/window/theme.h"
 #include "launcher/app/window/ui_text.h"
 
@@ -33,6 +38,18 @@ void show_texts() {
     }
 }
 
+void show_backdrop(QApplication &app, int count, char **words) {
+    Theme::apply(app, std::strcmp(words[0], "dark") == 0);
+    kesh::launcher::Backdrop backdrop;
+    backdrop.resize(std::atoi(words[1]), std::atoi(words[2]));
+    const QImage picture = backdrop.grab().toImage();
+    std::printf("%dx%d\n", picture.width(), picture.height());
+    for (int i = 3; i < count; ++i) {
+        const int y = int(std::atoi(words[i]) * picture.devicePixelRatio());
+        std::printf("%s: %s\n", words[i], qPrintable(picture.pixelColor(picture.width() / 2, y).name()));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -41,8 +58,10 @@ int main(int argc, char **argv) {
         show_theme(app);
     } else if (argc == 2 && std::strcmp(argv[1], "texts") == 0) {
         show_texts();
+    } else if (argc >= 5 && std::strcmp(argv[1], "backdrop") == 0) {
+        show_backdrop(app, argc - 2, argv + 2);
     } else {
-        std::fprintf(stderr, "usage: %s theme|texts\n", argv[0]);
+        std::fprintf(stderr, "usage: %s theme|texts|backdrop light|dark W H Y...\n", argv[0]);
         return 2;
     }
     return 0;
