@@ -95,9 +95,11 @@ TEST(LauncherProcess, AfterAnUpdateItWaitsForTheLockAndThenRuns) {
     ASSERT_TRUE(holder->acquire());
 
     RunningLauncher updated(home, {QStringLiteral("--after-update")});
+    // Each failed attempt asks the holder to show itself; it goes on trying while the holder stays.
+    ASSERT_TRUE(run_events_until([&] { return requests >= 1; })) << updated.errors();
     kesh::test::run_events_for(1000);
-    // Each failed attempt asked the holder to show itself.
-    EXPECT_GE(requests, 1);
+    EXPECT_GE(requests, 2);
+    EXPECT_TRUE(updated.running());
     EXPECT_EQ("", home.log());
     holder.reset();
     ASSERT_TRUE(run_events_until([&] { return start_lines(home.log()) == 1; })) << updated.errors();
