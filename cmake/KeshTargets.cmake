@@ -28,10 +28,14 @@ function(kesh_test name)
   if("tsan" IN_LIST A_LABELS)
     set_property(GLOBAL APPEND PROPERTY KESH_TSAN_TESTS ${name})
   endif()
+  # Test discovery splits its property values at semicolons, so lists of labels and environment
+  # entries keep theirs escaped.
+  string(REPLACE ";" "\\;" labels "${A_LABELS}")
+  string(REPLACE ";" "\\;" environment "${A_ENV}")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${A_ENV}")
+    PROPERTIES LABELS "${labels}" TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${environment}")
 endfunction()
 
 # kesh_bench(name SOURCES ... [LIBS ...]): a Google Benchmark program run by scripts/bench.
