@@ -13,3 +13,17 @@ int kesh_native_mods_file_load(const char *relative_path, uint8_t *bytes, int32_
 // A game starts: the mods fix its seed (a recorded seed, else the mods list's, else `fallback_seed`), their
 // per-game option choices and their switches.
 void kesh_native_mods_game_start(uint32_t game_id, uint32_t fallback_seed);
+
+// The memory-card set of scripted mods: "mods-" and 12 hexadecimal digits, or null while no scripted mod
+// is loaded. The card layer keeps that set one folder below its root.
+const char *kesh_native_mods_cards_name();
+
+// What scripted mods keep in a save, by the saved game's id. The seed to keep: 1 and `*seed` when mods ask
+// for fixed seeds and one is recorded for the game, else 0.
+int kesh_native_mods_save_seed(uint32_t game_id, uint32_t *seed);
+// Writes the game's per-game option choices into `text` (one "key=value" line each, as many whole lines
+// as fit `room` bytes) and returns their length; 0 when none are recorded.
+int32_t kesh_native_mods_save_choices(uint32_t game_id, char *text, int32_t room);
+// A save read back carried a seed, or choices, for the game: they replace what was recorded for it.
+void kesh_native_mods_save_loaded(uint32_t game_id, uint32_t seed);
+void kesh_native_mods_choices_loaded(uint32_t game_id, const char *text, int32_t length);
