@@ -278,6 +278,7 @@ def main(argv):
     lines = [
         f"// Made by kanji_fonts.py from {names}; edit those, not this.",
         '#include "card/kanji_tables.h"',
+        '#include "psrt/card.h"',
         "",
         "namespace psrt::card {",
         "",
