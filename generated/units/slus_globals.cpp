@@ -3,6 +3,7 @@
 
 #include "generated/units/kesh_native_unit_decode.h"
 #include "game/src/main/audio/tesk_state.h"
+#include "psrt/card.h"
 
 // The native records agree with the console layout described for them.
 static_assert(sizeof(TeskChannelState) == 320, "TeskChannelState is 320 native bytes");
@@ -140,7 +141,6 @@ inline void kesh_unit_pending_cdrom_clear_data_ready() { kesh_unit_call_pending(
 inline void kesh_unit_pending_initialize_controllers() { kesh_unit_call_pending("initialize_controllers"); }
 inline void kesh_unit_pending_get_overlay_load_base() { kesh_unit_call_pending("get_overlay_load_base"); }
 inline void kesh_unit_pending_card_prepare_pet_transfer() { kesh_unit_call_pending("card_prepare_pet_transfer"); }
-inline void kesh_unit_pending__bu_init() { kesh_unit_call_pending("_bu_init"); }
 inline void kesh_unit_pending_DrawOTag() { kesh_unit_call_pending("DrawOTag"); }
 inline void kesh_unit_pending_CdControl() { kesh_unit_call_pending("CdControl"); }
 inline void kesh_unit_pending_VSync() { kesh_unit_call_pending("VSync"); }
@@ -667,7 +667,7 @@ const KeshUnitFunction functions[] = {
     {0x80015B58, nullptr, "copy_controller_sample"},
     {0x80015C18, &kesh_unit_pending_get_overlay_load_base, "get_overlay_load_base"},
     {0x80016750, &kesh_unit_pending_card_prepare_pet_transfer, "card_prepare_pet_transfer"},
-    {0x800168DC, &kesh_unit_pending__bu_init, "_bu_init"},
+    {0x800168DC, reinterpret_cast<KeshUnitCode>(&_bu_init), "_bu_init"},
     {0x80019EEC, &kesh_unit_pending_DrawOTag, "DrawOTag"},
     {0x8001E648, &kesh_unit_pending_CdControl, "CdControl"},
     {0x800206BC, &kesh_unit_pending_VSync, "VSync"},
