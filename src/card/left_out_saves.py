@@ -71,15 +71,9 @@ def main(argv):
         lines.append(f'    {{"{prefix}", {matches}}},')
     lines += ["};", "", "}  // namespace", "", "const std::span<const LeftOutRule> kLeftOutRules(rules);", "",
               "}  // namespace kesh::card", ""]
-    text = "\n".join(lines)
-    try:
-        with open(output, encoding="ascii") as f:
-            if f.read() == text:
-                return 0
-    except OSError:
-        pass
+    # The build runs this only when an input changed, so the output is simply written.
     with open(output, "w", encoding="ascii") as f:
-        f.write(text)
+        f.write("\n".join(lines))
     return 0
 
 

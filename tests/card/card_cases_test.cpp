@@ -172,6 +172,18 @@ TEST_F(CardTest, CasesOverCardRoots) {
          "1 same", kNoEvent, IOE},
         {"sector 192 is the second save's first sector", [](Context &c) { c.cards.save(0, "B", 1).save(0, "A", 2); },
          [](Context &) { return sector_of(192, "B", 1, 0); }, "1 same", kNoEvent, IOE},
+        {"a sector write changes its 128 bytes of the save in place", [](Context &c) { c.cards.save(0, "A", 1); },
+         [](Context &c) {
+             const uint8_t data[128] = {0x5A, 0x5A, 0x5A, 0x5A};
+             const std::uintmax_t links = fs::hard_link_count(c.cards.path(0, "A"));
+             fs::create_hard_link(c.cards.path(0, "A"), c.dir / "same-file");
+             const long result = kesh_native_card_write_sector(0x00, 65, data);
+             kesh::test::Bytes expected = CardRoot::save_bytes("A", 1);
+             std::memcpy(expected.data() + 128, data, sizeof data);
+             const bool in_place = kesh::test::read_file(c.dir / "same-file") == expected && links == 1;
+             return number(result) + (in_place ? " in place" : " elsewhere");
+         },
+         "1 in place", kNoEvent, IOE},
         {"a sector past the listed saves", [](Context &c) { c.cards.save(0, "A", 1); },
          [](Context &) { return sector_of(128, "A", 1, 0); }, "0", kNoEvent, ERROR},
         {"a ninth open file is refused", [](Context &c) { c.cards.save(0, "A", 1); },

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <climits>
 #include <fcntl.h>
 #include <string>
 #include <sys/ioctl.h>
@@ -42,6 +43,14 @@ DirectorySearch s_search;
 
 bool is_async(int fd) { return std::find(s_async_fds, s_async_fds + s_async_len, fd) != s_async_fds + s_async_len; }
 
+// An asynchronous descriptor's transfer ends with the software card event, whatever it moved.
+long transfer_ended(int fd, long count) {
+    if (is_async(fd)) {
+        Psrt_KernelRaise(PSRT_CARD_SW_EVENT, PSRT_CARD_SPEC_IO_END);
+    }
+    return count;
+}
+
 void unregister_async(int fd) {
     int *end = std::remove(s_async_fds, s_async_fds + s_async_len, fd);
     s_async_len = static_cast<size_t>(end - s_async_fds);
@@ -70,11 +79,10 @@ void close_search() {
 
 // Fills the entry from one file of the search; an entry that cannot be filled stays as it was.
 void populate_entry(PsrtBiosDirEntry *entry, const std::string &name) {
-    char path[kEntryPathRoom];
-    std::strncpy(path, s_search.base_dir, sizeof path - 1);
-    path[sizeof path - 1] = '\0';
-    if (std::strlen(s_search.base_dir) + 1 + name.size() >= sizeof path ||
-        Psrt_JoinPath(path, name.c_str(), sizeof path) == nullptr) {
+    // Room for any folder of the search and any host file name, so that the join itself never cuts.
+    char path[kBaseDirRoom + NAME_MAX + 2];
+    std::memcpy(path, s_search.base_dir, sizeof s_search.base_dir);
+    if (Psrt_JoinPath(path, name.c_str(), sizeof path) == nullptr || std::strlen(path) >= kEntryPathRoom) {
         PSRT_LOG(LOG_LEVEL_E, "failed to join '%s' and '%s': strings are too large", s_search.base_dir,
                  name.c_str());
         return;
@@ -153,25 +161,11 @@ unsigned long psrt_lseek(int fd, uint32_t offset, int whence) {
 }
 
 long psrt_read(int fd, void *buffer, long length) {
-    if (length < 0) {
-        return -1;
-    }
-    const long count = ::read(fd, buffer, static_cast<size_t>(length));
-    if (psrt::card::is_async(fd)) {
-        Psrt_KernelRaise(PSRT_CARD_SW_EVENT, PSRT_CARD_SPEC_IO_END);
-    }
-    return count;
+    return length < 0 ? -1 : psrt::card::transfer_ended(fd, ::read(fd, buffer, static_cast<size_t>(length)));
 }
 
 long psrt_write(int fd, const void *buffer, long length) {
-    if (length < 0) {
-        return -1;
-    }
-    const long count = ::write(fd, buffer, static_cast<size_t>(length));
-    if (psrt::card::is_async(fd)) {
-        Psrt_KernelRaise(PSRT_CARD_SW_EVENT, PSRT_CARD_SPEC_IO_END);
-    }
-    return count;
+    return length < 0 ? -1 : psrt::card::transfer_ended(fd, ::write(fd, buffer, static_cast<size_t>(length)));
 }
 
 long psrt_ioctl(int fd, long command, long argument) {

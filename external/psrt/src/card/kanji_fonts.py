@@ -295,15 +295,9 @@ def main(argv):
     lines += c_bytes("font2", parts[1], "static ")
     lines += ["const std::span<const uint8_t> kesh_native_font1_bytes(font1);",
               "const std::span<const uint8_t> kesh_native_font2_bytes(font2);", ""]
-    text = "\n".join(lines)
-    try:
-        with open(output, encoding="ascii") as f:
-            if f.read() == text:
-                return 0
-    except OSError:
-        pass
+    # The build runs this only when an input changed, so the output is simply written.
     with open(output, "w", encoding="ascii") as f:
-        f.write(text)
+        f.write("\n".join(lines))
     return 0
 
 
