@@ -40,7 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         ++files;
         std::string name(in.byte() % 24, '\0');
         for (char &c : name) {
+            // A host file name holds any byte but the terminator and "/".
             c = static_cast<char>(in.byte());
+            c = c == '\0' || c == '/' ? '_' : c;
         }
         const bool regular = (in.byte() & 3) != 0;
         const uint8_t selector = in.byte();
