@@ -33,6 +33,11 @@ void SetPorts(const Reply &port0, const Reply &port1) {
     Psrt_PadsSet(1, port1.data(), PSRT_PAD_REPLY_BYTES);
 }
 
+// A blank samples the host's controllers; this blank's callback stands in for them with these replies.
+Reply blank_port0;
+Reply blank_port1;
+void RepliesOfTheBlank() { SetPorts(blank_port0, blank_port1); }
+
 constexpr uint16_t kUp = 1u << 12, kRight = 1u << 13, kDown = 1u << 14, kLeft = 1u << 15;
 constexpr uint16_t kCross = 1u << 6, kStart = 1u << 11;
 
@@ -68,7 +73,9 @@ TEST(PadBuffers, RegisteredBuffersReceiveTheirPortsReplyAtEachBlank) {
     EXPECT_EQ(0, port1_buffer[0]);    // cleared for its length
     EXPECT_EQ(0xAA, port1_buffer[34]);
 
-    SetPorts(PadFrame(0x41, kCross), PadFrame(0x73, kStart));
+    blank_port0 = PadFrame(0x41, kCross);
+    blank_port1 = PadFrame(0x73, kStart);
+    Psrt_SetVSyncCb(RepliesOfTheBlank);
     Psrt_DeliverVBlank();
     const Reply expected = PadFrame(0x73, kStart);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), port1_buffer.begin()));
@@ -81,6 +88,7 @@ TEST(PadBuffers, RegisteredBuffersReceiveTheirPortsReplyAtEachBlank) {
     Psrt_DeliverVBlank();
     EXPECT_EQ((std::array<uint8_t, 4>{0x00, 0x41, 0xAA, 0xAA}), short_buffer);
     InitPAD(nullptr, 0, nullptr, 0);
+    Psrt_SetVSyncCb(nullptr);
 }
 
 TEST(PadBuffers, ChannelKindsAreKeptPerPortAndChannel) {

@@ -5,8 +5,11 @@
 // Sdl3Common_AppEventWatch.
 
 #include <SDL3/SDL_events.h>
+#include <SDL3/SDL_gamepad.h>
 #include <SDL3/SDL_gpu.h>
 #include <SDL3/SDL_video.h>
+
+#include <cstdint>
 
 // The layer's size and rectangle (start and end corners).
 struct PsrtSize {
@@ -61,6 +64,12 @@ struct PsrtHostHooks {
     void (*menu_pause_movie)(int paused) = nullptr;
     void (*present_event)(const SDL_Event *event) = nullptr;  // the presentation's own keys
     void (*present_release)() = nullptr;  // the presentation's GPU objects, at shutdown
+    // The control bindings and their editor, for the platform pads; without them the pads read the default
+    // keys and the fixed gamepad layout.
+    void (*menu_refresh_capture)() = nullptr;             // before the pads build their replies
+    int (*controls_key)(int port, int button) = nullptr;  // the button's scancode, 0 = none
+    // The port's pressed buttons through the bindings; false while the bindings are not in force.
+    bool (*controls_read_gamepad)(int port, SDL_Gamepad *gamepad, uint32_t *buttons) = nullptr;
 };
 // Returns the previous table. The table must outlive its installation.
 const PsrtHostHooks *Psrt_SetHostHooks(const PsrtHostHooks *hooks);
