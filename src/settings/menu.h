@@ -11,3 +11,9 @@ void kesh_native_menu_set_circle_confirms(int circle_confirms);
 const char *kesh_native_menu_settings_path();
 // The GPU device the menu was set up with, or null.
 SDL_GPUDevice *kesh_native_menu_gpu_device();
+// True while the game must not see input: the menu is open, the window lost focus with pausing when
+// unfocused set, or the inputs that closed the menu are still held.
+bool kesh_native_menu_blocks_input();
+// Runs the menu's per-frame update of a binding capture, so that it sees the current inputs before the
+// pads build their replies.
+void kesh_native_menu_refresh_capture();

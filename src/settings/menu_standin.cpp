@@ -1,6 +1,7 @@
 // Stand-in for the settings menu until its runtime and drawing are built: enabling it enables the
 // settings service, which reads and applies the preferences file; the circle-confirms answer is
-// remembered, and there is no menu on any GPU device.
+// remembered, and there is no menu on any GPU device; with no menu open, nothing blocks the game's input
+// and no binding capture runs.
 #include "src/settings/menu.h"
 #include "src/settings/settings_service.h"
 
@@ -18,3 +19,7 @@ const char *kesh_native_menu_settings_path() {
 }
 
 SDL_GPUDevice *kesh_native_menu_gpu_device() { return nullptr; }
+
+bool kesh_native_menu_blocks_input() { return false; }
+
+void kesh_native_menu_refresh_capture() {}
