@@ -136,6 +136,15 @@ TEST_F(PlatformPadsTest, ThePadsReadThePreferencesOnceTheSettingsServiceIsEnable
     for (const auto [port, button] : {std::pair{2, 0}, std::pair{0, 16}, std::pair{-1, 0}, std::pair{0, -1}}) {
         EXPECT_EQ(0, kesh_native_controls_key(port, button)) << port << "/" << button;
     }
+
+    // Through the host table the pads' replies follow the preferences.
+    const PsrtHostHooks hooks{.controls_key = kesh_native_controls_key,
+                              .controls_read_gamepad = kesh_native_controls_read_gamepad};
+    Psrt_SetHostHooks(&hooks);
+    HeldKeys keys;
+    keys.hold(SDL_SCANCODE_A);
+    keys.hold(SDL_SCANCODE_X);
+    EXPECT_EQ(Bit(PSRT_PAD_CROSS) | Bit(PSRT_PAD_CIRCLE), Pressed(Poll()[0]));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "src/input/controls.h"
 #include "tests/support/held_keys.h"
 #include "tests/support/platform_pads_fixture.h"
+#include "tests/support/sdl_events.h"
 #include "tests/support/virtual_gamepad.h"
 
 #include <functional>
@@ -21,40 +22,6 @@ constexpr char kUpdated[] = "Binding updated. Existing bindings within a player 
 constexpr char kReserved[] = "That key is reserved for port shortcuts or cannot be mapped.";
 constexpr char kOtherPlayers[] = "That key belongs to the other player. Clear its binding first.";
 constexpr char kChanged[] = "Controller assignment changed. Select the binding again.";
-
-SDL_Event KeyDown(SDL_Scancode key, bool repeat = false) {
-    SDL_Event event{};
-    event.type = SDL_EVENT_KEY_DOWN;
-    event.key.scancode = key;
-    event.key.down = true;
-    event.key.repeat = repeat;
-    return event;
-}
-
-SDL_Event ButtonDown(SDL_JoystickID device, SDL_GamepadButton button) {
-    SDL_Event event{};
-    event.type = SDL_EVENT_GAMEPAD_BUTTON_DOWN;
-    event.gbutton.which = device;
-    event.gbutton.button = static_cast<Uint8>(button);
-    event.gbutton.down = true;
-    return event;
-}
-
-SDL_Event AxisMotion(SDL_JoystickID device, SDL_GamepadAxis axis, int16_t value) {
-    SDL_Event event{};
-    event.type = SDL_EVENT_GAMEPAD_AXIS_MOTION;
-    event.gaxis.which = device;
-    event.gaxis.axis = static_cast<Uint8>(axis);
-    event.gaxis.value = value;
-    return event;
-}
-
-SDL_Event Removed(SDL_JoystickID device) {
-    SDL_Event event{};
-    event.type = SDL_EVENT_GAMEPAD_REMOVED;
-    event.gdevice.which = device;
-    return event;
-}
 
 class HostControlsTest : public PlatformPadsTest {
 protected:
@@ -84,7 +51,7 @@ TEST_F(HostControlsTest, ACaptureNeverTakesThePressThatBeganItNorLetsTheMenuActO
     EXPECT_TRUE(controls_.capture().waiting());
     EXPECT_TRUE(controls_.take_input_reset());
     EXPECT_FALSE(controls_.take_input_reset());
-    controls_.handle_capture_event(KeyDown(SDL_SCANCODE_RETURN));
+    controls_.handle_capture_event(KeyDownEvent(SDL_SCANCODE_RETURN));
     controls_.update();
     EXPECT_TRUE(controls_.capture().waiting());
     EXPECT_EQ(SDL_SCANCODE_X, bindings_.keys[0][PSRT_PAD_CROSS]);
@@ -93,7 +60,7 @@ TEST_F(HostControlsTest, ACaptureNeverTakesThePressThatBeganItNorLetsTheMenuActO
     controls_.update();
     ASSERT_TRUE(controls_.capture().listening());
     keys_.hold(SDL_SCANCODE_A);
-    controls_.handle_capture_event(KeyDown(SDL_SCANCODE_A));
+    controls_.handle_capture_event(KeyDownEvent(SDL_SCANCODE_A));
     EXPECT_EQ(SDL_SCANCODE_A, bindings_.keys[0][PSRT_PAD_CROSS]);
     ExpectEnded(kUpdated, true);
     controls_.update();
@@ -113,17 +80,19 @@ TEST_F(HostControlsTest, ACapturedKeyIsBoundSwappedUnboundOrRefused) {
         bool listening;  // the capture goes on
     };
     const Case cases[] = {
-        {"F3 binds", KeyDown(SDL_SCANCODE_F3), SDL_SCANCODE_F3, SDL_SCANCODE_D, kUpdated, false},
-        {"Circle's key swaps", KeyDown(SDL_SCANCODE_D), SDL_SCANCODE_D, SDL_SCANCODE_X, kUpdated, false},
-        {"F2 unbinds", KeyDown(SDL_SCANCODE_F2), 0, SDL_SCANCODE_D, kUpdated, false},
-        {"the other player's key", KeyDown(SDL_SCANCODE_KP_3), SDL_SCANCODE_X, SDL_SCANCODE_D, kOtherPlayers, true},
-        {"Escape", KeyDown(SDL_SCANCODE_ESCAPE), SDL_SCANCODE_X, SDL_SCANCODE_D, kReserved, true},
-        {"F1", KeyDown(SDL_SCANCODE_F1), SDL_SCANCODE_X, SDL_SCANCODE_D, kReserved, true},
-        {"F4", KeyDown(SDL_SCANCODE_F4), SDL_SCANCODE_X, SDL_SCANCODE_D, kReserved, true},
-        {"F7", KeyDown(SDL_SCANCODE_F7), SDL_SCANCODE_X, SDL_SCANCODE_D, kReserved, true},
-        {"an unknown key", KeyDown(SDL_SCANCODE_UNKNOWN), SDL_SCANCODE_X, SDL_SCANCODE_D, kReserved, true},
-        {"a key repeat", KeyDown(SDL_SCANCODE_A, true), SDL_SCANCODE_X, SDL_SCANCODE_D, "", true},
-        {"a gamepad button", ButtonDown(1, SDL_GAMEPAD_BUTTON_SOUTH), SDL_SCANCODE_X, SDL_SCANCODE_D, "", true},
+        {"F3 binds", KeyDownEvent(SDL_SCANCODE_F3), SDL_SCANCODE_F3, SDL_SCANCODE_D, kUpdated, false},
+        {"Circle's key swaps", KeyDownEvent(SDL_SCANCODE_D), SDL_SCANCODE_D, SDL_SCANCODE_X, kUpdated, false},
+        {"F2 unbinds", KeyDownEvent(SDL_SCANCODE_F2), 0, SDL_SCANCODE_D, kUpdated, false},
+        {"the other player's key", KeyDownEvent(SDL_SCANCODE_KP_3), SDL_SCANCODE_X, SDL_SCANCODE_D, kOtherPlayers,
+         true},
+        {"Escape", KeyDownEvent(SDL_SCANCODE_ESCAPE), SDL_SCANCODE_X, SDL_SCANCODE_D, kReserved, true},
+        {"F1", KeyDownEvent(SDL_SCANCODE_F1), SDL_SCANCODE_X, SDL_SCANCODE_D, kReserved, true},
+        {"F4", KeyDownEvent(SDL_SCANCODE_F4), SDL_SCANCODE_X, SDL_SCANCODE_D, kReserved, true},
+        {"F7", KeyDownEvent(SDL_SCANCODE_F7), SDL_SCANCODE_X, SDL_SCANCODE_D, kReserved, true},
+        {"an unknown key", KeyDownEvent(SDL_SCANCODE_UNKNOWN), SDL_SCANCODE_X, SDL_SCANCODE_D, kReserved, true},
+        {"a key repeat", KeyDownEvent(SDL_SCANCODE_A, true), SDL_SCANCODE_X, SDL_SCANCODE_D, "", true},
+        {"a gamepad button", GamepadButtonDownEvent(1, SDL_GAMEPAD_BUTTON_SOUTH), SDL_SCANCODE_X, SDL_SCANCODE_D, "",
+         true},
     };
     for (const Case &c : cases) {
         bindings_ = settings::default_bindings();
@@ -157,14 +126,15 @@ TEST_F(HostControlsTest, AGamepadCaptureTakesTheCapturedPadsButtonsAndTriggers) 
         bool listening;
     };
     const Case cases[] = {
-        {"south swaps with Cross", ButtonDown(port1, SDL_GAMEPAD_BUTTON_SOUTH), 0, 1, false},
-        {"the right trigger swaps with R2", AxisMotion(port1, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 8001), 27, 1, false},
-        {"F2 unbinds", KeyDown(SDL_SCANCODE_F2), -1, -1, false},
-        {"the guide button", ButtonDown(port1, SDL_GAMEPAD_BUTTON_GUIDE), 1, -1, true},
-        {"a trigger at the threshold", AxisMotion(port1, SDL_GAMEPAD_AXIS_LEFT_TRIGGER, 8000), 1, -1, true},
-        {"a stick", AxisMotion(port1, SDL_GAMEPAD_AXIS_LEFTX, 32767), 1, -1, true},
-        {"port 0's gamepad", ButtonDown(first.id(), SDL_GAMEPAD_BUTTON_NORTH), 1, -1, true},
-        {"a key", KeyDown(SDL_SCANCODE_A), 1, -1, true},
+        {"south swaps with Cross", GamepadButtonDownEvent(port1, SDL_GAMEPAD_BUTTON_SOUTH), 0, 1, false},
+        {"the right trigger swaps with R2", GamepadAxisEvent(port1, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 8001), 27, 1,
+         false},
+        {"F2 unbinds", KeyDownEvent(SDL_SCANCODE_F2), -1, -1, false},
+        {"the guide button", GamepadButtonDownEvent(port1, SDL_GAMEPAD_BUTTON_GUIDE), 1, -1, true},
+        {"a trigger at the threshold", GamepadAxisEvent(port1, SDL_GAMEPAD_AXIS_LEFT_TRIGGER, 8000), 1, -1, true},
+        {"a stick", GamepadAxisEvent(port1, SDL_GAMEPAD_AXIS_LEFTX, 32767), 1, -1, true},
+        {"port 0's gamepad", GamepadButtonDownEvent(first.id(), SDL_GAMEPAD_BUTTON_NORTH), 1, -1, true},
+        {"a key", KeyDownEvent(SDL_SCANCODE_A), 1, -1, true},
     };
     for (const Case &c : cases) {
         bindings_ = settings::default_bindings();
@@ -210,7 +180,7 @@ TEST_F(HostControlsTest, UnpluggingTheCapturedGamepadEndsTheCapture) {
             controls_.update();
         },
         // The removal reaches the menu before the pads have seen it.
-        [&](VirtualGamepad &pad) { controls_.handle_capture_event(Removed(pad.id())); },
+        [&](VirtualGamepad &pad) { controls_.handle_capture_event(GamepadRemovedEvent(pad.id())); },
     };
     for (const auto &unplug : unplugs) {
         VirtualGamepad pad;
@@ -234,7 +204,7 @@ TEST_F(HostControlsTest, CancellingKeepsTheMessageAndClosingTheMenuClearsIt) {
     controls_.begin(0, 16, false);
     EXPECT_FALSE(controls_.capture().active());
     Listen(0, PSRT_PAD_CROSS, false);
-    controls_.handle_capture_event(KeyDown(SDL_SCANCODE_F6));
+    controls_.handle_capture_event(KeyDownEvent(SDL_SCANCODE_F6));
     controls_.cancel();
     ExpectEnded(kReserved, true);
     Listen(0, PSRT_PAD_CROSS, false);

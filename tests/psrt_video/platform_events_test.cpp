@@ -1,6 +1,7 @@
 // The window's event loop without a window: SDL's event queue alone, fed with synthetic events.
 #include "tests/psrt_video/video_fixture.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/sdl_events.h"
 
 #include <SDL3/SDL_init.h>
 
@@ -49,14 +50,7 @@ void CountQuit() { ++quit_hook_calls; }
 
 void Push(SDL_Event event) { ASSERT_TRUE(SDL_PushEvent(&event)) << SDL_GetError(); }
 
-SDL_Event Key(SDL_Scancode scancode, bool repeat) {
-    SDL_Event event{};
-    event.type = SDL_EVENT_KEY_DOWN;
-    event.key.scancode = scancode;
-    event.key.down = true;
-    event.key.repeat = repeat;
-    return event;
-}
+SDL_Event Key(SDL_Scancode scancode, bool repeat) { return kesh::test::KeyDownEvent(scancode, repeat); }
 
 SDL_Event OfType(SDL_EventType type) {
     SDL_Event event{};

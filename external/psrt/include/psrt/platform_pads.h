@@ -39,15 +39,24 @@ inline constexpr int32_t PSRT_PAD_NO_INPUT = -1;
 // A trigger, or a stick away from its centre, counts as pressed beyond this on SDL's axis scale.
 inline constexpr int PSRT_PAD_AXIS_THRESHOLD = 8000;
 
-// The gamepad layout while no bindings are in force, entry n for console button n: the triggers, the
-// shoulders, north, east, south, west, back, both stick presses, start and the d-pad.
+// The gamepad layout while no bindings are in force, entry n for console button n.
 inline constexpr std::array<int32_t, PSRT_PAD_BUTTON_COUNT> PSRT_PAD_FIXED_LAYOUT = {
-    PSRT_PAD_LEFT_TRIGGER,          PSRT_PAD_RIGHT_TRIGGER,         SDL_GAMEPAD_BUTTON_LEFT_SHOULDER,
-    SDL_GAMEPAD_BUTTON_RIGHT_SHOULDER, SDL_GAMEPAD_BUTTON_NORTH,    SDL_GAMEPAD_BUTTON_EAST,
-    SDL_GAMEPAD_BUTTON_SOUTH,       SDL_GAMEPAD_BUTTON_WEST,        SDL_GAMEPAD_BUTTON_BACK,
-    SDL_GAMEPAD_BUTTON_LEFT_STICK,  SDL_GAMEPAD_BUTTON_RIGHT_STICK, SDL_GAMEPAD_BUTTON_START,
-    SDL_GAMEPAD_BUTTON_DPAD_UP,     SDL_GAMEPAD_BUTTON_DPAD_RIGHT,  SDL_GAMEPAD_BUTTON_DPAD_DOWN,
-    SDL_GAMEPAD_BUTTON_DPAD_LEFT,
+    PSRT_PAD_LEFT_TRIGGER,              // L2
+    PSRT_PAD_RIGHT_TRIGGER,             // R2
+    SDL_GAMEPAD_BUTTON_LEFT_SHOULDER,   // L1
+    SDL_GAMEPAD_BUTTON_RIGHT_SHOULDER,  // R1
+    SDL_GAMEPAD_BUTTON_NORTH,           // Triangle
+    SDL_GAMEPAD_BUTTON_EAST,            // Circle
+    SDL_GAMEPAD_BUTTON_SOUTH,           // Cross
+    SDL_GAMEPAD_BUTTON_WEST,            // Square
+    SDL_GAMEPAD_BUTTON_BACK,            // Select
+    SDL_GAMEPAD_BUTTON_LEFT_STICK,      // L3
+    SDL_GAMEPAD_BUTTON_RIGHT_STICK,     // R3
+    SDL_GAMEPAD_BUTTON_START,           // Start
+    SDL_GAMEPAD_BUTTON_DPAD_UP,         // Up
+    SDL_GAMEPAD_BUTTON_DPAD_RIGHT,      // Right
+    SDL_GAMEPAD_BUTTON_DPAD_DOWN,       // Down
+    SDL_GAMEPAD_BUTTON_DPAD_LEFT,       // Left
 };
 
 // Starts the gamepad subsystem when it is not running and opens every connected gamepad.
