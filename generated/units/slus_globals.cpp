@@ -4,6 +4,7 @@
 #include "generated/units/kesh_native_unit_decode.h"
 #include "game/src/main/audio/tesk_state.h"
 #include "psrt/card.h"
+#include "psrt/libspu.h"
 
 // The native records agree with the console layout described for them.
 static_assert(sizeof(TeskChannelState) == 320, "TeskChannelState is 320 native bytes");
@@ -144,9 +145,7 @@ inline void kesh_unit_pending_card_prepare_pet_transfer() { kesh_unit_call_pendi
 inline void kesh_unit_pending_DrawOTag() { kesh_unit_call_pending("DrawOTag"); }
 inline void kesh_unit_pending_CdControl() { kesh_unit_call_pending("CdControl"); }
 inline void kesh_unit_pending_VSync() { kesh_unit_call_pending("VSync"); }
-inline void kesh_unit_pending_SpuStart() { kesh_unit_call_pending("SpuStart"); }
 inline void kesh_unit_pending_tesk_init() { kesh_unit_call_pending("tesk_init"); }
-inline void kesh_unit_pending_SpuSetIRQ() { kesh_unit_call_pending("SpuSetIRQ"); }
 inline void kesh_unit_pending_tesk_ignore_command() { kesh_unit_call_pending("tesk_ignore_command"); }
 inline void kesh_unit_pending_tesk_send_command() { kesh_unit_call_pending("tesk_send_command"); }
 inline void kesh_unit_pending_tesk_irq_handler() { kesh_unit_call_pending("tesk_irq_handler"); }
@@ -671,9 +670,9 @@ const KeshUnitFunction functions[] = {
     {0x80019EEC, &kesh_unit_pending_DrawOTag, "DrawOTag"},
     {0x8001E648, &kesh_unit_pending_CdControl, "CdControl"},
     {0x800206BC, &kesh_unit_pending_VSync, "VSync"},
-    {0x80021544, &kesh_unit_pending_SpuStart, "SpuStart"},
+    {0x80021544, reinterpret_cast<KeshUnitCode>(&SpuStart), "SpuStart"},
     {0x8002212C, &kesh_unit_pending_tesk_init, "tesk_init"},
-    {0x80023538, &kesh_unit_pending_SpuSetIRQ, "SpuSetIRQ"},
+    {0x80023538, reinterpret_cast<KeshUnitCode>(&SpuSetIRQ), "SpuSetIRQ"},
     {0x80028F9C, &kesh_unit_pending_tesk_ignore_command, "tesk_ignore_command"},
     {0x80028FF4, &kesh_unit_pending_tesk_send_command, "tesk_send_command"},
     {0x8002A2A4, &kesh_unit_pending_tesk_irq_handler, "tesk_irq_handler"},

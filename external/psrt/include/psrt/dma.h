@@ -27,6 +27,8 @@ enum PsrtDmaRegister : int {
 struct DmaControlRegister {
     static constexpr uint32_t kMdecInEnable = 1u << 3;
     static constexpr uint32_t kMdecOutEnable = 1u << 7;
+    // The sound channel's field: its enable bit with priority 3, as the sound library sets it.
+    static constexpr uint32_t kSpuOnAtPriority3 = 0xB0000;
 };
 
 // A channel's block control: words per block in the low half, block count in the high half.

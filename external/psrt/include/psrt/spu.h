@@ -79,8 +79,10 @@ enum SpuRegisterOffset : unsigned {
     SPU_REG_TRANS_ADDR = 0x1A6,
     SPU_REG_TRANS_FIFO = 0x1A8,
     SPU_REG_SPUCNT = 0x1AA,
+    SPU_REG_DATA_TRANS = 0x1AC,
     SPU_REG_SPUSTAT = 0x1AE,
     SPU_REG_CD_VOL = 0x1B0,
+    SPU_REG_EX_VOL = 0x1B4,
     SPU_REG_REVERB = 0x1C0,
 };
 constexpr unsigned SPU_VOICE_COUNT = 24;
@@ -92,12 +94,16 @@ constexpr unsigned SPU_OUTPUT_RATE = 44100;
 constexpr uint16_t SPUCNT_CD_AUDIO_ON = 0x0001;
 constexpr uint16_t SPUCNT_MODE_BITS_MASK = 0x003F;
 constexpr uint16_t SPUCNT_TRANSFER_MODE_MASK = 0x0030;
+constexpr uint16_t SPUCNT_TRANSFER_BY_IO = 0x0010;  // transfer mode 1: words written to the data port
 constexpr uint16_t SPUCNT_REVERB_WRITES_ON = 0x0080;
 constexpr uint16_t SPUCNT_NOISE_STEP_MASK = 0x0300;
 constexpr uint16_t SPUCNT_NOISE_SHIFT_MASK = 0x3C00;
 constexpr uint16_t SPUCNT_UNMUTED = 0x4000;
+constexpr uint16_t SPUCNT_ON = 0x8000;
 // Status word bits (`spustat`): the control word's mode bits show again in its low bits.
 constexpr uint16_t SPUSTAT_MODE_MIRROR_MASK = SPUCNT_MODE_BITS_MASK;
+constexpr uint16_t SPUSTAT_LOW_BITS_MASK = 0x07FF;  // what the sound library's waits compare
+constexpr uint16_t SPUSTAT_TRANSFER_BUSY = 0x0400;  // never set here
 constexpr uint16_t SPUSTAT_CAPTURE_HALF = 0x0800;
 
 // Start-up and reset.
