@@ -4,6 +4,7 @@
 // settings menu's pause), the quit request and hook, and the overlay callbacks. Main thread only, except
 // Sdl3Common_AppEventWatch.
 
+#include <SDL3/SDL_audio.h>
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_gamepad.h>
 #include <SDL3/SDL_gpu.h>
@@ -70,6 +71,9 @@ struct PsrtHostHooks {
     int (*controls_key)(int port, int button) = nullptr;  // the button's scancode, 0 = none
     // The port's pressed buttons through the bindings; false while the bindings are not in force.
     bool (*controls_read_gamepad)(int port, SDL_Gamepad *gamepad, uint32_t *buttons) = nullptr;
+    // The host's audio volumes: the audio output hands over its stream when it opens it (the master gain is
+    // applied to it at once) and withdraws it with null before it destroys it.
+    void (*menu_audio_stream)(SDL_AudioStream *stream) = nullptr;
 };
 // Returns the previous table. The table must outlive its installation.
 const PsrtHostHooks *Psrt_SetHostHooks(const PsrtHostHooks *hooks);
