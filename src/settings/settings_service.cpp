@@ -161,6 +161,8 @@ void SettingsService::flush() { save(PreferenceStore::SaveReason::ExplicitRetry)
 
 SettingsService &settings() {
     static SettingsService service;
+    // From the first use on, the host's volumes keep their levels in this record.
+    [[maybe_unused]] static const bool audio_kept = (kesh_native_audio_keep_in(&service.values().audio), true);
     return service;
 }
 
