@@ -1,6 +1,9 @@
 // spu-render SCRIPT OUT.wav: plays a script of sound-processor register writes and sound-memory uploads
 // (see script.h) and writes the mixed output as a 44,100 Hz 16-bit stereo WAV file, for listening and for
 // measuring with other tools.
+// spu-render --play SCRIPT: plays the script through the audio output on the default playback device
+// instead, the device's demand pulling the frames, so that the device path can be compared with the direct
+// one.
 
 #include <unistd.h>
 
@@ -84,11 +87,12 @@ bool write_wav(const std::filesystem::path &path, const std::vector<int16_t> &sa
 }  // namespace
 
 int main(int argc, char **argv) {
+    const bool play = argc == 3 && std::string(argv[1]) == "--play";
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s SCRIPT OUT.wav\n", argv[0]);
+        std::fprintf(stderr, "usage: %s SCRIPT OUT.wav\n       %s --play SCRIPT\n", argv[0], argv[0]);
         return 2;
     }
-    const std::filesystem::path script_path = argv[1];
+    const std::filesystem::path script_path = argv[play ? 2 : 1];
     std::error_code ec;
     const uintmax_t size = std::filesystem::file_size(script_path, ec);
     if (ec || size > kMaxScriptBytes) {
@@ -104,6 +108,9 @@ int main(int argc, char **argv) {
     std::string error;
     if (!spu_render::parse_script(text.str(), script_path.parent_path(), script, error)) {
         return fail(script_path.string() + ":" + error);
+    }
+    if (play) {
+        return spu_render::play_script(script) ? 0 : fail("cannot start the audio output");
     }
     const std::vector<int16_t> samples = spu_render::run_script(script);
     if (!write_wav(argv[2], samples, error)) {

@@ -205,33 +205,40 @@ bool parse_script(std::string_view text, const std::filesystem::path &base_dir, 
     return true;
 }
 
+void apply_command(const Command &c) {
+    switch (c.op) {
+    case Op::Write:
+        Psrt_SpuWrite(c.a, static_cast<uint16_t>(c.b));
+        break;
+    case Op::Upload:
+        Psrt_SpuMemWrite(c.a, c.bytes.data(), static_cast<unsigned>(c.bytes.size()));
+        break;
+    case Op::Categories:
+        kesh_native_spu_set_category_volumes(static_cast<int>(c.a), static_cast<int>(c.b));
+        break;
+    case Op::SfxMask:
+        kesh_native_spu_set_sfx_mask(c.a);
+        break;
+    case Op::Render:
+        break;
+    }
+}
+
 std::vector<int16_t> run_script(const Script &script) {
     Psrt_SpuInit();
     std::vector<int16_t> out;
     out.reserve(static_cast<size_t>(script.frames) * 2);
     int16_t batch[2048 * 2];
     for (const Command &c : script.commands) {
-        switch (c.op) {
-        case Op::Write:
-            Psrt_SpuWrite(c.a, static_cast<uint16_t>(c.b));
-            break;
-        case Op::Upload:
-            Psrt_SpuMemWrite(c.a, c.bytes.data(), static_cast<unsigned>(c.bytes.size()));
-            break;
-        case Op::Render:
-            for (uint32_t left = c.a; left > 0;) {
-                const int n = static_cast<int>(std::min<uint32_t>(left, 2048));
-                Psrt_SpuPullSamples(batch, n);
-                out.insert(out.end(), batch, batch + 2 * n);
-                left -= static_cast<uint32_t>(n);
-            }
-            break;
-        case Op::Categories:
-            kesh_native_spu_set_category_volumes(static_cast<int>(c.a), static_cast<int>(c.b));
-            break;
-        case Op::SfxMask:
-            kesh_native_spu_set_sfx_mask(c.a);
-            break;
+        if (c.op != Op::Render) {
+            apply_command(c);
+            continue;
+        }
+        for (uint32_t left = c.a; left > 0;) {
+            const int n = static_cast<int>(std::min<uint32_t>(left, 2048));
+            Psrt_SpuPullSamples(batch, n);
+            out.insert(out.end(), batch, batch + 2 * n);
+            left -= static_cast<uint32_t>(n);
         }
     }
     return out;

@@ -44,4 +44,12 @@ bool parse_script(std::string_view text, const std::filesystem::path &base_dir, 
 // Runs a parsed script on the sound processor and returns the mixed interleaved stereo frames.
 std::vector<int16_t> run_script(const Script &script);
 
+// A command other than render, on the sound processor.
+void apply_command(const Command &c);
+
+// Plays a parsed script through the audio output: the device's demand mixes the frames, and each command
+// acts on the audio thread right before the frame it precedes, so the device is given the frames that
+// run_script returns (and plays on for a moment after the last). False when the output cannot start.
+bool play_script(const Script &script);
+
 }  // namespace spu_render
