@@ -28,14 +28,21 @@ function(kesh_test name)
   if("tsan" IN_LIST A_LABELS)
     set_property(GLOBAL APPEND PROPERTY KESH_TSAN_TESTS ${name})
   endif()
-  # Test discovery splits its property values at semicolons, so lists of labels and environment
-  # entries keep theirs escaped.
-  string(REPLACE ";" "\\;" labels "${A_LABELS}")
-  string(REPLACE ";" "\\;" environment "${A_ENV}")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${environment}")
+    PROPERTIES TIMEOUT ${A_TIMEOUT})
+  # Test discovery loses the semicolons of list-valued properties (a second label or environment entry
+  # would become a property of its own), so labels and environment are set on the discovered tests by a
+  # file CTest includes after them; gtest_discover_tests names the tests in <name>_TESTS.
+  if(A_LABELS OR A_ENV)
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+    file(WRITE ${script}
+      "if(${name}_TESTS)\n"
+      "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS [==[${A_LABELS}]==] ENVIRONMENT [==[${A_ENV}]==])\n"
+      "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+  endif()
 endfunction()
 
 # kesh_bench(name SOURCES ... [LIBS ...]): a Google Benchmark program run by scripts/bench.
