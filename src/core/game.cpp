@@ -16,6 +16,7 @@
 #include "src/core/diag.h"
 #include "src/core/exit_status.h"
 #include "src/core/game_loop.h"
+#include "src/core/host_hooks.h"
 #include "src/core/overlay.h"
 #include "src/core/overlay_hooks.h"
 #include "src/field/field_run.h"
@@ -51,6 +52,7 @@ void stop_services(bool sound_started) {
     reset_controller_vsync_state();
     shutdown_controllers();
     kesh_native_gpu_shutdown();
+    kesh_native_remove_host_hooks();
 }
 
 // Runs inside the game coroutine, once per iteration of its loop: one game state.
@@ -82,7 +84,9 @@ int kesh_native_game_initialize(const char *disc_root) {
     }
     cdrom_init();
     kesh_native_remaster_initialize();
+    kesh_native_install_host_hooks();
     if (kesh_native_gpu_init() != 0) {
+        kesh_native_remove_host_hooks();
         return KESH_NATIVE_GAME_GRAPHICS_UNAVAILABLE;
     }
     SetGraphDebug(0);

@@ -109,6 +109,9 @@ int kesh_native_gpu_init() {
 }
 int kesh_native_gpu_quit_requested() { return fake::quit_requested; }
 void kesh_native_gpu_shutdown() { trace.push_back("gpu_shutdown"); }
+
+void kesh_native_install_host_hooks() { trace.push_back("host_hooks install"); }
+void kesh_native_remove_host_hooks() { trace.push_back("host_hooks remove"); }
 void kesh_native_draw_labels_next_frame() { ++fake::label_frames; }
 int kesh_native_tesk_initialize(const char *disc_root) {
     trace.push_back(std::string("tesk_initialize ") + disc_root);
