@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "psrt/gpu.h"
 #include "psrt/gpu_queue.h"
 #include "psrt/platform.h"
 #include "psrt/video_memory.h"
@@ -283,4 +284,151 @@ TEST_F(VideoMemoryTest, CapturesReadVideoMemoryAsRgb) {
     ASSERT_TRUE(outside);
     EXPECT_EQ(0, outside.get()[11]);
     EXPECT_EQ(nullptr, AllocRgb24Region(0, 0, 2, 513));
+}
+
+TEST_F(VideoMemoryTest, SmallUploadsThatFillARectangleTogetherLandAsEachOneWould) {
+    struct Case {
+        const char *name;
+        std::vector<RECT> uploads;  // in one frame, each with pixels of its own
+    };
+    const Case cases[] = {
+        {"texels along a row, then the next row", {rect(5, 3, 1, 1), rect(6, 3, 1, 1), rect(7, 3, 1, 1), rect(5, 4, 1, 1)}},
+        {"tiles side by side", {rect(0, 0, 4, 4), rect(4, 0, 4, 4), rect(8, 0, 4, 4)}},
+        {"side by side with other heights", {rect(0, 0, 1, 2), rect(1, 0, 1, 1), rect(2, 0, 1, 3)}},
+        {"below with the same and with other widths", {rect(9, 9, 3, 1), rect(9, 10, 3, 1), rect(9, 11, 2, 1)}},
+        {"the same place twice", {rect(20, 20, 2, 2), rect(20, 20, 2, 2), rect(22, 20, 2, 2)}},
+        {"a small upload, then all of video memory", {rect(1, 1, 1, 1), rect(0, 0, kW, kH), rect(2, 1, 1, 1)}},
+        {"across the edge of video memory", {rect(1022, 0, 4, 2), rect(1020, 2, 2, 1)}},
+    };
+    for (const Case &c : cases) {
+        upload(0, 0, kW, kH, Pixels(kW * kH, 0));
+        // A download submits what came before, so each case starts with a fresh staging buffer.
+        download(0, 0, 1, 1);
+        Pixels expected(kW * kH, 0);
+        uint16_t next = 1;
+        for (const RECT &r : c.uploads) {
+            Pixels pixels(static_cast<size_t>(r.w * r.h));
+            for (size_t i = 0; i < pixels.size(); ++i) {
+                const int x = r.x + static_cast<int>(i) % r.w;
+                const int y = r.y + static_cast<int>(i) / r.w;
+                pixels[i] = next++;
+                if (x < kW && y < kH) {
+                    expected[static_cast<size_t>(y * kW + x)] = pixels[i];
+                }
+            }
+            Draw_LoadImage(r, pixels.data());
+        }
+        const Pixels got = download(0, 0, kW, kH);
+        EXPECT_TRUE(got == expected) << c.name;
+    }
+}
+
+namespace {
+
+// One frame's worth of mixed work through the graphics library, as a program that builds its textures a
+// texel, a row or a tile at a time does: uploads in runs that become one copy and uploads that do not,
+// sprites sampling what was just uploaded, copies, fills and downloads, and enough of it that the
+// staging buffers fill up and start again.
+struct MixedFrame {
+    std::vector<Pixels> downloads;
+
+    void run(bool sync_after_each) {
+        downloads.assign(kOps, Pixels());
+        uint32_t seed = 12345;
+        const auto next = [&seed](uint32_t range) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 8) % range;
+        };
+        int texel = 0;
+        int row = 0;
+        for (int op = 0; op < kOps; ++op) {
+            switch (op % 8) {
+            case 0:
+            case 1: {  // texel by texel along the rows of a 15-bit texture page at (512, 256)
+                const RECT at = rect(512 + texel % 256, 256 + texel / 256 % 256, 1, 1);
+                const uint16_t pixel = static_cast<uint16_t>(0x8000 | next(0x8000));
+                LoadImage(&at, &pixel);
+                ++texel;
+                break;
+            }
+            case 2: {  // palette rows stacked below one another, and now and then a large block
+                const bool large = op % 20 == 2;
+                const RECT at = large ? rect(next(768), 256 + next(128), 256, 128) : rect(768, 256 + row++ % 256, 64, 1);
+                Pixels pixels(static_cast<size_t>(at.w * at.h));
+                for (uint16_t &p : pixels) {
+                    p = static_cast<uint16_t>(next(0x10000));
+                }
+                LoadImage(&at, pixels.data());
+                break;
+            }
+            case 3:
+            case 4:  // sprites of the page just written, drawn when something next needs video memory
+                Psrt_GpuWriteGP0(texpage(page(512, 256, 2, static_cast<int>(next(4)))));
+                for (int k = 0; k < 10; ++k) {
+                    for (uint32_t word :
+                         sprite({128, 128, 128}, static_cast<int>(next(480)), static_cast<int>(next(224)),
+                                static_cast<int>(next(240)), static_cast<int>(next(240)), 0, 16, 16, next(2) ? kSemi : 0)) {
+                        Psrt_GpuWriteGP0(word);
+                    }
+                }
+                break;
+            case 5: {
+                const RECT from = rect(512 + next(240), 256 + next(240), 16, 16);
+                MoveImage(&from, static_cast<int>(next(500)), static_cast<int>(next(240)));
+                break;
+            }
+            case 6: {
+                RECT area = rect(next(500), next(240), 1 + next(16), 1 + next(16));
+                ClearImage(&area, static_cast<uint8_t>(next(256)), static_cast<uint8_t>(next(256)), 0);
+                break;
+            }
+            default: {
+                // Seldom: a download submits the frame so far, and the staging buffers start again.
+                if (op % 400 != 7) {
+                    break;
+                }
+                const RECT area = rect(next(1000), next(500), 8, 4);
+                downloads[static_cast<size_t>(op)].assign(32, 0xDEAD);
+                StoreImage(&area, downloads[static_cast<size_t>(op)].data());
+                break;
+            }
+            }
+            if (sync_after_each) {
+                DrawSync(0);
+                // A download of its own submits the frame's commands and waits for them.
+                uint16_t scratch = 0;
+                const RECT one = rect(0, 511, 1, 1);
+                StoreImage(&one, &scratch);
+                DrawSync(0);
+            }
+        }
+        DrawSync(0);
+    }
+
+    static constexpr int kOps = 1200;
+};
+
+}  // namespace
+
+TEST_F(VideoMemoryTest, MixedWorkInOneFrameLeavesWhatItLeavesWithASyncAfterEachStep) {
+    // A game's drawing area, so that at 2x each batch brings back only that much of the finer copy.
+    send({area_start(0, 0), area_end(511, 255)});
+    for (uint32_t scale : {1u, 2u}) {
+        ASSERT_EQ(0, Psrt_VideoSetInternalResolution(scale));
+        MixedFrame batched;
+        upload(0, 0, kW, kH, Pixels(kW * kH, 0));
+        batched.run(false);
+        const Pixels one_frame = download(0, 0, kW, kH);
+
+        MixedFrame synced;
+        upload(0, 0, kW, kH, Pixels(kW * kH, 0));
+        synced.run(true);
+        const Pixels step_by_step = download(0, 0, kW, kH);
+
+        EXPECT_TRUE(std::any_of(one_frame.begin(), one_frame.end(), [](uint16_t p) { return p != 0; }));
+        for (size_t i = 0; i < one_frame.size(); ++i) {
+            ASSERT_EQ(step_by_step[i], one_frame[i]) << scale << "x: pixel " << i % kW << "," << i / kW;
+        }
+        EXPECT_EQ(synced.downloads, batched.downloads) << scale << "x";
+    }
 }

@@ -1,6 +1,7 @@
-// Drawing a flushed batch on the GPU: the vertices and indices go up in one copy pass together with the
-// video memory that changed since the sampled copy was last refreshed, then one render pass draws the
-// triangles into video memory at the internal resolution.
+// Drawing a flushed batch on the GPU: the vertices and indices go up in one copy pass, into the next free
+// places of the vertex and index buffers, together with the video memory that changed since the sampled
+// copy was last refreshed; then one render pass draws the triangles into video memory at the internal
+// resolution.
 
 #include <SDL3/SDL_error.h>
 
@@ -8,6 +9,7 @@
 
 #include "psrt/log.h"
 #include "renderer/batch.h"
+#include "renderer/staging.h"
 #include "video/platform_state.h"
 
 using namespace psrt::video;
@@ -16,8 +18,6 @@ namespace psrt::renderer {
 
 namespace {
 
-constexpr uint32_t kIndexStagingOffset = kVertexCount * kVertexBytes;  // 81,920
-
 struct DrawUniforms {
     float draw_offset[2];
     float half_pixel[2];
@@ -25,28 +25,20 @@ struct DrawUniforms {
 };
 static_assert(sizeof(DrawUniforms) == 24);
 
-bool stage(const BatchView &batch) {
-    PsrtGpuObjects &gpu = psrt_platform.gpu;
-    auto *staging = static_cast<uint8_t *>(SDL_MapGPUTransferBuffer(psrt_platform.device, gpu.vtx_transfer, true));
-    if (!staging) {
-        PSRT_LOG(LOG_LEVEL_E, "SDL_MapGPUTransferBuffer: %s", SDL_GetError());
+bool stage(const BatchView &batch, VertexRange &range) {
+    if (!MapVertexStaging(static_cast<uint32_t>(batch.n_vertices), static_cast<uint32_t>(batch.n_indices), range)) {
         return false;
     }
-    std::memcpy(staging, batch.vertices, sizeof(PsxVertex) * static_cast<size_t>(batch.n_vertices));
-    std::memcpy(staging + kIndexStagingOffset, batch.indices, sizeof(uint16_t) * static_cast<size_t>(batch.n_indices));
-    SDL_UnmapGPUTransferBuffer(psrt_platform.device, gpu.vtx_transfer);
+    std::memcpy(range.vertices, batch.vertices, sizeof(PsxVertex) * static_cast<size_t>(batch.n_vertices));
+    std::memcpy(range.indices, batch.indices, sizeof(uint16_t) * static_cast<size_t>(batch.n_indices));
+    UnmapVertexStaging();
     return true;
 }
 
-void upload(SDL_GPUCommandBuffer *commands, const BatchView &batch) {
+void upload(SDL_GPUCommandBuffer *commands, const BatchView &batch, const VertexRange &range) {
     PsrtGpuObjects &gpu = psrt_platform.gpu;
     SDL_GPUCopyPass *copy = SDL_BeginGPUCopyPass(commands);
-    const SDL_GPUTransferBufferLocation vertices_from{gpu.vtx_transfer, 0};
-    const SDL_GPUBufferRegion vertices_to{gpu.vbuf, 0, static_cast<Uint32>(sizeof(PsxVertex) * batch.n_vertices)};
-    SDL_UploadToGPUBuffer(copy, &vertices_from, &vertices_to, true);
-    const SDL_GPUTransferBufferLocation indices_from{gpu.vtx_transfer, kIndexStagingOffset};
-    const SDL_GPUBufferRegion indices_to{gpu.ibuf, 0, static_cast<Uint32>(sizeof(uint16_t) * batch.n_indices)};
-    SDL_UploadToGPUBuffer(copy, &indices_from, &indices_to, true);
+    UploadVertexRange(copy, range);
     if (batch.samples_vram) {
         const VramRect dirty = TakeVramDirty();
         if (!dirty.empty()) {
@@ -57,7 +49,8 @@ void upload(SDL_GPUCommandBuffer *commands, const BatchView &batch) {
     SDL_EndGPUCopyPass(copy);
 }
 
-void render(SDL_GPUCommandBuffer *commands, const BatchView &batch, SDL_GPUTexture *target, int n) {
+void render(SDL_GPUCommandBuffer *commands, const BatchView &batch, const VertexRange &range, SDL_GPUTexture *target,
+            int n) {
     PsrtGpuObjects &gpu = psrt_platform.gpu;
     SDL_GPUColorTargetInfo colour{};
     colour.texture = target;
@@ -101,8 +94,9 @@ void render(SDL_GPUCommandBuffer *commands, const BatchView &batch, SDL_GPUTextu
             SDL_BindGPUGraphicsPipeline(pass, gpu.pipe_tri[d.blend]);
             bound = d.blend;
         }
-        SDL_DrawGPUIndexedPrimitives(pass, static_cast<Uint32>(d.index_count), 1, static_cast<Uint32>(d.first_index), 0,
-                                     0);
+        SDL_DrawGPUIndexedPrimitives(pass, static_cast<Uint32>(d.index_count), 1,
+                                     range.first_index + static_cast<Uint32>(d.first_index),
+                                     static_cast<Sint32>(range.first_vertex), 0);
     }
     SDL_EndGPURenderPass(pass);
 }
@@ -112,14 +106,15 @@ bool draw_on_gpu(const BatchView &batch) {
         return false;
     }
     SDL_GPUCommandBuffer *commands = PendingCommands();
-    if (!commands || !stage(batch)) {
+    VertexRange range;
+    if (!commands || !stage(batch, range)) {
         return false;
     }
-    upload(commands, batch);
+    upload(commands, batch, range);
     const int n = static_cast<int>(InternalRes());
     SDL_GPUTexture *target = DrawingVram();
     const bool scaled = target != psrt_platform.gpu.vram_render;
-    render(commands, batch, target, scaled ? n : 1);
+    render(commands, batch, range, target, scaled ? n : 1);
     // The drawn region goes back to the native memory, so uploads, copies and texels see the drawing. It is
     // the scissor the batch was drawn with: an area command flushes only after storing its new corner.
     const VramRect drawn = batch.scissor.clipped_to_vram();

@@ -17,6 +17,7 @@
 #include "psrt/video_memory.h"
 #include "renderer/batch.h"
 #include "renderer/pixels.h"
+#include "renderer/staging.h"
 #include "video/platform_state.h"
 
 using namespace psrt::video;
@@ -57,6 +58,28 @@ std::array<SDL_GPUFence *, kMaxReadbacks> readback_fences{};
 int n_readback_fences = 0;
 
 SDL_GPUCommandBuffer *pending_cmd = nullptr;
+
+// Small images are kept on the CPU until they are recorded, so that uploads into neighbouring places
+// (a texture built texel by texel, glyph by glyph, row by row) become one GPU copy: each small block is
+// written at its place in a texture-shaped copy, and the rectangle they fill together is staged and copied
+// once. Whatever else records commands records that run first, so it keeps its place in the order.
+// Larger images go straight into the staging buffer and are copied at once.
+constexpr uint32_t kSmallImageTexels = 16384;
+constexpr int kRunWidth = kWidth;
+constexpr int kRunHeight = kHeight;
+
+struct UploadRun {
+    SDL_GPUTexture *texture = nullptr;  // none pending when null
+    VramRect to;
+};
+UploadRun pending_run;
+std::array<uint32_t, size_t{kRunWidth} * kRunHeight> run_texels;  // rows kRunWidth texels long
+std::array<uint32_t, kSmallImageTexels> small_image;
+
+// The image the next UploadImage calls read: small on the CPU, else at `staged_offset` of the staging
+// buffer.
+bool staged_small = false;
+uint32_t staged_offset = 0;
 
 SDL_GPUDevice *device() { return psrt_platform.device; }
 PsrtGpuObjects &gpu() { return psrt_platform.gpu; }
@@ -108,9 +131,79 @@ void release_readback_fences() {
     n_readback_fences = 0;
 }
 
+SDL_GPUTextureRegion region_of(SDL_GPUTexture *texture, int x, int y, int w, int h) {
+    SDL_GPUTextureRegion region{};
+    region.texture = texture;
+    region.x = static_cast<Uint32>(x);
+    region.y = static_cast<Uint32>(y);
+    region.w = static_cast<Uint32>(w);
+    region.h = static_cast<Uint32>(h);
+    region.d = 1;
+    return region;
+}
+
+SDL_GPUCommandBuffer *acquire_commands() {
+    if (!pending_cmd && device()) {
+        pending_cmd = SDL_AcquireGPUCommandBuffer(device());
+        if (!pending_cmd) {
+            PSRT_LOG(LOG_LEVEL_E, "SDL_AcquireGPUCommandBuffer: %s", SDL_GetError());
+        }
+    }
+    return pending_cmd;
+}
+
+// A block that continues the run to a larger rectangle: beside it with the same rows, or below it with the
+// same columns.
+bool continues(const UploadRun &run, SDL_GPUTexture *texture, const VramRect &to) {
+    const VramRect &r = run.to;
+    return run.texture == texture && ((to.y == r.y && to.h == r.h && to.x == r.x + r.w) ||
+                                      (to.x == r.x && to.w == r.w && to.y == r.y + r.h));
+}
+
+void record_copy(SDL_GPUCommandBuffer *commands, SDL_GPUTexture *texture, const VramRect &to, uint32_t offset,
+                 uint32_t pitch) {
+    SDL_GPUCopyPass *copy = SDL_BeginGPUCopyPass(commands);
+    SDL_GPUTextureTransferInfo source{};
+    source.transfer_buffer = gpu().tex_upload_transfer;
+    source.offset = offset;
+    source.pixels_per_row = pitch;
+    const SDL_GPUTextureRegion destination = region_of(texture, to.x, to.y, to.w, to.h);
+    SDL_UploadToGPUTexture(copy, &source, &destination, false);
+    SDL_EndGPUCopyPass(copy);
+    // An upload into video memory replaces the high-resolution detail of its region.
+    if (texture == gpu().vram_render) {
+        SyncNativeVramToScaled(to);
+    }
+}
+
+void record_upload_run() {
+    if (!pending_run.texture) {
+        return;
+    }
+    const UploadRun run = pending_run;
+    pending_run = {};
+    SDL_GPUCommandBuffer *commands = acquire_commands();
+    uint32_t offset = 0;
+    const auto bytes = static_cast<uint32_t>(run.to.w * run.to.h) * kBytesPerTexel;
+    uint8_t *staging = commands ? MapTexelStaging(bytes, offset) : nullptr;
+    if (!staging) {
+        return;
+    }
+    const size_t row_bytes = static_cast<size_t>(run.to.w) * kBytesPerTexel;
+    for (int row = 0; row < run.to.h; ++row) {
+        std::memcpy(staging + row_bytes * static_cast<size_t>(row),
+                    &run_texels[static_cast<size_t>(run.to.y + row) * kRunWidth + static_cast<size_t>(run.to.x)],
+                    row_bytes);
+    }
+    UnmapTexelStaging();
+    record_copy(commands, run.texture, run.to, offset, static_cast<uint32_t>(run.to.w));
+}
+
 SDL_GPUFence *submit_pending_with_fence() {
+    record_upload_run();
     SDL_GPUCommandBuffer *commands = pending_cmd;
     pending_cmd = nullptr;
+    StagingCommandsSubmitted();
     SDL_GPUFence *fence = SDL_SubmitGPUCommandBufferAndAcquireFence(commands);
     if (!fence) {
         PSRT_LOG(LOG_LEVEL_E, "SDL_SubmitGPUCommandBufferAndAcquireFence: %s", SDL_GetError());
@@ -136,17 +229,6 @@ void wait_for_readbacks() {
         SDL_WaitForGPUFences(device(), true, readback_fences.data(), static_cast<Uint32>(n_readback_fences));
     }
     release_readback_fences();
-}
-
-SDL_GPUTextureRegion region_of(SDL_GPUTexture *texture, int x, int y, int w, int h) {
-    SDL_GPUTextureRegion region{};
-    region.texture = texture;
-    region.x = static_cast<Uint32>(x);
-    region.y = static_cast<Uint32>(y);
-    region.w = static_cast<Uint32>(w);
-    region.h = static_cast<Uint32>(h);
-    region.d = 1;
-    return region;
 }
 
 uint16_t read_u16(const uint8_t *p) {
@@ -194,18 +276,14 @@ VramRect VramRect::united(const VramRect &o) const {
 }
 
 SDL_GPUCommandBuffer *PendingCommands() {
-    if (!pending_cmd && device()) {
-        pending_cmd = SDL_AcquireGPUCommandBuffer(device());
-        if (!pending_cmd) {
-            PSRT_LOG(LOG_LEVEL_E, "SDL_AcquireGPUCommandBuffer: %s", SDL_GetError());
-        }
-    }
-    return pending_cmd;
+    record_upload_run();
+    return acquire_commands();
 }
 
 SDL_GPUCommandBuffer *TakePendingCommands() {
     SDL_GPUCommandBuffer *commands = PendingCommands();
     pending_cmd = nullptr;
+    StagingCommandsSubmitted();
     return commands;
 }
 
@@ -237,6 +315,8 @@ void ApplyPendingInternalRes() {
         }
     }
     Draw_FlushBuffer();
+    // Uploads waiting to be recorded refresh the high-resolution copy they were made for.
+    record_upload_run();
     if (n >= 2) {
         release_scaled();
         scaled_vram_render = create_scaled(n);
@@ -316,12 +396,8 @@ void FillRect(SDL_GPUTexture *target, int target_w, int target_h, const VramRect
         return;
     }
     SDL_GPUCommandBuffer *commands = PendingCommands();
-    if (!commands) {
-        return;
-    }
-    auto *vertices = static_cast<PsxVertex *>(SDL_MapGPUTransferBuffer(device(), gpu().vtx_transfer, true));
-    if (!vertices) {
-        PSRT_LOG(LOG_LEVEL_E, "SDL_MapGPUTransferBuffer: %s", SDL_GetError());
+    VertexRange range;
+    if (!commands || !MapVertexStaging(4, 0, range)) {
         return;
     }
     for (int corner = 0; corner < 4; ++corner) {
@@ -332,14 +408,12 @@ void FillRect(SDL_GPUTexture *target, int target_w, int target_h, const VramRect
         v.g = g;
         v.b = b;
         v.a = 0;  // a fill clears the mask bit
-        vertices[corner] = v;
+        range.vertices[corner] = v;
     }
-    SDL_UnmapGPUTransferBuffer(device(), gpu().vtx_transfer);
+    UnmapVertexStaging();
 
     SDL_GPUCopyPass *copy = SDL_BeginGPUCopyPass(commands);
-    const SDL_GPUTransferBufferLocation from{gpu().vtx_transfer, 0};
-    const SDL_GPUBufferRegion to{gpu().clear_vbuf, 0, 4 * kVertexBytes};
-    SDL_UploadToGPUBuffer(copy, &from, &to, true);
+    UploadVertexRange(copy, range);
     SDL_EndGPUCopyPass(copy);
 
     SDL_GPUColorTargetInfo colour{};
@@ -348,29 +422,74 @@ void FillRect(SDL_GPUTexture *target, int target_w, int target_h, const VramRect
     colour.store_op = SDL_GPU_STOREOP_STORE;
     SDL_GPURenderPass *pass = SDL_BeginGPURenderPass(commands, &colour, 1, nullptr);
     SDL_BindGPUGraphicsPipeline(pass, gpu().pipe_clear);
-    const SDL_GPUBufferBinding binding{gpu().clear_vbuf, 0};
+    const SDL_GPUBufferBinding binding{gpu().vbuf, 0};
     SDL_BindGPUVertexBuffers(pass, 0, &binding, 1);
     // Target pixels to normalised device coordinates, y downwards.
     const float transform[4] = {2.0f / static_cast<float>(target_w), -2.0f / static_cast<float>(target_h), -1.0f,
                                 1.0f};
     SDL_PushGPUVertexUniformData(commands, 0, transform, sizeof transform);
-    SDL_DrawGPUPrimitives(pass, 4, 1, 0, 0);
+    SDL_DrawGPUPrimitives(pass, 4, 1, range.first_vertex, 0);
     SDL_EndGPURenderPass(pass);
 }
 
+uint8_t *StageImage(uint32_t texels) {
+    staged_small = texels <= kSmallImageTexels;
+    if (staged_small) {
+        return reinterpret_cast<uint8_t *>(small_image.data());
+    }
+    // The run is staged when it is recorded, which must not cycle the buffer under this image.
+    record_upload_run();
+    return MapTexelStaging(texels * kBytesPerTexel, staged_offset);
+}
+
+void UnmapStagedImage() {
+    if (!staged_small) {
+        UnmapTexelStaging();
+    }
+}
+
 void UploadImage(SDL_GPUTexture *texture, int x, int y, int pitch, int sx, int sy, int w, int h) {
-    SDL_GPUCommandBuffer *commands = PendingCommands();
-    if (!commands || w <= 0 || h <= 0) {
+    if (w <= 0 || h <= 0) {
         return;
     }
-    SDL_GPUCopyPass *copy = SDL_BeginGPUCopyPass(commands);
-    SDL_GPUTextureTransferInfo source{};
-    source.transfer_buffer = gpu().tex_upload_transfer;
-    source.offset = static_cast<Uint32>((sy * pitch + sx) * kBytesPerTexel);
-    source.pixels_per_row = static_cast<Uint32>(pitch);
-    const SDL_GPUTextureRegion destination = region_of(texture, x, y, w, h);
-    SDL_UploadToGPUTexture(copy, &source, &destination, false);
-    SDL_EndGPUCopyPass(copy);
+    const VramRect to{x, y, w, h};
+    const bool fits_the_run = x >= 0 && y >= 0 && x + w <= kRunWidth && y + h <= kRunHeight;
+    if (!staged_small || !fits_the_run) {
+        record_upload_run();
+        SDL_GPUCommandBuffer *commands = acquire_commands();
+        if (!commands) {
+            return;
+        }
+        if (staged_small) {
+            // Past what the run can hold: staged on its own.
+            uint32_t offset = 0;
+            uint8_t *staging = MapTexelStaging(static_cast<uint32_t>(w * h) * kBytesPerTexel, offset);
+            if (!staging) {
+                return;
+            }
+            for (int row = 0; row < h; ++row) {
+                std::memcpy(staging + static_cast<size_t>(row * w) * kBytesPerTexel,
+                            &small_image[static_cast<size_t>((sy + row) * pitch + sx)],
+                            static_cast<size_t>(w) * kBytesPerTexel);
+            }
+            UnmapTexelStaging();
+            record_copy(commands, texture, to, offset, static_cast<uint32_t>(w));
+        } else {
+            record_copy(commands, texture, to, staged_offset + static_cast<uint32_t>(sy * pitch + sx) * kBytesPerTexel,
+                        static_cast<uint32_t>(pitch));
+        }
+        return;
+    }
+    if (continues(pending_run, texture, to)) {
+        pending_run.to = pending_run.to.united(to);
+    } else {
+        record_upload_run();
+        pending_run = {texture, to};
+    }
+    for (int row = 0; row < h; ++row) {
+        std::memcpy(&run_texels[static_cast<size_t>(y + row) * kRunWidth + static_cast<size_t>(x)],
+                    &small_image[static_cast<size_t>((sy + row) * pitch + sx)], static_cast<size_t>(w) * kBytesPerTexel);
+    }
 }
 
 void Draw_LoadImage(const RECT &rect, const void *pixels) {
@@ -392,24 +511,24 @@ void Draw_LoadImage(const RECT &rect, const void *pixels) {
         PSRT_LOG(LOG_LEVEL_W, "rect (%d,%d %dx%d) is out of bound %dx%d, clamping upload", whole.x, whole.y, whole.w,
                  whole.h, kWidth, kHeight);
     }
-    auto *staging = static_cast<uint32_t *>(SDL_MapGPUTransferBuffer(device(), gpu().tex_upload_transfer, true));
+    const int64_t count = int64_t{whole.w} * whole.h;
+    uint8_t *staging = StageImage(static_cast<uint32_t>(count));
     if (!staging) {
-        PSRT_LOG(LOG_LEVEL_E, "SDL_MapGPUTransferBuffer: %s", SDL_GetError());
         return;
     }
     const auto *words = static_cast<const uint8_t *>(pixels);
-    const int64_t count = int64_t{whole.w} * whole.h;
     for (int64_t i = 0; i < count; ++i) {
-        staging[i] = EncodeRgba(read_u16(words + 2 * i));
+        const uint32_t texel = EncodeRgba(read_u16(words + 2 * i));
+        std::memcpy(staging + kBytesPerTexel * i, &texel, sizeof texel);
     }
-    SDL_UnmapGPUTransferBuffer(device(), gpu().tex_upload_transfer);
+    UnmapStagedImage();
     if (inside.empty()) {
         return;
     }
+    // Recording the upload also refreshes the high-resolution copy of the region.
     UploadImage(gpu().vram_render, inside.x, inside.y, whole.w, inside.x - whole.x, inside.y - whole.y, inside.w,
                 inside.h);
     MarkVramDirty(inside);
-    SyncNativeVramToScaled(inside);
 }
 
 void Draw_StoreImage(const RECT &rect, void *pixels) {
@@ -650,6 +769,7 @@ void psrt::renderer::ReleaseVideoMemory() {
     Draw_ResetBuffer();
     if (device()) {
         Draw_ExequeSync();
+        record_upload_run();
         if (pending_cmd) {
             SDL_SubmitGPUCommandBuffer(pending_cmd);
             pending_cmd = nullptr;
@@ -657,6 +777,8 @@ void psrt::renderer::ReleaseVideoMemory() {
         release_readback_fences();
         release_scaled();
     }
+    pending_run = {};
+    ResetStaging();
     n_readbacks = 0;
     readback_used = 0;
     vram_dirty = {};

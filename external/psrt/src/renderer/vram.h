@@ -57,8 +57,14 @@ void BlitNearest(SDL_GPUCommandBuffer *commands, SDL_GPUTexture *source, const V
 // A solid rectangle with alpha 0 into a target whose logical size is target_w x target_h.
 void FillRect(SDL_GPUTexture *target, int target_w, int target_h, const VramRect &rect, uint8_t r, uint8_t g,
               uint8_t b);
-// A w x h block of the upload staging buffer (rows `pitch` pixels long, starting at pixel (sx, sy)) into
-// the texture at (x, y).
+// Room for `texels` RGBA texels in the upload staging buffer, mapped: the image the next UploadImage calls
+// read. Null with an error logged when the buffer cannot be mapped. Unmap it with UnmapStagedImage.
+uint8_t *StageImage(uint32_t texels);
+void UnmapStagedImage();
+// A w x h block of the staged image (rows `pitch` pixels long, starting at pixel (sx, sy)) into the
+// texture at (x, y). Small blocks that together fill a larger rectangle become one GPU copy, recorded
+// before whatever records commands next. A block into the native video memory also refreshes its
+// high-resolution copy.
 void UploadImage(SDL_GPUTexture *texture, int x, int y, int pitch, int sx, int sy, int w, int h);
 
 void Draw_LoadImage(const RECT &rect, const void *pixels);

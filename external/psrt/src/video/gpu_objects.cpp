@@ -15,7 +15,6 @@ namespace {
 
 constexpr uint32_t kVertexBufferBytes = kVertexCount * kVertexBytes;  // 81,920
 constexpr uint32_t kIndexBufferBytes = kIndexCount * 2;               // 12,288 (16-bit indices)
-constexpr uint32_t kClearVertexBytes = 4 * kVertexBytes;              // one quad as a strip
 constexpr uint32_t kVertexTransferBytes = kVertexBufferBytes + kIndexBufferBytes;
 constexpr uint32_t kPositionOffset = 0;
 constexpr uint32_t kColourOffset = 12;
@@ -164,10 +163,7 @@ bool CreateGpuResources(SDL_GPUDevice *device, PsrtGpuObjects &gpu) {
     if (gpu.vbuf) {
         gpu.ibuf = CreateBuffer(device, SDL_GPU_BUFFERUSAGE_INDEX, kIndexBufferBytes);
     }
-    if (gpu.ibuf) {
-        gpu.clear_vbuf = CreateBuffer(device, SDL_GPU_BUFFERUSAGE_VERTEX, kClearVertexBytes);
-    }
-    if (!gpu.clear_vbuf) {
+    if (!gpu.ibuf) {
         PSRT_LOG(LOG_LEVEL_E, "SDL_CreateGPUBuffer: %s", SDL_GetError());
         return false;
     }
@@ -218,7 +214,6 @@ void ReleaseGpuObjects(SDL_GPUDevice *device, PsrtGpuObjects &gpu) {
     Release(gpu.hd_empty, device, SDL_ReleaseGPUTexture);
     Release(gpu.vbuf, device, SDL_ReleaseGPUBuffer);
     Release(gpu.ibuf, device, SDL_ReleaseGPUBuffer);
-    Release(gpu.clear_vbuf, device, SDL_ReleaseGPUBuffer);
     Release(gpu.vtx_transfer, device, SDL_ReleaseGPUTransferBuffer);
     Release(gpu.tex_upload_transfer, device, SDL_ReleaseGPUTransferBuffer);
     Release(gpu.tex_download_transfer, device, SDL_ReleaseGPUTransferBuffer);

@@ -30,9 +30,8 @@ struct PsrtGpuObjects {
     SDL_GPUSampler *hd_sampler = nullptr;
     SDL_GPUTexture *hd_empty = nullptr;  // stands in for missing HD pages
     SDL_GPUSampler *image_sampler = nullptr;
-    SDL_GPUBuffer *vbuf = nullptr;
+    SDL_GPUBuffer *vbuf = nullptr;  // the batches' and the fills' vertices
     SDL_GPUBuffer *ibuf = nullptr;
-    SDL_GPUBuffer *clear_vbuf = nullptr;
     SDL_GPUTransferBuffer *vtx_transfer = nullptr;
     SDL_GPUTransferBuffer *tex_upload_transfer = nullptr;
     SDL_GPUTransferBuffer *tex_download_transfer = nullptr;
