@@ -1,7 +1,11 @@
 #pragma once
 // The settings service and its in-game menu, as start-up and the reports see them.
 
+#include <cstdint>
+
+struct SDL_GPUCommandBuffer;
 struct SDL_GPUDevice;
+struct SDL_GPUTexture;
 
 // Enables the settings service with this preferences file (null: its default place).
 void kesh_native_menu_enable(const char *preferences_path);
@@ -17,3 +21,9 @@ bool kesh_native_menu_blocks_input();
 // Runs the menu's per-frame update of a binding capture, so that it sees the current inputs before the
 // pads build their replies.
 void kesh_native_menu_refresh_capture();
+// Once a frame: advances the menu and the settings service.
+void kesh_native_menu_update();
+// Whether the menu is open; the picture behind it is softened then.
+bool kesh_native_menu_open();
+// Draws the menu, its notices and the room crossfade over the frame; nothing without a target.
+void kesh_native_menu_draw(SDL_GPUCommandBuffer *commands, SDL_GPUTexture *target, uint32_t width, uint32_t height);

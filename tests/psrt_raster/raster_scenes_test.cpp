@@ -276,6 +276,8 @@ TEST(RasterScenes, TheReplayToolRefusesBadScenesAndWritesNothing) {
         {"load 0 0 2 1 7fff\n", "line 1: a 2 x 1 load needs 2 pixels, the line has 1"},
         {"load 0 0 1025 1 0\n", "line 1: a load needs X Y W H, with W in 1..1024 and H in 1..512"},
         {"sync now\n", "line 1: \"sync\" takes nothing after it"},
+        {"display 0a000000\n", "line 1: display command 0A is not one the renderer takes"},
+        {"display\n", "line 1: \"display\" takes one 32-bit hex word"},
     };
     for (const Case &c : cases) {
         const fs::path scene = dir / "bad.scene";

@@ -1,6 +1,7 @@
 // The platform on a real GPU device: Mesa's software Vulkan under the test X server.
 #include "tests/psrt_video/video_fixture.h"
 #include "tests/support/log_capture.h"
+#include "video/presentation.h"
 
 #include <SDL3/SDL_events.h>
 
@@ -45,6 +46,10 @@ TEST_F(PlatformGpuTest, PresentsFramesAndQuitsThroughTheQuitHook) {
     ASSERT_TRUE(psrt_platform.swapchain_ok);
     ASSERT_NE(nullptr, psrt_platform.gpu.pipe_clear);
 
+    EXPECT_FALSE(psrt_platform.is_window_visible) << "the window waits for the first display set-up";
+    ApplyDisplayPendingChanges();
+    EXPECT_TRUE(psrt_platform.is_window_visible);
+
     Psrt_OverlayFrameCB([] { ++frames_presented; });
     Psrt_VideoSetVBlankHook([] { presented_blanks += Psrt_VideoVBlankWasPresented(); });
     for (int frame = 0; frame < 120; ++frame) {
@@ -56,7 +61,6 @@ TEST_F(PlatformGpuTest, PresentsFramesAndQuitsThroughTheQuitHook) {
     PsrtVideoStats stats{};
     ASSERT_EQ(0, Psrt_VideoStats(&stats));
     EXPECT_EQ(120u, stats.total_frames);
-    EXPECT_TRUE(psrt_platform.is_window_visible);
 
     kesh_native_psrt_set_quit_hook([] { ++quit_hook_calls; });
     SDL_Event quit{};

@@ -97,7 +97,7 @@ TEST_F(VideoClockTest, UndeliveredBlanksMergeAtOneRateAndSplitAtEachChange) {
         t += 21'000'000;  // past a blank at either rate
         AdvanceTo(t);
         const bool pal = run % 2 == 1;
-        Cadence_DisplayMode(pal ? 1 : 0, 0);
+        Cadence_DisplayMode(pal ? 1 : 0);
         EXPECT_EQ(run == 17 ? 1 : 0, Psrt_VideoClockFailed()) << run;
     }
 }
@@ -107,7 +107,7 @@ TEST_F(VideoClockTest, SwitchingToPalHalfwayThroughABlankKeepsTheHalf) {
     // 1.5 NTSC blanks: the clock stands halfway through the second one.
     AdvanceTo(25'025'000);
     EXPECT_EQ(1u, Blanks());
-    Cadence_DisplayMode(1, 0);
+    Cadence_DisplayMode(1);
     // Half a PAL blank (10 ms) remains; the horizontal count keeps its half line too.
     AdvanceTo(25'025'000 + 9'999'999);
     EXPECT_EQ(1u, Blanks());
@@ -251,14 +251,14 @@ TEST_F(VideoClockTest, AFailedClockEndsTheProgramWithStatusThreeOrZeroWhenQuitti
     StartClock();
     EXPECT_EXIT(
         {
-            Cadence_DisplayMode(0, 1);  // interlaced
+            Cadence_Configure(59.94, 100);  // neither 263 nor 314 lines
             Blanks();
         },
         testing::ExitedWithCode(3), "\\[kesh-native\\] native video clock failed");
     EXPECT_EXIT(
         {
             quit_requested = 1;
-            Cadence_DisplayMode(0, 1);
+            Cadence_Configure(59.94, 100);
             Blanks();
         },
         testing::ExitedWithCode(0), "\\[kesh-native\\] The video clock stopped while quitting; quitting.");
@@ -267,7 +267,7 @@ TEST_F(VideoClockTest, AFailedClockEndsTheProgramWithStatusThreeOrZeroWhenQuitti
             Psrt_VideoSetClockFailureHook([](const char *reason) {
                 std::fprintf(stderr, "hook saw: %s\n", reason);
             });
-            Cadence_DisplayMode(0, 1);
+            Cadence_Configure(59.94, 100);
             Psrt_VideoGetHCount();
         },
         testing::ExitedWithCode(3), "hook saw: native video clock failed");

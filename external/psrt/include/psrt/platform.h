@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+struct KeshPresentation;
+
 // The layer's size and rectangle (start and end corners).
 struct PsrtSize {
     int w;
@@ -74,6 +76,27 @@ struct PsrtHostHooks {
     // The host's audio volumes: the audio output hands over its stream when it opens it (the master gain is
     // applied to it at once) and withdraws it with null before it destroys it.
     void (*menu_audio_stream)(SDL_AudioStream *stream) = nullptr;
+
+    // What each present needs, on the presentation's record (psrt/presentation.h). Without present_blit the
+    // picture is one nearest blit into the fitted rectangle, over a target cleared to black.
+    // At the start of a present: applies a requested internal resolution through `set` (0: done) and `get`.
+    void (*present_apply)(KeshPresentation *state, int (*set)(uint32_t), uint32_t (*get)()) = nullptr;
+    // A resolution index 0..2 requested; whether a request waits for the next present.
+    void (*present_request_resolution)(KeshPresentation *state, int index) = nullptr;
+    bool (*present_resolution_pending)(const KeshPresentation *state) = nullptr;
+    // Draws `source` (whose texels are `scale` x the console's pixels) into `fitted` of the target, which
+    // is `aspect` wide to 1 high, and the rest of the target black.
+    void (*present_blit)(KeshPresentation *state, SDL_GPUDevice *device, SDL_GPUCommandBuffer *commands,
+                         const SDL_GPUBlitRegion *source, SDL_GPUTexture *target, const SDL_Rect *fitted, float aspect,
+                         uint32_t scale) = nullptr;
+    // Covers the picture while a high-definition movie plays; 1 when it drew.
+    int (*hd_movie_present)(SDL_GPUDevice *device, SDL_GPUCommandBuffer *commands, SDL_GPUTexture *target,
+                            uint32_t width, uint32_t height) = nullptr;
+    bool (*menu_open)() = nullptr;  // the picture is softened while the settings menu is open
+    // The settings menu over the frame; without a swapchain the target is null.
+    void (*menu_draw)(SDL_GPUCommandBuffer *commands, SDL_GPUTexture *target, uint32_t width,
+                      uint32_t height) = nullptr;
+    int (*widescreen_margin)() = nullptr;  // console pixels a side of this frame's wide-screen margin
 };
 // Returns the previous table. The table must outlive its installation.
 const PsrtHostHooks *Psrt_SetHostHooks(const PsrtHostHooks *hooks);

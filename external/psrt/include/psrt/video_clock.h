@@ -62,8 +62,9 @@ int Psrt_VideoStats(PsrtVideoStats *out);
 
 // The clock's rate: 59.94 and 50 are taken exactly, any other rate to the microhertz.
 void Cadence_Configure(double fps, uint32_t lines);
-// The display mode set through the GPU: interlaced fails the clock.
-void Cadence_DisplayMode(int pal, int interlaced);
+// The display mode set through the GPU: the clock runs at its field rate, 50 Hz for PAL, else 59.94 Hz.
+// Interlaced modes too: their pictures are shown whole, one a field.
+void Cadence_DisplayMode(int pal);
 // The pacing target after a display mode change (50.0 or 59.94).
 void UpdateTargetFramerate(double fps);
 uint64_t Cadence_ActiveTime();

@@ -23,6 +23,9 @@ PsrtDitherMode Psrt_VideoGetDitheringMode();
 // All of video memory as RGB, 3 bytes a pixel, rows top first, in a new buffer the caller releases with
 // free(); w and h receive 1024 and 512. Null on failure.
 uint8_t *Psrt_VideoAllocVramDump(int *w, int *h);
+// The displayed picture likewise, w and h receiving its size: a wide-screen frame's canvas view at the
+// canvas's resolution, else the display area at the internal resolution (the 24-bit picture at its own).
+uint8_t *Psrt_VideoAllocCapturedFrame(int *w, int *h);
 
 // The renderer that draws into video memory on the platform's GPU. The platform installs it when it
 // starts unless another renderer is installed, and removes it when it stops.

@@ -11,6 +11,7 @@
 #include "psrt/gpu_queue.h"
 #include "psrt/log.h"
 #include "psrt/video_memory.h"
+#include "renderer/display.h"
 
 using namespace psrt::video;
 using psrt::gpu::PrimitiveWord;
@@ -114,7 +115,8 @@ VramRect palette_rect(uint32_t palette, uint32_t depth) {
             1};
 }
 
-// A textured primitive must not read texels that drawing still waiting in the batch would change.
+// A textured primitive must not read texels that drawing still waiting in the batch, or drawing not yet
+// written back from a canvas, would change.
 void check_texture_hazard(const uint64_t *e, int available, const PrimitiveWord &prim) {
     uint32_t page = state.cur_tpage;
     if (prim.kind() == PrimitiveWord::kPolygonKind) {
@@ -126,12 +128,14 @@ void check_texture_hazard(const uint64_t *e, int available, const PrimitiveWord 
     }
     const VramRect pending = n_vertices > 0 ? state.scissor_rect : VramRect{};
     const uint32_t depth = TexturePage{page}.depth();
-    bool hazard = page_rect(page).meets(pending);
+    const auto unfinished = [&pending](const VramRect &r) { return r.meets(pending) || AnyCanvasDrawingMeets(r); };
+    bool hazard = unfinished(page_rect(page));
     if (!hazard && depth < 2 && available > 2) {
-        hazard = palette_rect(high_half(e[2]), depth).meets(pending);
+        hazard = unfinished(palette_rect(high_half(e[2]), depth));
     }
     if (hazard) {
         Draw_FlushBuffer();
+        SyncAllCanvases(false);
     }
 }
 
@@ -427,6 +431,8 @@ void Draw_SetTextureWindow(uint32_t mask_x, uint32_t mask_y, uint32_t off_x, uin
 void Draw_SetMask(uint32_t, uint32_t) {}
 
 void Draw_SetAreaStart(int x, int y) { state.draw_area_start = {x, y}; }
+
+DrawPoint DrawingAreaStart() { return state.draw_area_start; }
 
 void RederiveScissor() {
     const DrawPoint start = state.draw_area_start;

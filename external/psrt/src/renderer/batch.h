@@ -48,11 +48,6 @@ inline constexpr uint32_t kSemiSubtract = 2;
 inline constexpr uint8_t kSemiAlpha = 128;
 inline constexpr uint8_t kOpaqueAlpha = 255;
 
-struct DrawPoint {
-    int x = 0;
-    int y = 0;
-};
-
 // What a flush hands to the GPU: the triangles and the drawing state they are drawn with.
 struct BatchView {
     const PsxVertex *vertices;
@@ -98,6 +93,8 @@ void Draw_SetAreaStart(int x, int y);
 void Draw_SetAreaEnd(int x, int y);
 void Draw_SetOffset(int x, int y);
 int Draw_SetHorizontalGrid(int source_width, int target_width);
+// The top-left corner the last area-start command gave.
+DrawPoint DrawingAreaStart();
 // Derives the scissor from the stored drawing area again, as an area-end command does.
 void RederiveScissor();
 

@@ -9,8 +9,10 @@
 
 #include "psrt/log.h"
 #include "renderer/batch.h"
+#include "renderer/display.h"
 #include "renderer/staging.h"
 #include "video/platform_state.h"
+#include "video/presentation.h"
 
 using namespace psrt::video;
 
@@ -49,26 +51,35 @@ void upload(SDL_GPUCommandBuffer *commands, const BatchView &batch, const Vertex
     SDL_EndGPUCopyPass(copy);
 }
 
-void render(SDL_GPUCommandBuffer *commands, const BatchView &batch, const VertexRange &range, SDL_GPUTexture *target,
-            int n) {
+// Where a batch is drawn: video memory (native, or its finer copy), or a display canvas.
+struct DrawTarget {
+    SDL_GPUTexture *texture = nullptr;
+    PsrtSize size{static_cast<int>(kVramWidth), static_cast<int>(kVramHeight)};  // in console pixels
+    int n = 1;                                                                      // texels a console pixel
+    DrawPoint offset;                                                               // the drawing offset there
+    VramRect scissor;                                                               // in console pixels there
+    int canvas = -1;  // the framebuffer whose canvas it is
+};
+
+void render(SDL_GPUCommandBuffer *commands, const BatchView &batch, const VertexRange &range, const DrawTarget &target) {
     PsrtGpuObjects &gpu = psrt_platform.gpu;
     SDL_GPUColorTargetInfo colour{};
-    colour.texture = target;
+    colour.texture = target.texture;
     colour.load_op = SDL_GPU_LOADOP_LOAD;
     colour.store_op = SDL_GPU_STOREOP_STORE;
     SDL_GPURenderPass *pass = SDL_BeginGPURenderPass(commands, &colour, 1, nullptr);
 
     // The horizontal grid squeezes or stretches drawing about the drawing offset.
     const float s = static_cast<float>(batch.grid_target_width) / static_cast<float>(batch.grid_source_width);
-    const float scale = static_cast<float>(n);
-    const SDL_GPUViewport viewport{(1.0f - s) * static_cast<float>(batch.offset.x) * scale,
+    const float scale = static_cast<float>(target.n);
+    const SDL_GPUViewport viewport{(1.0f - s) * static_cast<float>(target.offset.x) * scale,
                                    0.0f,
-                                   static_cast<float>(kVramWidth) * scale * s,
-                                   static_cast<float>(kVramHeight) * scale,
+                                   static_cast<float>(target.size.w) * scale * s,
+                                   static_cast<float>(target.size.h) * scale,
                                    0.0f,
                                    1.0f};
     SDL_SetGPUViewport(pass, &viewport);
-    const VramRect scissor = batch.scissor.scaled(n);
+    const VramRect scissor = target.scissor.scaled(target.n);
     const SDL_Rect clip{scissor.x, scissor.y, scissor.w, scissor.h};
     SDL_SetGPUScissor(pass, &clip);
 
@@ -80,9 +91,9 @@ void render(SDL_GPUCommandBuffer *commands, const BatchView &batch, const Vertex
     const SDL_GPUTextureSamplerBinding samplers[3] = {
         {gpu.vram_sample, gpu.vram_sampler}, {gpu.hd_empty, gpu.hd_sampler}, {gpu.hd_empty, gpu.image_sampler}};
     SDL_BindGPUFragmentSamplers(pass, 0, samplers, 3);
-    const DrawUniforms uniforms{{static_cast<float>(batch.offset.x), static_cast<float>(batch.offset.y)},
+    const DrawUniforms uniforms{{static_cast<float>(target.offset.x), static_cast<float>(target.offset.y)},
                                 {0.5f / (s * scale), 0.5f / scale},
-                                {static_cast<float>(kVramWidth), static_cast<float>(kVramHeight)}};
+                                {static_cast<float>(target.size.w), static_cast<float>(target.size.h)}};
     SDL_PushGPUVertexUniformData(commands, 0, &uniforms, sizeof uniforms);
 
     static std::array<BatchDraw, kMaxBatchDraws> draws;
@@ -101,9 +112,47 @@ void render(SDL_GPUCommandBuffer *commands, const BatchView &batch, const Vertex
     SDL_EndGPURenderPass(pass);
 }
 
+// In canvas mode a batch aimed at a displayed framebuffer goes to its canvas, at the canvas's place for
+// the scissor; drawing that misses the framebuffer is not drawn at all. Without a canvas, drawing into
+// video memory first brings back what the canvases drew there. False: nothing to draw.
+bool aim(const BatchView &batch, DrawTarget &target) {
+    const VideoLayout layout = ResolveVideoLayout();
+    const int n = static_cast<int>(InternalRes());
+    target.texture = DrawingVram();
+    target.n = target.texture == psrt_platform.gpu.vram_render ? 1 : n;
+    target.offset = batch.offset;
+    target.scissor = batch.scissor;
+    if (!layout.native) {
+        SyncAllCanvases(true);
+        return true;
+    }
+    const int fb = FramebufferAt(batch.scissor.x, batch.scissor.y, true);
+    if (fb < 0 || !PrepareCanvas(layout, fb)) {
+        SyncCanvasesMeeting(batch.scissor);
+        return true;
+    }
+    const VramRect fb_rect = FramebufferRect(fb);
+    const VramRect mapped = MapIntoCanvas(layout, {fb_rect.x, fb_rect.y}, batch.scissor);
+    if (mapped.empty()) {
+        return false;
+    }
+    const DrawPoint shift = CanvasShift(fb);
+    target.texture = CanvasTexture(fb);
+    target.size = CanvasSize();
+    target.n = static_cast<int>(CanvasResolution());
+    target.offset = {batch.offset.x + shift.x, batch.offset.y + shift.y};
+    target.scissor = mapped;
+    target.canvas = fb;
+    return true;
+}
+
 bool draw_on_gpu(const BatchView &batch) {
     if (!psrt_platform.device || !psrt_platform.gpu.vram_render) {
         return false;
+    }
+    DrawTarget target;
+    if (!aim(batch, target)) {
+        return true;
     }
     SDL_GPUCommandBuffer *commands = PendingCommands();
     VertexRange range;
@@ -111,15 +160,16 @@ bool draw_on_gpu(const BatchView &batch) {
         return false;
     }
     upload(commands, batch, range);
-    const int n = static_cast<int>(InternalRes());
-    SDL_GPUTexture *target = DrawingVram();
-    const bool scaled = target != psrt_platform.gpu.vram_render;
-    render(commands, batch, range, target, scaled ? n : 1);
+    render(commands, batch, range, target);
+    if (target.canvas >= 0) {
+        AddCanvasDrawing(target.canvas, batch.scissor);
+        return true;
+    }
     // The drawn region goes back to the native memory, so uploads, copies and texels see the drawing. It is
     // the scissor the batch was drawn with: an area command flushes only after storing its new corner.
     const VramRect drawn = batch.scissor.clipped_to_vram();
-    if (scaled) {
-        BlitNearest(commands, target, drawn.scaled(n), psrt_platform.gpu.vram_render, drawn);
+    if (target.n > 1) {
+        BlitNearest(commands, target.texture, drawn.scaled(target.n), psrt_platform.gpu.vram_render, drawn);
     }
     MarkVramDirty(drawn);
     return true;

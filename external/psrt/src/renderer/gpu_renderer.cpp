@@ -66,6 +66,9 @@ void RendererPlatformStopping() {
     }
 }
 
-void RendererPlatformReset() { ResetTexturePage(); }
+void RendererPlatformReset() {
+    ResetTexturePage();
+    ResetDisplay();
+}
 
 }  // namespace psrt::renderer

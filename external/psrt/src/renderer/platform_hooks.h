@@ -13,7 +13,7 @@ bool CreatePsxPipelines(SDL_GPUDevice *device, video::PsrtGpuObjects &gpu);
 void RendererPlatformStarted();
 // The platform is going down: pending work finished and the renderer's GPU state released.
 void RendererPlatformStopping();
-// The graphics shutdown's reset: texture page 0.
+// The graphics shutdown's reset: texture page 0 and the display's start state.
 void RendererPlatformReset();
 
 }  // namespace psrt::renderer

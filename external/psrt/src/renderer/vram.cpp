@@ -16,9 +16,11 @@
 #include "psrt/platform.h"
 #include "psrt/video_memory.h"
 #include "renderer/batch.h"
+#include "renderer/display.h"
 #include "renderer/pixels.h"
 #include "renderer/staging.h"
 #include "video/platform_state.h"
+#include "video/presentation.h"
 
 using namespace psrt::video;
 
@@ -120,9 +122,16 @@ void blit(SDL_GPUCommandBuffer *commands, SDL_GPUTexture *source, const VramRect
     SDL_BlitGPUTexture(commands, &info);
 }
 
-// The selection of automatic mode: the canvas layout's whole-number scale in canvas mode, which only the
-// display canvases bring; outside it, 1.
-uint32_t automatic_internal_res() { return 1; }
+// Automatic mode: in canvas mode the whole number of window pixels a canvas pixel gets, else 1.
+uint32_t automatic_internal_res() {
+    const VideoLayout layout = ResolveVideoLayout();
+    if (!layout.native) {
+        return 1;
+    }
+    const int fit = std::min((layout.present.ex - layout.present.sx) / layout.canvas.w,
+                             (layout.present.ey - layout.present.sy) / layout.canvas.h);
+    return static_cast<uint32_t>(std::clamp(fit, 1, static_cast<int>(kMaxMultiplier)));
+}
 
 void release_readback_fences() {
     for (int i = 0; i < n_readback_fences; ++i) {
@@ -250,16 +259,18 @@ void CopyTextureRegion(SDL_GPUCopyPass *pass, SDL_GPUTexture *from, int fx, int 
 
 bool PlatformRunning() { return psrt_platform.sdl3_window && psrt_platform.is_platform_init_successful; }
 
-VramRect VramRect::clipped_to_vram() const {
-    const int x0 = std::max(x, 0);
-    const int y0 = std::max(y, 0);
-    const int x1 = std::min(x + w, kWidth);
-    const int y1 = std::min(y + h, kHeight);
+VramRect VramRect::intersected(const VramRect &o) const {
+    const int x0 = std::max(x, o.x);
+    const int y0 = std::max(y, o.y);
+    const int x1 = std::min(x + w, o.x + o.w);
+    const int y1 = std::min(y + h, o.y + o.h);
     if (x1 <= x0 || y1 <= y0) {
         return {};
     }
     return {x0, y0, x1 - x0, y1 - y0};
 }
+
+VramRect VramRect::clipped_to_vram() const { return intersected({0, 0, kWidth, kHeight}); }
 
 VramRect VramRect::united(const VramRect &o) const {
     if (empty()) {
@@ -364,6 +375,7 @@ namespace psrt::renderer {
 void MarkVramDirty(const VramRect &rect) {
     const VramRect clipped = rect.clipped_to_vram();
     if (!clipped.empty()) {
+        NoteVramChanged(clipped);
         vram_dirty = vram_dirty.united(clipped);
     }
 }
@@ -506,10 +518,14 @@ void Draw_LoadImage(const RECT &rect, const void *pixels) {
     }
     // Primitives queued before the upload are drawn before it.
     Draw_FlushBuffer();
+    const VideoLayout layout = ResolveVideoLayout();
     const VramRect inside = whole.clipped_to_vram();
-    if (inside.x != whole.x || inside.y != whole.y || inside.w != whole.w || inside.h != whole.h) {
-        PSRT_LOG(LOG_LEVEL_W, "rect (%d,%d %dx%d) is out of bound %dx%d, clamping upload", whole.x, whole.y, whole.w,
-                 whole.h, kWidth, kHeight);
+    if (!layout.native) {
+        SyncAllCanvases(true);
+        if (inside.x != whole.x || inside.y != whole.y || inside.w != whole.w || inside.h != whole.h) {
+            PSRT_LOG(LOG_LEVEL_W, "rect (%d,%d %dx%d) is out of bound %dx%d, clamping upload", whole.x, whole.y,
+                     whole.w, whole.h, kWidth, kHeight);
+        }
     }
     const int64_t count = int64_t{whole.w} * whole.h;
     uint8_t *staging = StageImage(static_cast<uint32_t>(count));
@@ -522,13 +538,30 @@ void Draw_LoadImage(const RECT &rect, const void *pixels) {
         std::memcpy(staging + kBytesPerTexel * i, &texel, sizeof texel);
     }
     UnmapStagedImage();
-    if (inside.empty()) {
+    // Recording the upload also refreshes the high-resolution copy of the region.
+    const auto to_vram = [&](const VramRect &part) {
+        if (!part.empty()) {
+            UploadImage(gpu().vram_render, part.x, part.y, whole.w, part.x - whole.x, part.y - whole.y, part.w,
+                        part.h);
+            MarkVramDirty(part);
+        }
+    };
+    if (!layout.native) {
+        to_vram(inside);
         return;
     }
-    // Recording the upload also refreshes the high-resolution copy of the region.
-    UploadImage(gpu().vram_render, inside.x, inside.y, whole.w, inside.x - whole.x, inside.y - whole.y, inside.w,
-                inside.h);
-    MarkVramDirty(inside);
+    // A picture for the framebuffer being drawn stays inside it in video memory and reaches its canvas whole.
+    const DrawPoint area = DrawingAreaStart();
+    const int fb = FramebufferAt(area.x, area.y, true);
+    if (fb >= 0 && whole.meets(FramebufferRect(fb))) {
+        to_vram(inside.intersected(FramebufferRect(fb)));
+        if (PrepareCanvas(layout, fb)) {
+            CanvasUploadImage(fb, whole);
+        }
+        return;
+    }
+    to_vram(inside);
+    UploadToCanvases(layout, whole);
 }
 
 void Draw_StoreImage(const RECT &rect, void *pixels) {
@@ -552,6 +585,8 @@ void Draw_StoreImage(const RECT &rect, void *pixels) {
         Draw_ExequeSync();
     }
     Draw_FlushBuffer();
+    // The game reads what it drew, also into a canvas.
+    SyncCanvasesMeeting({x, y, w, h});
     SDL_GPUCommandBuffer *commands = PendingCommands();
     if (!commands) {
         return;
@@ -619,6 +654,14 @@ void Draw_MoveImage(const RECT &rect, int x, int y) {
         PSRT_LOG(LOG_LEVEL_W, "nothing to copy");
         return;
     }
+    const VramRect source{sx, sy, w, h};
+    const VramRect destination{dx, dy, w, h};
+    const VideoLayout layout = ResolveVideoLayout();
+    if (layout.native) {
+        SyncCanvasesMeeting(source);
+    } else {
+        SyncAllCanvases(true);
+    }
     SDL_GPUCommandBuffer *commands = have_vram() ? PendingCommands() : nullptr;
     if (!commands) {
         return;
@@ -626,8 +669,6 @@ void Draw_MoveImage(const RECT &rect, int x, int y) {
     SDL_GPUTexture *native = gpu().vram_render;
     SDL_GPUTexture *sampled = gpu().vram_sample;
     SDL_GPUCopyPass *copy = SDL_BeginGPUCopyPass(commands);
-    const VramRect source{sx, sy, w, h};
-    const VramRect destination{dx, dy, w, h};
     if (source.meets(destination)) {
         // Top row first whatever the direction: a row below an overlapping source reads rows already moved.
         // Each row passes through the sampled copy, since one GPU copy may not read what it writes.
@@ -642,6 +683,9 @@ void Draw_MoveImage(const RECT &rect, int x, int y) {
     SDL_EndGPUCopyPass(copy);
     MarkVramDirty(destination);
     SyncNativeVramToScaled(destination);
+    if (layout.native) {
+        CopyVramToCanvases(layout, destination);
+    }
 }
 
 void Draw_ClearImage(const RECT &rect, uint8_t r, uint8_t g, uint8_t b) {
@@ -653,11 +697,20 @@ void Draw_ClearImage(const RECT &rect, uint8_t r, uint8_t g, uint8_t b) {
     }
     // Primitives queued before the fill are drawn before it.
     Draw_FlushBuffer();
+    const VideoLayout layout = ResolveVideoLayout();
+    if (!layout.native) {
+        SyncAllCanvases(true);
+    }
     const VramRect area{rect.x, rect.y, rect.w, rect.h};
-    FillRect(gpu().vram_render, kWidth, kHeight, area, ExpandChannel(r >> 3), ExpandChannel(g >> 3),
-             ExpandChannel(b >> 3));
+    const uint8_t r5 = ExpandChannel(r >> 3);
+    const uint8_t g5 = ExpandChannel(g >> 3);
+    const uint8_t b5 = ExpandChannel(b >> 3);
+    FillRect(gpu().vram_render, kWidth, kHeight, area, r5, g5, b5);
     MarkVramDirty(area);
     SyncNativeVramToScaled(area);
+    if (layout.native) {
+        FillCanvases(layout, area, r5, g5, b5);
+    }
 }
 
 uint8_t *AllocRgb888Region(SDL_GPUTexture *texture, int x, int y, int w, int h) {
@@ -753,18 +806,6 @@ uint8_t *AllocRgb24Region(int x, int y, int w, int h) {
 
 }  // namespace psrt::renderer
 
-uint8_t *Psrt_VideoAllocVramDump(int *w, int *h) {
-    // What is batched belongs in the picture.
-    Draw_FlushBuffer();
-    if (w) {
-        *w = kWidth;
-    }
-    if (h) {
-        *h = kHeight;
-    }
-    return AllocRgb888Region(gpu().vram_render, 0, 0, kWidth, kHeight);
-}
-
 void psrt::renderer::ReleaseVideoMemory() {
     Draw_ResetBuffer();
     if (device()) {
@@ -777,6 +818,7 @@ void psrt::renderer::ReleaseVideoMemory() {
         release_readback_fences();
         release_scaled();
     }
+    ReleaseDisplayCanvases();
     pending_run = {};
     ResetStaging();
     n_readbacks = 0;

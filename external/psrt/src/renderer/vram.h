@@ -24,7 +24,15 @@ struct VramRect {
     }
     VramRect clipped_to_vram() const;
     VramRect united(const VramRect &o) const;
+    VramRect intersected(const VramRect &o) const;
     VramRect scaled(int n) const { return {x * n, y * n, w * n, h * n}; }
+};
+
+struct DrawPoint {
+    int x = 0;
+    int y = 0;
+
+    bool operator==(const DrawPoint &) const = default;
 };
 
 // The window exists and the platform started.

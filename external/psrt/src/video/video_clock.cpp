@@ -500,11 +500,7 @@ void psrt::video::RetargetFrameRate(double fps) {
     ConfigureVSync(fps);
 }
 
-void Cadence_DisplayMode(int pal, int interlaced) {
-    if (interlaced) {
-        Fail();
-        return;
-    }
+void Cadence_DisplayMode(int pal) {
     Cadence_Configure(pal ? kPalRate : kNtscRate, pal ? kPalLines : kNtscLines);
 }
 

@@ -3,8 +3,17 @@
 // (all of video memory: 1024 x 512 16-bit little-endian words, mask bit included) and OUTDIR/NAME.png (its
 // colours), NAME being the scene file's name without its extension. --scale draws at that internal
 // resolution (1 to 8, default 1); the files always hold the native 1024 x 512 memory.
+//
+// psrt-gpu-replay --present WxH [--request WxH --margin M] [--frames N] SCENE: draws the scene and presents
+// its display area in a window of W x H pixels at the screen's top-left corner for N frames (default 3), as
+// the player would see it; --request asks for an output resolution and --margin gives a wide-screen margin
+// of M console pixels a side, as the game's wide-screen frames do. Then it says "presented" on its output
+// and goes on presenting until its input closes (at most a minute), so that a screenshot can be taken.
 
+#include <poll.h>
 #include <unistd.h>
+
+#include <SDL3/SDL_timer.h>
 
 #include <array>
 #include <cstdio>
@@ -19,9 +28,12 @@
 #include "psrt/gpu.h"
 #include "psrt/gpu_queue.h"
 #include "psrt/platform.h"
+#include "psrt/video_clock.h"
+#include "psrt/video_layout.h"
 #include "psrt/video_memory.h"
 #include "renderer/pixels.h"
 #include "scene.h"
+#include "video/platform_state.h"
 
 using psrt::renderer::ConsolePixel;
 using psrt::renderer::ExpandChannel;
@@ -128,6 +140,12 @@ void draw_scene(const replay::Scene &scene) {
             DrawSync(0);
             queued = 0;
             break;
+        case replay::SceneItem::Kind::Display:
+            // What was queued before it is drawn before it.
+            Psrt_GpuExeque();
+            queued = 0;
+            Psrt_GpuDisplayCommand(item.words[0]);
+            break;
         }
     }
     DrawSync(0);
@@ -162,11 +180,143 @@ std::string png_bytes(const std::vector<uint16_t> &vram) {
     return replay::encode_png_rgb(rgb.data(), kVramWidth, kVramHeight);
 }
 
+constexpr int kMaxWindowSide = 8192;
+constexpr int kMaxFrames = 1000;
+constexpr uint64_t kMostHoldNs = 60'000'000'000;
+
+struct PresentOptions {
+    PsrtSize window{0, 0};
+    PsrtSize request{0, 0};
+    int margin = 0;
+    int frames = 3;
+};
+
+int s_margin = 0;
+constexpr PsrtHostHooks kWideScreenHooks{.widescreen_margin = [] { return s_margin; }};
+
+// "WxH" with both sides in 1..most.
+bool parse_size(const std::string &text, int most, PsrtSize &size) {
+    int w = 0;
+    int h = 0;
+    char end = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &end) != 2 || w < 1 || h < 1 || w > most || h > most) {
+        return false;
+    }
+    size = {w, h};
+    return true;
+}
+
+bool parse_count(const std::string &text, int least, int most, int &value) {
+    char *end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || v < least || v > most) {
+        return false;
+    }
+    value = static_cast<int>(v);
+    return true;
+}
+
+// Options up to the scene, or false with `error` saying what is wrong.
+bool parse_present(std::vector<std::string> &args, PresentOptions &o, std::string &error) {
+    while (args.size() > 1) {
+        const std::string option = args[0];
+        const std::string &value = args[1];
+        bool ok = true;
+        if (option == "--present") {
+            ok = parse_size(value, kMaxWindowSide, o.window);
+        } else if (option == "--request") {
+            ok = parse_size(value, kMaxWindowSide, o.request);
+        } else if (option == "--margin") {
+            ok = parse_count(value, 1, 512, o.margin);
+        } else if (option == "--frames") {
+            ok = parse_count(value, 1, kMaxFrames, o.frames);
+        } else {
+            break;
+        }
+        if (!ok) {
+            error = option + " does not take \"" + value + "\"";
+            return false;
+        }
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    if (o.window.w == 0 || args.size() != 1) {
+        error = "usage: psrt-gpu-replay --present WxH [--request WxH --margin M] [--frames N] SCENE";
+        return false;
+    }
+    return true;
+}
+
+// Its input has closed (or reads anything at all).
+bool input_closed() {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (poll(&input, 1, 0) <= 0) {
+        return false;
+    }
+    char byte = 0;
+    return read(STDIN_FILENO, &byte, 1) <= 0 || (input.revents & POLLHUP) != 0;
+}
+
+// The window W x H pixels at the screen's corner, so that a screenshot of a screen of that size is the
+// window.
+void place_window(PsrtSize size) {
+    SDL_Window *window = psrt::video::psrt_platform.sdl3_window;
+    float density = SDL_GetWindowPixelDensity(window);
+    if (density <= 0.0f) {
+        density = 1.0f;
+    }
+    SDL_SetWindowSize(window, static_cast<int>(static_cast<float>(size.w) / density + 0.5f),
+                      static_cast<int>(static_cast<float>(size.h) / density + 0.5f));
+    SDL_SetWindowPosition(window, 0, 0);
+    SDL_SyncWindow(window);
+    SDL_GetWindowSizeInPixels(window, &psrt::video::psrt_platform.wnd_size_in_pixels.w,
+                              &psrt::video::psrt_platform.wnd_size_in_pixels.h);
+}
+
+int present(const replay::Scene &scene, const PresentOptions &o) {
+    s_margin = o.margin;
+    if (o.margin > 0) {
+        Psrt_SetHostHooks(&kWideScreenHooks);
+    }
+    if (!InitPlatform()) {
+        return fail("the GPU platform did not start");
+    }
+    ResetGraph(5);
+    Psrt_VideoSetResolution(o.request);
+    start_scene();
+    draw_scene(scene);
+    if (!psrt::video::psrt_platform.is_window_visible) {
+        QuitPlatform();
+        return fail(scene.name + " sets up no display, so there is no window to present in");
+    }
+    place_window(o.window);
+    for (int frame = 0; frame < o.frames; ++frame) {
+        Psrt_VideoVSync(0);
+    }
+    std::printf("presented\n");
+    std::fflush(stdout);
+    const uint64_t start = SDL_GetTicksNS();
+    while (!input_closed() && SDL_GetTicksNS() - start < kMostHoldNs && !Psrt_QuitRequested()) {
+        Psrt_VideoVSync(0);
+    }
+    QuitPlatform();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
-    const std::string usage = "usage: psrt-gpu-replay [--scale N] OUTDIR SCENE...";
+    const std::string usage =
+        "usage: psrt-gpu-replay [--scale N] OUTDIR SCENE... or psrt-gpu-replay --present WxH ... SCENE";
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "--present") {
+        PresentOptions options;
+        std::string error;
+        replay::Scene scene;
+        if (!parse_present(args, options, error) || !read_scene(args[0], scene, error)) {
+            return fail(error);
+        }
+        return present(scene, options);
+    }
     uint32_t scale = 1;
     if (args.size() >= 2 && args[0] == "--scale") {
         const std::string &n = args[1];

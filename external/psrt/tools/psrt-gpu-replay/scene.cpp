@@ -2,7 +2,10 @@
 
 #include "scene.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -74,7 +77,35 @@ int command_words(uint32_t first) {
     }
 }
 
+// The display commands the renderer takes.
+constexpr std::array<uint32_t, 6> kDisplaySelectors = {
+    psrt::gpu::DISPLAY_RESET,          psrt::gpu::DISPLAY_ENABLE,         psrt::gpu::DISPLAY_AREA,
+    psrt::gpu::DISPLAY_HORIZONTAL_RANGE, psrt::gpu::DISPLAY_VERTICAL_RANGE, psrt::gpu::DISPLAY_MODE};
+
+bool display_command(uint32_t word) {
+    return std::find(kDisplaySelectors.begin(), kDisplaySelectors.end(), psrt::gpu::display_selector(word)) !=
+           kDisplaySelectors.end();
+}
+
 std::string at_line(int line, const std::string &message) { return "line " + std::to_string(line) + ": " + message; }
+
+bool parse_display(std::istringstream &in, int line, SceneItem &item, std::string &error) {
+    item.kind = SceneItem::Kind::Display;
+    std::string word, extra;
+    uint32_t value = 0;
+    if (!(in >> word) || !parse_hex(word, 0xFFFF'FFFF, value) || (in >> extra)) {
+        error = at_line(line, "\"display\" takes one 32-bit hex word");
+        return false;
+    }
+    if (!display_command(value)) {
+        char code[3];
+        std::snprintf(code, sizeof code, "%02X", psrt::gpu::display_selector(value));
+        error = at_line(line, std::string("display command ") + code + " is not one the renderer takes");
+        return false;
+    }
+    item.words.push_back(value);
+    return true;
+}
 
 bool parse_load(std::istringstream &in, int line, SceneItem &item, std::string &error) {
     item.kind = SceneItem::Kind::Load;
@@ -152,6 +183,8 @@ bool parse_scene(const std::string &text, Scene &scene, std::string &error) {
         bool ok = true;
         if (first == "load") {
             ok = parse_load(in, line, item, error);
+        } else if (first == "display") {
+            ok = parse_display(in, line, item, error);
         } else if (first == "sync") {
             item.kind = SceneItem::Kind::Sync;
             std::string extra;

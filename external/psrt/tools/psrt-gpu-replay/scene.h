@@ -9,6 +9,8 @@
 // - An image upload: "load X Y W H" (decimal, X and Y may be negative) followed by the W x H 16-bit pixels
 //   in hex, rows top first, on the same line.
 // - "sync": the queued work is drawn now (the console's DrawSync), which also empties the batch.
+// - "display WORD": one display command in hex, as the display port takes it: reset (00), display on or off
+//   (03), display area (05), horizontal and vertical range (06, 07) and video mode (08).
 
 #include <cstdint>
 #include <string>
@@ -17,9 +19,9 @@
 namespace replay {
 
 struct SceneItem {
-    enum class Kind { Packet, Load, Sync };
+    enum class Kind { Packet, Load, Sync, Display };
     Kind kind = Kind::Packet;
-    std::vector<uint32_t> words;    // the packet's words
+    std::vector<uint32_t> words;    // the packet's words, or the display command
     int x = 0, y = 0, w = 0, h = 0;  // the upload's rectangle
     std::vector<uint16_t> pixels;   // the upload's pixels
 };

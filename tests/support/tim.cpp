@@ -1,0 +1,60 @@
+#include "tests/support/tim.h"
+
+namespace kesh::test {
+
+namespace {
+
+constexpr size_t kHeaderBytes = 8;
+constexpr size_t kBlockHeaderBytes = 12;
+
+bool read_block(const Bytes &file, size_t &at, TimBlock &block, const char *name, std::string &error) {
+    if (file.size() - at < kBlockHeaderBytes) {
+        error = std::string("the ") + name + " block's header runs past the end of the file";
+        return false;
+    }
+    const uint32_t length = read_u32le(&file[at]);
+    block.x = read_u16le(&file[at + 4]);
+    block.y = read_u16le(&file[at + 6]);
+    block.w = read_u16le(&file[at + 8]);
+    block.h = read_u16le(&file[at + 10]);
+    const size_t words = size_t{block.w} * block.h;
+    if (length != kBlockHeaderBytes + 2 * words) {
+        error = std::string("the ") + name + " block's length " + std::to_string(length) + " is not 12 + 2 x " +
+                std::to_string(block.w) + " x " + std::to_string(block.h);
+        return false;
+    }
+    if (file.size() - at < length) {
+        error = std::string("the ") + name + " block runs past the end of the file";
+        return false;
+    }
+    block.words.resize(words);
+    for (size_t i = 0; i < words; ++i) {
+        block.words[i] = read_u16le(&file[at + kBlockHeaderBytes + 2 * i]);
+    }
+    at += length;
+    return true;
+}
+
+}  // namespace
+
+std::optional<TimImage> read_tim(const Bytes &file, std::string &error) {
+    if (file.size() < kHeaderBytes || read_u32le(file.data()) != TimImage::kMagic) {
+        error = "not a TIM file: no 0x10 header word";
+        return std::nullopt;
+    }
+    TimImage image;
+    image.flags = read_u32le(&file[4]);
+    size_t at = kHeaderBytes;
+    if (image.flags & TimImage::kHasPalette) {
+        image.palette.emplace();
+        if (!read_block(file, at, *image.palette, "palette", error)) {
+            return std::nullopt;
+        }
+    }
+    if (!read_block(file, at, image.pixels, "pixel", error)) {
+        return std::nullopt;
+    }
+    return image;
+}
+
+}  // namespace kesh::test

@@ -1,0 +1,40 @@
+#pragma once
+// TIM images, the console tools' picture files: a header word 0x10, a flags word (pixel mode in bits 0-2,
+// bit 3 when a palette block follows), then the palette block and the pixel block, each a byte length
+// (its 12-byte header included), the video-memory place (x, y) and size (w in 16-bit words, h) and the
+// words themselves.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/bytes.h"
+
+namespace kesh::test {
+
+struct TimBlock {
+    uint16_t x = 0;
+    uint16_t y = 0;
+    uint16_t w = 0;  // in 16-bit words
+    uint16_t h = 0;
+    std::vector<uint16_t> words;  // w x h, rows top first
+};
+
+struct TimImage {
+    static constexpr uint32_t kMagic = 0x10;
+    static constexpr uint32_t kModeMask = 0x07;  // 0 4-bit, 1 8-bit, 2 15-bit, 3 24-bit
+    static constexpr uint32_t kHasPalette = 0x08;
+
+    uint32_t flags = 0;
+    std::optional<TimBlock> palette;
+    TimBlock pixels;
+
+    uint32_t mode() const { return flags & kModeMask; }
+};
+
+// The image in `file`, or nothing with `error` naming what is wrong; every length is checked against the
+// file before it is used.
+std::optional<TimImage> read_tim(const Bytes &file, std::string &error);
+
+}  // namespace kesh::test
