@@ -1,5 +1,6 @@
 // Stand-in for the graphics start-up until the first picture, the graphics boundary and the draw
-// hooks are built here: the platform is brought up and down, and its failure is reported.
+// hooks are built here: the host table is installed, the platform is brought up and down, and its failure
+// is reported.
 #include "src/gpu/graphics.h"
 
 #include <SDL3/SDL_error.h>

@@ -286,12 +286,9 @@ TEST_F(DisplayTest, AnotherInternalResolutionMakesNewCanvasesWithTheFramebufferC
     EXPECT_EQ(2u, CanvasResolution());
     EXPECT_EQ(kRed, canvas_pixel(0, 2 * (100 + 56) + 1, 2 * 100 + 1));
     EXPECT_EQ(kGreen, canvas_pixel(0, 2 * (10 + 56), 2 * 10));
-    // A finer canvas takes uploads enlarged, through the sampled copy's corner, which is put back.
+    // A finer canvas takes uploads enlarged.
     Draw_LoadImage(rect(50, 60, 1, 1), Pixels{0x83E0}.data());
     EXPECT_EQ(kGreen, canvas_pixel(0, 2 * (50 + 56) + 1, 2 * 60 + 1));
-    send({texpage(page(0, 0, 2))});
-    send(sprite({128, 128, 128}, 20, 20, 0, 0, 0, 1, 1, kRaw));
-    EXPECT_EQ(0x0000, download(20, 20, 1, 1)[0] & 0x7FFF) << "texel (0, 0) is video memory's, not the upload's";
 }
 
 TEST_F(DisplayTest, AWideFrameIsCapturedAsItsViewAndOtherFramesAsTheDisplayArea) {

@@ -75,6 +75,13 @@ SDL_GPUDevice *device() { return psrt_platform.device; }
 
 VramRect moved(const VramRect &r, DrawPoint by) { return {r.x + by.x, r.y + by.y, r.w, r.h}; }
 
+// Where a canvas lies in video-memory coordinates. A framebuffer taller or wider than its canvas (a
+// 480-line display laid out for a 240-line request) reaches past it.
+VramRect canvas_extent(int i) {
+    const DrawPoint shift = s_canvas_shift[static_cast<size_t>(i)];
+    return {-shift.x, -shift.y, s_canvas_size.w, s_canvas_size.h};
+}
+
 void forget_canvas(int i) {
     s_canvas_dirty[static_cast<size_t>(i)] = {};
     s_canvas_shift[static_cast<size_t>(i)] = {kNoShift, 0};
@@ -93,24 +100,13 @@ void release_canvases() {
     s_canvas_size = {0, 0};
 }
 
-SDL_GPUTexture *create_canvas(uint32_t res, PsrtSize size) {
-    SDL_GPUTextureCreateInfo info{};
-    info.type = SDL_GPU_TEXTURETYPE_2D;
-    info.format = SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM;
-    info.usage = SDL_GPU_TEXTUREUSAGE_SAMPLER | SDL_GPU_TEXTUREUSAGE_COLOR_TARGET;
-    info.width = res * static_cast<uint32_t>(size.w);
-    info.height = res * static_cast<uint32_t>(size.h);
-    info.layer_count_or_depth = 1;
-    info.num_levels = 1;
-    info.sample_count = SDL_GPU_SAMPLECOUNT_1;
-    return SDL_CreateGPUTexture(device(), &info);
-}
-
 bool create_canvases(uint32_t res, PsrtSize size) {
     SyncAllCanvases(false);
     release_canvases();
     for (SDL_GPUTexture *&texture : s_canvas_tex) {
-        texture = create_canvas(res, size);
+        texture = CreateTexture(device(), SDL_GPU_TEXTURETYPE_2D, res * static_cast<uint32_t>(size.w),
+                                res * static_cast<uint32_t>(size.h),
+                                SDL_GPU_TEXTUREUSAGE_SAMPLER | SDL_GPU_TEXTUREUSAGE_COLOR_TARGET);
         if (!texture) {
             PSRT_LOG(LOG_LEVEL_E, "canvas creation failed (%ux): %s", res, SDL_GetError());
             release_canvases();
@@ -141,6 +137,16 @@ bool margin_columns(const VideoLayout &layout, MarginColumns &columns) {
     }
     columns = {-a, layout.fb.w + 2 * m};
     return true;
+}
+
+// Canvas by canvas, those whose framebuffer `rect` meets and that can be prepared for the layout.
+template <typename Act>
+void each_canvas_meeting(const VideoLayout &layout, const VramRect &rect, Act act) {
+    for (int i = 0; i < s_fb_origin_count; ++i) {
+        if (rect.meets(FramebufferRect(i)) && PrepareCanvas(layout, i)) {
+            act(i);
+        }
+    }
 }
 
 // Blits need a whole region inside video memory.
@@ -293,7 +299,7 @@ VramRect CanvasDirty(int index) { return s_canvas_dirty[static_cast<size_t>(inde
 
 void AddCanvasDrawing(int index, const VramRect &drawn) {
     const size_t i = static_cast<size_t>(index);
-    const VramRect inside = drawn.intersected(FramebufferRect(index));
+    const VramRect inside = drawn.intersected(FramebufferRect(index)).intersected(canvas_extent(index));
     if (!inside.empty()) {
         s_canvas_dirty[i] = s_canvas_dirty[i].united(inside);
     }
@@ -321,10 +327,14 @@ VramRect MapIntoCanvas(const VideoLayout &layout, DrawPoint origin, const VramRe
 
 void SyncCanvasToVram(int index) {
     const size_t i = static_cast<size_t>(index);
-    const VramRect d = s_canvas_dirty[i].clipped_to_vram();
+    const VramRect dirty = s_canvas_dirty[i];
     s_canvas_dirty[i] = {};
     SDL_GPUTexture *canvas = s_canvas_tex[i];
-    if (d.empty() || !canvas || s_canvas_shift[i].x == kNoShift) {
+    if (dirty.empty() || !canvas || s_canvas_shift[i].x == kNoShift) {
+        return;
+    }
+    const VramRect d = dirty.intersected(canvas_extent(index)).clipped_to_vram();
+    if (d.empty()) {
         return;
     }
     SDL_GPUCommandBuffer *commands = PendingCommands();
@@ -368,8 +378,7 @@ void CopyVramToCanvas(int index, const VramRect &rect) {
     if (!canvas || shift.x == kNoShift) {
         return;
     }
-    const VramRect extent{-shift.x, -shift.y, s_canvas_size.w, s_canvas_size.h};
-    const VramRect region = rect.intersected(FramebufferRect(index)).intersected(extent).clipped_to_vram();
+    const VramRect region = rect.intersected(FramebufferRect(index)).intersected(canvas_extent(index)).clipped_to_vram();
     SDL_GPUCommandBuffer *commands = region.empty() ? nullptr : PendingCommands();
     if (!commands) {
         return;
@@ -408,29 +417,18 @@ void CanvasUploadImage(int index, const VramRect &rect) {
 }
 
 void CopyVramToCanvases(const VideoLayout &layout, const VramRect &rect) {
-    for (int i = 0; i < s_fb_origin_count; ++i) {
-        if (rect.meets(FramebufferRect(i)) && PrepareCanvas(layout, i)) {
-            CopyVramToCanvas(i, rect);
-        }
-    }
+    each_canvas_meeting(layout, rect, [&](int i) { CopyVramToCanvas(i, rect); });
 }
 
 void FillCanvases(const VideoLayout &layout, const VramRect &rect, uint8_t r, uint8_t g, uint8_t b) {
-    for (int i = 0; i < s_fb_origin_count; ++i) {
-        if (!rect.meets(FramebufferRect(i)) || !PrepareCanvas(layout, i)) {
-            continue;
-        }
+    each_canvas_meeting(layout, rect, [&](int i) {
         const VramRect mapped = MapIntoCanvas(layout, s_fb_origins[static_cast<size_t>(i)], rect);
         FillRect(s_canvas_tex[static_cast<size_t>(i)], s_canvas_size.w, s_canvas_size.h, mapped, r, g, b);
-    }
+    });
 }
 
 void UploadToCanvases(const VideoLayout &layout, const VramRect &rect) {
-    for (int i = 0; i < s_fb_origin_count; ++i) {
-        if (rect.meets(FramebufferRect(i)) && PrepareCanvas(layout, i)) {
-            CanvasUploadImage(i, rect);
-        }
-    }
+    each_canvas_meeting(layout, rect, [&](int i) { CanvasUploadImage(i, rect); });
 }
 
 bool WidescreenView(const VideoLayout &layout, SDL_Rect &view, float &aspect) {

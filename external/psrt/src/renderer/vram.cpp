@@ -95,16 +95,8 @@ void release_scaled() {
 }
 
 SDL_GPUTexture *create_scaled(uint32_t n) {
-    SDL_GPUTextureCreateInfo info{};
-    info.type = SDL_GPU_TEXTURETYPE_2D;
-    info.format = SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM;
-    info.usage = SDL_GPU_TEXTUREUSAGE_SAMPLER | SDL_GPU_TEXTUREUSAGE_COLOR_TARGET;
-    info.width = kVramWidth * n;
-    info.height = kVramHeight * n;
-    info.layer_count_or_depth = 1;
-    info.num_levels = 1;
-    info.sample_count = SDL_GPU_SAMPLECOUNT_1;
-    return SDL_CreateGPUTexture(device(), &info);
+    return CreateTexture(device(), SDL_GPU_TEXTURETYPE_2D, kVramWidth * n, kVramHeight * n,
+                         SDL_GPU_TEXTUREUSAGE_SAMPLER | SDL_GPU_TEXTUREUSAGE_COLOR_TARGET);
 }
 
 void blit(SDL_GPUCommandBuffer *commands, SDL_GPUTexture *source, const VramRect &from, SDL_GPUTexture *destination,

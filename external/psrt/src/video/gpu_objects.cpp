@@ -19,20 +19,6 @@ constexpr uint32_t kVertexTransferBytes = kVertexBufferBytes + kIndexBufferBytes
 constexpr uint32_t kPositionOffset = 0;
 constexpr uint32_t kColourOffset = 12;
 
-SDL_GPUTexture *CreateTexture(SDL_GPUDevice *device, SDL_GPUTextureType type, uint32_t width, uint32_t height,
-                              SDL_GPUTextureUsageFlags usage) {
-    SDL_GPUTextureCreateInfo info{};
-    info.type = type;
-    info.format = SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM;
-    info.usage = usage;
-    info.width = width;
-    info.height = height;
-    info.layer_count_or_depth = 1;
-    info.num_levels = 1;
-    info.sample_count = SDL_GPU_SAMPLECOUNT_1;
-    return SDL_CreateGPUTexture(device, &info);
-}
-
 SDL_GPUSampler *CreateSampler(SDL_GPUDevice *device, SDL_GPUFilter filter, SDL_GPUSamplerMipmapMode mipmaps,
                               float max_lod) {
     SDL_GPUSamplerCreateInfo info{};
@@ -91,6 +77,20 @@ void Release(T *&object, SDL_GPUDevice *device, void (*release)(SDL_GPUDevice *,
 }
 
 }  // namespace
+
+SDL_GPUTexture *CreateTexture(SDL_GPUDevice *device, SDL_GPUTextureType type, uint32_t width, uint32_t height,
+                              SDL_GPUTextureUsageFlags usage) {
+    SDL_GPUTextureCreateInfo info{};
+    info.type = type;
+    info.format = SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM;
+    info.usage = usage;
+    info.width = width;
+    info.height = height;
+    info.layer_count_or_depth = 1;
+    info.num_levels = 1;
+    info.sample_count = SDL_GPU_SAMPLECOUNT_1;
+    return SDL_CreateGPUTexture(device, &info);
+}
 
 SDL_GPUShader *CreateShader(SDL_GPUDevice *device, const uint8_t *code, size_t size, SDL_GPUShaderStage stage,
                             uint32_t samplers, uint32_t uniform_buffers) {

@@ -39,6 +39,9 @@ struct PsrtGpuObjects {
     SDL_GPUGraphicsPipeline *pipe_clear = nullptr;
 };
 
+// One R8G8B8A8 texture of one layer and one level; null on failure (SDL's error says why).
+SDL_GPUTexture *CreateTexture(SDL_GPUDevice *device, SDL_GPUTextureType type, uint32_t width, uint32_t height,
+                              SDL_GPUTextureUsageFlags usage);
 // Each logs its own failure and answers false; whatever was created stays for ReleaseGpuObjects.
 bool CreateGpuResources(SDL_GPUDevice *device, PsrtGpuObjects &gpu);
 // A pipeline of 20-byte vertices from one buffer into one R8G8B8A8 target, no culling; logs its failure

@@ -125,15 +125,8 @@ bool UpdateRgb24Picture(const DisplayState &display) {
         return false;
     }
     if (!s_rgb24_texture) {
-        SDL_GPUTextureCreateInfo info{};
-        info.type = SDL_GPU_TEXTURETYPE_2D;
-        info.format = SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM;
-        info.usage = SDL_GPU_TEXTUREUSAGE_SAMPLER;
-        info.width = kVramWidth;
-        info.height = kVramHeight;
-        info.layer_count_or_depth = 1;
-        info.num_levels = 1;
-        s_rgb24_texture = SDL_CreateGPUTexture(device(), &info);
+        s_rgb24_texture =
+            CreateTexture(device(), SDL_GPU_TEXTURETYPE_2D, kVramWidth, kVramHeight, SDL_GPU_TEXTUREUSAGE_SAMPLER);
     }
     const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
     uint8_t *texels = s_rgb24_texture ? StageImage(static_cast<uint32_t>(pixels)) : nullptr;
@@ -187,9 +180,10 @@ void DrawFrame(SDL_GPUCommandBuffer *commands, SDL_GPUTexture *target, uint32_t 
         const SDL_Rect whole{0, 0, CanvasSize().w * res, CanvasSize().h * res};
         Blit(commands, CanvasTexture(canvas), whole, target,
              GetCanvasPresentRect(layout, window.w, window.h, psrt_platform.simulated_display), true);
-    } else {
-        const Source source = VideoMemorySource(display, rgb24, aspect);
+    } else if (const Source source = VideoMemorySource(display, rgb24, aspect); source.region.w > 0) {
         present_through_filters(commands, source, target, FitGameToWindow(window, aspect), aspect);
+    } else {
+        ClearTarget(commands, target);  // a display area wholly outside video memory
     }
 }
 
