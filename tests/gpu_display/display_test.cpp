@@ -14,6 +14,7 @@
 #include "psrt/gpu.h"
 #include "psrt/gpu_queue.h"
 #include "psrt/platform.h"
+#include "psrt/presentation.h"
 #include "psrt/video_clock.h"
 #include "psrt/video_layout.h"
 #include "psrt/video_memory.h"
@@ -42,12 +43,22 @@ constexpr uint32_t kMode320 = 0x0800'0001;
 constexpr uint32_t kDisplayOn = 0x0300'0000;
 uint32_t display_area(int x, int y) { return 0x0500'0000 | static_cast<uint32_t>(x | y << 10); }
 
-// The game program's presentation entries, without the settings menu.
-constexpr PsrtHostHooks kHost{.present_apply = kesh_present_apply_resolution,
+// The settings menu's part of each present, counted.
+int s_menu_updates = 0;
+int s_menu_draws = 0;
+bool s_menu_open = false;
+
+// The game program's presentation entries, with a menu that only counts.
+constexpr PsrtHostHooks kHost{.menu_update = [] { ++s_menu_updates; },
+                              .present_apply = kesh_present_apply_resolution,
                               .present_request_resolution = kesh_present_request_resolution,
                               .present_resolution_pending = kesh_present_resolution_pending,
                               .present_blit = kesh_present_blit,
                               .hd_movie_present = kesh_hd_movie_present,
+                              .menu_open = [] { return s_menu_open; },
+                              .menu_draw = [](SDL_GPUCommandBuffer *, SDL_GPUTexture *target, uint32_t, uint32_t) {
+                                  s_menu_draws += target ? 1 : 0;
+                              },
                               .widescreen_margin = kesh_native_widescreen_margin};
 
 RECT rect(int x, int y, int w, int h) {
@@ -353,7 +364,25 @@ TEST_F(DisplayTest, ThePresented24BitPictureGoesStaleWhenVideoMemoryUnderItChang
     SetRgb24PictureCurrent();
     Psrt_GpuDisplayCommand(display_area(0, 256));
     EXPECT_FALSE(Rgb24PictureCurrent());
+    PlatformBackend_Present();
+    EXPECT_TRUE(Rgb24PictureCurrent()) << "the present reads the picture again";
     Psrt_GpuDisplayCommand(kMode320);
+}
+
+TEST_F(DisplayTest, EveryPresentRunsTheMenuAndSoftensBehindItEvenWithTheDisplayOff) {
+    s_menu_updates = 0;
+    s_menu_draws = 0;
+    Psrt_GpuDisplayCommand(0x0300'0001);  // display off
+    PlatformBackend_Present();
+    EXPECT_GE(s_menu_updates, 1);
+    EXPECT_EQ(1, s_menu_draws);
+    EXPECT_FALSE(Psrt_VideoPresentation().soften);
+    s_menu_open = true;
+    PlatformBackend_Present();
+    EXPECT_TRUE(Psrt_VideoPresentation().soften);
+    s_menu_open = false;
+    PlatformBackend_Present();
+    EXPECT_FALSE(Psrt_VideoPresentation().soften);
 }
 
 TEST_F(DisplayTest, AutomaticResolutionInCanvasModeIsTheWholeScaleOfTheWindow) {
