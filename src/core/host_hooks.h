@@ -1,6 +1,7 @@
 #pragma once
 // The host's entries in the console layer's host table: the layer reaches the settings menu, the control
-// bindings and the host volumes only through them.
+// bindings, the host volumes, the presentation's filters and resolution requests, the HD movie layer and
+// the wide-screen margin only through them.
 
 // Installs the game program's table; from then on the layer calls into the host. Before the video
 // platform starts, since it hands the menu its window at start.

@@ -8,10 +8,8 @@
 #include "psrt/platform.h"
 #include "src/core/diag.h"
 #include "src/core/system_report.h"
-#include "src/gpu/host_hooks.h"
 
 int kesh_native_gpu_init() {
-    kesh_native_gpu_install_host_hooks();
     if (InitPlatform()) {
         return 0;
     }

@@ -4,6 +4,8 @@
 
 #include "psrt/platform.h"
 #include "src/audio/volume.h"
+#include "src/gpu/presentation_filters.h"
+#include "src/gpu/widescreen.h"
 #include "src/input/controls.h"
 #include "src/settings/menu.h"
 
@@ -19,6 +21,15 @@ TEST(HostHooks, TheGameProgramsTableReachesTheLayerAndLeavesAgain) {
     EXPECT_EQ(&kesh_native_controls_read_gamepad, installed->controls_read_gamepad);
     EXPECT_EQ(&kesh_native_menu_audio_stream, installed->menu_audio_stream);
     EXPECT_EQ(&kesh_native_menu_pause_movie, installed->menu_pause_movie);
+    EXPECT_EQ(&kesh_native_menu_update, installed->menu_update);
+    EXPECT_EQ(&kesh_present_apply_resolution, installed->present_apply);
+    EXPECT_EQ(&kesh_present_request_resolution, installed->present_request_resolution);
+    EXPECT_EQ(&kesh_present_resolution_pending, installed->present_resolution_pending);
+    EXPECT_EQ(&kesh_present_blit, installed->present_blit);
+    EXPECT_EQ(&kesh_hd_movie_present, installed->hd_movie_present);
+    EXPECT_EQ(&kesh_native_menu_open, installed->menu_open);
+    EXPECT_EQ(&kesh_native_menu_draw, installed->menu_draw);
+    EXPECT_EQ(&kesh_native_widescreen_margin, installed->widescreen_margin);
 
     Psrt_SetHostHooks(installed);
     kesh_native_remove_host_hooks();
