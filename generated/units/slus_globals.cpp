@@ -5,6 +5,7 @@
 #include "game/src/main/audio/tesk_state.h"
 #include "psrt/card.h"
 #include "psrt/libspu.h"
+#include "psrt/pad_buffers.h"
 
 // The native records agree with the console layout described for them.
 static_assert(sizeof(TeskChannelState) == 320, "TeskChannelState is 320 native bytes");
@@ -151,7 +152,6 @@ inline void kesh_unit_pending_tesk_send_command() { kesh_unit_call_pending("tesk
 inline void kesh_unit_pending_tesk_irq_handler() { kesh_unit_call_pending("tesk_irq_handler"); }
 inline void kesh_unit_pending_tesk_seq_op_set_tempo() { kesh_unit_call_pending("tesk_seq_op_set_tempo"); }
 inline void kesh_unit_pending_tesk_seq_op_finish_channel() { kesh_unit_call_pending("tesk_seq_op_finish_channel"); }
-inline void kesh_unit_pending_PadStartCom() { kesh_unit_call_pending("PadStartCom"); }
 
 namespace {
 
@@ -679,7 +679,7 @@ const KeshUnitFunction functions[] = {
     {0x8002B7CC, &kesh_unit_pending_tesk_seq_op_set_tempo, "tesk_seq_op_set_tempo"},
     {0x8002D290, &kesh_unit_pending_tesk_seq_op_finish_channel, "tesk_seq_op_finish_channel"},
     {0x8002EAA8, nullptr, "PadChkVsync"},
-    {0x8002EAC8, &kesh_unit_pending_PadStartCom, "PadStartCom"},
+    {0x8002EAC8, reinterpret_cast<KeshUnitCode>(&PadStartCom), "PadStartCom"},
     {0x800347B8, nullptr, "McxExecFlag"},
 };
 
