@@ -1,5 +1,5 @@
 // Stand-in for session recording until the recorder is built here: a run asked to be recorded is
-// told that it is not, and there is never a session to finish.
+// told that it is not, there is never a session to finish, and the game keeps every pad sample as taken.
 #include "src/core/session_record.h"
 
 #include <cstdlib>
@@ -20,3 +20,5 @@ void kesh_native_session_finish(const char *) {}
 void kesh_native_session_crashed(const char *) {}
 
 const char *kesh_native_session_folder() { return nullptr; }
+
+void kesh_native_session_pad_sample(uint8_t **) {}
