@@ -67,7 +67,7 @@ TEST(UnitGenerator, RegeneratingGivesTheSameBytes) {
 TEST(UnitGenerator, RefusesDescriptionsItCannotBind) {
     struct Case {
         const char *unit;       // lines after the unit's name, load address and image size
-        const char *functions;  // the function map, or null
+        const char *functions;  // the function map or the address map, or null
         const char *message;
     };
     const Case cases[] = {
@@ -99,17 +99,96 @@ TEST(UnitGenerator, RefusesDescriptionsItCannotBind) {
         {"record R console=4 native=8\n  pointer p 0\nend\nglobal g_c 0x80010000 8 code type=R\n", nullptr,
          "R is not one code entry"},
         {"functions t.functions\n", "0x80010000 f_a none f_native\n", "f_a has no native function to name"},
+        {"global g_a 0x80010000 4 copy\nglobal g_b - 4 code\ncensus above copy=2\n", nullptr,
+         "the census counts 1 copy, not 2, 1 code unlisted"},
+        {"global g_a 0x80010000 4 copy\ncensus above copy=1\nglobal g_b - 4 copy defined=native header=x.h\n"
+         "census above copy=1 bindings=1\n",
+         nullptr, "the census counts 0 bindings, not 1"},
+        {"census everything copy=1\n", nullptr, "census above|unit KIND=COUNT"},
+        {"natives nobody\n", nullptr, "unknown provider 'nobody' for the native objects"},
+        {"addresses t.addresses\nglobal g_a - 4 copy\n", "global g_none 0x80010000\n", "the unit has no global g_none"},
+        {"addresses t.addresses\nglobal g_a 0x80010000 4 copy\n", "global g_a 0x80010004\n",
+         "g_a is already placed at 0x80010000"},
+        {"addresses t.addresses\nglobal g_a - 4 copy\n", "global g_a 0x80010000\nglobal g_a 0x80010004\n",
+         "g_a is placed twice"},
+        {"addresses t.addresses\nglobal g_a - 8 copy\n", "global g_a 0x8000FFFC\n", "g_a starts before the unit's image"},
     };
     for (const Case &c : cases) {
         TempDir dir;
         kesh::test::write_file(dir / "t.unit", std::string("unit t\nvram 0x80010000\nimage_size 0x100\n") + c.unit);
         if (c.functions != nullptr) {
-            kesh::test::write_file(dir / "t.functions", std::string(c.functions));
+            // The second file is the function map, or the address map for a unit that names one.
+            const bool addresses = std::string(c.unit).rfind("addresses", 0) == 0;
+            kesh::test::write_file(dir / (addresses ? "t.addresses" : "t.functions"), std::string(c.functions));
         }
         const ProgramResult r = run_generator({"--out", (dir / "out").string(), (dir / "t.unit").string()});
         EXPECT_TRUE(r.exited && r.exit_status == 1) << c.message;
         EXPECT_NE(std::string::npos, r.err.find(c.message)) << r.err;
         EXPECT_FALSE(fs::exists(dir / "out")) << "nothing is written: " << c.message;
+    }
+}
+
+// A row without an address keeps its object but stays out of the tables until the address map places it;
+// the writing run says how much of the edition's tables the description places.
+TEST(UnitGenerator, RowsWithoutAddressesWaitForTheAddressMap) {
+    const std::string unit = "unit t\nvram 0x80010000\nimage_size 0x100\nedition 3 3\nfunctions t.functions\n"
+                             "global g_a 0x80010008 4 copy\nglobal g_late - 4 copy\nglobal g_b 0x80010010 4 copy\n";
+    struct Case {
+        const char *addresses;  // the address map, or null
+        const char *report;
+        std::vector<std::string> globals;    // the rows of the generated globals table, in order
+        std::vector<std::string> functions;
+    };
+    const Case cases[] = {
+        {nullptr, "t: 2 of the edition's 3 globals and 1 of its 3 functions are placed; 1 globals and 1 functions wait",
+         {"g_a", "g_b"}, {"f_a"}},
+        {"global g_late 0x80010000\nfunction f_late 0x80010080\n",
+         "t: 3 of the edition's 3 globals and 2 of its 3 functions are placed\n", {"g_late", "g_a", "g_b"},
+         {"f_late", "f_a"}},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        kesh::test::write_file(dir / "t.unit", unit + (c.addresses ? "addresses t.addresses\n" : ""));
+        kesh::test::write_file(dir / "t.functions", std::string("-  f_late  none\n0x80010100  f_a  none\n"));
+        if (c.addresses != nullptr) {
+            kesh::test::write_file(dir / "t.addresses", std::string(c.addresses));
+        }
+        const ProgramResult r = run_generator({"--out", dir.str(), (dir / "t.unit").string()});
+        ASSERT_TRUE(r.exited && r.exit_status == 0) << r.err;
+        EXPECT_NE(std::string::npos, r.out.find("unitgen: " + std::string(c.report))) << r.out;
+        const std::string source = kesh::test::read_text(dir / "t_globals.cpp");
+        // The object of a row still waiting is defined all the same: native code refers to it by name.
+        EXPECT_NE(std::string::npos, source.find("kesh_unit_storage_g_late[4]"));
+        std::vector<std::string> globals, functions;
+        for (size_t at = source.find("{\"g_"); at != std::string::npos; at = source.find("{\"g_", at + 1)) {
+            globals.push_back(source.substr(at + 2, source.find('"', at + 2) - at - 2));
+        }
+        for (size_t at = source.find(", nullptr, \"f_"); at != std::string::npos; at = source.find(", nullptr, \"f_", at + 1)) {
+            functions.push_back(source.substr(at + 12, source.find('"', at + 12) - at - 12));
+        }
+        EXPECT_EQ(c.globals, globals);
+        EXPECT_EQ(c.functions, functions);
+    }
+}
+
+// Objects that a provider's code defines: while it is pending, the bindings hold them; once it is ready,
+// its headers declare them.
+TEST(UnitGenerator, NativeObjectsOfAPendingProviderAreHeldByTheBindings) {
+    struct Case {
+        const char *state;
+        bool defined_here;
+    };
+    for (const Case c : {Case{"pending", true}, Case{"ready owner/natives.h", false}}) {
+        TempDir dir;
+        kesh::test::write_file(dir / "p", std::string("provider owner ") + c.state + "\n");
+        kesh::test::write_file(dir / "t.unit", std::string("unit t\nvram 0x80010000\nimage_size 0x100\nuse p\n"
+                                                           "natives owner\nglobal g_n 0x80010000 4 copy defined=native\n"));
+        const ProgramResult r = run_generator({"--out", dir.str(), (dir / "t.unit").string()});
+        ASSERT_TRUE(r.exited && r.exit_status == 0) << r.err;
+        const std::string source = kesh::test::read_text(dir / "t_globals.cpp");
+        EXPECT_EQ(c.defined_here, source.find("unsigned char kesh_unit_storage_g_n[4]") != std::string::npos) << c.state;
+        EXPECT_EQ(!c.defined_here, source.find("#include \"owner/natives.h\"") != std::string::npos) << c.state;
+        EXPECT_EQ(!c.defined_here, source.find("sizeof(g_n) == 4") != std::string::npos) << c.state;
     }
 }
 

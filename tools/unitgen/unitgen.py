@@ -4,6 +4,8 @@
     unitgen.py --out DIR DESCRIPTION...     write <unit>_globals.cpp and <unit>_globals.h into DIR
     unitgen.py --check DIR DESCRIPTION...   exit 1, naming each file, when DIR differs from what would be written
 
+Writing also reports, for each unit with an edition line, how many of the edition's rows are placed.
+
 The description format is explained in tools/unitgen/README.md. Every error names the file and line it comes
 from and the generator exits with status 1 without writing anything.
 """
@@ -215,8 +217,14 @@ class Global:
         self.ps1_stride = 0
         self.host_stride = 0
         self.defined = options.get("defined", "bindings")
+        self.described_defined = self.defined  # as the description marks it, before stand-ins
+        self.stand_in = False    # defined by a pending provider's code: the bindings hold it meanwhile
         self.symbol = options.get("symbol", name)
         self.exports = [e for e in options.get("export", "").split(",") if e]
+
+    @property
+    def placed(self):
+        return self.address is not None
 
     @property
     def end(self):
@@ -252,7 +260,7 @@ def resolve_global(g, unit, types):
         raise DescriptionError(f"{where}: unknown layout '{g.layout}'")
     if g.defined not in ("bindings", "native") and not IDENT.match(g.defined):
         raise DescriptionError(f"{where}: defined= names 'bindings', 'native' or a unit")
-    if g.defined == "native" and "header" not in o and not unit.includes:
+    if g.defined == "native" and "header" not in o and not unit.includes and unit.natives is None:
         raise DescriptionError(f"{where}: an object defined by native code needs header= to declare it")
     if not IDENT.match(g.symbol):
         raise DescriptionError(f"{where}: '{g.symbol}' is not a symbol name")
@@ -336,8 +344,17 @@ def resolve_global(g, unit, types):
 # Who supplies native functions: ready with the headers that declare them, or pending (stand-ins).
 Provider = namedtuple("Provider", "name ready headers where")
 # One row of a function map; `native` is a provider's name or "none"; `symbol` the native function's name,
-# which is the row's own name unless the map gives another.
+# which is the row's own name unless the map gives another. `address` is None until the edition places it.
 Function = namedtuple("Function", "address name native symbol where")
+# A check of how many rows a description holds of each kind: those listed since the previous "above" census,
+# or all the unit's rows.
+Census = namedtuple("Census", "scope counts first last where")
+CENSUS_SCOPES = {"above", "unit"}
+# Besides the kinds, a census may count the rows whose storage the bindings define.
+CENSUS_STORAGE = "bindings"
+
+# The word that stands for a console address the edition's own layout fixes and the description does not know.
+UNPLACED = "-"
 
 
 class Unit:
@@ -349,9 +366,18 @@ class Unit:
         self.edition_globals = None
         self.edition_functions = None
         self.includes = []
-        self.globals = []
+        self.globals = []        # as described, placed or not
         self.functions = []
         self.function_file = None
+        self.address_file = None
+        self.natives = None      # the provider whose code defines the objects marked defined=native
+        self.censuses = []
+        self.table = []          # the placed globals in console address order: the loaded table
+        self.function_table = []
+
+
+def address_of(text, where):
+    return None if text == UNPLACED else number(text, where)
 
 
 class Model:
@@ -411,7 +437,7 @@ def read_file(model, path, unit):
             model.providers[t[1]] = Provider(t[1], t[2] == "ready", t[3:], where)
         elif unit is None:
             raise DescriptionError(f"{where}: '{word}' belongs in a unit description")
-        elif word in ("unit", "vram", "image_size", "functions") and len(t) != 2:
+        elif word in ("unit", "vram", "image_size", "functions", "addresses", "natives") and len(t) != 2:
             raise DescriptionError(f"{where}: {word} takes one value")
         elif word == "unit":
             if not IDENT.match(t[1]):
@@ -429,6 +455,23 @@ def read_file(model, path, unit):
             unit.includes.extend(t[1:])
         elif word == "functions":
             unit.function_file = os.path.join(base, t[1])
+        elif word == "addresses":
+            unit.address_file = os.path.join(base, t[1])
+        elif word == "natives":
+            unit.natives = t[1]
+        elif word == "census":
+            words, o = split_options(t[1:], where, GLOBAL_KINDS | {CENSUS_STORAGE})
+            if len(words) != 1 or words[0] not in CENSUS_SCOPES or not o:
+                raise DescriptionError(f"{where}: census above|unit KIND=COUNT...")
+            counts = {k: number(v, where) for k, v in o.items()}
+            first = 0
+            for c in reversed(unit.censuses):
+                if c.scope == "above":
+                    first = c.last
+                    break
+            if words[0] == "unit":
+                first = 0
+            unit.censuses.append(Census(words[0], counts, first, len(unit.globals), where))
         elif word == "global":
             words, o = split_options(t[1:], where, GLOBAL_OPTIONS)
             if len(words) != 4:
@@ -438,7 +481,7 @@ def read_file(model, path, unit):
                 raise DescriptionError(f"{where}: '{name}' is not a global name")
             if kind not in GLOBAL_KINDS:
                 raise DescriptionError(f"{where}: unknown kind '{kind}'")
-            unit.globals.append(Global(name, number(words[1], where), number(words[2], where), kind, o, where))
+            unit.globals.append(Global(name, address_of(words[1], where), number(words[2], where), kind, o, where))
         else:
             raise DescriptionError(f"{where}: unknown directive '{word}'")
     if current_type is not None:
@@ -455,7 +498,53 @@ def read_functions(unit):
         if len(t) == 4 and t[2] == "none":
             raise DescriptionError(f"{where}: {t[1]} has no native function to name")
         symbol = t[3] if len(t) == 4 else t[1]
-        unit.functions.append(Function(number(t[0], where), t[1], t[2], symbol, where))
+        unit.functions.append(Function(address_of(t[0], where), t[1], t[2], symbol, where))
+
+
+def read_addresses(unit):
+    """The edition's address map: console addresses for rows the description lists without one."""
+    globals_ = {g.name: i for i, g in enumerate(unit.globals)}
+    functions = {f.name: i for i, f in enumerate(unit.functions)}
+    seen = set()
+    for where, t in tokens_of(unit.address_file):
+        if len(t) != 3 or t[0] not in ("global", "function"):
+            raise DescriptionError(f"{where}: global|function NAME ADDRESS")
+        kind, name, address = t[0], t[1], number(t[2], where)
+        if (kind, name) in seen:
+            raise DescriptionError(f"{where}: {name} is placed twice")
+        seen.add((kind, name))
+        rows = globals_ if kind == "global" else functions
+        if name not in rows:
+            raise DescriptionError(f"{where}: the unit has no {kind} {name}")
+        if kind == "global":
+            g = unit.globals[rows[name]]
+            if g.placed:
+                raise DescriptionError(f"{where}: {name} is already placed at 0x{g.address:08X}")
+            g.address, g.where = address, where  # what the placement checks say is the map's line
+        else:
+            f = unit.functions[rows[name]]
+            if f.address is not None:
+                raise DescriptionError(f"{where}: {name} is already placed at 0x{f.address:08X}")
+            unit.functions[rows[name]] = f._replace(address=address)
+
+
+def in_address_order(rows, address):
+    """The placed rows sorted by console address; rows at one address keep the description's order."""
+    placed = [(address(r), i, r) for i, r in enumerate(rows) if address(r) is not None]
+    return [r for _, _, r in sorted(placed, key=lambda e: (e[0], e[1]))]
+
+
+def check_censuses(unit):
+    for c in unit.censuses:
+        rows = unit.globals if c.scope == "unit" else unit.globals[c.first:c.last]
+        found = {}
+        for g in rows:
+            found[g.kind] = found.get(g.kind, 0) + 1
+        found[CENSUS_STORAGE] = sum(1 for g in rows if g.described_defined == "bindings")
+        wrong = [f"{found.get(k, 0)} {k}, not {n}" for k, n in sorted(c.counts.items()) if found.get(k, 0) != n]
+        extra = [f"{n} {k}" for k, n in sorted(found.items()) if k not in c.counts and k != CENSUS_STORAGE and n]
+        if wrong or extra:
+            raise DescriptionError(f"{c.where}: the census counts {', '.join(wrong + [e + ' unlisted' for e in extra])}")
 
 
 def check_unit(unit, model):
@@ -465,39 +554,68 @@ def check_unit(unit, model):
             raise DescriptionError(f"{where}: the unit has no {field}")
     if unit.vram + unit.image_size > ADDRESS_SPACE:
         raise DescriptionError(f"{where}: the image wraps around the address space")
-    image_end = unit.vram + unit.image_size
+    natives = None
+    if unit.natives is not None:
+        natives = model.providers.get(unit.natives)
+        if natives is None:
+            raise DescriptionError(f"{where}: unknown provider '{unit.natives}' for the native objects")
     names = set()
     previous = None
     for g in unit.globals:
         if g.name in names:
             raise DescriptionError(f"{g.where}: {g.name} is listed twice")
         names.add(g.name)
+        if g.placed:
+            if previous is not None and g.address < previous.address:
+                raise DescriptionError(f"{g.where}: {g.name} is out of console address order")
+            previous = g
+        resolve_global(g, unit, model.types)
+        if g.defined == "native" and natives is not None and not natives.ready:
+            g.defined, g.stand_in = "bindings", True
+    if unit.function_file:
+        read_functions(unit)
+    previous = None
+    for f in unit.functions:
+        if f.address is not None:
+            if previous is not None and f.address < previous.address:
+                raise DescriptionError(f"{f.where}: {f.name} is out of console address order")
+            previous = f
+        if f.native != "none" and f.native not in model.providers:
+            raise DescriptionError(f"{f.where}: unknown provider '{f.native}'")
+    if unit.address_file:
+        read_addresses(unit)
+    image_end = unit.vram + unit.image_size
+    for g in unit.globals:
+        if not g.placed:
+            continue
         if g.address < unit.vram:
             raise DescriptionError(f"{g.where}: {g.name} starts before the unit's image at 0x{unit.vram:08X}")
         if g.size <= 0 or g.end > ADDRESS_SPACE:
             raise DescriptionError(f"{g.where}: {g.name} wraps around the address space" if g.size > 0
                                    else f"{g.where}: {g.name} has no bytes")
-        if previous is not None and g.address < previous.address:
-            raise DescriptionError(f"{g.where}: {g.name} is out of console address order")
-        previous = g
-        resolve_global(g, unit, model.types)
         if g.accessor is None and g.address < image_end:
             raise DescriptionError(f"{g.where}: run-time state {g.name} has bytes in the image; list it as zero")
         if g.accessor is not None and g.address >= image_end:
             raise DescriptionError(f"{g.where}: {g.name} lies wholly past the image end, so it is run-time state")
-    if unit.function_file:
-        read_functions(unit)
-    previous = None
-    for f in unit.functions:
-        if previous is not None and f.address < previous.address:
-            raise DescriptionError(f"{f.where}: {f.name} is out of console address order")
-        previous = f
-        if f.native != "none" and f.native not in model.providers:
-            raise DescriptionError(f"{f.where}: unknown provider '{f.native}'")
+    unit.table = in_address_order(unit.globals, lambda g: g.address)
+    unit.function_table = in_address_order(unit.functions, lambda f: f.address)
     if unit.edition_globals is not None and len(unit.globals) > unit.edition_globals:
         raise DescriptionError(f"{where}: {len(unit.globals)} globals, but the edition has {unit.edition_globals}")
     if unit.edition_functions is not None and len(unit.functions) > unit.edition_functions:
         raise DescriptionError(f"{where}: {len(unit.functions)} functions, but the edition has {unit.edition_functions}")
+    check_censuses(unit)
+
+
+def placement_report(unit):
+    """How much of the edition's tables the description places, for units whose edition counts are known."""
+    if unit.edition_globals is None:
+        return None
+    text = (f"{unit.name}: {len(unit.table)} of the edition's {unit.edition_globals} globals and "
+            f"{len(unit.function_table)} of its {unit.edition_functions} functions are placed")
+    waiting = (len(unit.globals) - len(unit.table), len(unit.functions) - len(unit.function_table))
+    if any(waiting):
+        text += f"; {waiting[0]} globals and {waiting[1]} functions wait for the edition's addresses"
+    return text
 
 
 def check_shared(model):
@@ -692,12 +810,13 @@ def object_declarator(g):
     return f"{base}{sep}{g.ident}{dims}{label}"
 
 
-def emit_object(w, g):
+def emit_object(w, g, unit):
     if g.defined == "native":
         return
     if g.defined == "bindings":
         align = "alignas(8) " if g.ctype is None and g.layout == "plain" else ""
-        w(f"{align}{object_declarator(g)};")
+        note = f"  // until the {unit.natives} code defines it" if g.stand_in else ""
+        w(f"{align}{object_declarator(g)};{note}")
     else:
         w(f"extern {object_declarator(g)};  // defined by the {g.defined} unit's bindings")
 
@@ -817,10 +936,13 @@ def headers_of(unit, model):
                 if t.header:
                     headers.append(t.header)
                 stack.extend(model.types[m.type_name] for m in t.members if m.kind == "record")
-    for f in unit.functions:
+    for f in unit.function_table:
         provider = model.providers.get(f.native)
         if provider is not None and provider.ready:
             headers.extend(provider.headers)
+    natives = model.providers.get(unit.natives)
+    if natives is not None and natives.ready and any(g.defined == "native" for g in unit.globals):
+        headers.extend(natives.headers)
     seen, ordered = set(), []
     for h in headers:
         if h not in seen:
@@ -869,14 +991,14 @@ def generate_source(unit, model, source_names):
         w()
     w("// Native objects.")
     for g in unit.globals:
-        emit_object(w, g)
+        emit_object(w, g, unit)
     for g in unit.globals:
         if g.defined == "native" or g.ctype is not None:
             w(f"static_assert(sizeof({g.ident}) == {g.host_size}, \"{g.name} is {g.host_size} native bytes\");")
     w()
     pending = []
     seen = set()
-    for f in unit.functions:
+    for f in unit.function_table:
         if f.native != "none" and not model.providers[f.native].ready and f.symbol not in seen:
             seen.add(f.symbol)
             pending.append(f.symbol)
@@ -887,21 +1009,23 @@ def generate_source(unit, model, source_names):
         w()
     w("namespace {")
     w()
+    # Rows the edition has not placed yet keep their objects but get no accessors: nothing decodes them.
     for g in unit.globals:
-        if g.layout == "record" and g.accessor == "convert":
+        if g.layout == "record" and g.accessor == "convert" and (g.placed or g.exports):
             emit_element_functions(w, g, model.types)
-        emit_accessors(w, g)
-    if unit.globals:
+        if g.placed:
+            emit_accessors(w, g)
+    if unit.table:
         w("const KeshUnitGlobal globals[] = {")
-        for g in unit.globals:
+        for g in unit.table:
             accessors = (f"decode_{g.name}", f"encode_{g.name}") if g.accessor else ("nullptr", "nullptr")
             w(f'{{"{g.name}", 0x{g.address:08X}, {g.size}, {object_address(g)}, {g.host_size}, {g.plain}, '
               f"{g.ps1_stride}, {g.host_stride}, {accessors[0]}, {accessors[1]}}},", 1)
         w("};")
         w()
-    if unit.functions:
+    if unit.function_table:
         w("const KeshUnitFunction functions[] = {")
-        for f in unit.functions:
+        for f in unit.function_table:
             w(f'{{0x{f.address:08X}, {function_code(f, model)}, "{f.name}"}},', 1)
         w("};")
         w()
@@ -909,8 +1033,8 @@ def generate_source(unit, model, source_names):
     w()
     for g in unit.globals:
         emit_exports(w, g)
-    globals_ref = ("globals", len(unit.globals)) if unit.globals else ("nullptr", 0)
-    functions_ref = ("functions", len(unit.functions)) if unit.functions else ("nullptr", 0)
+    globals_ref = ("globals", len(unit.table)) if unit.table else ("nullptr", 0)
+    functions_ref = ("functions", len(unit.function_table)) if unit.function_table else ("nullptr", 0)
     w(f"extern const KeshUnit kesh_unit_{unit.name} = {{")
     w(f'"{unit.name}", 0x{unit.vram:08X}, 0x{unit.image_size:X}, {globals_ref[0]}, {globals_ref[1]}, '
       f"{functions_ref[0]}, {functions_ref[1]},", 1)
@@ -924,6 +1048,8 @@ def outputs(model, root):
         names = [os.path.relpath(unit.path, root)]
         if unit.function_file:
             names.append(os.path.relpath(unit.function_file, root))
+        if unit.address_file:
+            names.append(os.path.relpath(unit.address_file, root))
         source_names = " and ".join(n.replace(os.sep, "/") for n in names)
         files[f"{unit.name}_globals.h"] = generate_header(unit, source_names)
         files[f"{unit.name}_globals.cpp"] = generate_source(unit, model, source_names)
@@ -965,6 +1091,10 @@ def main(argv):
         with open(temporary, "w", encoding="utf-8", newline="") as f:
             f.write(text)
         os.replace(temporary, path)
+    for unit in model.units:
+        report = placement_report(unit)
+        if report:
+            print(f"unitgen: {report}")
     return 0
 
 
