@@ -1,8 +1,9 @@
-// Loading a unit the size of the world map and the field unit with its real description, and the
-// translations that run over their tables.
+// Loading a unit the size of the world map, and the field and world-map units with their real descriptions
+// (target: the world map's within 1 ms), and the translations that run over their tables.
 
 #include "generated/units/bench_wmap_globals.h"
 #include "generated/units/field_globals.h"
+#include "generated/units/wmap_globals.h"
 #include "src/core/unit.h"
 #include "tests/support/bytes.h"
 #include "tests/support/unit_image.h"
@@ -39,6 +40,17 @@ void BM_LoadFieldUnit(benchmark::State &state) {
     state.counters["functions"] = static_cast<double>(kesh_unit_field.function_count);
 }
 BENCHMARK(BM_LoadFieldUnit)->Unit(benchmark::kMillisecond);
+
+// The world-map overlay's image of the edition's size, planted for the rows its description places.
+void BM_LoadWorldMapUnit(benchmark::State &state) {
+    kesh::test::UnitImage image = kesh::test::wmap_unit_image(kesh_unit_wmap, 1);
+    for (auto _ : state) {
+        kesh_unit_load(&kesh_unit_wmap, image.data(), image.data());
+    }
+    state.counters["globals"] = static_cast<double>(kesh_unit_wmap.global_count);
+    state.counters["functions"] = static_cast<double>(kesh_unit_wmap.function_count);
+}
+BENCHMARK(BM_LoadWorldMapUnit)->Unit(benchmark::kMillisecond);
 
 // Console data addresses: every row's start, in a scattered order.
 void BM_HostAddress(benchmark::State &state) {

@@ -147,6 +147,10 @@ UnitImage planted_unit_image(const KeshUnit &unit, uint64_t seed, const PlantPla
 
     for (size_t i = 0; i < unit.global_count; ++i) {
         const KeshUnitGlobal &g = unit.globals[i];
+        if (listed(plan.zero_rows, g.name)) {
+            image.fill(g.address, g.size, 0);
+            continue;
+        }
         if (g.plain || g.decode == nullptr) {
             continue;
         }
@@ -233,9 +237,19 @@ UnitImage field_unit_image(const KeshUnit &field, uint64_t seed) {
     return planted_unit_image(field, seed, plan, field);
 }
 
-UnitImage wmap_unit_image(const KeshUnit &wmap, const KeshUnit &resident, uint64_t seed) {
-    const PlantPlan plan = {{}, {"g_wmap_sfx_buffers", "g_wmap_input_scripts"}, {}};
-    return planted_unit_image(wmap, seed, plan, resident);
+UnitImage wmap_unit_image(const KeshUnit &wmap, uint64_t seed) {
+    const PlantPlan plan = {
+        {
+            {"g_wmap_sprite_actors", {20, 24, 28}, {}},
+            {"g_wmap_land_image_cache", {16}, {}},
+            {"g_wmap_actor_animations", {4}, {}},
+            {"g_wmap_land_display", {20, 24, 28}, {}},
+        },
+        {"g_wmap_sfx_buffers", "g_wmap_input_scripts"},
+        {},
+        {"g_wmap_packet_buffer_0", "g_wmap_packet_buffer_1", "g_wmap_frames"},
+    };
+    return planted_unit_image(wmap, seed, plan, wmap);
 }
 
 }  // namespace kesh::test

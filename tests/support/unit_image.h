@@ -55,21 +55,23 @@ struct PlantPlan {
     std::vector<PlantedRecord> records;
     std::vector<std::string_view> pointer_tables;  // tables of 4-byte words that hold data addresses
     std::vector<std::string_view> number_tables;   // code tables whose entries up to 255 are numbers
+    std::vector<std::string_view> zero_rows;       // run-time state whose console bytes must stay zero
 };
 
 // An image in which every row holds content its unit translates and encodes back unchanged: copied rows
 // and the copied members of records get pseudo-random bytes; single pointers, pointer tables and the
 // plan's pointer members name places in the unit (copied rows, element starts, image bytes of no row) or
-// 0; code tables and code members name functions of `code_unit` that have native code, or 0; and every
-// other converted row is a primitive template whose headers chain through its own elements to an end
-// marker. Rows are filled in table order, so a row that reaches over later rows holds valid words where
-// it decodes them.
+// 0; code tables and code members name functions of `code_unit` that have native code, or 0; the plan's
+// run-time state rows are zero; and every other converted row is a primitive template whose headers chain
+// through its own elements to an end marker. Rows are filled in table order, so a row that reaches over
+// later rows holds valid words where they decode them.
 UnitImage planted_unit_image(const KeshUnit &unit, uint64_t seed, const PlantPlan &plan, const KeshUnit &code_unit);
 
 // The field overlay's image, planted for its own description and function map.
 UnitImage field_unit_image(const KeshUnit &field, uint64_t seed);
 
-// The world-map overlay's image; its code words name functions of the resident unit, which must be loaded.
-UnitImage wmap_unit_image(const KeshUnit &wmap, const KeshUnit &resident, uint64_t seed);
+// The world-map overlay's image, planted for its own description and function map: whatever rows the
+// descriptor places.
+UnitImage wmap_unit_image(const KeshUnit &wmap, uint64_t seed);
 
 }  // namespace kesh::test

@@ -56,7 +56,8 @@ std::vector<DescribedRow> described_rows(std::string_view unit) {
     for (std::string line; std::getline(lines, line);) {
         std::istringstream words(line.substr(0, line.find('#')));
         std::string directive, name, address, size, kind;
-        if (words >> directive >> name >> address >> size >> kind && directive == "global") {
+        // A row without an address ("-") waits for the edition's address map and is not in the table.
+        if (words >> directive >> name >> address >> size >> kind && directive == "global" && address != "-") {
             rows.push_back({name, kind});
         }
     }
@@ -81,6 +82,8 @@ std::map<std::string, size_t> checked_census(const KeshUnit &unit) {
             fits = !g.plain && g.ps1_stride == 0 && g.size == 4 && g.host_size == 8;
         } else if (kind == "memberwise") {
             fits = !g.plain && g.ps1_stride == 0 && g.host_stride == 0 && g.host_size == g.size;
+        } else if (kind == "zero") {
+            fits = g.host_size >= g.size && (g.plain ? g.ps1_stride == 0 : g.size % g.ps1_stride == 0);
         } else if (kind == "record" || kind == "prim") {
             const bool single = g.ps1_stride == 0 && g.host_stride == 0;
             fits = !g.plain && g.host_size > g.size &&
