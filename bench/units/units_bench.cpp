@@ -20,35 +20,29 @@ std::vector<uint8_t> &image() {
     return bytes;
 }
 
-void BM_LoadWorldMapSizedUnit(benchmark::State &state) {
-    std::vector<uint8_t> &bytes = image();
+// Loads the unit from the image at every iteration.
+void load_repeatedly(benchmark::State &state, const KeshUnit &unit, uint8_t *image) {
     for (auto _ : state) {
-        kesh_unit_load(&kesh_unit_bench_wmap, bytes.data(), bytes.data());
+        kesh_unit_load(&unit, image, image);
     }
-    state.counters["globals"] = static_cast<double>(kesh_unit_bench_wmap.global_count);
-    state.counters["functions"] = static_cast<double>(kesh_unit_bench_wmap.function_count);
+    state.counters["globals"] = static_cast<double>(unit.global_count);
+    state.counters["functions"] = static_cast<double>(unit.function_count);
 }
+
+void BM_LoadWorldMapSizedUnit(benchmark::State &state) { load_repeatedly(state, kesh_unit_bench_wmap, image().data()); }
 BENCHMARK(BM_LoadWorldMapSizedUnit)->Unit(benchmark::kMillisecond);
 
 // The field overlay's image of the edition's size, every pointer, code word and primitive header planted.
 void BM_LoadFieldUnit(benchmark::State &state) {
     kesh::test::UnitImage image = kesh::test::field_unit_image(kesh_unit_field, 1);
-    for (auto _ : state) {
-        kesh_unit_load(&kesh_unit_field, image.data(), image.data());
-    }
-    state.counters["globals"] = static_cast<double>(kesh_unit_field.global_count);
-    state.counters["functions"] = static_cast<double>(kesh_unit_field.function_count);
+    load_repeatedly(state, kesh_unit_field, image.data());
 }
 BENCHMARK(BM_LoadFieldUnit)->Unit(benchmark::kMillisecond);
 
 // The world-map overlay's image of the edition's size, planted for the rows its description places.
 void BM_LoadWorldMapUnit(benchmark::State &state) {
     kesh::test::UnitImage image = kesh::test::wmap_unit_image(kesh_unit_wmap, 1);
-    for (auto _ : state) {
-        kesh_unit_load(&kesh_unit_wmap, image.data(), image.data());
-    }
-    state.counters["globals"] = static_cast<double>(kesh_unit_wmap.global_count);
-    state.counters["functions"] = static_cast<double>(kesh_unit_wmap.function_count);
+    load_repeatedly(state, kesh_unit_wmap, image.data());
 }
 BENCHMARK(BM_LoadWorldMapUnit)->Unit(benchmark::kMillisecond);
 
