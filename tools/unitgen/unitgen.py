@@ -465,12 +465,8 @@ def read_file(model, path, unit):
                 raise DescriptionError(f"{where}: census above|unit KIND=COUNT...")
             counts = {k: number(v, where) for k, v in o.items()}
             first = 0
-            for c in reversed(unit.censuses):
-                if c.scope == "above":
-                    first = c.last
-                    break
-            if words[0] == "unit":
-                first = 0
+            if words[0] == "above":
+                first = next((c.last for c in reversed(unit.censuses) if c.scope == "above"), 0)
             unit.censuses.append(Census(words[0], counts, first, len(unit.globals), where))
         elif word == "global":
             words, o = split_options(t[1:], where, GLOBAL_OPTIONS)
@@ -565,6 +561,8 @@ def check_unit(unit, model):
         if g.name in names:
             raise DescriptionError(f"{g.where}: {g.name} is listed twice")
         names.add(g.name)
+        if g.size <= 0:
+            raise DescriptionError(f"{g.where}: {g.name} has no bytes")
         if g.placed:
             if previous is not None and g.address < previous.address:
                 raise DescriptionError(f"{g.where}: {g.name} is out of console address order")
@@ -590,9 +588,8 @@ def check_unit(unit, model):
             continue
         if g.address < unit.vram:
             raise DescriptionError(f"{g.where}: {g.name} starts before the unit's image at 0x{unit.vram:08X}")
-        if g.size <= 0 or g.end > ADDRESS_SPACE:
-            raise DescriptionError(f"{g.where}: {g.name} wraps around the address space" if g.size > 0
-                                   else f"{g.where}: {g.name} has no bytes")
+        if g.end > ADDRESS_SPACE:
+            raise DescriptionError(f"{g.where}: {g.name} wraps around the address space")
         if g.accessor is None and g.address < image_end:
             raise DescriptionError(f"{g.where}: run-time state {g.name} has bytes in the image; list it as zero")
         if g.accessor is not None and g.address >= image_end:
