@@ -1,6 +1,7 @@
 #pragma once
-// The self-updater. Until it is built, only what start-up needs exists: the argument a freshly installed
-// launcher is started with, and the type the services bundle may own.
+// The self-updater. Until it is built, only what start-up and the window need exists: the argument a
+// freshly installed launcher is started with, the type the services bundle may own, and the two calls
+// the window makes of it.
 
 #include <QObject>
 
@@ -12,6 +13,11 @@ public:
     static constexpr const char *after_update_argument = "--after-update";
 
     ~UpdateInstaller() override;
+
+    // Removes what an earlier update left behind.
+    void clean_up();
+    // Blocks until the package is in place, when one is being put there.
+    void wait_for_work();
 };
 
 }  // namespace kesh::launcher

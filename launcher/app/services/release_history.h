@@ -1,0 +1,27 @@
+#pragma once
+// The releases of the launcher as release notes, and the order of version texts.
+
+#include <QDate>
+#include <QString>
+#include <QUrl>
+
+namespace kesh::launcher {
+
+class ReleaseHistory {
+public:
+    struct Release {
+        QString version;  // normal form: no "v", no build part
+        QString notes;    // Markdown
+        QDate published;  // invalid when unknown
+        QUrl page;        // the release's web page; https only, else empty
+    };
+
+    ReleaseHistory() = delete;
+
+    // -1, 0 or 1; a readable version is greater than an unreadable one, two unreadable ones are equal.
+    static int compare(const QString &a, const QString &b);
+    // Three numbers and nothing else: no pre-release, no build part.
+    static bool is_release(const QString &version);
+};
+
+}  // namespace kesh::launcher
