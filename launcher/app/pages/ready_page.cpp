@@ -183,7 +183,11 @@ void ReadyPage::equalize_buttons() {
     for (QPushButton *button : row_buttons_) {
         button->setMinimumWidth(widest);
     }
-    controls_->layout()->invalidate();
+    QLayout *panel = controls_->layout();
+    panel->invalidate();
+    // Invalidating marks only the panel's own layout; activating it measures the button rows again as
+    // well, so the width read on the signal is already the new one.
+    panel->activate();
     emit buttons_measured();
 }
 

@@ -1,0 +1,75 @@
+#pragma once
+// Stand-ins for the providers the launcher window reaches the desktop through: file choosers that give
+// the answers a test lined up, a desktop that only records what it was asked to open, and a process
+// runner whose child runs exactly while the test says so. The caller links kesh_launcher_services.
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "launcher/app/services/launcher_services.h"
+
+namespace kesh::test {
+
+class FakeFileDialogs final : public kesh::launcher::FileDialogsProvider {
+public:
+    // Given in order, one an ask; an empty answer is a cancel, and so is asking when none is left.
+    QStringList answers;
+    QStringList titles;  // of every chooser opened
+
+    QString choose_file(QWidget *, const QString &title, const QString &, const QString &) override {
+        return answer(title);
+    }
+    QString choose_folder(QWidget *, const QString &title, const QString &) override { return answer(title); }
+
+private:
+    QString answer(const QString &title) {
+        titles << title;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+};
+
+class FakeDesktop final : public kesh::launcher::DesktopProvider {
+public:
+    QStringList folders;
+    QStringList addresses;
+
+    void open_folder(const QString &folder) override { folders << folder; }
+    void open_url(const QString &address) override { addresses << address; }
+};
+
+class FakeProcessRunner final : public kesh::launcher::ProcessRunnerProvider {
+public:
+    bool child_running = false;
+    std::vector<Request> requests;
+
+    void start(const Request &request) override { requests.push_back(request); }
+    bool running() const override { return child_running; }
+};
+
+// A provider bundle of the fakes with the real lock files, and the fakes it holds, which live as long
+// as whoever the bundle was moved to.
+struct FakeServices {
+    FakeFileDialogs *dialogs = nullptr;
+    FakeDesktop *desktop = nullptr;
+    FakeProcessRunner *processes = nullptr;
+
+    kesh::launcher::LauncherServices bundle() {
+        kesh::launcher::LauncherServices services;
+        auto dialogs_owned = std::make_unique<FakeFileDialogs>();
+        auto desktop_owned = std::make_unique<FakeDesktop>();
+        auto processes_owned = std::make_unique<FakeProcessRunner>();
+        dialogs = dialogs_owned.get();
+        desktop = desktop_owned.get();
+        processes = processes_owned.get();
+        services.dialogs = std::move(dialogs_owned);
+        services.desktop = std::move(desktop_owned);
+        services.processes = std::move(processes_owned);
+        services.locks = std::make_unique<kesh::launcher::QtFileLockProvider>();
+        services.issue_repository = QStringLiteral("quillet/kesh-native");
+        return services;
+    }
+};
+
+}  // namespace kesh::test
