@@ -14,6 +14,7 @@
 #include "tests/launcher_app/launcher_home.h"
 #include "tests/launcher_app/test_application.h"
 #include "tests/support/bytes.h"
+#include "tests/support/edition_catalog.h"
 #include "tests/support/run_program.h"
 
 using kesh::launcher::QtFileLockProvider;
@@ -203,4 +204,20 @@ TEST(LauncherProcess, APortableLauncherKeepsItsDataBesideItself) {
     process.terminate();
     process.waitForFinished(10000);
     EXPECT_FALSE(fs::exists(home.data_folder()));
+}
+
+TEST(LauncherProcess, TheWindowStandsUntilTheLauncherIsEndedAndLogsOnlyItsStart) {
+    kesh::test::test_application();
+    const LauncherHome home;
+    kesh::test::write_edition_catalog(home.root() / "resources");
+    kesh::test::ProgramOptions options;
+    options.env_set = home.variables();
+    options.timeout = 30s;
+    // As a user's shell would end it: the launcher is still up when the time runs out.
+    const ProgramResult r = kesh::test::run_program(
+        "/usr/bin/timeout", {"5", kesh::test::built_program("kesh-native-launcher").string()}, options);
+    EXPECT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(124, r.exit_status) << r.err;
+    EXPECT_TRUE(std::regex_match(home.log(), std::regex(std::string(kStartLine) + "\n"))) << home.log();
+    EXPECT_FALSE(fs::exists(home.root() / "config" / "kesh-native" / "launcher.json")) << "nothing was answered";
 }

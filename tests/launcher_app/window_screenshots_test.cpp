@@ -1,0 +1,142 @@
+// The main window at its initial size on each of its five pages and with the release notes over a
+// page, in the light and the dark scheme, written to the build folder's "screenshots" for a person to
+// look at. The pages are filled through their own operations with what a user would see there.
+
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "launcher/app/pages/problem_page.h"
+#include "launcher/app/pages/problem_text.h"
+#include "launcher/app/pages/progress_page.h"
+#include "launcher/app/pages/ready_page.h"
+#include "launcher/app/pages/welcome_page.h"
+#include "launcher/app/pages/whats_new_panel.h"
+#include "launcher/app/window/theme.h"
+#include "launcher/app/window/ui_text.h"
+#include "tests/launcher_app/qt_printers.h"
+#include "tests/launcher_app/window_home.h"
+
+using kesh::launcher::LauncherWindow;
+using kesh::test::WindowHome;
+namespace ui_text = kesh::launcher::ui_text;
+
+namespace {
+
+QStringList s_messages;
+
+void collect_message(QtMsgType, const QMessageLogContext &, const QString &message) { s_messages << message; }
+
+QString screenshot_path(const QString &name) {
+    QDir().mkpath(QStringLiteral(KESH_SCREENSHOT_DIR));
+    return QStringLiteral(KESH_SCREENSHOT_DIR "/%1.png").arg(name);
+}
+
+kesh::launcher::ProblemText::Message sample_problem(const kesh::launcher::ReleaseCatalog &catalog) {
+    kesh::launcher::DiscImporter::Identification identification;
+    identification.status = kesh::launcher::DiscImporter::Identification::Status::UnknownIdentity;
+    identification.selected = "/home/player/Discs/Selvane (USA).bin";
+    identification.layout = "single-track-raw-2352";
+    identification.sha1 = "3f786850e387550fdab836ed7e6dc881de23001b";
+    identification.bytes = 734'003'200;
+    return kesh::launcher::ProblemText::for_image(identification, catalog);
+}
+
+QList<kesh::launcher::ReleaseHistory::Release> sample_releases() {
+    const QUrl page(QStringLiteral("https://github.com/quillet/kesh-native/releases/tag/v1.7.0"));
+    return {
+        {QStringLiteral("1.7.0"),
+         QStringLiteral("# Launcher\n- A page for every problem, with its details.\n- Light and dark schemes.\n\n"
+                        "## Game\n- Memory cards read from both slots.\n\n```\nKESH_LAUNCHER_DATA=/opt/kesh\n```"),
+         QDate(2026, 7, 4), page},
+        {QStringLiteral("1.6.1"), QStringLiteral("Fixes a crash when the disc image was on a removed drive."),
+         QDate(2026, 5, 20), page},
+        {QStringLiteral("1.6.0"), QStringLiteral("# Saves\nImport saves from emulator memory cards."), QDate(2026, 4, 2),
+         page},
+    };
+}
+
+// Laid over the page as the window lays it over any page but the ready page: inside the page stack's
+// margins, at most 960 wide, centred.
+void open_notes(LauncherWindow &window, QStackedWidget &stack) {
+    auto *panel = window.findChild<kesh::launcher::WhatsNewPanel *>();
+    panel->open(QString(ui_text::whats_new_updated).arg(QStringLiteral("1.7.0")));
+    panel->show_releases(sample_releases(), QStringLiteral("1.7.0"));
+    QRect area = QRect(stack.mapTo(panel->parentWidget(), QPoint()), stack.size()).adjusted(40, 26, -40, -22);
+    if (area.width() > kesh::launcher::ReadyPage::panel_maximum_width) {
+        const int excess = area.width() - kesh::launcher::ReadyPage::panel_maximum_width;
+        area.adjust(excess / 2, 0, -(excess - excess / 2), 0);
+    }
+    stack.currentWidget()->hide();
+    panel->setGeometry(area);
+    panel->raise();
+}
+
+}  // namespace
+
+TEST(WindowScreenshots, EveryPageAndTheReleaseNotesInBothSchemes) {
+    for (const char *scheme : {"light", "dark"}) {
+        SCOPED_TRACE(scheme);
+        WindowHome home;
+        home.write_catalog();
+        home.write_settings(std::string(R"({"ownership_notice_acknowledged": true, "language": "en", "theme": ")") +
+                            scheme + "\"}");
+        s_messages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(collect_message);
+        auto window = home.window();
+        window->start();
+        ASSERT_EQ(std::string(scheme) == "dark", kesh::launcher::Theme::is_dark());
+        auto *stack = window->findChild<QStackedWidget *>();
+        kesh::launcher::ReleaseCatalog catalog;
+        std::string error;
+        ASSERT_TRUE(catalog.load(home.paths().catalog_file(), &error)) << error;
+
+        auto *welcome = window->findChild<kesh::launcher::WelcomePage *>();
+        welcome->set_image_path(QStringLiteral("/home/player/Discs/Selvane (USA).cue"));
+        auto *progress = window->findChild<kesh::launcher::ProgressPage *>();
+        progress->begin(ui_text::extracting, QStringLiteral("Selvane (USA).cue"));
+        progress->set_edition(QString(ui_text::recognized_edition).arg(QStringLiteral("Selvane NTSC-U edition")));
+        progress->set_progress(301'989'888, 734'003'200);
+        auto *ready = window->findChild<kesh::launcher::ReadyPage *>();
+        ready->set_edition(QStringLiteral("Selvane NTSC-U edition"));
+        ready->set_remaster_status(ui_text::remaster_hint);
+        ready->set_save_folder(QStringLiteral("/home/player/.local/share/kesh-native/cards"));
+        const kesh::launcher::ProblemText::Message problem = sample_problem(catalog);
+        window->findChild<kesh::launcher::ProblemPage *>()->show_problem(
+            problem.title, problem.body, problem.details, ui_text::choose_another, ui_text::back);
+
+        const struct {
+            const char *name;
+            LauncherWindow::Page page;
+            bool notes;
+            bool details;
+        } shots[] = {
+            {"notice", LauncherWindow::Page::Notice, false, false},
+            {"welcome", LauncherWindow::Page::Welcome, false, false},
+            {"progress", LauncherWindow::Page::Progress, false, false},
+            {"ready", LauncherWindow::Page::Ready, false, false},
+            {"problem", LauncherWindow::Page::Problem, false, false},
+            {"problem-details", LauncherWindow::Page::Problem, false, true},
+            {"whats-new", LauncherWindow::Page::Welcome, true, false},
+        };
+        for (const auto &shot : shots) {
+            SCOPED_TRACE(shot.name);
+            stack->setCurrentIndex(int(shot.page));
+            if (shot.details) {
+                window->findChild<kesh::launcher::ProblemPage *>()->findChild<QToolButton *>()->setChecked(true);
+            }
+            if (shot.notes) {
+                open_notes(*window, *stack);
+            }
+            QApplication::processEvents();
+            const QImage image = window->grab().toImage();
+            EXPECT_EQ(QSize(LauncherWindow::initial_width, LauncherWindow::initial_height) * image.devicePixelRatio(),
+                      image.size());
+            ASSERT_TRUE(image.save(screenshot_path(QStringLiteral("window-%1-%2").arg(shot.name, scheme))));
+        }
+        qInstallMessageHandler(previous);
+        EXPECT_TRUE(s_messages.isEmpty()) << s_messages.join('\n').toStdString();
+    }
+}
