@@ -27,6 +27,7 @@
 #include "launcher/app/window/theme.h"
 #include "launcher/app/window/ui_text.h"
 #include "launcher/core/common/json.h"
+#include "tests/launcher_app/named_widget.h"
 #include "tests/launcher_app/qt_printers.h"
 #include "tests/launcher_app/window_home.h"
 
@@ -38,16 +39,11 @@ using kesh::test::WindowHome;
 using Page = LauncherWindow::Page;
 namespace fs = std::filesystem;
 
+using kesh::test::named;
+
 namespace {
 
 constexpr const char *kAcknowledged = R"({"schema": 1, "ownership_notice_acknowledged": true})";
-
-template <typename W>
-W *named(const QObject &root, const char *name) {
-    W *widget = root.findChild<W *>(QLatin1String(name));
-    EXPECT_NE(nullptr, widget) << name;
-    return widget;
-}
 
 Json saved_settings(const WindowHome &home) {
     std::string error;

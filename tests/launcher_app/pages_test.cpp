@@ -18,6 +18,7 @@
 #include "launcher/app/pages/welcome_page.h"
 #include "launcher/app/window/theme.h"
 #include "launcher/app/window/ui_text.h"
+#include "tests/launcher_app/named_widget.h"
 #include "tests/launcher_app/qt_printers.h"
 #include "tests/launcher_app/test_application.h"
 
@@ -26,14 +27,9 @@ using kesh::launcher::ProgressPage;
 using kesh::launcher::ReadyPage;
 using kesh::launcher::WelcomePage;
 
-namespace {
+using kesh::test::named;
 
-template <typename W>
-W *named(const QObject &root, const char *name) {
-    W *widget = root.findChild<W *>(QLatin1String(name));
-    EXPECT_NE(nullptr, widget) << name;
-    return widget;
-}
+namespace {
 
 class Pages : public testing::Test {
 protected:

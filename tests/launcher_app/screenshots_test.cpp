@@ -4,7 +4,6 @@
 
 #include <QComboBox>
 #include <QDialog>
-#include <QDir>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -21,21 +20,20 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 
 #include "launcher/app/window/theme.h"
 #include "launcher/app/window/ui_text.h"
 #include "tests/launcher_app/qt_printers.h"
+#include "tests/launcher_app/screenshot_files.h"
 #include "tests/launcher_app/test_application.h"
 
 using kesh::launcher::Theme;
+using kesh::test::screenshot_path;
 using kesh::test::test_application;
 namespace ui_text = kesh::launcher::ui_text;
 
 namespace {
-
-QStringList s_messages;
-
-void collect_message(QtMsgType, const QMessageLogContext &, const QString &message) { s_messages << message; }
 
 template <typename W>
 W *add(QLayout *layout, W *widget, const char *role = nullptr) {
@@ -168,11 +166,6 @@ bool close_to(QColor a, QColor b) {
            std::abs(a.blue() - b.blue()) <= 2;
 }
 
-QString screenshot_path(const QString &name) {
-    QDir().mkpath(QStringLiteral(KESH_SCREENSHOT_DIR));
-    return QStringLiteral(KESH_SCREENSHOT_DIR "/%1.png").arg(name);
-}
-
 }  // namespace
 
 TEST(Screenshots, EveryRolePaintsTheSchemesColours) {
@@ -202,14 +195,13 @@ TEST(Screenshots, EveryRolePaintsTheSchemesColours) {
     };
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
-        s_messages.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(collect_message);
+        auto messages = std::make_unique<kesh::test::QtMessages>();
         Theme::apply(app, dark);
         Sample sample;
         sample.named["line"]->setFocus();
         const QImage shot = grab_shown(sample.window);
-        qInstallMessageHandler(previous);
-        EXPECT_TRUE(s_messages.isEmpty()) << s_messages.join('\n').toStdString();
+        EXPECT_TRUE(messages->list().isEmpty()) << messages->text();
+        messages.reset();
         ASSERT_TRUE(shot.save(screenshot_path(dark ? "theme-dark" : "theme-light")));
         for (const auto &c : cases) {
             QWidget *widget = c.widget ? sample.named.at(c.widget) : nullptr;

@@ -2,7 +2,6 @@
 // page, in the light and the dark scheme, written to the build folder's "screenshots" for a person to
 // look at. The pages are filled through their own operations with what a user would see there.
 
-#include <QDir>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -17,6 +16,7 @@
 #include "launcher/app/window/theme.h"
 #include "launcher/app/window/ui_text.h"
 #include "tests/launcher_app/qt_printers.h"
+#include "tests/launcher_app/screenshot_files.h"
 #include "tests/launcher_app/window_home.h"
 
 using kesh::launcher::LauncherWindow;
@@ -24,15 +24,6 @@ using kesh::test::WindowHome;
 namespace ui_text = kesh::launcher::ui_text;
 
 namespace {
-
-QStringList s_messages;
-
-void collect_message(QtMsgType, const QMessageLogContext &, const QString &message) { s_messages << message; }
-
-QString screenshot_path(const QString &name) {
-    QDir().mkpath(QStringLiteral(KESH_SCREENSHOT_DIR));
-    return QStringLiteral(KESH_SCREENSHOT_DIR "/%1.png").arg(name);
-}
 
 kesh::launcher::ProblemText::Message sample_problem(const kesh::launcher::ReleaseCatalog &catalog) {
     kesh::launcher::DiscImporter::Identification identification;
@@ -83,8 +74,7 @@ TEST(WindowScreenshots, EveryPageAndTheReleaseNotesInBothSchemes) {
         home.write_catalog();
         home.write_settings(std::string(R"({"ownership_notice_acknowledged": true, "language": "en", "theme": ")") +
                             scheme + "\"}");
-        s_messages.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(collect_message);
+        const kesh::test::QtMessages messages;
         auto window = home.window();
         window->start();
         ASSERT_EQ(std::string(scheme) == "dark", kesh::launcher::Theme::is_dark());
@@ -134,9 +124,8 @@ TEST(WindowScreenshots, EveryPageAndTheReleaseNotesInBothSchemes) {
             const QImage image = window->grab().toImage();
             EXPECT_EQ(QSize(LauncherWindow::initial_width, LauncherWindow::initial_height) * image.devicePixelRatio(),
                       image.size());
-            ASSERT_TRUE(image.save(screenshot_path(QStringLiteral("window-%1-%2").arg(shot.name, scheme))));
+            ASSERT_TRUE(image.save(kesh::test::screenshot_path(QStringLiteral("window-%1-%2").arg(shot.name, scheme))));
         }
-        qInstallMessageHandler(previous);
-        EXPECT_TRUE(s_messages.isEmpty()) << s_messages.join('\n').toStdString();
+        EXPECT_TRUE(messages.list().isEmpty()) << messages.text();
     }
 }
