@@ -4,14 +4,12 @@
 #include <ctime>
 #include <unistd.h>
 
+#include "game/src/main/controllers.h"
 #include "game/src/main/main_game.h"
 #include "src/core/game.h"
 #include "src/core/game_loop.h"
 
 BenchBoot g_bench_boot = BenchBoot::kEmptyFrames;
-
-// g_game_state and g_field_entry_scene are the resident unit's globals: its bindings define them.
-uint16_t g_current_land = 0;
 
 void main_game_start() {}
 
@@ -31,7 +29,7 @@ void main_game_run_state() {
     }
 }
 
-void initialize_controllers(int) {}
+void initialize_controllers(int8_t) {}
 void initialize_controller_vsync() {}
 void shutdown_controllers() {}
 void reset_controller_vsync_state() {}

@@ -2,6 +2,7 @@
 
 #include <csetjmp>
 
+#include "game/src/main/controllers.h"
 #include "game/src/main/main_game.h"
 #include "psrt/fatal_stop.h"
 #include "psrt/geom.h"

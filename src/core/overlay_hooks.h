@@ -1,7 +1,16 @@
 #pragma once
-// Per-overlay native hooks: the title screen's bookkeeping and the world map's run.
+// Per-overlay native hooks: the title screen's frame calls and bookkeeping, and the world map's run.
 
 #include <cstdint>
+
+#include "psrt/gpu_types.h"
+
+// The title screen's ordering-table and environment calls (the screen transition draws through them too);
+// drawing the table ends the frame.
+OT_TYPE *kesh_native_title_ClearOTagR(OT_TYPE *ot, int entry_count);
+DISPENV *kesh_native_title_PutDispEnv(DISPENV *env);
+DRAWENV *kesh_native_title_PutDrawEnv(DRAWENV *env);
+void kesh_native_title_DrawOTag(OT_TYPE *ot);
 
 // Forgets the title screen's recorded frames and its automatic exit.
 void kesh_native_title_test_reset();

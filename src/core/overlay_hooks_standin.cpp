@@ -1,8 +1,17 @@
-// Stand-in for the per-overlay hooks until they are built here: the title keeps no bookkeeping yet, and
-// the world map cannot run.
+// Stand-in for the per-overlay hooks until they are built here: the title's frame calls are the console
+// library's own, with no frame bookkeeping, and the world map cannot run.
 #include "src/core/overlay_hooks.h"
 
+#include "psrt/gpu.h"
 #include "src/core/diag.h"
+
+OT_TYPE *kesh_native_title_ClearOTagR(OT_TYPE *ot, int entry_count) { return ClearOTagR(ot, entry_count); }
+
+DISPENV *kesh_native_title_PutDispEnv(DISPENV *env) { return PutDispEnv(env); }
+
+DRAWENV *kesh_native_title_PutDrawEnv(DRAWENV *env) { return PutDrawEnv(env); }
+
+void kesh_native_title_DrawOTag(OT_TYPE *ot) { DrawOTag(ot); }
 
 void kesh_native_title_test_reset() {}
 

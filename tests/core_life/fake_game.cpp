@@ -13,14 +13,12 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "game/src/main/controllers.h"
 #include "game/src/main/main_game.h"
 #include "psrt/fatal_stop.h"
 #include "src/core/game.h"
 #include "src/core/game_loop.h"
 #include "src/core/startup.h"
-
-// g_game_state and g_field_entry_scene are the resident unit's globals: its bindings define them.
-uint16_t g_current_land = 0;
 
 namespace {
 
@@ -123,7 +121,7 @@ void main_game_run_state() {
     }
 }
 
-void initialize_controllers(int) { say("controllers up"); }
+void initialize_controllers(int8_t) { say("controllers up"); }
 void initialize_controller_vsync() {}
 void shutdown_controllers() { say("controllers down"); }
 void reset_controller_vsync_state() {}

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "game/src/main/controllers.h"
 #include "game/src/main/main_game.h"
 #include "psrt/fatal_stop.h"
 #include "psrt/geom.h"
@@ -68,10 +69,10 @@ const char *set_or_null(const void *p) { return p != nullptr ? "set" : "null"; }
 
 using fake::trace;
 
-// The resident program.
+// The resident program, with the block that holds the current land.
 uint32_t g_game_state = 0;
-uint16_t g_current_land = 0;
 uint32_t g_field_entry_scene = 0;
+alignas(8) unsigned char g_saved_game[KESH_SAVED_GAME_BLOCK_BYTES];
 void main_game_start() {
     trace.push_back("main_game_start");
     if (fake::boot != nullptr) {
@@ -83,7 +84,7 @@ void main_game_run_state() {
         fake::run_state();
     }
 }
-void initialize_controllers(int mode) { trace.push_back("initialize_controllers " + std::to_string(mode)); }
+void initialize_controllers(int8_t mode) { trace.push_back("initialize_controllers " + std::to_string(mode)); }
 void initialize_controller_vsync() { trace.push_back("initialize_controller_vsync"); }
 void shutdown_controllers() { trace.push_back("shutdown_controllers"); }
 void reset_controller_vsync_state() { trace.push_back("reset_controller_vsync_state"); }

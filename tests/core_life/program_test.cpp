@@ -192,10 +192,9 @@ TEST_F(Program, ACrashLeavesAReportThatLeadsBackToTheCrashingFunction) {
     EXPECT_NE(names.end(), std::find(names.begin(), names.end(), "fake_game_crash_in_frame()")) << symbols.out;
 }
 
-TEST_F(Program, TheBuiltGameStopsAtTheFirstStateItCannotRunYet) {
+TEST_F(Program, TheBuiltGameBootsFromTheDiscAndStopsWhenItsFontIsMissing) {
     const ProgramResult r = run("", {}, built_program("kesh-native"));
     ASSERT_TRUE(r.exited) << r.err;
-    EXPECT_EQ(3, r.exit_status);
-    EXPECT_NE(std::string::npos, r.err.find("[kesh-native] Game state 8 isn't supported yet, so the game stops here.\n"))
-        << r.err;
+    EXPECT_EQ(1, r.exit_status);
+    EXPECT_NE(std::string::npos, r.err.find("[kesh-native] Failed to stream resource 178 (CD error 2).\n")) << r.err;
 }

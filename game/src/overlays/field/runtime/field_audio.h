@@ -1,0 +1,6 @@
+#pragma once
+// The field's layer over the sound boundary: its songs, sound-effect sets and effect tables.
+
+// After a screen that left the field's effect bank (the world map, the title, a movie, a fresh start), reads
+// the field's common effect set again and hands it to the sound driver.
+void field_restore_entry_music();
