@@ -1,0 +1,77 @@
+#include "tests/support/synthetic_disc.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "generated/units/cload_globals.h"
+#include "generated/units/field_globals.h"
+#include "generated/units/gname_globals.h"
+#include "generated/units/slus_globals.h"
+#include "generated/units/title_globals.h"
+#include "generated/units/wmap_globals.h"
+#include "generated/units/wsel_globals.h"
+#include "src/cd/cdrom.h"
+#include "src/cd/resource_table.h"
+#include "tests/support/compressed_data.h"
+#include "tests/support/overlay_image.h"
+#include "tests/support/psx_exe.h"
+
+namespace kesh::test {
+
+Bytes sound_container(const std::vector<Bytes> &sections) {
+    ByteWriter w;
+    w.u32le(static_cast<uint32_t>(sections.size()));
+    uint32_t offset = static_cast<uint32_t>(4 + 4 * sections.size());
+    for (const Bytes &section : sections) {
+        w.u32le(offset);
+        offset += static_cast<uint32_t>(section.size());
+    }
+    for (const Bytes &section : sections) {
+        w.bytes(section);
+    }
+    return w.take();
+}
+
+std::filesystem::path SyntheticDisc::path_of(int32_t resource) const {
+    const char *name = kesh_native_cd_resource_name(resource);
+    if (name == nullptr) {
+        throw std::runtime_error("no row for disc resource " + std::to_string(resource));
+    }
+    return root_ / name;
+}
+
+void SyntheticDisc::resident(const UnitImage &image) const {
+    PsxExe exe;
+    exe.load_address = image.vram();
+    exe.entry = image.vram();
+    exe.image = image.image();
+    exe.write(path_of(CD_RES_SLUS_044_17));
+}
+
+void SyntheticDisc::streamed(int32_t resource, const Bytes &data) const {
+    write_file(path_of(resource), compress_resource(data));
+}
+
+void SyntheticDisc::whole(int32_t resource, const Bytes &data) const { write_file(path_of(resource), data); }
+
+void SyntheticDisc::overlay(int32_t resource, const KeshUnit &unit, uint32_t id_word) const {
+    streamed(resource, overlay_image(unit, id_word).image());
+}
+
+void SyntheticDisc::boot_set(const UnitImage &resident_unit, const Bytes &font) const {
+    resident(resident_unit);
+    streamed(CD_RES_FIELD_FONT, font);
+    streamed(CD_RES_MOVIE_BIN, movie_player_image());
+    overlay(CD_RES_FIELD_BIN, kesh_unit_field, kFieldOverlayId);
+    overlay(CD_RES_WMAP_BIN, kesh_unit_wmap, kWorldMapOverlayId);
+    overlay(CD_RES_TITLE_BIN, kesh_unit_title, kTitleOverlayId);
+    overlay(CD_RES_GNAME_BIN, kesh_unit_gname, kNameEntryOverlayId);
+    overlay(CD_RES_WSEL_BIN, kesh_unit_wsel, kWorldSelectOverlayId);
+    overlay(CD_RES_CLOAD_BIN, kesh_unit_cload, kContinueOverlayId);
+}
+
+UnitImage resident_image() { return overlay_image(kesh_unit_slus, 0); }
+
+Bytes movie_player_image() { return {0x0B, 0, 0, 0, 0x4D, 0x4F, 0x56, 0x49, 0x45}; }
+
+}  // namespace kesh::test

@@ -1,0 +1,63 @@
+#pragma once
+// A disc folder for the game's boot and its state machine, each file at the path the disc layer's resource
+// table gives its number: the resident executable with the values a test puts in its unit's rows, the
+// streamed resources in the game's compressed form (the overlays with their id words, the field font, the
+// movie player) and the resources read whole as they are (the land-song containers).
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "src/core/unit.h"
+#include "tests/support/bytes.h"
+#include "tests/support/unit_image.h"
+
+namespace kesh::test {
+
+// A sound container: the section count, each section's offset, then the sections one after the other.
+Bytes sound_container(const std::vector<Bytes> &sections);
+
+// The id words the game checks, by overlay.
+inline constexpr uint32_t kFieldOverlayId = 4;
+inline constexpr uint32_t kWorldMapOverlayId = 15;
+inline constexpr uint32_t kTitleOverlayId = 16;
+inline constexpr uint32_t kNameEntryOverlayId = 5;
+inline constexpr uint32_t kWorldSelectOverlayId = 13;
+inline constexpr uint32_t kContinueOverlayId = 18;
+
+class SyntheticDisc {
+public:
+    explicit SyntheticDisc(std::filesystem::path root) : root_(std::move(root)) {}
+
+    const std::filesystem::path &root() const { return root_; }
+    // Where the disc layer looks for the resource; throws for a number the table has no row for.
+    std::filesystem::path path_of(int32_t resource) const;
+
+    // The resident executable, a PS-X EXE holding the resident unit's image.
+    void resident(const UnitImage &image) const;
+    // A resource the game streams, compressed.
+    void streamed(int32_t resource, const Bytes &data) const;
+    // A resource the game reads whole, as it is.
+    void whole(int32_t resource, const Bytes &data) const;
+    // An overlay image shaped by its unit, with its id word.
+    void overlay(int32_t resource, const KeshUnit &unit, uint32_t id_word) const;
+    // Song n's container, disc resource 147 + n.
+    void land_song(uint32_t song, const Bytes &container) const { whole(kFirstLandSong + static_cast<int32_t>(song), container); }
+
+    // What the boot and every screen of the state machine load: the resident executable (`resident` as it is
+    // given), the field font (`font`), the movie player and the overlays of the field, the world map, the
+    // title, the name entry, the home placement and the continue screen.
+    void boot_set(const UnitImage &resident, const Bytes &font) const;
+
+    static constexpr int32_t kFirstLandSong = 147;
+
+private:
+    std::filesystem::path root_;
+};
+
+// The resident unit's image with nothing in its rows.
+UnitImage resident_image();
+// The few bytes that stand for the movie player, which the game loads and never looks into.
+Bytes movie_player_image();
+
+}  // namespace kesh::test
