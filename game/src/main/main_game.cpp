@@ -93,6 +93,12 @@ void finish_screen(uint32_t state) {
     g_previous_game_state = state;
 }
 
+// Loads a main overlay at the load base and checks that it is the one named.
+void load_checked_overlay(int resource, uint32_t id, const char *name) {
+    kesh_overlay_load(resource, get_overlay_load_base());
+    kesh_overlay_check(get_overlay_load_base(), id, name);
+}
+
 // Loads an overlay and darkens the last picture meanwhile.
 void load_behind_transition(int resource, uint8_t *place) {
     kesh_overlay_load(resource, place);
@@ -153,8 +159,7 @@ void run_world_select_state() {
 // still has to place its world.
 void run_load_menu_state() {
     get_field_render_buffers();
-    kesh_overlay_load(CD_RES_FIELD_BIN, get_overlay_load_base());
-    kesh_overlay_check(get_overlay_load_base(), kFieldOverlayId, "FIELD");
+    load_checked_overlay(CD_RES_FIELD_BIN, kFieldOverlayId, "FIELD");
     load_behind_transition(CD_RES_CLOAD_BIN, sub_screen_area());
     field_scene_reset();
     g_save_compatibility_tag = kSaveCompatibilityTag;
@@ -241,8 +246,7 @@ int main_enter_field() {
     kesh_graphics_wait(0);
     silence();
     get_field_render_buffers();
-    kesh_overlay_load(CD_RES_FIELD_BIN, get_overlay_load_base());
-    kesh_overlay_check(get_overlay_load_base(), kFieldOverlayId, "FIELD");
+    load_checked_overlay(CD_RES_FIELD_BIN, kFieldOverlayId, "FIELD");
     kesh_overlay_wait();
     const std::span<const MovieIndex> movies = attract_movies(g_game_state);
     if (!movies.empty()) {
@@ -270,8 +274,7 @@ int main_enter_world_map() {
     kesh_time_wait(0);
     silence();
     get_world_map_overlay_end();
-    kesh_overlay_load(CD_RES_WMAP_BIN, get_overlay_load_base());
-    kesh_overlay_check(get_overlay_load_base(), kWorldMapOverlayId, "WMAP");
+    load_checked_overlay(CD_RES_WMAP_BIN, kWorldMapOverlayId, "WMAP");
     kesh_overlay_wait();
     return run_world_map();
 }
