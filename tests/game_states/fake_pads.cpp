@@ -4,6 +4,7 @@
 #include <string>
 
 #include "src/input/pad_library.h"
+#include "src/input/published_state.h"
 
 namespace game_test {
 
@@ -116,7 +117,7 @@ int kesh_native_PadInfoAct(int port, int actuator, int term) {
     return term == 1 ? a.function : term == 3 ? a.data_size : term == 4 ? a.current : 0;
 }
 
-void kesh_native_PadSetAct(int port, uint8_t *data, int length) {
+void kesh_native_PadSetAct(int port, const uint8_t *data, int length) {
     std::string line = "act " + std::to_string(port) + " " + std::to_string(length) + ":";
     for (int i = 0; i < length; ++i) line += " " + std::to_string(data[i]);
     g_pads.calls.push_back(line);
@@ -129,8 +130,8 @@ int kesh_native_PadSetActAlign(int port, const uint8_t *alignment) {
     return 1;
 }
 
-KeshNativeVSyncCallback kesh_native_VSyncCallback(KeshNativeVSyncCallback callback) {
-    const KeshNativeVSyncCallback previous = g_pads.vsync_callback;
+KeshVSyncCallback kesh_native_VSyncCallback(KeshVSyncCallback callback) {
+    const KeshVSyncCallback previous = g_pads.vsync_callback;
     g_pads.vsync_callback = callback;
     return previous;
 }

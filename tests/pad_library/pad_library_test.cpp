@@ -169,7 +169,10 @@ TEST(PublishedState, BothPortsSamplesAreFoundInTheArenaAndReportedPortZeroFirst)
                                              .held_buttons = 0x8421,
                                              .pressed_buttons = 0x0010,
                                              .repeat_buttons = 0xF030,
-                                             .stick_values = {-8, 7, -3, 3}};
+                                             .right_stick_x = -8,
+                                             .right_stick_y = 7,
+                                             .left_stick_x = -3,
+                                             .left_stick_y = 3};
     *kesh_input_sample(1) = {};
     kesh_input_sample(1)->device_type = 255;
     kesh_input_sample(1)->held_buttons = 0xFFFF;

@@ -7,6 +7,7 @@
 #include "src/core/arena.h"
 #include "src/core/game_loop.h"
 #include "src/input/pad_library.h"
+#include "src/input/published_state.h"
 
 namespace {
 
