@@ -30,22 +30,26 @@ static_assert(sizeof(std::declval<FieldActorSlot &>().animations) == 8, "FieldAc
 static_assert(sizeof(std::declval<FieldActorSlot &>().track_data) == 8, "FieldActorSlot.track_data is native-sized");
 static_assert(sizeof(std::declval<FieldActorSlot &>().meshes) == 8, "FieldActorSlot.meshes is native-sized");
 static_assert(sizeof(std::declval<FieldActorSlot &>().sound_data) == 16, "FieldActorSlot.sound_data is native-sized");
-static_assert(sizeof(std::declval<FieldActorSlot &>().body) == 540, "FieldActorSlot.body is 540 bytes");
+static_assert(offsetof(FieldActorSlot, unused_23a) + sizeof(std::declval<FieldActorSlot &>().unused_23a) - offsetof(FieldActorSlot, active) == 540,
+    "FieldActorSlot.active to unused_23a are 540 contiguous bytes");
 static_assert(sizeof(std::declval<FieldActorSlot &>().part_masks) == 8, "FieldActorSlot.part_masks is native-sized");
 static_assert(sizeof(FieldPlayerRecord) == 664, "FieldPlayerRecord is 664 native bytes");
-static_assert(sizeof(std::declval<FieldPlayerRecord &>().head) == 4, "FieldPlayerRecord.head is 4 bytes");
+static_assert(offsetof(FieldPlayerRecord, character_kind) + sizeof(std::declval<FieldPlayerRecord &>().character_kind) - offsetof(FieldPlayerRecord, head) == 4,
+    "FieldPlayerRecord.head to character_kind are 4 contiguous bytes");
 static_assert(sizeof(std::declval<FieldPlayerRecord &>().actor) == 624, "FieldPlayerRecord.actor holds 1 FieldActorSlot");
-static_assert(sizeof(std::declval<FieldPlayerRecord &>().tail) == 32, "FieldPlayerRecord.tail is 32 bytes");
+static_assert(offsetof(FieldPlayerRecord, revive_sound) + sizeof(std::declval<FieldPlayerRecord &>().revive_sound) - offsetof(FieldPlayerRecord, unused_248) == 32,
+    "FieldPlayerRecord.unused_248 to revive_sound are 32 contiguous bytes");
 static_assert(sizeof(FieldActor) == 88, "FieldActor is 88 native bytes");
-static_assert(offsetof(FieldActor, leading) + sizeof(std::declval<FieldActor &>().leading) - offsetof(FieldActor, x) == 64,
-    "FieldActor.x to leading are 64 contiguous bytes");
+static_assert(offsetof(FieldActor, frame_status) + sizeof(std::declval<FieldActor &>().frame_status) - offsetof(FieldActor, x) == 64,
+    "FieldActor.x to frame_status are 64 contiguous bytes");
 static_assert(sizeof(std::declval<FieldActor &>().frame_data) == 8, "FieldActor.frame_data is native-sized");
 static_assert(offsetof(FieldActor, unused_50) + sizeof(std::declval<FieldActor &>().unused_50) - offsetof(FieldActor, work_x) == 16,
     "FieldActor.work_x to unused_50 are 16 contiguous bytes");
 static_assert(sizeof(FieldResourceEntry) == 32, "FieldResourceEntry is 32 native bytes");
 static_assert(sizeof(std::declval<FieldResourceEntry &>().start) == 8, "FieldResourceEntry.start is native-sized");
 static_assert(sizeof(std::declval<FieldResourceEntry &>().end) == 8, "FieldResourceEntry.end is native-sized");
-static_assert(sizeof(std::declval<FieldResourceEntry &>().rest) == 12, "FieldResourceEntry.rest is 12 bytes");
+static_assert(offsetof(FieldResourceEntry, flags) + sizeof(std::declval<FieldResourceEntry &>().flags) - offsetof(FieldResourceEntry, multi_image) == 12,
+    "FieldResourceEntry.multi_image to flags are 12 contiguous bytes");
 static_assert(sizeof(FieldMotionRecord) == 88, "FieldMotionRecord is 88 native bytes");
 static_assert(sizeof(std::declval<FieldMotionRecord &>().leading) == 64, "FieldMotionRecord.leading is 64 bytes");
 static_assert(sizeof(std::declval<FieldMotionRecord &>().frame_data) == 8, "FieldMotionRecord.frame_data is native-sized");
@@ -61,14 +65,17 @@ static_assert(offsetof(FieldMeshTexturePart, height) + sizeof(std::declval<Field
     "FieldMeshTexturePart.x to height are 4 contiguous bytes");
 static_assert(sizeof(std::declval<FieldMeshTexturePart &>().pixels) == 8, "FieldMeshTexturePart.pixels is native-sized");
 static_assert(sizeof(FieldObjectState) == 592, "FieldObjectState is 592 native bytes");
-static_assert(offsetof(FieldObjectState, effect_angle_signal) + sizeof(std::declval<FieldObjectState &>().effect_angle_signal) - offsetof(FieldObjectState, maximum_hp) == 100,
-    "FieldObjectState.maximum_hp to effect_angle_signal are 100 contiguous bytes");
+static_assert(offsetof(FieldObjectState, signal) + sizeof(std::declval<FieldObjectState &>().signal) - offsetof(FieldObjectState, maximum_hp) == 100,
+    "FieldObjectState.maximum_hp to signal are 100 contiguous bytes");
 static_assert(sizeof(std::declval<FieldObjectState &>().label.name) == 8, "FieldObjectState.label.name is native-sized");
-static_assert(sizeof(std::declval<FieldObjectState &>().body) == 256, "FieldObjectState.body is 256 bytes");
+static_assert(offsetof(FieldObjectState, effect_vertices) + sizeof(std::declval<FieldObjectState &>().effect_vertices) - offsetof(FieldObjectState, effect_footprint_strength) == 256,
+    "FieldObjectState.effect_footprint_strength to effect_vertices are 256 contiguous bytes");
 static_assert(sizeof(std::declval<FieldObjectState &>().script) == 8, "FieldObjectState.script is native-sized");
-static_assert(sizeof(std::declval<FieldObjectState &>().middle) == 48, "FieldObjectState.middle is 48 bytes");
+static_assert(offsetof(FieldObjectState, ground_effect_points) + sizeof(std::declval<FieldObjectState &>().ground_effect_points) - offsetof(FieldObjectState, idle_animation) == 48,
+    "FieldObjectState.idle_animation to ground_effect_points are 48 contiguous bytes");
 static_assert(sizeof(std::declval<FieldObjectState &>().collision_node) == 8, "FieldObjectState.collision_node is native-sized");
-static_assert(sizeof(std::declval<FieldObjectState &>().tail) == 156, "FieldObjectState.tail is 156 bytes");
+static_assert(offsetof(FieldObjectState, path) + sizeof(std::declval<FieldObjectState &>().path) - offsetof(FieldObjectState, collision_flags) == 156,
+    "FieldObjectState.collision_flags to path are 156 contiguous bytes");
 static_assert(sizeof(POLY_FT4) == 56, "POLY_FT4 is 56 native bytes");
 static_assert(sizeof(std::declval<POLY_FT4 &>().tag) == 8 && sizeof(std::declval<POLY_FT4 &>().len) == 8, "POLY_FT4 has a native primitive header");
 static_assert(offsetof(POLY_FT4, pad2) + sizeof(std::declval<POLY_FT4 &>().pad2) - offsetof(POLY_FT4, r0) == 36,
@@ -1774,7 +1781,7 @@ void decode_element_g_field_actor_slots(const uint8_t *source, FieldActorSlot &e
     for (size_t k = 0; k < 2; ++k) {
         kesh_unit_store_pointer(element.sound_data[k], kesh_unit_decode_pointer(context, kesh_unit_read_u32(source + 28 + 4 * k), "g_field_actor_slots.sound_data"));
     }
-    std::memcpy(&element.body, source + 36, 540);
+    std::memcpy(&element.active, source + 36, 540);
     kesh_unit_store_pointer(element.part_masks, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source + 576), "g_field_actor_slots.part_masks"));
 }
 
@@ -1789,7 +1796,7 @@ void encode_element_g_field_actor_slots(const FieldActorSlot &element, uint8_t *
     for (size_t k = 0; k < 2; ++k) {
         kesh_unit_write_u32(destination + 28 + 4 * k, kesh_unit_ps1_pointer(kesh_unit_pointer_of(element.sound_data[k]), "g_field_actor_slots.sound_data"));
     }
-    std::memcpy(destination + 36, &element.body, 540);
+    std::memcpy(destination + 36, &element.active, 540);
     kesh_unit_write_u32(destination + 576, kesh_unit_ps1_pointer(kesh_unit_pointer_of(element.part_masks), "g_field_actor_slots.part_masks"));
 }
 
@@ -1836,10 +1843,10 @@ void decode_element_g_field_player_records(const uint8_t *source, FieldPlayerRec
         for (size_t k = 0; k < 2; ++k) {
             kesh_unit_store_pointer(e0.sound_data[k], kesh_unit_decode_pointer(context, kesh_unit_read_u32(s0 + 28 + 4 * k), "g_field_player_records.actor.sound_data"));
         }
-        std::memcpy(&e0.body, s0 + 36, 540);
+        std::memcpy(&e0.active, s0 + 36, 540);
         kesh_unit_store_pointer(e0.part_masks, kesh_unit_decode_pointer(context, kesh_unit_read_u32(s0 + 576), "g_field_player_records.actor.part_masks"));
     }
-    std::memcpy(&element.tail, source + 584, 32);
+    std::memcpy(&element.unused_248, source + 584, 32);
 }
 
 void encode_element_g_field_player_records(const FieldPlayerRecord &element, uint8_t *destination) {
@@ -1857,10 +1864,10 @@ void encode_element_g_field_player_records(const FieldPlayerRecord &element, uin
         for (size_t k = 0; k < 2; ++k) {
             kesh_unit_write_u32(s0 + 28 + 4 * k, kesh_unit_ps1_pointer(kesh_unit_pointer_of(e0.sound_data[k]), "g_field_player_records.actor.sound_data"));
         }
-        std::memcpy(s0 + 36, &e0.body, 540);
+        std::memcpy(s0 + 36, &e0.active, 540);
         kesh_unit_write_u32(s0 + 576, kesh_unit_ps1_pointer(kesh_unit_pointer_of(e0.part_masks), "g_field_player_records.actor.part_masks"));
     }
-    std::memcpy(destination + 584, &element.tail, 32);
+    std::memcpy(destination + 584, &element.unused_248, 32);
 }
 
 void decode_g_field_player_records(const uint8_t *source, KeshUnitDecodeContext *context) {
@@ -1942,13 +1949,13 @@ void encode_g_field_party_portraits(uint8_t *destination) {
 void decode_element_g_field_resource_entries(const uint8_t *source, FieldResourceEntry &element, KeshUnitDecodeContext *context) {
     kesh_unit_store_pointer(element.start, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source + 0), "g_field_resource_entries.start"));
     kesh_unit_store_pointer(element.end, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source + 4), "g_field_resource_entries.end"));
-    std::memcpy(&element.rest, source + 8, 12);
+    std::memcpy(&element.multi_image, source + 8, 12);
 }
 
 void encode_element_g_field_resource_entries(const FieldResourceEntry &element, uint8_t *destination) {
     kesh_unit_write_u32(destination + 0, kesh_unit_ps1_pointer(kesh_unit_pointer_of(element.start), "g_field_resource_entries.start"));
     kesh_unit_write_u32(destination + 4, kesh_unit_ps1_pointer(kesh_unit_pointer_of(element.end), "g_field_resource_entries.end"));
-    std::memcpy(destination + 8, &element.rest, 12);
+    std::memcpy(destination + 8, &element.multi_image, 12);
 }
 
 void decode_g_field_resource_entries(const uint8_t *source, KeshUnitDecodeContext *context) {
@@ -2182,21 +2189,21 @@ void encode_g_field_fade_prim_depths(uint8_t *destination) {
 void decode_element_g_field_object_states(const uint8_t *source, FieldObjectState &element, KeshUnitDecodeContext *context) {
     std::memcpy(&element.maximum_hp, source + 0, 100);
     kesh_unit_store_pointer(element.label.name, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source + 100), "g_field_object_states.label.name"));
-    std::memcpy(&element.body, source + 104, 256);
+    std::memcpy(&element.effect_footprint_strength, source + 104, 256);
     kesh_unit_store_pointer(element.script, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source + 360), "g_field_object_states.script"));
-    std::memcpy(&element.middle, source + 364, 48);
+    std::memcpy(&element.idle_animation, source + 364, 48);
     kesh_unit_store_pointer(element.collision_node, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source + 412), "g_field_object_states.collision_node"));
-    std::memcpy(&element.tail, source + 416, 156);
+    std::memcpy(&element.collision_flags, source + 416, 156);
 }
 
 void encode_element_g_field_object_states(const FieldObjectState &element, uint8_t *destination) {
     std::memcpy(destination + 0, &element.maximum_hp, 100);
     kesh_unit_write_u32(destination + 100, kesh_unit_ps1_pointer(kesh_unit_pointer_of(element.label.name), "g_field_object_states.label.name"));
-    std::memcpy(destination + 104, &element.body, 256);
+    std::memcpy(destination + 104, &element.effect_footprint_strength, 256);
     kesh_unit_write_u32(destination + 360, kesh_unit_ps1_pointer(kesh_unit_pointer_of(element.script), "g_field_object_states.script"));
-    std::memcpy(destination + 364, &element.middle, 48);
+    std::memcpy(destination + 364, &element.idle_animation, 48);
     kesh_unit_write_u32(destination + 412, kesh_unit_ps1_pointer(kesh_unit_pointer_of(element.collision_node), "g_field_object_states.collision_node"));
-    std::memcpy(destination + 416, &element.tail, 156);
+    std::memcpy(destination + 416, &element.collision_flags, 156);
 }
 
 void decode_g_field_object_states(const uint8_t *source, KeshUnitDecodeContext *context) {

@@ -1,10 +1,11 @@
 // The field runtime's scripted records: finding, allocating, item pickups, script-only marks, stopping and
-// the nearest faced item, over a runtime context and fakes of the actors and the event runner.
+// the nearest faced item, over a runtime context, the map actors and the kit's fakes of the event runner
+// and the actor stop.
 #include "game/src/main/game_diagnostic.h"
 #include "game/src/overlays/field/actors/map_actors.h"
 #include "game/src/overlays/field/records/actor_records.h"
 #include "game/src/overlays/field/runtime/field_runtime.h"
-#include "tests/field_records/fake_neighbours.h"
+#include "tests/support/field_fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,8 @@
 
 namespace {
 
-using field_test::Call;
-using field_test::g_neighbours;
+using Call = kesh::test::FieldCall;
+using kesh::test::g_field_fakes;
 
 FieldActorRecord *record(int i) { return &g_field_runtime_context.actors[i]; }
 FieldActorRecord *event(int i) { return &g_field_runtime_context.events[i]; }
@@ -42,7 +43,7 @@ bool script_stopped(const FieldActorRecord &r) {
 
 class ActorRecords : public ::testing::Test {
 protected:
-    void SetUp() override { field_test::reset_field(); }
+    void SetUp() override { kesh::test::reset_field(); }
 };
 
 TEST_F(ActorRecords, RecordsAreFoundByIdWithTheSecondEventRecordAsDefault) {
@@ -107,7 +108,7 @@ TEST_F(ActorRecords, ItemPickupRecordsComeAndGo) {
     EXPECT_TRUE(pickup.active() && pickup.spawned());
     EXPECT_EQ(0x0081, pickup.enabled_events);
     EXPECT_TRUE(std::equal(std::begin(pickup.scripts), std::end(pickup.scripts), std::begin(item_template.scripts)));
-    EXPECT_EQ((std::vector<Call>{{"run_actor_event", {20, 7, 9}}}), g_neighbours.calls);
+    EXPECT_EQ((std::vector<Call>{{"field_run_actor_event", {20, 7, 9}}}), g_field_fakes.calls);
 
     // Item 255 takes the record away again; a key without a record takes the default record's bits.
     field_spawn_item_record(20, 255);
@@ -128,7 +129,7 @@ TEST_F(ActorRecords, SpawningWithEveryRecordActiveRecordsADiagnostic) {
     EXPECT_EQ(1, g_game_diagnostic_code);
     EXPECT_EQ(1, g_game_diagnostic_arg0);
     EXPECT_EQ(1, g_game_diagnostic_arg1);
-    EXPECT_TRUE(g_neighbours.calls.empty());
+    EXPECT_TRUE(g_field_fakes.calls.empty());
     EXPECT_EQ(0, std::memcmp(static_cast<const void *>(&before), &g_field_runtime_context, sizeof before));
 }
 
@@ -136,38 +137,45 @@ TEST_F(ActorRecords, ScriptOnlyMarksStopTheScriptAndByTheirFlagsTheActor) {
     struct Case {
         int32_t flags;
         std::vector<Call> calls;
+        bool out_of_sight;  // the actor moved to x -1024
     };
     const Case cases[] = {
-        {0, {}},
-        {1, {{"stop_actor", {30}}}},
-        {2, {{"set_actor_position", {30, -1024, 0, 0}}}},
-        {3, {{"stop_actor", {30}}, {"set_actor_position", {30, -1024, 0, 0}}}},
+        {0, {}, false},
+        {1, {{"field_stop_actor", {30}}}, false},
+        {2, {}, true},
+        {3, {{"field_stop_actor", {30}}}, true},
     };
     for (const Case &c : cases) {
-        field_test::reset_field();
+        kesh::test::reset_field();
         record(6)->id = 30;
         record(6)->set_active(true);
         give_running_script(*record(6));
+        place(4, 30, 5000, 7000);
+        g_field_actors[4].y = -512;
         field_set_actor_record_script_only(30, c.flags);
         EXPECT_TRUE(record(6)->script_only()) << c.flags;
         EXPECT_TRUE(script_stopped(*record(6))) << c.flags;
-        EXPECT_EQ(c.calls, g_neighbours.calls) << c.flags;
+        EXPECT_EQ(c.calls, g_field_fakes.calls) << c.flags;
+        const FieldActor &actor = g_field_actors[4];
+        const std::vector<int32_t> expected = c.out_of_sight ? std::vector<int32_t>{-1024 * 256, 0, 0}
+                                                             : std::vector<int32_t>{5000, -512, 7000};
+        EXPECT_EQ(expected, (std::vector<int32_t>{actor.x, actor.y, actor.z})) << c.flags;
     }
 
     // No record: nothing at all, not even on the default record.
-    field_test::reset_field();
+    kesh::test::reset_field();
     give_running_script(*event(1));
     field_set_actor_record_script_only(31, 3);
     EXPECT_FALSE(event(1)->script_only());
     EXPECT_FALSE(script_stopped(*event(1)));
-    EXPECT_TRUE(g_neighbours.calls.empty());
+    EXPECT_TRUE(g_field_fakes.calls.empty());
 
     // Clearing falls back to the default record and never stops the actor.
     event(1)->set_script_only(true);
     field_clear_actor_record_script_only(31);
     EXPECT_FALSE(event(1)->script_only());
     EXPECT_TRUE(script_stopped(*event(1)));
-    EXPECT_TRUE(g_neighbours.calls.empty());
+    EXPECT_TRUE(g_field_fakes.calls.empty());
 }
 
 TEST_F(ActorRecords, StoppingScriptsStopsTheRecordsThatAreNotScriptOnly) {
@@ -182,9 +190,9 @@ TEST_F(ActorRecords, StoppingScriptsStopsTheRecordsThatAreNotScriptOnly) {
 
     field_stop_non_script_actors();
 
-    const std::vector<Call> expected = {{"stop_actor", {0}}, {"stop_actor", {1}}, {"stop_actor", {2}},
-                                        {"stop_actor", {44}}};
-    EXPECT_EQ(expected, g_neighbours.calls);
+    const std::vector<Call> expected = {{"field_stop_actor", {0}}, {"field_stop_actor", {1}}, {"field_stop_actor", {2}},
+                                        {"field_stop_actor", {44}}};
+    EXPECT_EQ(expected, g_field_fakes.calls);
     for (int i = 0; i < 16; ++i) {
         const bool stopped = i < 5 && i != 3;
         EXPECT_EQ(stopped, script_stopped(*record(i))) << i;
@@ -192,27 +200,28 @@ TEST_F(ActorRecords, StoppingScriptsStopsTheRecordsThatAreNotScriptOnly) {
     }
 
     // A count past the 16 records stops at the last of them.
-    g_neighbours.calls.clear();
+    g_field_fakes.calls.clear();
     g_field_runtime_context.state = 0x0000FFFF;
     field_stop_non_script_actors();
-    EXPECT_EQ(15u, g_neighbours.calls.size());
+    EXPECT_EQ(15u, g_field_fakes.calls.size());
 
     // One record by id, with and without stopping the actor; an unknown id stops the default record.
-    g_neighbours.calls.clear();
+    g_field_fakes.calls.clear();
     give_running_script(*record(9));
     EXPECT_EQ(record(9), field_stop_actor_script(49, 0));
     EXPECT_TRUE(script_stopped(*record(9)));
     give_running_script(*event(1));
     EXPECT_EQ(event(1), field_stop_actor_script(99, 1));
     EXPECT_TRUE(script_stopped(*event(1)));
-    EXPECT_EQ((std::vector<Call>{{"stop_actor", {99}}}), g_neighbours.calls);
+    EXPECT_EQ((std::vector<Call>{{"field_stop_actor", {99}}}), g_field_fakes.calls);
 }
 
 TEST_F(ActorRecords, TheNearestFacedItemIsTheClosestSpawnedRecordTheHeroFaces) {
+    // The hero faces right: items from a quarter turn up the screen to an eighth down lie before it.
     struct Item {
         int index;
         int32_t id;
-        bool spawned, active, faced;
+        bool spawned, active;
         int32_t x, z;
     };
     struct Case {
@@ -222,24 +231,27 @@ TEST_F(ActorRecords, TheNearestFacedItemIsTheClosestSpawnedRecordTheHeroFaces) {
         int32_t expected;
     };
     const Case cases[] = {
-        {"no hero", false, {{3, 70, true, true, true, 100, 0}}, 255},
-        {"nothing faced", true, {{3, 70, true, true, false, 100, 0}}, 255},
+        {"no hero", false, {{3, 70, true, true, 100, 0}}, 255},
+        {"nothing faced", true, {{3, 70, true, true, -100, 0}, {4, 71, true, true, 100, 300}}, 255},
         {"the nearest of three",
          true,
-         {{3, 70, true, true, true, 5000, 0},
-          {8, 71, true, true, true, -300, 400},
-          {15, 72, true, true, true, 0, -2000}},
+         {{3, 70, true, true, 5000, 0}, {8, 71, true, true, 300, -400}, {15, 72, true, true, 100, -2000}},
+         71},
+        {"behind the hero is not before it",
+         true,
+         {{3, 70, true, true, -50, 0}, {8, 71, true, true, 900, 0}},
          71},
         {"not spawned or not active",
          true,
-         {{4, 70, false, true, true, 10, 0}, {5, 71, true, false, true, 10, 0}, {6, 72, true, true, true, 900, 0}},
+         {{4, 70, false, true, 10, 0}, {5, 71, true, false, 10, 0}, {6, 72, true, true, 900, 0}},
          72},
-        {"the party records are not items", true, {{2, 2, true, true, true, 1, 0}}, 255},
+        {"the party records are not items", true, {{2, 2, true, true, 1, 0}}, 255},
     };
     for (const Case &c : cases) {
-        field_test::reset_field();
+        kesh::test::reset_field();
         if (c.hero) {
             place(0, 6, 1000, 1000);
+            g_field_actors[0].animation = 130;  // standing, mirrored: facing right
         }
         int object = 1;
         for (const Item &item : c.items) {
@@ -248,9 +260,6 @@ TEST_F(ActorRecords, TheNearestFacedItemIsTheClosestSpawnedRecordTheHeroFaces) {
             r.set_active(item.active);
             r.set_spawned(item.spawned);
             place(object++, item.id, 1000 + item.x, 1000 + item.z);
-            if (item.faced) {
-                g_neighbours.faced_keys.insert(item.id);
-            }
         }
         EXPECT_EQ(c.expected, field_find_nearest_faced_item()) << c.name;
     }

@@ -1,7 +1,7 @@
 // Equipment and stats: the slot rules with their conflict tables, the exchange, the refreshes and the
 // equipped stat, over characters of the saved game.
 #include "game/src/overlays/field/records/equipment.h"
-#include "tests/field_records/fake_neighbours.h"
+#include "tests/support/field_fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ FieldItemRecord empty_record(uint32_t category, uint32_t type) {
 class Equipment : public ::testing::Test {
 protected:
     void SetUp() override {
-        field_test::reset_field();
+        kesh::test::reset_field();
         std::memset(g_field_weapon_type_conflicts, 0, sizeof g_field_weapon_type_conflicts);
         std::memset(g_field_armor_type_conflicts, 0, sizeof g_field_armor_type_conflicts);
         std::memcpy(g_field_stat_modifier_values, kModifiers, sizeof kModifiers);
@@ -89,7 +89,7 @@ TEST_F(Equipment, SlotsAndConflictsDecideWhatMayBeWorn) {
         {"armor of type 20 beside armor", item(1, 20), 1, {{2, item(1, 0)}, {0, item(0, 2)}}, true},
     };
     for (const Case &c : cases) {
-        field_test::reset_field();
+        kesh::test::reset_field();
         for (const auto &[slot, record] : c.worn) {
             hero().slot(slot) = record;
         }
@@ -148,7 +148,7 @@ TEST_F(Equipment, TheRefreshTakesPowerFromTheWeaponSlotAndTotalsFromWornArmor) {
         {"sums wrap at 16 bits", {{1, {0xFFFF, 1, 0, 0}}, {2, {2, 0xFFFF, 0, 0}}}, {1, 0, 0, 0}},
     };
     for (const Case &c : cases) {
-        field_test::reset_field();
+        kesh::test::reset_field();
         FieldCharacterRecord &h = hero();
         for (uint32_t s = 1; s <= 3; ++s) {
             h.equipment[s] = empty_record(1, 0);
@@ -192,7 +192,7 @@ TEST_F(Equipment, APartyMemberRefreshSetsItsObjectsHitPoints) {
         {2, 999, 0xAB123456, 999, 999, 0xAB0003E7},  // the panel timer and boss bit stay
     };
     for (const Case &c : cases) {
-        field_test::reset_field();
+        kesh::test::reset_field();
         FieldCharacterRecord &member = g_field_game_state->characters[c.index];
         member.hp = c.hp;
         member.stats[4].set_points(80);
@@ -210,7 +210,7 @@ TEST_F(Equipment, APartyMemberRefreshSetsItsObjectsHitPoints) {
     }
 
     // An index outside the party changes nothing.
-    field_test::reset_field();
+    kesh::test::reset_field();
     g_field_object_states[3].flags = 7;
     const SavedGameLayout before = *g_field_game_state;
     EXPECT_EQ(nullptr, field_refresh_party_member(3));
@@ -258,7 +258,7 @@ TEST_F(Equipment, TheEquippedStatCountsOccupiedWornSlotsAndStaysWithinOneAndNine
         {"stat -1", 396, {}, -1, 1},
     };
     for (const Case &c : cases) {
-        field_test::reset_field();
+        kesh::test::reset_field();
         hero().stats[2].set_points(c.points);
         for (uint32_t s = 0; s < 8; ++s) {
             FieldItemRecord empty = empty_record(0, 0);

@@ -1,7 +1,7 @@
 // The saved game's record against its documented layout: a patterned 12,904-byte image read and written
 // through every named field, the record's own names for its parts, and the edge cases of empty records.
 #include "game/src/overlays/field/records/saved_game.h"
-#include "tests/field_records/fake_neighbours.h"
+#include "tests/support/field_fakes.h"
 #include "tests/support/save_image.h"
 
 #include <gtest/gtest.h>
@@ -402,7 +402,7 @@ void visit_fields(const SaveLayout &layout, const std::string &record, void *nat
 
 class SavedGame : public ::testing::Test {
 protected:
-    void SetUp() override { field_test::reset_field(); }
+    void SetUp() override { kesh::test::reset_field(); }
 
     static uint8_t *block() { return g_saved_game; }
     static void put(const SaveImage &image) { std::memcpy(block(), image.bytes().data(), SaveImage::kBytes); }

@@ -5,7 +5,7 @@
 #include "game/src/overlays/field/records/shared_lookups.h"
 #include "game/src/overlays/field/scene/scene_data.h"
 #include "src/core/random.h"
-#include "tests/field_records/fake_neighbours.h"
+#include "tests/support/field_fakes.h"
 #include "tests/support/field_tables.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +17,15 @@
 
 namespace {
 
-using field_test::Call;
-using field_test::g_neighbours;
+using Call = kesh::test::FieldCall;
+using kesh::test::g_field_fakes;
 using kesh::test::Bytes;
 using kesh::test::PartyScriptPage;
 using kesh::test::SceneRecordTable;
 
 class SharedLookups : public ::testing::Test {
 protected:
-    void SetUp() override { field_test::reset_field(); }
+    void SetUp() override { kesh::test::reset_field(); }
 
     // The table at the very end of the scene data buffer, so that reading past it leaves the block.
     static uint8_t *install(const Bytes &table) {
@@ -65,7 +65,7 @@ TEST_F(SharedLookups, SceneResourcesAreFoundByTheirLeadingIdWithinTheTable) {
         {"a match before a bad offset", {plain.resources, {{2, 0xFFFFFFF0}}}, 257, 20},
     };
     for (const Case &c : cases) {
-        field_test::reset_field();
+        kesh::test::reset_field();
         const uint8_t *table = install(c.table.bytes());
         const void *found = field_find_resource(c.id);
         if (c.offset) {
@@ -80,7 +80,7 @@ TEST_F(SharedLookups, SceneResourcesAreFoundByTheirLeadingIdWithinTheTable) {
     // A table that is not in the scene data, or none at all.
     uint8_t elsewhere[8] = {4, 0, 0, 0, 5, 0};
     for (void *table : {static_cast<void *>(elsewhere), static_cast<void *>(nullptr)}) {
-        field_test::reset_field();
+        kesh::test::reset_field();
         g_field_scene_record_table = table;
         EXPECT_EQ(nullptr, field_find_resource(5));
         expect_not_found(5, "a table outside the scene data");
@@ -192,8 +192,8 @@ TEST_F(SharedLookups, HealingByAFractionOfTheMaximum) {
     field_restore_actor_capacity_fraction(2, 128);
     field_restore_actor_capacity_fraction(2, 256);
     field_restore_actor_capacity_fraction(5, 64);  // no such object
-    const std::vector<Call> expected = {{"heal_status", {2, 249}}, {"heal_status", {2, 499}}, {"heal_status", {2, 999}}};
-    EXPECT_EQ(expected, g_neighbours.calls);
+    const std::vector<Call> expected = {{"field_heal_status", {2, 249}}, {"field_heal_status", {2, 499}}, {"field_heal_status", {2, 999}}};
+    EXPECT_EQ(expected, g_field_fakes.calls);
 }
 
 TEST_F(SharedLookups, PartyScriptPagesLeadOnlyToPlacesInsideThePage) {
@@ -278,7 +278,7 @@ TEST_F(SharedLookups, TheDistanceBucketIsAWeightedDrawAroundTheActorsBucket) {
         {"no golem", -1, 0x60, 149 * 256, 32767, 3},
     };
     for (const Case &c : cases) {
-        field_test::reset_field();
+        kesh::test::reset_field();
         g_field_game_state->joined_golem = c.joined_golem;
         g_field_game_state->golem_records[1].logic_layout.byte = c.layout;
         g_field_object_states[0].key = 2;

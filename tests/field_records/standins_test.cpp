@@ -1,5 +1,5 @@
 // The records' neighbours not built yet: each stand-in names itself and stops the field.
-#include "game/src/overlays/field/actors/map_actors.h"
+#include "game/src/overlays/field/actors/hits.h"
 #include "game/src/overlays/field/records/battle_context.h"
 #include "game/src/overlays/field/scripts/actor_events.h"
 
@@ -16,11 +16,7 @@ TEST(FieldRecordsStandIns, NeighboursNotBuiltYetStopTheField) {
         std::function<void()> call;
     };
     const Case cases[] = {
-        {"The map actors \\(field_lookup_actor\\) aren't built yet", [] { field_lookup_actor(0); }},
-        {"The map actors \\(field_find_object_state\\) aren't built yet", [] { field_find_object_state(0); }},
-        {"The map actors \\(field_set_actor_position\\) aren't built yet", [] { field_set_actor_position(0, 0, 0, 0); }},
-        {"The map actors \\(field_actor_faces_actor\\) aren't built yet", [] { field_actor_faces_actor(6, 3); }},
-        {"The map actors \\(field_stop_actor\\) aren't built yet", [] { field_stop_actor(0); }},
+        {"The hit reactions \\(field_stop_actor\\) aren't built yet", [] { field_stop_actor(0); }},
         {"The script runtime \\(field_run_actor_event\\) isn't built yet", [] { field_run_actor_event(3, 7, 1); }},
         {"The battle's status records \\(field_heal_status\\) aren't built yet", [] { field_heal_status(nullptr, 1); }},
     };

@@ -9,3 +9,6 @@ union FieldObjectFlagHandler {
 };
 
 static_assert(sizeof(FieldObjectFlagHandler) == 8);
+
+// Compares the object's status flags with those handled before and starts or ends their visuals.
+void field_update_object_effects(int32_t object_index);

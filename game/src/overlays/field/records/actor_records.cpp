@@ -2,6 +2,7 @@
 #include "game/src/overlays/field/records/actor_records.h"
 
 #include "game/src/main/game_diagnostic.h"
+#include "game/src/overlays/field/actors/hits.h"
 #include "game/src/overlays/field/actors/map_actors.h"
 #include "game/src/overlays/field/records/shared_lookups.h"
 #include "game/src/overlays/field/runtime/field_runtime.h"

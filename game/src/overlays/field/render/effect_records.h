@@ -15,3 +15,6 @@ struct FieldMotionRecord {
 };
 
 static_assert(offsetof(FieldMotionRecord, frame_data) == 64 && sizeof(FieldMotionRecord) == 88);
+
+// Ends a live effect record: it frees its place and may spawn its follow-ups.
+void field_retire_effect(FieldMotionRecord *record);

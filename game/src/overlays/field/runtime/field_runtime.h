@@ -36,3 +36,10 @@ static_assert(offsetof(FieldRuntimeContext, state) == 1024 && offsetof(FieldRunt
 static_assert(offsetof(FieldTextMacro, text) == 8 && sizeof(FieldTextMacro) == 16);
 
 extern FieldRuntimeContext g_field_runtime_context;
+
+// The field's frame count, advanced once per field frame.
+extern int32_t g_frame_counter;
+// Non-zero while an interaction (a talk or a pick-up) runs.
+extern int32_t g_field_interaction_active;
+// Non-zero while a battle's entry changes the party.
+extern int32_t g_field_battle_entry_state;

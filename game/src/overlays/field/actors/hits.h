@@ -1,0 +1,19 @@
+#pragma once
+// Hits, knock-downs, defeat and revival: the HIT, KNOCKED_DOWN and DEFEAT_DELAY steps, what starts those
+// commands, and the key-addressed stop, depth test and revival.
+
+#include "game/src/overlays/field/actors/map_actors.h"
+
+#include <cstdint>
+
+void field_update_hit_reaction(FieldActor *actor);
+// The KNOCKED_DOWN step: a party member's get-up countdown.
+void field_update_get_up_countdown(FieldActor *actor);
+void field_collapse_defeated_actor(FieldActor *actor);
+void field_knock_down_actor(FieldActor *actor, int32_t clear_recovery);
+void field_start_actor_jump(FieldActor *actor, int32_t direction, int32_t animation, int32_t command_param);
+void field_start_actor_defeat(FieldActor *actor, int32_t value);
+int32_t field_stop_actor(int32_t key);
+int32_t field_test_actor_depth_overlap(int32_t first_key, int32_t second_key);
+int32_t field_schedule_actor_revive(int32_t key, int32_t animation, int32_t effect, int32_t sound, int32_t delay);
+int32_t field_revive_actor(int32_t key, int32_t animation, int32_t effect, int32_t sound);

@@ -1,0 +1,13 @@
+// Stand-in for the actors' movement through the scene until it is built: each call names itself and stops
+// the field.
+#include "game/src/overlays/field/scene/actor_movement.h"
+
+#include "src/field/field_run.h"
+
+int32_t field_resolve_actor_movement(FieldActor *, Vec3i *, int32_t) {
+    kesh_native_field_fail("The actors' movement (field_resolve_actor_movement) isn't built yet, so the field stops here.");
+}
+
+void field_probe_actor_interaction(FieldActor *) {
+    kesh_native_field_fail("The actors' movement (field_probe_actor_interaction) isn't built yet, so the field stops here.");
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The scene's collision as the actors use it: a move resolved against the map's collision nodes, and the
+// scene markers a footprint touches.
+
+#include <cstddef>
+#include <cstdint>
+
+// Positions in map units × 256; heights negated (-height × 256, 0 on the ground).
+struct FieldCollisionMover {
+    static constexpr uint32_t kFootprintDepthMask = 0x0000FFFF;  // of mode
+    static constexpr uint32_t kAirborneMask = 0x00030000;
+
+    int32_t x;
+    int32_t height;
+    int32_t z;
+    int32_t move_x;
+    int32_t move_height;
+    int32_t move_z;
+    int32_t resolved_height;  // out: the highest floor under the footprint's centre
+    void *collision_node;     // the node stood on; the console's -1 (all low 32 bits set) to search
+    int32_t flags;
+    uint16_t footprint_width;  // map units
+    int16_t height_bias;       // the body's height in map units
+    uint32_t mode;             // footprint depth in map units, two airborne bits
+};
+
+// A footprint at a position (map units × 256), its size in map units.
+struct FieldCollisionQuery {
+    int32_t x;
+    int32_t y;
+    int32_t z;
+    uint16_t width;
+    uint16_t depth;
+    int16_t height_tolerance;
+};
+
+// Bits 0-1 of the result: 0 moved freely, 1 up to a contact, 2 slid, 3 stayed where it was.
+inline constexpr int32_t FIELD_COLLISION_OUTCOME_MASK = 0x3;
+inline constexpr int32_t FIELD_COLLISION_STAYED = 0x3;
+int32_t field_collision_resolve_move(FieldCollisionMover *mover);
+// The label of the first scene marker whose box holds the footprint; -1 when none.
+int32_t field_collision_hit_markers(const FieldCollisionQuery *query);

@@ -1,0 +1,12 @@
+#pragma once
+// The field's pad input as the rest of the field reads it: the field's button word is the pad's word with
+// its two bytes exchanged.
+
+#include <cstdint>
+
+inline constexpr uint32_t PAD_BTN_CROSS = 0x0020;
+inline constexpr uint32_t PAD_BTN_L3 = 0x0200;
+inline constexpr uint32_t kFieldConfirmButtons = PAD_BTN_CROSS | PAD_BTN_L3;
+
+// The buffered pad word (low 16 bits, in the field's button order).
+extern int32_t g_field_buffered_input;

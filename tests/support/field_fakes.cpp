@@ -1,0 +1,407 @@
+// Fakes of the field's neighbours that are not built, in place of their stand-ins.
+#include "tests/support/field_fakes.h"
+
+#include "game/src/main/game_diagnostic.h"
+#include "game/src/overlays/field/actors/action_commands.h"
+#include "game/src/overlays/field/actors/actor_queries.h"
+#include "game/src/overlays/field/actors/animation_slots.h"
+#include "game/src/overlays/field/actors/camera.h"
+#include "game/src/overlays/field/actors/command_history.h"
+#include "game/src/overlays/field/actors/hits.h"
+#include "game/src/overlays/field/actors/motion_scripts.h"
+#include "game/src/overlays/field/actors/pad_movement.h"
+#include "game/src/overlays/field/actors/party_routes.h"
+#include "game/src/overlays/field/actors/party_setup.h"
+#include "game/src/overlays/field/actors/resource_entries.h"
+#include "game/src/overlays/field/actors/sequences.h"
+#include "game/src/overlays/field/actors/status_visuals.h"
+#include "game/src/overlays/field/records/battle_context.h"
+#include "game/src/overlays/field/records/saved_game.h"
+#include "game/src/overlays/field/render/effect_records.h"
+#include "game/src/overlays/field/render/render_context.h"
+#include "game/src/overlays/field/render/sprite_renderers.h"
+#include "game/src/overlays/field/runtime/field_runtime.h"
+#include "game/src/overlays/field/scene/actor_movement.h"
+#include "game/src/overlays/field/scene/collision.h"
+#include "game/src/overlays/field/scene/scene_data.h"
+#include "game/src/overlays/field/scripts/actor_events.h"
+#include "game/src/overlays/field/scripts/script_vars.h"
+#include "game/src/overlays/field/ui/dialog_screens.h"
+#include "game/src/overlays/field/ui/field_input.h"
+#include "game/src/overlays/field/ui/text_windows.h"
+#include "psrt/gpu.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+namespace kesh::test {
+
+FieldFakes g_field_fakes;
+
+namespace {
+
+constexpr int32_t kUnusedKey = -100;
+constexpr int32_t kMaxEvent = 15;
+constexpr int32_t kFirstEventRecord = 128;
+constexpr int kPartyRecords = 3;
+constexpr int16_t kTileSize = 16;
+
+template <typename... Args>
+void record(const char *name, Args... args) {
+    g_field_fakes.calls.push_back({name, {static_cast<int64_t>(args)...}});
+}
+
+bool inside(const FieldBox &box, int32_t x, int32_t z) { return x >= box.x0 && x < box.x1 && z >= box.z0 && z < box.z1; }
+
+bool walled(int32_t x, int32_t z) {
+    return std::ranges::any_of(g_field_fakes.walls, [&](const FieldBox &wall) { return inside(wall, x, z); });
+}
+
+// The runtime context's record of a key: the party's by their place, the two event records from 128, else
+// the first active record holding the id.
+FieldActorRecord *runtime_record(int32_t key) {
+    FieldRuntimeContext &rt = g_field_runtime_context;
+    if (key >= 0 && key < kPartyRecords) {
+        return &rt.actors[key];
+    }
+    if (key == kFirstEventRecord || key == kFirstEventRecord + 1) {
+        return &rt.events[key - kFirstEventRecord];
+    }
+    for (FieldActorRecord &r : rt.actors) {
+        if (r.active() && r.id == key) {
+            return &r;
+        }
+    }
+    return nullptr;
+}
+
+// A script variable's word and its bits: classes 0-2 in the saved game's words, the others at the start of
+// the runtime context.
+struct VarPlace {
+    uint32_t *word = nullptr;
+    uint32_t shift = 0;
+    uint32_t mask = 0;
+};
+
+VarPlace place_of(int32_t owner, uint32_t reference) {
+    const FieldScriptVarRef ref{reference};
+    uint32_t index = ref.word_index();
+    if (ref.owner_relative()) {
+        const auto base = g_field_fakes.local_bases.find(owner);
+        index += base != g_field_fakes.local_bases.end() ? base->second : 0;
+    }
+    const uint32_t width = std::min<uint32_t>(g_field_script_var_widths[ref.width_class()], 32);
+    VarPlace place;
+    place.shift = ref.shift();
+    place.mask = width >= 32 ? 0xFFFFFFFFu : ((1u << width) - 1);
+    if (ref.width_class() < FieldScriptVarRef::kSavedGameClasses) {
+        auto &words = kesh_saved_game_record().words;
+        if (index < std::size(words)) {
+            place.word = reinterpret_cast<uint32_t *>(&words[index]);
+        }
+    } else if (index < sizeof g_field_runtime_context.script_words / 4) {
+        place.word = reinterpret_cast<uint32_t *>(g_field_runtime_context.script_words) + index;
+    }
+    return place;
+}
+
+// A tile the size of a sprite at the record's screen point, in the entry of its depth.
+uint8_t *draw_tile(FieldActor *record, uint8_t *cursor, OT_TYPE *ordering_table) {
+    auto *tile = reinterpret_cast<TILE *>(cursor);
+    SetTile(tile);
+    tile->r0 = record->tint_red;
+    tile->g0 = record->tint_green;
+    tile->b0 = record->tint_blue;
+    tile->x0 = static_cast<int16_t>(g_field_view_offset_x / 256 + record->x / 256 + 160);
+    tile->y0 = static_cast<int16_t>(g_field_view_offset_y / 256 + record->y / 256 - record->z / 512 -
+                                    g_field_view_offset_z / 512 + 112);
+    tile->w = kTileSize;
+    tile->h = kTileSize;
+    AddPrim(&ordering_table[std::clamp(record->z >> 7, 0, kFieldWorldDepthEntries - 1)], tile);
+    return cursor + sizeof(TILE);
+}
+
+}  // namespace
+
+std::vector<FieldCall> FieldFakes::named(std::string_view name) const {
+    std::vector<FieldCall> out;
+    std::ranges::copy_if(calls, std::back_inserter(out), [&](const FieldCall &c) { return c.name == name; });
+    return out;
+}
+
+int actor_index(const void *record) {
+    const auto *p = static_cast<const FieldActor *>(record);
+    return p >= g_field_actors && p < g_field_actors + kFieldActors ? static_cast<int>(p - g_field_actors) : -1;
+}
+
+void reset_field() {
+    g_field_fakes = {};
+    std::memset(static_cast<void *>(g_field_actors), 0, sizeof g_field_actors);
+    std::memset(static_cast<void *>(g_field_object_states), 0, sizeof g_field_object_states);
+    std::memset(static_cast<void *>(g_field_player_records), 0, sizeof g_field_player_records);
+    std::memset(static_cast<void *>(g_field_object_parts), 0, sizeof(FieldObjectPart) * kFieldActors);
+    std::memset(static_cast<void *>(g_field_resource_entries), 0, sizeof g_field_resource_entries);
+    std::memset(static_cast<void *>(g_field_actor_bindings), 0, sizeof(FieldActorBinding) * kFieldActorBindings);
+    std::memset(static_cast<void *>(g_field_actor_slots), 0, sizeof g_field_actor_slots);
+    std::memset(static_cast<void *>(&g_field_runtime_context), 0, sizeof g_field_runtime_context);
+    std::memset(g_saved_game, 0, sizeof g_saved_game);
+    for (FieldObjectState &object : g_field_object_states) {
+        object.key = kUnusedKey;
+    }
+    for (int32_t *word : {&g_field_active_group, &g_field_view_offset_x, &g_field_view_offset_y, &g_field_view_offset_z,
+                          &g_frame_counter, &g_field_interaction_active, &g_field_battle_entry_state,
+                          &g_field_party_routes_stale, &g_field_modal_state, &g_field_dialog_screen_mode,
+                          &g_field_return_to_title_prompt_state, &g_field_item_drop_menu_open,
+                          &g_field_timed_panel_active, &g_field_text_session_active, &g_field_buffered_input}) {
+        *word = 0;
+    }
+    g_game_diagnostic_status = g_game_diagnostic_code = g_game_diagnostic_arg0 = g_game_diagnostic_arg1 = 0;
+    field_bind_saved_game_context();
+}
+
+}  // namespace kesh::test
+
+using kesh::test::actor_index;
+using kesh::test::g_field_fakes;
+using kesh::test::record;
+
+// ---------------------------------------------------------------------------------------------------
+// The scene: a flat map, walls and markers.
+
+int32_t field_resolve_actor_movement(FieldActor *actor, Vec3i *displacement, int32_t mode) {
+    record("field_resolve_actor_movement", actor_index(actor), displacement->x, displacement->y, displacement->z, mode);
+    const Vec3i to = {actor->x + displacement->x, std::min(actor->y + displacement->y, 0), actor->z + displacement->z};
+    if (kesh::test::walled(to.x, to.z)) {
+        *displacement = {actor->x, actor->y, actor->z};
+        return 0;
+    }
+    actor->x = to.x;
+    actor->y = to.y;
+    actor->z = to.z;
+    *displacement = to;
+    return 1;
+}
+
+void field_probe_actor_interaction(FieldActor *leader) { record("field_probe_actor_interaction", actor_index(leader)); }
+
+int32_t field_collision_resolve_move(FieldCollisionMover *mover) {
+    record("field_collision_resolve_move", mover->x, mover->z, mover->move_x, mover->move_z, mover->footprint_width,
+           mover->mode);
+    const int32_t x = mover->x + mover->move_x;
+    const int32_t z = mover->z + mover->move_z;
+    mover->resolved_height = 0;
+    if (kesh::test::walled(x, z)) {
+        return FIELD_COLLISION_STAYED;
+    }
+    mover->x = x;
+    mover->z = z;
+    mover->height = std::min(mover->height + mover->move_height, 0);
+    return 0;
+}
+
+int32_t field_collision_hit_markers(const FieldCollisionQuery *query) {
+    for (const kesh::test::FieldBox &marker : g_field_fakes.markers) {
+        if (kesh::test::inside(marker, query->x, query->z)) {
+            return marker.label;
+        }
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The script runtime: variables and events.
+
+int32_t field_get_script_var(int32_t owner, uint32_t reference) {
+    const kesh::test::VarPlace place = kesh::test::place_of(owner, reference);
+    return place.word != nullptr ? static_cast<int32_t>((*place.word >> place.shift) & place.mask) : 0;
+}
+
+void field_set_script_var(int32_t owner, uint32_t reference, int32_t value) {
+    const kesh::test::VarPlace place = kesh::test::place_of(owner, reference);
+    if (place.word != nullptr) {
+        const uint64_t mask = uint64_t{place.mask} << place.shift;
+        *place.word = static_cast<uint32_t>((*place.word & ~mask) | ((uint64_t{static_cast<uint32_t>(value)} << place.shift) & mask));
+    }
+}
+
+int32_t field_run_actor_event(int32_t key, int32_t event, int32_t argument) {
+    record("field_run_actor_event", key, event, argument);
+    const FieldActorRecord *r = kesh::test::runtime_record(key);
+    if (r == nullptr || event < 0 || event > kesh::test::kMaxEvent || !(r->enabled_events >> event & 1) ||
+        r->scripts[event] == FieldActorRecord::kNoScript) {
+        return -1;
+    }
+    return event;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The neighbours of the actors that are not built: their calls, and the answers the test set.
+
+void field_step_actor_script(FieldActor *actor) { record("field_step_actor_script", actor_index(actor)); }
+int32_t field_retire_actor(int32_t key, int32_t resource_index) {
+    record("field_retire_actor", key, resource_index);
+    return 0;
+}
+int32_t field_load_bound_animation(int32_t key, int32_t resource_id) {
+    record("field_load_bound_animation", key, resource_id);
+    return 0;
+}
+int32_t field_spawn_animation_actor(int32_t key, int32_t resource_index) {
+    record("field_spawn_animation_actor", key, resource_index);
+    return 0;
+}
+int32_t field_spawn_shared_animation_actor(int32_t key, int32_t resource_index) {
+    record("field_spawn_shared_animation_actor", key, resource_index);
+    return 0;
+}
+int32_t field_spawn_targeted_animation_actor(int32_t key, int32_t resource_index, int32_t count, const int32_t *) {
+    record("field_spawn_targeted_animation_actor", key, resource_index, count);
+    return 0;
+}
+
+void field_record_actor_position(FieldActor *actor) { record("field_record_actor_position", actor_index(actor)); }
+void field_refresh_party_routes() { record("field_refresh_party_routes"); }
+void field_follow_leader_route(FieldActor *actor, int32_t follower_index) {
+    record("field_follow_leader_route", actor_index(actor), follower_index);
+}
+void field_follow_leader(FieldActor *actor) { record("field_follow_leader", actor_index(actor)); }
+
+int32_t field_update_actor_input(FieldActor *actor, int32_t pad_index) {
+    record("field_update_actor_input", actor_index(actor), pad_index);
+    return 0;
+}
+void field_update_actor_movement_animation(FieldActor *actor, int32_t dx, int32_t dz) {
+    record("field_update_actor_movement_animation", actor_index(actor), dx, dz);
+}
+
+void field_update_hit_reaction(FieldActor *actor) { record("field_update_hit_reaction", actor_index(actor)); }
+void field_update_get_up_countdown(FieldActor *actor) { record("field_update_get_up_countdown", actor_index(actor)); }
+void field_collapse_defeated_actor(FieldActor *actor) { record("field_collapse_defeated_actor", actor_index(actor)); }
+void field_knock_down_actor(FieldActor *actor, int32_t clear_recovery) {
+    record("field_knock_down_actor", actor_index(actor), clear_recovery);
+}
+void field_start_actor_jump(FieldActor *actor, int32_t direction, int32_t animation, int32_t command_param) {
+    record("field_start_actor_jump", actor_index(actor), direction, animation, command_param);
+}
+void field_start_actor_defeat(FieldActor *actor, int32_t value) {
+    record("field_start_actor_defeat", actor_index(actor), value);
+}
+int32_t field_stop_actor(int32_t key) {
+    record("field_stop_actor", key);
+    return 0;
+}
+int32_t field_test_actor_depth_overlap(int32_t first_key, int32_t second_key) {
+    record("field_test_actor_depth_overlap", first_key, second_key);
+    return 0;
+}
+int32_t field_schedule_actor_revive(int32_t key, int32_t animation, int32_t effect, int32_t sound, int32_t delay) {
+    record("field_schedule_actor_revive", key, animation, effect, sound, delay);
+    return 0;
+}
+int32_t field_revive_actor(int32_t key, int32_t animation, int32_t effect, int32_t sound) {
+    record("field_revive_actor", key, animation, effect, sound);
+    return 0;
+}
+
+void field_update_action_command(FieldActor *actor) { record("field_update_action_command", actor_index(actor)); }
+void field_update_recover_command(FieldActor *actor) { record("field_update_recover_command", actor_index(actor)); }
+void field_update_actor_action(FieldActor *actor, int32_t update_action) {
+    record("field_update_actor_action", actor_index(actor), update_action);
+}
+int32_t field_start_bound_action_animation(int32_t object_index, int32_t target_count, uint8_t *, int32_t request) {
+    record("field_start_bound_action_animation", object_index, target_count, request);
+    return g_field_fakes.started;
+}
+
+int32_t field_find_free_actor_slot(int32_t owner, int32_t require_idle) {
+    record("field_find_free_actor_slot", owner, require_idle);
+    return g_field_fakes.free_slot;
+}
+int32_t field_start_builtin_animation(int32_t object_index, int32_t slot_index, int32_t animation_id) {
+    record("field_start_builtin_animation", object_index, slot_index, animation_id);
+    return g_field_fakes.started;
+}
+void field_start_actor_animation(int32_t slot_index, int32_t target_count, const int32_t *) {
+    record("field_start_actor_animation", slot_index, target_count);
+}
+int32_t field_start_streamed_animation(int32_t owner, int32_t package_number) {
+    record("field_start_streamed_animation", owner, package_number);
+    return g_field_fakes.started;
+}
+int32_t field_object_has_active_actor_tracks(int32_t object_index) {
+    return g_field_fakes.objects_with_tracks.contains(object_index) ? 1 : 0;
+}
+void field_stop_actor_animations_for_object(FieldActor *actor, int32_t force) {
+    record("field_stop_actor_animations_for_object", actor_index(actor), force);
+}
+
+void field_load_resource_entry(int32_t slot, int32_t package, int32_t entry) {
+    record("field_load_resource_entry", slot, package, entry);
+}
+void field_camera_update() { record("field_camera_update"); }
+
+// The record defaults as the scene set-up gives them; the object state's key is cleared with them.
+void field_initialize_actor_record(int32_t index, int32_t entry) {
+    record("field_initialize_actor_record", index, entry);
+    if (index < 0 || index >= kFieldActors) {
+        return;
+    }
+    FieldActor &actor = g_field_actors[index];
+    actor = {};
+    actor.control.set_mode(FIELD_ACTOR_MODE_COMMAND);
+    actor.tint_red = actor.tint_green = actor.tint_blue = 128;
+    actor.object_index = static_cast<uint8_t>(index);
+    actor.resource_index = static_cast<uint8_t>(entry);
+    actor.owner_slot = static_cast<uint8_t>(kFieldObjectSpriteSlot + index);
+    actor.script_index = FieldActor::kNoScript;
+    g_field_object_states[index].key = 0;
+}
+void field_initialize_actor_part(int32_t index, int32_t timer_mode) {
+    record("field_initialize_actor_part", index, timer_mode);
+}
+void field_check_marker_contact(FieldActor *player) { record("field_check_marker_contact", actor_index(player)); }
+void field_finish_party_slot_reload(int32_t member) { record("field_finish_party_slot_reload", member); }
+
+void field_update_technique_command(FieldActor *actor, int32_t sequence) {
+    record("field_update_technique_command", actor_index(actor), sequence);
+}
+void field_update_instrument_command(FieldActor *actor) { record("field_update_instrument_command", actor_index(actor)); }
+void field_update_sequence_actor_binding(FieldActor *actor, int32_t release) {
+    record("field_update_sequence_actor_binding", actor_index(actor), release);
+}
+void field_restart_sequence_animation(FieldActor *actor) { record("field_restart_sequence_animation", actor_index(actor)); }
+void field_apply_sequence_displacement(FieldActor *actor, int32_t dx, int32_t vertical_step, int32_t dz) {
+    record("field_apply_sequence_displacement", actor_index(actor), dx, vertical_step, dz);
+}
+void field_command_history_clear(int32_t object_index) { record("field_command_history_clear", object_index); }
+
+int32_t field_update_spawned_actor(FieldActor *actor) {
+    record("field_update_spawned_actor", actor_index(actor));
+    return 0;
+}
+void field_update_object_effects(int32_t object_index) { record("field_update_object_effects", object_index); }
+
+uint8_t *field_render_effect_frame8(FieldActor *record_, uint8_t *cursor, OT_TYPE *ordering_table, const uint8_t *,
+                                    int32_t limit_placements, FieldObjectPart *) {
+    record("field_render_effect_frame8", actor_index(record_), limit_placements);
+    return kesh::test::draw_tile(record_, cursor, ordering_table);
+}
+uint8_t *field_render_effect_frame16(FieldActor *record_, uint8_t *cursor, OT_TYPE *ordering_table, const uint8_t *,
+                                     int32_t limit_placements, FieldObjectPart *) {
+    record("field_render_effect_frame16", actor_index(record_), limit_placements);
+    return kesh::test::draw_tile(record_, cursor, ordering_table);
+}
+void field_retire_effect(FieldMotionRecord *effect) { record("field_retire_effect", actor_index(effect)); }
+
+int32_t field_text_get_status(int32_t slot) {
+    record("field_text_get_status", slot);
+    const auto status = g_field_fakes.text_status.find(slot);
+    return status != g_field_fakes.text_status.end() ? status->second : -1;
+}
+
+void field_heal_status(FieldObjectState *state, uint32_t amount) {
+    const auto *p = state;
+    record("field_heal_status", p >= g_field_object_states && p < g_field_object_states + kFieldActors ? p - g_field_object_states : -1,
+           amount);
+}
