@@ -1,0 +1,66 @@
+// The stand-ins that hold the places of the actors' neighbours in the game: each names its owner and the
+// call, and stops the field.
+#include "game/src/overlays/field/actors/action_commands.h"
+#include "game/src/overlays/field/actors/actor_queries.h"
+#include "game/src/overlays/field/actors/animation_slots.h"
+#include "game/src/overlays/field/actors/camera.h"
+#include "game/src/overlays/field/actors/command_history.h"
+#include "game/src/overlays/field/actors/hits.h"
+#include "game/src/overlays/field/actors/motion_scripts.h"
+#include "game/src/overlays/field/actors/pad_movement.h"
+#include "game/src/overlays/field/actors/party_routes.h"
+#include "game/src/overlays/field/actors/party_setup.h"
+#include "game/src/overlays/field/actors/resource_entries.h"
+#include "game/src/overlays/field/actors/sequences.h"
+#include "game/src/overlays/field/actors/status_visuals.h"
+#include "game/src/overlays/field/render/effect_records.h"
+#include "game/src/overlays/field/render/sprite_renderers.h"
+#include "game/src/overlays/field/scene/actor_movement.h"
+#include "game/src/overlays/field/scene/collision.h"
+#include "game/src/overlays/field/scripts/script_vars.h"
+#include "game/src/overlays/field/ui/text_windows.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+TEST(FieldActorsStandIns, NeighboursNotBuiltYetStopTheField) {
+    struct Case {
+        const char *line;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"The motion scripts \\(field_step_actor_script\\) aren't built yet", [] { field_step_actor_script(nullptr); }},
+        {"The party's routes \\(field_record_actor_position\\) aren't built yet", [] { field_record_actor_position(nullptr); }},
+        {"The pad movement \\(field_update_actor_input\\) isn't built yet", [] { field_update_actor_input(nullptr, 0); }},
+        {"The hit reactions \\(field_knock_down_actor\\) aren't built yet", [] { field_knock_down_actor(nullptr, 1); }},
+        {"The action commands \\(field_update_action_command\\) aren't built yet", [] { field_update_action_command(nullptr); }},
+        {"The animation slots \\(field_find_free_actor_slot\\) aren't built yet", [] { field_find_free_actor_slot(3, 0); }},
+        {"The actor resources \\(field_load_resource_entry\\) aren't built yet", [] { field_load_resource_entry(1, 2, 3); }},
+        {"The field camera \\(field_camera_update\\) isn't built yet", [] { field_camera_update(); }},
+        {"The actor set-up \\(field_initialize_actor_record\\) isn't built yet", [] { field_initialize_actor_record(3, 3); }},
+        {"The actor sequences \\(field_restart_sequence_animation\\) aren't built yet",
+         [] { field_restart_sequence_animation(nullptr); }},
+        {"The command history \\(field_command_history_clear\\) isn't built yet", [] { field_command_history_clear(0); }},
+        {"The actor queries \\(field_update_spawned_actor\\) aren't built yet", [] { field_update_spawned_actor(nullptr); }},
+        {"The status visuals \\(field_update_object_effects\\) aren't built yet", [] { field_update_object_effects(0); }},
+        {"The sprite renderers \\(field_render_effect_frame8\\) aren't built yet",
+         [] { field_render_effect_frame8(nullptr, nullptr, nullptr, nullptr, 0, nullptr); }},
+        {"The effect records \\(field_retire_effect\\) aren't built yet", [] { field_retire_effect(nullptr); }},
+        {"The text windows \\(field_text_get_status\\) aren't built yet", [] { field_text_get_status(0); }},
+        {"The actors' movement \\(field_resolve_actor_movement\\) isn't built yet",
+         [] { field_resolve_actor_movement(nullptr, nullptr, 0); }},
+        {"The scene's collision \\(field_collision_resolve_move\\) isn't built yet", [] { field_collision_resolve_move(nullptr); }},
+        {"The script variables \\(field_get_script_var\\) aren't built yet", [] { field_get_script_var(0, 0); }},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EXIT(c.call(), ::testing::ExitedWithCode(3),
+                    std::string("\\[kesh-native\\] FIELD stopped: ") + c.line + ", so the field stops here\\.")
+            << c.line;
+    }
+}
+
+}  // namespace
