@@ -27,12 +27,7 @@ using kesh::test::g_field_fakes;
 
 using Calls = std::vector<FieldCall>;
 
-FieldActor &place(int index, int32_t key) {
-    g_field_actors[index] = kesh::test::field_actor(index);
-    g_field_object_states[index].key = key;
-    g_field_object_parts[index] = kesh::test::field_object_part();
-    return g_field_actors[index];
-}
+FieldActor &place(int index, int32_t key) { return kesh::test::place_field_actor(index, key); }
 
 // Every actor absent, every resource entry with 64 one-frame animations.
 class ActorFrame : public ::testing::Test {
@@ -46,10 +41,7 @@ protected:
         frames.images = {Bytes(4, 0xC0)};
         sprite_ = frames.bytes();
         image_ = reinterpret_cast<uintptr_t>(sprite_.data() + frames.image_offset(0));
-        for (FieldResourceEntry &entry : g_field_resource_entries) {
-            entry.start = sprite_.data();
-            entry.end = sprite_.data() + sprite_.size();
-        }
+        kesh::test::share_resource_data(sprite_);
         for (FieldActor &actor : g_field_actors) {
             actor.presence = FieldActor::kAbsent;
         }

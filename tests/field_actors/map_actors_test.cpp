@@ -23,11 +23,7 @@ using kesh::test::Bytes;
 using kesh::test::FieldCall;
 using kesh::test::g_field_fakes;
 
-FieldActor &place(int index, int32_t key) {
-    g_field_actors[index] = kesh::test::field_actor(index);
-    g_field_object_states[index].key = key;
-    return g_field_actors[index];
-}
+FieldActor &place(int index, int32_t key) { return kesh::test::place_field_actor(index, key); }
 
 class MapActors : public ::testing::Test {
 protected:
@@ -39,10 +35,7 @@ protected:
         frames.images = {Bytes(4, 0xC0)};
         sprite_ = frames.bytes();
         image_ = reinterpret_cast<uintptr_t>(sprite_.data() + frames.image_offset(0));
-        for (FieldResourceEntry &entry : g_field_resource_entries) {
-            entry.start = sprite_.data();
-            entry.end = sprite_.data() + sprite_.size();
-        }
+        kesh::test::share_resource_data(sprite_);
     }
 
     Bytes sprite_;
@@ -281,10 +274,7 @@ TEST_F(MapActors, TurningToAnotherActorPicksTheStandingAnimationOfTheAngle) {
     };
     for (const Case &c : cases) {
         kesh::test::reset_field();
-        for (FieldResourceEntry &entry : g_field_resource_entries) {
-            entry.start = sprite_.data();
-            entry.end = sprite_.data() + sprite_.size();
-        }
+        kesh::test::share_resource_data(sprite_);
         FieldActor &actor = place(0, 6);
         actor.animation = 77;
         actor.animation_frame = 3;

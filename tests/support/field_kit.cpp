@@ -1,5 +1,6 @@
 #include "tests/support/field_kit.h"
 
+#include "game/src/overlays/field/actors/resource_entries.h"
 #include "generated/units/field_globals.h"
 #include "psrt/gpu.h"
 #include "psrt/gpu_queue.h"
@@ -195,6 +196,20 @@ FieldObjectPart field_object_part() {
     part.scale_xz = FieldObjectPart::kFullSize;
     part.scale_y = FieldObjectPart::kFullSize;
     return part;
+}
+
+FieldActor &place_field_actor(int index, int32_t key) {
+    g_field_actors[index] = field_actor(index);
+    g_field_object_states[index].key = key;
+    g_field_object_parts[index] = field_object_part();
+    return g_field_actors[index];
+}
+
+void share_resource_data(const Bytes &data) {
+    for (FieldResourceEntry &entry : g_field_resource_entries) {
+        entry.start = const_cast<uint8_t *>(data.data());
+        entry.end = entry.start + data.size();
+    }
 }
 
 FieldFrameHalf::FieldFrameHalf() { clear(); }

@@ -108,6 +108,10 @@ private:
 FieldActor field_actor(int index);
 // The object part template: full size, neutral tint.
 FieldObjectPart field_object_part();
+// Actor `index` with the defaults of field_actor, its object state holding `key`, its part the template.
+FieldActor &place_field_actor(int index, int32_t key);
+// Points every resource entry at `data`, which the caller keeps alive.
+void share_resource_data(const Bytes &data);
 
 // A frame half as the field draws into it: the ordering table, cleared so that its last entry is drawn
 // first, and a primitive area the packet cursor starts at.

@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr int32_t kDiagnosticStatus = 0x8001;
 constexpr int32_t kSinkPerFrame = 2048;
 constexpr int64_t kTargetReached = 4095;    // walk-to and run-to targets, map units × 256
 constexpr int64_t kApproachReached = 8192;  // approach targets
@@ -55,10 +54,6 @@ constexpr int32_t kScreenRight = 79360;
 constexpr int32_t kScreenNear = 2560;
 constexpr int32_t kScreenFar = 112128;
 
-// Commands during which a command-driven actor's behaviour record does not run.
-constexpr int16_t kNoBehaviourCommands[] = {FIELD_ACTOR_COMMAND_KNOCKED_DOWN, FIELD_ACTOR_COMMAND_DEFEATED,
-                                            FIELD_ACTOR_COMMAND_DEFEAT_WAIT, FIELD_ACTOR_COMMAND_DEFEAT_END,
-                                            FIELD_ACTOR_COMMAND_DEFEAT_DELAY, FIELD_ACTOR_COMMAND_ATTACHED};
 // Commands that a refused step ends.
 constexpr int16_t kBlockableCommands[] = {FIELD_ACTOR_COMMAND_WALK_TO_TARGET, FIELD_ACTOR_COMMAND_WALK_FROM_TARGET,
                                           FIELD_ACTOR_COMMAND_RUN_TO_TARGET, FIELD_ACTOR_COMMAND_WALK_PATH,
@@ -522,7 +517,7 @@ void sink_to_ground(FieldActor &actor) {
 bool prompt_or_dialog_up() { return g_field_return_to_title_prompt_state != 0 || g_field_dialog_screen_mode != 0; }
 
 void record_bad_object(const FieldActor &actor, int index) {
-    record_game_diagnostic(kDiagnosticStatus, FIELD_DIAG_ACTOR_OBJECT_INDEX, index, actor.object_index);
+    record_game_diagnostic(FIELD_DIAG_STATUS, FIELD_DIAG_ACTOR_OBJECT_INDEX, index, actor.object_index);
 }
 
 struct Drivers {
@@ -535,7 +530,8 @@ void drive(FieldActor &actor, const FieldObjectState &object, Drivers &drivers) 
     const bool prompt_or_dialog = prompt_or_dialog_up();
     switch (actor.control.mode()) {
     case FIELD_ACTOR_MODE_COMMAND:
-        if (!prompt_or_dialog && g_field_battle_entry_state == 0 && !listed(kNoBehaviourCommands, actor.command)) {
+        if (!prompt_or_dialog && g_field_battle_entry_state == 0 && !field_actor_is_down(actor) &&
+            actor.command != FIELD_ACTOR_COMMAND_ATTACHED) {
             field_update_spawned_actor(&actor);
         }
         if (held) {

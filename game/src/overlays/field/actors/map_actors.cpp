@@ -27,7 +27,6 @@ constexpr int32_t kMirroredStanding = 129;
 constexpr int32_t kLastMirroredFacing = 142;
 constexpr int32_t kTurnStepsPerFacing = 6;  // entries of the turn table for one eighth of a turn
 constexpr int32_t kAllAxes = -1;            // x, y and z all -1: the reload keeps the position
-constexpr int32_t kDiagnosticStatus = 0x8001;
 constexpr int32_t kNoCount = -1;  // the saved game's count of defeated enemies is not kept
 
 // Commands during which an actor lies down and refuses scripts.
@@ -84,8 +83,6 @@ T *no_actor() {
     return reinterpret_cast<T *>(UINTPTR_MAX);
 }
 
-bool is_down(const FieldActor &actor) { return std::ranges::find(kDownCommands, actor.command) != std::end(kDownCommands); }
-
 // The eight-way facing of a standing, walking or running animation; mirrored animations face right.
 int32_t facing_of(uint8_t animation) {
     const int32_t f = (animation & FieldActor::kAnimationIndexMask) % kFacingAnimations;
@@ -122,6 +119,10 @@ FieldObjectPart *field_actor_object_part(const FieldActor &actor) {
 
 FieldActorBinding &field_actor_binding(int object_index) {
     return g_field_actor_bindings[std::clamp(object_index, 0, kFieldActorBindings - 1)];
+}
+
+bool field_actor_is_down(const FieldActor &actor) {
+    return std::ranges::find(kDownCommands, actor.command) != std::end(kDownCommands);
 }
 
 bool field_actor_has_actions(const FieldActor &actor) {
@@ -193,7 +194,7 @@ int32_t field_set_actor_control_mode(int32_t key, int32_t mode) {
 
 int32_t field_start_actor_script(int32_t key, int32_t script_index) {
     const Found found = find(key);
-    if (!found || is_down(*found.actor)) {
+    if (!found || field_actor_is_down(*found.actor)) {
         return -1;
     }
     found.actor->script_index = static_cast<uint8_t>(script_index);
@@ -204,7 +205,7 @@ int32_t field_start_actor_script(int32_t key, int32_t script_index) {
 
 int32_t field_start_actor_private_script(int32_t key, const uint8_t *script) {
     const Found found = find(key);
-    if (!found || is_down(*found.actor)) {
+    if (!found || field_actor_is_down(*found.actor)) {
         return -1;
     }
     FieldActor &actor = *found.actor;
@@ -453,7 +454,7 @@ const uint8_t *field_get_event_script(int32_t index) {
         script = script_in_block(block, index);
     }
     if (script == nullptr) {
-        record_game_diagnostic(kDiagnosticStatus, FIELD_DIAG_EVENT_SCRIPT_INDEX, index, 0);
+        record_game_diagnostic(FIELD_DIAG_STATUS, FIELD_DIAG_EVENT_SCRIPT_INDEX, index, 0);
     }
     return script;
 }

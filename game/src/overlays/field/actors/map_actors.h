@@ -415,9 +415,13 @@ FieldObjectPart *field_actor_object_part(const FieldActor &actor);
 FieldActorBinding &field_actor_binding(int object_index);
 // Whether the actor's resource entry has the has-actions bit (party members and fighters).
 bool field_actor_has_actions(const FieldActor &actor);
+// Whether the actor lies down: knocked down or in one of the defeat commands; scripts do not start then.
+bool field_actor_is_down(const FieldActor &actor);
 
 // Key-addressed operations: the first object state holding the key names the actor. A key that no object
-// holds gives -1, or the all-ones pointer for pointer results (not null), and changes nothing.
+// holds gives -1, or the all-ones pointer for pointer results (not null), and changes nothing. The stop,
+// the depth test and the revivals are the hit reactions' (hits.h); the retirement, the bound animation
+// and the spawned animation actors the motion scripts' (motion_scripts.h).
 inline bool field_is_no_actor(const void *found) { return reinterpret_cast<uintptr_t>(found) == UINTPTR_MAX; }
 FieldActor *field_lookup_actor(int32_t key);
 FieldObjectState *field_find_object_state(int32_t key);
@@ -455,7 +459,8 @@ int32_t field_start_actor_jump_by_key(int32_t key, int32_t heading, int32_t anim
 const uint8_t *field_get_event_script(int32_t index);
 const uint8_t *field_get_object_script_command(const FieldActor &actor);
 
-// The diagnostic codes (status 0x8001) the actors record for bad scene data.
+// The diagnostics the actors record for bad scene data: the field's status and a code.
+inline constexpr int32_t FIELD_DIAG_STATUS = 0x8001;
 inline constexpr int32_t FIELD_DIAG_EVENT_SCRIPT_INDEX = 600;
 inline constexpr int32_t FIELD_DIAG_SPRITE_FRAME_DATA = 601;
 inline constexpr int32_t FIELD_DIAG_ACTOR_OBJECT_INDEX = 602;

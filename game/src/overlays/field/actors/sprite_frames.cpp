@@ -26,7 +26,6 @@ constexpr uint16_t kRecordOffsetMask = 0x7FFF;
 constexpr size_t kShortEntryBytes = 2;  // image, duration
 constexpr size_t kLongEntryBytes = 4;   // image, duration, height, speed
 constexpr size_t kDirectoryLead = 2;    // bytes before the directory's first image offset
-constexpr int32_t kDiagnosticStatus = 0x8001;
 
 class FrameTable {
 public:
@@ -121,7 +120,7 @@ bool read_image(const FrameTable &table, const Animation &animation, const Entry
 }
 
 uintptr_t bad_frame_data(const FieldActor &actor) {
-    record_game_diagnostic(kDiagnosticStatus, FIELD_DIAG_SPRITE_FRAME_DATA, actor.resource_index, actor.animation);
+    record_game_diagnostic(FIELD_DIAG_STATUS, FIELD_DIAG_SPRITE_FRAME_DATA, actor.resource_index, actor.animation);
     return 0;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// What the scene loader keeps of the scene file while the scene runs. So far only the record table is named.
+// What the scene loader keeps of the scene file while the scene runs, and the scene state the actors read.
 
 #include "src/core/arena.h"
 
