@@ -6,7 +6,7 @@
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/scene/scene_data.h"
 #include "src/core/unit.h"
-#include "src/input/controller_ports.h"
+#include "src/input/published_state.h"
 #include "tests/support/field_fakes.h"
 #include "tests/support/field_kit.h"
 
