@@ -2,13 +2,314 @@
 #include "generated/units/carda_globals.h"
 
 #include "generated/units/kesh_native_unit_decode.h"
+#include "game/src/overlays/carda/carda_unit.h"
 
 // Native objects.
+uint8_t g_carda_save_title_template[24];
+int32_t g_carda_save_icon_offsets[731];
+uint8_t kesh_unit_storage_g_card_steps_initial_scan[84] __asm__("g_carda_card_programs");
+uint8_t kesh_unit_storage_g_glyph_single_byte_chart[4164] __asm__("g_carda_glyph_single_byte_chart");
+uint8_t kesh_unit_storage_g_glyph_decimal_digits[24] __asm__("g_carda_glyph_decimal_digits");
+uint8_t kesh_unit_storage_g_glyph_hex_digits[40] __asm__("g_carda_glyph_hex_digits");
+int32_t kesh_unit_storage_g_card_menu_mode __asm__("g_carda_card_menu_mode");
+int32_t kesh_unit_storage_g_card_slot __asm__("g_carda_card_slot");
+int32_t kesh_unit_storage_g_card_hardware_event_io_complete __asm__("g_carda_card_hardware_event_io_complete");
+int32_t kesh_unit_storage_g_card_hardware_event_error __asm__("g_carda_card_hardware_event_error");
+int32_t kesh_unit_storage_g_card_hardware_event_timeout __asm__("g_carda_card_hardware_event_timeout");
+int32_t kesh_unit_storage_g_card_hardware_event_new_card __asm__("g_carda_card_hardware_event_new_card");
+uint8_t *kesh_unit_storage_g_card_step __asm__("g_carda_card_step");
+int32_t kesh_unit_storage_g_card_menu_progress_bar_active __asm__("g_carda_card_menu_progress_bar_active");
+int32_t kesh_unit_storage_g_card_menu_entry_scan_active __asm__("g_carda_card_menu_entry_scan_active");
+int32_t kesh_unit_storage_g_card_software_event_io_complete __asm__("g_carda_card_software_event_io_complete");
+int32_t kesh_unit_storage_g_card_software_event_error __asm__("g_carda_card_software_event_error");
+int32_t kesh_unit_storage_g_card_software_event_timeout __asm__("g_carda_card_software_event_timeout");
+int32_t kesh_unit_storage_g_card_software_event_new_card __asm__("g_carda_card_software_event_new_card");
+GlyphCacheEntry kesh_unit_storage_g_glyph_cache[256] __asm__("g_carda_glyph_cache");
+int32_t kesh_unit_storage_g_glyph_cursor_x __asm__("g_carda_glyph_cursor_x");
+int32_t kesh_unit_storage_g_glyph_cursor_y __asm__("g_carda_glyph_cursor_y");
+int32_t kesh_unit_storage_g_glyph_line_start_x __asm__("g_carda_glyph_line_start_x");
+int32_t kesh_unit_storage_g_glyph_upload_x __asm__("g_carda_glyph_upload_x");
+int32_t kesh_unit_storage_g_glyph_upload_y __asm__("g_carda_glyph_upload_y");
+uint8_t *kesh_unit_storage_g_glyph_raster_cursor __asm__("g_carda_glyph_raster_cursor");
+uint8_t kesh_unit_storage_g_glyph_raster_buffer[32768] __asm__("g_carda_glyph_raster_buffer");
+static_assert(sizeof(g_carda_save_title_template) == 24, "g_carda_save_title_template is 24 native bytes");
+static_assert(sizeof(g_carda_save_icon_offsets) == 2924, "g_carda_save_icon_offsets is 2924 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_card_steps_initial_scan) == 84, "g_card_steps_initial_scan is 84 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_glyph_single_byte_chart) == 4164, "g_glyph_single_byte_chart is 4164 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_glyph_decimal_digits) == 24, "g_glyph_decimal_digits is 24 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_glyph_hex_digits) == 40, "g_glyph_hex_digits is 40 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_card_menu_mode) == 4, "g_card_menu_mode is 4 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_card_slot) == 4, "g_card_slot is 4 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_card_hardware_event_io_complete) == 4, "g_card_hardware_event_io_complete is 4 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_card_hardware_event_error) == 4, "g_card_hardware_event_error is 4 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_card_hardware_event_timeout) == 4, "g_card_hardware_event_timeout is 4 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_card_hardware_event_new_card) == 4, "g_card_hardware_event_new_card is 4 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_card_step) == 8, "g_card_step is 8 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_card_menu_progress_bar_active) == 4, "g_card_menu_progress_bar_active is 4 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_card_menu_entry_scan_active) == 4, "g_card_menu_entry_scan_active is 4 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_card_software_event_io_complete) == 4, "g_card_software_event_io_complete is 4 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_card_software_event_error) == 4, "g_card_software_event_error is 4 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_card_software_event_timeout) == 4, "g_card_software_event_timeout is 4 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_card_software_event_new_card) == 4, "g_card_software_event_new_card is 4 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_glyph_cache) == 1024, "g_glyph_cache is 1024 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_glyph_cursor_x) == 4, "g_glyph_cursor_x is 4 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_glyph_cursor_y) == 4, "g_glyph_cursor_y is 4 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_glyph_line_start_x) == 4, "g_glyph_line_start_x is 4 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_glyph_upload_x) == 4, "g_glyph_upload_x is 4 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_glyph_upload_y) == 4, "g_glyph_upload_y is 4 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_glyph_raster_cursor) == 8, "g_glyph_raster_cursor is 8 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_glyph_raster_buffer) == 32768, "g_glyph_raster_buffer is 32768 native bytes");
 
 namespace {
+
+void decode_g_carda_save_title_template(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&g_carda_save_title_template), source, 24);
+}
+
+void encode_g_carda_save_title_template(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&g_carda_save_title_template), 24);
+}
+
+void decode_g_carda_save_icon_offsets(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&g_carda_save_icon_offsets), source, 2924);
+}
+
+void encode_g_carda_save_icon_offsets(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&g_carda_save_icon_offsets), 2924);
+}
+
+void decode_g_card_steps_initial_scan(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_steps_initial_scan), source, 84);
+}
+
+void encode_g_card_steps_initial_scan(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_steps_initial_scan), 84);
+}
+
+void decode_g_glyph_single_byte_chart(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_single_byte_chart), source, 4164);
+}
+
+void encode_g_glyph_single_byte_chart(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_single_byte_chart), 4164);
+}
+
+void decode_g_glyph_decimal_digits(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_decimal_digits), source, 24);
+}
+
+void encode_g_glyph_decimal_digits(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_decimal_digits), 24);
+}
+
+void decode_g_glyph_hex_digits(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_hex_digits), source, 40);
+}
+
+void encode_g_glyph_hex_digits(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_hex_digits), 40);
+}
+
+void decode_g_card_menu_mode(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_menu_mode), source, 4);
+}
+
+void encode_g_card_menu_mode(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_menu_mode), 4);
+}
+
+void decode_g_card_slot(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_slot), source, 4);
+}
+
+void encode_g_card_slot(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_slot), 4);
+}
+
+void decode_g_card_hardware_event_io_complete(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_io_complete), source, 4);
+}
+
+void encode_g_card_hardware_event_io_complete(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_io_complete), 4);
+}
+
+void decode_g_card_hardware_event_error(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_error), source, 4);
+}
+
+void encode_g_card_hardware_event_error(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_error), 4);
+}
+
+void decode_g_card_hardware_event_timeout(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_timeout), source, 4);
+}
+
+void encode_g_card_hardware_event_timeout(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_timeout), 4);
+}
+
+void decode_g_card_hardware_event_new_card(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_new_card), source, 4);
+}
+
+void encode_g_card_hardware_event_new_card(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_new_card), 4);
+}
+
+void decode_g_card_step(const uint8_t *source, KeshUnitDecodeContext *context) {
+    kesh_unit_store_pointer(kesh_unit_storage_g_card_step, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_card_step"));
+}
+
+void encode_g_card_step(uint8_t *destination) {
+    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(kesh_unit_storage_g_card_step), "g_card_step"));
+}
+
+void decode_g_card_menu_progress_bar_active(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_menu_progress_bar_active), source, 4);
+}
+
+void encode_g_card_menu_progress_bar_active(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_menu_progress_bar_active), 4);
+}
+
+void decode_g_card_menu_entry_scan_active(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_menu_entry_scan_active), source, 4);
+}
+
+void encode_g_card_menu_entry_scan_active(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_menu_entry_scan_active), 4);
+}
+
+void decode_g_card_software_event_io_complete(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_software_event_io_complete), source, 4);
+}
+
+void encode_g_card_software_event_io_complete(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_software_event_io_complete), 4);
+}
+
+void decode_g_card_software_event_error(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_software_event_error), source, 4);
+}
+
+void encode_g_card_software_event_error(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_software_event_error), 4);
+}
+
+void decode_g_card_software_event_timeout(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_software_event_timeout), source, 4);
+}
+
+void encode_g_card_software_event_timeout(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_software_event_timeout), 4);
+}
+
+void decode_g_card_software_event_new_card(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_software_event_new_card), source, 4);
+}
+
+void encode_g_card_software_event_new_card(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_software_event_new_card), 4);
+}
+
+void decode_g_glyph_cache(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_cache), source, 1024);
+}
+
+void encode_g_glyph_cache(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_cache), 1024);
+}
+
+void decode_g_glyph_cursor_x(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_cursor_x), source, 4);
+}
+
+void encode_g_glyph_cursor_x(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_cursor_x), 4);
+}
+
+void decode_g_glyph_cursor_y(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_cursor_y), source, 4);
+}
+
+void encode_g_glyph_cursor_y(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_cursor_y), 4);
+}
+
+void decode_g_glyph_line_start_x(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_line_start_x), source, 4);
+}
+
+void encode_g_glyph_line_start_x(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_line_start_x), 4);
+}
+
+void decode_g_glyph_upload_x(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_upload_x), source, 4);
+}
+
+void encode_g_glyph_upload_x(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_upload_x), 4);
+}
+
+void decode_g_glyph_upload_y(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_upload_y), source, 4);
+}
+
+void encode_g_glyph_upload_y(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_upload_y), 4);
+}
+
+void decode_g_glyph_raster_cursor(const uint8_t *source, KeshUnitDecodeContext *context) {
+    kesh_unit_store_pointer(kesh_unit_storage_g_glyph_raster_cursor, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_glyph_raster_cursor"));
+}
+
+void encode_g_glyph_raster_cursor(uint8_t *destination) {
+    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(kesh_unit_storage_g_glyph_raster_cursor), "g_glyph_raster_cursor"));
+}
+
+void decode_g_glyph_raster_buffer(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_raster_buffer), source, 32768);
+}
+
+void encode_g_glyph_raster_buffer(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_raster_buffer), 32768);
+}
+
+const KeshUnitGlobal globals[] = {
+    {"g_carda_save_title_template", 0x8014BFA0, 24, static_cast<void *>(&g_carda_save_title_template), 24, 1, 0, 0, decode_g_carda_save_title_template, encode_g_carda_save_title_template},
+    {"g_carda_save_icon_offsets", 0x8014BFD4, 2924, static_cast<void *>(&g_carda_save_icon_offsets), 2924, 1, 0, 0, decode_g_carda_save_icon_offsets, encode_g_carda_save_icon_offsets},
+    {"g_card_steps_initial_scan", 0x80165BD8, 84, static_cast<void *>(&kesh_unit_storage_g_card_steps_initial_scan), 84, 1, 0, 0, decode_g_card_steps_initial_scan, encode_g_card_steps_initial_scan},
+    {"g_glyph_single_byte_chart", 0x80165C2C, 4164, static_cast<void *>(&kesh_unit_storage_g_glyph_single_byte_chart), 4164, 1, 0, 0, decode_g_glyph_single_byte_chart, encode_g_glyph_single_byte_chart},
+    {"g_glyph_decimal_digits", 0x80166C70, 24, static_cast<void *>(&kesh_unit_storage_g_glyph_decimal_digits), 24, 1, 0, 0, decode_g_glyph_decimal_digits, encode_g_glyph_decimal_digits},
+    {"g_glyph_hex_digits", 0x80166C88, 40, static_cast<void *>(&kesh_unit_storage_g_glyph_hex_digits), 40, 1, 0, 0, decode_g_glyph_hex_digits, encode_g_glyph_hex_digits},
+    {"g_card_menu_mode", 0x80166DF0, 4, static_cast<void *>(&kesh_unit_storage_g_card_menu_mode), 4, 1, 0, 0, decode_g_card_menu_mode, encode_g_card_menu_mode},
+    {"g_card_slot", 0x80166E18, 4, static_cast<void *>(&kesh_unit_storage_g_card_slot), 4, 1, 0, 0, decode_g_card_slot, encode_g_card_slot},
+    {"g_card_hardware_event_io_complete", 0x80166E80, 4, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_io_complete), 4, 1, 0, 0, decode_g_card_hardware_event_io_complete, encode_g_card_hardware_event_io_complete},
+    {"g_card_hardware_event_error", 0x80166E84, 4, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_error), 4, 1, 0, 0, decode_g_card_hardware_event_error, encode_g_card_hardware_event_error},
+    {"g_card_hardware_event_timeout", 0x80166E88, 4, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_timeout), 4, 1, 0, 0, decode_g_card_hardware_event_timeout, encode_g_card_hardware_event_timeout},
+    {"g_card_hardware_event_new_card", 0x80166E8C, 4, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_new_card), 4, 1, 0, 0, decode_g_card_hardware_event_new_card, encode_g_card_hardware_event_new_card},
+    {"g_card_step", 0x80167118, 4, static_cast<void *>(&kesh_unit_storage_g_card_step), 8, 0, 0, 0, decode_g_card_step, encode_g_card_step},
+    {"g_card_menu_progress_bar_active", 0x80167854, 4, static_cast<void *>(&kesh_unit_storage_g_card_menu_progress_bar_active), 4, 1, 0, 0, decode_g_card_menu_progress_bar_active, encode_g_card_menu_progress_bar_active},
+    {"g_card_menu_entry_scan_active", 0x80167858, 4, static_cast<void *>(&kesh_unit_storage_g_card_menu_entry_scan_active), 4, 1, 0, 0, decode_g_card_menu_entry_scan_active, encode_g_card_menu_entry_scan_active},
+    {"g_card_software_event_io_complete", 0x8016790C, 4, static_cast<void *>(&kesh_unit_storage_g_card_software_event_io_complete), 4, 1, 0, 0, decode_g_card_software_event_io_complete, encode_g_card_software_event_io_complete},
+    {"g_card_software_event_error", 0x80167910, 4, static_cast<void *>(&kesh_unit_storage_g_card_software_event_error), 4, 1, 0, 0, decode_g_card_software_event_error, encode_g_card_software_event_error},
+    {"g_card_software_event_timeout", 0x80167914, 4, static_cast<void *>(&kesh_unit_storage_g_card_software_event_timeout), 4, 1, 0, 0, decode_g_card_software_event_timeout, encode_g_card_software_event_timeout},
+    {"g_card_software_event_new_card", 0x80167918, 4, static_cast<void *>(&kesh_unit_storage_g_card_software_event_new_card), 4, 1, 0, 0, decode_g_card_software_event_new_card, encode_g_card_software_event_new_card},
+    {"g_glyph_cache", 0x80167960, 1024, static_cast<void *>(&kesh_unit_storage_g_glyph_cache), 1024, 1, 0, 0, decode_g_glyph_cache, encode_g_glyph_cache},
+    {"g_glyph_cursor_x", 0x80167D60, 4, static_cast<void *>(&kesh_unit_storage_g_glyph_cursor_x), 4, 1, 0, 0, decode_g_glyph_cursor_x, encode_g_glyph_cursor_x},
+    {"g_glyph_cursor_y", 0x80167D64, 4, static_cast<void *>(&kesh_unit_storage_g_glyph_cursor_y), 4, 1, 0, 0, decode_g_glyph_cursor_y, encode_g_glyph_cursor_y},
+    {"g_glyph_line_start_x", 0x80167D68, 4, static_cast<void *>(&kesh_unit_storage_g_glyph_line_start_x), 4, 1, 0, 0, decode_g_glyph_line_start_x, encode_g_glyph_line_start_x},
+    {"g_glyph_upload_x", 0x80167D6C, 4, static_cast<void *>(&kesh_unit_storage_g_glyph_upload_x), 4, 1, 0, 0, decode_g_glyph_upload_x, encode_g_glyph_upload_x},
+    {"g_glyph_upload_y", 0x80167D70, 4, static_cast<void *>(&kesh_unit_storage_g_glyph_upload_y), 4, 1, 0, 0, decode_g_glyph_upload_y, encode_g_glyph_upload_y},
+    {"g_glyph_raster_cursor", 0x80167D74, 4, static_cast<void *>(&kesh_unit_storage_g_glyph_raster_cursor), 8, 0, 0, 0, decode_g_glyph_raster_cursor, encode_g_glyph_raster_cursor},
+    {"g_glyph_raster_buffer", 0x80167D78, 32768, static_cast<void *>(&kesh_unit_storage_g_glyph_raster_buffer), 32768, 1, 0, 0, decode_g_glyph_raster_buffer, encode_g_glyph_raster_buffer},
+};
 
 }  // namespace
 
 extern const KeshUnit kesh_unit_carda = {
-    "carda", 0x80140000, 0x2FD78, nullptr, 0, nullptr, 0,
+    "carda", 0x80140000, 0x2FD78, globals, 27, nullptr, 0,
 };
