@@ -34,10 +34,12 @@ void CardSaveTest::SetUp() {
 
 void CardSaveTest::TearDown() {
     kesh::test::keep_for_inspection(cards_.root());
+    shutdown_card_events();
+    // Whatever a test left open, the handles of a loaded image's globals included.
     for (int handle = 1; handle <= 8; ++handle) {
         kesh_native_card_close(handle);
+        kesh_native_card_close_event(handle);
     }
-    shutdown_card_events();
     kesh_native_card_set_root(nullptr);
     kesh_native_user_folder_reset_for_test(nullptr);
 }

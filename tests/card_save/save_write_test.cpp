@@ -53,11 +53,12 @@ struct Scenario {
     int replaced_number;    // 0: a new save
     int number;
     bool room;
+    bool foreign;           // a file of another game, one block
 };
 
-const Scenario kNew = {"a new save on an empty card", 0, 0, 1, true};
-const Scenario kWithRoom = {"an overwrite with room", 3, 2, 2, true};
-const Scenario kFull = {"an overwrite on a full card", 7, 3, 3, false};
+const Scenario kNew = {"a new save in an empty slot", 0, 0, 1, true, false};
+const Scenario kWithRoom = {"an overwrite with room", 3, 2, 2, true, true};
+const Scenario kFull = {"an overwrite on a full card", 7, 3, 3, false, false};
 
 class SaveWrite : public CardSaveTest {
 protected:
@@ -67,14 +68,14 @@ protected:
         carda_build_save_file(file_, 1);
     }
 
-    // The card of the scenario, in an emptied slot: its own saves and a file of another game.
+    // The card of the scenario, in an emptied slot.
     void prepare(const Scenario &s) {
         std::filesystem::remove_all(cards_.slot_path(0));
         cards_.slot(0);
         for (int n = 0; n < s.own_saves; ++n) {
             saves_.own(0, static_cast<uint32_t>(n), n + 1, 100 + static_cast<uint64_t>(n));
         }
-        if (s.room) {
+        if (s.foreign) {
             saves_.foreign(0, "BESCES-00000GAME", 1);
         }
         before_ = snapshot();
@@ -140,7 +141,7 @@ TEST_F(SaveWrite, EachKindOfWriteLeavesTheNewSaveUnderItsNameAndNothingElse) {
         EXPECT_EQ(written(s), snapshot());
         EXPECT_EQ(1, validate_save_file(file(card_save_name(static_cast<uint32_t>(s.own_saves), s.number))));
     }
-    // A new save on an empty card is the number 1 with serial 0, written once under the temporary name.
+    // A new save in an empty slot is the number 1 with serial 0, written once under the temporary name.
     prepare(kNew);
     FaultyCard::get().reset();
     CardaSaveWrite write = start(kNew);
@@ -157,7 +158,7 @@ TEST_F(SaveWrite, AClearedGameSavedFromTheFieldIsMarkedInItsName) {
     prepare(kNew);
     CardaSaveWrite write = start(kNew);
     ASSERT_EQ(CARDA_WRITE_DONE, write_save(write, file_));
-    EXPECT_EQ((std::vector<std::string>{"BESCES-00000GAME", card_save_name(0, 1, true)}), files());
+    EXPECT_EQ((std::vector<std::string>{card_save_name(0, 1, true)}), files());
 }
 
 TEST_F(SaveWrite, AFailedCreateWriteOrRenameKeepsTheOldSave) {
