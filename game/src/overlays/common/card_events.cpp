@@ -1,6 +1,7 @@
 // Opening, polling and closing a card screen's eight card events.
 #include "game/src/overlays/common/card_events.h"
 
+#include "game/src/main/controllers.h"
 #include "game/src/main/main_game.h"
 #include "game/src/overlays/common/card_library.h"
 #include "src/card/card.h"
