@@ -14,6 +14,7 @@
 
 #include "src/core/build_identity.h"
 #include "src/core/diag.h"
+#include "src/core/replace_file.h"
 #include "src/core/session_record.h"
 #include "src/core/user_folder.h"
 
@@ -68,20 +69,8 @@ constexpr RegisterRow kRegisters[] = {
 };
 #endif
 
-// One piece, whole: repeats after an interruption and continues after a partial write.
-void put(int fd, const char *text, size_t bytes) {
-    while (bytes > 0) {
-        const ssize_t n = ::write(fd, text, bytes);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return;
-        }
-        text += n;
-        bytes -= static_cast<size_t>(n);
-    }
-}
+// One piece, whole; a report that cannot be written has no one to tell.
+void put(int fd, const char *text, size_t bytes) { kesh_native_write_all(fd, text, bytes); }
 
 void put(int fd, const char *text) { put(fd, text, std::strlen(text)); }
 
@@ -209,22 +198,6 @@ void install_handlers() {
     }
 }
 
-bool make_folders(char *path) {
-    for (char *slash = std::strchr(path + 1, '/');; slash = std::strchr(slash + 1, '/')) {
-        if (slash != nullptr) {
-            *slash = '\0';
-        }
-        const bool made = ::mkdir(path, 0700) == 0 || errno == EEXIST;
-        if (slash == nullptr) {
-            return made;
-        }
-        *slash = '/';
-        if (!made) {
-            return false;
-        }
-    }
-}
-
 bool compute_prefix() {
     s_prefix[0] = '\0';
     if (const char *env = std::getenv("KESH_REPORT_PREFIX"); env != nullptr && env[0] != '\0') {
@@ -242,7 +215,8 @@ bool compute_prefix() {
         return false;
     }
     char logs[kLogsFolderBytes];
-    if (kesh_native_user_folder(KESH_NATIVE_USER_DATA, "logs", logs, sizeof logs) != 0 || !make_folders(logs)) {
+    if (kesh_native_user_folder(KESH_NATIVE_USER_DATA, "logs", logs, sizeof logs) != 0 ||
+        !kesh_native_make_folders(logs)) {
         return false;
     }
     if (std::snprintf(s_prefix, sizeof s_prefix, "%s/game-%s", logs, stamp) >= static_cast<int>(sizeof s_prefix)) {

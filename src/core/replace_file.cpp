@@ -15,24 +15,6 @@ bool fail(std::string *reason, std::string_view step, const char *file, int erro
     return false;
 }
 
-bool write_all(int fd, const char *bytes, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, bytes, size);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            if (n == 0) {
-                errno = EIO;
-            }
-            return false;
-        }
-        bytes += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // The folder part of `path`, "." when it has none.
 std::string folder_of(const char *path) {
     const std::string_view text(path);
@@ -53,7 +35,7 @@ bool kesh_native_replace_file(const char *path, const char *temporary, const voi
     }
     // Without the sync a power loss soon after the rename can leave the target empty on many file
     // systems; a close can report a write error of its own.
-    const bool written = write_all(fd, static_cast<const char *>(bytes), size) && ::fsync(fd) == 0;
+    const bool written = kesh_native_write_all(fd, bytes, size) && ::fsync(fd) == 0;
     const int write_error = errno;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
@@ -72,6 +54,25 @@ bool kesh_native_replace_file(const char *path, const char *temporary, const voi
     if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);
         ::close(dir);
+    }
+    return true;
+}
+
+bool kesh_native_write_all(int fd, const void *bytes, size_t size) {
+    const char *at = static_cast<const char *>(bytes);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, at, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            if (n == 0) {
+                errno = EIO;
+            }
+            return false;
+        }
+        at += n;
+        size -= static_cast<size_t>(n);
     }
     return true;
 }

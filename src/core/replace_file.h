@@ -11,3 +11,7 @@
 // the system's error.
 bool kesh_native_replace_file(const char *path, const char *temporary, const void *bytes, size_t size,
                               std::string *reason);
+
+// Writes every byte to `fd`, repeating after interruptions and continuing after partial writes; false with
+// errno set on an error (EIO when the file takes nothing). Async-signal-safe.
+bool kesh_native_write_all(int fd, const void *bytes, size_t size);

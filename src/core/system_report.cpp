@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <sys/stat.h>
 #include <sys/utsname.h>
 
 #include "src/cd/cdrom.h"
 #include "src/core/build_identity.h"
 #include "src/core/crash_report.h"
+#include "src/core/disc_identity.h"
 #include "src/core/session_record.h"
 #include "src/core/user_folder.h"
 #include "src/remaster/remaster.h"
@@ -22,8 +22,6 @@ namespace {
 constexpr size_t kValueChars = 511;
 constexpr size_t kSettingsPiece = 512;  // lines are copied in pieces of up to 511 bytes
 
-// The disc files whose sizes tell which edition and which state of extraction a report comes from.
-constexpr const char *kDiscFiles[] = {"SLPS_033.82", "BIN/FIELD.BIN", "BIN/TITLE.BIN"};
 constexpr const char *kOsReleaseFiles[] = {"/run/host/os-release", "/etc/os-release"};
 
 constexpr const char *kCpuKeys[] = {"model name\t: ", "Model\t\t: "};
@@ -108,12 +106,9 @@ void write_disc(FILE *out, const char *disc_root) {
         root = kesh_native_cd_get_disc_root();
         std::fprintf(out, "root: the default (%s)\n", root);
     }
-    for (const char *name : kDiscFiles) {
-        char path[8192];
-        struct stat st;
-        if (std::snprintf(path, sizeof path, "%s/%s", root, name) < static_cast<int>(sizeof path) &&
-            ::stat(path, &st) == 0) {
-            std::fprintf(out, "%s: %lld bytes\n", name, static_cast<long long>(st.st_size));
+    for (const char *name : kesh_native_disc_identity_files) {
+        if (const int64_t size = kesh_native_disc_file_size(root, name); size >= 0) {
+            std::fprintf(out, "%s: %lld bytes\n", name, static_cast<long long>(size));
         } else {
             std::fprintf(out, "%s: missing\n", name);
         }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,6 +105,26 @@ int kesh_native_user_folder(KeshNativeUserFolder kind, const char *name, char *p
         return -1;
     }
     return 0;
+}
+
+bool kesh_native_make_folders(const char *path) {
+    const std::string text(path);
+    for (size_t end = text.find('/', 1);; end = text.find('/', end + 1)) {
+        const std::string part = text.substr(0, end);
+        if (::mkdir(part.c_str(), 0700) != 0) {
+            struct stat st;
+            if (errno != EEXIST) {
+                return false;
+            }
+            if (::stat(part.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+                errno = ENOTDIR;
+                return false;
+            }
+        }
+        if (end == std::string::npos) {
+            return true;
+        }
+    }
 }
 
 void kesh_native_user_folder_reset_for_test(const char *exe_path) {

@@ -17,6 +17,10 @@ const char *kesh_native_portable_folder();
 // does not fit in `size`. Does not create the folder.
 int kesh_native_user_folder(KeshNativeUserFolder kind, const char *name, char *path, size_t size);
 
+// Creates the folder and every folder above it that is missing, the owner's only (mode 0700); folders
+// that exist already are fine. False with errno set when one cannot be made.
+bool kesh_native_make_folders(const char *path);
+
 // Test hook: forget the cached portable decision and look at `exe_path` instead of /proc/self/exe
 // (null restores the real executable).
 void kesh_native_user_folder_reset_for_test(const char *exe_path);

@@ -6,6 +6,18 @@
 // Loads the enabled mods for the edition's serial.
 void kesh_native_mods_start(const char *serial);
 
+// The loaded mods in load order: their ids, versions and digests (SHA-256 in hexadecimal); null for an index
+// out of range.
+int kesh_native_mods_count();
+const char *kesh_native_mods_id(int index);
+const char *kesh_native_mods_version(int index);
+const char *kesh_native_mods_digest(int index);
+// The mods that were refused, each as the mod's id, ": " and the reason; null for an index out of range.
+int kesh_native_mods_refused_count();
+const char *kesh_native_mods_refused(int index);
+// 1 and the mods list's fixed seed in `*seed`, or 0 when the list fixes none.
+int kesh_native_mods_seed_setting(uint32_t *seed);
+
 // A disc file was read whole into `bytes`: the loaded mods may patch it in place (its size never
 // changes). 1 when some bytes were changed, else 0.
 int kesh_native_mods_file_load(const char *relative_path, uint8_t *bytes, int32_t size);
