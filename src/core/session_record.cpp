@@ -417,10 +417,6 @@ void kesh_native_session_finish(const char *end_reason_given) {
     Recorder &r = s_recorder;
     r.finished = true;
     remove_hooks();
-    // A quit that ended the process before another blank still shows in the recording.
-    if (Psrt_QuitRequested()) {
-        put_quit_once();
-    }
     write_out(true);
     if (!write_end_file(end_reason(end_reason_given != nullptr ? end_reason_given : ""))) {
         kesh_native_diag("session: %s can't be written: %s", r.end_path, std::strerror(errno));

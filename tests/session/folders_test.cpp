@@ -13,7 +13,7 @@
 #include "src/core/session_record.h"
 #include "src/mods/mod_registries.h"
 #include "src/mods/switches.h"
-#include "tests/session/session_fixture.h"
+#include "tests/session/session_case.h"
 #include "tests/support/bytes.h"
 #include "tests/support/card_root.h"
 #include "tests/support/run_program.h"

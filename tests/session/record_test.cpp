@@ -16,7 +16,7 @@
 #include "src/core/session_record.h"
 #include "src/mods/mod_registries.h"
 #include "src/mods/switches.h"
-#include "tests/session/session_fixture.h"
+#include "tests/session/session_case.h"
 #include "tests/support/bytes.h"
 #include "tests/support/session_clock.h"
 
@@ -173,8 +173,9 @@ TEST_F(SessionRecord, AQuitIsRecordedOnceBeforeTheBlankThatSawIt) {
         int blanks_after_quit;
         const char *tags;
     };
-    // A quit that ends the process before another blank is put at the end.
-    const Case cases[] = {{"seen at a blank", 2, "VQVV"}, {"ended before a blank", 0, "VQ"}};
+    // A quit that ends the process before another blank leaves no record: a replay would take it for one
+    // to ask for at the last blank, a frame early. The end file still says so.
+    const Case cases[] = {{"seen at a blank", 2, "VQVV"}, {"ended before a blank", 0, "V"}};
     for (const Case &c : cases) {
         fs::remove_all(base());
         const fs::path folder = record();

@@ -13,7 +13,7 @@
 #include "src/core/session_replay.h"
 #include "src/mods/mod_registries.h"
 #include "src/mods/switches.h"
-#include "tests/session/session_fixture.h"
+#include "tests/session/session_case.h"
 #include "tests/support/session_clock.h"
 #include "tests/support/session_inputs.h"
 
