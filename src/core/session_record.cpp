@@ -364,14 +364,15 @@ void arm_exit_handler() {
 using namespace kesh::session;
 
 int kesh_native_session_record_start(const char *disc_root) {
+    // A replay set up before the start-up keeps its profile and hooks; it is never recorded again.
+    if (s_shared.mode != MODE_OFF) {
+        return 0;
+    }
     Psrt_SetLegacyVSyncReplayProfile(0);
     if (!record_asked()) {
         if (s_shared.pad_script != nullptr) {
             install_vblank_hook();
         }
-        return 0;
-    }
-    if (s_shared.mode != MODE_OFF) {
         return 0;
     }
     if (!open_session(disc_root)) {

@@ -29,6 +29,9 @@ namespace kesh::session {
 namespace {
 
 constexpr int kMaxToggles = 64;
+// What a replay's process ends with when its outcome overrides the game's own status.
+constexpr int kInputLeftOverExitStatus = 1;
+constexpr int kDivergedExitStatus = 2;
 constexpr size_t kPadRecordBytes = record_bytes(TAG_PADS);
 constexpr size_t kWordRecordBytes = record_bytes(TAG_PRESENTED);
 
@@ -293,9 +296,11 @@ void replay_at_exit(int) {
     }
     int status = -1;
     if (r.state == KESH_SESSION_REPLAY_DIVERGED) {
-        status = 2;
+        status = kDivergedExitStatus;
     } else if (r.state == KESH_SESSION_REPLAY_RUNNING && !r.quit_from_file) {
-        status = 1;  // input left over
+        // A quit the recording holds ends the run before the blank records after it: that is its end,
+        // not input left over.
+        status = kInputLeftOverExitStatus;
     }
     if (status >= 0) {
         // Exiting from inside an exit handler is undefined: flush what is buffered and end here.

@@ -146,6 +146,18 @@ TEST_F(SessionReplay, OldVersionsNeedTheVirtualClockAndReplayUnderTheOldProfile)
     }
 }
 
+TEST_F(SessionReplay, TheStartUpsRecordingStartLeavesAReplayAsItWas) {
+    // KESH_RECORD is set: a replay started before the start-up is not recorded, and keeps its profile.
+    session_clock().virtual_clock = 1;
+    ASSERT_EQ(0, start(SessionInputs(2).presented(0).pads({})));
+    ASSERT_EQ(0, kesh_native_session_record_start(nullptr));
+    EXPECT_EQ(nullptr, kesh_native_session_folder());
+    EXPECT_TRUE(session_folders(base()).empty());
+    EXPECT_EQ(1, session_clock().legacy_profile);
+    EXPECT_EQ("", play("vp"));
+    EXPECT_EQ(KESH_SESSION_REPLAY_CONSUMED, kesh_native_session_replay_state());
+}
+
 TEST_F(SessionReplay, ARecordingWithoutRecordsFinishesAtTheFirstInput) {
     const std::pair<std::string, std::string> cases[] = {{"v", "frame timing differs"},
                                                         {"p", "the game sampled the pads"},
