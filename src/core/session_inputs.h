@@ -54,10 +54,15 @@ constexpr const RecordShape *record_shape(uint8_t tag) {
     return nullptr;
 }
 
-// The record's size with its tag; 0 for a byte that is no tag.
+// The record's size with its tag; 0 for a byte that is no tag. Its own walk: a constant expression that
+// compares pointers is refused in the sanitizer builds.
 constexpr size_t record_bytes(uint8_t tag) {
-    const RecordShape *shape = record_shape(tag);
-    return shape != nullptr ? shape->bytes : 0;
+    for (const RecordShape &shape : kRecordShapes) {
+        if (shape.tag == tag) {
+            return shape.bytes;
+        }
+    }
+    return 0;
 }
 
 }  // namespace kesh::session

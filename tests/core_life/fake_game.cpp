@@ -8,10 +8,7 @@
 //   crash           a write into the unmapped first page
 //   fatal S         a console-layer routine gives up with exit status S
 // It says what it does on standard output, a line at a time.
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 #include "game/src/main/controllers.h"
 #include "game/src/main/main_game.h"
@@ -19,8 +16,11 @@
 #include "src/core/game.h"
 #include "src/core/game_loop.h"
 #include "src/core/startup.h"
+#include "tests/support/program_script.h"
 
 namespace {
+
+using kesh::test::say;
 
 struct Script {
     int boot_frames = 0;
@@ -32,43 +32,27 @@ struct Script {
 };
 Script s_script;
 
-void say(const char *line) {
-    char text[128];
-    const int n = std::snprintf(text, sizeof text, "%s\n", line);
-    (void)!::write(STDOUT_FILENO, text, static_cast<size_t>(n));
-}
-
 Script read_script() {
     Script script;
-    const char *text = std::getenv("KESH_FAKE_GAME");
-    if (text == nullptr) {
-        return script;
-    }
-    char words[512];
-    std::snprintf(words, sizeof words, "%s", text);
-    char *save = nullptr;
-    for (char *word = strtok_r(words, " ", &save); word != nullptr; word = strtok_r(nullptr, " ", &save)) {
-        auto number = [&save] {
-            const char *n = strtok_r(nullptr, " ", &save);
-            return n != nullptr ? std::atoi(n) : 0;
-        };
+    kesh::test::ProgramScript words("KESH_FAKE_GAME");
+    for (const char *word = words.next(); word != nullptr; word = words.next()) {
         if (std::strcmp(word, "boot-frames") == 0) {
-            script.boot_frames = number();
+            script.boot_frames = words.number();
         } else if (std::strcmp(word, "boot-stop") == 0) {
             script.boot_stops = true;
-            script.boot_status = number();
+            script.boot_status = words.number();
         } else if (std::strcmp(word, "frames") == 0) {
-            script.frames = number();
+            script.frames = words.number();
         } else if (std::strcmp(word, "quit") == 0) {
             script.end = Script::kQuit;
         } else if (std::strcmp(word, "stop") == 0) {
             script.end = Script::kStop;
-            script.status = number();
+            script.status = words.number();
         } else if (std::strcmp(word, "crash") == 0) {
             script.end = Script::kCrash;
         } else if (std::strcmp(word, "fatal") == 0) {
             script.end = Script::kFatal;
-            script.status = number();
+            script.status = words.number();
         }
     }
     return script;

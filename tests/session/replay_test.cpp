@@ -208,65 +208,56 @@ TEST_F(SessionReplay, EveryInputTheGameConsumesComesFromTheRecording) {
     EXPECT_EQ(1, take_quit_events()) << "a used-up recording without a pad script ends the run";
 }
 
-TEST_F(SessionReplay, ADivergenceNamesItsByteAndEndsTheRun) {
+// A record the game does not ask for next is a divergence, unless only timing records are left: then the
+// recording is used up early.
+TEST_F(SessionReplay, AMismatchDivergesAtItsByteOrFinishesEarlyWhenOnlyTimingIsLeft) {
     struct Case {
         const char *name;
         SessionInputs inputs;
         const char *steps;
         std::string said;
+        int state;
     };
     const std::string at12 = "[kesh-native] replay diverged at byte 12: ";
+    constexpr int kDiverged = KESH_SESSION_REPLAY_DIVERGED;
+    constexpr int kEarly = KESH_SESSION_REPLAY_CONSUMED;
     const Case cases[] = {
         {"a blank record at a pad sample", SessionInputs().presented(0).pads({}), "p",
-         at12 + "game sampled the pads, recording has 'V'\n"},
+         at12 + "game sampled the pads, recording has 'V'\n", kDiverged},
         {"a blank of the other kind", SessionInputs().elapsed(0).pads({}), "v",
-         at12 + "game serviced a vblank with a different presentation kind, recording has 'E'\n"},
+         at12 + "game serviced a vblank with a different presentation kind, recording has 'E'\n", kDiverged},
         {"a pad record at a blank", SessionInputs().pads({}), "v",
-         at12 + "game serviced a vblank with a different presentation kind, recording has 'P'\n"},
+         at12 + "game serviced a vblank with a different presentation kind, recording has 'P'\n", kDiverged},
         {"a horizontal query at a pad record", SessionInputs().pads({}), "h",
-         "[kesh-native] replay: horizontal query diverged at byte 12\n"},
+         "[kesh-native] replay: horizontal query diverged at byte 12\n", kDiverged},
         {"a blank count of another value", SessionInputs().count(5).pads({}), "c",
-         "[kesh-native] replay: vertical query diverged at byte 12\n"},
+         "[kesh-native] replay: vertical query diverged at byte 12\n", kDiverged},
         {"a switch this build lacks", SessionInputs().switch_change(15, 1).pads({}), "p",
-         "[kesh-native] replay: switch 15 at byte 12 isn't one this build has\n"},
+         "[kesh-native] replay: switch 15 at byte 12 isn't one this build has\n", kDiverged},
         {"a byte that is no tag", SessionInputs().raw({0x01}).pads({}), "p",
-         at12 + "game sampled the pads, recording has '?'\n"},
+         at12 + "game sampled the pads, recording has '?'\n", kDiverged},
         // A pad record cut off by the end is not timing.
-        {"a cut pad record", SessionInputs().raw({'P', 1, 2}), "p", at12 + "game sampled the pads, recording has 'P'\n"},
+        {"a cut pad record", SessionInputs().raw({'P', 1, 2}), "p", at12 + "game sampled the pads, recording has 'P'\n",
+         kDiverged},
         {"later in the run", SessionInputs().pads({}).presented(0).hcount(1).pads({}), "pvc",
-         "[kesh-native] replay: vertical query diverged at byte 86\n"},
-    };
-    for (const Case &c : cases) {
-        ASSERT_EQ(0, start(c.inputs)) << c.name;
-        // Once diverged, the replay does nothing more.
-        EXPECT_EQ(c.said, play(std::string(c.steps) + "pvhc")) << c.name;
-        EXPECT_EQ(KESH_SESSION_REPLAY_DIVERGED, kesh_native_session_replay_state()) << c.name;
-        EXPECT_EQ(1, take_quit_events()) << c.name;
-        kesh_native_session_reset_for_test();
-    }
-}
-
-TEST_F(SessionReplay, OnlyTimingLeftFinishesEarlyInsteadOfDiverging) {
-    struct Case {
-        const char *name;
-        SessionInputs inputs;
-        const char *steps;
-        std::string said;
-    };
-    const Case cases[] = {
+         "[kesh-native] replay: vertical query diverged at byte 86\n", kDiverged},
         {"pads with queries and blanks left", SessionInputs().hcount(1).presented(0).quit(), "p",
-         early("the game sampled the pads", 12)},
-        {"a horizontal query at a blank", SessionInputs().presented(0), "h", early("horizontal timing differs", 12)},
-        {"a blank count of another value", SessionInputs().count(9), "c", early("vertical query timing differs", 12)},
-        {"a blank of the other kind", SessionInputs().elapsed(0), "v", early("frame timing differs", 12)},
-        {"a blank record cut off", SessionInputs().raw({'V', 0, 0}), "v", early("frame timing differs", 12)},
+         early("the game sampled the pads", 12), kEarly},
+        {"a horizontal query at a blank", SessionInputs().presented(0), "h", early("horizontal timing differs", 12),
+         kEarly},
+        {"a blank count of another value, at the end", SessionInputs().count(9), "c",
+         early("vertical query timing differs", 12), kEarly},
+        {"a blank of the other kind, at the end", SessionInputs().elapsed(0), "v", early("frame timing differs", 12),
+         kEarly},
+        {"a blank record cut off", SessionInputs().raw({'V', 0, 0}), "v", early("frame timing differs", 12), kEarly},
         {"after the last pad sample", SessionInputs().pads({}).presented(0).hcount(2), "pvp",
-         early("the game sampled the pads", 86)},
+         early("the game sampled the pads", 86), kEarly},
     };
     for (const Case &c : cases) {
         ASSERT_EQ(0, start(c.inputs)) << c.name;
-        EXPECT_EQ(c.said, play(c.steps)) << c.name;
-        EXPECT_EQ(KESH_SESSION_REPLAY_CONSUMED, kesh_native_session_replay_state()) << c.name;
+        // Once it has ended, the replay does nothing more.
+        EXPECT_EQ(c.said, play(std::string(c.steps) + "pvhc")) << c.name;
+        EXPECT_EQ(c.state, kesh_native_session_replay_state()) << c.name;
         EXPECT_EQ(1, take_quit_events()) << c.name;
         kesh_native_session_reset_for_test();
     }

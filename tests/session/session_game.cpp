@@ -15,10 +15,8 @@
 // replays would start it. It says what it does on standard output, a line at a time.
 #include <SDL3/SDL_events.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 #include "game/src/main/controllers.h"
 #include "game/src/main/main_game.h"
@@ -31,8 +29,11 @@
 #include "src/core/startup.h"
 #include "src/input/pad_library.h"
 #include "src/mods/switches.h"
+#include "tests/support/program_script.h"
 
 namespace {
+
+using kesh::test::say;
 
 struct Script {
     int frames = 3;
@@ -45,36 +46,20 @@ struct Script {
 Script s_script;
 uint8_t s_pads[2][34];
 
-void say(const char *line) {
-    char text[128];
-    const int n = std::snprintf(text, sizeof text, "%s\n", line);
-    (void)!::write(STDOUT_FILENO, text, static_cast<size_t>(n));
-}
-
 Script read_script() {
     Script script;
-    const char *text = std::getenv("KESH_SESSION_GAME");
-    if (text == nullptr) {
-        return script;
-    }
-    char words[512];
-    std::snprintf(words, sizeof words, "%s", text);
-    char *save = nullptr;
-    for (char *word = strtok_r(words, " ", &save); word != nullptr; word = strtok_r(nullptr, " ", &save)) {
-        auto number = [&save] {
-            const char *n = strtok_r(nullptr, " ", &save);
-            return n != nullptr ? std::atoi(n) : 0;
-        };
+    kesh::test::ProgramScript words("KESH_SESSION_GAME");
+    for (const char *word = words.next(); word != nullptr; word = words.next()) {
         if (std::strcmp(word, "frames") == 0) {
-            script.frames = number();
+            script.frames = words.number();
         } else if (std::strcmp(word, "quit") == 0) {
             script.end = Script::kQuit;
         } else if (std::strcmp(word, "stop") == 0) {
             script.end = Script::kStop;
-            script.status = number();
+            script.status = words.number();
         } else if (std::strcmp(word, "exit") == 0) {
             script.end = Script::kExit;
-            script.status = number();
+            script.status = words.number();
         } else if (std::strcmp(word, "field-stop") == 0) {
             script.end = Script::kFieldStop;
         } else if (std::strcmp(word, "crash") == 0) {
@@ -82,7 +67,7 @@ Script read_script() {
         } else if (std::strcmp(word, "one-port") == 0) {
             script.one_port = true;
         } else if (std::strcmp(word, "switch") == 0) {
-            script.switch_on = number();
+            script.switch_on = words.number();
         } else if (std::strcmp(word, "say") == 0) {
             script.say = true;
         }
