@@ -107,6 +107,12 @@ private:
     void run_problem_action(const Action &action);
 
     // Install and verify (install_flow).
+    // Shows the progress page with the job's lines (an empty edition line stays hidden), keeps `done` as
+    // the completion and starts `work` on the task.
+    void run_job(const QString &stage, const QString &subject, const QString &edition,
+                 std::function<void(const Progress &)> work, Action done);
+    // With "Choose another source" (the welcome page) and "Back" (home).
+    void show_source_problem(const ProblemText::Message &message);
     void validate_installation(bool full_check);
     const FileManifest *manifest_for(const ReleaseCatalog::Release &release);
     static void save_snapshot(const FileSnapshot &snapshot, const std::filesystem::path &file);
