@@ -29,6 +29,7 @@
 #include "launcher/core/common/json.h"
 #include "tests/launcher_app/named_widget.h"
 #include "tests/launcher_app/qt_printers.h"
+#include "tests/launcher_app/shown_problem.h"
 #include "tests/launcher_app/window_home.h"
 
 using kesh::launcher::Json;
@@ -40,6 +41,7 @@ using Page = LauncherWindow::Page;
 namespace fs = std::filesystem;
 
 using kesh::test::named;
+using kesh::test::Shown;
 
 namespace {
 
@@ -51,23 +53,6 @@ Json saved_settings(const WindowHome &home) {
     EXPECT_TRUE(document.has_value()) << error;
     return document.value_or(Json());
 }
-
-// What the problem page shows, read back from its widgets.
-struct Shown {
-    QString title, body, details, primary, secondary;
-    bool details_toggle = false;
-
-    explicit Shown(const LauncherWindow &window) {
-        const auto *page = window.findChild<kesh::launcher::ProblemPage *>();
-        title = named<QLabel>(*page, "pageHeading")->text();
-        body = named<QLabel>(*page, "problemBody")->text();
-        details = named<QPlainTextEdit>(*page, "problemDetails")->toPlainText();
-        primary = named<QPushButton>(*page, "problemPrimaryButton")->text();
-        const auto *second = named<QPushButton>(*page, "problemSecondaryButton");
-        secondary = second->isHidden() ? QString() : second->text();
-        details_toggle = !page->findChild<QToolButton *>()->isHidden();
-    }
-};
 
 // Runs `show` and hands the message box it opens to `read` before closing it.
 void read_message_box(const std::function<void()> &show, const std::function<void(QMessageBox &)> &read) {

@@ -1,7 +1,8 @@
 #pragma once
 // A launcher window in this process whose folders all lie in one temporary folder: configuration and
 // data under XDG folders there, the resource folder named by KESH_LAUNCHER_DATA holding a synthetic
-// catalogue, and fake choosers, desktop and process runner.
+// catalogue, and fake choosers, desktop and process runner. The remastered edition is looked for only
+// in the Steam folder there (KESH_STEAM_ROOT), which is empty unless a test fills it.
 
 #include <QCoreApplication>
 #include <filesystem>
@@ -23,7 +24,8 @@ public:
     WindowHome()
         : config_("XDG_CONFIG_HOME", (dir_ / "config").c_str()),
           data_("XDG_DATA_HOME", (dir_ / "data").c_str()),
-          resources_("KESH_LAUNCHER_DATA", (dir_ / "resources").c_str()) {
+          resources_("KESH_LAUNCHER_DATA", (dir_ / "resources").c_str()),
+          steam_("KESH_STEAM_ROOT", (dir_ / "steam").c_str()) {
         test_application();
         // The folders are named after the application, as the launcher names itself.
         QCoreApplication::setApplicationName(QString::fromLatin1(kesh::launcher::AppPaths::application_name));
@@ -31,7 +33,9 @@ public:
 
     kesh::launcher::AppPaths paths() const { return kesh::launcher::AppPaths::for_program(dir_ / "program"); }
     std::filesystem::path settings_file() const { return paths().settings_file(); }
+    std::filesystem::path root() const { return dir_.path(); }
     std::filesystem::path resources() const { return dir_ / "resources"; }
+    std::filesystem::path steam_root() const { return dir_ / "steam"; }
     void write_catalog() const { write_edition_catalog(resources()); }
     void write_settings(const std::string &json) const { write_file(settings_file(), json); }
 
@@ -49,6 +53,7 @@ private:
     ScopedEnv config_;
     ScopedEnv data_;
     ScopedEnv resources_;
+    ScopedEnv steam_;
 };
 
 }  // namespace kesh::test
