@@ -1,12 +1,16 @@
 // The main window at its initial size on each of its five pages and with the release notes over a
-// page, in the light and the dark scheme, written to the build folder's "screenshots" for a person to
-// look at. The pages are filled through their own operations with what a user would see there.
+// page, and the game files dialog over it, in the light and the dark scheme, written to the build
+// folder's "screenshots" for a person to look at. The pages and the dialog are filled through their own
+// operations with what a user would see there.
 
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <memory>
 
+#include "launcher/app/dialogs/game_files_dialog.h"
 #include "launcher/app/pages/problem_page.h"
 #include "launcher/app/pages/problem_text.h"
 #include "launcher/app/pages/progress_page.h"
@@ -65,18 +69,24 @@ void open_notes(LauncherWindow &window, QStackedWidget &stack) {
     panel->raise();
 }
 
+// Past the notice, in English and the given scheme, over the synthetic catalogue.
+std::unique_ptr<LauncherWindow> started_window(WindowHome &home, const char *scheme) {
+    home.write_catalog();
+    home.write_settings(std::string(R"({"ownership_notice_acknowledged": true, "language": "en", "theme": ")") +
+                        scheme + "\"}");
+    std::unique_ptr<LauncherWindow> window = home.window();
+    window->start();
+    return window;
+}
+
 }  // namespace
 
 TEST(WindowScreenshots, EveryPageAndTheReleaseNotesInBothSchemes) {
     for (const char *scheme : {"light", "dark"}) {
         SCOPED_TRACE(scheme);
         WindowHome home;
-        home.write_catalog();
-        home.write_settings(std::string(R"({"ownership_notice_acknowledged": true, "language": "en", "theme": ")") +
-                            scheme + "\"}");
         const kesh::test::QtMessages messages;
-        auto window = home.window();
-        window->start();
+        const std::unique_ptr<LauncherWindow> window = started_window(home, scheme);
         ASSERT_EQ(std::string(scheme) == "dark", kesh::launcher::Theme::is_dark());
         auto *stack = window->findChild<QStackedWidget *>();
         kesh::launcher::ReleaseCatalog catalog;
@@ -126,6 +136,30 @@ TEST(WindowScreenshots, EveryPageAndTheReleaseNotesInBothSchemes) {
                       image.size());
             ASSERT_TRUE(image.save(kesh::test::screenshot_path(QStringLiteral("window-%1-%2").arg(shot.name, scheme))));
         }
+        EXPECT_TRUE(messages.list().isEmpty()) << messages.text();
+    }
+}
+
+TEST(WindowScreenshots, TheGameFilesDialogInBothSchemes) {
+    for (const char *scheme : {"light", "dark"}) {
+        SCOPED_TRACE(scheme);
+        WindowHome home;
+        const kesh::test::QtMessages messages;
+        const std::unique_ptr<LauncherWindow> window = started_window(home, scheme);
+        kesh::launcher::GameFilesDialog dialog(
+            {{QStringLiteral("us"), QStringLiteral("Selvane NTSC-U edition"),
+              QStringLiteral("/home/player/.local/share/kesh-native/games/us/3f786850e387550fdab836ed7e6dc881de23001b/"
+                             "1734567890-0a3f9c/data")},
+             {QStringLiteral("jp"), QStringLiteral("Selvane NTSC-J edition"), QString()}},
+            QStringLiteral("us"), QStringLiteral("/home/player/.local/share/kesh-native/games"), false, window.get());
+        dialog.set_remaster(true, QString(ui_text::remaster_found)
+                                      .arg(QStringLiteral("/home/player/.local/share/Steam/steamapps/common/Selvane")));
+        dialog.show();
+        QApplication::processEvents();
+        EXPECT_GE(dialog.width(), kesh::launcher::GameFilesDialog::minimum_width);
+        EXPECT_GE(dialog.height(), dialog.layout()->totalHeightForWidth(dialog.width())) << "nothing is cut off";
+        const QImage image = dialog.grab().toImage();
+        ASSERT_TRUE(image.save(kesh::test::screenshot_path(QStringLiteral("game-files-%1").arg(scheme))));
         EXPECT_TRUE(messages.list().isEmpty()) << messages.text();
     }
 }
