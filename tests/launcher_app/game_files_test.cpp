@@ -198,6 +198,11 @@ TEST(GameFilesFlow, WhileAGameRunsTheEditionCannotChangeButItsFilesCanBeShown) {
                 EXPECT_EQ(!running, edition_widget<QPushButton>(dialog, GameFilesDialog::set_up_name(id))->isEnabled());
             }
             EXPECT_TRUE(named<QPushButton>(dialog, "verifySelectedButton")->isEnabled());
+            if (running) {
+                // Even asked, the window does not switch the edition under a running game.
+                emit dialog.version_chosen(QStringLiteral("us"));
+                EXPECT_EQ("jp", scene.saved().active_installation->release_id);
+            }
             button(dialog, "Show files")->click();  // the first row's: the NTSC-J edition
             EXPECT_EQ(QStringList{text(shelf().jp.tree)}, scene.home.fakes.desktop->folders);
             button(dialog, "Change folder...")->click();

@@ -145,6 +145,29 @@ TEST(InstallFlow, AGameFolderIsUsedWhereItStands) {
     EXPECT_EQ(fs::path(), saved.last_image_directory);
 }
 
+TEST(InstallFlow, SettingAnEditionUpAgainFromItsDiscReplacesItsRecordAndMakesItActive) {
+    InstallScene scene;
+    scene.set_up_both(shelf().us);
+    scene.start();
+    scene.finish();
+    ASSERT_EQ(Page::Ready, scene.page());
+    scene.in_game_files([](GameFilesDialog &dialog) {
+        named<QPushButton>(dialog, GameFilesDialog::set_up_name(QStringLiteral("jp")).toLatin1())->click();
+    });
+    ASSERT_EQ(Page::Welcome, scene.page());
+
+    scene.pick_image(shelf().jp_cue);  // the edition being set up
+    scene.finish();
+    ASSERT_EQ(Page::Ready, scene.page());
+    const LauncherSettings saved = scene.saved();
+    ASSERT_EQ(2u, saved.installations.size());
+    const Installation &jp = saved.installations.at("jp");
+    EXPECT_EQ(Installation::Kind::Managed, jp.kind);
+    EXPECT_TRUE(under(jp.data_path, scene.games_root())) << jp.data_path;
+    EXPECT_EQ(jp, saved.active_installation);
+    EXPECT_EQ(kesh::test::external_installation(shelf().us), saved.installations.at("us"));
+}
+
 TEST(InstallFlow, TheStartUpCheckHashesOnlyWhatItsSnapshotCannotVouchFor) {
     const struct {
         const char *name;
