@@ -1,5 +1,6 @@
 // Stand-in for the remaster until its discovery and assets are built: no remastered edition is
-// ever found, and its switches and text language are only stored.
+// ever found, and its switches and text language are only stored. The stand-ins of its drawing, which the
+// draw hooks call, are made from src/gpu/draw_hooks.tsv at build time.
 #include "src/remaster/remaster.h"
 
 namespace {

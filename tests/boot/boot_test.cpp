@@ -8,7 +8,7 @@
 #include "src/core/overlay.h"
 #include "src/core/resident_loader.h"
 #include "src/core/unit.h"
-#include "src/gpu/graphics.h"
+#include "src/gpu/graphics_boundary.h"
 #include "tests/support/bytes.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"

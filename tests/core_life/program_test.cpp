@@ -38,7 +38,9 @@ protected:
         options.working_directory = dir_.path();
         options.env_set = {{"KESH_FAKE_GAME", script}, {"KESH_REPORT_PREFIX", prefix_}, {"XDG_DATA_HOME", data_}};
         options.env_unset = {"KESH_DISC_PATH", "KESH_RECORD"};
-        return run_program(program, args, options);
+        ProgramResult result = run_program(program, args, options);
+        result.out = kesh::test::without_graphics_start_lines(result.out);
+        return result;
     }
     std::string system_report() const { return read_text(prefix_ + "-system.txt"); }
     std::string crash_report() const { return read_text(prefix_ + "-crash.txt"); }

@@ -19,6 +19,7 @@
 #include "src/field/field_run.h"
 #include "src/gpu/draw_hooks.h"
 #include "src/gpu/graphics.h"
+#include "src/gpu/graphics_boundary.h"
 #include "src/gpu/widescreen.h"
 #include "src/mods/mods.h"
 #include "src/movie/movie.h"
@@ -177,7 +178,7 @@ void kesh_sound_upload_bank(const void *bank, int32_t wait) {
 }
 
 // The graphics boundary and the title's frame calls; the environments and tables are the library's own.
-int kesh_graphics_copy(RECT *area, int x, int y) {
+int kesh_graphics_copy(const RECT *area, int x, int y) {
     g.graphics.push_back("copy " + rect_text(*area) + " to " + std::to_string(x) + " " + std::to_string(y));
     return 0;
 }

@@ -33,7 +33,9 @@ protected:
         if (!replay.empty()) {
             options.env_set.emplace_back("KESH_SESSION_REPLAY", replay.string());
         }
-        return run_program(built_program("session_game"), {}, options);
+        ProgramResult result = run_program(built_program("session_game"), {}, options);
+        result.out = without_graphics_start_lines(result.out);
+        return result;
     }
 
     // Records `script` and returns the recording's decoded records, and its bytes in `bytes`.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <regex>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -155,6 +156,11 @@ std::filesystem::path built_program(const std::string &name) {
         }
     }
     throw std::runtime_error("no built program named " + name);
+}
+
+std::string without_graphics_start_lines(const std::string &out) {
+    static const std::regex start_line("ResetGraph:jtb=0x[0-9a-f]+,env=0x[0-9a-f]+\n");
+    return std::regex_replace(out, start_line, "");
 }
 
 std::filesystem::path source_dir() { return KESH_SOURCE_DIR; }

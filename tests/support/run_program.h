@@ -29,6 +29,11 @@ struct ProgramOptions {
 ProgramResult run_program(const std::filesystem::path &program, const std::vector<std::string> &args,
                           const ProgramOptions &options = {});
 
+// A game program's standard output without the line the graphics library writes at every start of graphics
+// ("ResetGraph:jtb=...,env=...", as the console's did); it comes out wherever the stream is next flushed, so a
+// test of what the program printed reads past it.
+std::string without_graphics_start_lines(const std::string &out);
+
 // A program of this build, by name (bin/, tests/ or bench/ of the build folder).
 std::filesystem::path built_program(const std::string &name);
 

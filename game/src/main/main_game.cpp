@@ -17,7 +17,7 @@
 #include "src/core/game_loop.h"
 #include "src/core/overlay.h"
 #include "src/core/random.h"
-#include "src/gpu/graphics.h"
+#include "src/gpu/graphics_boundary.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "src/core/game_loop.h"
 #include "src/core/overlay_hooks.h"
 #include "src/gpu/draw_hooks.h"
-#include "src/gpu/graphics.h"
+#include "src/gpu/graphics_boundary.h"
 #include "src/gpu/widescreen.h"
 
 TransitionFrame g_transition_frames[2];
