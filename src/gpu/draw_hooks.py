@@ -167,12 +167,6 @@ def main(argv):
     rows = read_rows(table)
     name = table.rsplit("/", 1)[-1]
     text = "\n".join([f"// Made by draw_hooks.py from {name}; edit that, not this."] + WRITERS[kind](rows)) + "\n"
-    try:
-        with open(output, encoding="ascii") as f:
-            if f.read() == text:
-                return 0
-    except OSError:
-        pass
     with open(output, "w", encoding="ascii") as f:
         f.write(text)
     return 0
