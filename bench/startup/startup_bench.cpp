@@ -12,7 +12,10 @@
 #include <unistd.h>
 
 #include "bench/startup/boot.h"
+#include "generated/units/slus_globals.h"
 #include "src/core/game.h"
+#include "tests/support/resident_exe.h"
+#include "tests/support/temp_dir.h"
 
 extern char **environ;
 
@@ -24,11 +27,23 @@ long long monotonic_ns() {
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
+// Start-up reads the resident program from the disc folder: one with only that file, for both benchmarks
+// and the programs they start.
+void use_synthetic_disc() {
+    static const kesh::test::TempDir disc;
+    static const bool written = [] {
+        kesh::test::write_resident_exe(disc.path(), kesh_unit_slus);
+        return setenv("KESH_DISC_PATH", disc.str().c_str(), 1) == 0;
+    }();
+    (void)written;
+}
+
 std::filesystem::path beside_this_program(const char *name) {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path() / name;
 }
 
 void BM_StartupToFirstHostStep(benchmark::State &state) {
+    use_synthetic_disc();
     const std::string program = beside_this_program("startup_game").string();
     char folder[] = "/tmp/kesh-bench-startup-XXXXXX";
     if (mkdtemp(folder) == nullptr) {
@@ -72,6 +87,7 @@ void BM_StartupToFirstHostStep(benchmark::State &state) {
 BENCHMARK(BM_StartupToFirstHostStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
 void BM_EmptyHostStep(benchmark::State &state) {
+    use_synthetic_disc();
     static const int started = kesh_native_game_initialize(nullptr);
     if (started != 0) {
         state.SkipWithError("the game did not start");

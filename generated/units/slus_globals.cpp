@@ -16,7 +16,8 @@ static_assert(sizeof(std::declval<TeskChannelState &>().key_map) == 8, "TeskChan
 static_assert(sizeof(std::declval<TeskChannelState &>().pitch_lfo_cursor) == 8, "TeskChannelState.pitch_lfo_cursor is native-sized");
 static_assert(sizeof(std::declval<TeskChannelState &>().volume_lfo_cursor) == 8, "TeskChannelState.volume_lfo_cursor is native-sized");
 static_assert(sizeof(std::declval<TeskChannelState &>().pan_lfo_cursor) == 8, "TeskChannelState.pan_lfo_cursor is native-sized");
-static_assert(sizeof(std::declval<TeskChannelState &>().scalar_state) == 240, "TeskChannelState.scalar_state is 240 bytes");
+static_assert(offsetof(TeskChannelState, tail_scalars) + sizeof(std::declval<TeskChannelState &>().tail_scalars) - offsetof(TeskChannelState, head_scalars) == 240,
+    "TeskChannelState.head_scalars to tail_scalars are 240 contiguous bytes");
 static_assert(sizeof(TeskSongState) == 128, "TeskSongState is 128 native bytes");
 static_assert(sizeof(std::declval<TeskSongState &>().head_state) == 44, "TeskSongState.head_state is 44 bytes");
 static_assert(sizeof(std::declval<TeskSongState &>().song_data) == 8, "TeskSongState.song_data is native-sized");
@@ -31,7 +32,8 @@ static_assert(sizeof(std::declval<TeskXaSource &>().source_state) == 44, "TeskXa
 static_assert(sizeof(TeskXaTracker) == 112, "TeskXaTracker is 112 native bytes");
 static_assert(sizeof(std::declval<TeskXaTracker &>().data_cursor) == 8, "TeskXaTracker.data_cursor is native-sized");
 static_assert(sizeof(std::declval<TeskXaTracker &>().loop_cursor) == 8, "TeskXaTracker.loop_cursor is native-sized");
-static_assert(sizeof(std::declval<TeskXaTracker &>().scalar_state) == 36, "TeskXaTracker.scalar_state is 36 bytes");
+static_assert(offsetof(TeskXaTracker, scalar_state) + sizeof(std::declval<TeskXaTracker &>().scalar_state) - offsetof(TeskXaTracker, flags) == 36,
+    "TeskXaTracker.flags to scalar_state are 36 contiguous bytes");
 static_assert(sizeof(std::declval<TeskXaTracker &>().source) == 56, "TeskXaTracker.source holds 1 TeskXaSource");
 
 // Native objects.
@@ -41,14 +43,14 @@ uint32_t g_game_state;
 alignas(8) unsigned char kesh_unit_storage_g_field_force_two_primitives[4] __asm__("g_field_force_two_primitives");
 alignas(8) unsigned char kesh_unit_storage_g_field_marker_overlay_enabled[8] __asm__("g_field_marker_overlay_enabled");
 alignas(8) unsigned char kesh_unit_storage_g_tesk_irq_timing[16] __asm__("g_tesk_irq_timing");
-alignas(8) unsigned char kesh_unit_storage_g_tesk_spu_zero_primer[64] __asm__("g_tesk_spu_zero_primer");
+uint8_t g_tesk_spu_zero_primer[64];
 alignas(8) unsigned char kesh_unit_storage_g_tesk_opcode_len_table[96] __asm__("g_tesk_opcode_len_table");
 alignas(8) unsigned char kesh_unit_storage_g_tesk_opcode_len_table_ext[32] __asm__("g_tesk_opcode_len_table_ext");
 alignas(8) unsigned char kesh_unit_storage_g_tesk_note_duration_table[24] __asm__("g_tesk_note_duration_table");
 alignas(8) unsigned char kesh_unit_storage_g_tesk_silent_sequence[4] __asm__("g_tesk_silent_sequence");
 alignas(8) unsigned char kesh_unit_storage_g_tesk_pitch_table[48] __asm__("g_tesk_pitch_table");
 alignas(8) unsigned char kesh_unit_storage_g_tesk_pitch_jitter_table[256] __asm__("g_tesk_pitch_jitter_table");
-alignas(8) unsigned char kesh_unit_storage_g_tesk_pan_gain_table[512] __asm__("g_tesk_pan_gain_table");
+int16_t g_tesk_pan_gain_table[256];
 void *kesh_unit_storage_g_tesk_lfo_waveforms[16] __asm__("g_tesk_lfo_waveforms");
 KeshUnitCode kesh_unit_storage_g_tesk_command_handlers[256] __asm__("g_tesk_command_handlers");
 KeshUnitCode kesh_unit_storage_g_tesk_opcode_handlers[96] __asm__("g_tesk_opcode_handlers");
@@ -104,20 +106,22 @@ alignas(8) unsigned char kesh_unit_storage_g_tesk_xa_program_staging[80] __asm__
 alignas(8) unsigned char kesh_unit_storage_g_tesk_voice_allocations[192] __asm__("g_tesk_voice_allocations");
 TeskSongState g_tesk_seq_master_state;
 TeskSongState g_tesk_suspended_song;
-alignas(8) unsigned char kesh_unit_storage_g_tesk_articulation_slots[4096] __asm__("g_tesk_articulation_slots");
+TeskArticulation g_tesk_articulation_slots[256];
 TeskCommandParam g_tesk_dispatch_params[6];
-alignas(8) unsigned char kesh_unit_storage_g_tesk_spu_malloc_table[40] __asm__("g_tesk_spu_malloc_table");
+tagSpuMalloc g_tesk_spu_malloc_table[5];
 alignas(8) unsigned char kesh_unit_storage_g_tesk_bank_slot_keys[24] __asm__("g_tesk_bank_slot_keys");
 TeskCommandParam g_tesk_seq_sfx_params[8];
-alignas(8) unsigned char kesh_unit_storage_g_tesk_bank_staging[64] __asm__("g_tesk_bank_staging");
-alignas(8) unsigned char kesh_unit_storage_g_tesk_sfx_control[44] __asm__("g_tesk_sfx_control");
+TeskBankHeader g_tesk_bank_staging;
+SfxControl g_tesk_sfx_control;
 TeskCommandParam g_tesk_cmd_params[8];
 TeskChannelState g_tesk_suspended_channels[32];
-alignas(8) unsigned char kesh_unit_storage_g_tesk_driver_flags[12] __asm__("g_tesk_driver_flags");
+TeskDriverFlags g_tesk_driver_flags;
 TeskXaTracker g_tesk_xa_tracker;
 void *kesh_unit_storage_g_tesk_voice_owners[24] __asm__("g_tesk_voice_owners");
 alignas(8) unsigned char kesh_unit_storage_g_tesk_effect_voice_masks[12] __asm__("g_tesk_effect_voice_masks");
 static_assert(sizeof(g_game_state) == 4, "g_game_state is 4 native bytes");
+static_assert(sizeof(g_tesk_spu_zero_primer) == 64, "g_tesk_spu_zero_primer is 64 native bytes");
+static_assert(sizeof(g_tesk_pan_gain_table) == 512, "g_tesk_pan_gain_table is 512 native bytes");
 static_assert(sizeof(g_field_entry_scene) == 4, "g_field_entry_scene is 4 native bytes");
 static_assert(sizeof(g_previous_game_state) == 4, "g_previous_game_state is 4 native bytes");
 static_assert(sizeof(g_game_diagnostic_status) == 2, "g_game_diagnostic_status is 2 native bytes");
@@ -128,10 +132,15 @@ static_assert(sizeof(g_tesk_seq_channels) == 10240, "g_tesk_seq_channels is 1024
 static_assert(sizeof(g_sfx_channels) == 3840, "g_sfx_channels is 3840 native bytes");
 static_assert(sizeof(g_tesk_seq_master_state) == 128, "g_tesk_seq_master_state is 128 native bytes");
 static_assert(sizeof(g_tesk_suspended_song) == 128, "g_tesk_suspended_song is 128 native bytes");
+static_assert(sizeof(g_tesk_articulation_slots) == 4096, "g_tesk_articulation_slots is 4096 native bytes");
 static_assert(sizeof(g_tesk_dispatch_params) == 48, "g_tesk_dispatch_params is 48 native bytes");
+static_assert(sizeof(g_tesk_spu_malloc_table) == 40, "g_tesk_spu_malloc_table is 40 native bytes");
 static_assert(sizeof(g_tesk_seq_sfx_params) == 64, "g_tesk_seq_sfx_params is 64 native bytes");
+static_assert(sizeof(g_tesk_bank_staging) == 64, "g_tesk_bank_staging is 64 native bytes");
+static_assert(sizeof(g_tesk_sfx_control) == 44, "g_tesk_sfx_control is 44 native bytes");
 static_assert(sizeof(g_tesk_cmd_params) == 64, "g_tesk_cmd_params is 64 native bytes");
 static_assert(sizeof(g_tesk_suspended_channels) == 10240, "g_tesk_suspended_channels is 10240 native bytes");
+static_assert(sizeof(g_tesk_driver_flags) == 12, "g_tesk_driver_flags is 12 native bytes");
 static_assert(sizeof(g_tesk_xa_tracker) == 112, "g_tesk_xa_tracker is 112 native bytes");
 
 // Native counterparts whose code is not built yet: each stops the game, naming itself, when called.
@@ -204,11 +213,11 @@ void encode_g_tesk_irq_timing(uint8_t *destination) {
 }
 
 void decode_g_tesk_spu_zero_primer(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_tesk_spu_zero_primer), source, 64);
+    std::memcpy(static_cast<void *>(&g_tesk_spu_zero_primer), source, 64);
 }
 
 void encode_g_tesk_spu_zero_primer(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_tesk_spu_zero_primer), 64);
+    std::memcpy(destination, static_cast<void *>(&g_tesk_spu_zero_primer), 64);
 }
 
 void decode_g_tesk_opcode_len_table(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -260,11 +269,11 @@ void encode_g_tesk_pitch_jitter_table(uint8_t *destination) {
 }
 
 void decode_g_tesk_pan_gain_table(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_tesk_pan_gain_table), source, 512);
+    std::memcpy(static_cast<void *>(&g_tesk_pan_gain_table), source, 512);
 }
 
 void encode_g_tesk_pan_gain_table(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_tesk_pan_gain_table), 512);
+    std::memcpy(destination, static_cast<void *>(&g_tesk_pan_gain_table), 512);
 }
 
 void decode_g_tesk_lfo_waveforms(const uint8_t *source, KeshUnitDecodeContext *context) {
@@ -578,14 +587,14 @@ const KeshUnitGlobal globals[] = {
     {"g_field_force_two_primitives", 0x800353B4, 4, static_cast<void *>(&kesh_unit_storage_g_field_force_two_primitives), 4, 1, 0, 0, decode_g_field_force_two_primitives, encode_g_field_force_two_primitives},
     {"g_field_marker_overlay_enabled", 0x800353B8, 8, static_cast<void *>(&kesh_unit_storage_g_field_marker_overlay_enabled), 8, 1, 0, 0, decode_g_field_marker_overlay_enabled, encode_g_field_marker_overlay_enabled},
     {"g_tesk_irq_timing", 0x8003D2CC, 16, static_cast<void *>(&kesh_unit_storage_g_tesk_irq_timing), 16, 1, 0, 0, decode_g_tesk_irq_timing, encode_g_tesk_irq_timing},
-    {"g_tesk_spu_zero_primer", 0x8003D2DC, 64, static_cast<void *>(&kesh_unit_storage_g_tesk_spu_zero_primer), 64, 1, 0, 0, decode_g_tesk_spu_zero_primer, encode_g_tesk_spu_zero_primer},
+    {"g_tesk_spu_zero_primer", 0x8003D2DC, 64, static_cast<void *>(&g_tesk_spu_zero_primer), 64, 1, 0, 0, decode_g_tesk_spu_zero_primer, encode_g_tesk_spu_zero_primer},
     {"g_tesk_opcode_len_table", 0x8003D31C, 96, static_cast<void *>(&kesh_unit_storage_g_tesk_opcode_len_table), 96, 1, 0, 0, decode_g_tesk_opcode_len_table, encode_g_tesk_opcode_len_table},
     {"g_tesk_opcode_len_table_ext", 0x8003D37C, 32, static_cast<void *>(&kesh_unit_storage_g_tesk_opcode_len_table_ext), 32, 1, 0, 0, decode_g_tesk_opcode_len_table_ext, encode_g_tesk_opcode_len_table_ext},
     {"g_tesk_note_duration_table", 0x8003D39C, 24, static_cast<void *>(&kesh_unit_storage_g_tesk_note_duration_table), 24, 1, 0, 0, decode_g_tesk_note_duration_table, encode_g_tesk_note_duration_table},
     {"g_tesk_silent_sequence", 0x8003D3B4, 4, static_cast<void *>(&kesh_unit_storage_g_tesk_silent_sequence), 4, 1, 0, 0, decode_g_tesk_silent_sequence, encode_g_tesk_silent_sequence},
     {"g_tesk_pitch_table", 0x8003D3B8, 48, static_cast<void *>(&kesh_unit_storage_g_tesk_pitch_table), 48, 1, 0, 0, decode_g_tesk_pitch_table, encode_g_tesk_pitch_table},
     {"g_tesk_pitch_jitter_table", 0x8003D3E8, 256, static_cast<void *>(&kesh_unit_storage_g_tesk_pitch_jitter_table), 256, 1, 0, 0, decode_g_tesk_pitch_jitter_table, encode_g_tesk_pitch_jitter_table},
-    {"g_tesk_pan_gain_table", 0x8003D4E8, 512, static_cast<void *>(&kesh_unit_storage_g_tesk_pan_gain_table), 512, 1, 0, 0, decode_g_tesk_pan_gain_table, encode_g_tesk_pan_gain_table},
+    {"g_tesk_pan_gain_table", 0x8003D4E8, 512, static_cast<void *>(&g_tesk_pan_gain_table), 512, 1, 0, 0, decode_g_tesk_pan_gain_table, encode_g_tesk_pan_gain_table},
     {"g_tesk_lfo_waveforms", 0x8003DEEC, 64, static_cast<void *>(&kesh_unit_storage_g_tesk_lfo_waveforms), 128, 0, 4, 8, decode_g_tesk_lfo_waveforms, encode_g_tesk_lfo_waveforms},
     {"g_tesk_command_handlers", 0x8003DF4C, 1024, static_cast<void *>(&kesh_unit_storage_g_tesk_command_handlers), 2048, 0, 4, 8, decode_g_tesk_command_handlers, encode_g_tesk_command_handlers},
     {"g_tesk_opcode_handlers", 0x8003E9FC, 384, static_cast<void *>(&kesh_unit_storage_g_tesk_opcode_handlers), 768, 0, 4, 8, decode_g_tesk_opcode_handlers, encode_g_tesk_opcode_handlers},
@@ -641,16 +650,16 @@ const KeshUnitGlobal globals[] = {
     {"g_tesk_voice_allocations", 0x8004C308, 192, static_cast<void *>(&kesh_unit_storage_g_tesk_voice_allocations), 192, 1, 0, 0, nullptr, nullptr},
     {"g_tesk_seq_master_state", 0x8004C3C8, 112, static_cast<void *>(&g_tesk_seq_master_state), 128, 0, 0, 0, nullptr, nullptr},
     {"g_tesk_suspended_song", 0x8004C438, 112, static_cast<void *>(&g_tesk_suspended_song), 128, 0, 0, 0, nullptr, nullptr},
-    {"g_tesk_articulation_slots", 0x8004C4A8, 4096, static_cast<void *>(&kesh_unit_storage_g_tesk_articulation_slots), 4096, 1, 0, 0, nullptr, nullptr},
+    {"g_tesk_articulation_slots", 0x8004C4A8, 4096, static_cast<void *>(&g_tesk_articulation_slots), 4096, 1, 0, 0, nullptr, nullptr},
     {"g_tesk_dispatch_params", 0x8004D4A8, 24, static_cast<void *>(&g_tesk_dispatch_params), 48, 0, 4, 8, nullptr, nullptr},
-    {"g_tesk_spu_malloc_table", 0x8004D4C8, 40, static_cast<void *>(&kesh_unit_storage_g_tesk_spu_malloc_table), 40, 1, 0, 0, nullptr, nullptr},
+    {"g_tesk_spu_malloc_table", 0x8004D4C8, 40, static_cast<void *>(&g_tesk_spu_malloc_table), 40, 1, 0, 0, nullptr, nullptr},
     {"g_tesk_bank_slot_keys", 0x8004D4F0, 24, static_cast<void *>(&kesh_unit_storage_g_tesk_bank_slot_keys), 24, 1, 0, 0, nullptr, nullptr},
     {"g_tesk_seq_sfx_params", 0x8004D508, 32, static_cast<void *>(&g_tesk_seq_sfx_params), 64, 0, 4, 8, nullptr, nullptr},
-    {"g_tesk_bank_staging", 0x8004D528, 64, static_cast<void *>(&kesh_unit_storage_g_tesk_bank_staging), 64, 1, 0, 0, nullptr, nullptr},
-    {"g_tesk_sfx_control", 0x8004D568, 44, static_cast<void *>(&kesh_unit_storage_g_tesk_sfx_control), 44, 1, 0, 0, nullptr, nullptr},
+    {"g_tesk_bank_staging", 0x8004D528, 64, static_cast<void *>(&g_tesk_bank_staging), 64, 1, 0, 0, nullptr, nullptr},
+    {"g_tesk_sfx_control", 0x8004D568, 44, static_cast<void *>(&g_tesk_sfx_control), 44, 1, 0, 0, nullptr, nullptr},
     {"g_tesk_cmd_params", 0x8004D598, 32, static_cast<void *>(&g_tesk_cmd_params), 64, 0, 4, 8, nullptr, nullptr},
     {"g_tesk_suspended_channels", 0x8004D5B8, 8960, static_cast<void *>(&g_tesk_suspended_channels), 10240, 0, 280, 320, nullptr, nullptr},
-    {"g_tesk_driver_flags", 0x8004F8B8, 12, static_cast<void *>(&kesh_unit_storage_g_tesk_driver_flags), 12, 1, 0, 0, nullptr, nullptr},
+    {"g_tesk_driver_flags", 0x8004F8B8, 12, static_cast<void *>(&g_tesk_driver_flags), 12, 1, 0, 0, nullptr, nullptr},
     {"g_tesk_xa_tracker", 0x8004F8C8, 92, static_cast<void *>(&g_tesk_xa_tracker), 112, 0, 0, 0, nullptr, nullptr},
     {"g_tesk_voice_owners", 0x8004F928, 96, static_cast<void *>(&kesh_unit_storage_g_tesk_voice_owners), 192, 0, 4, 8, nullptr, nullptr},
     {"g_tesk_effect_voice_masks", 0x8004F998, 12, static_cast<void *>(&kesh_unit_storage_g_tesk_effect_voice_masks), 12, 1, 0, 0, nullptr, nullptr},

@@ -9,6 +9,11 @@ void kesh_native_remaster_start_music();
 int kesh_native_remaster_found();
 const char *kesh_native_remaster_root();
 
+// The game is about to play an effect from this data block: the remaster's effect mixer queues its own
+// sound for a block it knows. And one stop or release of the game's effects, which the mixer counts.
+void kesh_remaster_effects_data(const void *effects);
+void kesh_remaster_effects_stopped();
+
 // Open and close the remaster's high-definition name-entry layout around the name-entry screen.
 void kesh_remaster_gname_begin();
 void kesh_remaster_gname_end();

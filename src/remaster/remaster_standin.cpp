@@ -1,6 +1,6 @@
 // Stand-in for the remaster until its discovery and assets are built: no remastered edition is
-// ever found, and its switches and text language are only stored. The stand-ins of its drawing, which the
-// draw hooks call, are made from src/gpu/draw_hooks.tsv at build time.
+// ever found, no remastered effect plays, and its switches and text language are only stored. The stand-ins
+// of its drawing, which the draw hooks call, are made from src/gpu/draw_hooks.tsv at build time.
 #include "src/remaster/remaster.h"
 
 namespace {
@@ -15,6 +15,10 @@ void kesh_native_remaster_start_music() {}
 int kesh_native_remaster_found() { return 0; }
 
 const char *kesh_native_remaster_root() { return ""; }
+
+void kesh_remaster_effects_data(const void *) {}
+
+void kesh_remaster_effects_stopped() {}
 
 void kesh_remaster_gname_begin() {}
 

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "generated/units/slus_globals.h"
 #include "tests/core_life/report_text.h"
 #include "tests/support/bytes.h"
+#include "tests/support/resident_exe.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -25,6 +27,7 @@ using kesh::test::read_text;
 using kesh::test::run_program;
 using kesh::test::TempDir;
 using kesh::test::write_file;
+using kesh::test::write_resident_exe;
 
 namespace {
 
@@ -49,7 +52,14 @@ protected:
     std::string prefix_ = dir_.str() + "/reports/run";
     std::string data_ = dir_.str() + "/data";
 
-    void SetUp() override { std::filesystem::create_directories(dir_.path() / "reports"); }
+    // Start-up reads the resident program from the disc folder ("disc" in the working folder).
+    void SetUp() override {
+        std::filesystem::create_directories(dir_.path() / "reports");
+        write_resident_exe(dir_.path() / "disc", kesh_unit_slus);
+    }
+    static std::string resident_size() {
+        return std::to_string(kesh::test::resident_exe(kesh_unit_slus).bytes().size()) + " bytes";
+    }
 };
 
 }  // namespace
@@ -109,6 +119,17 @@ TEST_F(Program, AConsoleLayerRoutineThatGivesUpStopsThroughTheHostsStopPath) {
     }
 }
 
+TEST_F(Program, WithoutTheResidentProgramStartUpFails) {
+    std::filesystem::remove(dir_.path() / "disc" / "SLPS_033.82");
+    const ProgramResult r = run("frames 1 quit");
+    ASSERT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(1, r.exit_status);
+    EXPECT_EQ("controllers up\ncontrollers down\n", r.out) << "the game never boots";
+    const std::string lines = "[kesh-native] Unable to open resident executable: disc/SLPS_033.82\n"
+                              "[kesh-native] TESK/SPU initialization failed.\n";
+    EXPECT_NE(std::string::npos, r.err.find(lines)) << r.err;
+}
+
 TEST_F(Program, ABadDiscRootIsAnError) {
     const ProgramResult r = run("", {""});
     ASSERT_TRUE(r.exited);
@@ -117,15 +138,17 @@ TEST_F(Program, ABadDiscRootIsAnError) {
 }
 
 TEST_F(Program, EveryRunWritesTheSystemReport) {
-    write_file(dir_.path() / "disc" / "SLPS_033.82", std::string(5, 'x'));
     struct Case {
         std::vector<std::string> args;
         Lines disc;
     };
     const std::string elsewhere = dir_.str() + "/elsewhere";
+    write_resident_exe(elsewhere, kesh_unit_slus);
+    write_file(std::filesystem::path(elsewhere) / "BIN" / "TITLE.BIN", std::string(7, 'x'));
     const Case cases[] = {
-        {{}, {"root: the default (disc)", "SLPS_033.82: 5 bytes", "BIN/FIELD.BIN: missing", "BIN/TITLE.BIN: missing"}},
-        {{elsewhere}, {"root: " + elsewhere, "SLPS_033.82: missing", "BIN/FIELD.BIN: missing", "BIN/TITLE.BIN: missing"}},
+        {{}, {"root: the default (disc)", "SLPS_033.82: " + resident_size(), "BIN/FIELD.BIN: missing", "BIN/TITLE.BIN: missing"}},
+        {{elsewhere},
+         {"root: " + elsewhere, "SLPS_033.82: " + resident_size(), "BIN/FIELD.BIN: missing", "BIN/TITLE.BIN: 7 bytes"}},
     };
     for (const Case &c : cases) {
         const ProgramResult r = run("frames 1 quit", c.args);

@@ -10,6 +10,7 @@
 #include "tests/support/bytes.h"
 #include "tests/support/run_program.h"
 #include "tests/support/session_inputs.h"
+#include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"
 
 namespace kesh::test {
@@ -19,6 +20,9 @@ namespace fs = std::filesystem;
 
 class SessionProgram : public ::testing::Test {
 protected:
+    // Start-up reads the resident program from the disc folder ("disc" in the working folder).
+    void SetUp() override { SyntheticDisc(dir_.path() / "disc").resident(resident_image()); }
+
     ProgramResult run(const std::string &script, const char *record = "1", const fs::path &replay = {}) {
         ProgramOptions options;
         options.working_directory = dir_.path();
@@ -125,6 +129,7 @@ TEST_F(SessionProgram, TheEndFileTellsHowTheRunEnded) {
 class SessionProgramReplay : public SessionProgram {
 protected:
     void SetUp() override {
+        SessionProgram::SetUp();
         decoded_ = recorded("frames 4 quit", &bytes_);
         ASSERT_TRUE(decoded_.ok) << decoded_.error;
         pads_ = decoded_.with_tag("P");

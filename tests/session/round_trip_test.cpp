@@ -9,7 +9,6 @@
 #include <SDL3/SDL_timer.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -21,9 +20,9 @@
 #include "psrt/pad_buffers.h"
 #include "psrt/platform.h"
 #include "psrt/platform_pads.h"
-#include "psrt/rcnt.h"
 #include "psrt/video_memory.h"
 #include "psrt/vsync.h"
+#include "src/audio/driver_lock.h"
 #include "src/card/card.h"
 #include "src/core/game.h"
 #include "src/core/game_loop.h"
@@ -33,6 +32,7 @@
 #include "tests/session/session_fixture.h"
 #include "tests/support/bytes.h"
 #include "tests/support/held_keys.h"
+#include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"
 #include "video/clock_internal.h"
 
@@ -45,8 +45,6 @@ constexpr int kLateBefore[] = {5, 13};
 constexpr int kLateAfter[] = {8, 17};
 constexpr int kCrossHeld[] = {3, 4, 5, 11, 12};
 constexpr uint32_t kLateMs = 40;
-// The sound driver's timer setting: a tick every 183.75 output frames.
-constexpr uint16_t kDriverTarget = 17640;
 constexpr uint64_t kFnvBasis = 0xCBF29CE484222325ull;
 constexpr uint64_t kFnvPrime = 0x100000001B3ull;
 
@@ -58,7 +56,6 @@ struct GameRun {
 };
 
 GameRun s_run;
-std::atomic<uint32_t> s_ticks{0};
 uint8_t s_pads[2][34];
 kesh::test::HeldKeys *s_keys = nullptr;  // the player, while recording
 
@@ -96,21 +93,14 @@ uint16_t pressed_buttons(const uint8_t *reply) {
     return static_cast<uint16_t>(~(reply[PadReply::kButtonsHighByte] << 8 | reply[PadReply::kButtonsLowByte]));
 }
 
-void driver_tick() { s_ticks.fetch_add(1, std::memory_order_relaxed); }
-
 void keep_running() {}
 
 }  // namespace
 
 void main_game_start() {
     s_run = GameRun{};
-    s_ticks = 0;
     kesh_native_PadInitDirect(s_pads[0], s_pads[1]);
     kesh_native_PadStartCom();
-    SetRCnt(RCntCNT2, kDriverTarget, RcntMode::kIrqOnTarget);
-    InterruptCallback(0, driver_tick);
-    StartRCnt(RCntCNT2);
-    Psrt_AudioInit();
     RECT all = {0, 0, 1024, 512};
     ClearImage(&all, 0, 0, 0);
 }
@@ -127,7 +117,7 @@ void main_game_run_state() {
     // between the blank the recorder reads the frame count at and the game's look at the ticks.
     Psrt_AudioLock();
     kesh_time_wait(0);
-    const uint32_t ticks = s_ticks.load(std::memory_order_relaxed);
+    const uint32_t ticks = kesh_native_tesk_tick_count();
     Psrt_AudioUnlock();
     kesh_native_PadChkVsync();
     const uint16_t buttons = pressed_buttons(s_pads[0]);
@@ -170,6 +160,7 @@ protected:
         SDL_SetHintWithPriority(SDL_HINT_AUDIO_DISK_OUTPUT_FILE, (dir_.path() / "audio.raw").c_str(),
                                 SDL_HINT_OVERRIDE);
         fs::create_directories(dir_.path() / "cards" / "slot0");
+        SyntheticDisc(disc()).resident(resident_image());
         ASSERT_EQ(0, kesh_native_card_set_root((dir_.path() / "cards").c_str()));
     }
     void TearDown() override {
@@ -184,16 +175,13 @@ protected:
         psrt::video::Psrt_VideoClockResetForTests();
         kesh_native_game_loop_reset_for_test();
         before();
-        EXPECT_EQ(0, kesh_native_game_initialize(nullptr));
+        EXPECT_EQ(0, kesh_native_game_initialize(disc().c_str()));
         // A replay's quit request then ends the run at the end of its frame.
         kesh_native_psrt_set_quit_hook(keep_running);
         int status = 0;
         while ((status = kesh_native_game_step()) == 0) {
         }
         EXPECT_EQ(KESH_NATIVE_GAME_QUIT, status);
-        // Before the platform goes, as the sound driver's shutdown does.
-        StopRCnt(RCntCNT2);
-        Psrt_AudioDestroy();
         kesh_native_game_shutdown();
         return s_run;
     }
@@ -222,6 +210,9 @@ protected:
         Psrt_AudioSetVirtualClock(0);
         return run;
     }
+
+    // The disc folder start-up reads the resident program from.
+    fs::path disc() const { return dir_.path() / "disc"; }
 
     TempDir dir_;
 };

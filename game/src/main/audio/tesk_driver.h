@@ -1,0 +1,76 @@
+#pragma once
+// The sound driver's calls that the host uses: its tick and reset, its sound-memory transfer, the bank
+// uploads the host's wrappers run under the data lock, its command entry, and the commands the game's sound
+// boundary passes on unchanged.
+
+#include <cstdint>
+
+// The command values the host sends itself.
+enum TeskCmd : int32_t {
+    TESK_CMD_START_SONG_CHANNELS = 20,
+};
+
+// One driver tick: key-offs, song and effect channel ticks, fades every fourth tick. The host's tick runs
+// it with the driver's spin lock held, inside an open register shadow.
+void tesk_irq_handler();
+// Resets all driver state; the host's start runs it inside an open register shadow.
+void tesk_driver_init_state();
+// Dispatches one command, reading its parameters from g_tesk_cmd_params; the command's result.
+int32_t tesk_send_command(int32_t command);
+// A transfer of `count` bytes to sound memory at the transfer start address, and the wait for its end.
+void tesk_spu_write(const void *bytes, uint32_t count);
+void tesk_spu_wait();
+
+// Bank uploads, called under the driver's data lock. A whole bank to its own bank id and destination: -1
+// for a bad magic, 1 while the transfer unit is busy. A bank's samples at `spu_base` and its articulations
+// from `first_slot`.
+int32_t kesh_native_tesk_submit_bank_prepared(const void *bank, int32_t wait);
+int32_t kesh_native_tesk_upload_bank_prepared(const void *bank, int32_t wait, int32_t first_slot, uint32_t spu_base);
+// The next piece of a streamed bank: the sample bytes still missing (0 once done; -1 when a first piece has
+// no magic, which drops the stream). Without an armed upload nothing happens.
+int32_t kesh_native_tesk_streaming_upload_prepared(const void *source, uint32_t available, int32_t wait);
+// Arms a new streamed upload; 0.
+int32_t kesh_native_tesk_reset_xfer_state_prepared();
+// 1 while a transfer runs.
+int32_t kesh_native_tesk_get_xfer_state_prepared();
+
+// Songs.
+int32_t tesk_play_song(const void *song);
+int32_t tesk_switch_song(const void *song, int32_t volume);
+void tesk_stop_song(int32_t key);
+int32_t tesk_stop_all_songs();
+int32_t tesk_set_song_volume(int32_t handle, int32_t volume);
+int32_t tesk_fade_song_volume(int32_t handle, int32_t ticks, int32_t volume);
+int32_t tesk_fade_song_volume_from(int32_t handle, int32_t ticks, int32_t start_volume, int32_t volume);
+
+// Effects.
+void tesk_play_sfx(int32_t sound_id, int32_t tag, int32_t pan, int32_t volume);
+uintptr_t tesk_play_sfx_from_buffer(const void *effects, int32_t tag, int32_t pan, int32_t volume);
+void tesk_play_sound(int32_t sound_id);
+void tesk_stop_sfx(int32_t sound_id, int32_t tag_mask);
+int32_t tesk_is_sfx_playing(int32_t tag);
+void tesk_fade_sfx_volume(int32_t sound_id, int32_t tag_mask, int32_t ticks, int32_t volume);
+void tesk_fade_sfx_pan(int32_t sound_id, int32_t tag_mask, int32_t ticks, int32_t pan);
+int32_t tesk_set_all_sfx_volume(int32_t volume);
+void tesk_fade_all_sfx_volume(int32_t ticks, int32_t volume);
+int32_t tesk_release_all_sfx();
+
+// Banks.
+int32_t tesk_register_bank(const void *bank);
+void tesk_upload_bank_blocking(const void *bank, int32_t wait);
+int32_t tesk_load_bank_slot(const void *bank, int32_t slot, int32_t wait);
+int32_t tesk_load_upper_bank_slot(const void *bank, int32_t slot, int32_t wait);
+
+// Streamed samples, volumes and output.
+int32_t tesk_start_xa_stream(const void *ring, int32_t bytes);
+int32_t tesk_stop_xa();
+int32_t tesk_xa_advance_frame();
+int32_t tesk_xa_get_position();
+int32_t tesk_set_xa_volume(int32_t volume);
+int32_t tesk_set_cd_volume(int32_t volume);
+int32_t tesk_set_cd_mix(int32_t volume);
+int32_t tesk_set_master_volume(int32_t volume);
+int32_t tesk_set_master_tempo_modifier(int32_t modifier);
+void tesk_set_mono_output(int32_t mono);
+void tesk_pause_audio(int32_t target);
+void tesk_resume_audio(int32_t target);

@@ -1,0 +1,164 @@
+// The driver's start from a synthetic disc folder, its tick on the audio output's frames, its failed starts
+// and its stop, in the whole game program with the recording driver stand-in.
+#include <gtest/gtest.h>
+
+#include <SDL3/SDL_hints.h>
+#include <SDL3/SDL_init.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/src/main/audio/tesk_state.h"
+#include "generated/units/slus_globals.h"
+#include "psrt/audio.h"
+#include "psrt/rcnt.h"
+#include "psrt/spu.h"
+#include "src/audio/driver_lock.h"
+#include "src/audio/spu_shadow.h"
+#include "src/audio/tesk_host.h"
+#include "src/core/resident_loader.h"
+#include "src/core/unit.h"
+#include "tests/sound/trace.h"
+#include "tests/support/resident_exe.h"
+#include "tests/support/temp_dir.h"
+
+namespace sound_test {
+namespace {
+
+using kesh::test::TempDir;
+
+constexpr uint32_t kPrimer = 0x8003D2DC;  // g_tesk_spu_zero_primer in the resident image
+constexpr uint32_t kPrimerPlace = 0x1010;
+
+std::vector<std::pair<unsigned, uint16_t>> s_writes;
+void keep_write(unsigned offset, uint16_t value) {
+    s_writes.emplace_back(offset, value);
+    Psrt_SpuWrite(offset, value);
+}
+
+int ticks_seen() {
+    int n = 0;
+    for (const std::string &line : g_trace) {
+        n += line == "tesk_irq_handler";
+    }
+    return n;
+}
+
+class SoundHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kesh_native_resident_forget_for_test();
+        Psrt_AudioSetVirtualClock(1);
+        g_trace.clear();
+        tesk_standin_set_recorder(trace_driver_call);
+    }
+    void TearDown() override {
+        kesh_native_tesk_shutdown();
+        tesk_standin_set_recorder(nullptr);
+        kesh_native_spu_shadow_set_writer_for_test(nullptr);
+        Psrt_AudioSetVirtualClock(0);
+        kesh_native_resident_forget_for_test();
+    }
+    int start() { return kesh_native_tesk_initialize(disc_.str().c_str()); }
+
+    TempDir disc_;
+};
+
+TEST_F(SoundHost, StartLoadsTheResidentProgramAndStartsTheDriver) {
+    const kesh::test::PsxExe exe = kesh::test::resident_exe(kesh_unit_slus, 3);
+    exe.write(disc_.path() / "SLPS_033.82");
+    ASSERT_EQ(0, start());
+    EXPECT_TRUE(kesh_unit_is_loaded("slus"));
+    const std::vector<std::string> boot = {
+        call_text("tesk_spu_write", {address_of(g_tesk_spu_zero_primer), 64}),
+        "tesk_spu_wait",
+        "tesk_driver_init_state",
+    };
+    EXPECT_EQ(boot, g_trace);
+    EXPECT_EQ(0, std::memcmp(Psrt_SpuGetRam() + kPrimerPlace, exe.image.data() + (kPrimer - exe.load_address), 64))
+        << "the image's primer lies in sound memory";
+
+    g_trace.clear();
+    EXPECT_EQ(0, start()) << "a second start";
+    EXPECT_TRUE(g_trace.empty());
+
+    // One blank's 735 frames at 183.75 frames a tick.
+    Psrt_AudioAdvanceVirtualBlank();
+    EXPECT_EQ(4u, kesh_native_tesk_tick_count());
+    EXPECT_EQ(4, ticks_seen());
+
+    kesh_native_spu_shadow_set_writer_for_test(keep_write);
+    kesh_native_tesk_shutdown();
+    const std::vector<std::pair<unsigned, uint16_t>> key_offs = {
+        {SPU_REG_KEY_OFF, 0xFFFF}, {SPU_REG_KEY_OFF, 0}, {SPU_REG_KEY_OFF_HIGH, 0x00FF}, {SPU_REG_KEY_OFF_HIGH, 0}};
+    EXPECT_EQ(key_offs, s_writes) << "every voice is keyed off";
+    Psrt_AudioAdvanceVirtualBlank();
+    Psrt_RcntAdd(1000);
+    EXPECT_EQ(4u, kesh_native_tesk_tick_count()) << "no tick after the stop";
+    kesh_native_tesk_shutdown();
+}
+
+TEST_F(SoundHost, AFailedStartSaysWhyAndLeavesNothingRunning) {
+    struct Case {
+        const char *name;
+        bool resident;
+        const char *audio_driver;  // null: the harness's
+        std::string err;
+    };
+    const Case cases[] = {
+        {"no resident program", false, nullptr,
+         "[kesh-native] Unable to open resident executable: " + disc_.str() + "/SLPS_033.82\n"},
+        {"no audio output", true, "no-such-driver", "[kesh-native] Failed to initialize PSRT host audio output.\n"},
+    };
+    for (const Case &c : cases) {
+        kesh_native_resident_forget_for_test();
+        std::filesystem::remove(disc_.path() / "SLPS_033.82");
+        if (c.resident) {
+            kesh::test::write_resident_exe(disc_.path(), kesh_unit_slus);
+        }
+        if (c.audio_driver != nullptr) {
+            Psrt_AudioSetVirtualClock(0);
+            SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, c.audio_driver, SDL_HINT_OVERRIDE);
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(-1, start()) << c.name;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(std::string::npos, err.find(c.err)) << c.name << ": " << err;
+        const unsigned ticks = kesh_native_tesk_tick_count();
+        Psrt_RcntAdd(1000);
+        EXPECT_EQ(ticks, kesh_native_tesk_tick_count()) << c.name << ": the tick is not installed";
+        SDL_ResetHint(SDL_HINT_AUDIO_DRIVER);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Psrt_AudioSetVirtualClock(1);
+    }
+    EXPECT_EQ(-1, kesh_native_tesk_initialize(nullptr)) << "no disc root";
+    EXPECT_EQ(0, start()) << "the next start tries again";
+}
+
+TEST_F(SoundHost, SixtyThousandBlanksRunTheTick240240Times) {
+    kesh::test::write_resident_exe(disc_.path(), kesh_unit_slus);
+    ASSERT_EQ(0, start());
+    const uint64_t frames = Psrt_AudioPulledFrames();
+    for (int blank = 0; blank < 60000; ++blank) {
+        Psrt_AudioAdvanceVirtualBlank();
+    }
+    EXPECT_EQ(44144100u, Psrt_AudioPulledFrames() - frames);
+    EXPECT_EQ(240240u, kesh_native_tesk_tick_count());
+}
+
+TEST_F(SoundHost, ABlankWaitedForInsideTheDataLockIsCaught) {
+    kesh::test::write_resident_exe(disc_.path(), kesh_unit_slus);
+    ASSERT_EQ(0, start());
+    EXPECT_DEATH(
+        {
+            kesh_native_tesk_data_lock();
+            Psrt_AudioAdvanceVirtualBlank();
+        },
+        "data lock is held across a wait for a vertical blank");
+}
+
+}  // namespace
+}  // namespace sound_test

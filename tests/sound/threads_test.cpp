@@ -1,0 +1,75 @@
+// The driver's tick on SDL's audio thread against the game thread's driver calls under the data lock: the
+// register shadow, the driver's effect state and a streamed bank's upload into sound memory.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "game/src/main/audio/tesk_driver_standin.h"
+#include "game/src/main/audio/tesk_state.h"
+#include "generated/units/slus_globals.h"
+#include "psrt/spu.h"
+#include "src/audio/bank_uploads.h"
+#include "src/audio/driver_lock.h"
+#include "src/audio/tesk_host.h"
+#include "src/core/arena.h"
+#include "src/core/little_endian.h"
+#include "src/core/resident_loader.h"
+#include "tests/support/resident_exe.h"
+#include "tests/support/tesk_bank_stream.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// Driver state that both sides change, as the driver's own plain data.
+uint32_t s_driver_words[4];
+
+// The tick's part: what a driver tick does to its data and the shadow.
+void tick_changes_driver_state(const TeskStandinCall &call) {
+    if (std::strcmp(call.name, "tesk_irq_handler") != 0) {
+        return;
+    }
+    ++s_driver_words[0];
+    g_tesk_sfx_control.paused_mask = s_driver_words[1] & 0xFFF000;
+    const uint16_t pitch = kesh::le::read_u16(kesh_native_spu_registers + 4);
+    kesh::le::write_u16(kesh_native_spu_registers + 4, static_cast<uint16_t>(pitch + 1));
+}
+
+TEST(SoundThreads, TheTickAndTheGameSidesLockedDriverCallsDoNotRace) {
+    kesh::test::TempDir disc;
+    kesh::test::write_resident_exe(disc.path(), kesh_unit_slus);
+    kesh_native_resident_forget_for_test();
+    tesk_standin_set_recorder(tick_changes_driver_state);
+    ASSERT_EQ(0, kesh_native_tesk_initialize(disc.str().c_str()));
+
+    kesh::test::TeskBankStream bank;
+    bank.samples = kesh::test::random_bytes(4096, 3);
+    const auto pieces = bank.pieces(512);
+    for (int i = 0; i < 400; ++i) {
+        kesh_native_tesk_disable_event(0);
+        ++s_driver_words[1];
+        g_tesk_sfx_control.active_mask = static_cast<uint32_t>(i) << 12 & 0xFFF000;
+        kesh::le::write_u16(kesh_native_spu_registers + SPU_REG_MAIN_VOL, static_cast<uint16_t>(i));
+        kesh_native_tesk_enable_event(0);
+        if (i % 100 == 0) {
+            tesk_reset_xfer_state();
+            for (const auto &piece : pieces) {
+                tesk_streaming_upload_tick(piece.data(), static_cast<uint32_t>(piece.size()), 1);
+            }
+        }
+        if (i % 20 == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (kesh_native_tesk_tick_count() < 200 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GE(kesh_native_tesk_tick_count(), 200u) << "the audio thread ran the tick";
+    kesh_native_tesk_shutdown();
+    tesk_standin_set_recorder(nullptr);
+    kesh_native_resident_forget_for_test();
+}
+
+}  // namespace
