@@ -12,9 +12,8 @@
 #include <unistd.h>
 
 #include "bench/startup/boot.h"
-#include "generated/units/slus_globals.h"
 #include "src/core/game.h"
-#include "tests/support/resident_exe.h"
+#include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"
 
 extern char **environ;
@@ -32,7 +31,7 @@ long long monotonic_ns() {
 void use_synthetic_disc() {
     static const kesh::test::TempDir disc;
     static const bool written = [] {
-        kesh::test::write_resident_exe(disc.path(), kesh_unit_slus);
+        kesh::test::SyntheticDisc(disc.path()).resident(kesh::test::resident_image());
         return setenv("KESH_DISC_PATH", disc.str().c_str(), 1) == 0;
     }();
     (void)written;

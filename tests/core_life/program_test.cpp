@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "generated/units/slus_globals.h"
 #include "tests/core_life/report_text.h"
 #include "tests/support/bytes.h"
-#include "tests/support/resident_exe.h"
 #include "tests/support/run_program.h"
+#include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"
 
 using kesh::test::built_program;
@@ -21,13 +20,13 @@ using kesh::test::lines_of;
 using kesh::test::Lines;
 using kesh::test::section;
 using kesh::test::shaped;
+using kesh::test::SyntheticDisc;
 using kesh::test::ProgramOptions;
 using kesh::test::ProgramResult;
 using kesh::test::read_text;
 using kesh::test::run_program;
 using kesh::test::TempDir;
 using kesh::test::write_file;
-using kesh::test::write_resident_exe;
 
 namespace {
 
@@ -55,10 +54,10 @@ protected:
     // Start-up reads the resident program from the disc folder ("disc" in the working folder).
     void SetUp() override {
         std::filesystem::create_directories(dir_.path() / "reports");
-        write_resident_exe(dir_.path() / "disc", kesh_unit_slus);
+        SyntheticDisc(dir_.path() / "disc").resident(kesh::test::resident_image());
     }
-    static std::string resident_size() {
-        return std::to_string(kesh::test::resident_exe(kesh_unit_slus).bytes().size()) + " bytes";
+    std::string resident_size() const {
+        return std::to_string(std::filesystem::file_size(dir_.path() / "disc" / "SLPS_033.82")) + " bytes";
     }
 };
 
@@ -143,7 +142,7 @@ TEST_F(Program, EveryRunWritesTheSystemReport) {
         Lines disc;
     };
     const std::string elsewhere = dir_.str() + "/elsewhere";
-    write_resident_exe(elsewhere, kesh_unit_slus);
+    SyntheticDisc(elsewhere).resident(kesh::test::resident_image());
     write_file(std::filesystem::path(elsewhere) / "BIN" / "TITLE.BIN", std::string(7, 'x'));
     const Case cases[] = {
         {{}, {"root: the default (disc)", "SLPS_033.82: " + resident_size(), "BIN/FIELD.BIN: missing", "BIN/TITLE.BIN: missing"}},

@@ -2,8 +2,8 @@
 #include "src/core/arena.h"
 #include "src/core/resident_loader.h"
 #include "src/core/unit.h"
+#include "tests/support/overlay_image.h"
 #include "tests/support/psx_exe.h"
-#include "tests/support/resident_exe.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/units/unit_fixtures.h"
@@ -30,7 +30,11 @@ constexpr uint32_t kImageSize = 0x2F000;
 
 uint8_t *resident_place() { return static_cast<uint8_t *>(kesh_native_fixed_address(kVram)); }
 
-PsxExe resident_exe() { return kesh::test::resident_exe(kesh_unit_slus, 9); }
+PsxExe resident_exe() {
+    PsxExe exe;
+    exe.image = kesh::test::overlay_image(kesh_unit_slus, 0, 9).image();
+    return exe;
+}
 
 struct Outcome {
     int result;

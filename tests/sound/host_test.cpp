@@ -22,7 +22,8 @@
 #include "src/core/resident_loader.h"
 #include "src/core/unit.h"
 #include "tests/sound/trace.h"
-#include "tests/support/resident_exe.h"
+#include "tests/support/overlay_image.h"
+#include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"
 
 namespace sound_test {
@@ -68,8 +69,8 @@ protected:
 };
 
 TEST_F(SoundHost, StartLoadsTheResidentProgramAndStartsTheDriver) {
-    const kesh::test::PsxExe exe = kesh::test::resident_exe(kesh_unit_slus, 3);
-    exe.write(disc_.path() / "SLPS_033.82");
+    const kesh::test::UnitImage image = kesh::test::overlay_image(kesh_unit_slus, 0, 3);
+    kesh::test::SyntheticDisc(disc_.path()).resident(image);
     ASSERT_EQ(0, start());
     EXPECT_TRUE(kesh_unit_is_loaded("slus"));
     const std::vector<std::string> boot = {
@@ -78,7 +79,7 @@ TEST_F(SoundHost, StartLoadsTheResidentProgramAndStartsTheDriver) {
         "tesk_driver_init_state",
     };
     EXPECT_EQ(boot, g_trace);
-    EXPECT_EQ(0, std::memcmp(Psrt_SpuGetRam() + kPrimerPlace, exe.image.data() + (kPrimer - exe.load_address), 64))
+    EXPECT_EQ(0, std::memcmp(Psrt_SpuGetRam() + kPrimerPlace, image.image().data() + (kPrimer - image.vram()), 64))
         << "the image's primer lies in sound memory";
 
     g_trace.clear();
@@ -117,7 +118,7 @@ TEST_F(SoundHost, AFailedStartSaysWhyAndLeavesNothingRunning) {
         kesh_native_resident_forget_for_test();
         std::filesystem::remove(disc_.path() / "SLPS_033.82");
         if (c.resident) {
-            kesh::test::write_resident_exe(disc_.path(), kesh_unit_slus);
+            kesh::test::SyntheticDisc(disc_.path()).resident(kesh::test::resident_image());
         }
         if (c.audio_driver != nullptr) {
             Psrt_AudioSetVirtualClock(0);
@@ -139,7 +140,7 @@ TEST_F(SoundHost, AFailedStartSaysWhyAndLeavesNothingRunning) {
 }
 
 TEST_F(SoundHost, SixtyThousandBlanksRunTheTick240240Times) {
-    kesh::test::write_resident_exe(disc_.path(), kesh_unit_slus);
+    kesh::test::SyntheticDisc(disc_.path()).resident(kesh::test::resident_image());
     ASSERT_EQ(0, start());
     const uint64_t frames = Psrt_AudioPulledFrames();
     for (int blank = 0; blank < 60000; ++blank) {
@@ -150,7 +151,7 @@ TEST_F(SoundHost, SixtyThousandBlanksRunTheTick240240Times) {
 }
 
 TEST_F(SoundHost, ABlankWaitedForInsideTheDataLockIsCaught) {
-    kesh::test::write_resident_exe(disc_.path(), kesh_unit_slus);
+    kesh::test::SyntheticDisc(disc_.path()).resident(kesh::test::resident_image());
     ASSERT_EQ(0, start());
     EXPECT_DEATH(
         {

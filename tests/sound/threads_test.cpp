@@ -8,7 +8,6 @@
 
 #include "game/src/main/audio/tesk_driver_standin.h"
 #include "game/src/main/audio/tesk_state.h"
-#include "generated/units/slus_globals.h"
 #include "psrt/spu.h"
 #include "src/audio/bank_uploads.h"
 #include "src/audio/driver_lock.h"
@@ -16,7 +15,7 @@
 #include "src/core/arena.h"
 #include "src/core/little_endian.h"
 #include "src/core/resident_loader.h"
-#include "tests/support/resident_exe.h"
+#include "tests/support/synthetic_disc.h"
 #include "tests/support/tesk_bank_stream.h"
 #include "tests/support/temp_dir.h"
 
@@ -38,7 +37,7 @@ void tick_changes_driver_state(const TeskStandinCall &call) {
 
 TEST(SoundThreads, TheTickAndTheGameSidesLockedDriverCallsDoNotRace) {
     kesh::test::TempDir disc;
-    kesh::test::write_resident_exe(disc.path(), kesh_unit_slus);
+    kesh::test::SyntheticDisc(disc.path()).resident(kesh::test::resident_image());
     kesh_native_resident_forget_for_test();
     tesk_standin_set_recorder(tick_changes_driver_state);
     ASSERT_EQ(0, kesh_native_tesk_initialize(disc.str().c_str()));
@@ -46,7 +45,11 @@ TEST(SoundThreads, TheTickAndTheGameSidesLockedDriverCallsDoNotRace) {
     kesh::test::TeskBankStream bank;
     bank.samples = kesh::test::random_bytes(4096, 3);
     const auto pieces = bank.pieces(512);
-    for (int i = 0; i < 400; ++i) {
+    // The game side keeps at it until the audio thread has ticked often enough, so the two overlap all along.
+    const unsigned first_tick = kesh_native_tesk_tick_count();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int i = 0; kesh_native_tesk_tick_count() - first_tick < 200 && std::chrono::steady_clock::now() < deadline;
+         ++i) {
         kesh_native_tesk_disable_event(0);
         ++s_driver_words[1];
         g_tesk_sfx_control.active_mask = static_cast<uint32_t>(i) << 12 & 0xFFF000;
@@ -57,16 +60,13 @@ TEST(SoundThreads, TheTickAndTheGameSidesLockedDriverCallsDoNotRace) {
             for (const auto &piece : pieces) {
                 tesk_streaming_upload_tick(piece.data(), static_cast<uint32_t>(piece.size()), 1);
             }
+            EXPECT_EQ(0, std::memcmp(Psrt_SpuGetRam() + bank.spu_dest_addr, bank.samples.data(), bank.samples.size()));
         }
         if (i % 20 == 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (kesh_native_tesk_tick_count() < 200 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_GE(kesh_native_tesk_tick_count(), 200u) << "the audio thread ran the tick";
+    EXPECT_GE(kesh_native_tesk_tick_count() - first_tick, 200u) << "the audio thread ran the tick";
     kesh_native_tesk_shutdown();
     tesk_standin_set_recorder(nullptr);
     kesh_native_resident_forget_for_test();
