@@ -6,7 +6,6 @@
 #include "src/core/boundary.h"
 #include "src/core/game.h"
 #include "src/core/overlay.h"
-#include "src/core/resident_loader.h"
 #include "src/core/unit.h"
 #include "src/gpu/graphics_boundary.h"
 #include "tests/support/bytes.h"
@@ -62,8 +61,6 @@ TEST(Boot, TheGameBootsIntoTheIntroMovieAndThenTheTitle) {
     disc.boot_set(kesh::test::resident_image(), font);
     const kesh::test::ScopedEnv no_dialog("KESH_NO_ERROR_DIALOG", "1");
 
-    // Until the sound driver's start-up loads the resident executable, the test does.
-    ASSERT_EQ(0, kesh_native_load_resident(folder.str().c_str()));
     ASSERT_EQ(0, kesh_native_game_initialize(folder.str().c_str()));
     const uint8_t *font_place = kesh_native_arena_place(0x801E1200);
     EXPECT_EQ(font, Bytes(font_place, font_place + font.size()));
