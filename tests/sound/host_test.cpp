@@ -5,6 +5,8 @@
 #include <SDL3/SDL_hints.h>
 #include <SDL3/SDL_init.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -19,10 +21,12 @@
 #include "src/audio/driver_lock.h"
 #include "src/audio/spu_shadow.h"
 #include "src/audio/tesk_host.h"
+#include "src/audio/volume.h"
 #include "src/core/resident_loader.h"
 #include "src/core/unit.h"
 #include "tests/sound/trace.h"
 #include "tests/support/overlay_image.h"
+#include "tests/support/spu_adpcm.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"
 
@@ -137,6 +141,42 @@ TEST_F(SoundHost, AFailedStartSaysWhyAndLeavesNothingRunning) {
     }
     EXPECT_EQ(-1, kesh_native_tesk_initialize(nullptr)) << "no disc root";
     EXPECT_EQ(0, start()) << "the next start tries again";
+}
+
+// The loudest of the last of `frames` frames mixed now.
+int loudness_of_next(int frames) {
+    std::vector<int16_t> out(2 * static_cast<size_t>(frames));
+    Psrt_SpuPullSamples(out.data(), frames);
+    int loudest = 0;
+    for (size_t i = out.size() / 2; i < out.size(); ++i) {
+        loudest = std::max(loudest, std::abs(static_cast<int>(out[i])));
+    }
+    return loudest;
+}
+
+TEST_F(SoundHost, TheStartHandsTheHostsMusicVolumeToTheSoundProcessor) {
+    kesh::test::SyntheticDisc(disc_.path()).resident(kesh::test::resident_image());
+    ASSERT_EQ(0, start());
+    // A looping square tone on voice 1, which the mixer counts as music.
+    constexpr uint32_t kTone = 0x2000;
+    constexpr unsigned kVoice = 1 * SPU_VOICE_REG_BYTES;
+    std::vector<int16_t> pcm(4 * 28);
+    for (size_t i = 0; i < pcm.size(); ++i) {
+        pcm[i] = i % 28 < 14 ? 12000 : -12000;
+    }
+    const kesh::test::Bytes tone = kesh::test::adpcm_encode(
+        pcm, 0, {kesh::test::kAdpcmLoopStart, 0, 0, kesh::test::kAdpcmLoopEnd | kesh::test::kAdpcmLoopRepeat});
+    Psrt_SpuMemWrite(kTone, tone.data(), static_cast<unsigned>(tone.size()));
+    for (const auto &[offset, value] : std::vector<std::pair<unsigned, uint16_t>>{
+             {SPU_REG_MAIN_VOL, 0x3FFF}, {SPU_REG_MAIN_VOL + 2, 0x3FFF}, {kVoice + 0, 0x3FFF}, {kVoice + 2, 0x3FFF},
+             {kVoice + 4, 0x1000}, {kVoice + 6, kTone / 8}, {kVoice + 8, 0x000F}, {kVoice + 14, kTone / 8},
+             {SPU_REG_KEY_ON, 1u << 1}}) {
+        Psrt_SpuWrite(offset, value);
+    }
+    kesh_native_audio_category_set(KESH_AUDIO_MUSIC, 0, false);
+    EXPECT_EQ(0, loudness_of_next(2048)) << "music at 0";
+    kesh_native_audio_category_set(KESH_AUDIO_MUSIC, 100, false);
+    EXPECT_GT(loudness_of_next(2048), 1000) << "music at 100";
 }
 
 TEST_F(SoundHost, SixtyThousandBlanksRunTheTick240240Times) {
