@@ -8,6 +8,7 @@
 #include "game/src/overlays/field/scene/scene_data.h"
 #include "game/src/overlays/field/ui/dialog_screens.h"
 #include "game/src/overlays/field/ui/field_input.h"
+#include "game/src/overlays/field/ui/text_windows.h"
 #include "game/src/main/game_diagnostic.h"
 #include "tests/support/field_fakes.h"
 #include "tests/support/field_kit.h"
@@ -187,7 +188,7 @@ TEST_F(ActorFrame, TheLeaderTalksWhenConfirmIsPressedAndNothingElseIsUp) {
         {"no button", [] { g_field_buffered_input = 0x10000 | 0x40; }, false, true},
         {"an interaction runs", [] { g_field_interaction_active = 1; }, false, true},
         {"a battle", [] { g_field_active_group = 1; }, false, false},
-        {"window 1 open", [] { g_field_fakes.text_status[1] = 0; }, false, true},
+        {"window 1 open", [] { field_workspace().windows[1].flags.set_state(FIELD_TEXT_ACTIVE); }, false, true},
         {"the item-drop menu", [] { g_field_item_drop_menu_open = 1; }, false, false},
     };
     for (const Case &c : cases) {

@@ -18,7 +18,6 @@
 #include "game/src/overlays/field/scene/actor_movement.h"
 #include "game/src/overlays/field/scene/collision.h"
 #include "game/src/overlays/field/scripts/script_vars.h"
-#include "game/src/overlays/field/ui/text_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +49,6 @@ TEST(FieldActorsStandIns, NeighboursNotBuiltYetStopTheField) {
         {"The sprite renderers \\(field_render_effect_frame8\\) aren't built yet",
          [] { field_render_effect_frame8(nullptr, nullptr, nullptr, nullptr, 0, nullptr); }},
         {"The effect records \\(field_retire_effect\\) aren't built yet", [] { field_retire_effect(nullptr); }},
-        {"The text windows \\(field_text_get_status\\) aren't built yet", [] { field_text_get_status(0); }},
         {"The actors' movement \\(field_resolve_actor_movement\\) isn't built yet",
          [] { field_resolve_actor_movement(nullptr, nullptr, 0); }},
         {"The scene's collision \\(field_collision_resolve_move\\) isn't built yet", [] { field_collision_resolve_move(nullptr); }},

@@ -157,6 +157,7 @@ void reset_field() {
         *word = 0;
     }
     g_game_diagnostic_status = g_game_diagnostic_code = g_game_diagnostic_arg0 = g_game_diagnostic_arg1 = 0;
+    field_text_reset_windows();
     field_bind_saved_game_context();
 }
 
@@ -394,11 +395,6 @@ uint8_t *field_render_effect_frame16(FieldActor *record_, uint8_t *cursor, OT_TY
 }
 void field_retire_effect(FieldMotionRecord *effect) { record("field_retire_effect", actor_index(effect)); }
 
-int32_t field_text_get_status(int32_t slot) {
-    record("field_text_get_status", slot);
-    const auto status = g_field_fakes.text_status.find(slot);
-    return status != g_field_fakes.text_status.end() ? status->second : -1;
-}
 
 void field_heal_status(FieldObjectState *state, uint32_t amount) {
     const auto *p = state;

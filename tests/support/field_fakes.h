@@ -37,7 +37,6 @@ struct FieldFakes {
     std::set<int32_t> objects_with_tracks;      // field_object_has_active_actor_tracks
     int32_t free_slot = -1;                     // field_find_free_actor_slot
     int32_t started = 1;                        // the built-in, streamed and bound animation starts
-    std::map<int32_t, int32_t> text_status;     // by window; a window not listed is closed (-1)
     std::map<int32_t, uint32_t> local_bases;    // by script owner, in words
 
     // The calls of one neighbour, in order.
@@ -46,7 +45,7 @@ struct FieldFakes {
 
 extern FieldFakes g_field_fakes;
 
-// A fresh field: the fakes' answers and calls, the actor arrays, parts, entries, bindings and slots, the
+// A fresh field: the fakes' answers and calls, the text windows closed, the actor arrays, parts, entries, bindings and slots, the
 // runtime context, the saved game and the diagnostic words zeroed; the frame's state words cleared; every
 // object state given a key no test uses; the saved-game pointers bound.
 void reset_field();

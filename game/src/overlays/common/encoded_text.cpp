@@ -1,14 +1,13 @@
 // Walks of the game's text encoding, and the number and hexadecimal fields of save titles and names.
 #include "game/src/overlays/common/encoded_text.h"
 
+#include "game/src/overlays/field/ui/text_encoding.h"
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 
 namespace {
-
-// The control codes whose operand is the byte after them (spaces, delay, macro, colour, glyph run).
-constexpr uint8_t kCodesWithOperand[] = {11, 13, 14, 16, 18};
 
 constexpr uint8_t kFullWidthLead = 0x82;
 constexpr uint8_t kFullWidthZero = 0x4F;
@@ -32,11 +31,8 @@ bool is_multibyte_lead(uint8_t byte) { return byte >= 0x80; }
 
 }  // namespace
 
-size_t encoded_character_bytes(uint8_t first) {
-    const bool page = first >= kEncodedPageFirst && first <= kEncodedPageLast;
-    const bool operand = std::find(std::begin(kCodesWithOperand), std::end(kCodesWithOperand), first) !=
-                         std::end(kCodesWithOperand);
-    return page || operand ? 2 : 1;
+size_t encoded_character_bytes(const uint8_t *at, size_t available) {
+    return field_text_decode(at, available).bytes;
 }
 
 std::optional<size_t> encoded_text_span(const uint8_t *text, size_t limit) {
@@ -45,7 +41,7 @@ std::optional<size_t> encoded_text_span(const uint8_t *text, size_t limit) {
         if (text[at] == 0) {
             return at;
         }
-        at += encoded_character_bytes(text[at]);
+        at += encoded_character_bytes(text + at, limit - at);
     }
     return std::nullopt;
 }
@@ -53,7 +49,7 @@ std::optional<size_t> encoded_text_span(const uint8_t *text, size_t limit) {
 int32_t encoded_text_byte_length(const uint8_t *text) {
     size_t at = 0;
     while (text[at] != 0) {
-        at += encoded_character_bytes(text[at]);
+        at += encoded_character_bytes(text + at);
     }
     return static_cast<int32_t>(at);
 }
@@ -64,7 +60,7 @@ int32_t encoded_text_copy(uint8_t *destination, size_t room, const uint8_t *sour
     }
     size_t at = 0;
     while (source[at] != 0) {
-        const size_t bytes = encoded_character_bytes(source[at]);
+        const size_t bytes = encoded_character_bytes(source + at);
         // The terminator needs the last byte of the room.
         if (bytes > room - 1 - at) {
             break;

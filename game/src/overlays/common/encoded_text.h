@@ -2,22 +2,18 @@
 // The game's own text encoding as the card screens and the sub-screens that share their library walk it, and
 // the full-width numbers and hexadecimal fields of save titles and save names.
 //
-// An encoded text is a byte string ended by a 0 byte that stands where a character would begin. A character
-// is one byte, except that a page byte (25 to 31) takes the byte after it as its second byte and the codes
-// 11, 13, 14, 16 and 18 take the byte after them as their operand: such a byte never ends a text and never
-// begins a character. This is the field's text decoder's rule; for names, which hold no codes, it is "a page
-// byte and the byte after it are one character".
+// An encoded text is a byte string ended by a 0 byte that stands where a character would begin; its
+// characters are the units of the field's text decoder (game/src/overlays/field/ui/text_encoding.h), so an
+// operand or second byte never ends a text and never begins a character.
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
-inline constexpr uint8_t kEncodedPageFirst = 25;
-inline constexpr uint8_t kEncodedPageLast = 31;
-
-// The bytes of the character whose first byte is `first`: 2 for a page byte or a code with an operand, else 1.
-size_t encoded_character_bytes(uint8_t first);
+// The bytes of the character at `at`, of which `available` bytes may be read: more than `available` when
+// it is not whole there.
+size_t encoded_character_bytes(const uint8_t *at, size_t available = SIZE_MAX);
 
 // The text's length when its terminator lies inside the first `limit` bytes, else nothing.
 std::optional<size_t> encoded_text_span(const uint8_t *text, size_t limit);

@@ -3,6 +3,7 @@
 
 #include "game/src/overlays/common/card_library.h"
 #include "game/src/overlays/common/encoded_text.h"
+#include "game/src/overlays/field/ui/text_encoding.h"
 #include "psrt/gpu.h"
 #include "src/card/card.h"
 
@@ -61,6 +62,7 @@ constexpr size_t kChartColumns = 16;
 constexpr size_t kPageChartsStart = 464;
 constexpr size_t kPageChartBytes = 528;
 constexpr uint8_t kFirstChartedByte = 0x21;
+constexpr uint32_t kLastOneByteGlyph = 0xFF;
 
 // One character of a card text: a space, or the code to draw.
 struct TextCharacter {
@@ -327,24 +329,26 @@ size_t expand_text_glyph_codes(uint8_t *destination, size_t room, const uint8_t 
     size_t at = 0;
     size_t out = 0;
     while (at < source_bytes && source[at] != 0) {
-        const uint8_t first = source[at];
-        const size_t bytes = encoded_character_bytes(first);
+        const FieldTextUnit unit = field_text_decode(source + at, source_bytes - at);
         // A character not whole inside the source, or one that leaves no room for the terminator, ends it.
-        if (bytes > source_bytes - at || out + 2 > room - 1) {
+        if (unit.bytes > source_bytes - at || out + 2 > room - 1) {
             break;
         }
-        size_t entry = 0;  // below 0x21 (the space and the codes): the chart's first character
-        if (first >= kEncodedPageFirst && first <= kEncodedPageLast) {
-            const uint8_t second = source[at + 1];
-            entry = kPageChartsStart + kPageChartBytes * (first - kEncodedPageFirst) +
-                    kChartRowBytes * (second / kChartColumns) + 2 * (second % kChartColumns);
-        } else if (first >= kFirstChartedByte) {
-            entry = kChartRowBytes * ((first - kSpace) / kChartColumns) + 2 * (first % kChartColumns);
+        // Codes, the space and glyphs outside the charts take the chart's first character.
+        size_t entry = 0;
+        if (unit.kind == FieldTextUnitKind::Glyph && unit.glyph > kLastOneByteGlyph && unit.glyph <= kFieldFontLastGlyph) {
+            const uint32_t page = (unit.glyph >> 8) - 1;
+            const uint32_t second = unit.glyph & 0xFF;
+            entry = kPageChartsStart + kPageChartBytes * page + kChartRowBytes * (second / kChartColumns) +
+                    2 * (second % kChartColumns);
+        } else if (unit.kind == FieldTextUnitKind::Glyph && unit.glyph >= kFirstChartedByte &&
+                   unit.glyph <= kLastOneByteGlyph) {
+            entry = kChartRowBytes * ((unit.glyph - kSpace) / kChartColumns) + 2 * (unit.glyph % kChartColumns);
         }
         destination[out] = chart[entry];
         destination[out + 1] = chart[entry + 1];
         out += 2;
-        at += bytes;
+        at += unit.bytes;
     }
     destination[out] = 0;
     return out;

@@ -1,0 +1,13 @@
+// The scene's list of video-memory uploads.
+#include "game/src/overlays/field/actors/scene_animation.h"
+
+namespace {
+FieldImageReq *s_uploads = nullptr;
+}  // namespace
+
+void field_queue_vram_upload(FieldImageReq *request) {
+    request->next = s_uploads;
+    s_uploads = request;
+}
+
+FieldImageReq *&field_vram_upload_list() { return s_uploads; }

@@ -1,0 +1,55 @@
+#pragma once
+// What the text windows' files share: the stream of bands, the window's number for the high-definition
+// text renderer, and the one place each call of the graphics library and of the text hooks goes through.
+
+#include "game/src/overlays/field/ui/text_windows.h"
+#include "psrt/gpu_types.h"
+
+#include <cstdint>
+
+namespace kesh::field_text {
+
+inline constexpr int kBandWidth = 256;
+
+// A place in the stream of 256-pixel bands.
+struct StreamPlace {
+    int32_t u;
+    int32_t v;
+};
+
+// The place `n` pixels further along a stream whose bands are `line_height` rows tall.
+StreamPlace advance(StreamPlace from, int32_t n, int32_t line_height);
+// Where the window's next glyph goes: its line's start plus what the line holds.
+StreamPlace typing_place(const FieldTextState &window);
+
+int window_slot(const FieldTextState &window);
+// 0..3, or -1 for frameless windows and the immediate scratch, which the renderer does not redraw.
+int hd_window_number(const FieldTextState &window);
+
+// Copies width × height 16-bit words into video memory.
+void upload_texels(const RECT &area, const void *pixels);
+void fill_video(RECT area);
+void copy_video(RECT area, int x, int y);
+void wait_video();
+
+// The high-definition text renderer's hooks; each declines until the renderer is built.
+void hd_glyph(int window, int line, int x, uint32_t glyph, int colour);
+void hd_clear(int window);
+void hd_scroll(int window);
+void hd_frame(uint32_t *code, int words, int stride, int count, int x, int y, int w, int h, int full_w, int full_h);
+void hd_line(uint32_t *code, int words, int stride, int count, int window, int line, int clut, const RECT &area,
+             int span, int clip_top);
+void hd_prompt(uint32_t *code, int frame);
+
+// Frees the window's portrait slot, when it has a portrait.
+void free_portrait_slot(FieldTextState &window);
+// Closes the window as a close request does: frameless ones at once, the others through the closing frames.
+void close_window(FieldTextState &window);
+// The end of the text: no text left, and the window closes when it was asked to.
+void end_text(FieldTextState &window);
+// Begins the next line; false when the area is full (a scroll is due and the cursor stays).
+bool break_line(FieldTextState &window);
+// Copies the area's lines up by one and clears the last, once a scroll's frames have passed.
+void scroll_lines(FieldTextState &window);
+
+}  // namespace kesh::field_text
