@@ -59,7 +59,7 @@ namespace {
 
 using namespace kesh::field_text;
 
-constexpr int kStagingPixels = 20;
+constexpr int kStagingWords = 5;
 constexpr int kPixelsPerWord = 4;
 constexpr int kImmediateLine = 4080;
 constexpr int kImmediateLineHeight = 12;
@@ -129,17 +129,38 @@ uint32_t row_or_zero(const std::array<uint32_t, kFieldGlyphRows> &rows, int r) {
     return r >= 0 && r < kFieldGlyphRows ? rows[r] : 0;
 }
 
-// Paints the mask's pixels of the first `columns` columns into a staging row from pixel `first` on.
-void paint(std::array<uint8_t, kStagingPixels> &row, uint32_t mask, int first, int columns, uint8_t index) {
-    for (int c = 0; c < columns && first + c < kStagingPixels; ++c) {
-        if ((mask >> (31 - c) & 1) != 0) {
-            row[first + c] = index;
+// A staging row: 20 pixels of 4 bits from the word that holds the glyph's first pixel, pixel i in bits 4i
+// to 4i + 3, so that its 16-bit words are the texture's words as they are stored.
+using StagingRow = unsigned __int128;
+
+// Each bit of a byte, the leftmost pixel first, made a whole pixel.
+constexpr std::array<uint32_t, 256> kSpread = [] {
+    std::array<uint32_t, 256> table{};
+    for (uint32_t b = 0; b < 256; ++b) {
+        for (uint32_t c = 0; c < 8; ++c) {
+            table[b] |= (b >> (7 - c) & 1) != 0 ? 0xFu << (4 * c) : 0;
         }
     }
+    return table;
+}();
+constexpr int kMaskColumns = 16;
+
+// The mask's first `columns` columns (its leftmost pixel in bit 31) as pixels from pixel `first` on.
+StagingRow spread(uint32_t mask, int columns, int first) {
+    uint64_t pixels = kSpread[mask >> 24] | static_cast<uint64_t>(kSpread[mask >> 16 & 0xFF]) << 32;
+    if (columns < kMaskColumns) {
+        pixels &= (uint64_t{1} << (4 * columns)) - 1;
+    }
+    return static_cast<StagingRow>(pixels) << (4 * first);
+}
+
+void paint(StagingRow &row, StagingRow pixels, uint8_t index) {
+    const StagingRow filled = static_cast<StagingRow>(0x1111111111111111ull * index) << 64 | 0x1111111111111111ull * index;
+    row = (row & ~pixels) | (pixels & filled);
 }
 
 struct Staging {
-    std::array<std::array<uint8_t, kStagingPixels>, FieldTextState::kCarriedRows> rows{};
+    std::array<StagingRow, FieldTextState::kCarriedRows> rows{};
 };
 
 void stage_glyph(const FieldTextState &window, Staging &staging, uint32_t glyph, int width, int first) {
@@ -150,8 +171,8 @@ void stage_glyph(const FieldTextState &window, Staging &staging, uint32_t glyph,
         for (int r = 0; r < rows; ++r) {
             const uint32_t ink = row_or_zero(g, r);
             const uint32_t above = row_or_zero(g, r - 1);
-            paint(staging.rows[r], ink >> 1 | above | above >> 1, first, width + 1, kShadow[colour]);
-            paint(staging.rows[r], ink, first, width + 1, kInk[colour]);
+            paint(staging.rows[r], spread(ink >> 1 | above | above >> 1, width + 1, first), kShadow[colour]);
+            paint(staging.rows[r], spread(ink, width + 1, first), kInk[colour]);
         }
         return;
     }
@@ -162,18 +183,12 @@ void stage_glyph(const FieldTextState &window, Staging &staging, uint32_t glyph,
         for (int d = r - 1; d <= r + 1; ++d) {
             outline |= ink(d) | ink(d) << 1 | ink(d) >> 1;
         }
-        paint(staging.rows[r], outline, first, width + 2, kOutline);
-        paint(staging.rows[r], ink(r), first, width + 2, kOutlinedInk);
+        paint(staging.rows[r], spread(outline, width + 2, first), kOutline);
+        paint(staging.rows[r], spread(ink(r), width + 2, first), kOutlinedInk);
     }
 }
 
-uint16_t staging_word(const std::array<uint8_t, kStagingPixels> &row, int word) {
-    uint16_t value = 0;
-    for (int p = 0; p < kPixelsPerWord; ++p) {
-        value = static_cast<uint16_t>(value | (row[kPixelsPerWord * word + p] & 0xF) << (4 * p));
-    }
-    return value;
-}
+uint16_t staging_word(StagingRow row, int word) { return static_cast<uint16_t>(row >> (16 * word)); }
 
 void write_texture_word(int v, int u, uint16_t word) {
     if (v < 0 || v >= kFieldTextTextureRows) {
@@ -229,9 +244,7 @@ int32_t field_text_blit_glyph(FieldTextState *window, uint32_t glyph, int32_t wi
     Staging staging;
     if (w.remaining_width != w.width) {
         for (int r = 0; r < rows; ++r) {
-            for (int p = 0; p < kPixelsPerWord; ++p) {
-                staging.rows[r][p] = static_cast<uint8_t>(w.row_carry[r] >> (4 * p) & 0xF);
-            }
+            staging.rows[r] = w.row_carry[r];
         }
     }
     stage_glyph(w, staging, glyph, width, first);
@@ -239,7 +252,7 @@ int32_t field_text_blit_glyph(FieldTextState *window, uint32_t glyph, int32_t wi
     const bool frameless = w.flags.style() != 0;
     const int room = w.remaining_width + (frameless ? kOutlineExtraWidth : 0);
     const int drawn = std::min(room, width + (frameless ? 2 : 1));
-    const int words = std::min((drawn + first + kPixelsPerWord - 1) / kPixelsPerWord, kStagingPixels / kPixelsPerWord);
+    const int words = std::min((drawn + first + kPixelsPerWord - 1) / kPixelsPerWord, kStagingWords);
     StreamPlace place{at.u - first, at.v};
     for (int k = 0; k < words; ++k) {
         for (int r = 0; r < rows; ++r) {
