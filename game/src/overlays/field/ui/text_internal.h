@@ -10,6 +10,9 @@
 namespace kesh::field_text {
 
 inline constexpr int kBandWidth = 256;
+inline constexpr int kPixelsPerWord = 4;
+inline constexpr int kLinePixels = 16;    // a window's text line on screen, and its height's unit
+inline constexpr int kTexturePageV = 128;  // the text texture's first row in its texture page
 
 // A place in the stream of 256-pixel bands.
 struct StreamPlace {
@@ -21,6 +24,11 @@ struct StreamPlace {
 StreamPlace advance(StreamPlace from, int32_t n, int32_t line_height);
 // Where the window's next glyph goes: its line's start plus what the line holds.
 StreamPlace typing_place(const FieldTextState &window);
+
+// A pixel of the text texture (4 bits, the left pixel of a byte in its low nibble); rows past the texture
+// are not there: reads give 0 and writes are dropped.
+uint8_t texture_pixel(int u, int v);
+void set_texture_pixel(int u, int v, uint8_t index);
 
 int window_slot(const FieldTextState &window);
 // 0..3, or -1 for frameless windows and the immediate scratch, which the renderer does not redraw.

@@ -27,6 +27,22 @@ StreamPlace typing_place(const FieldTextState &window) {
     return advance({window.cursor_u, window.cursor_v}, window.width - window.remaining_width, window.line_height);
 }
 
+uint8_t texture_pixel(int u, int v) {
+    if (v < 0 || v >= kFieldTextTextureRows) {
+        return 0;
+    }
+    const uint8_t byte = field_text_texture()[kFieldTextTextureRowBytes * v + u / 2];
+    return u % 2 == 0 ? byte & 0xF : byte >> 4;
+}
+
+void set_texture_pixel(int u, int v, uint8_t index) {
+    if (v < 0 || v >= kFieldTextTextureRows) {
+        return;
+    }
+    uint8_t &byte = field_text_texture()[kFieldTextTextureRowBytes * v + u / 2];
+    byte = u % 2 == 0 ? static_cast<uint8_t>((byte & 0xF0) | index) : static_cast<uint8_t>((byte & 0x0F) | index << 4);
+}
+
 int window_slot(const FieldTextState &window) {
     return static_cast<int>(&window - field_workspace().windows);
 }
@@ -60,14 +76,12 @@ namespace {
 using namespace kesh::field_text;
 
 constexpr int kStagingWords = 5;
-constexpr int kPixelsPerWord = 4;
 constexpr int kImmediateLine = 4080;
 constexpr int kImmediateLineHeight = 12;
 constexpr int kImmediateWindow = 1;
 constexpr int kTextureWords = kFieldTextTextureWidth / kPixelsPerWord;
 constexpr int16_t kTextureVideoX = 960;
 constexpr int16_t kTextureVideoY = 384;
-constexpr int kTexturePageV = 128;  // the texture's first row in its texture page
 constexpr int kImmediateBands = kFieldTextTextureRows / kImmediateLineHeight;
 constexpr int kOutlineExtraWidth = 4;
 
@@ -93,18 +107,11 @@ constexpr size_t kFieldPrimitiveArenaBytes = 15360;
 
 uint8_t *texture_row(int v) { return field_text_texture() + kFieldTextTextureRowBytes * v; }
 
-void put_pixel(uint8_t *row, int u, uint8_t index) {
-    uint8_t &byte = row[u / 2];
-    byte = u % 2 == 0 ? static_cast<uint8_t>((byte & 0xF0) | index) : static_cast<uint8_t>((byte & 0x0F) | index << 4);
-}
-
-uint8_t get_pixel(const uint8_t *row, int u) { return u % 2 == 0 ? row[u / 2] & 0xF : row[u / 2] >> 4; }
-
 // Clears pixels [u0, u1) of `rows` rows from v, inside the texture.
 void clear_span(int v, int rows, int u0, int u1) {
     for (int r = v; r < v + rows && r < kFieldTextTextureRows; ++r) {
         for (int u = u0; u < u1; ++u) {
-            put_pixel(texture_row(r), u, 0);
+            set_texture_pixel(u, r, 0);
         }
     }
 }

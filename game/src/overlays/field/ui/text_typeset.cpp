@@ -21,7 +21,6 @@ constexpr uint8_t kShortDelay = 4;
 constexpr int16_t kNoLimit = -1;
 constexpr uint8_t kChoicePromptTimer = 4;
 constexpr uint8_t kPagePromptTimer = 8;
-constexpr int kPixelsPerWord = 4;
 
 // The spaces codes 8 to 10 stand for.
 constexpr std::array<uint8_t, 3> kSpaceRuns = {2, 3, 4};

@@ -18,12 +18,10 @@ using namespace kesh::field_text;
 constexpr int kTile = 8;
 constexpr int kEdgePiece = 64;
 constexpr int kMiddleBand = 32;
-constexpr int kLinePixels = 16;
 constexpr int kPortraitColumn = 56;  // the portrait and its margin beside the text
 constexpr int kPortraitSize = 48;
 constexpr int kTransitionFrames = 4;
 constexpr int kScreenHeight = 224;
-constexpr int kTexturePageV = 128;  // the text texture's first row in the texture page
 constexpr uint8_t kShade = 0x80;
 constexpr uint8_t kSpriteCode = 0x65;
 constexpr uint8_t kShadowSpriteCode = 0x66;

@@ -31,7 +31,6 @@ constexpr int kFixedLayouts = 5;  // layouts 0-4 open fixed windows, 5-15 packed
 constexpr int kTimedLayout = 4;
 constexpr int kFramelessLayout = 6;
 constexpr int kFixedLowerAreaV = 48;  // windows 1-3 of the fixed layouts
-constexpr int kLinePixels = 16;
 constexpr uint16_t kPortraitHeight = 48;
 constexpr int kFramelessLineExtra = 4;
 constexpr uint16_t kFramelessLineHeight = 13;
@@ -389,11 +388,6 @@ void end_text(FieldTextState &window) {
 void scroll_lines(FieldTextState &window) {
     FieldTextState &w = window;
     const int lines = static_cast<int>(lines_of(w.height));
-    uint8_t *texture = field_text_texture();
-    const auto pixel = [&](StreamPlace at, int row) -> uint8_t * {
-        const int v = at.v + row;
-        return v < kFieldTextTextureRows ? texture + kFieldTextTextureRowBytes * v + at.u / 2 : nullptr;
-    };
     const StreamPlace start{w.region_start_u, w.region_start_v};
     for (int line = 0; line < lines; ++line) {
         const StreamPlace to = advance(start, w.line_advance * line, w.line_height);
@@ -403,14 +397,7 @@ void scroll_lines(FieldTextState &window) {
             const StreamPlace t = advance(to, p, w.line_height);
             const StreamPlace f = advance(from, p, w.line_height);
             for (int row = 0; row < w.line_height; ++row) {
-                uint8_t *target = pixel(t, row);
-                const uint8_t *source = last ? nullptr : pixel(f, row);
-                if (target == nullptr) {
-                    continue;
-                }
-                const uint8_t value = source == nullptr ? 0 : (f.u % 2 == 0 ? *source & 0xF : *source >> 4);
-                *target = t.u % 2 == 0 ? static_cast<uint8_t>((*target & 0xF0) | value)
-                                       : static_cast<uint8_t>((*target & 0x0F) | value << 4);
+                set_texture_pixel(t.u, t.v + row, last ? 0 : texture_pixel(f.u, f.v + row));
             }
         }
     }
