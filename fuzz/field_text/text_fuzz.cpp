@@ -43,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FieldTextConfig queued[kFieldTextWindows]{};
     field_workspace().text_configs = queued;
     field_workspace().primitive_buffers[0] = primitives.data();
+    field_workspace().primitive_buffers[1] = primitives.data() + primitives.size() / 2;
+    field_workspace().top = primitives.data() + primitives.size();
     for (FieldTextMacro &m : g_field_text_macros) {
         m = {static_cast<uint8_t>(kind * 7), {}, macro.data()};
     }

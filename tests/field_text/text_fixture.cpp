@@ -73,8 +73,11 @@ void TextWindowsTest::SetUp() {
     field_vram_upload_list() = nullptr;
     *kesh_input_sample(0) = {};
     g_game_diagnostic_status = g_game_diagnostic_code = g_game_diagnostic_arg0 = g_game_diagnostic_arg1 = 0;
-    primitives_.assign(kPrimitiveBytes, 0);
+    // The frames are built in half 0 of two halves' areas.
+    primitives_.assign(2 * kPrimitiveBytes, 0);
     field_workspace().primitive_buffers[0] = primitives_.data();
+    field_workspace().primitive_buffers[1] = primitives_.data() + kPrimitiveBytes;
+    field_workspace().top = primitives_.data() + 2 * kPrimitiveBytes;
     field_text_init();
 }
 
@@ -93,7 +96,7 @@ void TextWindowsTest::frame(int32_t update_mode) {
     uint8_t *cursor = primitives_.data();
     field_vram_upload_list() = nullptr;
     field_text_update(&cursor, &tags_, update_mode);
-    EXPECT_LE(cursor, primitives_.data() + primitives_.size());
+    EXPECT_LE(cursor, primitives_.data() + kPrimitiveBytes);
     // The uploads in the order they were queued.
     uploads.clear();
     for (const FieldImageReq *r = field_vram_upload_list(); r != nullptr; r = r->next) {

@@ -170,10 +170,12 @@ protected:
     void SetUp() override {
         TextWindowsTest::SetUp();
         field_workspace().primitive_buffers[0] = area_.data();
+        field_workspace().primitive_buffers[1] = area_.data() + 15360;
+        field_workspace().top = area_.data() + 2 * 15360;
     }
 
     OT_TYPE entry_{};
-    std::vector<uint8_t> area_ = std::vector<uint8_t>(15360);
+    std::vector<uint8_t> area_ = std::vector<uint8_t>(2 * 15360);
 };
 
 TEST_F(DuelText, ScaledMirroredOutlinedOrNotAtAll) {
@@ -220,7 +222,7 @@ TEST_F(DuelText, BadGeometryStopsTheField) {
         {"duel text cursor/tag outside render half",
          [&] { POLY_FT4 elsewhere[5]; field_text_draw_scaled_quad(elsewhere, &entry, name.data(), 0, 0, 0, 0, 0, 256, 256, 0, 0); }},
         {"duel text primitive arena exhausted",
-         [&] { field_text_draw_scaled_quad(reinterpret_cast<POLY_FT4 *>(area + 15360 - 200), &entry, name.data(), 0, 0, 0, 0x80, 0, 256, 256, 0, 0); }},
+         [&] { field_text_draw_scaled_quad(reinterpret_cast<POLY_FT4 *>(area + 2 * 15360 - 200), &entry, name.data(), 0, 0, 0, 0x80, 0, 256, 256, 0, 0); }},
     };
     for (const Case &c : cases) {
         EXPECT_EXIT(c.call(), ::testing::ExitedWithCode(3), std::string("FIELD stopped: ") + c.message) << c.message;

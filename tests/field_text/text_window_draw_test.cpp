@@ -133,5 +133,15 @@ TEST_F(WindowDrawing, AFramelessWindowDrawsItsChoiceCursorButNoPrompt) {
     }
 }
 
+TEST_F(WindowDrawing, AWindowTooLargeForTheFrameHalfIsLeftOut) {
+    // 4,000 × 2,000 pixels from the layout table would take some 4,000 tiles; the half holds 15,360 bytes.
+    open(4000, 2000);
+    for (int i = 0; i < 6; ++i) {
+        frame();
+        EXPECT_TRUE(packets.empty()) << "frame " << i;
+    }
+    EXPECT_EQ(FIELD_TEXT_ACTIVE, window0().flags.state()) << "the window goes on, undrawn";
+}
+
 }  // namespace
 }  // namespace kesh::test

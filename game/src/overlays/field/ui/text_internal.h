@@ -5,6 +5,7 @@
 #include "game/src/overlays/field/ui/text_windows.h"
 #include "psrt/gpu_types.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kesh::field_text {
@@ -29,6 +30,13 @@ StreamPlace typing_place(const FieldTextState &window);
 // are not there: reads give 0 and writes are dropped.
 uint8_t texture_pixel(int u, int v);
 void set_texture_pixel(int u, int v, uint8_t index);
+
+// The bytes left after the cursor in the frame half's primitive area that holds it (the workspace's
+// `primitive_buffers` and `top` bound the two halves); 0 when it lies in neither.
+size_t primitive_room(const uint8_t *cursor);
+// Whether `bytes` more fit after the cursor. Window sizes come from the disc: a window whose packets or
+// uploads would run past the area is left out of the frame.
+bool fits(const uint8_t *cursor, size_t bytes);
 
 int window_slot(const FieldTextState &window);
 // 0..3, or -1 for frameless windows and the immediate scratch, which the renderer does not redraw.

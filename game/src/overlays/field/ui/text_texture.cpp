@@ -43,6 +43,23 @@ void set_texture_pixel(int u, int v, uint8_t index) {
     byte = u % 2 == 0 ? static_cast<uint8_t>((byte & 0xF0) | index) : static_cast<uint8_t>((byte & 0x0F) | index << 4);
 }
 
+size_t primitive_room(const uint8_t *cursor) {
+    // Half 0 builds its frame up to where half 1 begins, half 1 up to the workspace's top.
+    const FieldWorkspace &ws = field_workspace();
+    const auto *half0 = static_cast<const uint8_t *>(ws.primitive_buffers[0]);
+    const auto *half1 = static_cast<const uint8_t *>(ws.primitive_buffers[1]);
+    const auto *top = static_cast<const uint8_t *>(ws.top);
+    const uint8_t *bounds[][2] = {{half0, half1}, {half1, top}};
+    for (const auto &area : bounds) {
+        if (area[0] != nullptr && area[1] != nullptr && cursor >= area[0] && cursor < area[1]) {
+            return static_cast<size_t>(area[1] - cursor);
+        }
+    }
+    return 0;
+}
+
+bool fits(const uint8_t *cursor, size_t bytes) { return bytes <= primitive_room(cursor); }
+
 int window_slot(const FieldTextState &window) {
     return static_cast<int>(&window - field_workspace().windows);
 }
@@ -103,7 +120,6 @@ constexpr uint32_t kOutlineFlag = 0x80;
 constexpr int32_t kLargestScale = 4096;
 constexpr int kQuadRoom = 56;
 constexpr int kOutlinedQuadRoom = 280;
-constexpr size_t kFieldPrimitiveArenaBytes = 15360;
 
 uint8_t *texture_row(int v) { return field_text_texture() + kFieldTextTextureRowBytes * v; }
 
@@ -212,14 +228,15 @@ FieldTextState &scratch() { return field_workspace().windows[kImmediateWindow]; 
 // the texture when the request covers whole texture rows, else from a copy after the request.
 void queue_band(uint8_t *&cursor, int u, int v, int words, int rows) {
     rows = std::min(rows, kFieldTextTextureRows - v);
-    if (words <= 0 || rows <= 0) {
+    const bool straight = words == kTextureWords;
+    if (words <= 0 || rows <= 0 || !fits(cursor, sizeof(FieldImageReq) + (straight ? 0 : 2 * words * rows + 8))) {
         return;
     }
     auto *request = new (cursor) FieldImageReq{};
     cursor += sizeof(FieldImageReq);
     request->rect = {static_cast<int16_t>(kTextureVideoX + u / kPixelsPerWord), static_cast<int16_t>(kTextureVideoY + v),
                      static_cast<int16_t>(words), static_cast<int16_t>(rows)};
-    if (words == kTextureWords) {
+    if (straight) {
         request->data = texture_row(v);
     } else {
         request->data = cursor;
@@ -474,20 +491,12 @@ POLY_FT4 *field_text_draw_scaled_quad(POLY_FT4 *quad, OT_TYPE *entry, const uint
         kesh_native_field_fail("invalid duel text geometry/string");
     }
     // The quads go into one frame half's primitive area, which the workspace names.
-    const FieldWorkspace &ws = field_workspace();
-    const auto *at = reinterpret_cast<const uint8_t *>(quad);
-    const uint8_t *area = nullptr;
-    for (void *start : ws.primitive_buffers) {
-        const auto *begin = static_cast<const uint8_t *>(start);
-        if (begin != nullptr && at >= begin && at < begin + kFieldPrimitiveArenaBytes) {
-            area = begin;
-        }
-    }
-    if (area == nullptr || entry == nullptr) {
+    const size_t room = primitive_room(reinterpret_cast<const uint8_t *>(quad));
+    if (room == 0 || entry == nullptr) {
         kesh_native_field_fail("duel text cursor/tag outside render half");
     }
     const size_t needed = (flags & kOutlineFlag) != 0 ? kOutlinedQuadRoom : kQuadRoom;
-    if (static_cast<size_t>(area + kFieldPrimitiveArenaBytes - at) < needed) {
+    if (room < needed) {
         kesh_native_field_fail("duel text primitive arena exhausted");
     }
     return field_text_draw_scaled_quad_unchecked(quad, entry, text, style, x, y, flags, scratch_row, x_scale, y_scale,

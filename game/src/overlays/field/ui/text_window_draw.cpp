@@ -198,10 +198,23 @@ POLY_FT4 *polygon(Chain &chain, const Mapping &m, const Piece &p) {
 
 int text_lines(const FieldTextState &w) { return w.height / kLinePixels; }
 
+constexpr size_t kDrawModes = 3;
+
+// The packets a window takes at the most: its frame's tiles, its lines' pieces, the portrait and the prompt.
+size_t piece_count(const FieldTextState &w) {
+    const size_t pieces_across = (frame_width(w) + kEdgePiece - 1) / kEdgePiece + 2;
+    const size_t bands = (w.height + kMiddleBand - 1) / kMiddleBand + 2;
+    const size_t line_pieces = (w.line_advance + kBandWidth - 1) / kBandWidth + 1;
+    return pieces_across * bands + static_cast<size_t>(text_lines(w)) * line_pieces + 3;
+}
+
 }  // namespace
 
 void field_text_build_window_packets(FieldTextState *window, uint8_t **packet_cursor, FieldOrderingTags *tags) {
     const FieldTextState &w = *window;
+    if (!fits(*packet_cursor, piece_count(w) * sizeof(SPRT) + kDrawModes * sizeof(DR_TPAGE))) {
+        return;
+    }
     const FieldWorkspace &ws = field_workspace();
     Chain chain(packet_cursor);
     chain.draw_mode(ws.draw_mode0);
@@ -286,6 +299,9 @@ void field_text_build_transition_quad(const FieldTextState *window, FieldTextQua
 void field_text_build_transition_packets(FieldTextState *window, const FieldTextQuad *quad, uint8_t **packet_cursor,
                                          FieldOrderingTags *tags) {
     const FieldTextState &w = *window;
+    if (!fits(*packet_cursor, piece_count(w) * sizeof(POLY_FT4))) {
+        return;
+    }
     const Mapping mapping{*quad, frame_width(w) + 2 * kTile, w.height + 2 * kTile};
     Chain chain(packet_cursor);
     std::vector<Piece> pieces;

@@ -134,6 +134,9 @@ void give_text(FieldTextState &w, const uint8_t *text, uint8_t options) {
 // The uploads of a portrait newly shown: its palette, and its pixels as stored or mirrored.
 void queue_portrait(FieldTextState &w, uint8_t *&cursor) {
     const FieldPortrait &portrait = *w.portrait;
+    if (!fits(cursor, 2 * sizeof(FieldImageReq) + sizeof portrait.pixels)) {
+        return;
+    }
     const auto ps = static_cast<int16_t>(w.flags.portrait_slot());
     auto *palette = new (cursor) FieldImageReq{nullptr, {kPortraitPaletteX, static_cast<int16_t>(kPortraitPaletteY + ps), 16, 1},
                                                portrait.clut};
