@@ -60,6 +60,19 @@ bool covered(const std::vector<RECT> &rects, int u, int v) {
     return false;
 }
 
+TEST_F(TextWindows, TheStartReadsTheWindowTexturesAndSetsThePalettes) {
+    // The fixture's start read resource 177 into the text texture's buffer.
+    const Bytes textures = window_textures();
+    EXPECT_EQ(textures, Bytes(field_text_texture(), field_text_texture() + textures.size()));
+    const FieldWorkspace &ws = field_workspace();
+    EXPECT_EQ(0xE100041Fu, ws.draw_mode0);
+    EXPECT_EQ(0xE100041Fu, ws.draw_mode1);
+    EXPECT_EQ((std::vector<uint16_t>{0x7F13, 0x7FD3, 0x7F53, 0x7F93, 0x7E93, 0x7ED3}),
+              (std::vector<uint16_t>{ws.text_clut, ws.text_alt_clut, ws.window_clut, ws.prompt_clut, ws.portrait_clut[0],
+                                     ws.portrait_clut[1]}));
+    EXPECT_NE(nullptr, ws.text_configs);
+}
+
 TEST_F(TextWindows, ATwoPageStringOpensTypesWaitsAndCloses) {
     const FieldPortrait face = portrait(7);
     std::memcpy(g_field_party_portraits, &face, sizeof face);
