@@ -48,7 +48,8 @@ void fill_video(RECT area);
 void copy_video(RECT area, int x, int y);
 void wait_video();
 
-// The high-definition text renderer's hooks; each declines until the renderer is built.
+// The high-definition text renderer's hooks, through the host's draw hooks (they decline while no renderer
+// takes them, and the game draws).
 void hd_glyph(int window, int line, int x, uint32_t glyph, int colour);
 void hd_clear(int window);
 void hd_scroll(int window);

@@ -8,7 +8,9 @@
 #include "game/src/overlays/field/ui/text_internal.h"
 #include "psrt/gpu.h"
 #include "src/field/field_run.h"
+#include "src/gpu/draw_hooks.h"
 #include "src/gpu/graphics.h"
+#include "src/gpu/graphics_boundary.h"
 #include "src/remaster/remaster_text.h"
 
 #include <algorithm>
@@ -69,8 +71,7 @@ int hd_window_number(const FieldTextState &window) {
     return redrawn ? window_slot(window) : -1;
 }
 
-// The graphics boundary's upload is not built yet: the library's own call takes its place.
-void upload_texels(const RECT &area, const void *pixels) { LoadImage(&area, pixels); }
+void upload_texels(const RECT &area, const void *pixels) { kesh_graphics_upload(&area, pixels); }
 
 void fill_video(RECT area) { kesh_graphics_fill(&area, 0, 0, 0); }
 
@@ -78,13 +79,19 @@ void copy_video(RECT area, int x, int y) { kesh_graphics_copy(&area, x, y); }
 
 void wait_video() { kesh_graphics_wait(0); }
 
-// The high-definition text renderer is not built yet: every offer is declined, and the game draws.
-void hd_glyph(int, int, int, uint32_t, int) {}
-void hd_clear(int) {}
-void hd_scroll(int) {}
-void hd_frame(uint32_t *, int, int, int, int, int, int, int, int, int) {}
-void hd_line(uint32_t *, int, int, int, int, int, int, const RECT &, int, int) {}
-void hd_prompt(uint32_t *, int) {}
+void hd_glyph(int window, int line, int x, uint32_t glyph, int colour) {
+    kesh_draw_text_window_glyph(window, line, x, static_cast<int>(glyph), colour);
+}
+void hd_clear(int window) { kesh_draw_text_window_clear(window); }
+void hd_scroll(int window) { kesh_draw_text_window_scroll(window); }
+void hd_frame(uint32_t *code, int words, int stride, int count, int x, int y, int w, int h, int full_w, int full_h) {
+    kesh_draw_text_window_frame(code, words, stride, count, x, y, w, h, full_w, full_h);
+}
+void hd_line(uint32_t *code, int words, int stride, int count, int window, int line, int clut, const RECT &area,
+             int span, int clip_top) {
+    kesh_draw_text_window_line(code, words, stride, count, window, line, clut, &area, span, clip_top);
+}
+void hd_prompt(uint32_t *code, int frame) { kesh_draw_text_window_prompt(code, frame); }
 
 }  // namespace kesh::field_text
 
