@@ -33,3 +33,5 @@ void initialize_controllers(int8_t) {}
 void initialize_controller_vsync() {}
 void shutdown_controllers() {}
 void reset_controller_vsync_state() {}
+// The benchmark never enters the field.
+int main_enter_field() { return 0; }

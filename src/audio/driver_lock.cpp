@@ -51,6 +51,8 @@ void kesh_native_tesk_data_unlock() {
     }
 }
 
+unsigned kesh_native_tesk_data_lock_depth() { return s_data_lock_depth; }
+
 long kesh_native_tesk_disable_event(long) {
     kesh_native_tesk_data_lock();
     if (s_event_lock_depth++ == 0) {

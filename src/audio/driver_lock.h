@@ -9,6 +9,9 @@
 // on the virtual audio clock that wait runs the tick on the waiting thread.
 void kesh_native_tesk_data_lock();
 void kesh_native_tesk_data_unlock();
+// How deeply the calling thread holds the data lock (the field's run releases it down to its depth at the
+// start after a jump out of the field).
+unsigned kesh_native_tesk_data_lock_depth();
 
 // The driver's DisableEvent and EnableEvent of its tick event (the event itself is not looked at): the data
 // lock with the register shadow open, so that everything the driver writes between the outermost disable

@@ -109,5 +109,7 @@ void initialize_controllers(int8_t) { say("controllers up"); }
 void initialize_controller_vsync() {}
 void shutdown_controllers() { say("controllers down"); }
 void reset_controller_vsync_state() {}
+// The scripted program never enters the field.
+int main_enter_field() { return 0; }
 
 int main(int argc, char **argv) { return kesh_native_main(argc, argv); }

@@ -16,6 +16,12 @@
 // Graphics is not started here; no quit is ever asked for.
 int kesh_native_gpu_quit_requested() { return 0; }
 
+// The field's run is built; the entries here only need one that runs them.
+int kesh_native_field_run_entry(int (*enter)(), int32_t *next_state) {
+    *next_state = enter();
+    return 0;
+}
+
 namespace {
 
 using overlay_test::Stop;
@@ -61,7 +67,6 @@ TEST_F(StandIns, ScreensAndRunsNotBuiltYetStopTheGame) {
         {"The game-over screen (gover_show_screen)", kSubScreen, 10, [&] { kesh_native_gover_entry(work, 0, 0, 0); }},
         {"The partner-save reader (niki_init)", kSubScreen, 19, [&] { niki_addhero_init(work, 0); }},
         {"The guest-hero import (kesh_native_addhero_init)", kSubScreen, 20, [&] { niki_addhero_init(work, 0); }},
-        {"The field", nullptr, 0, [] { kesh_overlay_run_field(enter_nothing); }},
         {"The world map", nullptr, 0, [] { kesh_overlay_run_world_map(enter_nothing); }},
     };
     for (const Case &c : cases) {

@@ -43,3 +43,6 @@ extern int32_t g_frame_counter;
 extern int32_t g_field_interaction_active;
 // Non-zero while a battle's entry changes the party.
 extern int32_t g_field_battle_entry_state;
+
+// The scene's runtime of a frame: room exits, trigger regions and battles.
+void field_runtime_update();

@@ -12,3 +12,5 @@
 int32_t field_resolve_actor_movement(FieldActor *actor, Vec3i *displacement, int32_t mode);
 // Picks up an item actor in front of the leader or starts the talk script of an object that allows it.
 void field_probe_actor_interaction(FieldActor *leader);
+// Reads the actors' sequence data for the field's entry.
+void field_load_actor_sequence_data();

@@ -1,4 +1,4 @@
-// Stand-in for the actors' movement through the scene until it is built: each call names itself and stops
+// Stand-in for the actors' movement through the scene until it is built: each movement call names itself and stops
 // the field.
 #include "game/src/overlays/field/scene/actor_movement.h"
 
@@ -11,3 +11,6 @@ int32_t field_resolve_actor_movement(FieldActor *, Vec3i *, int32_t) {
 void field_probe_actor_interaction(FieldActor *) {
     kesh_native_field_fail("The actors' movement (field_probe_actor_interaction) isn't built yet, so the field stops here.");
 }
+
+// Entering the field goes on without sequence data: no actor plays a sequence until the movement is built.
+void field_load_actor_sequence_data() {}

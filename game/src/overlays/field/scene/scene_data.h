@@ -3,6 +3,7 @@
 
 #include "src/core/arena.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The preserved sections, the record table among them, in the field image's scene data buffer.
@@ -42,11 +43,25 @@ struct FieldMapBounds {
     uint8_t unused_4;
 };
 
+// The field's packet regions, carved once a scene from the field work buffer: half 0 builds its frame in
+// [half0_start, half1_start), half 1 in [half1_start, half1_end).
+struct FieldPacketRegions {
+    uint8_t *half1_end;
+    uint8_t *unused[2];
+    uint8_t *half0_start;
+    uint8_t *half1_start;
+};
+static_assert(offsetof(FieldPacketRegions, half0_start) == 0x18 && offsetof(FieldPacketRegions, half1_start) == 0x20);
+
+inline constexpr uint32_t kFieldPacketRegionsAddress = 0x801ED000;
 inline constexpr uint32_t kFieldMapBoundsAddress = 0x801ED400;
 inline constexpr uint32_t kFieldSceneStateAddress = 0x801ED480;
 
 inline SceneState &field_scene_state() {
     return *reinterpret_cast<SceneState *>(kesh_native_arena_place(kFieldSceneStateAddress));
+}
+inline FieldPacketRegions &field_packet_regions() {
+    return *reinterpret_cast<FieldPacketRegions *>(kesh_native_arena_place(kFieldPacketRegionsAddress));
 }
 inline FieldMapBounds &field_map_bounds() {
     return *reinterpret_cast<FieldMapBounds *>(kesh_native_arena_place(kFieldMapBoundsAddress));

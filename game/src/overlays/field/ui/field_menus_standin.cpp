@@ -1,0 +1,19 @@
+// Stand-in for the field's menus, text windows and modal screens in the field's set-up and frame until they
+// are built: no menu, text or panel ever opens, so each call does nothing and the field goes on.
+#include "game/src/overlays/field/ui/field_menus.h"
+
+void field_rebuild_party_actions(int) {}
+void field_mark_entrance() {}
+void field_reset_text_session() {}
+void field_clear_actor_texts() {}
+void field_reset_input_repeat() {}
+void field_load_menu_frame_image() {}
+void field_update_input_repeat() {}
+void field_process_input(FieldRenderHalf *) {}
+void field_update_ring_menu(FieldRenderHalf *) {}
+void field_update_pair_indicators(FieldRenderHalf *) {}
+void field_update_actor_texts(FieldRenderHalf *) {}
+void field_update_modal(FieldRenderHalf *) {}
+void field_modal_frame_stub(FieldRenderHalf *) {}
+void field_update_timed_panel(FieldRenderHalf *) {}
+void field_update_item_menu(FieldRenderHalf *) {}

@@ -1,0 +1,9 @@
+#pragma once
+// The streamed field music: the field's songs arrive sector by sector from the disc while the field runs.
+
+// Takes what the disc delivered for the stream before another disc call runs.
+void kesh_native_field_music_drain();
+// Ends any stream and forgets its state (each field entry).
+void kesh_sound_reset_music_stream();
+// The stream's step of a field frame.
+void kesh_sound_update_music_stream();
