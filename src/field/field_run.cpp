@@ -7,7 +7,7 @@
 #include "game/src/main/main_game.h"
 #include "psrt/platform.h"
 #include "psrt/video_clock.h"
-#include "src/audio/tesk_lock.h"
+#include "src/audio/driver_lock.h"
 #include "src/cd/cdrom.h"
 #include "src/core/checkpoint.h"
 #include "src/core/diag.h"

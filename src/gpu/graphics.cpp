@@ -88,15 +88,6 @@ int kesh_native_gpu_init() {
     return 0;
 }
 
-void kesh_native_gpu_present() {
-    if (Psrt_LegacyVSyncReplayProfileActive()) {
-        VSync(0);
-    } else {
-        Psrt_VideoVSync(0);
-    }
-    kesh_native_frame_done();
-}
-
 int kesh_native_gpu_quit_requested() { return Psrt_QuitRequested(); }
 
 void kesh_native_gpu_shutdown() { ResetPlatform(); }

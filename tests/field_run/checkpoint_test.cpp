@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "src/audio/tesk_lock.h"
+#include "src/audio/driver_lock.h"
 #include "src/core/game.h"
 #include "src/field/field_disc_hooks.h"
 #include "tests/support/field_run_fakes.h"

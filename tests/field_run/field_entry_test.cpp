@@ -10,7 +10,7 @@
 #include "src/core/game.h"
 #include "src/core/resident_loader.h"
 #include "src/field/field_run.h"
-#include "src/gpu/native_frame.h"
+#include "src/gpu/graphics.h"
 #include "src/mods/mod_hooks.h"
 #include "tests/support/bytes.h"
 #include "tests/support/synthetic_disc.h"

@@ -18,6 +18,7 @@
 #include "game/src/overlays/field/ui/text_windows.h"
 #include "psrt/gpu.h"
 #include "psrt/sdk_misc.h"
+#include "src/gpu/graphics_boundary.h"
 #include "src/field/field_run.h"
 #include "tests/support/field_run_fakes.h"
 #include "tests/support/recording_renderer.h"

@@ -32,8 +32,7 @@ const uint8_t *kesh_native_text_glyph(uint32_t code) {
 
 const uint8_t *kesh_native_text_item_name(const uint8_t *text) { return text; }
 
-// The disc layer's neighbours: no mods edit what is read, and no unit is streamed.
-int kesh_native_mods_file_load(const char *, uint8_t *, int32_t) { return 0; }
+// The disc layer's neighbour: no unit is streamed (no mod edits what is read: the mods' stand-in says so).
 void kesh_native_unit_streamed(int, void *, int) {}
 
 namespace kesh::test {

@@ -131,6 +131,7 @@ void initialize_controllers(int8_t) {}
 void initialize_controller_vsync() {}
 void shutdown_controllers() {}
 void reset_controller_vsync_state() {}
+int main_enter_field() { return 0; }
 
 int main(int argc, char **argv) {
     if (const char *replay = std::getenv("KESH_SESSION_REPLAY"); replay != nullptr) {

@@ -35,6 +35,7 @@
 #include "src/gpu/draw_labels.h"
 #include "src/gpu/draw_labels.h"
 #include "src/gpu/graphics.h"
+#include "src/gpu/graphics_boundary.h"
 #include "src/gpu/graphics.h"
 #include "src/gpu/widescreen.h"
 #include "src/mods/mod_hooks.h"
@@ -174,7 +175,7 @@ KESH_FAKE(kesh_native_draw_labels_next_frame)
 void kesh_native_draw_label_part(const char *name, int id, const void *start, const void *end) {
     record(name, id, static_cast<const uint8_t *>(end) - static_cast<const uint8_t *>(start));
 }
-void kesh_native_draw_labels_check(const char *, const OT_TYPE *) { record("kesh_native_draw_labels_check"); }
+void kesh_native_draw_labels_check(const char *, const void *) { record("kesh_native_draw_labels_check"); }
 KESH_FAKE(kesh_native_gpu_present)
 
 // The field's native services not built.

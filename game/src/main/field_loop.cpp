@@ -23,6 +23,7 @@
 #include "src/gpu/draw_labels.h"
 #include "src/gpu/draw_labels.h"
 #include "src/gpu/graphics.h"
+#include "src/gpu/graphics_boundary.h"
 #include "src/gpu/graphics.h"
 #include "src/mods/mod_hooks.h"
 
