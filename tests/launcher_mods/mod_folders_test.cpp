@@ -13,7 +13,7 @@
 #include "launcher/core/common/json.h"
 #include "launcher/core/mods/mod_library.h"
 #include "src/mods/mod_files.h"
-#include "tests/launcher_mods/mod_home.h"
+#include "tests/support/mod_home.h"
 #include "tests/support/faulty_files.h"
 
 namespace {

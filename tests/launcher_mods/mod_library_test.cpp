@@ -12,7 +12,7 @@
 #include "launcher/core/common/json.h"
 #include "launcher/core/mods/mod_library.h"
 #include "launcher/core/mods/mods_list.h"
-#include "tests/launcher_mods/mod_home.h"
+#include "tests/support/mod_home.h"
 #include "tests/support/faulty_files.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
-// A user mods folder and an example mods folder in one temporary folder, the library over them for the
-// Japanese edition (the edition the mod-folder writer's manifests name), and the rows of a scan as one
-// line of text.
+// A user mods folder and an example mods folder in one temporary folder, the launcher's mod library
+// over them for the Japanese edition (the edition the mod-folder writer's manifests name), and the rows
+// of a scan as one line of text. Header only: the caller links kesh_launcher_mods and kesh_test_mods.
 
 #include <filesystem>
 #include <string>
