@@ -9,7 +9,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 #include <QtTest/QTest>
 #include <functional>
@@ -27,6 +26,7 @@
 #include "launcher/app/window/theme.h"
 #include "launcher/app/window/ui_text.h"
 #include "launcher/core/common/json.h"
+#include "tests/launcher_app/message_boxes.h"
 #include "tests/launcher_app/named_widget.h"
 #include "tests/launcher_app/qt_printers.h"
 #include "tests/launcher_app/shown_problem.h"
@@ -41,6 +41,7 @@ using Page = LauncherWindow::Page;
 namespace fs = std::filesystem;
 
 using kesh::test::named;
+using kesh::test::read_message_box;
 using kesh::test::Shown;
 
 namespace {
@@ -52,20 +53,6 @@ Json saved_settings(const WindowHome &home) {
     const std::optional<Json> document = Json::parse(kesh::test::read_text(home.settings_file()), &error);
     EXPECT_TRUE(document.has_value()) << error;
     return document.value_or(Json());
-}
-
-// Runs `show` and hands the message box it opens to `read` before closing it.
-void read_message_box(const std::function<void()> &show, const std::function<void(QMessageBox &)> &read) {
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        ASSERT_NE(nullptr, box);
-        seen = true;
-        read(*box);
-        box->accept();
-    });
-    show();
-    EXPECT_TRUE(seen);
 }
 
 int update_checks(LauncherWindow &window, const std::function<void()> &during) {
