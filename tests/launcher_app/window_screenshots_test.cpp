@@ -1,7 +1,7 @@
 // The main window at its initial size on each of its five pages and with the release notes over a
-// page, and the game files dialog over it, in the light and the dark scheme, written to the build
-// folder's "screenshots" for a person to look at. The pages and the dialog are filled through their own
-// operations with what a user would see there.
+// page, and the game files and mods dialogs over it, in the light and the dark scheme, written to the
+// build folder's "screenshots" for a person to look at. The pages and the dialogs are filled through
+// their own operations with what a user would see there.
 
 #include <QLayout>
 #include <QPlainTextEdit>
@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "launcher/app/dialogs/game_files_dialog.h"
+#include "launcher/app/dialogs/mods_dialog.h"
 #include "launcher/app/pages/problem_page.h"
 #include "launcher/app/pages/problem_text.h"
 #include "launcher/app/pages/progress_page.h"
@@ -22,6 +23,7 @@
 #include "tests/launcher_app/qt_printers.h"
 #include "tests/launcher_app/screenshot_files.h"
 #include "tests/launcher_app/window_home.h"
+#include "tests/support/mod_folder.h"
 
 using kesh::launcher::LauncherWindow;
 using kesh::test::WindowHome;
@@ -160,6 +162,56 @@ TEST(WindowScreenshots, TheGameFilesDialogInBothSchemes) {
         EXPECT_GE(dialog.height(), dialog.layout()->totalHeightForWidth(dialog.width())) << "nothing is cut off";
         const QImage image = dialog.grab().toImage();
         ASSERT_TRUE(image.save(kesh::test::screenshot_path(QStringLiteral("game-files-%1").arg(scheme))));
+        EXPECT_TRUE(messages.list().isEmpty()) << messages.text();
+    }
+}
+
+// A list a user might have: a mod with everything to say selected, one that sets a switch the first
+// also sets, one that cannot run, one the game refuses, one off in the game's menu and an example mod.
+TEST(WindowScreenshots, TheModsDialogInBothSchemes) {
+    using kesh::launcher::Json;
+    using kesh::test::ModFolder;
+    for (const char *scheme : {"light", "dark"}) {
+        SCOPED_TRACE(scheme);
+        WindowHome home;
+        const std::filesystem::path mods = home.paths().mods_directory();
+        ModFolder("mira.faster-days")
+            .set("name", Json("Faster Days"))
+            .set("version", Json("1.4.2"))
+            .set("author", Json("Mira"))
+            .set("description", Json("Days on the world map pass twice as fast, and movies you have seen are skipped."))
+            .set("in_game_toggle", Json(true))
+            .set("seed", Json(true))
+            .set("switches", Json(Json::Object{{"skip_movies", Json(true)}}))
+            .script("main.lua")
+            .write(mods);
+        ModFolder("tomas.no-movies")
+            .set("name", Json("No Movies"))
+            .set("switches", Json(Json::Object{{"skip_movies", Json(true)}}))
+            .write(mods);
+        ModFolder("kai.hard-mode")
+            .set("name", Json("Hard Mode"))
+            .set("requires", Json(Json::Object{{"kai.core", Json(">=2.0.0")}}))
+            .write(mods);
+        ModFolder("old.thing").set("api", Json(9)).write(mods);
+        ModFolder("lena.quiet-town").set("name", Json("Quiet Town")).write(mods);
+        ModFolder("example.hello").set("name", Json("Hello, mods")).write(home.paths().bundled_mods_directory());
+        kesh::test::write_file(mods / "mods.ini",
+                               "mira.faster-days\ntomas.no-movies\nkai.hard-mode\nlena.quiet-town\n"
+                               "off=lena.quiet-town\nseed=1234567\n");
+        const kesh::test::QtMessages messages;
+        const std::unique_ptr<LauncherWindow> window = started_window(home, scheme);
+        ASSERT_EQ(std::string(scheme) == "dark", kesh::launcher::Theme::is_dark());
+
+        kesh::launcher::ModsDialog dialog(
+            kesh::launcher::ModLibrary(mods, home.paths().bundled_mods_directory(), "SLPS-03382"), *home.fakes.dialogs,
+            *home.fakes.desktop, window.get());
+        dialog.show();
+        QApplication::processEvents();
+        EXPECT_GE(dialog.width(), kesh::launcher::ModsDialog::minimum_width);
+        EXPECT_GE(dialog.height(), dialog.layout()->totalHeightForWidth(dialog.width())) << "nothing is cut off";
+        const QImage image = dialog.grab().toImage();
+        ASSERT_TRUE(image.save(kesh::test::screenshot_path(QStringLiteral("mods-dialog-%1").arg(scheme))));
         EXPECT_TRUE(messages.list().isEmpty()) << messages.text();
     }
 }
