@@ -34,14 +34,6 @@ namespace ui_text = kesh::launcher::ui_text;
 
 namespace {
 
-Json relation(const char *id) { return Json(Json::Object{{id, Json("*")}}); }
-
-Json switches(std::initializer_list<const char *> names) {
-    Json::Object object;
-    for (const char *name : names) object.emplace(name, Json(true));
-    return Json(std::move(object));
-}
-
 // A dialog over a ModHome, shown, with its widgets by name.
 class DialogTest : public ::testing::Test {
 protected:
@@ -168,11 +160,11 @@ TEST_F(DialogTest, EachRowsMarkerAndDetailsSayWhatTheGameWillDoWithIt) {
                        .set("author", Json("Mira & Co"))
                        .set("description", Json("Does a <b>lot</b>."))
                        .set("in_game_toggle", Json(true))
-                       .set("switches", switches({"always_run", "skip_movies"}))
+                       .switches({"always_run", "skip_movies"})
                        .set("load_after", Json(Json::Array{Json("late.mod")}))
                        .script("main.lua"));
-    home_.add_user(ModFolder("late.mod").set("name", Json("Late")).set("switches", switches({"skip_movies"})));
-    home_.add_user(ModFolder("needy.mod").set("name", Json("Needy")).set("requires", relation("gone.mod")));
+    home_.add_user(ModFolder("late.mod").set("name", Json("Late")).switches({"skip_movies"}));
+    home_.add_user(ModFolder("needy.mod").set("name", Json("Needy")).relation("requires", "gone.mod"));
     home_.add_user(ModFolder("old.mod").set("api", Json(9)));
     home_.add_example(ModFolder("sample.mod").set("name", Json("Sample")));
     home_.add_user(ModFolder("shy.mod").set("name", Json("Shy")));
@@ -226,7 +218,7 @@ TEST_F(DialogTest, EachRowsMarkerAndDetailsSayWhatTheGameWillDoWithIt) {
 }
 
 TEST_F(DialogTest, SwitchingOnAnIncompatibleModMarksBothRowsAndNamesTheOther) {
-    home_.add_user(ModFolder("a.mod").set("name", Json("A")).set("incompatible", relation("b.mod")));
+    home_.add_user(ModFolder("a.mod").set("name", Json("A")).relation("incompatible", "b.mod"));
     home_.add_user(ModFolder("b.mod").set("name", Json("B")));
     home_.write_list("a.mod\n");
     open();

@@ -182,12 +182,12 @@ TEST(WindowScreenshots, TheModsDialogInBothSchemes) {
             .set("description", Json("Days on the world map pass twice as fast, and movies you have seen are skipped."))
             .set("in_game_toggle", Json(true))
             .set("seed", Json(true))
-            .set("switches", Json(Json::Object{{"skip_movies", Json(true)}}))
+            .switches({"skip_movies"})
             .script("main.lua")
             .write(mods);
         ModFolder("tomas.no-movies")
             .set("name", Json("No Movies"))
-            .set("switches", Json(Json::Object{{"skip_movies", Json(true)}}))
+            .switches({"skip_movies"})
             .write(mods);
         ModFolder("kai.hard-mode")
             .set("name", Json("Hard Mode"))

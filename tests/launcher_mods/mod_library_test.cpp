@@ -210,8 +210,8 @@ TEST(ModScan, ARefusedManifestStillMakesARowThatTakesNoPartInRelations) {
         // Accepted for the edition the library reads for, so an empty game id must mean North America.
         home.add_user(ModFolder("needs.mod")
                           .set("game", Json(c.game.empty() ? "SLUS-04417" : "SLPS-03382"))
-                          .set("requires", Json(Json::Object{{"x.mod", Json("*")}}))
-                          .set("switches", Json(Json::Object{{"skip_movies", Json(true)}})));
+                          .relation("requires", "x.mod")
+                          .switches({"skip_movies"}));
         home.write_list("x.mod\nneeds.mod\n");
         const std::vector<ModEntry> rows = home.library(c.game).scan();
         ASSERT_EQ(2u, rows.size());
@@ -239,14 +239,6 @@ std::string standings(const std::vector<ModEntry> &rows) {
     return text;
 }
 
-Json switches(std::initializer_list<const char *> names) {
-    Json::Object object;
-    for (const char *name : names) object.emplace(name, Json(true));
-    return Json(std::move(object));
-}
-
-Json relation(const char *id) { return Json(Json::Object{{id, Json("*")}}); }
-
 TEST(ModScan, TheLastModThatRunsOwnsEachSwitchAndTheOthersAreOverridden) {
     const struct {
         const char *name;
@@ -255,30 +247,30 @@ TEST(ModScan, TheLastModThatRunsOwnsEachSwitchAndTheOthersAreOverridden) {
         const char *standings;
     } cases[] = {
         {"two mods set one switch to the same value",
-         {ModFolder("a.mod").set("switches", switches({"skip_movies"})),
-          ModFolder("b.mod").set("switches", switches({"skip_movies"}))},
+         {ModFolder("a.mod").switches({"skip_movies"}),
+          ModFolder("b.mod").switches({"skip_movies"})},
          "a.mod\nb.mod", "a.mod:skip_movies||| b.mod:|a.mod||"},
         {"the order decides, not the name",
-         {ModFolder("a.mod").set("switches", switches({"skip_movies"})),
-          ModFolder("b.mod").set("switches", switches({"skip_movies"}))},
+         {ModFolder("a.mod").switches({"skip_movies"}),
+          ModFolder("b.mod").switches({"skip_movies"})},
          "b.mod\na.mod", "b.mod:skip_movies||| a.mod:|b.mod||"},
         {"each overridden mod is named once",
-         {ModFolder("a.mod").set("switches", switches({"always_run", "skip_movies"})),
-          ModFolder("b.mod").set("switches", switches({"skip_movies"})),
-          ModFolder("c.mod").set("switches", switches({"always_run", "skip_movies"}))},
+         {ModFolder("a.mod").switches({"always_run", "skip_movies"}),
+          ModFolder("b.mod").switches({"skip_movies"}),
+          ModFolder("c.mod").switches({"always_run", "skip_movies"})},
          "a.mod\nb.mod\nc.mod", "a.mod:always_run,skip_movies||| b.mod:skip_movies||| c.mod:|a.mod,b.mod||"},
         {"a mod that cannot run owns nothing and is never overridden",
-         {ModFolder("a.mod").set("switches", switches({"skip_movies"})),
-          ModFolder("b.mod").set("switches", switches({"skip_movies"})).set("requires", relation("gone.mod")),
-          ModFolder("c.mod").set("switches", switches({"skip_movies"})).set("requires", relation("b.mod"))},
+         {ModFolder("a.mod").switches({"skip_movies"}),
+          ModFolder("b.mod").switches({"skip_movies"}).relation("requires", "gone.mod"),
+          ModFolder("c.mod").switches({"skip_movies"}).relation("requires", "b.mod")},
          "a.mod\nb.mod\nc.mod", "a.mod:||| b.mod:|||unmet c.mod:|||unmet"},
         {"a mod that is off takes no part",
-         {ModFolder("a.mod").set("switches", switches({"skip_movies"})),
-          ModFolder("b.mod").set("switches", switches({"skip_movies"}))},
+         {ModFolder("a.mod").switches({"skip_movies"}),
+          ModFolder("b.mod").switches({"skip_movies"})},
          "a.mod", "a.mod:||| b.mod:|||"},
         {"clashing mods still decide switches",
-         {ModFolder("a.mod").set("switches", switches({"skip_movies"})).set("incompatible", relation("b.mod")),
-          ModFolder("b.mod").set("switches", switches({"skip_movies"}))},
+         {ModFolder("a.mod").switches({"skip_movies"}).relation("incompatible", "b.mod"),
+          ModFolder("b.mod").switches({"skip_movies"})},
          "a.mod\nb.mod", "a.mod:skip_movies||b.mod| b.mod:|a.mod|a.mod|"},
     };
     for (const auto &c : cases) {
@@ -292,9 +284,9 @@ TEST(ModScan, TheLastModThatRunsOwnsEachSwitchAndTheOthersAreOverridden) {
 
 TEST(ModScan, ResolvingAgainFollowsTogglesAndMovesAndClashesArePairedOnce) {
     ModHome home;
-    home.add_user(ModFolder("a.mod").set("switches", switches({"skip_movies"})).set("incompatible", relation("c.mod")));
-    home.add_user(ModFolder("b.mod").set("switches", switches({"skip_movies"})).set("seed", Json(true)));
-    home.add_user(ModFolder("c.mod").set("incompatible", relation("a.mod")));
+    home.add_user(ModFolder("a.mod").switches({"skip_movies"}).relation("incompatible", "c.mod"));
+    home.add_user(ModFolder("b.mod").switches({"skip_movies"}).set("seed", Json(true)));
+    home.add_user(ModFolder("c.mod").relation("incompatible", "a.mod"));
     home.write_list("a.mod\nb.mod\n");
     std::vector<ModEntry> rows = home.library().scan();
     EXPECT_TRUE(ModLibrary::clashing(rows).empty());

@@ -30,6 +30,16 @@ ModFolder &ModFolder::set(std::string_view key, Json value) {
     return *this;
 }
 
+ModFolder &ModFolder::switches(std::initializer_list<const char *> names) {
+    Json::Object settings;
+    for (const char *name : names) settings.emplace(name, Json(true));
+    return set("switches", Json(std::move(settings)));
+}
+
+ModFolder &ModFolder::relation(std::string_view key, const char *id) {
+    return set(key, Json(Json::Object{{id, Json("*")}}));
+}
+
 ModFolder &ModFolder::erase(std::string_view key) {
     Json::Object members = manifest_.as_object();
     members.erase(std::string(key));

@@ -3,6 +3,7 @@
 // script and other files, and links, written to the disk or into a MemoryModFiles.
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +23,10 @@ public:
     explicit ModFolder(std::string id);
 
     ModFolder &set(std::string_view key, Json value);
+    // "switches" setting each named switch on.
+    ModFolder &switches(std::initializer_list<const char *> names);
+    // `key` ("requires", "optional" or "incompatible") naming `id` at any version.
+    ModFolder &relation(std::string_view key, const char *id);
     ModFolder &erase(std::string_view key);
     // These exact bytes as "mod.json" instead of the keys.
     ModFolder &manifest_bytes(std::string bytes);
