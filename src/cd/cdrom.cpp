@@ -37,6 +37,7 @@ struct NativeCallbackRead {
     FILE *file;                   // read sequentially; none for a seek
     CdCommandCallback callback;   // or none
     uint8_t *destination;         // or none
+    size_t room;                  // the room the caller stated at the destination; 0: the layer's own
     int32_t resource;             // the 16-bit resource number
     int32_t size;                 // bytes to deliver: the file's size
     int32_t delivered;
@@ -218,16 +219,22 @@ FileBytes load_file(int32_t resource, const char **relative_path) {
 
 // A whole resource placed at `destination`: the mods may patch it, then the replacement may change it.
 // The replacement's answer, or `size` without one.
-int32_t after_read(int32_t resource, uint8_t *destination, int32_t size) {
+int32_t after_read(int32_t resource, uint8_t *destination, int32_t size, size_t room) {
     const char *name = kesh_native_cd_resource_name(resource);
     kesh_native_mods_file_load(name, destination, size);
     if (g_replacement == nullptr) {
         return size;
     }
-    return g_replacement(resource, destination, size, known_room(destination).value_or(0));
+    return g_replacement(resource, destination, size, room);
 }
 
-int32_t read_resource_file(const char *path, uint8_t *destination) {
+// The room a read may fill: the layer's own, narrowed to what the caller stated (0: nothing stated).
+size_t read_room(const void *destination, size_t stated) {
+    const size_t known = room_at(destination, 0);
+    return stated != 0 && stated < known ? stated : known;
+}
+
+int32_t read_resource_file(const char *path, uint8_t *destination, size_t room) {
     if (destination == nullptr) {
         set_error(KESH_NATIVE_CD_ERROR_IO);
         return -1;
@@ -236,7 +243,7 @@ int32_t read_resource_file(const char *path, uint8_t *destination) {
     if (!file) {
         return -1;
     }
-    if (room_at(destination, 0) < file.size) {
+    if (read_room(destination, room) < file.size) {
         set_error(KESH_NATIVE_CD_ERROR_INVALID_DESTINATION);
         return -1;
     }
@@ -246,7 +253,7 @@ int32_t read_resource_file(const char *path, uint8_t *destination) {
 }
 
 int32_t queue_callback_read(uint8_t command, int32_t resource, const char *path, int32_t size, uint8_t *destination,
-                            CdCommandCallback callback) {
+                            size_t room, CdCommandCallback callback) {
     if (size == 0) {
         set_error(KESH_NATIVE_CD_ERROR_INVALID_RESOURCE);
         return kFailed;
@@ -270,20 +277,21 @@ int32_t queue_callback_read(uint8_t command, int32_t resource, const char *path,
             set_error(errno == ENOENT ? KESH_NATIVE_CD_ERROR_NOT_FOUND : KESH_NATIVE_CD_ERROR_IO);
             return kFailed;
         }
-        if (callback == nullptr && room_at(destination, 0) < static_cast<size_t>(size)) {
+        if (callback == nullptr && read_room(destination, room) < static_cast<size_t>(size)) {
             std::fclose(file);
             set_error(KESH_NATIVE_CD_ERROR_INVALID_DESTINATION);
             return kFailed;
         }
     }
     NativeCallbackRead &slot = g_callback_reads[(g_callback_head + g_callback_count) % kQueueSlots];
-    slot = NativeCallbackRead{file, callback, destination, resource, size, 0, ++g_callback_next_ticket, command};
+    slot = NativeCallbackRead{file, callback, destination, room, resource, size, 0, ++g_callback_next_ticket, command};
     ++g_callback_count;
     set_error(KESH_NATIVE_CD_ERROR_NONE);
     return size;
 }
 
-int32_t cdrom_queue_command(uint8_t command, int32_t resource, uint8_t *destination, CdCommandCallback callback) {
+int32_t cdrom_queue_command(uint8_t command, int32_t resource, uint8_t *destination, size_t room,
+                            CdCommandCallback callback) {
     if (low16(resource) == kNoResource) {
         set_error(KESH_NATIVE_CD_ERROR_UNSUPPORTED);
         return kRefused;
@@ -308,9 +316,9 @@ int32_t cdrom_queue_command(uint8_t command, int32_t resource, uint8_t *destinat
         return kRefused;
     }
     if (command == kCommandRead && callback == nullptr && g_callback_count == 0) {
-        return read_resource_file(path, destination);
+        return read_resource_file(path, destination, room);
     }
-    return queue_callback_read(command, resource, path, static_cast<int32_t>(size), destination, callback);
+    return queue_callback_read(command, resource, path, static_cast<int32_t>(size), destination, room, callback);
 }
 
 // Pumps until the queue is empty; false when it stopped on an error or made no progress (error 8).
@@ -401,7 +409,7 @@ void pump_read() {
     // The slot is gone before the mods and the replacement see the bytes, so whatever they do to the
     // queue meets a consistent one.
     if (!failed && done.callback == nullptr && done.destination != nullptr) {
-        after_read(done.resource, done.destination, done.size);
+        after_read(done.resource, done.destination, done.size, read_room(done.destination, done.room));
     }
 }
 
@@ -496,13 +504,15 @@ void cdrom_stop() { drop_queue(); }
 
 void cdrom_reset() { drop_queue(); }
 
-int32_t cdrom_queue_read(int32_t resource, void *destination) {
+int32_t cdrom_queue_read(int32_t resource, void *destination) { return cdrom_queue_read_room(resource, destination, 0); }
+
+int32_t cdrom_queue_read_room(int32_t resource, void *destination, size_t room) {
     hook_before(KESH_NATIVE_CD_CALL_READ, resource);
     const bool was_empty = g_callback_count == 0;
     auto *bytes = static_cast<uint8_t *>(destination);
-    int32_t result = cdrom_queue_command(kCommandRead, resource, bytes, nullptr);
+    int32_t result = cdrom_queue_command(kCommandRead, resource, bytes, room, nullptr);
     if (was_empty && result > 0 && bytes != nullptr) {
-        result = after_read(low16(resource), bytes, result);
+        result = after_read(low16(resource), bytes, result, read_room(bytes, room));
     }
     report(KESH_BOUNDARY_FILE_READ, resource, result);
     hook_after(KESH_NATIVE_CD_CALL_READ, resource, result);
@@ -510,13 +520,13 @@ int32_t cdrom_queue_read(int32_t resource, void *destination) {
 }
 
 int32_t cdrom_queue_read_with_callback(int32_t resource, CdCommandCallback callback) {
-    const int32_t result = cdrom_queue_command(kCommandRead, resource, nullptr, callback);
+    const int32_t result = cdrom_queue_command(kCommandRead, resource, nullptr, 0, callback);
     report(KESH_BOUNDARY_FILE_CALLBACK_READ, resource, result);
     return result;
 }
 
 int32_t cdrom_queue_seek(int32_t resource) {
-    const int32_t result = cdrom_queue_command(kCommandSeek, resource, nullptr, nullptr);
+    const int32_t result = cdrom_queue_command(kCommandSeek, resource, nullptr, 0, nullptr);
     report(KESH_BOUNDARY_FILE_SEEK, resource, result);
     return result;
 }
@@ -648,7 +658,7 @@ int32_t kesh_native_cd_stream(int32_t resource, void *destination) {
 }
 
 int32_t kesh_native_cd_queue_read(int32_t resource, void *destination) {
-    return cdrom_queue_command(kCommandRead, resource, static_cast<uint8_t *>(destination), nullptr);
+    return cdrom_queue_command(kCommandRead, resource, static_cast<uint8_t *>(destination), 0, nullptr);
 }
 
 void kesh_native_cd_wait() { drain(); }

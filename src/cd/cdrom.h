@@ -68,6 +68,10 @@ void cdrom_stop();
 void cdrom_reset();
 // A whole resource into `destination`: at once when the queue is empty, else queued.
 int32_t cdrom_queue_read(int32_t resource, void *destination);
+// The same with the room the caller has at `destination` (0: the layer's own); a resource larger than
+// the room is refused with KESH_NATIVE_CD_ERROR_INVALID_DESTINATION, and the mods' replacement is
+// offered no more than the room.
+int32_t cdrom_queue_read_room(int32_t resource, void *destination, size_t room);
 int32_t cdrom_queue_read_with_callback(int32_t resource, CdCommandCallback callback);
 int32_t cdrom_queue_seek(int32_t resource);
 // Reads and decompresses a resource into game memory.

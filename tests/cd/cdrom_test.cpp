@@ -175,6 +175,34 @@ TEST_F(DiscLayer, ImmediateReadNeedsRoomForTheWholeFile) {
     EXPECT_EQ(KESH_NATIVE_CD_ERROR_IO, last_error());
 }
 
+// A caller that knows its room narrows the layer's: immediate and queued reads alike, and the replacement
+// is offered no more than that room.
+TEST_F(DiscQueue, AStatedRoomBoundsEveryRead) {
+    const Bytes data = put_random("TEST/DATA.BIN", 4096);
+    static size_t s_room = 0;
+    kesh_native_cd_set_replacement([](int32_t, uint8_t *, int32_t size, size_t room) {
+        s_room = room;
+        return size;
+    });
+    EXPECT_EQ(-1, cdrom_queue_read_room(kData, ram(0x1000), 4095));
+    EXPECT_EQ(KESH_NATIVE_CD_ERROR_INVALID_DESTINATION, last_error());
+    EXPECT_EQ(kUntouched, *ram(0x1000));
+    EXPECT_EQ(4096, cdrom_queue_read_room(kData, ram(0x1000), 4096));
+    EXPECT_EQ(4096u, s_room);
+    EXPECT_EQ(data, Bytes(ram(0x1000), ram(0x2000)));
+
+    // Behind a pending read the room is checked when the read is queued and kept for its end.
+    ASSERT_EQ(4096, cdrom_queue_read_with_callback(kData, sector_callback));
+    EXPECT_EQ(-2, cdrom_queue_read_room(kData, ram(0x10000), 100));
+    EXPECT_EQ(KESH_NATIVE_CD_ERROR_INVALID_DESTINATION, last_error());
+    EXPECT_EQ(4096, cdrom_queue_read_room(kData, ram(0x10000), 5000));
+    cdrom_wait_queue_empty();
+    EXPECT_EQ(5000u, s_room);
+    EXPECT_EQ(data, Bytes(ram(0x10000), ram(0x11000)));
+    // A room larger than the arena has left is the arena's.
+    EXPECT_EQ(-1, cdrom_queue_read_room(kData, ram(KESH_NATIVE_RAM_BYTES - 4095), 0x100000));
+}
+
 // A loaded unit with one global of 300 native bytes.
 uint8_t s_unit_global[300];
 const KeshUnitGlobal s_unit_globals[] = {

@@ -5,6 +5,7 @@
 #include "game/src/overlays/field/actors/resource_entries.h"
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/scene/scene_data.h"
+#include "src/cd/cdrom.h"
 #include "src/core/unit.h"
 #include "src/input/published_state.h"
 #include "tests/support/field_fakes.h"
@@ -195,7 +196,16 @@ TEST_F(MapActors, ResettingKeepsTheGolemColourAndRestartsTheSprite) {
     EXPECT_EQ(image_, actor.frame_data);
 }
 
+// The disc resources the game reads, as the disc layer's hooks see them.
+std::vector<int32_t> s_disc_reads;
+const KeshNativeCdHooks s_disc_hooks = {[](KeshNativeCdCall call, int32_t resource) {
+                                            if (call == KESH_NATIVE_CD_CALL_READ) s_disc_reads.push_back(resource);
+                                        },
+                                        nullptr};
+
 TEST_F(MapActors, ReloadingKeepsTheKeyAndTheModeAndMovesOnlyWhenAskedTo) {
+    kesh_native_cd_set_hooks(&s_disc_hooks);
+    s_disc_reads.clear();
     struct Case {
         const char *name;
         int32_t x, y, z;
@@ -222,14 +232,20 @@ TEST_F(MapActors, ReloadingKeepsTheKeyAndTheModeAndMovesOnlyWhenAskedTo) {
         EXPECT_EQ(0x93, actor.animation);
         EXPECT_EQ(2u, g_field_object_states[8].group.group());
         EXPECT_TRUE(g_field_resource_entries[11].has_actions());
-        const std::vector<FieldCall> expected = {{"field_load_resource_entry", {4, 55, 11}},
+        // The entry is reloaded for slot 4 from actor package 55 (no disc here: it comes out empty).
+        EXPECT_EQ(std::vector<int32_t>{kFieldFirstActorPackage + 55}, s_disc_reads) << c.name;
+        EXPECT_EQ(4, g_field_resource_entries[11].slot_index) << c.name;
+        EXPECT_TRUE(g_field_resource_entries[11].loaded()) << c.name;
+        const std::vector<FieldCall> expected = {{"field_set_party_palettes", {}},
                                                  {"field_initialize_actor_record", {8, 11}},
                                                  {"field_initialize_actor_part", {8, 0}}};
         EXPECT_EQ(expected, g_field_fakes.calls) << c.name;
+        s_disc_reads.clear();
     }
     // Without actions the bit goes again.
     field_reload_actor(80, 11, 4, 55, 2, 0, 0, 0, 0, 2);
     EXPECT_FALSE(g_field_resource_entries[11].has_actions());
+    kesh_native_cd_set_hooks(nullptr);
 }
 
 TEST_F(MapActors, FacingAnotherActorByTheLookersAnimation) {

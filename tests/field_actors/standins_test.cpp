@@ -10,7 +10,6 @@
 #include "game/src/overlays/field/actors/pad_movement.h"
 #include "game/src/overlays/field/actors/party_routes.h"
 #include "game/src/overlays/field/actors/party_setup.h"
-#include "game/src/overlays/field/actors/resource_entries.h"
 #include "game/src/overlays/field/actors/sequences.h"
 #include "game/src/overlays/field/actors/status_visuals.h"
 #include "game/src/overlays/field/render/effect_records.h"
@@ -38,7 +37,6 @@ TEST(FieldActorsStandIns, NeighboursNotBuiltYetStopTheField) {
         {"The hit reactions \\(field_knock_down_actor\\) aren't built yet", [] { field_knock_down_actor(nullptr, 1); }},
         {"The action commands \\(field_update_action_command\\) aren't built yet", [] { field_update_action_command(nullptr); }},
         {"The animation slots \\(field_find_free_actor_slot\\) aren't built yet", [] { field_find_free_actor_slot(3, 0); }},
-        {"The actor resources \\(field_load_resource_entry\\) aren't built yet", [] { field_load_resource_entry(1, 2, 3); }},
         {"The field camera \\(field_camera_update\\) isn't built yet", [] { field_camera_update(); }},
         {"The actor set-up \\(field_initialize_actor_record\\) isn't built yet", [] { field_initialize_actor_record(3, 3); }},
         {"The actor sequences \\(field_restart_sequence_animation\\) aren't built yet",

@@ -13,6 +13,7 @@
 #include "game/src/overlays/field/actors/party_routes.h"
 #include "game/src/overlays/field/actors/party_setup.h"
 #include "game/src/overlays/field/actors/resource_entries.h"
+#include "game/src/overlays/field/actors/resource_queue.h"
 #include "game/src/overlays/field/actors/sequences.h"
 #include "game/src/overlays/field/actors/status_visuals.h"
 #include "game/src/overlays/field/records/battle_context.h"
@@ -20,16 +21,19 @@
 #include "game/src/overlays/field/render/effect_records.h"
 #include "game/src/overlays/field/render/render_context.h"
 #include "game/src/overlays/field/render/sprite_renderers.h"
+#include "game/src/overlays/field/runtime/block_heap.h"
 #include "game/src/overlays/field/runtime/field_runtime.h"
 #include "game/src/overlays/field/scene/actor_movement.h"
 #include "game/src/overlays/field/scene/collision.h"
 #include "game/src/overlays/field/scene/scene_data.h"
+#include "game/src/overlays/field/scene/scene_transition.h"
 #include "game/src/overlays/field/scripts/actor_events.h"
 #include "game/src/overlays/field/scripts/script_vars.h"
 #include "game/src/overlays/field/ui/dialog_screens.h"
 #include "game/src/overlays/field/ui/field_input.h"
 #include "game/src/overlays/field/ui/text_windows.h"
 #include "psrt/gpu.h"
+#include "src/core/arena.h"
 
 #include <algorithm>
 #include <cstring>
@@ -159,6 +163,13 @@ void reset_field() {
     g_game_diagnostic_status = g_game_diagnostic_code = g_game_diagnostic_arg0 = g_game_diagnostic_arg1 = 0;
     field_text_reset_windows();
     field_bind_saved_game_context();
+    // The actor resources as the field start-up leaves them: the buffers at their places, nothing loaded.
+    std::memset(g_field_resource_buffer, 0, sizeof g_field_resource_buffer);
+    g_field_resource_cursor = g_field_resource_buffer;
+    g_field_cd_buffer = kesh_native_arena_place(kFieldCdBufferAddress);
+    g_field_actor_heap = kesh_native_arena_place(kFieldActorHeapAddress);
+    g_field_resource_queue_count = 0;
+    g_field_loading_resource = -1;
 }
 
 }  // namespace kesh::test
@@ -337,9 +348,8 @@ void field_stop_actor_animations_for_object(FieldActor *actor, int32_t force) {
     record("field_stop_actor_animations_for_object", actor_index(actor), force);
 }
 
-void field_load_resource_entry(int32_t slot, int32_t package, int32_t entry) {
-    record("field_load_resource_entry", slot, package, entry);
-}
+void field_set_party_palettes() { record("field_set_party_palettes"); }
+void field_clear_pending_binding_restarts() { record("field_clear_pending_binding_restarts"); }
 void field_camera_update() { record("field_camera_update"); }
 
 // The record defaults as the scene set-up gives them; the object state's key is cleared with them.

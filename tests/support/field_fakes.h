@@ -47,7 +47,8 @@ extern FieldFakes g_field_fakes;
 
 // A fresh field: the fakes' answers and calls, the text windows closed, the actor arrays, parts, entries, bindings and slots, the
 // runtime context, the saved game and the diagnostic words zeroed; the frame's state words cleared; every
-// object state given a key no test uses; the saved-game pointers bound.
+// object state given a key no test uses; the saved-game pointers bound; the resource buffer empty, the
+// disc buffer and the actor heap at their places, the read queue empty.
 void reset_field();
 
 // The index of an actor or effect record seen as an actor, -1 when it is neither.

@@ -24,9 +24,18 @@ public:
     RecordingRenderer &operator=(const RecordingRenderer &) = delete;
 
     const std::vector<std::string> &calls() const { return calls_; }
+    // Every image loaded into video memory: its rectangle and its words, copied as the call gave them.
+    struct Load {
+        RECT rect;
+        std::vector<uint16_t> words;
+    };
+    const std::vector<Load> &loads() const { return loads_; }
     // The trace so far, which starts again empty.
     std::vector<std::string> take();
-    void clear() { calls_.clear(); }
+    void clear() {
+        calls_.clear();
+        loads_.clear();
+    }
 
     // What the remaster's primitive filter answers: the entries it claims to have drawn (0: none).
     void set_prim_filter_answer(int entries) { prim_filter_answer_ = entries; }
@@ -61,6 +70,7 @@ public:
 
 private:
     std::vector<std::string> calls_;
+    std::vector<Load> loads_;
     std::vector<uint32_t> prim_filter_words_;
     int prim_filter_answer_ = 0;
     PsrtRenderer *previous_ = nullptr;

@@ -57,4 +57,47 @@ std::optional<TimImage> read_tim(const Bytes &file, std::string &error) {
     return image;
 }
 
+namespace {
+
+void write_block(ByteWriter &w, const TimBlock &block) {
+    w.u32le(static_cast<uint32_t>(kBlockHeaderBytes + 2 * block.words.size()))
+        .u16le(block.x)
+        .u16le(block.y)
+        .u16le(block.w)
+        .u16le(block.h);
+    for (uint16_t word : block.words) {
+        w.u16le(word);
+    }
+}
+
+}  // namespace
+
+Bytes tim_bytes(const TimImage &image) {
+    ByteWriter w;
+    w.u32le(TimImage::kMagic).u32le(image.flags);
+    if (image.flags & TimImage::kHasPalette) {
+        write_block(w, image.palette.value_or(TimBlock{}));
+    }
+    write_block(w, image.pixels);
+    return w.take();
+}
+
+TimImage indexed_tim(int bits, uint16_t width, uint16_t height, uint16_t colours, uint16_t seed) {
+    TimImage image;
+    image.flags = (bits == 4 ? 0u : 1u) | (colours != 0 ? TimImage::kHasPalette : 0u);
+    if (colours != 0) {
+        TimBlock palette{0, 480, colours, 1, {}};
+        // Opaque colours that are never 0, which the console draws as transparent.
+        for (uint16_t i = 0; i < colours; ++i) {
+            palette.words.push_back(static_cast<uint16_t>(1 + (seed + 97u * i) % 0x7FFE));
+        }
+        image.palette = palette;
+    }
+    image.pixels = {0, 0, width, height, {}};
+    for (size_t i = 0; i < size_t{width} * height; ++i) {
+        image.pixels.words.push_back(static_cast<uint16_t>(seed + i));
+    }
+    return image;
+}
+
 }  // namespace kesh::test

@@ -37,4 +37,11 @@ struct TimImage {
 // file before it is used.
 std::optional<TimImage> read_tim(const Bytes &file, std::string &error);
 
+// The file of an image: the palette block when the flags say one follows, each block's length worked out
+// from its size.
+Bytes tim_bytes(const TimImage &image);
+// An indexed image of `width` 16-bit units × `height` rows (4-bit: 4 pixels a unit, 8-bit: 2), its words
+// counting up from `seed`; with a palette of `colours` opaque entries (0: none) made from the seed.
+TimImage indexed_tim(int bits, uint16_t width, uint16_t height, uint16_t colours, uint16_t seed = 1);
+
 }  // namespace kesh::test

@@ -39,6 +39,29 @@ struct FieldObjectPart {
     uint32_t end_mode() const { return word_field(behavior_flags, kEndModeMask); }
 };
 
+// An animation's definition: its sounds, tint, camera and hit test, and its length.
+struct FieldAnimationDef {
+    static constexpr uint16_t kSequenceBit = 0x0800;     // of flags: parts filtered by the part masks
+    static constexpr uint16_t kOwnDurationBit = 0x8000;  // of flags: `duration` holds the length
+
+    uint16_t vibration_curves;
+    uint16_t sound_subtypes;
+    uint16_t sound_events[4];
+    uint16_t flags;
+    uint16_t frame_sound;
+    uint16_t palette_animation;
+    uint16_t duration;
+    uint8_t hit_test_mode;
+    uint8_t hit_test_part;
+    uint8_t track_interval;
+    uint8_t hit_radius;
+    uint16_t sync_flags;
+    uint16_t sync_parts;
+};
+
+static_assert(offsetof(FieldAnimationDef, flags) == 12 && offsetof(FieldAnimationDef, duration) == 18 &&
+              sizeof(FieldAnimationDef) == 28);
+
 // `flags` bit 0: a streamed package bound through an actor binding; bits 1..4 are set on every start.
 struct FieldActorSlotStatus {
     static constexpr uint32_t kFlagsMask = 0x000000FF;

@@ -464,3 +464,7 @@ inline constexpr int32_t FIELD_DIAG_STATUS = 0x8001;
 inline constexpr int32_t FIELD_DIAG_EVENT_SCRIPT_INDEX = 600;
 inline constexpr int32_t FIELD_DIAG_SPRITE_FRAME_DATA = 601;
 inline constexpr int32_t FIELD_DIAG_ACTOR_OBJECT_INDEX = 602;
+inline constexpr int32_t FIELD_DIAG_RESOURCE_READ = 603;       // arg0 the disc resource
+inline constexpr int32_t FIELD_DIAG_ACTOR_PACKAGE = 604;       // arg0 the entry, arg1 the fault
+inline constexpr int32_t FIELD_DIAG_STREAMED_PACKAGE = 605;    // arg0 the owner, arg1 the fault
+inline constexpr int32_t FIELD_DIAG_RESOURCE_ENTRY = 606;      // arg0 the entry

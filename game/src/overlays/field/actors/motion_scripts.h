@@ -13,3 +13,5 @@ int32_t field_spawn_animation_actor(int32_t key, int32_t resource_index);
 int32_t field_spawn_shared_animation_actor(int32_t key, int32_t resource_index);
 int32_t field_spawn_targeted_animation_actor(int32_t key, int32_t resource_index, int32_t target_count,
                                              const int32_t *target_keys);
+// Forgets the three bindings' pending restarts (when the actor resources are reset).
+void field_clear_pending_binding_restarts();

@@ -1,6 +1,13 @@
 #pragma once
 // The field's layer over the sound boundary: its songs, sound-effect sets and effect tables.
 
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr size_t kFieldSoundTablesBytes = 13312;
+// The field's sound tables; the 32-bit word at offset 4 is the offset of its default sound bank.
+extern uint8_t g_field_sound_tables[kFieldSoundTablesBytes];
+
 // After a screen that left the field's effect bank (the world map, the title, a movie, a fresh start), reads
 // the field's common effect set again and hands it to the sound driver.
 void field_restore_entry_music();

@@ -12,3 +12,6 @@ void field_set_scene_parameters(int32_t scene, int32_t object, int32_t spawn, in
                                 int32_t secondary_music);
 // The scene's work of a frame: a pending scene change, then the scene's per-frame work.
 void field_update_scene();
+// Gives resource entries 0 and 1 the party palette of the current palette index (at most 5), or 0 for a
+// member who is not a human character.
+void field_set_party_palettes();

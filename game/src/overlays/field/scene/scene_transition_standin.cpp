@@ -1,6 +1,7 @@
 // Stand-in for the field's scene changes until they are built: no scene has run, so there is nothing to
 // reset, and a requested change is complete at the next scene update without loading anything; the frames'
-// packet regions are carved from a buffer of the stand-in's own, as the scene build would carve them.
+// packet regions are carved from a buffer of the stand-in's own, as the scene build would carve them; no
+// scene has chosen the party's palettes, so the entries keep theirs.
 #include "game/src/overlays/field/scene/scene_transition.h"
 
 #include <cstddef>
@@ -29,3 +30,5 @@ void field_update_scene() {
     regions.half1_end = s_packets + 2 * kRegionBytes;
     g_field_scene_request_pending = 0;
 }
+
+void field_set_party_palettes() {}
