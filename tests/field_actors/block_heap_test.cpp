@@ -3,6 +3,7 @@
 #include "game/src/overlays/field/render/effect_meshes.h"
 #include "game/src/overlays/field/runtime/block_heap.h"
 #include "src/core/little_endian.h"
+#include "tests/field_actors/resource_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +15,7 @@ namespace {
 
 alignas(4) uint8_t s_pool[kFieldActorHeapBytes];
 
-// The walk's blocks: "size:tag" for blocks in use, "size" for free ones, up to the end marker.
-std::vector<std::string> blocks(const uint8_t *pool) {
-    std::vector<std::string> out;
-    for (const uint8_t *at = pool;;) {
-        const FieldBlockHeader h{kesh::le::read_u32(at)};
-        if (h.end()) {
-            return out;
-        }
-        out.push_back(h.in_use() ? std::to_string(h.size()) + ":" + std::to_string(h.tag()) : std::to_string(h.size()));
-        at += 4 + h.size();
-    }
-}
+using kesh::test::heap_blocks;
 
 class BlockHeap : public ::testing::Test {
 protected:
@@ -38,7 +28,7 @@ protected:
 TEST_F(BlockHeap, AFreshAreaIsOneFreeBlockBeforeTheEndMarker) {
     EXPECT_EQ(0x1FFF8u, kesh::le::read_u32(s_pool));
     EXPECT_EQ(0xFFF00000u, kesh::le::read_u32(s_pool + 0x1FFFC) & 0xFFF00000u);
-    EXPECT_EQ((std::vector<std::string>{"131064"}), blocks(s_pool));
+    EXPECT_EQ((std::vector<std::string>{"131064"}), heap_blocks(s_pool));
 }
 
 TEST_F(BlockHeap, AllocationRoundsToWordsSplitsAndTakesNearFitsWhole) {
@@ -65,7 +55,7 @@ TEST_F(BlockHeap, AllocationRoundsToWordsSplitsAndTakesNearFitsWhole) {
         }
         uint8_t *p = static_cast<uint8_t *>(field_block_alloc(s_pool, c.request, 3));
         EXPECT_EQ(s_pool + 4, p) << c.name;
-        EXPECT_EQ(c.walk, blocks(s_pool)) << c.name;
+        EXPECT_EQ(c.walk, heap_blocks(s_pool)) << c.name;
     }
 }
 
@@ -76,14 +66,14 @@ TEST_F(BlockHeap, FreeingATagMergesOnlyNeighbours) {
     std::memset(b, 0x5A, 16);
     field_block_free_tag(s_pool, 0);
     // The first tag-0 block stays apart; the second merges with the free rest of the area.
-    EXPECT_EQ((std::vector<std::string>{"16", "16:1", "131024"}), blocks(s_pool));
+    EXPECT_EQ((std::vector<std::string>{"16", "16:1", "131024"}), heap_blocks(s_pool));
     EXPECT_EQ(std::vector<uint8_t>(16, 0x5A), std::vector<uint8_t>(b, b + 16));
     EXPECT_EQ(a, field_block_alloc(s_pool, 16, 2)) << "first fit takes the freed block again";
     field_block_free_tag(s_pool, 2);
     field_block_free_tag(s_pool, 1);
-    EXPECT_EQ((std::vector<std::string>{"131064"}), blocks(s_pool));
+    EXPECT_EQ((std::vector<std::string>{"131064"}), heap_blocks(s_pool));
     field_block_free_tag(s_pool, 7);
-    EXPECT_EQ((std::vector<std::string>{"131064"}), blocks(s_pool)) << "a tag without blocks changes nothing";
+    EXPECT_EQ((std::vector<std::string>{"131064"}), heap_blocks(s_pool)) << "a tag without blocks changes nothing";
     (void)c;
 }
 
@@ -104,7 +94,7 @@ TEST_F(BlockHeap, TheResetTakesTheMeshWorkBuffersAtTheStart) {
     EXPECT_EQ(reinterpret_cast<uint8_t *>(g_field_mesh_transformed_normals), s_pool + 4);
     EXPECT_EQ(reinterpret_cast<uint8_t *>(g_field_mesh_screen_vertices), s_pool + 4 + 6144 + 4);
     EXPECT_EQ(reinterpret_cast<uint8_t *>(g_field_mesh_depth_offsets), s_pool + 4 + 6144 + 4 + 3072 + 4);
-    EXPECT_EQ((std::vector<std::string>{"6144:4", "3072:4", "3072:4", "118764"}), blocks(s_pool));
+    EXPECT_EQ((std::vector<std::string>{"6144:4", "3072:4", "3072:4", "118764"}), heap_blocks(s_pool));
     g_field_actor_heap = nullptr;
     EXPECT_FALSE(field_reset_actor_heap());
     g_field_actor_heap = saved;
