@@ -34,6 +34,7 @@ class ActorResources : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_field();
+        renderer_.keep_loads(true);
         ASSERT_EQ(0, kesh_native_cd_set_disc_root(folder_.str().c_str()));
         cdrom_init();
     }

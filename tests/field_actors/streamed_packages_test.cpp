@@ -305,7 +305,8 @@ TEST_F(StreamedPackages, AStreamedReadEndsUnpackedUnderItsOwnersTag) {
     }
     const std::vector<std::string> blocks = package_blocks();
     // Track, mesh records, vectors, faces, texture part, curves, segments, parts, definitions, sound.
-    const std::vector<std::string> one = {"12", "144", "40", "16", "8", "20", "4", "144", "92", "8"};
+    // The mesh records' block has room to align them for their native pointers.
+    const std::vector<std::string> one = {"12", "148", "40", "16", "8", "20", "4", "144", "92", "8"};
     std::vector<std::string> expected;
     for (const char *tag : {":0", ":1", ":2"}) {
         for (const std::string &size : one) {

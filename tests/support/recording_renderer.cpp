@@ -88,6 +88,9 @@ int RecordingRenderer::SetHorizontalGrid(int source_width, int target_width) {
 
 void RecordingRenderer::LoadImage(const RECT &r, const void *pixels) {
     record(line_of("LoadImage %d %d %d %d", r.x, r.y, r.w, r.h));
+    if (!keep_loads_) {
+        return;
+    }
     const auto *words = static_cast<const uint16_t *>(pixels);
     const size_t count = r.w > 0 && r.h > 0 ? size_t(r.w) * size_t(r.h) : 0;
     loads_.push_back({r, words != nullptr ? std::vector<uint16_t>(words, words + count) : std::vector<uint16_t>()});

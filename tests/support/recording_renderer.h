@@ -24,11 +24,13 @@ public:
     RecordingRenderer &operator=(const RecordingRenderer &) = delete;
 
     const std::vector<std::string> &calls() const { return calls_; }
-    // Every image loaded into video memory: its rectangle and its words, copied as the call gave them.
+    // Every image loaded into video memory while keep_loads is on: its rectangle and its words, copied as
+    // the call gave them (so the caller must hold them all: tests of the library's refusals leave it off).
     struct Load {
         RECT rect;
         std::vector<uint16_t> words;
     };
+    void keep_loads(bool on) { keep_loads_ = on; }
     const std::vector<Load> &loads() const { return loads_; }
     // The trace so far, which starts again empty.
     std::vector<std::string> take();
@@ -71,6 +73,7 @@ public:
 private:
     std::vector<std::string> calls_;
     std::vector<Load> loads_;
+    bool keep_loads_ = false;
     std::vector<uint32_t> prim_filter_words_;
     int prim_filter_answer_ = 0;
     PsrtRenderer *previous_ = nullptr;

@@ -26,6 +26,7 @@ namespace le = kesh::le;
 constexpr size_t kVectorBytes = 6;        // x, y, z in the package
 constexpr size_t kFaceBytes = sizeof(FieldMeshFace);
 constexpr size_t kTexturePartBytes = 4;
+constexpr size_t kMeshRecordSlack = alignof(FieldMeshResource) - 4;  // heap payloads are 4-aligned
 constexpr size_t kMeshHeadBytes = 8;      // face count, 2 bytes, texture part count, 3 bytes
 constexpr size_t kMeshPartCountAt = 4;
 constexpr size_t kCurveBytes = 6;
@@ -278,7 +279,11 @@ StreamBlocks take_blocks(const StreamPlan &plan, BlockTaker &t) {
         b.track = t.take<uint8_t>(plan.track_bytes);
     }
     if (plan.mesh_count > 0) {
-        b.meshes = t.take<FieldMeshResource>(kFieldMeshesPerSlot * sizeof(FieldMeshResource));
+        // Heap blocks are aligned to words; the native records hold pointers, so their block has room to
+        // start them at the next pointer-aligned place.
+        uint8_t *const records = t.take<uint8_t>(kFieldMeshesPerSlot * sizeof(FieldMeshResource) + kMeshRecordSlack);
+        b.meshes = reinterpret_cast<FieldMeshResource *>(
+            records == nullptr ? nullptr : records + (-reinterpret_cast<uintptr_t>(records) & (alignof(FieldMeshResource) - 1)));
         int part = 0;
         for (int m = 0; m < plan.mesh_count; ++m) {
             const MeshPlan &mesh = plan.meshes[m];
