@@ -73,12 +73,19 @@ TEST_F(ResourceEntries, APackageAppendsItsDataAndPlacesEachImage) {
     for (const Case &c : cases) {
         kesh::test::reset_field();
         renderer_.clear();
+        kesh::test::s_boundary_uploads.clear();
         g_field_resource_cursor = g_field_resource_buffer + 40;
         std::memset(g_field_resource_buffer + 40, 0xEE, 8);
         const Bytes package = package_of(c.sections, data);
         field_unpack_resource_package(package.data(), static_cast<int32_t>(package.size()), c.slot, 3);
         const std::string name = std::to_string(c.sections) + " sections, slot " + std::to_string(c.slot);
         EXPECT_EQ(c.uploads, upload_rects()) << name;
+        // Every upload goes through the graphics boundary, which reports it before the library loads it.
+        std::vector<std::pair<uint32_t, uint32_t>> reported;
+        for (const Rect &r : c.uploads) {
+            reported.emplace_back(uint32_t(r.x) | uint32_t(r.y) << 16, uint32_t(r.w) | uint32_t(r.h) << 16);
+        }
+        EXPECT_EQ(reported, kesh::test::s_boundary_uploads) << name;
         EXPECT_EQ(40u, start_of(3)) << name;
         EXPECT_EQ(48u, cursor()) << name << ": the data's length rounded up to whole words";
         EXPECT_EQ((Bytes{1, 2, 3, 4, 5, 6, 7, 0}), Bytes(g_field_resource_buffer + 40, g_field_resource_buffer + 48))

@@ -1,6 +1,6 @@
 #include "game/src/overlays/field/actors/resource_images.h"
 
-#include "psrt/gpu.h"
+#include "src/gpu/graphics_boundary.h"
 #include "src/core/little_endian.h"
 
 namespace kesh::field_resources {
@@ -52,7 +52,7 @@ void upload_texels(const VramArea &area, const void *words) {
     }
     const RECT rect{static_cast<int16_t>(area.x), static_cast<int16_t>(area.y), static_cast<int16_t>(area.width),
                     static_cast<int16_t>(area.height)};
-    LoadImage(&rect, words);
+    kesh_graphics_upload(&rect, words);
 }
 
 }  // namespace kesh::field_resources
