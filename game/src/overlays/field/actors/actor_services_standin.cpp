@@ -9,10 +9,8 @@ constexpr uint8_t kEmptyPairList[] = {255};
 
 void field_reset_actor_resource_slots() {}
 void field_bind_builtin_animations() {}
-void field_upload_common_texture() {}
 void field_initialize_actor_slots() {}
 void field_clear_actor_slots() {}
-void field_reset_actor_resources() {}
 void field_reset_object_states() {}
 void field_command_history_reset() {}
 void field_reset_action_command_maps() {}
