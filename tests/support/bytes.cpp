@@ -71,6 +71,21 @@ Bytes random_bytes(size_t size, uint64_t seed) {
     return out;
 }
 
+Bytes word_text(size_t size, uint64_t seed) {
+    static const char *const kWords[] = {"the ",   "field ", "remaster ", "archive ", "of ",  "\n",
+                                         "land ",  "a ",     "music ",    "effect ",  "0123 ", "picture "};
+    constexpr size_t kWordCount = sizeof kWords / sizeof kWords[0];
+    const Bytes choice = random_bytes(size / 2 + 1, seed);
+    Bytes out;
+    out.reserve(size);
+    for (size_t i = 0; out.size() < size; ++i) {
+        for (const char *p = kWords[choice[i % choice.size()] % kWordCount]; *p != 0 && out.size() < size; ++p) {
+            out.push_back(static_cast<uint8_t>(*p));
+        }
+    }
+    return out;
+}
+
 Bytes read_file(const std::filesystem::path &path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {

@@ -47,6 +47,8 @@ uint32_t read_u32le(const uint8_t *p);
 
 // Deterministic pseudo-random bytes for property tests and benchmarks.
 Bytes random_bytes(size_t size, uint64_t seed);
+// Deterministic text-like bytes: words of a small vocabulary with spaces and line ends, for compressors.
+Bytes word_text(size_t size, uint64_t seed);
 
 Bytes read_file(const std::filesystem::path &path);
 void write_file(const std::filesystem::path &path, const void *data, size_t size);
