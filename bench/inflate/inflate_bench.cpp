@@ -1,11 +1,15 @@
-// Inflating 64 MiB of text-like, random and run-length data: the remaster's decoder beside zlib's
+// Opening an archive of 100,000 names, and inflating 64 MiB of text-like, random and run-length data: the remaster's decoder beside zlib's
 // uncompress on the same stream, in MB/s of output. A peer whose bytes differ from ours is refused.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include "src/remaster/inflate.h"
+#include "src/remaster/psb.h"
+#include "tests/support/psb_writer.h"
 #include "tests/support/bytes.h"
 
 namespace {
@@ -75,6 +79,24 @@ void BM_InflateZlib(benchmark::State &state) {
     state.SetLabel(label(static_cast<int>(state.range(0))));
 }
 
+// Opening an archive rebuilds every name of its trie once: 100,000 names of 6 to 12 characters.
+void BM_PsbOpen(benchmark::State &state) {
+    static const kesh::test::Bytes archive = [] {
+        std::vector<std::string> names;
+        for (int n = 0; n < 100000; ++n) names.push_back("member_" + std::to_string(n * 7919 % 1000003));
+        return kesh::test::PsbWriter(names).build(kesh::test::psb_null());
+    }();
+    for (auto _ : state) {
+        KeshPsb psb{};
+        if (kesh_psb_open(&psb, archive.data(), archive.size()) != 0 || psb.name_count != 100000) {
+            state.SkipWithError("the archive did not open");
+            return;
+        }
+        kesh_psb_close(&psb);
+    }
+}
+
+BENCHMARK(BM_PsbOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InflateKesh)->DenseRange(kText, kRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InflateZlib)->DenseRange(kText, kRuns)->Unit(benchmark::kMillisecond);
 
