@@ -98,7 +98,10 @@ const char *kesh_native_cd_get_disc_root() { return fake::disc_root.c_str(); }
 void cdrom_init() { trace.push_back("cdrom_init"); }
 
 // Remaster.
-void kesh_native_remaster_initialize() { trace.push_back("remaster_initialize"); }
+int kesh_native_remaster_initialize() {
+    trace.push_back("remaster_initialize");
+    return fake::remaster_found;
+}
 void kesh_native_remaster_start_music() { trace.push_back("remaster_start_music"); }
 int kesh_native_remaster_found() { return fake::remaster_found; }
 const char *kesh_native_remaster_root() { return fake::remaster_root.c_str(); }

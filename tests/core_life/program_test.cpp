@@ -10,6 +10,7 @@
 #include "tests/support/bytes.h"
 #include "tests/support/run_program.h"
 #include "tests/support/synthetic_disc.h"
+#include "tests/support/steam_library.h"
 #include "tests/support/temp_dir.h"
 
 using kesh::test::built_program;
@@ -34,11 +35,16 @@ class Program : public ::testing::Test {
 protected:
     // Runs the fake game with `script` in a folder of its own, its reports and per-user files under that
     // folder.
+    // The remaster is named empty (not searched) unless `remaster` says otherwise.
     ProgramResult run(const std::string &script, const std::vector<std::string> &args = {},
-                      const std::filesystem::path &program = built_program("life_fake_game")) {
+                      const std::filesystem::path &program = built_program("life_fake_game"),
+                      const std::string &remaster = "") {
         ProgramOptions options;
         options.working_directory = dir_.path();
-        options.env_set = {{"KESH_FAKE_GAME", script}, {"KESH_REPORT_PREFIX", prefix_}, {"XDG_DATA_HOME", data_}};
+        options.env_set = {{"KESH_FAKE_GAME", script},
+                           {"KESH_REPORT_PREFIX", prefix_},
+                           {"XDG_DATA_HOME", data_},
+                           {"KESH_REMASTER_ROOT", remaster}};
         options.env_unset = {"KESH_DISC_PATH", "KESH_RECORD"};
         ProgramResult result = run_program(program, args, options);
         result.out = kesh::test::without_graphics_start_lines(result.out);
@@ -221,4 +227,30 @@ TEST_F(Program, TheBuiltGameBootsFromTheDiscAndStopsWhenItsFontIsMissing) {
     ASSERT_TRUE(r.exited) << r.err;
     EXPECT_EQ(1, r.exit_status);
     EXPECT_NE(std::string::npos, r.err.find("[kesh-native] Failed to stream resource 178 (CD error 2).\n")) << r.err;
+}
+
+TEST_F(Program, TheGameNamesTheRemasterItFindsInItsReport) {
+    const std::filesystem::path data = kesh::test::write_remaster_folder(dir_.path() / "remaster");
+    struct Case {
+        std::string named;
+        std::string said;  // the line on the error stream, or empty for none
+        Lines section;
+    };
+    const Case cases[] = {
+        {(dir_.path() / "remaster").string(), "[kesh-native] Using the Remaster's files in " + data.string() + ".\n",
+         {data.string()}},
+        {"", "", {"not found"}},
+    };
+    for (const Case &c : cases) {
+        const ProgramResult r = run("", {}, built_program("kesh-native"), c.named);
+        ASSERT_TRUE(r.exited) << r.err;
+        const size_t at = r.err.find("Using the Remaster's files");
+        if (c.said.empty()) {
+            EXPECT_EQ(std::string::npos, at) << r.err;
+        } else {
+            EXPECT_NE(std::string::npos, r.err.find(c.said)) << r.err;
+            EXPECT_EQ(std::string::npos, r.err.find("Using the Remaster's files", at + 1)) << "said once: " << r.err;
+        }
+        EXPECT_EQ(c.section, section(system_report(), "[remaster]")) << c.named;
+    }
 }

@@ -10,7 +10,8 @@
 #include "src/input/published_state.h"
 #include "src/core/resident_loader.h"
 #include "src/mods/mods.h"
-#include "src/remaster/remaster_text.h"
+#include "src/remaster/scene_strings.h"
+#include "src/remaster/translations.h"
 #include "tests/support/synthetic_disc.h"
 
 #include <cstring>

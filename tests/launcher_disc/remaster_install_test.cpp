@@ -16,7 +16,7 @@ namespace {
 
 using Paths = std::vector<fs::path>;
 
-fs::path game_folder(const fs::path &library) { return library / "steamapps" / "common" / "Selvane"; }
+fs::path game_folder(const fs::path &library) { return kesh::test::steam_game_folder(library); }
 
 }  // namespace
 

@@ -38,4 +38,25 @@ void write_steam_library_folders(const std::filesystem::path &steam_root, const 
     write_file(steam_root / "steamapps" / "libraryfolders.vdf", steam_library_folders(libraries));
 }
 
+std::filesystem::path steam_game_folder(const std::filesystem::path &library) {
+    return library / "steamapps" / "common" / "Selvane";
+}
+
+std::filesystem::path steam_root(const std::filesystem::path &home, SteamLayout layout) {
+    // By layout, below the home folder.
+    static constexpr const char *kRoots[] = {".local/share/Steam", ".steam/steam",
+                                             ".var/app/com.valvesoftware.Steam/.local/share/Steam"};
+    return home / kRoots[static_cast<int>(layout)];
+}
+
+std::filesystem::path write_remaster_folder(const std::filesystem::path &folder, bool windata) {
+    const std::filesystem::path data = windata ? folder / "windata" : folder;
+    std::filesystem::create_directories(data / "hdmap");
+    return data;
+}
+
+std::filesystem::path install_steam_remaster(const std::filesystem::path &home, SteamLayout layout, bool windata) {
+    return write_remaster_folder(steam_game_folder(steam_root(home, layout)), windata);
+}
+
 }  // namespace kesh::test

@@ -1,7 +1,8 @@
 // The one decoder of the game's text encoding.
 #include "game/src/overlays/field/ui/text_encoding.h"
 
-#include "src/remaster/remaster_text.h"
+#include "src/remaster/scene_strings.h"
+#include "src/remaster/translations.h"
 
 #include <algorithm>
 #include <array>

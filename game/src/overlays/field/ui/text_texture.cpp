@@ -11,7 +11,8 @@
 #include "src/gpu/draw_hooks.h"
 #include "src/gpu/graphics.h"
 #include "src/gpu/graphics_boundary.h"
-#include "src/remaster/remaster_text.h"
+#include "src/remaster/scene_strings.h"
+#include "src/remaster/translations.h"
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,19 @@
+#pragma once
+// Remaster text: whether a translation is in use, its glyphs, and the screens' string tables passed
+// through it. The game's text code asks these before it reads its own text.
+#include <cstdint>
+
+// Non-zero while translated text is in use; only then does the field read the three-byte wide glyphs that
+// converted strings hold.
+int kesh_native_text_in_use();
+// The 24-byte bitmap (12 rows of 16 bits, most significant bit leftmost) to draw for a glyph code above
+// 255 while remastered text is active, or null to use the game's font.
+const uint8_t *kesh_native_text_glyph(uint32_t code);
+
+// Each answers the translated copy of the disc table it is given, or that table.
+const void *kesh_native_text_menu(const void *table);
+const void *kesh_native_text_gosub(const void *table);
+const void *kesh_native_text_field_ui(const void *table);
+const void *kesh_native_text_card(const void *table);
+const uint8_t *kesh_native_text_shop(const uint8_t *table);
+const uint8_t *kesh_native_text_zukan(const uint8_t *table);
