@@ -171,7 +171,10 @@ bool stored_block(Inflater &z) {
     if (len != (~nlen & 0xFFFFu) || z.in_size - z.in_pos < len || z.out_size - z.out_pos < len) {
         return false;
     }
-    std::memcpy(z.out + z.out_pos, z.in + z.in_pos, len);
+    if (len > 0) {
+        // An empty stored block may meet an empty output buffer, which may be null.
+        std::memcpy(z.out + z.out_pos, z.in + z.in_pos, len);
+    }
     z.in_pos += len;
     z.out_pos += len;
     return true;

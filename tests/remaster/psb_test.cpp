@@ -201,7 +201,8 @@ TEST(PsbValues, EveryTypeByteReadsAsItsKindAndValue) {
     }
     // Integers of every width, and one whose bytes run past the data.
     for (int width = 1; width <= 8; ++width) {
-        const int64_t value = -(int64_t{1} << (8 * width - 1));
+        // The most negative integer of that width.
+        const auto value = static_cast<int64_t>(~uint64_t{0} << (8 * width - 1));
         Archive a(writer.build(kesh::test::psb_int(value, width)));
         EXPECT_EQ(kesh_psb_int(a.get(), a.root()), value) << width << " bytes";
     }

@@ -45,6 +45,9 @@ void set_switches(const Switches &values) {
     }
 }
 
+// The HD screen switches, which KESH_REMASTER_UI and kesh_native_remaster_set_hd_ui set together.
+const std::vector<int> kHdScreens = {2, 3, 4, 5, 6, 7, 13, 14, 15, 16, 17};
+
 Switches all_on() {
     Switches on;
     on.fill(1);
@@ -282,7 +285,6 @@ TEST_F(Remaster, EnvironmentOverridesApplyOnceFound) {
         std::vector<int> off;  // the switches off afterwards (all on before, the arranged music included)
         int language;          // the text language afterwards
     };
-    const std::vector<int> screens = {2, 3, 4, 5, 6, 7, 13, 14, 15, 16, 17};
     const Case cases[] = {
         {"KESH_REMASTER_MUSIC", "2", {}, 1},
         {"KESH_REMASTER_MUSIC", "1", {10}, 1},
@@ -297,7 +299,7 @@ TEST_F(Remaster, EnvironmentOverridesApplyOnceFound) {
         {"KESH_REMASTER_HD", "0", {1}, 1},
         {"KESH_REMASTER_HD", "on", {1}, 1},
         {"KESH_REMASTER_HD", "7", {}, 1},
-        {"KESH_REMASTER_UI", "0", screens, 1},
+        {"KESH_REMASTER_UI", "0", kHdScreens, 1},
         {"KESH_REMASTER_UI", "99999999999999999999", {}, 1},
         {"KESH_REMASTER_MOVIES", "0", {8}, 1},
         {"KESH_REMASTER_MOVIES", " 1", {}, 1},
@@ -390,7 +392,7 @@ TEST_F(Remaster, SettersStoreOnlyWhatIsInRange) {
     // The HD screens together: neither the backgrounds nor the movies.
     kesh_native_remaster_set_hd_ui(0);
     Switches expected = all_on();
-    for (int n : {2, 3, 4, 5, 6, 7, 13, 14, 15, 16, 17}) {
+    for (int n : kHdScreens) {
         expected[n] = 0;
     }
     EXPECT_EQ(expected, switches());
