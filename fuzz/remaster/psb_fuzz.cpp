@@ -39,8 +39,10 @@ void walk(const KeshPsb &psb, uint64_t value, int depth, int &budget) {
         const char *name = nullptr;
         uint64_t member = 0;
         if (kesh_psb_member_at(&psb, value, i, &name, &member) == 0) {
+            // The lookup answers the first member of that name, which may be an earlier one that starts
+            // outside the data and so fails; whatever it answers lies inside.
             uint64_t found = 0;
-            if (kesh_psb_member(&psb, value, name, &found) != 0) std::abort();
+            if (kesh_psb_member(&psb, value, name, &found) == 0 && found >= psb.size) std::abort();
             walk(psb, member, depth + 1, budget);
         }
     }
