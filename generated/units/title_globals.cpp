@@ -12,40 +12,67 @@ static_assert(sizeof(std::declval<SaveLayoutTex &>().src) == 8, "SaveLayoutTex.s
 static_assert(sizeof(std::declval<SaveLayoutTex &>().control) == 4, "SaveLayoutTex.control is 4 bytes");
 
 // Native objects.
-alignas(8) unsigned char kesh_unit_storage_g_title_menu_tim_table[186948] __asm__("g_title_menu_tim_table");
-alignas(8) unsigned char kesh_unit_storage_g_cursor_blink_u_offsets[4] __asm__("g_cursor_blink_u_offsets");
+uint8_t g_title_menu_tim_table[186948];
+uint8_t g_cursor_blink_u_offsets[4];
 alignas(8) unsigned char kesh_unit_storage_g_frame_counter[4] __asm__("g_frame_counter");
 SaveLayoutTex g_save_layout_tex_table[11];
-alignas(8) unsigned char kesh_unit_storage_g_save_slot_panel_uv_table[72] __asm__("g_save_slot_panel_uv_table");
-alignas(8) unsigned char kesh_unit_storage_g_save_slot_sprite_uv_table[72] __asm__("g_save_slot_sprite_uv_table");
-alignas(8) unsigned char kesh_unit_storage_g_save_layout_table[648] __asm__("g_save_layout_table");
-alignas(8) unsigned char kesh_unit_storage_g_starting_weapon_records[704] __asm__("g_starting_weapon_records");
-alignas(8) unsigned char kesh_unit_storage_g_new_game_template[13180] __asm__("g_new_game_template");
+SlotUvRect g_save_slot_panel_uv_table[12];
+SlotUvRect g_save_slot_sprite_uv_table[12];
+SaveLayoutEntry g_save_layout_table[27];
+FieldItemRecord g_starting_weapon_records[11];
+int32_t g_new_game_template[3295];
 alignas(8) unsigned char kesh_unit_storage_g_field_party_portraits[3552] __asm__("g_field_party_portraits");
 alignas(8) unsigned char kesh_unit_storage_g_field_start_template[12896] __asm__("g_field_start_template");
-alignas(8) unsigned char kesh_unit_storage_g_hero_template_type_0[592] __asm__("g_hero_template_type_0");
-alignas(8) unsigned char kesh_unit_storage_g_hero_template_type_1[592] __asm__("g_hero_template_type_1");
-alignas(8) unsigned char kesh_unit_storage_g_title_menu_exit_state[4] __asm__("g_title_menu_exit_state");
-void *kesh_unit_storage_g_title_audio_bank_base __asm__("g_title_audio_bank_base");
-alignas(8) unsigned char kesh_unit_storage_g_title_menu_item_flags[32] __asm__("g_title_menu_item_flags");
-alignas(8) unsigned char kesh_unit_storage_g_title_visible_item_rank[1] __asm__("g_title_visible_item_rank");
-alignas(8) unsigned char kesh_unit_storage_g_title_anim_frame[1] __asm__("g_title_anim_frame");
-alignas(8) unsigned char kesh_unit_storage_g_title_selected_item[1] __asm__("g_title_selected_item");
-alignas(8) unsigned char kesh_unit_storage_g_last_input_state[4] __asm__("g_title_last_input_state");
-alignas(8) unsigned char kesh_unit_storage_g_input_repeat_timer[4] __asm__("g_title_input_repeat_timer");
-alignas(8) unsigned char kesh_unit_storage_g_debounced_input[4] __asm__("g_title_debounced_input");
+FieldCharacterRecord g_hero_template_type_0;
+FieldCharacterRecord g_hero_template_type_1;
+int32_t g_title_menu_exit_state;
+uint8_t *g_title_audio_bank_base;
+uint8_t g_title_menu_item_flags[32];
+uint8_t g_title_visible_item_rank;
+uint8_t g_title_anim_frame;
+uint8_t g_title_selected_item;
+int32_t kesh_unit_storage_g_last_input_state __asm__("g_title_last_input_state");
+int32_t kesh_unit_storage_g_input_repeat_timer __asm__("g_title_input_repeat_timer");
+int32_t kesh_unit_storage_g_debounced_input __asm__("g_title_debounced_input");
 int32_t g_title_idle_countdown;
-alignas(8) unsigned char kesh_unit_storage_g_slot_slide_x[4] __asm__("g_slot_slide_x");
-alignas(8) unsigned char kesh_unit_storage_g_slot_slide_y[4] __asm__("g_slot_slide_y");
-alignas(8) unsigned char kesh_unit_storage_g_slot_selected_index[4] __asm__("g_slot_selected_index");
-alignas(8) unsigned char kesh_unit_storage_g_slot_slide_frames[4] __asm__("g_slot_slide_frames");
-alignas(8) unsigned char kesh_unit_storage_g_weapon_list_scroll[4] __asm__("g_weapon_list_scroll");
-alignas(8) unsigned char kesh_unit_storage_g_weapon_list_scroll_target[4] __asm__("g_weapon_list_scroll_target");
-alignas(8) unsigned char kesh_unit_storage_g_slot_slide_x_lerped[4] __asm__("g_slot_slide_x_lerped");
-alignas(8) unsigned char kesh_unit_storage_g_slot_slide_y_lerped[4] __asm__("g_slot_slide_y_lerped");
-alignas(8) unsigned char kesh_unit_storage_g_weapon_list_scroll_frames[4] __asm__("g_weapon_list_scroll_frames");
+int32_t g_slot_slide_x;
+int32_t g_slot_slide_y;
+int32_t g_slot_selected_index;
+int32_t g_slot_slide_frames;
+int32_t g_weapon_list_scroll;
+int32_t g_weapon_list_scroll_target;
+int32_t g_slot_slide_x_lerped;
+int32_t g_slot_slide_y_lerped;
+int32_t g_weapon_list_scroll_frames;
+static_assert(sizeof(g_title_menu_tim_table) == 186948, "g_title_menu_tim_table is 186948 native bytes");
+static_assert(sizeof(g_cursor_blink_u_offsets) == 4, "g_cursor_blink_u_offsets is 4 native bytes");
 static_assert(sizeof(g_save_layout_tex_table) == 264, "g_save_layout_tex_table is 264 native bytes");
+static_assert(sizeof(g_save_slot_panel_uv_table) == 72, "g_save_slot_panel_uv_table is 72 native bytes");
+static_assert(sizeof(g_save_slot_sprite_uv_table) == 72, "g_save_slot_sprite_uv_table is 72 native bytes");
+static_assert(sizeof(g_save_layout_table) == 648, "g_save_layout_table is 648 native bytes");
+static_assert(sizeof(g_starting_weapon_records) == 704, "g_starting_weapon_records is 704 native bytes");
+static_assert(sizeof(g_new_game_template) == 13180, "g_new_game_template is 13180 native bytes");
+static_assert(sizeof(g_hero_template_type_0) == 592, "g_hero_template_type_0 is 592 native bytes");
+static_assert(sizeof(g_hero_template_type_1) == 592, "g_hero_template_type_1 is 592 native bytes");
+static_assert(sizeof(g_title_menu_exit_state) == 4, "g_title_menu_exit_state is 4 native bytes");
+static_assert(sizeof(g_title_audio_bank_base) == 8, "g_title_audio_bank_base is 8 native bytes");
+static_assert(sizeof(g_title_menu_item_flags) == 32, "g_title_menu_item_flags is 32 native bytes");
+static_assert(sizeof(g_title_visible_item_rank) == 1, "g_title_visible_item_rank is 1 native bytes");
+static_assert(sizeof(g_title_anim_frame) == 1, "g_title_anim_frame is 1 native bytes");
+static_assert(sizeof(g_title_selected_item) == 1, "g_title_selected_item is 1 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_last_input_state) == 4, "g_last_input_state is 4 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_input_repeat_timer) == 4, "g_input_repeat_timer is 4 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_debounced_input) == 4, "g_debounced_input is 4 native bytes");
 static_assert(sizeof(g_title_idle_countdown) == 4, "g_title_idle_countdown is 4 native bytes");
+static_assert(sizeof(g_slot_slide_x) == 4, "g_slot_slide_x is 4 native bytes");
+static_assert(sizeof(g_slot_slide_y) == 4, "g_slot_slide_y is 4 native bytes");
+static_assert(sizeof(g_slot_selected_index) == 4, "g_slot_selected_index is 4 native bytes");
+static_assert(sizeof(g_slot_slide_frames) == 4, "g_slot_slide_frames is 4 native bytes");
+static_assert(sizeof(g_weapon_list_scroll) == 4, "g_weapon_list_scroll is 4 native bytes");
+static_assert(sizeof(g_weapon_list_scroll_target) == 4, "g_weapon_list_scroll_target is 4 native bytes");
+static_assert(sizeof(g_slot_slide_x_lerped) == 4, "g_slot_slide_x_lerped is 4 native bytes");
+static_assert(sizeof(g_slot_slide_y_lerped) == 4, "g_slot_slide_y_lerped is 4 native bytes");
+static_assert(sizeof(g_weapon_list_scroll_frames) == 4, "g_weapon_list_scroll_frames is 4 native bytes");
 
 // Native counterparts whose code is not built yet: each stops the game, naming itself, when called.
 inline void kesh_unit_pending_run_title() { kesh_unit_call_pending("run_title"); }
@@ -113,19 +140,19 @@ inline void kesh_unit_pending_golem_find_logic_block_recipe() { kesh_unit_call_p
 namespace {
 
 void decode_g_title_menu_tim_table(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_title_menu_tim_table), source, 186948);
+    std::memcpy(static_cast<void *>(&g_title_menu_tim_table), source, 186948);
 }
 
 void encode_g_title_menu_tim_table(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_title_menu_tim_table), 186948);
+    std::memcpy(destination, static_cast<void *>(&g_title_menu_tim_table), 186948);
 }
 
 void decode_g_cursor_blink_u_offsets(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_cursor_blink_u_offsets), source, 4);
+    std::memcpy(static_cast<void *>(&g_cursor_blink_u_offsets), source, 4);
 }
 
 void encode_g_cursor_blink_u_offsets(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_cursor_blink_u_offsets), 4);
+    std::memcpy(destination, static_cast<void *>(&g_cursor_blink_u_offsets), 4);
 }
 
 void decode_g_frame_counter(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -161,43 +188,43 @@ void encode_g_save_layout_tex_table(uint8_t *destination) {
 }
 
 void decode_g_save_slot_panel_uv_table(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_save_slot_panel_uv_table), source, 72);
+    std::memcpy(static_cast<void *>(&g_save_slot_panel_uv_table), source, 72);
 }
 
 void encode_g_save_slot_panel_uv_table(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_save_slot_panel_uv_table), 72);
+    std::memcpy(destination, static_cast<void *>(&g_save_slot_panel_uv_table), 72);
 }
 
 void decode_g_save_slot_sprite_uv_table(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_save_slot_sprite_uv_table), source, 72);
+    std::memcpy(static_cast<void *>(&g_save_slot_sprite_uv_table), source, 72);
 }
 
 void encode_g_save_slot_sprite_uv_table(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_save_slot_sprite_uv_table), 72);
+    std::memcpy(destination, static_cast<void *>(&g_save_slot_sprite_uv_table), 72);
 }
 
 void decode_g_save_layout_table(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_save_layout_table), source, 648);
+    std::memcpy(static_cast<void *>(&g_save_layout_table), source, 648);
 }
 
 void encode_g_save_layout_table(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_save_layout_table), 648);
+    std::memcpy(destination, static_cast<void *>(&g_save_layout_table), 648);
 }
 
 void decode_g_starting_weapon_records(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_starting_weapon_records), source, 704);
+    std::memcpy(static_cast<void *>(&g_starting_weapon_records), source, 704);
 }
 
 void encode_g_starting_weapon_records(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_starting_weapon_records), 704);
+    std::memcpy(destination, static_cast<void *>(&g_starting_weapon_records), 704);
 }
 
 void decode_g_new_game_template(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_new_game_template), source, 13180);
+    std::memcpy(static_cast<void *>(&g_new_game_template), source, 13180);
 }
 
 void encode_g_new_game_template(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_new_game_template), 13180);
+    std::memcpy(destination, static_cast<void *>(&g_new_game_template), 13180);
 }
 
 void decode_g_field_party_portraits(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -217,67 +244,67 @@ void encode_g_field_start_template(uint8_t *destination) {
 }
 
 void decode_g_hero_template_type_0(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_hero_template_type_0), source, 592);
+    std::memcpy(static_cast<void *>(&g_hero_template_type_0), source, 592);
 }
 
 void encode_g_hero_template_type_0(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_hero_template_type_0), 592);
+    std::memcpy(destination, static_cast<void *>(&g_hero_template_type_0), 592);
 }
 
 void decode_g_hero_template_type_1(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_hero_template_type_1), source, 592);
+    std::memcpy(static_cast<void *>(&g_hero_template_type_1), source, 592);
 }
 
 void encode_g_hero_template_type_1(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_hero_template_type_1), 592);
+    std::memcpy(destination, static_cast<void *>(&g_hero_template_type_1), 592);
 }
 
 void decode_g_title_menu_exit_state(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_title_menu_exit_state), source, 4);
+    std::memcpy(static_cast<void *>(&g_title_menu_exit_state), source, 4);
 }
 
 void encode_g_title_menu_exit_state(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_title_menu_exit_state), 4);
+    std::memcpy(destination, static_cast<void *>(&g_title_menu_exit_state), 4);
 }
 
 void decode_g_title_audio_bank_base(const uint8_t *source, KeshUnitDecodeContext *context) {
-    kesh_unit_store_pointer(kesh_unit_storage_g_title_audio_bank_base, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_title_audio_bank_base"));
+    kesh_unit_store_pointer(g_title_audio_bank_base, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_title_audio_bank_base"));
 }
 
 void encode_g_title_audio_bank_base(uint8_t *destination) {
-    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(kesh_unit_storage_g_title_audio_bank_base), "g_title_audio_bank_base"));
+    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(g_title_audio_bank_base), "g_title_audio_bank_base"));
 }
 
 void decode_g_title_menu_item_flags(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_title_menu_item_flags), source, 32);
+    std::memcpy(static_cast<void *>(&g_title_menu_item_flags), source, 32);
 }
 
 void encode_g_title_menu_item_flags(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_title_menu_item_flags), 32);
+    std::memcpy(destination, static_cast<void *>(&g_title_menu_item_flags), 32);
 }
 
 void decode_g_title_visible_item_rank(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_title_visible_item_rank), source, 1);
+    std::memcpy(static_cast<void *>(&g_title_visible_item_rank), source, 1);
 }
 
 void encode_g_title_visible_item_rank(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_title_visible_item_rank), 1);
+    std::memcpy(destination, static_cast<void *>(&g_title_visible_item_rank), 1);
 }
 
 void decode_g_title_anim_frame(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_title_anim_frame), source, 1);
+    std::memcpy(static_cast<void *>(&g_title_anim_frame), source, 1);
 }
 
 void encode_g_title_anim_frame(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_title_anim_frame), 1);
+    std::memcpy(destination, static_cast<void *>(&g_title_anim_frame), 1);
 }
 
 void decode_g_title_selected_item(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_title_selected_item), source, 1);
+    std::memcpy(static_cast<void *>(&g_title_selected_item), source, 1);
 }
 
 void encode_g_title_selected_item(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_title_selected_item), 1);
+    std::memcpy(destination, static_cast<void *>(&g_title_selected_item), 1);
 }
 
 void decode_g_last_input_state(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -313,110 +340,110 @@ void encode_g_title_idle_countdown(uint8_t *destination) {
 }
 
 void decode_g_slot_slide_x(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_slot_slide_x), source, 4);
+    std::memcpy(static_cast<void *>(&g_slot_slide_x), source, 4);
 }
 
 void encode_g_slot_slide_x(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_slot_slide_x), 4);
+    std::memcpy(destination, static_cast<void *>(&g_slot_slide_x), 4);
 }
 
 void decode_g_slot_slide_y(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_slot_slide_y), source, 4);
+    std::memcpy(static_cast<void *>(&g_slot_slide_y), source, 4);
 }
 
 void encode_g_slot_slide_y(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_slot_slide_y), 4);
+    std::memcpy(destination, static_cast<void *>(&g_slot_slide_y), 4);
 }
 
 void decode_g_slot_selected_index(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_slot_selected_index), source, 4);
+    std::memcpy(static_cast<void *>(&g_slot_selected_index), source, 4);
 }
 
 void encode_g_slot_selected_index(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_slot_selected_index), 4);
+    std::memcpy(destination, static_cast<void *>(&g_slot_selected_index), 4);
 }
 
 void decode_g_slot_slide_frames(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_slot_slide_frames), source, 4);
+    std::memcpy(static_cast<void *>(&g_slot_slide_frames), source, 4);
 }
 
 void encode_g_slot_slide_frames(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_slot_slide_frames), 4);
+    std::memcpy(destination, static_cast<void *>(&g_slot_slide_frames), 4);
 }
 
 void decode_g_weapon_list_scroll(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_weapon_list_scroll), source, 4);
+    std::memcpy(static_cast<void *>(&g_weapon_list_scroll), source, 4);
 }
 
 void encode_g_weapon_list_scroll(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_weapon_list_scroll), 4);
+    std::memcpy(destination, static_cast<void *>(&g_weapon_list_scroll), 4);
 }
 
 void decode_g_weapon_list_scroll_target(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_weapon_list_scroll_target), source, 4);
+    std::memcpy(static_cast<void *>(&g_weapon_list_scroll_target), source, 4);
 }
 
 void encode_g_weapon_list_scroll_target(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_weapon_list_scroll_target), 4);
+    std::memcpy(destination, static_cast<void *>(&g_weapon_list_scroll_target), 4);
 }
 
 void decode_g_slot_slide_x_lerped(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_slot_slide_x_lerped), source, 4);
+    std::memcpy(static_cast<void *>(&g_slot_slide_x_lerped), source, 4);
 }
 
 void encode_g_slot_slide_x_lerped(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_slot_slide_x_lerped), 4);
+    std::memcpy(destination, static_cast<void *>(&g_slot_slide_x_lerped), 4);
 }
 
 void decode_g_slot_slide_y_lerped(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_slot_slide_y_lerped), source, 4);
+    std::memcpy(static_cast<void *>(&g_slot_slide_y_lerped), source, 4);
 }
 
 void encode_g_slot_slide_y_lerped(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_slot_slide_y_lerped), 4);
+    std::memcpy(destination, static_cast<void *>(&g_slot_slide_y_lerped), 4);
 }
 
 void decode_g_weapon_list_scroll_frames(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_weapon_list_scroll_frames), source, 4);
+    std::memcpy(static_cast<void *>(&g_weapon_list_scroll_frames), source, 4);
 }
 
 void encode_g_weapon_list_scroll_frames(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_weapon_list_scroll_frames), 4);
+    std::memcpy(destination, static_cast<void *>(&g_weapon_list_scroll_frames), 4);
 }
 
 const KeshUnitGlobal globals[] = {
-    {"g_title_menu_tim_table", 0x800523A8, 186948, static_cast<void *>(&kesh_unit_storage_g_title_menu_tim_table), 186948, 1, 0, 0, decode_g_title_menu_tim_table, encode_g_title_menu_tim_table},
-    {"g_cursor_blink_u_offsets", 0x8007FDEC, 4, static_cast<void *>(&kesh_unit_storage_g_cursor_blink_u_offsets), 4, 1, 0, 0, decode_g_cursor_blink_u_offsets, encode_g_cursor_blink_u_offsets},
+    {"g_title_menu_tim_table", 0x800523A8, 186948, static_cast<void *>(&g_title_menu_tim_table), 186948, 1, 0, 0, decode_g_title_menu_tim_table, encode_g_title_menu_tim_table},
+    {"g_cursor_blink_u_offsets", 0x8007FDEC, 4, static_cast<void *>(&g_cursor_blink_u_offsets), 4, 1, 0, 0, decode_g_cursor_blink_u_offsets, encode_g_cursor_blink_u_offsets},
     {"g_frame_counter", 0x800F1D54, 4, static_cast<void *>(&kesh_unit_storage_g_frame_counter), 4, 1, 0, 0, decode_g_frame_counter, encode_g_frame_counter},
     {"g_save_layout_tex_table", 0x800F98BC, 176, static_cast<void *>(&g_save_layout_tex_table), 264, 0, 16, 24, decode_g_save_layout_tex_table, encode_g_save_layout_tex_table},
-    {"g_save_slot_panel_uv_table", 0x800F996C, 72, static_cast<void *>(&kesh_unit_storage_g_save_slot_panel_uv_table), 72, 1, 0, 0, decode_g_save_slot_panel_uv_table, encode_g_save_slot_panel_uv_table},
-    {"g_save_slot_sprite_uv_table", 0x800F99B4, 72, static_cast<void *>(&kesh_unit_storage_g_save_slot_sprite_uv_table), 72, 1, 0, 0, decode_g_save_slot_sprite_uv_table, encode_g_save_slot_sprite_uv_table},
-    {"g_save_layout_table", 0x800F99FC, 648, static_cast<void *>(&kesh_unit_storage_g_save_layout_table), 648, 1, 0, 0, decode_g_save_layout_table, encode_g_save_layout_table},
-    {"g_starting_weapon_records", 0x800F9C84, 704, static_cast<void *>(&kesh_unit_storage_g_starting_weapon_records), 704, 1, 0, 0, decode_g_starting_weapon_records, encode_g_starting_weapon_records},
-    {"g_new_game_template", 0x800F9F44, 13180, static_cast<void *>(&kesh_unit_storage_g_new_game_template), 13180, 1, 0, 0, decode_g_new_game_template, encode_g_new_game_template},
+    {"g_save_slot_panel_uv_table", 0x800F996C, 72, static_cast<void *>(&g_save_slot_panel_uv_table), 72, 1, 0, 0, decode_g_save_slot_panel_uv_table, encode_g_save_slot_panel_uv_table},
+    {"g_save_slot_sprite_uv_table", 0x800F99B4, 72, static_cast<void *>(&g_save_slot_sprite_uv_table), 72, 1, 0, 0, decode_g_save_slot_sprite_uv_table, encode_g_save_slot_sprite_uv_table},
+    {"g_save_layout_table", 0x800F99FC, 648, static_cast<void *>(&g_save_layout_table), 648, 1, 0, 0, decode_g_save_layout_table, encode_g_save_layout_table},
+    {"g_starting_weapon_records", 0x800F9C84, 704, static_cast<void *>(&g_starting_weapon_records), 704, 1, 0, 0, decode_g_starting_weapon_records, encode_g_starting_weapon_records},
+    {"g_new_game_template", 0x800F9F44, 13180, static_cast<void *>(&g_new_game_template), 13180, 1, 0, 0, decode_g_new_game_template, encode_g_new_game_template},
     {"g_field_party_portraits", 0x800FE220, 3552, static_cast<void *>(&kesh_unit_storage_g_field_party_portraits), 3552, 1, 0, 0, decode_g_field_party_portraits, encode_g_field_party_portraits},
     {"g_field_start_template", 0x800FF000, 12896, static_cast<void *>(&kesh_unit_storage_g_field_start_template), 12896, 1, 0, 0, decode_g_field_start_template, encode_g_field_start_template},
-    {"g_hero_template_type_0", 0x80102260, 592, static_cast<void *>(&kesh_unit_storage_g_hero_template_type_0), 592, 1, 0, 0, decode_g_hero_template_type_0, encode_g_hero_template_type_0},
-    {"g_hero_template_type_1", 0x801024B0, 592, static_cast<void *>(&kesh_unit_storage_g_hero_template_type_1), 592, 1, 0, 0, decode_g_hero_template_type_1, encode_g_hero_template_type_1},
-    {"g_title_menu_exit_state", 0x80102700, 4, static_cast<void *>(&kesh_unit_storage_g_title_menu_exit_state), 4, 1, 0, 0, decode_g_title_menu_exit_state, encode_g_title_menu_exit_state},
-    {"g_title_audio_bank_base", 0x80102728, 4, static_cast<void *>(&kesh_unit_storage_g_title_audio_bank_base), 8, 0, 0, 0, decode_g_title_audio_bank_base, encode_g_title_audio_bank_base},
-    {"g_title_menu_item_flags", 0x80102730, 32, static_cast<void *>(&kesh_unit_storage_g_title_menu_item_flags), 32, 1, 0, 0, decode_g_title_menu_item_flags, encode_g_title_menu_item_flags},
-    {"g_title_visible_item_rank", 0x80102750, 1, static_cast<void *>(&kesh_unit_storage_g_title_visible_item_rank), 1, 1, 0, 0, decode_g_title_visible_item_rank, encode_g_title_visible_item_rank},
-    {"g_title_anim_frame", 0x80102751, 1, static_cast<void *>(&kesh_unit_storage_g_title_anim_frame), 1, 1, 0, 0, decode_g_title_anim_frame, encode_g_title_anim_frame},
-    {"g_title_selected_item", 0x80102752, 1, static_cast<void *>(&kesh_unit_storage_g_title_selected_item), 1, 1, 0, 0, decode_g_title_selected_item, encode_g_title_selected_item},
+    {"g_hero_template_type_0", 0x80102260, 592, static_cast<void *>(&g_hero_template_type_0), 592, 1, 0, 0, decode_g_hero_template_type_0, encode_g_hero_template_type_0},
+    {"g_hero_template_type_1", 0x801024B0, 592, static_cast<void *>(&g_hero_template_type_1), 592, 1, 0, 0, decode_g_hero_template_type_1, encode_g_hero_template_type_1},
+    {"g_title_menu_exit_state", 0x80102700, 4, static_cast<void *>(&g_title_menu_exit_state), 4, 1, 0, 0, decode_g_title_menu_exit_state, encode_g_title_menu_exit_state},
+    {"g_title_audio_bank_base", 0x80102728, 4, static_cast<void *>(&g_title_audio_bank_base), 8, 0, 0, 0, decode_g_title_audio_bank_base, encode_g_title_audio_bank_base},
+    {"g_title_menu_item_flags", 0x80102730, 32, static_cast<void *>(&g_title_menu_item_flags), 32, 1, 0, 0, decode_g_title_menu_item_flags, encode_g_title_menu_item_flags},
+    {"g_title_visible_item_rank", 0x80102750, 1, static_cast<void *>(&g_title_visible_item_rank), 1, 1, 0, 0, decode_g_title_visible_item_rank, encode_g_title_visible_item_rank},
+    {"g_title_anim_frame", 0x80102751, 1, static_cast<void *>(&g_title_anim_frame), 1, 1, 0, 0, decode_g_title_anim_frame, encode_g_title_anim_frame},
+    {"g_title_selected_item", 0x80102752, 1, static_cast<void *>(&g_title_selected_item), 1, 1, 0, 0, decode_g_title_selected_item, encode_g_title_selected_item},
     {"g_last_input_state", 0x80102754, 4, static_cast<void *>(&kesh_unit_storage_g_last_input_state), 4, 1, 0, 0, decode_g_last_input_state, encode_g_last_input_state},
     {"g_input_repeat_timer", 0x80102758, 4, static_cast<void *>(&kesh_unit_storage_g_input_repeat_timer), 4, 1, 0, 0, decode_g_input_repeat_timer, encode_g_input_repeat_timer},
     {"g_debounced_input", 0x8010275C, 4, static_cast<void *>(&kesh_unit_storage_g_debounced_input), 4, 1, 0, 0, decode_g_debounced_input, encode_g_debounced_input},
     {"g_title_idle_countdown", 0x80102760, 4, static_cast<void *>(&g_title_idle_countdown), 4, 1, 0, 0, decode_g_title_idle_countdown, encode_g_title_idle_countdown},
-    {"g_slot_slide_x", 0x80102768, 4, static_cast<void *>(&kesh_unit_storage_g_slot_slide_x), 4, 1, 0, 0, decode_g_slot_slide_x, encode_g_slot_slide_x},
-    {"g_slot_slide_y", 0x8010276C, 4, static_cast<void *>(&kesh_unit_storage_g_slot_slide_y), 4, 1, 0, 0, decode_g_slot_slide_y, encode_g_slot_slide_y},
-    {"g_slot_selected_index", 0x80102770, 4, static_cast<void *>(&kesh_unit_storage_g_slot_selected_index), 4, 1, 0, 0, decode_g_slot_selected_index, encode_g_slot_selected_index},
-    {"g_slot_slide_frames", 0x80102774, 4, static_cast<void *>(&kesh_unit_storage_g_slot_slide_frames), 4, 1, 0, 0, decode_g_slot_slide_frames, encode_g_slot_slide_frames},
-    {"g_weapon_list_scroll", 0x80102778, 4, static_cast<void *>(&kesh_unit_storage_g_weapon_list_scroll), 4, 1, 0, 0, decode_g_weapon_list_scroll, encode_g_weapon_list_scroll},
-    {"g_weapon_list_scroll_target", 0x8010277C, 4, static_cast<void *>(&kesh_unit_storage_g_weapon_list_scroll_target), 4, 1, 0, 0, decode_g_weapon_list_scroll_target, encode_g_weapon_list_scroll_target},
-    {"g_slot_slide_x_lerped", 0x80102780, 4, static_cast<void *>(&kesh_unit_storage_g_slot_slide_x_lerped), 4, 1, 0, 0, decode_g_slot_slide_x_lerped, encode_g_slot_slide_x_lerped},
-    {"g_slot_slide_y_lerped", 0x80102784, 4, static_cast<void *>(&kesh_unit_storage_g_slot_slide_y_lerped), 4, 1, 0, 0, decode_g_slot_slide_y_lerped, encode_g_slot_slide_y_lerped},
-    {"g_weapon_list_scroll_frames", 0x80102788, 4, static_cast<void *>(&kesh_unit_storage_g_weapon_list_scroll_frames), 4, 1, 0, 0, decode_g_weapon_list_scroll_frames, encode_g_weapon_list_scroll_frames},
+    {"g_slot_slide_x", 0x80102768, 4, static_cast<void *>(&g_slot_slide_x), 4, 1, 0, 0, decode_g_slot_slide_x, encode_g_slot_slide_x},
+    {"g_slot_slide_y", 0x8010276C, 4, static_cast<void *>(&g_slot_slide_y), 4, 1, 0, 0, decode_g_slot_slide_y, encode_g_slot_slide_y},
+    {"g_slot_selected_index", 0x80102770, 4, static_cast<void *>(&g_slot_selected_index), 4, 1, 0, 0, decode_g_slot_selected_index, encode_g_slot_selected_index},
+    {"g_slot_slide_frames", 0x80102774, 4, static_cast<void *>(&g_slot_slide_frames), 4, 1, 0, 0, decode_g_slot_slide_frames, encode_g_slot_slide_frames},
+    {"g_weapon_list_scroll", 0x80102778, 4, static_cast<void *>(&g_weapon_list_scroll), 4, 1, 0, 0, decode_g_weapon_list_scroll, encode_g_weapon_list_scroll},
+    {"g_weapon_list_scroll_target", 0x8010277C, 4, static_cast<void *>(&g_weapon_list_scroll_target), 4, 1, 0, 0, decode_g_weapon_list_scroll_target, encode_g_weapon_list_scroll_target},
+    {"g_slot_slide_x_lerped", 0x80102780, 4, static_cast<void *>(&g_slot_slide_x_lerped), 4, 1, 0, 0, decode_g_slot_slide_x_lerped, encode_g_slot_slide_x_lerped},
+    {"g_slot_slide_y_lerped", 0x80102784, 4, static_cast<void *>(&g_slot_slide_y_lerped), 4, 1, 0, 0, decode_g_slot_slide_y_lerped, encode_g_slot_slide_y_lerped},
+    {"g_weapon_list_scroll_frames", 0x80102788, 4, static_cast<void *>(&g_weapon_list_scroll_frames), 4, 1, 0, 0, decode_g_weapon_list_scroll_frames, encode_g_weapon_list_scroll_frames},
 };
 
 const KeshUnitFunction functions[] = {

@@ -11,6 +11,9 @@ OT_TYPE *kesh_native_title_ClearOTagR(OT_TYPE *ot, int entry_count);
 DISPENV *kesh_native_title_PutDispEnv(DISPENV *env);
 DRAWENV *kesh_native_title_PutDrawEnv(DRAWENV *env);
 void kesh_native_title_DrawOTag(OT_TYPE *ot);
+// Starts a title frame: wide when wide screen is on and the high-definition art of the title menu (`menu` 1)
+// or of the hero choice (`menu` 0) is wide; returns the frame's margin.
+int kesh_native_title_begin_frame(int menu);
 
 // Forgets the title screen's recorded frames and its automatic exit.
 void kesh_native_title_test_reset();

@@ -16,12 +16,8 @@
 
 extern unsigned char g_frame_counter[4];
 extern unsigned char g_field_party_portraits[3552];
-extern unsigned char g_title_menu_tim_table[186948];
-extern unsigned char g_title_last_input_state[4];
 extern unsigned char g_wsel_last_input_state[4];
 extern unsigned char g_wsel_sprites[192];
-extern SaveLayoutTex g_save_layout_tex_table[11];
-extern void *g_title_audio_bank_base;
 
 namespace {
 
@@ -106,7 +102,7 @@ TEST_F(ScreenUnits, SaveLayoutTexturesDecodeAndEncodeToTheirBytes) {
     EXPECT_EQ(202u, g_save_layout_tex_table[2].control.height);
     EXPECT_EQ(static_cast<const void *>(g_title_menu_tim_table + 0x400 * 7), g_save_layout_tex_table[7].src);
     EXPECT_EQ(nullptr, g_save_layout_tex_table[5].src);
-    EXPECT_EQ(kesh_unit_host_address(0x80100000, "probe"), g_title_audio_bank_base);
+    EXPECT_EQ(kesh_unit_host_address(0x80100000, "probe"), static_cast<void *>(g_title_audio_bank_base));
 
     Bytes encoded(176);
     ASSERT_EQ(1, kesh_unit_read_ps1(kTexTable, encoded.data(), 176));
@@ -121,7 +117,7 @@ TEST_F(ScreenUnits, InputWordsOfTitleAndHomePlacementStayApart) {
     kesh::test::load_unit(kesh_unit_wsel, wsel);
 
     EXPECT_FALSE(kesh_unit_is_loaded("title"));
-    EXPECT_EQ(title.range(0x80102754, 4), host_bytes(g_title_last_input_state, 4));
+    EXPECT_EQ(title.range(0x80102754, 4), host_bytes(&g_title_last_input_state, 4));
     EXPECT_EQ(wsel.range(0x800CA960, 4), host_bytes(g_wsel_last_input_state, 4));
     EXPECT_EQ(static_cast<void *>(g_wsel_sprites + 64), static_cast<void *>(g_wsel_render_context));
 }

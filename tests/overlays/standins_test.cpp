@@ -57,8 +57,6 @@ TEST_F(StandIns, ScreensAndRunsNotBuiltYetStopTheGame) {
         std::function<void()> enter;
     };
     const Case cases[] = {
-        {"The title screen (run_title)", g_overlay_load_address, 16,
-         [] { kesh_overlay_run_title(g_overlay_load_address, nullptr); }},
         {"The home-placement screen (wsel_main)", g_overlay_load_address, 13,
          [] { kesh_overlay_run_wsel(g_overlay_load_address, nullptr); }},
         {"The name-entry screen (gname_run)", kSubScreen, 5,

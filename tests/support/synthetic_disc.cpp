@@ -58,6 +58,12 @@ void SyntheticDisc::overlay(int32_t resource, const KeshUnit &unit, uint32_t id_
     streamed(resource, overlay_image(unit, id_word).image());
 }
 
+void SyntheticDisc::title_set(const TitleImage &image, const Bytes &effect_set, const Bytes &title_song) const {
+    streamed(CD_RES_TITLE_BIN, image.image().image());
+    whole(CD_RES_SOUND_EFFECT_SET, effect_set);
+    whole(CD_RES_MSC_DATA, title_song);
+}
+
 void SyntheticDisc::boot_set(const UnitImage &resident_unit, const Bytes &font) const {
     resident(resident_unit);
     streamed(CD_RES_FIELD_FONT, font);

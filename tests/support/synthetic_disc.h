@@ -10,6 +10,7 @@
 
 #include "src/core/unit.h"
 #include "tests/support/bytes.h"
+#include "tests/support/title_image.h"
 #include "tests/support/unit_image.h"
 
 namespace kesh::test {
@@ -43,6 +44,10 @@ public:
     void overlay(int32_t resource, const KeshUnit &unit, uint32_t id_word) const;
     // Song n's container, disc resource 147 + n.
     void land_song(uint32_t song, const Bytes &container) const { whole(kFirstLandSong + static_cast<int32_t>(song), container); }
+
+    // The title screen's files: its overlay image, the sound-effect set (disc resource 21) and the title
+    // song (disc resource 23), both sound containers.
+    void title_set(const TitleImage &image, const Bytes &effect_set, const Bytes &title_song) const;
 
     // What the boot and every screen of the state machine load: the resident executable (`resident` as it is
     // given), the field font (`font`), the movie player and the overlays of the field, the world map, the

@@ -33,6 +33,11 @@ struct TimImage {
     uint32_t mode() const { return flags & kModeMask; }
 };
 
+// The image's file: the header words, then each block with its length worked out from its size.
+Bytes tim_bytes(const TimImage &image);
+// A w x h block at (x, y) whose words count up from `first`.
+TimBlock tim_block(uint16_t x, uint16_t y, uint16_t w, uint16_t h, uint16_t first = 0);
+
 // The image in `file`, or nothing with `error` naming what is wrong; every length is checked against the
 // file before it is used.
 std::optional<TimImage> read_tim(const Bytes &file, std::string &error);

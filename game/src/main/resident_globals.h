@@ -27,6 +27,10 @@ extern int32_t g_field_music_id;
 extern int32_t g_field_sound_bank_id;
 extern int32_t g_field_audio_timer;
 
+// The title's song area; the resident unit's bindings hold its storage.
+inline constexpr size_t KESH_RESIDENT_SONG_BYTES = 16384;
+extern unsigned char g_resident_song_buffer[KESH_RESIDENT_SONG_BYTES];
+
 // The handle of the song load_and_play_song started last.
 extern int32_t g_current_song_handle;
 
