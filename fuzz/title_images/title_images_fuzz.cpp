@@ -9,6 +9,8 @@
 #include "game/src/main/resident_globals.h"
 #include "game/src/overlays/title/title.h"
 #include "game/src/overlays/title/title_frames.h"
+#include "src/core/boundary.h"
+#include "src/gpu/graphics_boundary.h"
 
 namespace {
 
@@ -17,6 +19,14 @@ constexpr size_t kTextureBytes = 16;  // the console record: four places, the im
 constexpr size_t kTexturesBytes = kTextureBytes * kSaveLayoutTextures;
 
 TitleMenuContext s_context;
+
+// Every upload lands inside video memory.
+void check_upload(KeshBoundary boundary, uint32_t what, uint32_t a, uint32_t b) {
+    if (boundary == KESH_BOUNDARY_GRAPHICS && what == KESH_GRAPHICS_UPLOAD &&
+        ((a & 0xFFFF) + (b & 0xFFFF) > 1024 || (a >> 16) + (b >> 16) > 512)) {
+        std::abort();
+    }
+}
 
 void take_textures(const uint8_t *bytes) {
     for (size_t i = 0; i < kSaveLayoutTextures; ++i, bytes += kTextureBytes) {
@@ -43,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::memcpy(g_save_layout_table, data + size - kLayoutBytes - kTexturesBytes, kLayoutBytes);
     take_textures(data + size - kTexturesBytes);
 
+    kesh_native_boundary_set_observer(check_upload);
     g_previous_game_state = 0;
     init_title_menu_state();
     init_save_slot_menu();

@@ -11,6 +11,7 @@
 #include "src/cd/resource_table.h"
 #include "src/core/boundary.h"
 #include "src/core/game.h"
+#include "src/gpu/graphics_boundary.h"
 #include "tests/support/held_keys.h"
 #include "tests/title/title_fixture.h"
 
@@ -120,6 +121,14 @@ TEST_F(TitleBoot, TheTitleTimesOutToTheMovieAndBackThenStartsANewGame) {
               std::vector<Event>(sound.begin(), sound.begin() + 4));
     EXPECT_EQ(kesh::test::Bytes(200, 0x5A), kesh::test::Bytes(g_resident_song_buffer, g_resident_song_buffer + 200));
 
+    // Each visit uploads the menu image's colour table at (0, 480), the menu image at (320, 0) and the
+    // backdrop at (320, 256).
+    const std::vector<Event> uploads = of(KESH_BOUNDARY_GRAPHICS, {KESH_GRAPHICS_UPLOAD});
+    const std::vector<Event> visit = {{KESH_BOUNDARY_GRAPHICS, KESH_GRAPHICS_UPLOAD, 0 | 480 << 16, 16 | 1 << 16},
+                                      {KESH_BOUNDARY_GRAPHICS, KESH_GRAPHICS_UPLOAD, 320, 32 | 128 << 16},
+                                      {KESH_BOUNDARY_GRAPHICS, KESH_GRAPHICS_UPLOAD, 320 | 256 << 16, 320 | 232 << 16}};
+    ASSERT_GE(uploads.size(), 3u);
+    EXPECT_EQ(visit, std::vector<Event>(uploads.begin(), uploads.begin() + 3));
     const TitleImage image = TitleImage::defaults();
     EXPECT_EQ(image.menu.pixels.words, vram(320, 0, 32, 128));
     EXPECT_EQ(image.menu.palette->words, vram(0, 480, 16, 1));

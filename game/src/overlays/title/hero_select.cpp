@@ -12,6 +12,7 @@
 #include "game/src/overlays/title/title_frames.h"
 #include "game/src/overlays/title/title_images.h"
 #include "psrt/gpu.h"
+#include "src/gpu/draw_hooks.h"
 #include "src/core/diag.h"
 #include "src/core/game_loop.h"
 #include "src/core/random.h"
@@ -71,10 +72,6 @@ constexpr SaveLayoutIndex kNames[] = {SAVE_LAYOUT_HERO0_NAMES, SAVE_LAYOUT_HERO1
 
 // Which layout textures were uploaded; an entry whose texture was not is not drawn.
 bool s_texture_ready[kSaveLayoutTextures];
-
-// The hero choice's draw hooks, declining until the remaster's art exists.
-int hero_select_slide_hook(int, int slide) { return slide; }
-void hero_select_strip_hook(uint8_t *, int, int, int) {}
 
 SaveLayoutEntry &entry(SaveLayoutIndex i) { return g_save_layout_table[i]; }
 
@@ -201,7 +198,7 @@ void texture_strip(SaveLayoutIndex index, const SaveLayoutEntry &e, const SaveLa
                                      GetClut(t.clut_x, t.clut_y));
         AddPrim(ot, piece);
         link_draw_mode(ot, cursor, end, page_of(t, e, page_advance));
-        hero_select_strip_hook(reinterpret_cast<uint8_t *>(piece), static_cast<int>(index), x, y);
+        kesh_draw_hero_select_strip(reinterpret_cast<uint32_t *>(&piece->r0), static_cast<int>(index), x, y);
         x += kStripPiece;
         if (four_bit) {
             u ^= kStripPiece;
@@ -351,7 +348,7 @@ uint8_t *render_save_layout_prims(uint8_t *prim, OT_TYPE *ot, const uint8_t *end
     for (uint32_t i = 0; i < SAVE_LAYOUT_ENTRY_COUNT; ++i) {
         const SaveLayoutIndex index = static_cast<SaveLayoutIndex>(i);
         const SaveLayoutEntry &e = entry(index);
-        const int32_t s = hero_select_slide_hook(static_cast<int>(i), g_slot_slide_x_lerped);
+        const int32_t s = kesh_draw_hero_select_slide(static_cast<int>(i), g_slot_slide_x_lerped);
         const int32_t ys = g_slot_slide_y_lerped;
         if (e.type == kHidden) {
             continue;

@@ -5,7 +5,7 @@
 #include "src/core/game_loop.h"
 #include "src/core/overlay_hooks.h"
 #include "src/gpu/draw_labels.h"
-#include "src/gpu/graphics.h"
+#include "src/gpu/graphics_boundary.h"
 
 namespace kesh::title {
 
@@ -16,10 +16,6 @@ ScreenFrame *s_current = nullptr;
 // Both drawing areas, 8 lines apart.
 constexpr RECT kBothAreas = {0, 0, 320, 472};
 constexpr uint32_t kFrameBlanks = 2;
-
-void label_packets(const char *, const void *start, const void *end) {
-    kesh_native_draw_label(KESH_LABEL_PART, 0, 0, start, end);
-}
 
 }  // namespace
 
@@ -55,7 +51,7 @@ void begin_frame(TitleMenuContext *, ScreenFrame &frame, int menu) {
 }
 
 void label_frame(const ScreenFrame &frame, const char *name) {
-    label_packets(name, frame.packets, frame.prim_cursor);
+    kesh_native_draw_label_part(name, 0, frame.packets, frame.prim_cursor);
 }
 
 void present_frame(ScreenFrame &built, ScreenFrame &other) {

@@ -1,7 +1,7 @@
 #include "game/src/overlays/title/title_images.h"
 
 #include "game/src/overlays/title/title.h"
-#include "psrt/gpu.h"
+#include "src/gpu/graphics_boundary.h"
 #include "src/core/diag.h"
 #include "src/core/little_endian.h"
 
@@ -17,8 +17,6 @@ constexpr int32_t kVramHeight = 512;
 
 uint32_t table_u32(uint32_t at) { return kesh::le::read_u32(g_title_menu_tim_table + at); }
 uint16_t table_u16(uint32_t at) { return kesh::le::read_u16(g_title_menu_tim_table + at); }
-
-void upload_texels(const RECT &area, const void *pixels) { LoadImage(&area, pixels); }
 
 // The block at `at`, when its header, its length and its pixels all lie in the table; `at` moves past it.
 std::optional<TimTableBlock> read_block(uint32_t &at, const char *what, const char *name, uint32_t image) {
@@ -77,7 +75,7 @@ void upload_table_block(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t dat
     }
     const RECT area = {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(w),
                        static_cast<int16_t>(h)};
-    upload_texels(area, g_title_menu_tim_table + data);
+    kesh_graphics_upload(&area, g_title_menu_tim_table + data);
 }
 
 }  // namespace kesh::title

@@ -25,7 +25,8 @@
 #include "src/core/game_loop.h"
 #include "src/core/overlay.h"
 #include "src/core/random.h"
-#include "src/gpu/graphics.h"
+#include "src/gpu/draw_hooks.h"
+#include "src/gpu/graphics_boundary.h"
 
 namespace {
 
@@ -96,9 +97,10 @@ constexpr uint32_t kBankKeptAfter[] = {GAME_STATE_TITLE, GAME_STATE_NAME_ENTRY, 
 void register_bank_call(const void *) {}
 void set_mono_call(int32_t) {}
 
-// The title menu's draw hook, declining until the remaster's title art exists.
-void title_menu_hook(uint8_t *, int, int, int) {}
-void title_backdrop_hook(uint8_t *, int, int) {}
+// Offers a menu quad to the high-definition title art.
+void menu_hook(uint8_t *quad, int part, int index, int selected) {
+    kesh_draw_title_menu(reinterpret_cast<uint32_t *>(quad + PSRT_PACKET_HEADER_BYTES), part, index, selected);
+}
 
 const PadRepeatWords kTitlePadWords = {&g_title_last_input_state, &g_title_input_repeat_timer,
                                        &g_title_debounced_input};
@@ -296,7 +298,8 @@ void render_title_backdrop(TitleMenuContext *menu_context) {
         q->tpage = GetTPage(kDirectColour, 0, kBackdropX + left, kBackdropY);
         AddPrim(&f.ot[ScreenFrame::kOrderingTableEntries - 1], q);
     }
-    title_backdrop_hook(first, sizeof(POLY_FT4), kBackdropQuads);
+    kesh_draw_title_backdrop(reinterpret_cast<uint32_t *>(first + PSRT_PACKET_HEADER_BYTES), sizeof(POLY_FT4),
+                             kBackdropQuads);
 }
 
 uint8_t *emit_menu_item_quad(OT_TYPE *ot_head, uint8_t *prim, int32_t tex_row, int32_t x, int32_t y,
@@ -328,7 +331,7 @@ void render_title_menu_items(TitleMenuContext *menu_context) {
     uint8_t *quad = prim;
     prim = emit_menu_item_quad(front, prim, kCopyright.row, kCopyright.x, kCopyright.y, 0, kCopyright.width,
                                kClutBright);
-    title_menu_hook(quad, KESH_TITLE_MENU_COPYRIGHT, 0, 0);
+    menu_hook(quad, KESH_TITLE_MENU_COPYRIGHT, 0, 0);
     int32_t drawn = 0;
     for (size_t k = 0; k < kMenuSlots; ++k) {
         if (!slot_enabled(k)) {
@@ -339,13 +342,13 @@ void render_title_menu_items(TitleMenuContext *menu_context) {
         prim = emit_menu_item_quad(front, prim, kFirstItem.row + static_cast<int32_t>(k), kFirstItem.x,
                                    kFirstItem.y + kLineSpacing * drawn, 0, kFirstItem.width,
                                    selected ? kClutBright : kClutDim);
-        title_menu_hook(quad, KESH_TITLE_MENU_ITEM, static_cast<int>(k), selected ? 1 : 0);
+        menu_hook(quad, KESH_TITLE_MENU_ITEM, static_cast<int>(k), selected ? 1 : 0);
         ++drawn;
     }
     quad = prim;
     prim = emit_menu_item_quad(front, prim, kCursor.row, kCursor.x, kCursor.y + kLineSpacing * g_title_visible_item_rank,
                                g_cursor_blink_u_offsets[(g_title_anim_frame >> 2) & 3], kCursor.width, kClutCursor);
-    title_menu_hook(quad, KESH_TITLE_MENU_CURSOR, 0, 0);
+    menu_hook(quad, KESH_TITLE_MENU_CURSOR, 0, 0);
     f.prim_cursor = prim;
     g_title_anim_frame = static_cast<uint8_t>(g_title_anim_frame + 1);
 }
