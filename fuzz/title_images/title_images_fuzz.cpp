@@ -1,6 +1,7 @@
 // Any bytes as the title's image table, hero choice layout and texture table: the title's and the hero
 // choice's set-up and three frames of the hero choice read nothing outside the image table (the sanitizer's
 // guard), upload nothing outside video memory, and build every packet inside the frame's packet area.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -201,7 +201,6 @@ DRAWENV *kesh_native_title_PutDrawEnv(DRAWENV *env) {
     g.graphics.push_back("drawing " + rect_text(env->clip) + " dither " + std::to_string(env->dtd));
     return env;
 }
-int kesh_native_title_begin_frame(int) { return 0; }
 void kesh_native_title_DrawOTag(OT_TYPE *ot) { g.graphics.push_back("draw " + game_test::table_text(ot)); }
 
 int kesh_native_widescreen_margin() { return g.margin; }
