@@ -111,14 +111,20 @@ TEST_F(TitleBoot, TheTitleTimesOutToTheMovieAndBackThenStartsANewGame) {
         reads.push_back(e.a);
     }
     EXPECT_EQ((std::vector<uint32_t>{21, 23, 21, 23}), reads);
-    const std::vector<Event> sound = of(KESH_BOUNDARY_SOUND, {KESH_SOUND_UPLOAD_BANK, KESH_SOUND_PLAY_SONG,
-                                                              KESH_SOUND_SET_SONG_VOLUME});
-    ASSERT_GE(sound.size(), 4u);
-    EXPECT_EQ((std::vector<Event>{{KESH_BOUNDARY_SOUND, KESH_SOUND_UPLOAD_BANK, 1, 0},
-                                  {KESH_BOUNDARY_SOUND, KESH_SOUND_UPLOAD_BANK, 1, 0},
-                                  {KESH_BOUNDARY_SOUND, KESH_SOUND_PLAY_SONG, 0, 0},
-                                  {KESH_BOUNDARY_SOUND, KESH_SOUND_SET_SONG_VOLUME, 0, 127}}),
-              std::vector<Event>(sound.begin(), sound.begin() + 4));
+    // The effect set registered and uploaded, the song uploaded and played at full volume; song 0 stopped
+    // at the time-out; then all of it again.
+    const std::vector<Event> sound =
+        of(KESH_BOUNDARY_SOUND, {KESH_SOUND_REGISTER_BANK, KESH_SOUND_UPLOAD_BANK, KESH_SOUND_PLAY_SONG,
+                                 KESH_SOUND_SET_SONG_VOLUME, KESH_SOUND_STOP_SONG});
+    const std::vector<Event> visit_sounds = {{KESH_BOUNDARY_SOUND, KESH_SOUND_REGISTER_BANK, 0, 0},
+                                             {KESH_BOUNDARY_SOUND, KESH_SOUND_UPLOAD_BANK, 1, 0},
+                                             {KESH_BOUNDARY_SOUND, KESH_SOUND_UPLOAD_BANK, 1, 0},
+                                             {KESH_BOUNDARY_SOUND, KESH_SOUND_PLAY_SONG, 0, 0},
+                                             {KESH_BOUNDARY_SOUND, KESH_SOUND_SET_SONG_VOLUME, 0, 127},
+                                             {KESH_BOUNDARY_SOUND, KESH_SOUND_STOP_SONG, 0, 0},
+                                             {KESH_BOUNDARY_SOUND, KESH_SOUND_REGISTER_BANK, 0, 0}};
+    ASSERT_GE(sound.size(), visit_sounds.size());
+    EXPECT_EQ(visit_sounds, std::vector<Event>(sound.begin(), sound.begin() + visit_sounds.size()));
     EXPECT_EQ(kesh::test::Bytes(200, 0x5A), kesh::test::Bytes(g_resident_song_buffer, g_resident_song_buffer + 200));
 
     // Each visit uploads the menu image's colour table at (0, 480), the menu image at (320, 0) and the

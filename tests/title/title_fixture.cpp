@@ -11,7 +11,6 @@
 #include "src/core/boundary.h"
 #include "src/core/game.h"
 #include "src/core/overlay.h"
-#include "src/core/resident_loader.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"
 
@@ -91,7 +90,6 @@ void TitleTest::SetUpTestSuite() {
     disc.title_set(kesh::test::TitleImage::defaults(), effect_set(), title_song());
     static const kesh::test::ScopedEnv no_dialog("KESH_NO_ERROR_DIALOG", "1");
     Psrt_VideoSetTimeSource(&kInstantTime);
-    ASSERT_EQ(0, kesh_native_load_resident(s_folder->str().c_str()));
     ASSERT_EQ(0, kesh_native_game_initialize(s_folder->str().c_str()));
     // No waits for the monitor: the title's 3,600 menu frames take no time.
     Psrt_VideoSetTimeSource(&kInstantTime);

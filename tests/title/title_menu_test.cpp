@@ -145,6 +145,7 @@ TEST_F(TitleMenu, TheEffectSetIsReadUnlessTheScreenBeforeKeptIt) {
         load_title_audio_bank();
         const std::vector<Event> expected =
             read ? std::vector<Event>{{KESH_BOUNDARY_FILES, KESH_BOUNDARY_FILE_READ, 21, 172},
+                                      {KESH_BOUNDARY_SOUND, KESH_SOUND_REGISTER_BANK, 0, 0},
                                       {KESH_BOUNDARY_SOUND, KESH_SOUND_UPLOAD_BANK, 1, 0}}
                  : std::vector<Event>{};
         EXPECT_EQ(expected, g_events) << previous;

@@ -35,10 +35,6 @@ constexpr uint32_t kHeldKeepsRepeat = SCREEN_BUTTON_START | SCREEN_BUTTON_L3 | S
                                       SCREEN_BUTTON_L1 | SCREEN_BUTTON_R2 | SCREEN_BUTTON_L2;
 constexpr int16_t kStickDeadZone = 2;
 
-// The sound calls that the sound boundary does not declare yet.
-void stop_song_call(int32_t) {}
-void play_effect_call(int32_t, int32_t, int32_t, int32_t) {}
-
 uint8_t fade_colour(int32_t level, bool brighten) {
     if (brighten) {
         return static_cast<uint8_t>((level - 1) & 0xFF);
@@ -128,9 +124,9 @@ uint8_t *screen_fade_step(OT_TYPE *front, uint8_t *cursor, const uint8_t *end) {
     return cursor;
 }
 
-void screen_stop_song() { stop_song_call(kMainSong); }
+void screen_stop_song() { kesh_sound_stop_song(kMainSong); }
 
-void screen_play_sfx(int32_t sound_id, int32_t pan) { play_effect_call(sound_id, kEffectTag, pan, kFullVolume); }
+void screen_play_sfx(int32_t sound_id, int32_t pan) { kesh_sound_play_effect(sound_id, kEffectTag, pan, kFullVolume); }
 
 bool screen_load_song(int32_t song_index, std::span<uint8_t> song_buffer) {
     const bool loaded = load_song_container(song_index, CD_RES_MSC_DATA + song_index, song_buffer);

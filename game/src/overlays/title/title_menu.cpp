@@ -93,10 +93,6 @@ constexpr int32_t kClutDim = 2;
 constexpr uint32_t kBankKeptAfter[] = {GAME_STATE_TITLE, GAME_STATE_NAME_ENTRY, GAME_STATE_WORLD_SELECT,
                                        GAME_STATE_LOAD_MENU};
 
-// The sound calls that the sound boundary does not declare yet.
-void register_bank_call(const void *) {}
-void set_mono_call(int32_t) {}
-
 // Offers a menu quad to the high-definition title art.
 void menu_hook(uint8_t *quad, int part, int index, int selected) {
     kesh_draw_title_menu(reinterpret_cast<uint32_t *>(quad + PSRT_PACKET_HEADER_BYTES), part, index, selected);
@@ -189,7 +185,7 @@ void load_title_audio_bank() {
         return;
     }
     std::memcpy(g_title_audio_bank_base, set.bytes.data(), set.bytes.size());
-    register_bank_call(g_title_audio_bank_base);
+    kesh_sound_register_bank(g_title_audio_bank_base);
     kesh_sound_upload_bank(bank.bytes.data(), kWaitForUpload);
 }
 
@@ -202,7 +198,7 @@ void init_title_display(TitleMenuContext *menu_context) {
         port.small_motor_command = 0;
         port.actuator_control.set_large_motor_command(0);
     }
-    set_mono_call(0);
+    kesh_sound_set_mono(0);
     SetGeomScreen(1500);
     SetGeomOffset(160, 120);
     kesh_graphics_wait(0);
