@@ -35,28 +35,8 @@ bool read_block(const Bytes &file, size_t &at, TimBlock &block, const char *name
     return true;
 }
 
-void write_block(ByteWriter &w, const TimBlock &block) {
-    w.u32le(static_cast<uint32_t>(kBlockHeaderBytes + 2 * block.words.size()))
-        .u16le(block.x)
-        .u16le(block.y)
-        .u16le(block.w)
-        .u16le(block.h);
-    for (uint16_t word : block.words) {
-        w.u16le(word);
-    }
-}
 
 }  // namespace
-
-Bytes tim_bytes(const TimImage &image) {
-    ByteWriter w;
-    w.u32le(TimImage::kMagic).u32le(image.flags);
-    if (image.palette) {
-        write_block(w, *image.palette);
-    }
-    write_block(w, image.pixels);
-    return w.take();
-}
 
 TimBlock tim_block(uint16_t x, uint16_t y, uint16_t w, uint16_t h, uint16_t first) {
     TimBlock block{x, y, w, h, {}};

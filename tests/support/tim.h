@@ -33,8 +33,6 @@ struct TimImage {
     uint32_t mode() const { return flags & kModeMask; }
 };
 
-// The image's file: the header words, then each block with its length worked out from its size.
-Bytes tim_bytes(const TimImage &image);
 // A w x h block at (x, y) whose words count up from `first`.
 TimBlock tim_block(uint16_t x, uint16_t y, uint16_t w, uint16_t h, uint16_t first = 0);
 
