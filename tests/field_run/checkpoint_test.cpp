@@ -24,9 +24,7 @@ protected:
         EXPECT_EQ(g_field_run.guard, nullptr);
     }
 
-    static int32_t s_next;
 };
-int32_t FieldCheckpoint::s_next = 0;
 
 // Entries that leave the field each of its ways, from inside the field's code.
 int returns_7() { return 7; }

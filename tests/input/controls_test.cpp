@@ -26,12 +26,12 @@ TEST(Bindings, TheRulesReserveTheHostsKeysAndTheGuideButton) {
     const std::pair<int32_t, bool> keys[] = {{0, true},   {4, true},   {60, true},  {65, true},  {41, false},
                                              {58, false}, {59, false}, {61, false}, {62, false}, {63, false},
                                              {64, false}, {1, false},  {-1, false}, {512, false}};
-    for (const auto [key, valid] : keys) {
+    for (const auto &[key, valid] : keys) {
         EXPECT_EQ(valid, settings::valid_key(key)) << "key " << key;
     }
     const std::pair<int32_t, bool> pads[] = {{-1, true}, {0, true},  {25, true},  {26, true},
                                              {27, true}, {5, false}, {28, false}, {-2, false}};
-    for (const auto [pad, valid] : pads) {
+    for (const auto &[pad, valid] : pads) {
         EXPECT_EQ(valid, settings::valid_pad(pad)) << "pad " << pad;
     }
 }
@@ -133,7 +133,7 @@ TEST_F(PlatformPadsTest, ThePadsReadThePreferencesOnceTheSettingsServiceIsEnable
     EXPECT_EQ(0u, buttons);
     EXPECT_FALSE(kesh_native_controls_read_gamepad(2, gamepad, &buttons));
     EXPECT_FALSE(kesh_native_controls_read_gamepad(0, gamepad, nullptr));
-    for (const auto [port, button] : {std::pair{2, 0}, std::pair{0, 16}, std::pair{-1, 0}, std::pair{0, -1}}) {
+    for (const auto &[port, button] : {std::pair{2, 0}, std::pair{0, 16}, std::pair{-1, 0}, std::pair{0, -1}}) {
         EXPECT_EQ(0, kesh_native_controls_key(port, button)) << port << "/" << button;
     }
 

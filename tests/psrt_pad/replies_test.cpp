@@ -44,7 +44,7 @@ TEST_F(PlatformPadsTest, EveryDefaultKeyPressesItsButtonOnItsPortAlone) {
             EXPECT_EQ(0, Pressed(replies[1 - port])) << "port " << port << " button " << button;
         }
     }
-    for (const auto [port, button] : {std::pair{2, 0}, std::pair{0, 16}, std::pair{-1, 0}, std::pair{1, -1}}) {
+    for (const auto &[port, button] : {std::pair{2, 0}, std::pair{0, 16}, std::pair{-1, 0}, std::pair{1, -1}}) {
         EXPECT_EQ(0, kesh_native_controls_default_key(port, button)) << port << "/" << button;
     }
 }

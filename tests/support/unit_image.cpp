@@ -233,6 +233,7 @@ UnitImage field_unit_image(const KeshUnit &field, uint64_t seed) {
         },
         {"g_field_dialog_item_texts", "g_field_coordinate_labels"},
         {"g_field_object_flag_handlers"},
+        {},
     };
     return planted_unit_image(field, seed, plan, field);
 }

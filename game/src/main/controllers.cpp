@@ -72,10 +72,16 @@ bool carries_buttons(uint8_t type) { return type < CONTROLLER_SUPPORTED_DEVICE_T
 bool carries_sticks(uint8_t type) { return type == CONTROLLER_DEVICE_ANALOG_JOYSTICK || type == CONTROLLER_DEVICE_ANALOG; }
 
 // Everything but the device type back to 0.
-void clear_fields(ControllerSample &s) { s = {.device_type = s.device_type}; }
+ControllerSample sample_of_type(uint8_t device_type) {
+    ControllerSample s{};
+    s.device_type = device_type;
+    return s;
+}
+
+void clear_fields(ControllerSample &s) { s = sample_of_type(s.device_type); }
 
 void copy_sample(ControllerSample &to, const ControllerSample &from) {
-    to = {.device_type = from.device_type};
+    to = sample_of_type(from.device_type);
     if (carries_sticks(from.device_type)) {
         to.analog_direction_bits = from.analog_direction_bits;
         to.right_stick_x = from.right_stick_x;
@@ -457,8 +463,8 @@ void initialize_controllers(int8_t enable_actuators) {
     state.previous_vsync_callback = kesh_native_VSyncCallback(nullptr);
     for (size_t i = 0; i < 2; ++i) {
         ControllerPortState &port = state.ports[i];
-        port.published_sample = {.device_type = CONTROLLER_DEVICE_DISCONNECTED};
-        port.current_sample = {.device_type = CONTROLLER_DEVICE_DISCONNECTED};
+        port.published_sample = sample_of_type(CONTROLLER_DEVICE_DISCONNECTED);
+        port.current_sample = sample_of_type(CONTROLLER_DEVICE_DISCONNECTED);
         port.legacy_vibration_device_id = CONTROLLER_LEGACY_VIBRATION_DEVICE_ID;
         std::fill(std::begin(port.actuator_values), std::end(port.actuator_values), 0);
         port.actuators_enabled = static_cast<uint8_t>(enable_actuators);
