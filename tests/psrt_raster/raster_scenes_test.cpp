@@ -63,8 +63,8 @@ Dump read_dump(const fs::path &path) {
 class Drawings {
 public:
     static Drawings &get() {
-        static Drawings *d = new Drawings;
-        return *d;
+        static Drawings d;  // destroyed at exit, which removes its folder
+        return d;
     }
 
     const std::vector<std::string> &names() const { return names_; }
