@@ -44,6 +44,7 @@ struct Shelf {
         options.serial = "SLUS-04417";
         options.executable = "SLUS_044.17";
         options.card_prefix = "BASLUS-04417";
+        options.region = "NTSC-U";
         return options;
     }
 

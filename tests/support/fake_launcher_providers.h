@@ -49,11 +49,13 @@ public:
 };
 
 // A provider bundle of the fakes with the real lock files, and the fakes it holds, which live as long
-// as whoever the bundle was moved to.
+// as whoever the bundle was moved to. With `real_processes` the bundle starts real programs and
+// `processes` stays null.
 struct FakeServices {
     FakeFileDialogs *dialogs = nullptr;
     FakeDesktop *desktop = nullptr;
     FakeProcessRunner *processes = nullptr;
+    bool real_processes = false;
 
     kesh::launcher::LauncherServices bundle() {
         kesh::launcher::LauncherServices services;
@@ -66,6 +68,10 @@ struct FakeServices {
         services.dialogs = std::move(dialogs_owned);
         services.desktop = std::move(desktop_owned);
         services.processes = std::move(processes_owned);
+        if (real_processes) {
+            processes = nullptr;
+            services.processes = std::make_unique<kesh::launcher::QtProcessRunnerProvider>();
+        }
         services.locks = std::make_unique<kesh::launcher::QtFileLockProvider>();
         services.issue_repository = QStringLiteral("quillet/kesh-native");
         return services;

@@ -143,7 +143,8 @@ std::string SyntheticEdition::manifest_json(std::string_view release, std::strin
 }
 
 std::string SyntheticEdition::catalog_entry(std::string_view manifest, std::string_view raw_sha1_text) const {
-    std::string text = "{\"id\": " + json_text(options_.id) + ", \"region\": \"NTSC-J\", \"serial\": " + json_text(options_.serial) +
+    std::string text = "{\"id\": " + json_text(options_.id) + ", \"region\": " + json_text(options_.region) +
+                       ", \"serial\": " + json_text(options_.serial) +
                        ", \"executable\": " + json_text(options_.executable) +
                        ", \"display_name\": \"Synthetic edition\", \"runtime\": " + json_text(options_.runtime) +
                        ", \"card_prefix\": " + json_text(options_.card_prefix) + ", \"raw\": {\"sha1\": " +

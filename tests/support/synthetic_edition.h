@@ -28,6 +28,7 @@ struct EditionOptions {
     std::string serial = "SLPS-03382";
     std::string executable = "SLPS_033.82";
     std::string card_prefix = "BISLPS-03382";
+    std::string region = "NTSC-J";  // as the catalogue shows it
     std::string runtime = "kesh-native";
     // Added to (or replacing) the default files: SYSTEM.CNF, the executable, README.TXT, an empty
     // file, a multi-sector file in BIN and a file two folders down.

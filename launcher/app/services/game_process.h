@@ -20,6 +20,21 @@ public:
     enum class Ending { Quit = 0, Error = 1, GraphicsUnavailable = 2 };
     Q_ENUM(Ending)
 
+    static constexpr const char *lock_file_name = ".kesh-native-game.lock";
+    static constexpr const char *card_root_variable = "KESH_CARD_ROOT";
+    static constexpr const char *app_id_variable = "SDL_APP_ID";
+    static constexpr const char *no_error_dialog_variable = "KESH_NO_ERROR_DIALOG";
+    static constexpr const char *report_prefix_variable = "KESH_REPORT_PREFIX";
+    static constexpr const char *remaster_root_variable = "KESH_REMASTER_ROOT";
+    static constexpr const char *language_variable = "KESH_LANGUAGE";
+    static constexpr const char *mods_directory_variable = "KESH_MODS_DIR";
+    static constexpr const char *bundled_mods_directory_variable = "KESH_BUNDLED_MODS_DIR";
+    static constexpr const char *record_variable = "KESH_RECORD";
+    static constexpr const char *session_directory_variable = "KESH_SESSION_DIR";
+    // The game's own override of its disc folder: only the launcher's argument may name the game data.
+    static constexpr const char *disc_path_variable = "KESH_DISC_PATH";
+    static constexpr int graphics_unavailable_exit_code = 4;
+
     // Both providers must outlive the object.
     GameProcess(ProcessRunnerProvider &runner, FileLockProvider &locks, QObject *parent = nullptr);
     ~GameProcess() override;

@@ -28,6 +28,9 @@ QtProcessRunnerProvider::~QtProcessRunnerProvider() {
 
 void QtProcessRunnerProvider::start(const Request &request) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : request.removed) {
+        environment.remove(name);
+    }
     for (auto it = request.environment.cbegin(); it != request.environment.cend(); ++it) {
         environment.insert(it.key(), it.value());
     }

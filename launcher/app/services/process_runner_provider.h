@@ -19,7 +19,8 @@ public:
     struct Request {
         QString program;
         QStringList arguments;            // handed to the program as they are; no shell sees them
-        QMap<QString, QString> environment;  // added to, or replacing, the launcher's own environment
+        QStringList removed;              // taken out of the launcher's own environment first
+        QMap<QString, QString> environment;  // then added to, or replacing, what is left of it
         QString working_directory;
         QString log_file;                 // receives both output channels, appended
     };

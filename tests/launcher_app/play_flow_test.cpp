@@ -1,0 +1,335 @@
+// The Ready page's Play: the stub game program started with the active installation's data folder,
+// the save folder, a fresh log and the game's environment; the save folder locked and the window
+// hidden while it runs; the endings; the logs folder pruned; and the checks that stop Play first.
+
+#include <QRegularExpression>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "launcher/app/services/file_lock_provider.h"
+#include "launcher/app/services/game_process.h"
+#include "launcher/app/services/process_runner_provider.h"
+#include "launcher/app/window/ui_text.h"
+#include "tests/launcher_app/install_scene.h"
+#include "tests/launcher_app/shown_problem.h"
+#include "tests/support/mod_folder.h"
+#include "tests/support/stub_game.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ui_text = kesh::launcher::ui_text;
+using kesh::launcher::AppPaths;
+using kesh::launcher::GameProcess;
+using kesh::launcher::Json;
+using kesh::test::InstallScene;
+using kesh::test::run_events_until;
+using kesh::test::ScopedEnv;
+using kesh::test::shelf;
+using kesh::test::Shown;
+using kesh::test::StubGame;
+
+std::string text(const QString &value) { return value.toStdString(); }
+
+// The NTSC-J edition set up and the window on its Ready page.
+void start_ready(InstallScene &scene) {
+    scene.set_up_both(shelf().jp);
+    scene.start();
+    scene.finish();
+    ASSERT_EQ(InstallScene::Page::Ready, scene.page());
+}
+
+fs::path default_root(const InstallScene &scene) { return scene.home.paths().default_save_root("jp"); }
+
+// The stub game in place of the game program, with values of every variable the launcher sets (and of
+// the disc folder's) already in the launcher's own environment, none of which may reach the game.
+class StubScene {
+public:
+    StubScene() {
+        scene.home.fakes.real_processes = true;
+        start_ready(scene);
+    }
+    ~StubScene() {
+        // A game still running is told to end, so no child outlives the test.
+        if (scene.window && scene.window->game_running()) {
+            stub.end(0);
+            run_events_until([this] { return !scene.window->game_running(); });
+        }
+    }
+
+    std::optional<StubGame::Report> play() {
+        scene.click("playButton");
+        if (!run_events_until([this] { return stub.report().has_value(); })) {
+            return std::nullopt;
+        }
+        return stub.report();
+    }
+    void wait_for_end() {
+        ASSERT_TRUE(run_events_until([this] { return !scene.window->game_running() && scene.window->isVisible(); }));
+    }
+
+    InstallScene scene;
+    StubGame stub{scene.home.root() / "stub"};
+
+private:
+    ScopedEnv program_{AppPaths::executable_override, StubGame::program().c_str()};
+    ScopedEnv control_{StubGame::control_variable, stub.control().c_str()};
+    ScopedEnv stale_[11] = {
+        {"KESH_CARD_ROOT", "stale"},       {"SDL_APP_ID", "stale"},         {"KESH_NO_ERROR_DIALOG", "stale"},
+        {"KESH_REPORT_PREFIX", "stale"},   {"KESH_REMASTER_ROOT", "stale"}, {"KESH_LANGUAGE", "stale"},
+        {"KESH_MODS_DIR", "stale"},        {"KESH_BUNDLED_MODS_DIR", "stale"}, {"KESH_RECORD", "stale"},
+        {"KESH_SESSION_DIR", "stale"},     {"KESH_DISC_PATH", "stale"},
+    };
+};
+
+TEST(PlayFlow, TheGameGetsItsFoldersLogAndEnvironmentAndHoldsTheSaveFolderWhileItRuns) {
+    StubScene stub;
+    InstallScene &scene = stub.scene;
+    const kesh::launcher::AppPaths paths = scene.home.paths();
+    const std::optional<StubGame::Report> report = stub.play();
+    ASSERT_TRUE(report) << "the stub game never started";
+
+    EXPECT_EQ(std::vector<std::string>{shelf().jp.tree.string()}, report->arguments);
+    EXPECT_EQ(paths.data_directory(), fs::path(report->working_directory));
+
+    std::map<std::string, std::string> given;
+    for (const char *name : {"KESH_CARD_ROOT", "SDL_APP_ID", "KESH_NO_ERROR_DIALOG", "KESH_REPORT_PREFIX",
+                             "KESH_REMASTER_ROOT", "KESH_LANGUAGE", "KESH_MODS_DIR", "KESH_BUNDLED_MODS_DIR",
+                             "KESH_RECORD", "KESH_SESSION_DIR", "KESH_DISC_PATH"}) {
+        if (const auto found = report->environment.find(name); found != report->environment.end()) {
+            given[name] = found->second;
+        }
+    }
+    const std::string prefix = given["KESH_REPORT_PREFIX"];
+    const std::map<std::string, std::string> expected = {
+        {"KESH_CARD_ROOT", default_root(scene).string()},
+        {"SDL_APP_ID", KESH_LAUNCHER_APP_ID},
+        {"KESH_NO_ERROR_DIALOG", "1"},
+        {"KESH_REPORT_PREFIX", prefix},
+        {"KESH_REMASTER_ROOT", ""},
+        {"KESH_LANGUAGE", text(ui_text::language())},
+        {"KESH_MODS_DIR", paths.mods_directory().string()},
+        {"KESH_BUNDLED_MODS_DIR", paths.bundled_mods_directory().string()},
+    };
+    EXPECT_EQ(expected, given) << "recording is off and nothing of the launcher's own values goes through";
+    const fs::path log_file = prefix + ".log";
+    EXPECT_EQ(paths.logs_directory(), log_file.parent_path());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^game-\\d{8}-\\d{6}\\.log$"))
+                    .match(AppPaths::to_text(log_file.filename()))
+                    .hasMatch())
+        << log_file;
+
+    // The default save folder was made at this first Play, and is locked while the game runs.
+    EXPECT_TRUE(fs::is_directory(default_root(scene) / "slot0"));
+    EXPECT_TRUE(fs::is_directory(default_root(scene) / "slot1"));
+    EXPECT_TRUE(fs::exists(default_root(scene) / GameProcess::lock_file_name));
+    EXPECT_TRUE(run_events_until([&] { return !scene.window->isVisible(); })) << "the window hides while the game runs";
+    {
+        kesh::launcher::QtProcessRunnerProvider runner;
+        kesh::launcher::QtFileLockProvider locks;
+        GameProcess second(runner, locks);
+        QString error;
+        EXPECT_FALSE(second.start(StubGame::program(), shelf().jp.tree, default_root(scene), paths.data_directory(),
+                                  paths.logs_directory() / "game-second.log", fs::path(), &error));
+        EXPECT_EQ(text(ui_text::save_locked), text(error));
+        EXPECT_FALSE(runner.running());
+    }
+
+    stub.stub.end(0);
+    stub.wait_for_end();
+    EXPECT_EQ(InstallScene::Page::Ready, scene.page());
+    EXPECT_FALSE(fs::exists(default_root(scene) / GameProcess::lock_file_name)) << "the lock goes with the game";
+    const std::string written = kesh::test::read_text(log_file);
+    EXPECT_NE(std::string::npos, written.find(StubGame::output_line)) << written;
+    EXPECT_NE(std::string::npos, written.find(StubGame::error_line)) << written;
+}
+
+TEST(PlayFlow, RecordingGivesTheGameTheSessionsFolder) {
+    StubScene stub;
+    // The window reads the settings at start; the stub scene started it already, so start again.
+    stub.scene.settings.record_sessions = true;
+    stub.scene.start();
+    stub.scene.finish();
+    std::optional<StubGame::Report> report = stub.play();
+    ASSERT_TRUE(report);
+    EXPECT_EQ("1", report->environment["KESH_RECORD"]);
+    EXPECT_EQ(stub.scene.home.paths().sessions_directory().string(), report->environment["KESH_SESSION_DIR"]);
+}
+
+TEST(PlayFlow, AStubThatCrashesShowsTheCrashProblem) {
+    StubScene stub;
+    ASSERT_TRUE(stub.play());
+    stub.stub.crash();
+    stub.wait_for_end();
+    const Shown shown(*stub.scene.window);
+    EXPECT_EQ(text(ui_text::game_crashed_title), text(shown.title));
+    EXPECT_EQ(text(ui_text::report_this_bug), text(shown.primary));
+    EXPECT_EQ(text(ui_text::back), text(shown.secondary));
+}
+
+// The endings as the runner reports them, through the fake runner.
+TEST(PlayFlow, EachEndingShowsItsPage) {
+    const struct {
+        const char *name;
+        int code;
+        bool crashed;
+        const ui_text::Text *title;  // null: the Ready page
+        const char *body;            // with %1 the log file
+    } cases[] = {
+        {"a quit", 0, false, nullptr, ""},
+        {"no graphics", 4, false, &ui_text::graphics_unavailable_title,
+         "It needs a graphics card and driver that support Vulkan. Updating your graphics driver usually fixes "
+         "this.\n\nDetails were written to:\n%1"},
+        {"a crash with the graphics code", 4, true, &ui_text::game_crashed_title,
+         "The game exited with an error (code 4).\n\nDetails were written to:\n%1"},
+        {"an error", 1, false, &ui_text::game_crashed_title,
+         "The game exited with an error (code 1).\n\nDetails were written to:\n%1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallScene scene;
+        ScopedEnv program(AppPaths::executable_override, StubGame::program().c_str());
+        start_ready(scene);
+        scene.click("playButton");
+        auto *runner = scene.home.fakes.processes;
+        ASSERT_EQ(1u, runner->requests.size());
+        runner->child_running = true;
+        emit runner->started();
+        EXPECT_FALSE(scene.window->isVisible());
+        runner->child_running = false;
+        emit runner->finished(c.code, c.crashed);
+        EXPECT_TRUE(scene.window->isVisible());
+        if (c.title == nullptr) {
+            EXPECT_EQ(InstallScene::Page::Ready, scene.page());
+            continue;
+        }
+        ASSERT_EQ(InstallScene::Page::Problem, scene.page());
+        const Shown shown(*scene.window);
+        EXPECT_EQ(text(*c.title), text(shown.title));
+        EXPECT_EQ(text(QString::fromUtf8(c.body).arg(runner->requests[0].log_file)), text(shown.body));
+        EXPECT_EQ(text(ui_text::report_this_bug), text(shown.primary));
+        EXPECT_EQ(text(ui_text::back), text(shown.secondary));
+        EXPECT_TRUE(shown.details.isEmpty());
+    }
+}
+
+// The refusals of the game process before any log exists say only what is wrong; a runner that cannot
+// start the program names the log.
+TEST(PlayFlow, AGameThatDoesNotStartShowsWhy) {
+    const std::string log_body = "no such program\n\nDetails were written to:\n";
+    const struct {
+        const char *name;
+        bool program_there;
+        bool root_locked;
+        bool runner_fails;
+        std::string body;  // the log file's path follows when it ends in a line break
+    } cases[] = {
+        {"no game program", false, false, false, text(ui_text::runtime_missing)},
+        {"a save folder another game holds", true, true, false, text(ui_text::save_locked)},
+        {"a program the runner cannot start", true, false, true, log_body},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallScene scene;
+        const fs::path program = c.program_there ? StubGame::program() : scene.home.root() / "no-game";
+        ScopedEnv variable(AppPaths::executable_override, program.c_str());
+        start_ready(scene);
+        fs::create_directories(default_root(scene));
+        kesh::launcher::QtFileLockProvider other;
+        std::unique_ptr<kesh::launcher::FileLockProvider::Lock> held;
+        if (c.root_locked) {
+            held = other.try_lock(default_root(scene) / GameProcess::lock_file_name, nullptr);
+            ASSERT_TRUE(held);
+        }
+        scene.click("playButton");
+        auto *runner = scene.home.fakes.processes;
+        if (c.runner_fails) {
+            ASSERT_EQ(1u, runner->requests.size());
+            emit runner->failed(QStringLiteral("no such program"));
+        } else {
+            EXPECT_TRUE(runner->requests.empty());
+        }
+        ASSERT_EQ(InstallScene::Page::Problem, scene.page());
+        const Shown shown(*scene.window);
+        EXPECT_EQ(text(ui_text::launch_failed_title), text(shown.title));
+        const std::string body = c.runner_fails ? c.body + runner->requests[0].log_file.toStdString() : c.body;
+        EXPECT_EQ(body, text(shown.body));
+        EXPECT_EQ(text(ui_text::back), text(shown.primary));
+        EXPECT_TRUE(shown.secondary.isEmpty());
+        EXPECT_TRUE(scene.window->isVisible());
+        held.reset();
+        if (c.runner_fails) {
+            // The lock went with the failed start: another game may take the folder.
+            EXPECT_TRUE(other.try_lock(default_root(scene) / GameProcess::lock_file_name, nullptr));
+        }
+    }
+}
+
+TEST(PlayFlow, AStartKeepsEveryFileOfTheTenNewestRuns) {
+    InstallScene scene;
+    ScopedEnv program(AppPaths::executable_override, StubGame::program().c_str());
+    start_ready(scene);
+    const fs::path logs = scene.home.paths().logs_directory();
+    const char *endings[] = {".log", "-system.txt", "-crash.txt", ".dmp"};
+    // Twelve runs; the fake runner writes no log, so the start's own run is not among them.
+    std::set<std::string> gone;
+    const std::set<std::string> others = {"launcher.log", "notes.txt", "game-notes.txt"};
+    std::set<std::string> kept = others;
+    for (int run = 0; run < 12; ++run) {
+        const std::string name = "game-201901" + std::to_string(10 + run) + "-120000";
+        for (const char *ending : endings) {
+            kesh::test::write_file(logs / (name + ending), "x");
+            (run < 2 ? gone : kept).insert(name + ending);
+        }
+    }
+    for (const std::string &name : others) {
+        kesh::test::write_file(logs / name, "x");
+    }
+    scene.click("playButton");
+    ASSERT_EQ(1u, scene.home.fakes.processes->requests.size());
+    std::set<std::string> left;
+    for (const auto &entry : fs::directory_iterator(logs)) {
+        left.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(kept, left);
+}
+
+TEST(PlayFlow, ClashingModsStopPlay) {
+    InstallScene scene;
+    ScopedEnv program(AppPaths::executable_override, StubGame::program().c_str());
+    const fs::path mods = scene.home.paths().mods_directory();
+    kesh::test::ModFolder("a.mod").set("name", Json("Alpha")).relation("incompatible", "c.mod").write(mods);
+    kesh::test::ModFolder("c.mod").set("name", Json("Gamma")).write(mods);
+    kesh::test::write_file(mods / "mods.ini", "a.mod\nc.mod\n");
+    start_ready(scene);
+    scene.click("playButton");
+    EXPECT_TRUE(scene.home.fakes.processes->requests.empty());
+    ASSERT_EQ(InstallScene::Page::Problem, scene.page());
+    const Shown shown(*scene.window);
+    EXPECT_EQ(text(ui_text::mods_clash_title), text(shown.title));
+    EXPECT_EQ("Alpha and Gamma\n\nTurn one of each pair off in Mods, then press Play again.", text(shown.body));
+    EXPECT_EQ(text(ui_text::mods), text(shown.primary));
+    EXPECT_EQ(text(ui_text::back), text(shown.secondary));
+}
+
+TEST(PlayFlow, AChosenSaveFolderThatIsGoneStopsPlay) {
+    InstallScene scene;
+    ScopedEnv program(AppPaths::executable_override, StubGame::program().c_str());
+    const fs::path gone = scene.home.root() / "usb" / "saves";
+    scene.settings.save_roots["jp"] = gone;
+    start_ready(scene);
+    scene.click("playButton");
+    EXPECT_TRUE(scene.home.fakes.processes->requests.empty());
+    ASSERT_EQ(InstallScene::Page::Problem, scene.page());
+    const Shown shown(*scene.window);
+    EXPECT_EQ(text(ui_text::save_missing_title), text(shown.title));
+    EXPECT_EQ(text(QString(ui_text::save_missing_body).arg(AppPaths::to_text(gone))), text(shown.body));
+    EXPECT_EQ(text(ui_text::retry), text(shown.primary));
+    EXPECT_EQ(text(ui_text::choose_folder), text(shown.secondary));
+    EXPECT_FALSE(fs::exists(gone)) << "a chosen folder is never made";
+}
+
+}  // namespace
