@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -13,7 +14,7 @@
 #include "launcher/app/services/game_process.h"
 #include "launcher/app/services/process_runner_provider.h"
 #include "launcher/app/window/ui_text.h"
-#include "tests/launcher_app/install_scene.h"
+#include "tests/launcher_app/ready_scene.h"
 #include "tests/launcher_app/shown_problem.h"
 #include "tests/support/mod_folder.h"
 #include "tests/support/stub_game.h"
@@ -26,23 +27,14 @@ using kesh::launcher::AppPaths;
 using kesh::launcher::GameProcess;
 using kesh::launcher::Json;
 using kesh::test::InstallScene;
+using kesh::test::default_save_root;
+using kesh::test::start_ready;
 using kesh::test::run_events_until;
 using kesh::test::ScopedEnv;
 using kesh::test::shelf;
 using kesh::test::Shown;
+using kesh::test::utf8;
 using kesh::test::StubGame;
-
-std::string text(const QString &value) { return value.toStdString(); }
-
-// The NTSC-J edition set up and the window on its Ready page.
-void start_ready(InstallScene &scene) {
-    scene.set_up_both(shelf().jp);
-    scene.start();
-    scene.finish();
-    ASSERT_EQ(InstallScene::Page::Ready, scene.page());
-}
-
-fs::path default_root(const InstallScene &scene) { return scene.home.paths().default_save_root("jp"); }
 
 // The stub game in place of the game program, with values of every variable the launcher sets (and of
 // the disc folder's) already in the launcher's own environment, none of which may reach the game.
@@ -105,12 +97,12 @@ TEST(PlayFlow, TheGameGetsItsFoldersLogAndEnvironmentAndHoldsTheSaveFolderWhileI
     }
     const std::string prefix = given["KESH_REPORT_PREFIX"];
     const std::map<std::string, std::string> expected = {
-        {"KESH_CARD_ROOT", default_root(scene).string()},
+        {"KESH_CARD_ROOT", default_save_root(scene).string()},
         {"SDL_APP_ID", KESH_LAUNCHER_APP_ID},
         {"KESH_NO_ERROR_DIALOG", "1"},
         {"KESH_REPORT_PREFIX", prefix},
         {"KESH_REMASTER_ROOT", ""},
-        {"KESH_LANGUAGE", text(ui_text::language())},
+        {"KESH_LANGUAGE", utf8(ui_text::language())},
         {"KESH_MODS_DIR", paths.mods_directory().string()},
         {"KESH_BUNDLED_MODS_DIR", paths.bundled_mods_directory().string()},
     };
@@ -123,25 +115,25 @@ TEST(PlayFlow, TheGameGetsItsFoldersLogAndEnvironmentAndHoldsTheSaveFolderWhileI
         << log_file;
 
     // The default save folder was made at this first Play, and is locked while the game runs.
-    EXPECT_TRUE(fs::is_directory(default_root(scene) / "slot0"));
-    EXPECT_TRUE(fs::is_directory(default_root(scene) / "slot1"));
-    EXPECT_TRUE(fs::exists(default_root(scene) / GameProcess::lock_file_name));
+    EXPECT_TRUE(fs::is_directory(default_save_root(scene) / "slot0"));
+    EXPECT_TRUE(fs::is_directory(default_save_root(scene) / "slot1"));
+    EXPECT_TRUE(fs::exists(default_save_root(scene) / GameProcess::lock_file_name));
     EXPECT_TRUE(run_events_until([&] { return !scene.window->isVisible(); })) << "the window hides while the game runs";
     {
         kesh::launcher::QtProcessRunnerProvider runner;
         kesh::launcher::QtFileLockProvider locks;
         GameProcess second(runner, locks);
         QString error;
-        EXPECT_FALSE(second.start(StubGame::program(), shelf().jp.tree, default_root(scene), paths.data_directory(),
+        EXPECT_FALSE(second.start(StubGame::program(), shelf().jp.tree, default_save_root(scene), paths.data_directory(),
                                   paths.logs_directory() / "game-second.log", fs::path(), &error));
-        EXPECT_EQ(text(ui_text::save_locked), text(error));
+        EXPECT_EQ(utf8(ui_text::save_locked), utf8(error));
         EXPECT_FALSE(runner.running());
     }
 
     stub.stub.end(0);
     stub.wait_for_end();
     EXPECT_EQ(InstallScene::Page::Ready, scene.page());
-    EXPECT_FALSE(fs::exists(default_root(scene) / GameProcess::lock_file_name)) << "the lock goes with the game";
+    EXPECT_FALSE(fs::exists(default_save_root(scene) / GameProcess::lock_file_name)) << "the lock goes with the game";
     const std::string written = kesh::test::read_text(log_file);
     EXPECT_NE(std::string::npos, written.find(StubGame::output_line)) << written;
     EXPECT_NE(std::string::npos, written.find(StubGame::error_line)) << written;
@@ -165,9 +157,9 @@ TEST(PlayFlow, AStubThatCrashesShowsTheCrashProblem) {
     stub.stub.crash();
     stub.wait_for_end();
     const Shown shown(*stub.scene.window);
-    EXPECT_EQ(text(ui_text::game_crashed_title), text(shown.title));
-    EXPECT_EQ(text(ui_text::report_this_bug), text(shown.primary));
-    EXPECT_EQ(text(ui_text::back), text(shown.secondary));
+    EXPECT_EQ(utf8(ui_text::game_crashed_title), utf8(shown.title));
+    EXPECT_EQ(utf8(ui_text::report_this_bug), utf8(shown.primary));
+    EXPECT_EQ(utf8(ui_text::back), utf8(shown.secondary));
 }
 
 // The endings as the runner reports them, through the fake runner.
@@ -208,10 +200,10 @@ TEST(PlayFlow, EachEndingShowsItsPage) {
         }
         ASSERT_EQ(InstallScene::Page::Problem, scene.page());
         const Shown shown(*scene.window);
-        EXPECT_EQ(text(*c.title), text(shown.title));
-        EXPECT_EQ(text(QString::fromUtf8(c.body).arg(runner->requests[0].log_file)), text(shown.body));
-        EXPECT_EQ(text(ui_text::report_this_bug), text(shown.primary));
-        EXPECT_EQ(text(ui_text::back), text(shown.secondary));
+        EXPECT_EQ(utf8(*c.title), utf8(shown.title));
+        EXPECT_EQ(utf8(QString::fromUtf8(c.body).arg(runner->requests[0].log_file)), utf8(shown.body));
+        EXPECT_EQ(utf8(ui_text::report_this_bug), utf8(shown.primary));
+        EXPECT_EQ(utf8(ui_text::back), utf8(shown.secondary));
         EXPECT_TRUE(shown.details.isEmpty());
     }
 }
@@ -227,8 +219,8 @@ TEST(PlayFlow, AGameThatDoesNotStartShowsWhy) {
         bool runner_fails;
         std::string body;  // the log file's path follows when it ends in a line break
     } cases[] = {
-        {"no game program", false, false, false, text(ui_text::runtime_missing)},
-        {"a save folder another game holds", true, true, false, text(ui_text::save_locked)},
+        {"no game program", false, false, false, utf8(ui_text::runtime_missing)},
+        {"a save folder another game holds", true, true, false, utf8(ui_text::save_locked)},
         {"a program the runner cannot start", true, false, true, log_body},
     };
     for (const auto &c : cases) {
@@ -237,11 +229,11 @@ TEST(PlayFlow, AGameThatDoesNotStartShowsWhy) {
         const fs::path program = c.program_there ? StubGame::program() : scene.home.root() / "no-game";
         ScopedEnv variable(AppPaths::executable_override, program.c_str());
         start_ready(scene);
-        fs::create_directories(default_root(scene));
+        fs::create_directories(default_save_root(scene));
         kesh::launcher::QtFileLockProvider other;
         std::unique_ptr<kesh::launcher::FileLockProvider::Lock> held;
         if (c.root_locked) {
-            held = other.try_lock(default_root(scene) / GameProcess::lock_file_name, nullptr);
+            held = other.try_lock(default_save_root(scene) / GameProcess::lock_file_name, nullptr);
             ASSERT_TRUE(held);
         }
         scene.click("playButton");
@@ -254,16 +246,16 @@ TEST(PlayFlow, AGameThatDoesNotStartShowsWhy) {
         }
         ASSERT_EQ(InstallScene::Page::Problem, scene.page());
         const Shown shown(*scene.window);
-        EXPECT_EQ(text(ui_text::launch_failed_title), text(shown.title));
+        EXPECT_EQ(utf8(ui_text::launch_failed_title), utf8(shown.title));
         const std::string body = c.runner_fails ? c.body + runner->requests[0].log_file.toStdString() : c.body;
-        EXPECT_EQ(body, text(shown.body));
-        EXPECT_EQ(text(ui_text::back), text(shown.primary));
+        EXPECT_EQ(body, utf8(shown.body));
+        EXPECT_EQ(utf8(ui_text::back), utf8(shown.primary));
         EXPECT_TRUE(shown.secondary.isEmpty());
         EXPECT_TRUE(scene.window->isVisible());
         held.reset();
         if (c.runner_fails) {
             // The lock went with the failed start: another game may take the folder.
-            EXPECT_TRUE(other.try_lock(default_root(scene) / GameProcess::lock_file_name, nullptr));
+            EXPECT_TRUE(other.try_lock(default_save_root(scene) / GameProcess::lock_file_name, nullptr));
         }
     }
 }
@@ -297,39 +289,51 @@ TEST(PlayFlow, AStartKeepsEveryFileOfTheTenNewestRuns) {
     EXPECT_EQ(kept, left);
 }
 
-TEST(PlayFlow, ClashingModsStopPlay) {
-    InstallScene scene;
-    ScopedEnv program(AppPaths::executable_override, StubGame::program().c_str());
-    const fs::path mods = scene.home.paths().mods_directory();
-    kesh::test::ModFolder("a.mod").set("name", Json("Alpha")).relation("incompatible", "c.mod").write(mods);
-    kesh::test::ModFolder("c.mod").set("name", Json("Gamma")).write(mods);
-    kesh::test::write_file(mods / "mods.ini", "a.mod\nc.mod\n");
-    start_ready(scene);
-    scene.click("playButton");
-    EXPECT_TRUE(scene.home.fakes.processes->requests.empty());
-    ASSERT_EQ(InstallScene::Page::Problem, scene.page());
-    const Shown shown(*scene.window);
-    EXPECT_EQ(text(ui_text::mods_clash_title), text(shown.title));
-    EXPECT_EQ("Alpha and Gamma\n\nTurn one of each pair off in Mods, then press Play again.", text(shown.body));
-    EXPECT_EQ(text(ui_text::mods), text(shown.primary));
-    EXPECT_EQ(text(ui_text::back), text(shown.secondary));
-}
-
-TEST(PlayFlow, AChosenSaveFolderThatIsGoneStopsPlay) {
-    InstallScene scene;
-    ScopedEnv program(AppPaths::executable_override, StubGame::program().c_str());
-    const fs::path gone = scene.home.root() / "usb" / "saves";
-    scene.settings.save_roots["jp"] = gone;
-    start_ready(scene);
-    scene.click("playButton");
-    EXPECT_TRUE(scene.home.fakes.processes->requests.empty());
-    ASSERT_EQ(InstallScene::Page::Problem, scene.page());
-    const Shown shown(*scene.window);
-    EXPECT_EQ(text(ui_text::save_missing_title), text(shown.title));
-    EXPECT_EQ(text(QString(ui_text::save_missing_body).arg(AppPaths::to_text(gone))), text(shown.body));
-    EXPECT_EQ(text(ui_text::retry), text(shown.primary));
-    EXPECT_EQ(text(ui_text::choose_folder), text(shown.secondary));
-    EXPECT_FALSE(fs::exists(gone)) << "a chosen folder is never made";
+// Play stops at the mods and at a chosen save folder that is gone, and starts nothing.
+TEST(PlayFlow, ClashingModsAndAMissingChosenSaveFolderStopPlay) {
+    const auto clashing_mods = [](InstallScene &scene) {
+        const fs::path mods = scene.home.paths().mods_directory();
+        kesh::test::ModFolder("a.mod").set("name", Json("Alpha")).relation("incompatible", "c.mod").write(mods);
+        kesh::test::ModFolder("c.mod").set("name", Json("Gamma")).write(mods);
+        kesh::test::write_file(mods / "mods.ini", "a.mod\nc.mod\n");
+    };
+    const auto gone_root = [](const InstallScene &scene) { return scene.home.root() / "usb" / "saves"; };
+    const struct {
+        const char *name;
+        std::function<void(InstallScene &)> arrange;
+        const ui_text::Text *title;
+        std::function<std::string(const InstallScene &)> body;
+        const ui_text::Text *primary;
+        const ui_text::Text *secondary;
+    } cases[] = {
+        {"two enabled mods that clash", clashing_mods, &ui_text::mods_clash_title,
+         [](const InstallScene &) {
+             return std::string("Alpha and Gamma\n\nTurn one of each pair off in Mods, then press Play again.");
+         },
+         &ui_text::mods, &ui_text::back},
+        {"a chosen save folder that is gone",
+         [&](InstallScene &scene) { scene.settings.save_roots["jp"] = gone_root(scene); }, &ui_text::save_missing_title,
+         [&](const InstallScene &scene) {
+             return utf8(QString(ui_text::save_missing_body).arg(AppPaths::to_text(gone_root(scene))));
+         },
+         &ui_text::retry, &ui_text::choose_folder},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallScene scene;
+        ScopedEnv program(AppPaths::executable_override, StubGame::program().c_str());
+        c.arrange(scene);
+        start_ready(scene);
+        scene.click("playButton");
+        EXPECT_TRUE(scene.home.fakes.processes->requests.empty());
+        ASSERT_EQ(InstallScene::Page::Problem, scene.page());
+        const Shown shown(*scene.window);
+        EXPECT_EQ(utf8(*c.title), utf8(shown.title));
+        EXPECT_EQ(c.body(scene), utf8(shown.body));
+        EXPECT_EQ(utf8(*c.primary), utf8(shown.primary));
+        EXPECT_EQ(utf8(*c.secondary), utf8(shown.secondary));
+        EXPECT_FALSE(fs::exists(gone_root(scene))) << "a chosen folder is never made";
+    }
 }
 
 }  // namespace

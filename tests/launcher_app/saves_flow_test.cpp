@@ -17,7 +17,7 @@
 #include "launcher/app/dialogs/card_import_dialog.h"
 #include "launcher/app/pages/ready_page.h"
 #include "launcher/app/window/ui_text.h"
-#include "tests/launcher_app/install_scene.h"
+#include "tests/launcher_app/ready_scene.h"
 #include "tests/launcher_app/message_boxes.h"
 #include "tests/launcher_app/shown_problem.h"
 #include "tests/support/faulty_files.h"
@@ -34,12 +34,13 @@ using kesh::launcher::CardImportDialog;
 using kesh::test::Bytes;
 using kesh::test::CardImage;
 using kesh::test::InstallScene;
+using kesh::test::default_save_root;
+using kesh::test::start_ready;
 using kesh::test::named;
 using kesh::test::SaveFile;
 using kesh::test::shelf;
 using kesh::test::Shown;
-
-std::string text(const QString &value) { return value.toStdString(); }
+using kesh::test::utf8;
 
 // The NTSC-J edition's card names; the NTSC-U one's; one no edition claims.
 const std::string kNew = "BISLPS-03382GAME00";
@@ -48,15 +49,6 @@ const std::string kOther = "BISLPS-03382GAME02";
 const std::string kDamaged = "BISLPS-03382GAME03";
 const std::string kUs = "BASLUS-04417GAME00";
 const std::string kUnclaimed = "BESCES-00000GAME";
-
-void start_ready(InstallScene &scene) {
-    scene.set_up_both(shelf().jp);
-    scene.start();
-    scene.finish();
-    ASSERT_EQ(InstallScene::Page::Ready, scene.page());
-}
-
-fs::path default_root(const InstallScene &scene) { return scene.home.paths().default_save_root("jp"); }
 
 std::string stored_root(const InstallScene &scene) {
     const auto settings = scene.saved();
@@ -95,11 +87,11 @@ TEST(SavesFlow, AChosenFolderIsKeptOnlyWhenTheGameCouldUseIt) {
         choose_saves(scene, c.folder);
         ASSERT_EQ(InstallScene::Page::Problem, scene.page());
         const Shown shown(*scene.window);
-        EXPECT_EQ(text(ui_text::save_problem_title), text(shown.title));
-        EXPECT_EQ(c.body, text(shown.body));
-        EXPECT_EQ(c.folder.string(), text(shown.details));
-        EXPECT_EQ(text(ui_text::choose_folder), text(shown.primary));
-        EXPECT_EQ(text(ui_text::back), text(shown.secondary));
+        EXPECT_EQ(utf8(ui_text::save_problem_title), utf8(shown.title));
+        EXPECT_EQ(c.body, utf8(shown.body));
+        EXPECT_EQ(c.folder.string(), utf8(shown.details));
+        EXPECT_EQ(utf8(ui_text::choose_folder), utf8(shown.primary));
+        EXPECT_EQ(utf8(ui_text::back), utf8(shown.secondary));
         EXPECT_EQ(kept.string(), stored_root(scene));
         scene.click("problemSecondaryButton");
         EXPECT_EQ(InstallScene::Page::Ready, scene.page());
@@ -115,13 +107,13 @@ TEST(SavesFlow, ASlotFolderOffersItsParent) {
     choose_saves(scene, parent / "slot1");
     ASSERT_EQ(InstallScene::Page::Problem, scene.page());
     const Shown shown(*scene.window);
-    EXPECT_EQ(text(ui_text::save_slot_title), text(shown.title));
-    EXPECT_EQ("You selected a slot folder. Use its parent folder instead?\n" + parent.string(), text(shown.body));
-    EXPECT_EQ(text(ui_text::save_folder_label), text(shown.primary));
+    EXPECT_EQ(utf8(ui_text::save_slot_title), utf8(shown.title));
+    EXPECT_EQ("You selected a slot folder. Use its parent folder instead?\n" + parent.string(), utf8(shown.body));
+    EXPECT_EQ(utf8(ui_text::save_folder_label), utf8(shown.primary));
     scene.click("problemPrimaryButton");
     EXPECT_EQ(InstallScene::Page::Ready, scene.page());
     EXPECT_EQ(parent.string(), stored_root(scene));
-    EXPECT_EQ(parent.string(), text(named<QLabel>(*scene.window, "saveFolderPath")->text()));
+    EXPECT_EQ(parent.string(), utf8(named<QLabel>(*scene.window, "saveFolderPath")->text()));
 }
 
 TEST(SavesFlow, WhileTheGameRunsTheSaveFolderStaysAndNoCardIsImported) {
@@ -129,7 +121,7 @@ TEST(SavesFlow, WhileTheGameRunsTheSaveFolderStaysAndNoCardIsImported) {
     start_ready(scene);
     scene.home.fakes.processes->child_running = true;
     scene.click("browseSavesButton");
-    EXPECT_EQ(text(ui_text::busy_body), text(scene.window->banner()));
+    EXPECT_EQ(utf8(ui_text::busy_body), utf8(scene.window->banner()));
     scene.click("importCardButton");
     EXPECT_TRUE(scene.home.fakes.dialogs->titles.isEmpty()) << "no chooser opens";
     scene.home.fakes.processes->child_running = false;
@@ -147,7 +139,7 @@ TEST(SavesFlow, OpeningMakesOnlyTheDefaultFolder) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         InstallScene scene;
-        const fs::path root = c.chosen ? scene.home.root() / "gone" : default_root(scene);
+        const fs::path root = c.chosen ? scene.home.root() / "gone" : default_save_root(scene);
         if (c.chosen) {
             scene.settings.save_roots["jp"] = root;
         }
@@ -165,7 +157,7 @@ public:
     CardScene() { start_ready(scene); }
 
     fs::path card_file() const { return scene.home.root() / "card.mcr"; }
-    fs::path slot0() const { return default_root(scene) / "slot0"; }
+    fs::path slot0() const { return default_save_root(scene) / "slot0"; }
 
     // Opens the import with the card and runs `inside` while the dialog is open (it closes it, or it
     // is cancelled afterwards).
@@ -222,7 +214,7 @@ TEST(SavesFlow, ACardShowsWhatEachSaveWouldDoAndImportsTheChosenOnesWithABackup)
         .write(card.card_file());
     kesh::test::write_file(card.slot0() / kSame, same);
     kesh::test::write_file(card.slot0() / kOther, ours);
-    fs::create_directories(default_root(card.scene) / "slot1");
+    fs::create_directories(default_save_root(card.scene) / "slot1");
 
     card.import([&](CardImportDialog &dialog) {
         EXPECT_EQ(5, dialog.save_count()) << "the save no edition claims is not listed";
@@ -236,7 +228,7 @@ TEST(SavesFlow, ACardShowsWhatEachSaveWouldDoAndImportsTheChosenOnesWithABackup)
             QString::fromStdString(kDamaged) + "|NTSC-J|" + damaged + "|-",
             QString::fromStdString(kUs) + "|NTSC-U|" + other + "|-",
         };
-        EXPECT_EQ(text(before.join('\n')), text(rows(dialog).join('\n')));
+        EXPECT_EQ(utf8(before.join('\n')), utf8(rows(dialog).join('\n')));
         auto *replace = named<QCheckBox>(dialog, "cardReplaceBox");
         EXPECT_FALSE(replace->isHidden());
         replace->setChecked(true);
@@ -244,7 +236,7 @@ TEST(SavesFlow, ACardShowsWhatEachSaveWouldDoAndImportsTheChosenOnesWithABackup)
 
         // The second card's slot holds none of them.
         named<QComboBox>(dialog, "cardSlotChoice")->setCurrentIndex(1);
-        EXPECT_EQ(text(QString::fromStdString(kSame) + "|NTSC-J|" + ready + "|on"), text(rows(dialog)[1]));
+        EXPECT_EQ(utf8(QString::fromStdString(kSame) + "|NTSC-J|" + ready + "|on"), utf8(rows(dialog)[1]));
         EXPECT_TRUE(replace->isHidden());
         named<QComboBox>(dialog, "cardSlotChoice")->setCurrentIndex(0);
 
@@ -254,15 +246,15 @@ TEST(SavesFlow, ACardShowsWhatEachSaveWouldDoAndImportsTheChosenOnesWithABackup)
     EXPECT_EQ(SaveFile(1).bytes(), kesh::test::read_file(card.slot0() / kNew));
     EXPECT_EQ(theirs, kesh::test::read_file(card.slot0() / kOther));
     bool backed_up = false;
-    for (const auto &entry : fs::recursive_directory_iterator(default_root(card.scene) / "backups")) {
+    for (const auto &entry : fs::recursive_directory_iterator(default_save_root(card.scene) / "backups")) {
         if (entry.path().filename() == kOther) {
             backed_up = entry.path().parent_path().filename() == "slot0" && kesh::test::read_file(entry.path()) == ours;
         }
     }
     EXPECT_TRUE(backed_up) << "the replaced save is kept in the backups";
     const QString status = card.scene.window->findChild<kesh::launcher::ReadyPage *>()->status();
-    EXPECT_EQ("Imported 2 save(s) into:\n" + default_root(card.scene).string(), text(status));
-    EXPECT_EQ(default_root(card.scene).string(), stored_root(card.scene)) << "the first import keeps the root";
+    EXPECT_EQ("Imported 2 save(s) into:\n" + default_save_root(card.scene).string(), utf8(status));
+    EXPECT_EQ(default_save_root(card.scene).string(), stored_root(card.scene)) << "the first import keeps the root";
 }
 
 TEST(SavesFlow, ImportingNothingSaysSo) {
@@ -275,8 +267,8 @@ TEST(SavesFlow, ImportingNothingSaysSo) {
         EXPECT_TRUE(import->isEnabled());
         import->click();
     });
-    EXPECT_EQ(text(ui_text::card_nothing),
-              text(card.scene.window->findChild<kesh::launcher::ReadyPage *>()->status()));
+    EXPECT_EQ(utf8(ui_text::card_nothing),
+              utf8(card.scene.window->findChild<kesh::launcher::ReadyPage *>()->status()));
     EXPECT_FALSE(fs::exists(card.slot0() / kNew));
 }
 
@@ -298,7 +290,7 @@ TEST(SavesFlow, CardsWithoutUsableSavesOpenNoDialog) {
          "this is a DexDrive (.gme) card, which is not supported yet"},
         {"a card of other games' saves",
          [](const fs::path &path) { CardImage().file(kUnclaimed, {0, 1}, SaveFile(1).bytes()).write(path); },
-         QMessageBox::Information, &ui_text::card_import_title, text(ui_text::card_no_saves)},
+         QMessageBox::Information, &ui_text::card_import_title, utf8(ui_text::card_no_saves)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -307,8 +299,8 @@ TEST(SavesFlow, CardsWithoutUsableSavesOpenNoDialog) {
         kesh::test::read_message_box([&] { card.pick_card(); },
                                      [&](QMessageBox &box) {
                                          EXPECT_EQ(c.icon, box.icon());
-                                         EXPECT_EQ(text(*c.title), text(box.windowTitle()));
-                                         EXPECT_EQ(c.message, text(box.text()));
+                                         EXPECT_EQ(utf8(*c.title), utf8(box.windowTitle()));
+                                         EXPECT_EQ(c.message, utf8(box.text()));
                                      });
     }
 }
