@@ -16,25 +16,26 @@ static_assert(sizeof(std::declval<TeskChannelState &>().key_map) == 8, "TeskChan
 static_assert(sizeof(std::declval<TeskChannelState &>().pitch_lfo_cursor) == 8, "TeskChannelState.pitch_lfo_cursor is native-sized");
 static_assert(sizeof(std::declval<TeskChannelState &>().volume_lfo_cursor) == 8, "TeskChannelState.volume_lfo_cursor is native-sized");
 static_assert(sizeof(std::declval<TeskChannelState &>().pan_lfo_cursor) == 8, "TeskChannelState.pan_lfo_cursor is native-sized");
-static_assert(offsetof(TeskChannelState, tail_scalars) + sizeof(std::declval<TeskChannelState &>().tail_scalars) - offsetof(TeskChannelState, head_scalars) == 240,
-    "TeskChannelState.head_scalars to tail_scalars are 240 contiguous bytes");
+static_assert(offsetof(TeskChannelState, voice_params) + sizeof(std::declval<TeskChannelState &>().voice_params) - offsetof(TeskChannelState, sfx_tag) == 240,
+    "TeskChannelState.sfx_tag to voice_params are 240 contiguous bytes");
 static_assert(sizeof(TeskSongState) == 128, "TeskSongState is 128 native bytes");
-static_assert(sizeof(std::declval<TeskSongState &>().head_state) == 44, "TeskSongState.head_state is 44 bytes");
+static_assert(offsetof(TeskSongState, tempo_acc) + sizeof(std::declval<TeskSongState &>().tempo_acc) - offsetof(TeskSongState, flags) == 44,
+    "TeskSongState.flags to tempo_acc are 44 contiguous bytes");
 static_assert(sizeof(std::declval<TeskSongState &>().song_data) == 8, "TeskSongState.song_data is native-sized");
 static_assert(sizeof(std::declval<TeskSongState &>().key_map_base) == 8, "TeskSongState.key_map_base is native-sized");
 static_assert(sizeof(std::declval<TeskSongState &>().note_table) == 8, "TeskSongState.note_table is native-sized");
-static_assert(sizeof(std::declval<TeskSongState &>().tail_state) == 56, "TeskSongState.tail_state is 56 bytes");
+static_assert(offsetof(TeskSongState, measure) + sizeof(std::declval<TeskSongState &>().measure) - offsetof(TeskSongState, voice_alloc_base) == 54,
+    "TeskSongState.voice_alloc_base to measure are 54 contiguous bytes");
 static_assert(sizeof(TeskCommandParam) == 8, "TeskCommandParam is 8 native bytes");
 static_assert(sizeof(std::declval<TeskCommandParam &>().buffer) == 8, "TeskCommandParam.buffer is native-sized");
-static_assert(sizeof(TeskXaSource) == 56, "TeskXaSource is 56 native bytes");
-static_assert(sizeof(std::declval<TeskXaSource &>().ring_base) == 8, "TeskXaSource.ring_base is native-sized");
-static_assert(sizeof(std::declval<TeskXaSource &>().source_state) == 44, "TeskXaSource.source_state is 44 bytes");
 static_assert(sizeof(TeskXaTracker) == 112, "TeskXaTracker is 112 native bytes");
 static_assert(sizeof(std::declval<TeskXaTracker &>().data_cursor) == 8, "TeskXaTracker.data_cursor is native-sized");
 static_assert(sizeof(std::declval<TeskXaTracker &>().loop_cursor) == 8, "TeskXaTracker.loop_cursor is native-sized");
-static_assert(offsetof(TeskXaTracker, scalar_state) + sizeof(std::declval<TeskXaTracker &>().scalar_state) - offsetof(TeskXaTracker, flags) == 36,
-    "TeskXaTracker.flags to scalar_state are 36 contiguous bytes");
-static_assert(sizeof(std::declval<TeskXaTracker &>().source) == 56, "TeskXaTracker.source holds 1 TeskXaSource");
+static_assert(offsetof(TeskXaTracker, uploaded_blocks) + sizeof(std::declval<TeskXaTracker &>().uploaded_blocks) - offsetof(TeskXaTracker, flags) == 36,
+    "TeskXaTracker.flags to uploaded_blocks are 36 contiguous bytes");
+static_assert(sizeof(std::declval<TeskXaTracker &>().source.ring_base) == 8, "TeskXaTracker.source.ring_base is native-sized");
+static_assert(offsetof(TeskXaTracker, reserved_54) + sizeof(std::declval<TeskXaTracker &>().reserved_54) - offsetof(TeskXaTracker, ring_size) == 44,
+    "TeskXaTracker.ring_size to reserved_54 are 44 contiguous bytes");
 
 // Native objects.
 alignas(8) unsigned char kesh_unit_storage_g_hex_digit_table[2432] __asm__("g_hex_digit_table");
@@ -42,45 +43,45 @@ alignas(8) unsigned char kesh_unit_storage_g_land_songs[140] __asm__("g_land_son
 uint32_t g_game_state;
 alignas(8) unsigned char kesh_unit_storage_g_field_force_two_primitives[4] __asm__("g_field_force_two_primitives");
 alignas(8) unsigned char kesh_unit_storage_g_field_marker_overlay_enabled[8] __asm__("g_field_marker_overlay_enabled");
-alignas(8) unsigned char kesh_unit_storage_g_tesk_irq_timing[16] __asm__("g_tesk_irq_timing");
+TimingRing g_tesk_irq_timing;
 uint8_t g_tesk_spu_zero_primer[64];
-alignas(8) unsigned char kesh_unit_storage_g_tesk_opcode_len_table[96] __asm__("g_tesk_opcode_len_table");
-alignas(8) unsigned char kesh_unit_storage_g_tesk_opcode_len_table_ext[32] __asm__("g_tesk_opcode_len_table_ext");
-alignas(8) unsigned char kesh_unit_storage_g_tesk_note_duration_table[24] __asm__("g_tesk_note_duration_table");
-alignas(8) unsigned char kesh_unit_storage_g_tesk_silent_sequence[4] __asm__("g_tesk_silent_sequence");
-alignas(8) unsigned char kesh_unit_storage_g_tesk_pitch_table[48] __asm__("g_tesk_pitch_table");
-alignas(8) unsigned char kesh_unit_storage_g_tesk_pitch_jitter_table[256] __asm__("g_tesk_pitch_jitter_table");
+uint8_t g_tesk_opcode_len_table[96];
+uint8_t g_tesk_opcode_len_table_ext[32];
+uint16_t g_tesk_note_duration_table[12];
+uint8_t g_tesk_silent_sequence[4];
+uint32_t g_tesk_pitch_table[12];
+uint8_t g_tesk_pitch_jitter_table[256];
 int16_t g_tesk_pan_gain_table[256];
-void *kesh_unit_storage_g_tesk_lfo_waveforms[16] __asm__("g_tesk_lfo_waveforms");
+int16_t *g_tesk_lfo_waveforms[16];
 KeshUnitCode kesh_unit_storage_g_tesk_command_handlers[256] __asm__("g_tesk_command_handlers");
 KeshUnitCode kesh_unit_storage_g_tesk_opcode_handlers[96] __asm__("g_tesk_opcode_handlers");
 KeshUnitCode kesh_unit_storage_g_tesk_opcode_handlers_ext[32] __asm__("g_tesk_opcode_handlers_ext");
-alignas(8) unsigned char kesh_unit_storage_g_tesk_rcnt2_event[4] __asm__("g_tesk_rcnt2_event");
-alignas(8) unsigned char kesh_unit_storage_g_tesk_irq_timing_total[4] __asm__("g_tesk_irq_timing_total");
-alignas(8) unsigned char kesh_unit_storage_g_tesk_irq_frame_counter[2] __asm__("g_tesk_irq_frame_counter");
-alignas(8) unsigned char kesh_unit_storage_g_tesk_cdmix[4] __asm__("g_tesk_cdmix");
-void *kesh_unit_storage_g_tesk_pending_channels __asm__("g_tesk_pending_channels");
-void *kesh_unit_storage_g_tesk_seq_channel1 __asm__("g_tesk_seq_channel1");
-alignas(8) unsigned char kesh_unit_storage_g_tesk_song_match_words[8] __asm__("g_tesk_song_match_words");
-alignas(8) unsigned char kesh_unit_storage_g_tesk_mastervol_step[4] __asm__("g_tesk_mastervol_step");
-alignas(8) unsigned char kesh_unit_storage_g_tesk_master_tempo_modifier_step[4] __asm__("g_tesk_master_tempo_modifier_step");
-alignas(8) unsigned char kesh_unit_storage_g_tesk_mastervol_fade_ticks[2] __asm__("g_tesk_mastervol_fade_ticks");
-alignas(8) unsigned char kesh_unit_storage_g_tesk_master_tempo_modifier_fade_ticks[2] __asm__("g_tesk_master_tempo_modifier_fade_ticks");
-alignas(8) unsigned char kesh_unit_storage_g_tesk_seq_pending_ticks[4] __asm__("g_tesk_seq_pending_ticks");
-void *kesh_unit_storage_g_tesk_bank_prog_base __asm__("g_tesk_bank_prog_base");
-alignas(8) unsigned char kesh_unit_storage_g_tesk_spu_xfer_pending[4] __asm__("g_tesk_spu_xfer_pending");
-void *kesh_unit_storage_g_tesk_bank_region_b __asm__("g_tesk_bank_region_b");
-void *kesh_unit_storage_g_tesk_bank_region_c __asm__("g_tesk_bank_region_c");
-void *kesh_unit_storage_g_tesk_seq_channels_base __asm__("g_tesk_seq_channels_base");
-void *kesh_unit_storage_g_tesk_seq_channel0 __asm__("g_tesk_seq_channel0");
-alignas(8) unsigned char kesh_unit_storage_g_tesk_cdvol_step[4] __asm__("g_tesk_cdvol_step");
-alignas(8) unsigned char kesh_unit_storage_g_tesk_cdvol_fade_ticks[2] __asm__("g_tesk_cdvol_fade_ticks");
-alignas(8) unsigned char kesh_unit_storage_g_tesk_cdvol_acc[4] __asm__("g_tesk_cdvol_acc");
-alignas(8) unsigned char kesh_unit_storage_g_tesk_muted_channel_mask[4] __asm__("g_tesk_muted_channel_mask");
-alignas(8) unsigned char kesh_unit_storage_g_tesk_cdvol_tick[4] __asm__("g_tesk_cdvol_tick");
-alignas(8) unsigned char kesh_unit_storage_g_tesk_mastervol_acc[4] __asm__("g_tesk_mastervol_acc");
-alignas(8) unsigned char kesh_unit_storage_g_tesk_master_tempo_modifier_acc[4] __asm__("g_tesk_master_tempo_modifier_acc");
-alignas(8) unsigned char kesh_unit_storage_g_tesk_driver_mode_flags[4] __asm__("g_tesk_driver_mode_flags");
+int32_t g_tesk_rcnt2_event;
+int32_t g_tesk_irq_timing_total;
+uint16_t g_tesk_irq_frame_counter;
+uint8_t g_tesk_cdmix[4];
+TeskChannelState *g_tesk_pending_channels;
+TeskSongState *g_tesk_seq_channel1;
+uint32_t g_tesk_song_match_words[2];
+int32_t g_tesk_mastervol_step;
+int32_t g_tesk_master_tempo_modifier_step;
+int16_t g_tesk_mastervol_fade_ticks;
+int16_t g_tesk_master_tempo_modifier_fade_ticks;
+int32_t g_tesk_seq_pending_ticks;
+uint16_t *g_tesk_bank_prog_base;
+int32_t g_tesk_spu_xfer_pending;
+uint16_t *g_tesk_bank_region_b;
+uint8_t *g_tesk_bank_region_c;
+TeskChannelState *g_tesk_seq_channels_base;
+TeskSongState *g_tesk_seq_channel0;
+int32_t g_tesk_cdvol_step;
+int16_t g_tesk_cdvol_fade_ticks;
+int32_t g_tesk_cdvol_acc;
+int32_t g_tesk_muted_channel_mask;
+int32_t g_tesk_cdvol_tick;
+int32_t g_tesk_mastervol_acc;
+int32_t g_tesk_master_tempo_modifier_acc;
+int32_t g_tesk_driver_mode_flags;
 alignas(8) unsigned char kesh_unit_storage_g_field_spawn_id[4] __asm__("g_field_spawn_id");
 uint32_t g_field_entry_scene;
 alignas(8) unsigned char kesh_unit_storage_g_field_sound_bank_id[4] __asm__("g_field_sound_bank_id");
@@ -102,14 +103,14 @@ void *kesh_unit_storage_g_field_primitive_cursor __asm__("g_field_primitive_curs
 void *kesh_unit_storage_g_field_current_render_half __asm__("g_field_current_render_half");
 TeskChannelState g_tesk_seq_channels[32];
 TeskChannelState g_sfx_channels[12];
-alignas(8) unsigned char kesh_unit_storage_g_tesk_xa_program_staging[80] __asm__("g_tesk_xa_program_staging");
-alignas(8) unsigned char kesh_unit_storage_g_tesk_voice_allocations[192] __asm__("g_tesk_voice_allocations");
+TeskXaProgramStaging g_tesk_xa_program_staging;
+TeskVoiceAllocation g_tesk_voice_allocations[24];
 TeskSongState g_tesk_seq_master_state;
 TeskSongState g_tesk_suspended_song;
 TeskArticulation g_tesk_articulation_slots[256];
 TeskCommandParam g_tesk_dispatch_params[6];
 tagSpuMalloc g_tesk_spu_malloc_table[5];
-alignas(8) unsigned char kesh_unit_storage_g_tesk_bank_slot_keys[24] __asm__("g_tesk_bank_slot_keys");
+int32_t g_tesk_bank_slot_keys[6];
 TeskCommandParam g_tesk_seq_sfx_params[8];
 TeskBankHeader g_tesk_bank_staging;
 SfxControl g_tesk_sfx_control;
@@ -117,11 +118,45 @@ TeskCommandParam g_tesk_cmd_params[8];
 TeskChannelState g_tesk_suspended_channels[32];
 TeskDriverFlags g_tesk_driver_flags;
 TeskXaTracker g_tesk_xa_tracker;
-void *kesh_unit_storage_g_tesk_voice_owners[24] __asm__("g_tesk_voice_owners");
-alignas(8) unsigned char kesh_unit_storage_g_tesk_effect_voice_masks[12] __asm__("g_tesk_effect_voice_masks");
+TeskSongState *g_tesk_voice_owners[24];
+uint32_t g_tesk_effect_voice_masks[3];
 static_assert(sizeof(g_game_state) == 4, "g_game_state is 4 native bytes");
+static_assert(sizeof(g_tesk_irq_timing) == 16, "g_tesk_irq_timing is 16 native bytes");
 static_assert(sizeof(g_tesk_spu_zero_primer) == 64, "g_tesk_spu_zero_primer is 64 native bytes");
+static_assert(sizeof(g_tesk_opcode_len_table) == 96, "g_tesk_opcode_len_table is 96 native bytes");
+static_assert(sizeof(g_tesk_opcode_len_table_ext) == 32, "g_tesk_opcode_len_table_ext is 32 native bytes");
+static_assert(sizeof(g_tesk_note_duration_table) == 24, "g_tesk_note_duration_table is 24 native bytes");
+static_assert(sizeof(g_tesk_silent_sequence) == 4, "g_tesk_silent_sequence is 4 native bytes");
+static_assert(sizeof(g_tesk_pitch_table) == 48, "g_tesk_pitch_table is 48 native bytes");
+static_assert(sizeof(g_tesk_pitch_jitter_table) == 256, "g_tesk_pitch_jitter_table is 256 native bytes");
 static_assert(sizeof(g_tesk_pan_gain_table) == 512, "g_tesk_pan_gain_table is 512 native bytes");
+static_assert(sizeof(g_tesk_lfo_waveforms) == 128, "g_tesk_lfo_waveforms is 128 native bytes");
+static_assert(sizeof(g_tesk_rcnt2_event) == 4, "g_tesk_rcnt2_event is 4 native bytes");
+static_assert(sizeof(g_tesk_irq_timing_total) == 4, "g_tesk_irq_timing_total is 4 native bytes");
+static_assert(sizeof(g_tesk_irq_frame_counter) == 2, "g_tesk_irq_frame_counter is 2 native bytes");
+static_assert(sizeof(g_tesk_cdmix) == 4, "g_tesk_cdmix is 4 native bytes");
+static_assert(sizeof(g_tesk_pending_channels) == 8, "g_tesk_pending_channels is 8 native bytes");
+static_assert(sizeof(g_tesk_seq_channel1) == 8, "g_tesk_seq_channel1 is 8 native bytes");
+static_assert(sizeof(g_tesk_song_match_words) == 8, "g_tesk_song_match_words is 8 native bytes");
+static_assert(sizeof(g_tesk_mastervol_step) == 4, "g_tesk_mastervol_step is 4 native bytes");
+static_assert(sizeof(g_tesk_master_tempo_modifier_step) == 4, "g_tesk_master_tempo_modifier_step is 4 native bytes");
+static_assert(sizeof(g_tesk_mastervol_fade_ticks) == 2, "g_tesk_mastervol_fade_ticks is 2 native bytes");
+static_assert(sizeof(g_tesk_master_tempo_modifier_fade_ticks) == 2, "g_tesk_master_tempo_modifier_fade_ticks is 2 native bytes");
+static_assert(sizeof(g_tesk_seq_pending_ticks) == 4, "g_tesk_seq_pending_ticks is 4 native bytes");
+static_assert(sizeof(g_tesk_bank_prog_base) == 8, "g_tesk_bank_prog_base is 8 native bytes");
+static_assert(sizeof(g_tesk_spu_xfer_pending) == 4, "g_tesk_spu_xfer_pending is 4 native bytes");
+static_assert(sizeof(g_tesk_bank_region_b) == 8, "g_tesk_bank_region_b is 8 native bytes");
+static_assert(sizeof(g_tesk_bank_region_c) == 8, "g_tesk_bank_region_c is 8 native bytes");
+static_assert(sizeof(g_tesk_seq_channels_base) == 8, "g_tesk_seq_channels_base is 8 native bytes");
+static_assert(sizeof(g_tesk_seq_channel0) == 8, "g_tesk_seq_channel0 is 8 native bytes");
+static_assert(sizeof(g_tesk_cdvol_step) == 4, "g_tesk_cdvol_step is 4 native bytes");
+static_assert(sizeof(g_tesk_cdvol_fade_ticks) == 2, "g_tesk_cdvol_fade_ticks is 2 native bytes");
+static_assert(sizeof(g_tesk_cdvol_acc) == 4, "g_tesk_cdvol_acc is 4 native bytes");
+static_assert(sizeof(g_tesk_muted_channel_mask) == 4, "g_tesk_muted_channel_mask is 4 native bytes");
+static_assert(sizeof(g_tesk_cdvol_tick) == 4, "g_tesk_cdvol_tick is 4 native bytes");
+static_assert(sizeof(g_tesk_mastervol_acc) == 4, "g_tesk_mastervol_acc is 4 native bytes");
+static_assert(sizeof(g_tesk_master_tempo_modifier_acc) == 4, "g_tesk_master_tempo_modifier_acc is 4 native bytes");
+static_assert(sizeof(g_tesk_driver_mode_flags) == 4, "g_tesk_driver_mode_flags is 4 native bytes");
 static_assert(sizeof(g_field_entry_scene) == 4, "g_field_entry_scene is 4 native bytes");
 static_assert(sizeof(g_previous_game_state) == 4, "g_previous_game_state is 4 native bytes");
 static_assert(sizeof(g_game_diagnostic_status) == 2, "g_game_diagnostic_status is 2 native bytes");
@@ -130,11 +165,14 @@ static_assert(sizeof(g_game_diagnostic_arg0) == 2, "g_game_diagnostic_arg0 is 2 
 static_assert(sizeof(g_game_diagnostic_arg1) == 2, "g_game_diagnostic_arg1 is 2 native bytes");
 static_assert(sizeof(g_tesk_seq_channels) == 10240, "g_tesk_seq_channels is 10240 native bytes");
 static_assert(sizeof(g_sfx_channels) == 3840, "g_sfx_channels is 3840 native bytes");
+static_assert(sizeof(g_tesk_xa_program_staging) == 80, "g_tesk_xa_program_staging is 80 native bytes");
+static_assert(sizeof(g_tesk_voice_allocations) == 192, "g_tesk_voice_allocations is 192 native bytes");
 static_assert(sizeof(g_tesk_seq_master_state) == 128, "g_tesk_seq_master_state is 128 native bytes");
 static_assert(sizeof(g_tesk_suspended_song) == 128, "g_tesk_suspended_song is 128 native bytes");
 static_assert(sizeof(g_tesk_articulation_slots) == 4096, "g_tesk_articulation_slots is 4096 native bytes");
 static_assert(sizeof(g_tesk_dispatch_params) == 48, "g_tesk_dispatch_params is 48 native bytes");
 static_assert(sizeof(g_tesk_spu_malloc_table) == 40, "g_tesk_spu_malloc_table is 40 native bytes");
+static_assert(sizeof(g_tesk_bank_slot_keys) == 24, "g_tesk_bank_slot_keys is 24 native bytes");
 static_assert(sizeof(g_tesk_seq_sfx_params) == 64, "g_tesk_seq_sfx_params is 64 native bytes");
 static_assert(sizeof(g_tesk_bank_staging) == 64, "g_tesk_bank_staging is 64 native bytes");
 static_assert(sizeof(g_tesk_sfx_control) == 44, "g_tesk_sfx_control is 44 native bytes");
@@ -142,6 +180,8 @@ static_assert(sizeof(g_tesk_cmd_params) == 64, "g_tesk_cmd_params is 64 native b
 static_assert(sizeof(g_tesk_suspended_channels) == 10240, "g_tesk_suspended_channels is 10240 native bytes");
 static_assert(sizeof(g_tesk_driver_flags) == 12, "g_tesk_driver_flags is 12 native bytes");
 static_assert(sizeof(g_tesk_xa_tracker) == 112, "g_tesk_xa_tracker is 112 native bytes");
+static_assert(sizeof(g_tesk_voice_owners) == 192, "g_tesk_voice_owners is 192 native bytes");
+static_assert(sizeof(g_tesk_effect_voice_masks) == 12, "g_tesk_effect_voice_masks is 12 native bytes");
 
 // Native counterparts whose code is not built yet: each stops the game, naming itself, when called.
 inline void kesh_unit_pending_main_game_loop() { kesh_unit_call_pending("main_game_loop"); }
@@ -205,11 +245,11 @@ void encode_g_field_marker_overlay_enabled(uint8_t *destination) {
 }
 
 void decode_g_tesk_irq_timing(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_tesk_irq_timing), source, 16);
+    std::memcpy(static_cast<void *>(&g_tesk_irq_timing), source, 16);
 }
 
 void encode_g_tesk_irq_timing(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_tesk_irq_timing), 16);
+    std::memcpy(destination, static_cast<void *>(&g_tesk_irq_timing), 16);
 }
 
 void decode_g_tesk_spu_zero_primer(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -221,51 +261,51 @@ void encode_g_tesk_spu_zero_primer(uint8_t *destination) {
 }
 
 void decode_g_tesk_opcode_len_table(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_tesk_opcode_len_table), source, 96);
+    std::memcpy(static_cast<void *>(&g_tesk_opcode_len_table), source, 96);
 }
 
 void encode_g_tesk_opcode_len_table(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_tesk_opcode_len_table), 96);
+    std::memcpy(destination, static_cast<void *>(&g_tesk_opcode_len_table), 96);
 }
 
 void decode_g_tesk_opcode_len_table_ext(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_tesk_opcode_len_table_ext), source, 32);
+    std::memcpy(static_cast<void *>(&g_tesk_opcode_len_table_ext), source, 32);
 }
 
 void encode_g_tesk_opcode_len_table_ext(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_tesk_opcode_len_table_ext), 32);
+    std::memcpy(destination, static_cast<void *>(&g_tesk_opcode_len_table_ext), 32);
 }
 
 void decode_g_tesk_note_duration_table(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_tesk_note_duration_table), source, 24);
+    std::memcpy(static_cast<void *>(&g_tesk_note_duration_table), source, 24);
 }
 
 void encode_g_tesk_note_duration_table(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_tesk_note_duration_table), 24);
+    std::memcpy(destination, static_cast<void *>(&g_tesk_note_duration_table), 24);
 }
 
 void decode_g_tesk_silent_sequence(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_tesk_silent_sequence), source, 4);
+    std::memcpy(static_cast<void *>(&g_tesk_silent_sequence), source, 4);
 }
 
 void encode_g_tesk_silent_sequence(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_tesk_silent_sequence), 4);
+    std::memcpy(destination, static_cast<void *>(&g_tesk_silent_sequence), 4);
 }
 
 void decode_g_tesk_pitch_table(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_tesk_pitch_table), source, 48);
+    std::memcpy(static_cast<void *>(&g_tesk_pitch_table), source, 48);
 }
 
 void encode_g_tesk_pitch_table(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_tesk_pitch_table), 48);
+    std::memcpy(destination, static_cast<void *>(&g_tesk_pitch_table), 48);
 }
 
 void decode_g_tesk_pitch_jitter_table(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_tesk_pitch_jitter_table), source, 256);
+    std::memcpy(static_cast<void *>(&g_tesk_pitch_jitter_table), source, 256);
 }
 
 void encode_g_tesk_pitch_jitter_table(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_tesk_pitch_jitter_table), 256);
+    std::memcpy(destination, static_cast<void *>(&g_tesk_pitch_jitter_table), 256);
 }
 
 void decode_g_tesk_pan_gain_table(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -278,13 +318,13 @@ void encode_g_tesk_pan_gain_table(uint8_t *destination) {
 
 void decode_g_tesk_lfo_waveforms(const uint8_t *source, KeshUnitDecodeContext *context) {
     for (size_t i = 0; i < 16; ++i) {
-        kesh_unit_store_pointer(kesh_unit_storage_g_tesk_lfo_waveforms[i], kesh_unit_decode_pointer(context, kesh_unit_read_u32(source + 4 * i), "g_tesk_lfo_waveforms"));
+        kesh_unit_store_pointer(g_tesk_lfo_waveforms[i], kesh_unit_decode_pointer(context, kesh_unit_read_u32(source + 4 * i), "g_tesk_lfo_waveforms"));
     }
 }
 
 void encode_g_tesk_lfo_waveforms(uint8_t *destination) {
     for (size_t i = 0; i < 16; ++i) {
-        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_pointer(kesh_unit_pointer_of(kesh_unit_storage_g_tesk_lfo_waveforms[i]), "g_tesk_lfo_waveforms"));
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_pointer(kesh_unit_pointer_of(g_tesk_lfo_waveforms[i]), "g_tesk_lfo_waveforms"));
     }
 }
 
@@ -325,211 +365,211 @@ void encode_g_tesk_opcode_handlers_ext(uint8_t *destination) {
 }
 
 void decode_g_tesk_rcnt2_event(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_tesk_rcnt2_event), source, 4);
+    std::memcpy(static_cast<void *>(&g_tesk_rcnt2_event), source, 4);
 }
 
 void encode_g_tesk_rcnt2_event(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_tesk_rcnt2_event), 4);
+    std::memcpy(destination, static_cast<void *>(&g_tesk_rcnt2_event), 4);
 }
 
 void decode_g_tesk_irq_timing_total(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_tesk_irq_timing_total), source, 4);
+    std::memcpy(static_cast<void *>(&g_tesk_irq_timing_total), source, 4);
 }
 
 void encode_g_tesk_irq_timing_total(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_tesk_irq_timing_total), 4);
+    std::memcpy(destination, static_cast<void *>(&g_tesk_irq_timing_total), 4);
 }
 
 void decode_g_tesk_irq_frame_counter(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_tesk_irq_frame_counter), source, 2);
+    std::memcpy(static_cast<void *>(&g_tesk_irq_frame_counter), source, 2);
 }
 
 void encode_g_tesk_irq_frame_counter(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_tesk_irq_frame_counter), 2);
+    std::memcpy(destination, static_cast<void *>(&g_tesk_irq_frame_counter), 2);
 }
 
 void decode_g_tesk_cdmix(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_tesk_cdmix), source, 4);
+    std::memcpy(static_cast<void *>(&g_tesk_cdmix), source, 4);
 }
 
 void encode_g_tesk_cdmix(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_tesk_cdmix), 4);
+    std::memcpy(destination, static_cast<void *>(&g_tesk_cdmix), 4);
 }
 
 void decode_g_tesk_pending_channels(const uint8_t *source, KeshUnitDecodeContext *context) {
-    kesh_unit_store_pointer(kesh_unit_storage_g_tesk_pending_channels, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_tesk_pending_channels"));
+    kesh_unit_store_pointer(g_tesk_pending_channels, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_tesk_pending_channels"));
 }
 
 void encode_g_tesk_pending_channels(uint8_t *destination) {
-    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(kesh_unit_storage_g_tesk_pending_channels), "g_tesk_pending_channels"));
+    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(g_tesk_pending_channels), "g_tesk_pending_channels"));
 }
 
 void decode_g_tesk_seq_channel1(const uint8_t *source, KeshUnitDecodeContext *context) {
-    kesh_unit_store_pointer(kesh_unit_storage_g_tesk_seq_channel1, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_tesk_seq_channel1"));
+    kesh_unit_store_pointer(g_tesk_seq_channel1, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_tesk_seq_channel1"));
 }
 
 void encode_g_tesk_seq_channel1(uint8_t *destination) {
-    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(kesh_unit_storage_g_tesk_seq_channel1), "g_tesk_seq_channel1"));
+    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(g_tesk_seq_channel1), "g_tesk_seq_channel1"));
 }
 
 void decode_g_tesk_song_match_words(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_tesk_song_match_words), source, 8);
+    std::memcpy(static_cast<void *>(&g_tesk_song_match_words), source, 8);
 }
 
 void encode_g_tesk_song_match_words(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_tesk_song_match_words), 8);
+    std::memcpy(destination, static_cast<void *>(&g_tesk_song_match_words), 8);
 }
 
 void decode_g_tesk_mastervol_step(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_tesk_mastervol_step), source, 4);
+    std::memcpy(static_cast<void *>(&g_tesk_mastervol_step), source, 4);
 }
 
 void encode_g_tesk_mastervol_step(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_tesk_mastervol_step), 4);
+    std::memcpy(destination, static_cast<void *>(&g_tesk_mastervol_step), 4);
 }
 
 void decode_g_tesk_master_tempo_modifier_step(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_tesk_master_tempo_modifier_step), source, 4);
+    std::memcpy(static_cast<void *>(&g_tesk_master_tempo_modifier_step), source, 4);
 }
 
 void encode_g_tesk_master_tempo_modifier_step(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_tesk_master_tempo_modifier_step), 4);
+    std::memcpy(destination, static_cast<void *>(&g_tesk_master_tempo_modifier_step), 4);
 }
 
 void decode_g_tesk_mastervol_fade_ticks(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_tesk_mastervol_fade_ticks), source, 2);
+    std::memcpy(static_cast<void *>(&g_tesk_mastervol_fade_ticks), source, 2);
 }
 
 void encode_g_tesk_mastervol_fade_ticks(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_tesk_mastervol_fade_ticks), 2);
+    std::memcpy(destination, static_cast<void *>(&g_tesk_mastervol_fade_ticks), 2);
 }
 
 void decode_g_tesk_master_tempo_modifier_fade_ticks(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_tesk_master_tempo_modifier_fade_ticks), source, 2);
+    std::memcpy(static_cast<void *>(&g_tesk_master_tempo_modifier_fade_ticks), source, 2);
 }
 
 void encode_g_tesk_master_tempo_modifier_fade_ticks(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_tesk_master_tempo_modifier_fade_ticks), 2);
+    std::memcpy(destination, static_cast<void *>(&g_tesk_master_tempo_modifier_fade_ticks), 2);
 }
 
 void decode_g_tesk_seq_pending_ticks(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_tesk_seq_pending_ticks), source, 4);
+    std::memcpy(static_cast<void *>(&g_tesk_seq_pending_ticks), source, 4);
 }
 
 void encode_g_tesk_seq_pending_ticks(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_tesk_seq_pending_ticks), 4);
+    std::memcpy(destination, static_cast<void *>(&g_tesk_seq_pending_ticks), 4);
 }
 
 void decode_g_tesk_bank_prog_base(const uint8_t *source, KeshUnitDecodeContext *context) {
-    kesh_unit_store_pointer(kesh_unit_storage_g_tesk_bank_prog_base, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_tesk_bank_prog_base"));
+    kesh_unit_store_pointer(g_tesk_bank_prog_base, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_tesk_bank_prog_base"));
 }
 
 void encode_g_tesk_bank_prog_base(uint8_t *destination) {
-    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(kesh_unit_storage_g_tesk_bank_prog_base), "g_tesk_bank_prog_base"));
+    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(g_tesk_bank_prog_base), "g_tesk_bank_prog_base"));
 }
 
 void decode_g_tesk_spu_xfer_pending(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_tesk_spu_xfer_pending), source, 4);
+    std::memcpy(static_cast<void *>(&g_tesk_spu_xfer_pending), source, 4);
 }
 
 void encode_g_tesk_spu_xfer_pending(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_tesk_spu_xfer_pending), 4);
+    std::memcpy(destination, static_cast<void *>(&g_tesk_spu_xfer_pending), 4);
 }
 
 void decode_g_tesk_bank_region_b(const uint8_t *source, KeshUnitDecodeContext *context) {
-    kesh_unit_store_pointer(kesh_unit_storage_g_tesk_bank_region_b, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_tesk_bank_region_b"));
+    kesh_unit_store_pointer(g_tesk_bank_region_b, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_tesk_bank_region_b"));
 }
 
 void encode_g_tesk_bank_region_b(uint8_t *destination) {
-    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(kesh_unit_storage_g_tesk_bank_region_b), "g_tesk_bank_region_b"));
+    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(g_tesk_bank_region_b), "g_tesk_bank_region_b"));
 }
 
 void decode_g_tesk_bank_region_c(const uint8_t *source, KeshUnitDecodeContext *context) {
-    kesh_unit_store_pointer(kesh_unit_storage_g_tesk_bank_region_c, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_tesk_bank_region_c"));
+    kesh_unit_store_pointer(g_tesk_bank_region_c, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_tesk_bank_region_c"));
 }
 
 void encode_g_tesk_bank_region_c(uint8_t *destination) {
-    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(kesh_unit_storage_g_tesk_bank_region_c), "g_tesk_bank_region_c"));
+    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(g_tesk_bank_region_c), "g_tesk_bank_region_c"));
 }
 
 void decode_g_tesk_seq_channels_base(const uint8_t *source, KeshUnitDecodeContext *context) {
-    kesh_unit_store_pointer(kesh_unit_storage_g_tesk_seq_channels_base, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_tesk_seq_channels_base"));
+    kesh_unit_store_pointer(g_tesk_seq_channels_base, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_tesk_seq_channels_base"));
 }
 
 void encode_g_tesk_seq_channels_base(uint8_t *destination) {
-    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(kesh_unit_storage_g_tesk_seq_channels_base), "g_tesk_seq_channels_base"));
+    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(g_tesk_seq_channels_base), "g_tesk_seq_channels_base"));
 }
 
 void decode_g_tesk_seq_channel0(const uint8_t *source, KeshUnitDecodeContext *context) {
-    kesh_unit_store_pointer(kesh_unit_storage_g_tesk_seq_channel0, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_tesk_seq_channel0"));
+    kesh_unit_store_pointer(g_tesk_seq_channel0, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_tesk_seq_channel0"));
 }
 
 void encode_g_tesk_seq_channel0(uint8_t *destination) {
-    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(kesh_unit_storage_g_tesk_seq_channel0), "g_tesk_seq_channel0"));
+    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(g_tesk_seq_channel0), "g_tesk_seq_channel0"));
 }
 
 void decode_g_tesk_cdvol_step(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_tesk_cdvol_step), source, 4);
+    std::memcpy(static_cast<void *>(&g_tesk_cdvol_step), source, 4);
 }
 
 void encode_g_tesk_cdvol_step(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_tesk_cdvol_step), 4);
+    std::memcpy(destination, static_cast<void *>(&g_tesk_cdvol_step), 4);
 }
 
 void decode_g_tesk_cdvol_fade_ticks(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_tesk_cdvol_fade_ticks), source, 2);
+    std::memcpy(static_cast<void *>(&g_tesk_cdvol_fade_ticks), source, 2);
 }
 
 void encode_g_tesk_cdvol_fade_ticks(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_tesk_cdvol_fade_ticks), 2);
+    std::memcpy(destination, static_cast<void *>(&g_tesk_cdvol_fade_ticks), 2);
 }
 
 void decode_g_tesk_cdvol_acc(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_tesk_cdvol_acc), source, 4);
+    std::memcpy(static_cast<void *>(&g_tesk_cdvol_acc), source, 4);
 }
 
 void encode_g_tesk_cdvol_acc(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_tesk_cdvol_acc), 4);
+    std::memcpy(destination, static_cast<void *>(&g_tesk_cdvol_acc), 4);
 }
 
 void decode_g_tesk_muted_channel_mask(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_tesk_muted_channel_mask), source, 4);
+    std::memcpy(static_cast<void *>(&g_tesk_muted_channel_mask), source, 4);
 }
 
 void encode_g_tesk_muted_channel_mask(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_tesk_muted_channel_mask), 4);
+    std::memcpy(destination, static_cast<void *>(&g_tesk_muted_channel_mask), 4);
 }
 
 void decode_g_tesk_cdvol_tick(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_tesk_cdvol_tick), source, 4);
+    std::memcpy(static_cast<void *>(&g_tesk_cdvol_tick), source, 4);
 }
 
 void encode_g_tesk_cdvol_tick(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_tesk_cdvol_tick), 4);
+    std::memcpy(destination, static_cast<void *>(&g_tesk_cdvol_tick), 4);
 }
 
 void decode_g_tesk_mastervol_acc(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_tesk_mastervol_acc), source, 4);
+    std::memcpy(static_cast<void *>(&g_tesk_mastervol_acc), source, 4);
 }
 
 void encode_g_tesk_mastervol_acc(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_tesk_mastervol_acc), 4);
+    std::memcpy(destination, static_cast<void *>(&g_tesk_mastervol_acc), 4);
 }
 
 void decode_g_tesk_master_tempo_modifier_acc(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_tesk_master_tempo_modifier_acc), source, 4);
+    std::memcpy(static_cast<void *>(&g_tesk_master_tempo_modifier_acc), source, 4);
 }
 
 void encode_g_tesk_master_tempo_modifier_acc(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_tesk_master_tempo_modifier_acc), 4);
+    std::memcpy(destination, static_cast<void *>(&g_tesk_master_tempo_modifier_acc), 4);
 }
 
 void decode_g_tesk_driver_mode_flags(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_tesk_driver_mode_flags), source, 4);
+    std::memcpy(static_cast<void *>(&g_tesk_driver_mode_flags), source, 4);
 }
 
 void encode_g_tesk_driver_mode_flags(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_tesk_driver_mode_flags), 4);
+    std::memcpy(destination, static_cast<void *>(&g_tesk_driver_mode_flags), 4);
 }
 
 void decode_g_field_spawn_id(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -586,45 +626,45 @@ const KeshUnitGlobal globals[] = {
     {"g_game_state", 0x8003539C, 4, static_cast<void *>(&g_game_state), 4, 1, 0, 0, decode_g_game_state, encode_g_game_state},
     {"g_field_force_two_primitives", 0x800353B4, 4, static_cast<void *>(&kesh_unit_storage_g_field_force_two_primitives), 4, 1, 0, 0, decode_g_field_force_two_primitives, encode_g_field_force_two_primitives},
     {"g_field_marker_overlay_enabled", 0x800353B8, 8, static_cast<void *>(&kesh_unit_storage_g_field_marker_overlay_enabled), 8, 1, 0, 0, decode_g_field_marker_overlay_enabled, encode_g_field_marker_overlay_enabled},
-    {"g_tesk_irq_timing", 0x8003D2CC, 16, static_cast<void *>(&kesh_unit_storage_g_tesk_irq_timing), 16, 1, 0, 0, decode_g_tesk_irq_timing, encode_g_tesk_irq_timing},
+    {"g_tesk_irq_timing", 0x8003D2CC, 16, static_cast<void *>(&g_tesk_irq_timing), 16, 1, 0, 0, decode_g_tesk_irq_timing, encode_g_tesk_irq_timing},
     {"g_tesk_spu_zero_primer", 0x8003D2DC, 64, static_cast<void *>(&g_tesk_spu_zero_primer), 64, 1, 0, 0, decode_g_tesk_spu_zero_primer, encode_g_tesk_spu_zero_primer},
-    {"g_tesk_opcode_len_table", 0x8003D31C, 96, static_cast<void *>(&kesh_unit_storage_g_tesk_opcode_len_table), 96, 1, 0, 0, decode_g_tesk_opcode_len_table, encode_g_tesk_opcode_len_table},
-    {"g_tesk_opcode_len_table_ext", 0x8003D37C, 32, static_cast<void *>(&kesh_unit_storage_g_tesk_opcode_len_table_ext), 32, 1, 0, 0, decode_g_tesk_opcode_len_table_ext, encode_g_tesk_opcode_len_table_ext},
-    {"g_tesk_note_duration_table", 0x8003D39C, 24, static_cast<void *>(&kesh_unit_storage_g_tesk_note_duration_table), 24, 1, 0, 0, decode_g_tesk_note_duration_table, encode_g_tesk_note_duration_table},
-    {"g_tesk_silent_sequence", 0x8003D3B4, 4, static_cast<void *>(&kesh_unit_storage_g_tesk_silent_sequence), 4, 1, 0, 0, decode_g_tesk_silent_sequence, encode_g_tesk_silent_sequence},
-    {"g_tesk_pitch_table", 0x8003D3B8, 48, static_cast<void *>(&kesh_unit_storage_g_tesk_pitch_table), 48, 1, 0, 0, decode_g_tesk_pitch_table, encode_g_tesk_pitch_table},
-    {"g_tesk_pitch_jitter_table", 0x8003D3E8, 256, static_cast<void *>(&kesh_unit_storage_g_tesk_pitch_jitter_table), 256, 1, 0, 0, decode_g_tesk_pitch_jitter_table, encode_g_tesk_pitch_jitter_table},
+    {"g_tesk_opcode_len_table", 0x8003D31C, 96, static_cast<void *>(&g_tesk_opcode_len_table), 96, 1, 0, 0, decode_g_tesk_opcode_len_table, encode_g_tesk_opcode_len_table},
+    {"g_tesk_opcode_len_table_ext", 0x8003D37C, 32, static_cast<void *>(&g_tesk_opcode_len_table_ext), 32, 1, 0, 0, decode_g_tesk_opcode_len_table_ext, encode_g_tesk_opcode_len_table_ext},
+    {"g_tesk_note_duration_table", 0x8003D39C, 24, static_cast<void *>(&g_tesk_note_duration_table), 24, 1, 0, 0, decode_g_tesk_note_duration_table, encode_g_tesk_note_duration_table},
+    {"g_tesk_silent_sequence", 0x8003D3B4, 4, static_cast<void *>(&g_tesk_silent_sequence), 4, 1, 0, 0, decode_g_tesk_silent_sequence, encode_g_tesk_silent_sequence},
+    {"g_tesk_pitch_table", 0x8003D3B8, 48, static_cast<void *>(&g_tesk_pitch_table), 48, 1, 0, 0, decode_g_tesk_pitch_table, encode_g_tesk_pitch_table},
+    {"g_tesk_pitch_jitter_table", 0x8003D3E8, 256, static_cast<void *>(&g_tesk_pitch_jitter_table), 256, 1, 0, 0, decode_g_tesk_pitch_jitter_table, encode_g_tesk_pitch_jitter_table},
     {"g_tesk_pan_gain_table", 0x8003D4E8, 512, static_cast<void *>(&g_tesk_pan_gain_table), 512, 1, 0, 0, decode_g_tesk_pan_gain_table, encode_g_tesk_pan_gain_table},
-    {"g_tesk_lfo_waveforms", 0x8003DEEC, 64, static_cast<void *>(&kesh_unit_storage_g_tesk_lfo_waveforms), 128, 0, 4, 8, decode_g_tesk_lfo_waveforms, encode_g_tesk_lfo_waveforms},
+    {"g_tesk_lfo_waveforms", 0x8003DEEC, 64, static_cast<void *>(&g_tesk_lfo_waveforms), 128, 0, 4, 8, decode_g_tesk_lfo_waveforms, encode_g_tesk_lfo_waveforms},
     {"g_tesk_command_handlers", 0x8003DF4C, 1024, static_cast<void *>(&kesh_unit_storage_g_tesk_command_handlers), 2048, 0, 4, 8, decode_g_tesk_command_handlers, encode_g_tesk_command_handlers},
     {"g_tesk_opcode_handlers", 0x8003E9FC, 384, static_cast<void *>(&kesh_unit_storage_g_tesk_opcode_handlers), 768, 0, 4, 8, decode_g_tesk_opcode_handlers, encode_g_tesk_opcode_handlers},
     {"g_tesk_opcode_handlers_ext", 0x8003EB7C, 128, static_cast<void *>(&kesh_unit_storage_g_tesk_opcode_handlers_ext), 256, 0, 4, 8, decode_g_tesk_opcode_handlers_ext, encode_g_tesk_opcode_handlers_ext},
-    {"g_tesk_rcnt2_event", 0x8003ED80, 4, static_cast<void *>(&kesh_unit_storage_g_tesk_rcnt2_event), 4, 1, 0, 0, decode_g_tesk_rcnt2_event, encode_g_tesk_rcnt2_event},
-    {"g_tesk_irq_timing_total", 0x8003ED84, 4, static_cast<void *>(&kesh_unit_storage_g_tesk_irq_timing_total), 4, 1, 0, 0, decode_g_tesk_irq_timing_total, encode_g_tesk_irq_timing_total},
-    {"g_tesk_irq_frame_counter", 0x8003ED88, 2, static_cast<void *>(&kesh_unit_storage_g_tesk_irq_frame_counter), 2, 1, 0, 0, decode_g_tesk_irq_frame_counter, encode_g_tesk_irq_frame_counter},
-    {"g_tesk_cdmix", 0x8003ED90, 4, static_cast<void *>(&kesh_unit_storage_g_tesk_cdmix), 4, 1, 0, 0, decode_g_tesk_cdmix, encode_g_tesk_cdmix},
-    {"g_tesk_pending_channels", 0x8003ED94, 4, static_cast<void *>(&kesh_unit_storage_g_tesk_pending_channels), 8, 0, 0, 0, decode_g_tesk_pending_channels, encode_g_tesk_pending_channels},
-    {"g_tesk_seq_channel1", 0x8003ED98, 4, static_cast<void *>(&kesh_unit_storage_g_tesk_seq_channel1), 8, 0, 0, 0, decode_g_tesk_seq_channel1, encode_g_tesk_seq_channel1},
-    {"g_tesk_song_match_words", 0x8003EDA0, 8, static_cast<void *>(&kesh_unit_storage_g_tesk_song_match_words), 8, 1, 0, 0, decode_g_tesk_song_match_words, encode_g_tesk_song_match_words},
-    {"g_tesk_mastervol_step", 0x8003EDA8, 4, static_cast<void *>(&kesh_unit_storage_g_tesk_mastervol_step), 4, 1, 0, 0, decode_g_tesk_mastervol_step, encode_g_tesk_mastervol_step},
-    {"g_tesk_master_tempo_modifier_step", 0x8003EDAC, 4, static_cast<void *>(&kesh_unit_storage_g_tesk_master_tempo_modifier_step), 4, 1, 0, 0, decode_g_tesk_master_tempo_modifier_step, encode_g_tesk_master_tempo_modifier_step},
-    {"g_tesk_mastervol_fade_ticks", 0x8003EDB0, 2, static_cast<void *>(&kesh_unit_storage_g_tesk_mastervol_fade_ticks), 2, 1, 0, 0, decode_g_tesk_mastervol_fade_ticks, encode_g_tesk_mastervol_fade_ticks},
-    {"g_tesk_master_tempo_modifier_fade_ticks", 0x8003EDB2, 2, static_cast<void *>(&kesh_unit_storage_g_tesk_master_tempo_modifier_fade_ticks), 2, 1, 0, 0, decode_g_tesk_master_tempo_modifier_fade_ticks, encode_g_tesk_master_tempo_modifier_fade_ticks},
-    {"g_tesk_seq_pending_ticks", 0x8003EDB4, 4, static_cast<void *>(&kesh_unit_storage_g_tesk_seq_pending_ticks), 4, 1, 0, 0, decode_g_tesk_seq_pending_ticks, encode_g_tesk_seq_pending_ticks},
-    {"g_tesk_bank_prog_base", 0x8003EDB8, 4, static_cast<void *>(&kesh_unit_storage_g_tesk_bank_prog_base), 8, 0, 0, 0, decode_g_tesk_bank_prog_base, encode_g_tesk_bank_prog_base},
-    {"g_tesk_spu_xfer_pending", 0x8003EDBC, 4, static_cast<void *>(&kesh_unit_storage_g_tesk_spu_xfer_pending), 4, 1, 0, 0, decode_g_tesk_spu_xfer_pending, encode_g_tesk_spu_xfer_pending},
-    {"g_tesk_bank_region_b", 0x8003EDC0, 4, static_cast<void *>(&kesh_unit_storage_g_tesk_bank_region_b), 8, 0, 0, 0, decode_g_tesk_bank_region_b, encode_g_tesk_bank_region_b},
-    {"g_tesk_bank_region_c", 0x8003EDC4, 4, static_cast<void *>(&kesh_unit_storage_g_tesk_bank_region_c), 8, 0, 0, 0, decode_g_tesk_bank_region_c, encode_g_tesk_bank_region_c},
-    {"g_tesk_seq_channels_base", 0x8003EDC8, 4, static_cast<void *>(&kesh_unit_storage_g_tesk_seq_channels_base), 8, 0, 0, 0, decode_g_tesk_seq_channels_base, encode_g_tesk_seq_channels_base},
-    {"g_tesk_seq_channel0", 0x8003EDCC, 4, static_cast<void *>(&kesh_unit_storage_g_tesk_seq_channel0), 8, 0, 0, 0, decode_g_tesk_seq_channel0, encode_g_tesk_seq_channel0},
-    {"g_tesk_cdvol_step", 0x8003EDD0, 4, static_cast<void *>(&kesh_unit_storage_g_tesk_cdvol_step), 4, 1, 0, 0, decode_g_tesk_cdvol_step, encode_g_tesk_cdvol_step},
-    {"g_tesk_cdvol_fade_ticks", 0x8003EDD4, 2, static_cast<void *>(&kesh_unit_storage_g_tesk_cdvol_fade_ticks), 2, 1, 0, 0, decode_g_tesk_cdvol_fade_ticks, encode_g_tesk_cdvol_fade_ticks},
-    {"g_tesk_cdvol_acc", 0x8003EDD8, 4, static_cast<void *>(&kesh_unit_storage_g_tesk_cdvol_acc), 4, 1, 0, 0, decode_g_tesk_cdvol_acc, encode_g_tesk_cdvol_acc},
-    {"g_tesk_muted_channel_mask", 0x8003EDDC, 4, static_cast<void *>(&kesh_unit_storage_g_tesk_muted_channel_mask), 4, 1, 0, 0, decode_g_tesk_muted_channel_mask, encode_g_tesk_muted_channel_mask},
-    {"g_tesk_cdvol_tick", 0x8003EDE0, 4, static_cast<void *>(&kesh_unit_storage_g_tesk_cdvol_tick), 4, 1, 0, 0, decode_g_tesk_cdvol_tick, encode_g_tesk_cdvol_tick},
-    {"g_tesk_mastervol_acc", 0x8003EDE4, 4, static_cast<void *>(&kesh_unit_storage_g_tesk_mastervol_acc), 4, 1, 0, 0, decode_g_tesk_mastervol_acc, encode_g_tesk_mastervol_acc},
-    {"g_tesk_master_tempo_modifier_acc", 0x8003EDE8, 4, static_cast<void *>(&kesh_unit_storage_g_tesk_master_tempo_modifier_acc), 4, 1, 0, 0, decode_g_tesk_master_tempo_modifier_acc, encode_g_tesk_master_tempo_modifier_acc},
-    {"g_tesk_driver_mode_flags", 0x8003EDEC, 4, static_cast<void *>(&kesh_unit_storage_g_tesk_driver_mode_flags), 4, 1, 0, 0, decode_g_tesk_driver_mode_flags, encode_g_tesk_driver_mode_flags},
+    {"g_tesk_rcnt2_event", 0x8003ED80, 4, static_cast<void *>(&g_tesk_rcnt2_event), 4, 1, 0, 0, decode_g_tesk_rcnt2_event, encode_g_tesk_rcnt2_event},
+    {"g_tesk_irq_timing_total", 0x8003ED84, 4, static_cast<void *>(&g_tesk_irq_timing_total), 4, 1, 0, 0, decode_g_tesk_irq_timing_total, encode_g_tesk_irq_timing_total},
+    {"g_tesk_irq_frame_counter", 0x8003ED88, 2, static_cast<void *>(&g_tesk_irq_frame_counter), 2, 1, 0, 0, decode_g_tesk_irq_frame_counter, encode_g_tesk_irq_frame_counter},
+    {"g_tesk_cdmix", 0x8003ED90, 4, static_cast<void *>(&g_tesk_cdmix), 4, 1, 0, 0, decode_g_tesk_cdmix, encode_g_tesk_cdmix},
+    {"g_tesk_pending_channels", 0x8003ED94, 4, static_cast<void *>(&g_tesk_pending_channels), 8, 0, 0, 0, decode_g_tesk_pending_channels, encode_g_tesk_pending_channels},
+    {"g_tesk_seq_channel1", 0x8003ED98, 4, static_cast<void *>(&g_tesk_seq_channel1), 8, 0, 0, 0, decode_g_tesk_seq_channel1, encode_g_tesk_seq_channel1},
+    {"g_tesk_song_match_words", 0x8003EDA0, 8, static_cast<void *>(&g_tesk_song_match_words), 8, 1, 0, 0, decode_g_tesk_song_match_words, encode_g_tesk_song_match_words},
+    {"g_tesk_mastervol_step", 0x8003EDA8, 4, static_cast<void *>(&g_tesk_mastervol_step), 4, 1, 0, 0, decode_g_tesk_mastervol_step, encode_g_tesk_mastervol_step},
+    {"g_tesk_master_tempo_modifier_step", 0x8003EDAC, 4, static_cast<void *>(&g_tesk_master_tempo_modifier_step), 4, 1, 0, 0, decode_g_tesk_master_tempo_modifier_step, encode_g_tesk_master_tempo_modifier_step},
+    {"g_tesk_mastervol_fade_ticks", 0x8003EDB0, 2, static_cast<void *>(&g_tesk_mastervol_fade_ticks), 2, 1, 0, 0, decode_g_tesk_mastervol_fade_ticks, encode_g_tesk_mastervol_fade_ticks},
+    {"g_tesk_master_tempo_modifier_fade_ticks", 0x8003EDB2, 2, static_cast<void *>(&g_tesk_master_tempo_modifier_fade_ticks), 2, 1, 0, 0, decode_g_tesk_master_tempo_modifier_fade_ticks, encode_g_tesk_master_tempo_modifier_fade_ticks},
+    {"g_tesk_seq_pending_ticks", 0x8003EDB4, 4, static_cast<void *>(&g_tesk_seq_pending_ticks), 4, 1, 0, 0, decode_g_tesk_seq_pending_ticks, encode_g_tesk_seq_pending_ticks},
+    {"g_tesk_bank_prog_base", 0x8003EDB8, 4, static_cast<void *>(&g_tesk_bank_prog_base), 8, 0, 0, 0, decode_g_tesk_bank_prog_base, encode_g_tesk_bank_prog_base},
+    {"g_tesk_spu_xfer_pending", 0x8003EDBC, 4, static_cast<void *>(&g_tesk_spu_xfer_pending), 4, 1, 0, 0, decode_g_tesk_spu_xfer_pending, encode_g_tesk_spu_xfer_pending},
+    {"g_tesk_bank_region_b", 0x8003EDC0, 4, static_cast<void *>(&g_tesk_bank_region_b), 8, 0, 0, 0, decode_g_tesk_bank_region_b, encode_g_tesk_bank_region_b},
+    {"g_tesk_bank_region_c", 0x8003EDC4, 4, static_cast<void *>(&g_tesk_bank_region_c), 8, 0, 0, 0, decode_g_tesk_bank_region_c, encode_g_tesk_bank_region_c},
+    {"g_tesk_seq_channels_base", 0x8003EDC8, 4, static_cast<void *>(&g_tesk_seq_channels_base), 8, 0, 0, 0, decode_g_tesk_seq_channels_base, encode_g_tesk_seq_channels_base},
+    {"g_tesk_seq_channel0", 0x8003EDCC, 4, static_cast<void *>(&g_tesk_seq_channel0), 8, 0, 0, 0, decode_g_tesk_seq_channel0, encode_g_tesk_seq_channel0},
+    {"g_tesk_cdvol_step", 0x8003EDD0, 4, static_cast<void *>(&g_tesk_cdvol_step), 4, 1, 0, 0, decode_g_tesk_cdvol_step, encode_g_tesk_cdvol_step},
+    {"g_tesk_cdvol_fade_ticks", 0x8003EDD4, 2, static_cast<void *>(&g_tesk_cdvol_fade_ticks), 2, 1, 0, 0, decode_g_tesk_cdvol_fade_ticks, encode_g_tesk_cdvol_fade_ticks},
+    {"g_tesk_cdvol_acc", 0x8003EDD8, 4, static_cast<void *>(&g_tesk_cdvol_acc), 4, 1, 0, 0, decode_g_tesk_cdvol_acc, encode_g_tesk_cdvol_acc},
+    {"g_tesk_muted_channel_mask", 0x8003EDDC, 4, static_cast<void *>(&g_tesk_muted_channel_mask), 4, 1, 0, 0, decode_g_tesk_muted_channel_mask, encode_g_tesk_muted_channel_mask},
+    {"g_tesk_cdvol_tick", 0x8003EDE0, 4, static_cast<void *>(&g_tesk_cdvol_tick), 4, 1, 0, 0, decode_g_tesk_cdvol_tick, encode_g_tesk_cdvol_tick},
+    {"g_tesk_mastervol_acc", 0x8003EDE4, 4, static_cast<void *>(&g_tesk_mastervol_acc), 4, 1, 0, 0, decode_g_tesk_mastervol_acc, encode_g_tesk_mastervol_acc},
+    {"g_tesk_master_tempo_modifier_acc", 0x8003EDE8, 4, static_cast<void *>(&g_tesk_master_tempo_modifier_acc), 4, 1, 0, 0, decode_g_tesk_master_tempo_modifier_acc, encode_g_tesk_master_tempo_modifier_acc},
+    {"g_tesk_driver_mode_flags", 0x8003EDEC, 4, static_cast<void *>(&g_tesk_driver_mode_flags), 4, 1, 0, 0, decode_g_tesk_driver_mode_flags, encode_g_tesk_driver_mode_flags},
     {"g_field_spawn_id", 0x8003EDF8, 4, static_cast<void *>(&kesh_unit_storage_g_field_spawn_id), 4, 1, 0, 0, decode_g_field_spawn_id, encode_g_field_spawn_id},
     {"g_field_entry_scene", 0x8003EDFC, 4, static_cast<void *>(&g_field_entry_scene), 4, 1, 0, 0, decode_g_field_entry_scene, encode_g_field_entry_scene},
     {"g_field_sound_bank_id", 0x8003EE00, 4, static_cast<void *>(&kesh_unit_storage_g_field_sound_bank_id), 4, 1, 0, 0, decode_g_field_sound_bank_id, encode_g_field_sound_bank_id},
@@ -646,14 +686,14 @@ const KeshUnitGlobal globals[] = {
     {"g_field_current_render_half", 0x8004755C, 4, static_cast<void *>(&kesh_unit_storage_g_field_current_render_half), 8, 0, 0, 0, nullptr, nullptr},
     {"g_tesk_seq_channels", 0x80049298, 8960, static_cast<void *>(&g_tesk_seq_channels), 10240, 0, 280, 320, nullptr, nullptr},
     {"g_sfx_channels", 0x8004B598, 3360, static_cast<void *>(&g_sfx_channels), 3840, 0, 280, 320, nullptr, nullptr},
-    {"g_tesk_xa_program_staging", 0x8004C2B8, 80, static_cast<void *>(&kesh_unit_storage_g_tesk_xa_program_staging), 80, 1, 0, 0, nullptr, nullptr},
-    {"g_tesk_voice_allocations", 0x8004C308, 192, static_cast<void *>(&kesh_unit_storage_g_tesk_voice_allocations), 192, 1, 0, 0, nullptr, nullptr},
+    {"g_tesk_xa_program_staging", 0x8004C2B8, 80, static_cast<void *>(&g_tesk_xa_program_staging), 80, 1, 0, 0, nullptr, nullptr},
+    {"g_tesk_voice_allocations", 0x8004C308, 192, static_cast<void *>(&g_tesk_voice_allocations), 192, 1, 0, 0, nullptr, nullptr},
     {"g_tesk_seq_master_state", 0x8004C3C8, 112, static_cast<void *>(&g_tesk_seq_master_state), 128, 0, 0, 0, nullptr, nullptr},
     {"g_tesk_suspended_song", 0x8004C438, 112, static_cast<void *>(&g_tesk_suspended_song), 128, 0, 0, 0, nullptr, nullptr},
     {"g_tesk_articulation_slots", 0x8004C4A8, 4096, static_cast<void *>(&g_tesk_articulation_slots), 4096, 1, 0, 0, nullptr, nullptr},
     {"g_tesk_dispatch_params", 0x8004D4A8, 24, static_cast<void *>(&g_tesk_dispatch_params), 48, 0, 4, 8, nullptr, nullptr},
     {"g_tesk_spu_malloc_table", 0x8004D4C8, 40, static_cast<void *>(&g_tesk_spu_malloc_table), 40, 1, 0, 0, nullptr, nullptr},
-    {"g_tesk_bank_slot_keys", 0x8004D4F0, 24, static_cast<void *>(&kesh_unit_storage_g_tesk_bank_slot_keys), 24, 1, 0, 0, nullptr, nullptr},
+    {"g_tesk_bank_slot_keys", 0x8004D4F0, 24, static_cast<void *>(&g_tesk_bank_slot_keys), 24, 1, 0, 0, nullptr, nullptr},
     {"g_tesk_seq_sfx_params", 0x8004D508, 32, static_cast<void *>(&g_tesk_seq_sfx_params), 64, 0, 4, 8, nullptr, nullptr},
     {"g_tesk_bank_staging", 0x8004D528, 64, static_cast<void *>(&g_tesk_bank_staging), 64, 1, 0, 0, nullptr, nullptr},
     {"g_tesk_sfx_control", 0x8004D568, 44, static_cast<void *>(&g_tesk_sfx_control), 44, 1, 0, 0, nullptr, nullptr},
@@ -661,8 +701,8 @@ const KeshUnitGlobal globals[] = {
     {"g_tesk_suspended_channels", 0x8004D5B8, 8960, static_cast<void *>(&g_tesk_suspended_channels), 10240, 0, 280, 320, nullptr, nullptr},
     {"g_tesk_driver_flags", 0x8004F8B8, 12, static_cast<void *>(&g_tesk_driver_flags), 12, 1, 0, 0, nullptr, nullptr},
     {"g_tesk_xa_tracker", 0x8004F8C8, 92, static_cast<void *>(&g_tesk_xa_tracker), 112, 0, 0, 0, nullptr, nullptr},
-    {"g_tesk_voice_owners", 0x8004F928, 96, static_cast<void *>(&kesh_unit_storage_g_tesk_voice_owners), 192, 0, 4, 8, nullptr, nullptr},
-    {"g_tesk_effect_voice_masks", 0x8004F998, 12, static_cast<void *>(&kesh_unit_storage_g_tesk_effect_voice_masks), 12, 1, 0, 0, nullptr, nullptr},
+    {"g_tesk_voice_owners", 0x8004F928, 96, static_cast<void *>(&g_tesk_voice_owners), 192, 0, 4, 8, nullptr, nullptr},
+    {"g_tesk_effect_voice_masks", 0x8004F998, 12, static_cast<void *>(&g_tesk_effect_voice_masks), 12, 1, 0, 0, nullptr, nullptr},
 };
 
 const KeshUnitFunction functions[] = {

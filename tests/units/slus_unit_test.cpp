@@ -15,9 +15,6 @@ extern TeskChannelState g_tesk_seq_channels[32];
 extern TeskXaTracker g_tesk_xa_tracker;
 extern unsigned char g_saved_game[24920];
 extern unsigned char g_resident_song_buffer[16384];
-extern void *g_tesk_lfo_waveforms[16];
-extern void *g_tesk_pending_channels;
-extern void *g_tesk_bank_prog_base;
 extern KeshUnitCode g_tesk_command_handlers[256];
 
 namespace {
@@ -130,7 +127,7 @@ TEST_F(ResidentUnit, PointersLeadToTheDriversOwnRecords) {
     UnitImage image = resident_image();
     kesh::test::load_unit(kesh_unit_slus, image);
     EXPECT_EQ(&g_tesk_seq_channels[1], g_tesk_pending_channels);
-    EXPECT_EQ(image.data() + 0x10008, g_tesk_lfo_waveforms[2]) << "an image address in no row";
+    EXPECT_EQ(static_cast<void *>(image.data() + 0x10008), g_tesk_lfo_waveforms[2]) << "an image address in no row";
     EXPECT_EQ(kesh_native_fixed_address(0x1F800010), g_tesk_lfo_waveforms[3]) << "the scratchpad";
     EXPECT_EQ(&g_tesk_seq_channels[2], kesh_unit_host_address(kSeqChannels + 2 * kChannelBytes, "probe"));
     EXPECT_DEATH(kesh_unit_host_address(kSeqChannels + 4, "g_tesk_seq_channel0"),

@@ -13,8 +13,20 @@ enum TeskCmd : int32_t {
 // One driver tick: key-offs, song and effect channel ticks, fades every fourth tick. The host's tick runs
 // it with the driver's spin lock held, inside an open register shadow.
 void tesk_irq_handler();
+// 0 when the data starts with "TESK", else the first word minus the magic's word (never 0).
+int32_t tesk_check_magic(const void *data);
+// Switches the reverb to another mode type (clearing its work area); the same type changes nothing.
+void tesk_apply_reverb_type(int32_t type);
 // Resets all driver state; the host's start runs it inside an open register shadow.
 void tesk_driver_init_state();
+// The driver's own boot on the console's calls: sound library, primer, reset, the tick counter and its
+// event. 0, or -1 with a line when a counter or event call keeps failing. tesk_init returns its result.
+int32_t tesk_driver_init();
+int32_t tesk_init();
+// The driver's own stop: the tick and its event, every voice keyed off, the sound library. 0, or -1 with
+// a line when a counter or event call keeps failing (the rest of the stop is done all the same).
+int32_t tesk_driver_shutdown();
+int32_t tesk_shutdown();
 // Dispatches one command, reading its parameters from g_tesk_cmd_params; the command's result.
 int32_t tesk_send_command(int32_t command);
 // A transfer of `count` bytes to sound memory at the transfer start address, and the wait for its end.

@@ -1,5 +1,6 @@
-// Stand-in for the sound driver until it is built: no music or effect plays. Every call tells the recorder
-// (tesk_driver_standin.h) how it was called and answers 0; the transfer to sound memory and the streamed
+// Stand-in for the parts of the sound driver not built yet (the tick and sequencer, the commands, the bank
+// uploads and streams): no music or effect plays. Every call tells the recorder (tesk_driver_standin.h) how
+// it was called and answers 0; the transfer to sound memory and the streamed
 // bank upload do what the driver does, so that what the host lets through reaches sound memory, the
 // articulation slots and the staged header as it will with the driver.
 #include "game/src/main/audio/tesk_driver.h"
@@ -53,8 +54,6 @@ void relocate_articulations(const TeskBankHeader &header) {
 void tesk_standin_set_recorder(TeskStandinRecorder recorder) { s_recorder.store(recorder, std::memory_order_release); }
 
 void tesk_irq_handler() { record(__func__); }
-
-void tesk_driver_init_state() { record(__func__); }
 
 int32_t tesk_send_command(int32_t command) { return record(__func__, command); }
 
