@@ -80,9 +80,13 @@ TEST_F(SoundHost, StartLoadsTheResidentProgramAndStartsTheDriver) {
     const std::vector<std::string> boot = {
         call_text("tesk_spu_write", {address_of(g_tesk_spu_zero_primer), 64}),
         "tesk_spu_wait",
-        "tesk_driver_init_state",
     };
     EXPECT_EQ(boot, g_trace);
+    // The driver's reset ran in the opened shadow and was committed.
+    EXPECT_EQ(&g_tesk_seq_master_state, g_tesk_seq_channel0);
+    EXPECT_EQ(0x3FFF, Psrt_SpuRead(SPU_REG_MAIN_VOL));
+    EXPECT_EQ(0x7FFF, Psrt_SpuRead(SPU_REG_CD_VOL + 2));
+    EXPECT_EQ(SPUCNT_CD_AUDIO_ON, Psrt_SpuRead(SPU_REG_SPUCNT) & (SPUCNT_CD_AUDIO_ON | 0x4));
     EXPECT_EQ(0, std::memcmp(Psrt_SpuGetRam() + kPrimerPlace, image.image().data() + (kPrimer - image.vram()), 64))
         << "the image's primer lies in sound memory";
 
