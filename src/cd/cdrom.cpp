@@ -665,6 +665,14 @@ void kesh_native_cd_wait() { drain(); }
 
 void kesh_native_cd_set_hooks(const KeshNativeCdHooks *hooks) { g_hooks = hooks; }
 
+bool kesh_native_cd_known_room(const void *p, size_t *room) {
+    const std::optional<size_t> known = known_room(p);
+    if (known) {
+        *room = *known;
+    }
+    return known.has_value();
+}
+
 void kesh_native_cd_set_replacement(KeshNativeCdReplacement replacement) { g_replacement = replacement; }
 
 uint32_t kesh_native_cd_reset_epoch() { return g_callback_reset_epoch; }

@@ -106,6 +106,9 @@ int32_t kesh_native_cd_stream(int32_t resource, void *destination);
 int32_t kesh_native_cd_queue_read(int32_t resource, void *destination);
 void kesh_native_cd_wait();
 void kesh_native_cd_set_hooks(const KeshNativeCdHooks *hooks);
+// The room the layer knows at `p` (the arena's or a loaded unit global's, above) into `*room`; false when it
+// knows none.
+bool kesh_native_cd_known_room(const void *p, size_t *room);
 void kesh_native_cd_set_replacement(KeshNativeCdReplacement replacement);
 // Counts full resets of the queue, so a caller can tell its reads were dropped.
 uint32_t kesh_native_cd_reset_epoch();

@@ -1,5 +1,6 @@
 // Entering a screen, a run or a movie whose code is not built yet: a clear line, and the game stops with the
 // error status (a movie is skipped instead).
+#include "game/src/overlays/wmap/wmap.h"
 #include "src/core/arena.h"
 #include "src/core/overlay.h"
 #include "src/field/field_run.h"
@@ -28,8 +29,6 @@ using overlay_test::Stop;
 using overlay_test::stop_of;
 
 uint8_t *const kSubScreen = kesh_native_arena_place(0x80140000);
-
-int enter_nothing() { return 0; }
 
 void place_id(uint8_t *place, uint32_t id) { std::memcpy(place, &id, sizeof id); }
 
@@ -65,7 +64,7 @@ TEST_F(StandIns, ScreensAndRunsNotBuiltYetStopTheGame) {
         {"The game-over screen (gover_show_screen)", kSubScreen, 10, [&] { kesh_native_gover_entry(work, 0, 0, 0); }},
         {"The partner-save reader (niki_init)", kSubScreen, 19, [&] { niki_addhero_init(work, 0); }},
         {"The guest-hero import (kesh_native_addhero_init)", kSubScreen, 20, [&] { niki_addhero_init(work, 0); }},
-        {"The world map", nullptr, 0, [] { kesh_overlay_run_world_map(enter_nothing); }},
+        {"The world map (run_world_map)", nullptr, 0, [] { run_world_map(); }},
     };
     for (const Case &c : cases) {
         if (c.place != nullptr) {

@@ -26,3 +26,6 @@ void kesh_native_game_stop(int status) {
     overlay_test::g_stop.status = status;
     overlay_test::unwind();
 }
+
+// No run here installs a guard that the stop above would have to run.
+void kesh_native_game_set_guard(void (*)(int)) {}
