@@ -59,36 +59,24 @@ void end_screen_frame() { kesh_native_gpu_present(); }
 
 // ---- The world map's run.
 
-// Why the run came back to its checkpoint.
-enum WmapReason : int {
-    kReturned = 0,
-    kError = 2,
-    kQuit = 3,
-    kStopped = 5,
-};
-
 KeshJumpBuffer s_checkpoint;
 int s_active = 0;
-volatile int s_reason = kReturned;
+// The run's status, set by whatever unwinds to the checkpoint.
 volatile int s_status = KESH_NATIVE_GAME_RUNNING;
-int s_stop_status = 0;
 
-// Back to the checkpoint with the run's status; outside a run a quit or a stop takes the game's own path.
-[[noreturn]] void unwind(WmapReason reason, int status) {
+// Back to the checkpoint with the run's status: -1 after a failure, 1 after a quit, a game stop's own status.
+// Outside a run a quit or a stop takes the game's own path.
+[[noreturn]] void unwind(int status) {
     if (!s_active) {
         kesh_native_game_stop(status);
     }
-    s_reason = reason;
     s_status = status;
     std::longjmp(s_checkpoint, 1);
 }
 
-void wmap_quit() { unwind(kQuit, KESH_NATIVE_GAME_QUIT); }
+void wmap_quit() { unwind(KESH_NATIVE_GAME_QUIT); }
 
-void wmap_abort(int status) {
-    s_stop_status = status;
-    unwind(kStopped, status);
-}
+void wmap_abort(int status) { unwind(status); }
 
 void wmap_cd_after(KeshNativeCdCall call, int32_t resource, int32_t result) {
     const KeshNativeCdError error = kesh_native_cd_get_last_error();
@@ -427,7 +415,7 @@ void kesh_native_wmap_DrawOTag(const void *ot) {
     DrawOTag(ot);
     end_screen_frame();
     if (Psrt_QuitRequested()) {
-        unwind(kQuit, KESH_NATIVE_GAME_QUIT);
+        unwind(KESH_NATIVE_GAME_QUIT);
     }
 }
 
@@ -467,7 +455,6 @@ int run_wmap(int (*enter)(), int32_t *next_state) {
         return KESH_NATIVE_GAME_ERROR;
     }
     s_active = 1;
-    s_reason = kReturned;
     s_status = KESH_NATIVE_GAME_RUNNING;
     if (setjmp(s_checkpoint) == 0) {
         kesh_native_psrt_set_quit_hook(wmap_quit);
@@ -498,7 +485,7 @@ void fail_checkpoint(const char *operation) {
     if (!s_active) {
         std::abort();
     }
-    unwind(kError, KESH_NATIVE_GAME_ERROR);
+    unwind(KESH_NATIVE_GAME_ERROR);
 }
 
 // ---- The partner-save reader.

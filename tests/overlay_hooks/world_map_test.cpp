@@ -225,7 +225,8 @@ struct Lcg {
 
 // The corner of mesh point k in a copy.
 WmapTriangle &triangle_of(int copy, size_t k) {
-    return (copy == 0 ? g_wmap_transition_mesh_triangles_0 : g_wmap_transition_mesh_triangles_1)[k / 3];
+    WmapTriangle *const copies[] = {g_wmap_transition_mesh_triangles_0, g_wmap_transition_mesh_triangles_1};
+    return copies[copy][k / 3];
 }
 void set_corner(int copy, size_t k, int16_t x, int16_t y, uint8_t r, uint8_t g, uint8_t b) {
     WmapTriangle &t = triangle_of(copy, k);
