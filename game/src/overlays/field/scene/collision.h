@@ -40,3 +40,5 @@ inline constexpr int32_t FIELD_COLLISION_STAYED = 0x3;
 int32_t field_collision_resolve_move(FieldCollisionMover *mover);
 // The label of the first scene marker whose box holds the footprint; -1 when none.
 int32_t field_collision_hit_markers(const FieldCollisionQuery *query);
+// Rebuilds the collision spans of the scene graph's nodes after a map object was chosen.
+void field_collision_rebuild_spans();
