@@ -147,7 +147,7 @@ void check_preserved(const uint8_t *file, size_t size) {
     const uint64_t used = uint64_t{align4(offset_of(file, FIELD_SCENE_ACTOR_SCRIPTS) - offset_of(file, FIELD_SCENE_STRINGS))} +
                           align4(offset_of(file, FIELD_SCENE_STRINGS) - offset_of(file, FIELD_SCENE_EVENT_SCRIPTS)) +
                           align4(offset_of(file, FIELD_SCENE_RECORDS) - offset_of(file, FIELD_SCENE_ACTOR_SCRIPTS)) +
-                          align4(offset_of(file, FIELD_SCENE_ACTORS) - offset_of(file, FIELD_SCENE_RECORDS)) + 4 +
+                          align4(offset_of(file, FIELD_SCENE_ACTORS) - offset_of(file, FIELD_SCENE_RECORDS)) +
                           count * kPortraitBytes;
     if (used > kFieldSceneDataBytes) refuse("strings, scripts, records and portraits", "don't fit the 18,472-byte scene data buffer");
     const uint32_t bounds = offset_of(file, FIELD_SCENE_GROUP_BOUNDS);
@@ -263,8 +263,7 @@ void field_preserve_scene_sections(const uint8_t *file) {
     g_field_actor_scripts = static_cast<const uint8_t *>(keep(actor_scripts, records));
     g_field_scene_record_table = keep(records, actors);
     const uint32_t count = read_u32(file + portraits);
-    used = align4(used);
-    std::memcpy(&g_field_scene_portrait_count, file + portraits, 4);
+    g_field_scene_portrait_count = count;
     g_field_scene_portraits = keep(portraits + 4, portraits + 4 + count * kPortraitBytes);
     g_field_scene_data_size = used;
     const uint32_t bounds = offset_of(file, FIELD_SCENE_GROUP_BOUNDS);
