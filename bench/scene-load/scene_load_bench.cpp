@@ -1,0 +1,68 @@
+// The map decoder and the scene build over a map of 4,000 records with 200 collision nodes and 2,000
+// tiles, as a large map has them; the target is under 5 ms for both.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "game/src/overlays/field/scene/scene_graph.h"
+#include "game/src/overlays/field/scene/scene_load.h"
+#include "src/field/map_decoder.h"
+#include "tests/support/field_map_file.h"
+
+namespace {
+
+using kesh::test::MapDescription;
+
+// 40 objects of 5 parts with 10 tiles each, 200 nodes of 3 runs, 1,500 markers and 2,017 spawns: with the
+// lists and the map object 4,000 records.
+const kesh::test::Bytes &large_map() {
+    static const kesh::test::Bytes file = [] {
+        MapDescription map;
+        for (int o = 0; o < 40; ++o) {
+            MapDescription::Object object;
+            for (int p = 0; p < 5; ++p) {
+                MapDescription::Part part;
+                part.def.flags = static_cast<uint8_t>(1 | (p % 3 == 0 ? 0 : 2 << 1));
+                part.def.cols = 5;
+                part.def.rows = 2;
+                for (int t = 0; t < 10; ++t) {
+                    part.tiles.push_back({static_cast<uint8_t>(0x80 | t), static_cast<uint8_t>(t % 4),
+                                          static_cast<uint8_t>(o + t), static_cast<uint8_t>(p)});
+                }
+                object.parts.push_back(part);
+            }
+            map.objects.push_back(object);
+        }
+        for (int i = 0; i < 64; ++i) map.points.push_back({static_cast<int16_t>(i * 3), static_cast<int16_t>(i)});
+        for (int n = 0; n < 200; ++n) {
+            map.nodes.push_back({.obj_index = static_cast<uint8_t>(n % 40), .part_index = static_cast<uint8_t>(n % 5),
+                                 .runs = {{8, static_cast<uint16_t>(n % 50)}, {4, 3}, {0x8002, 7}}});
+        }
+        map.markers.assign(1500, {.x0 = 10, .y0 = 20, .x1 = 50, .y1 = 25, .offset_x = 3, .offset_y = 9});
+        map.spawns.assign(2017, {});
+        map.texture = kesh::test::Bytes(64 * 1024, 0);
+        return map.file();
+    }();
+    return file;
+}
+
+void BM_DecodeAndBuild(benchmark::State &state) {
+    uint8_t *buffer = field_map_buffer();
+    const kesh::test::Bytes &file = large_map();
+    std::memcpy(buffer, file.data(), file.size());
+    for (auto _ : state) {
+        kesh_native_field_decode_map(buffer);
+        field_build_render_records(kesh_native_field_map_header.objects[0], 0);
+        benchmark::ClobberMemory();
+    }
+    if (kesh_native_field_map_record_count() != 4000) {
+        state.SkipWithError("the map does not hold 4,000 records");
+    }
+    state.SetLabel(std::to_string(kesh_native_field_map_record_count()) + " records, " +
+                   std::to_string(kesh_native_field_map_arena_bytes()) + " arena bytes");
+}
+BENCHMARK(BM_DecodeAndBuild)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,63 @@
+// field-scene-dump on a synthetic disc folder: scene 0 with its map printed, and a broken map named.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/field_map_file.h"
+#include "tests/support/field_scene_file.h"
+#include "tests/support/run_program.h"
+#include "tests/support/synthetic_disc.h"
+#include "tests/support/temp_dir.h"
+
+namespace kesh::test {
+namespace {
+
+class SceneDump : public ::testing::Test {
+protected:
+    ProgramResult dump(const std::string &scene) {
+        return run_program(built_program("field-scene-dump"), {folder_.str(), scene});
+    }
+    TempDir folder_;
+    SyntheticDisc disc_{folder_.path()};
+};
+
+TEST_F(SceneDump, PrintsTheSceneFileTheMapRecordsAndTheGraph) {
+    SceneFile scene;
+    scene.layout.push_back({.position = 4, .source = 0});
+    disc_.whole(1548, scene.bytes());
+    MapDescription map;
+    MapDescription::Object object;
+    MapDescription::Part part;
+    part.def.cols = 2;
+    part.tiles = {{}, {0x00, 0, 0, 0}};
+    object.parts.push_back(part);
+    map.objects.push_back(object);
+    map.nodes.push_back({.obj_index = 0});
+    disc_.whole(180, map.file());
+    const ProgramResult r = dump("0");
+    ASSERT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    for (const char *line : {"  layout 0 control=0x80000000 position=0x00000004 source=0 events=0x0000\n", "map 0\n",
+                             "  records=7 arena_bytes=272\n",
+                             "  map_object 0 image_size=0 pixel_count=0 background=0,0,0,0 width=320 depth=240\n",
+                             "graph objects=1 nodes=1 markers=0 seqs=0 movie_tables=no\n",
+                             "    part 0 kind=0 visible=1 tiles=2 records=1 tpage=0xE1000415 code=",
+                             "  node 0 active=1 x=32767..0 rows=32767..0 owner=object\n"}) {
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    }
+}
+
+TEST_F(SceneDump, ABrokenMapEndsWithTheFieldsReason) {
+    disc_.whole(1548, SceneFile{}.bytes());
+    MapFileWriter w;
+    w.objects = w.list({w.next_address() + 64});  // a map object past the records
+    disc_.whole(180, w.file());
+    const ProgramResult r = dump("0");
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_status, 3);
+    EXPECT_NE(r.err.find("FIELD stopped: a map object outside the records"), std::string::npos) << r.err;
+    EXPECT_EQ(dump("x").exit_status, 2);
+}
+
+}  // namespace
+}  // namespace kesh::test

@@ -1,0 +1,115 @@
+// field-scene-dump DISC SCENE: loads scene SCENE from an extracted disc folder as the field does (the scene
+// file read and checked, its map read, decoded and its first map object built) and prints the scene file's
+// sections, the decoded map records and the scene graph as text, one record a line, for people and
+// independent readers to check. A broken scene or map ends the program with the field's reason and exit
+// status 3.
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+
+#include "game/src/overlays/field/scene/scene_files.h"
+#include "game/src/overlays/field/scene/scene_graph.h"
+#include "game/src/overlays/field/scene/scene_load.h"
+#include "src/cd/cdrom.h"
+#include "src/core/little_endian.h"
+#include "src/field/map_decoder.h"
+
+namespace {
+
+constexpr uint16_t kMapNumberMask = 0x7FFF;
+const char *const kSectionNames[kFieldSceneSections] = {"layout",  "event_scripts", "strings",  "actor_scripts",
+                                                        "records", "actors",        "geometry", "images",
+                                                        "portraits", "group_bounds"};
+
+void print_scene_file(const uint8_t *file, size_t size) {
+    std::printf("scene_file bytes=%zu\n", size);
+    for (uint32_t s = 0; s < kFieldSceneSections; ++s) {
+        std::printf("  section %s offset=%u\n", kSectionNames[s], kesh::le::read_u32(file + 4 * s));
+    }
+    const auto *layout = reinterpret_cast<const FieldSceneLayout *>(file + kesh::le::read_u32(file + FIELD_SCENE_LAYOUT));
+    for (int32_t i = 0; i < layout->count; ++i) {
+        const FieldLayoutRecord &r = layout->records[i];
+        std::printf("  layout %d control=0x%08X position=0x%08X source=%u events=0x%04X\n", i, r.control, r.position,
+                    r.source, r.enabled_events);
+    }
+}
+
+void print_map_records() {
+    const FieldResource &h = kesh_native_field_map_header;
+    std::printf("map format_version=%u seq_count=%d texture_bytes=%u\n", h.format_version, h.seq_count, h.texture_bytes());
+    std::printf("  records=%u arena_bytes=%u\n", kesh_native_field_map_record_count(), kesh_native_field_map_arena_bytes());
+    for (uint32_t o = 0; h.objects[o] != nullptr; ++o) {
+        const FieldMapObject &m = *h.objects[o];
+        std::printf("  map_object %u image_size=%u pixel_count=%u background=%u,%u,%u,%u width=%u depth=%u\n", o,
+                    m.image_size, m.pixel_count, m.background.flags, m.background.r, m.background.g, m.background.b,
+                    m.width, m.depth);
+    }
+}
+
+void print_graph() {
+    const FieldScene &s = *field_scene();
+    std::printf("graph objects=%u nodes=%u markers=%u seqs=%u movie_tables=%s\n", s.object_count, s.node_count,
+                s.marker_count, s.seq_count, s.vlc_table ? "yes" : "no");
+    for (uint32_t o = 0; o < s.object_count; ++o) {
+        const FieldObj &obj = s.objects[o];
+        std::printf("  object %u enabled=%u colour=%d,%d,%d position=%d,%d,%d nodes=%u parts=%u\n", o,
+                    obj.flags.low_flags & 1, obj.red, obj.green, obj.blue, obj.x, obj.y, obj.z, obj.flags.node_count,
+                    obj.part_count);
+        for (uint32_t p = 0; p < obj.part_count; ++p) {
+            const FieldPart &part = obj.parts[p];
+            std::printf("    part %u kind=%u visible=%u tiles=%u records=%u tpage=0x%08X code=0x%08X shared=%s\n", p,
+                        part.kind, part.visible, part.def->tile_count(), part.instance_count, part.tpage_word,
+                        part.code_word, part.shared ? "yes" : "no");
+        }
+    }
+    for (uint32_t n = 0; n < s.node_count; ++n) {
+        const FieldNode &node = s.nodes[n];
+        std::printf("  node %u active=%u x=%d..%d rows=%d..%d owner=%s\n", n, node.active, node.x_min, node.x_max,
+                    node.row_start, node.row_end, node.obj ? "object" : node.part ? "part" : "none");
+    }
+    for (uint32_t m = 0; m < s.marker_count; ++m) {
+        const FieldMarker &k = s.markers[m];
+        std::printf("  marker %u label=%u box=%d,%d..%d,%d side=%d..%d edge=%d..%d\n", m, k.def->label, k.x_min,
+                    k.y_min, k.x_max, k.y_max, k.side_lo, k.side_hi, k.edge_lo, k.edge_hi);
+    }
+    const FieldAnim *lists[4] = {s.anims, s.strips, s.sprites, s.effects};
+    for (int l = 0; l < 4; ++l) {
+        int i = 0;
+        for (const FieldAnim *a = lists[l]; a != nullptr; a = a->next, ++i) {
+            std::printf("  anim list=%d %d kind=%u running=%u timer=%u frame_tiles=%u\n", l, i, a->def->flags.kind(),
+                        (a->flags.control & FieldAnimFlags::kRunningBit) ? 1 : 0, a->timer, a->frame_tile_count);
+        }
+    }
+    for (uint32_t q = 0; q < s.seq_count; ++q) std::printf("  seq %u state=%u chain=%u\n", q, s.seqs[q].state, s.seqs[q].chain);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: field-scene-dump DISC SCENE\n");
+        return 2;
+    }
+    char *end = nullptr;
+    const long scene = std::strtol(argv[2], &end, 10);
+    if (*argv[2] == '\0' || *end != '\0' || scene < 0 || scene > kMapNumberMask) {
+        std::fprintf(stderr, "field-scene-dump: the scene must be a number from 0 to 32767, not \"%s\"\n", argv[2]);
+        return 2;
+    }
+    if (kesh_native_cd_set_disc_root(argv[1]) != 0) {
+        std::fprintf(stderr, "field-scene-dump: \"%s\" is not a disc folder\n", argv[1]);
+        return 2;
+    }
+    cdrom_init();
+    const size_t size = field_read_scene_file(static_cast<int32_t>(scene));
+    const uint8_t *file = field_scene_file_buffer();
+    print_scene_file(file, size);
+    const uint16_t map = kesh::le::read_u16(file + kesh::le::read_u32(file + FIELD_SCENE_ACTORS) + 4) & kMapNumberMask;
+    std::printf("map %u\n", map);
+    field_load_map(map);
+    print_map_records();
+    field_select_object(0, nullptr);
+    print_graph();
+    cdrom_stop();
+    return 0;
+}
