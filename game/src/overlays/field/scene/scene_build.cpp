@@ -8,6 +8,7 @@
 #include "game/src/overlays/field/scene/scene_control.h"
 #include "game/src/overlays/field/ui/text_windows.h"
 #include "src/core/arena.h"
+#include "src/core/little_endian.h"
 #include "src/field/field_run.h"
 #include "src/field/map_decoder.h"
 #include "src/gpu/draw_hooks.h"
@@ -123,7 +124,8 @@ void build_nodes(const FieldMapObject *map) {
     const uint32_t count = chain_length(map->node_defs, "the map's collision nodes run in a circle");
     s_scene->nodes = carve<FieldNode>(count);
     s_scene->node_count = count;
-    const int16_t *points = kesh_native_field_map_header.points;
+    // The points lie in the file as it was read: read by bytes, whatever their alignment.
+    const auto *points = reinterpret_cast<const uint8_t *>(kesh_native_field_map_header.points);
     uint32_t i = 0;
     for (const FieldNodeDef *def = map->node_defs; def != nullptr; def = def->next, ++i) {
         FieldNode &node = s_scene->nodes[i];
@@ -137,8 +139,8 @@ void build_nodes(const FieldMapObject *map) {
                 kesh_native_field_fail("a collision node's run reaches past the map's points");
             }
             for (uint32_t k = 0; k < n; ++k) {
-                const int16_t x = points[2 * (run->first + k)];
-                const int16_t y = points[2 * (run->first + k) + 1];
+                const int16_t x = kesh::le::read_s16(points + 4 * (run->first + k));
+                const int16_t y = kesh::le::read_s16(points + 4 * (run->first + k) + 2);
                 node.x_min = std::min(node.x_min, x);
                 node.x_max = std::max(node.x_max, x);
                 node.row_start = std::min(node.row_start, y);
@@ -633,6 +635,13 @@ void field_build_quad_tile_record(const FieldTileDesc *desc, uint8_t *record, in
     kesh_draw_field_tile_record(desc, record);
 }
 
+namespace {
+// The definitions lie in the file as it was read, at whatever alignment it gives them.
+uint16_t start_mask_of(const FieldSeqDef &def) {
+    return kesh::le::read_u16(reinterpret_cast<const uint8_t *>(&def) + offsetof(FieldSeqDef, start_mask));
+}
+}  // namespace
+
 FieldScene *field_scene() { return static_cast<FieldScene *>(kesh_native_field_map_header.scene); }
 
 void field_build_render_records(FieldMapObject *map, int32_t object_index) {
@@ -664,7 +673,7 @@ void field_build_render_records(FieldMapObject *map, int32_t object_index) {
     for (uint32_t i = 0; i < seq_count; ++i) scene->seqs[i].def = &header.seq_defs[i];
     for (uint32_t i = 0; i < seq_count; ++i) {
         if (object_index >= 0 && object_index < kMostSequenceObjects &&
-            (header.seq_defs[i].start_mask >> object_index & 1)) {
+            (start_mask_of(header.seq_defs[i]) >> object_index & 1)) {
             field_start_sequence(&scene->seqs[i], static_cast<int32_t>(i));
         }
     }

@@ -290,6 +290,7 @@ void field_copy_scene_geometry(const uint8_t *src, const uint8_t *end) {
 }
 
 void field_upload_actor_image(const uint8_t *image, int32_t image_slot, int32_t actor_index, int32_t upload_palette) {
+    if (s_checked_end == nullptr || image == nullptr || image >= s_checked_end) return;
     const std::optional<Tim> tim = read_tim({image, s_checked_end});
     if (!tim) return;
     if (upload_palette != 0 && tim->has_clut()) {
@@ -350,8 +351,12 @@ void field_load_actor_resources(const uint8_t *file) {
 void field_load_scene_actors(const FieldSceneLayout *layout) {
     g_field_loaded_actor_count = kFirstSceneEntry;
     int32_t created = 0;
-    for (int32_t i = 0; i < layout->count; ++i) {
-        const FieldLayoutRecord &record = layout->records[i];
+    // The layout lies in the scene file at the offset the file gives: read by bytes, whatever its alignment.
+    const auto *bytes = reinterpret_cast<const uint8_t *>(layout);
+    const int32_t count = read_s32(bytes);
+    for (int32_t i = 0; i < count; ++i) {
+        FieldLayoutRecord record;
+        std::memcpy(&record, bytes + 4 + kLayoutRecordBytes * i, sizeof record);
         const int32_t slot = kFirstSceneEntry + created;
         FieldObjectState &state = g_field_object_states[slot];
         state.current_hp.word &= ~FieldValueWord::kBossBit;

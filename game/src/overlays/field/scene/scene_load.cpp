@@ -11,6 +11,7 @@
 #include "game/src/overlays/field/ui/text_windows.h"
 #include "src/cd/cdrom.h"
 #include "src/core/arena.h"
+#include "src/core/little_endian.h"
 #include "src/field/field_run.h"
 #include "src/field/map_decoder.h"
 #include "src/gpu/draw_hooks.h"
@@ -72,7 +73,7 @@ void upload_texture() {
 }
 
 void recolour_images(uint32_t selector) {
-    if (selector == 0 || selector > kFieldPixelLookupTables) {
+    if (selector == 0 || selector > kFieldPixelLookupTables || kesh_native_field_map_header.objects == nullptr) {
         kesh_draw_field_map_ready(nullptr);
         return;
     }
@@ -90,14 +91,15 @@ void recolour_images(uint32_t selector) {
     kesh_draw_field_map_ready(g_field_pixel_lookup_tables[selector - 1]);
 }
 
-FieldMapObject *object_at(int32_t object_index) {
+// The index of the map object chosen by `object_index`: past the list's end, the last one.
+int32_t chosen_index(int32_t object_index) {
     FieldMapObject **objects = kesh_native_field_map_header.objects;
     if (objects == nullptr || objects[0] == nullptr) {
         kesh_native_field_fail("the loaded map has no map objects");
     }
     int32_t last = 0;
     while (objects[last + 1] != nullptr) ++last;
-    return objects[std::clamp(object_index, 0, last)];
+    return std::clamp(object_index, 0, last);
 }
 
 }  // namespace
@@ -106,11 +108,13 @@ uint8_t *field_map_buffer() { return kesh_native_arena_place(kFieldMapBufferAddr
 
 void field_apply_pixel_lookup(uint16_t *pixels, uint32_t pixel_count, uint32_t table_index) {
     const uint16_t *table = g_field_pixel_lookup_tables[table_index];
+    // A map object's image lies in the file at whatever alignment the file gives it: read by bytes.
+    auto *bytes = reinterpret_cast<uint8_t *>(pixels);
     for (uint32_t i = 0; i < pixel_count; ++i) {
-        const uint16_t c = pixels[i];
+        const uint16_t c = kesh::le::read_u16(bytes + 2 * i);
         const uint16_t brightness = std::max({static_cast<uint16_t>(c & 0x1F), static_cast<uint16_t>(c >> 5 & 0x1F),
                                               static_cast<uint16_t>(c >> 10 & 0x1F)});
-        pixels[i] = static_cast<uint16_t>(table[brightness] | (c & 0x8000));
+        kesh::le::write_u16(bytes + 2 * i, static_cast<uint16_t>(table[brightness] | (c & 0x8000)));
     }
 }
 
@@ -129,7 +133,8 @@ void field_load_map(int32_t map_id) {
 }
 
 void field_select_object(int32_t object_index, FieldRenderHalf *buffers) {
-    FieldMapObject *object = object_at(object_index);
+    const int32_t index = chosen_index(object_index);
+    FieldMapObject *object = kesh_native_field_map_header.objects[index];
     FieldMapBounds &bounds = field_map_bounds();
     bounds.width = static_cast<int16_t>(object->width);
     bounds.depth = object->depth;
@@ -151,9 +156,6 @@ void field_select_object(int32_t object_index, FieldRenderHalf *buffers) {
         if (rows > 0) upload(0, kFieldMapPaletteY, kFieldMapPaletteRow, rows, image);
         if (rest > 0) upload(0, kFieldMapPaletteY + rows, rest, 1, image + rows * kFieldMapPaletteRow);
     }
-    const int32_t index = static_cast<int32_t>(std::find(kesh_native_field_map_header.objects,
-                                                         kesh_native_field_map_header.objects + 256, object) -
-                                               kesh_native_field_map_header.objects);
     field_build_render_records(object, index);
     field_collision_rebuild_spans();
 }
