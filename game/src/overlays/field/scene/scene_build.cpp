@@ -545,6 +545,21 @@ void build_frames(FieldAnim &anim, FieldAnimDef *def, int32_t group) {
     if (blit) field_blit_animation_frame(def, &anim, anim.flags.keyframe);
 }
 
+// A tile record's u, v and CLUT word, then its colour word unless the part has a common colour; where the
+// record goes on.
+uint8_t *record_head(const FieldTileDesc *desc, uint8_t *record, uint8_t u, int32_t depth, int32_t record_flags) {
+    record[0] = u;
+    record[1] = desc->packed_uv & 0xF0;
+    const uint16_t clut = clut_word(*desc, depth);
+    std::memcpy(record + 2, &clut, 2);
+    uint8_t *next = record + 4;
+    if (!(record_flags & 1)) {
+        put_u32(next, tint_word(desc->color_index, desc->semi_transparent()));
+        next += 4;
+    }
+    return next;
+}
+
 }  // namespace
 
 FieldAnim *field_build_animation_list(FieldAnimDef *def, uint8_t **arena, FieldAnim **tail) {
@@ -593,15 +608,7 @@ void field_build_sprite_tile_record(const FieldTileDesc *desc, uint8_t *record, 
         cell += 4 * page - 40;
         page = 8 + 2;  // the top row's page 8
     }
-    record[0] = static_cast<uint8_t>((cell & 0x0F) * 16);
-    record[1] = desc->packed_uv & 0xF0;
-    const uint16_t clut = clut_word(*desc, depth);
-    std::memcpy(record + 2, &clut, 2);
-    uint8_t *next = record + 4;
-    if (!(record_flags & 1)) {
-        put_u32(next, tint_word(desc->color_index, desc->semi_transparent()));
-        next += 4;
-    }
+    uint8_t *next = record_head(desc, record, static_cast<uint8_t>((cell & 0x0F) * 16), depth, record_flags);
     if (!(record_flags & 2)) {
         const uint32_t command = draw_mode_command(page_value(page, desc->semi_mode(), static_cast<uint32_t>(depth)));
         // With a common colour this is the colour slot, which is free.
@@ -617,15 +624,7 @@ void field_build_quad_tile_record(const FieldTileDesc *desc, uint8_t *record, in
     }
     const uint8_t u = static_cast<uint8_t>((desc->packed_uv & 0x0F) * 16);
     const uint8_t v = desc->packed_uv & 0xF0;
-    record[0] = u;
-    record[1] = v;
-    const uint16_t clut = clut_word(*desc, depth);
-    std::memcpy(record + 2, &clut, 2);
-    uint8_t *next = record + 4;
-    if (!(record_flags & 1)) {
-        put_u32(next, tint_word(desc->color_index, desc->semi_transparent()));
-        next += 4;
-    }
+    uint8_t *next = record_head(desc, record, u, depth, record_flags);
     if (!(record_flags & 2)) {
         next[0] = static_cast<uint8_t>(u + 15);
         next[1] = v;
@@ -636,9 +635,9 @@ void field_build_quad_tile_record(const FieldTileDesc *desc, uint8_t *record, in
 }
 
 namespace {
-// The definitions lie in the file as it was read, at whatever alignment it gives them.
-uint16_t start_mask_of(const FieldSeqDef &def) {
-    return kesh::le::read_u16(reinterpret_cast<const uint8_t *>(&def) + offsetof(FieldSeqDef, start_mask));
+// The definitions lie in the file as it was read, at whatever alignment it gives them: read by bytes.
+const uint8_t *seq_def_bytes(uint32_t i) {
+    return reinterpret_cast<const uint8_t *>(kesh_native_field_map_header.seq_defs) + kFieldSeqDefBytes * i;
 }
 }  // namespace
 
@@ -667,13 +666,14 @@ void field_build_render_records(FieldMapObject *map, int32_t object_index) {
         *lists[list] = field_build_animation_list(map->anim_defs[list], &cursor, nullptr);
         s_carve.cursor = cursor;
     }
-    const uint32_t seq_count = header.seq_count > 0 ? static_cast<uint32_t>(header.seq_count) : 0;
+    // A count without definitions (address 0) gives no sequences.
+    const uint32_t seq_count = header.seq_count > 0 && header.seq_defs != nullptr ? static_cast<uint32_t>(header.seq_count) : 0;
     scene->seqs = carve<FieldSeq>(seq_count);
     scene->seq_count = seq_count;
-    for (uint32_t i = 0; i < seq_count; ++i) scene->seqs[i].def = &header.seq_defs[i];
+    for (uint32_t i = 0; i < seq_count; ++i) scene->seqs[i].def = reinterpret_cast<const FieldSeqDef *>(seq_def_bytes(i));
     for (uint32_t i = 0; i < seq_count; ++i) {
         if (object_index >= 0 && object_index < kMostSequenceObjects &&
-            (start_mask_of(header.seq_defs[i]) >> object_index & 1)) {
+            (kesh::le::read_u16(seq_def_bytes(i) + offsetof(FieldSeqDef, start_mask)) >> object_index & 1)) {
             field_start_sequence(&scene->seqs[i], static_cast<int32_t>(i));
         }
     }
