@@ -3,3 +3,5 @@
 
 // The scene goes on (a text, an interaction or a script took over): no room change follows.
 void kesh_quick_rooms_not_a_room_change();
+// The hero walked into a marker.
+void kesh_quick_rooms_walked_in();

@@ -3,3 +3,4 @@
 #include "src/field/quick_rooms.h"
 
 void kesh_quick_rooms_not_a_room_change() {}
+void kesh_quick_rooms_walked_in() {}

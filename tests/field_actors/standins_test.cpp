@@ -3,13 +3,9 @@
 #include "game/src/overlays/field/actors/action_commands.h"
 #include "game/src/overlays/field/actors/actor_queries.h"
 #include "game/src/overlays/field/actors/animation_slots.h"
-#include "game/src/overlays/field/actors/camera.h"
 #include "game/src/overlays/field/actors/command_history.h"
 #include "game/src/overlays/field/actors/hits.h"
 #include "game/src/overlays/field/actors/motion_scripts.h"
-#include "game/src/overlays/field/actors/pad_movement.h"
-#include "game/src/overlays/field/actors/party_routes.h"
-#include "game/src/overlays/field/actors/party_setup.h"
 #include "game/src/overlays/field/actors/sequences.h"
 #include "game/src/overlays/field/actors/status_visuals.h"
 #include "game/src/overlays/field/render/effect_records.h"
@@ -32,13 +28,9 @@ TEST(FieldActorsStandIns, NeighboursNotBuiltYetStopTheField) {
     };
     const Case cases[] = {
         {"The motion scripts \\(field_step_actor_script\\) aren't built yet", [] { field_step_actor_script(nullptr); }},
-        {"The party's routes \\(field_record_actor_position\\) aren't built yet", [] { field_record_actor_position(nullptr); }},
-        {"The pad movement \\(field_update_actor_input\\) isn't built yet", [] { field_update_actor_input(nullptr, 0); }},
         {"The hit reactions \\(field_knock_down_actor\\) aren't built yet", [] { field_knock_down_actor(nullptr, 1); }},
         {"The action commands \\(field_update_action_command\\) aren't built yet", [] { field_update_action_command(nullptr); }},
         {"The animation slots \\(field_find_free_actor_slot\\) aren't built yet", [] { field_find_free_actor_slot(3, 0); }},
-        {"The field camera \\(field_camera_update\\) isn't built yet", [] { field_camera_update(); }},
-        {"The actor set-up \\(field_initialize_actor_record\\) isn't built yet", [] { field_initialize_actor_record(3, 3); }},
         {"The actor sequences \\(field_restart_sequence_animation\\) aren't built yet",
          [] { field_restart_sequence_animation(nullptr); }},
         {"The command history \\(field_command_history_clear\\) isn't built yet", [] { field_command_history_clear(0); }},

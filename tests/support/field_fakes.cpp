@@ -5,13 +5,10 @@
 #include "game/src/overlays/field/actors/action_commands.h"
 #include "game/src/overlays/field/actors/actor_queries.h"
 #include "game/src/overlays/field/actors/animation_slots.h"
-#include "game/src/overlays/field/actors/camera.h"
 #include "game/src/overlays/field/actors/command_history.h"
 #include "game/src/overlays/field/actors/hits.h"
 #include "game/src/overlays/field/actors/motion_scripts.h"
-#include "game/src/overlays/field/actors/pad_movement.h"
 #include "game/src/overlays/field/actors/party_routes.h"
-#include "game/src/overlays/field/actors/party_setup.h"
 #include "game/src/overlays/field/actors/resource_entries.h"
 #include "game/src/overlays/field/actors/resource_queue.h"
 #include "game/src/overlays/field/actors/sequences.h"
@@ -22,6 +19,7 @@
 #include "game/src/overlays/field/render/render_context.h"
 #include "game/src/overlays/field/render/sprite_renderers.h"
 #include "game/src/overlays/field/runtime/block_heap.h"
+#include "game/src/overlays/field/runtime/field_audio.h"
 #include "game/src/overlays/field/runtime/field_runtime.h"
 #include "game/src/overlays/field/scene/actor_movement.h"
 #include "game/src/overlays/field/scene/collision.h"
@@ -30,6 +28,7 @@
 #include "game/src/overlays/field/scripts/actor_events.h"
 #include "game/src/overlays/field/scripts/script_vars.h"
 #include "game/src/overlays/field/ui/dialog_screens.h"
+#include "game/src/overlays/field/ui/field_menus.h"
 #include "game/src/overlays/field/ui/field_input.h"
 #include "game/src/overlays/field/ui/text_windows.h"
 #include "psrt/gpu.h"
@@ -272,20 +271,6 @@ int32_t field_spawn_targeted_animation_actor(int32_t key, int32_t resource_index
     return 0;
 }
 
-void field_record_actor_position(FieldActor *actor) { record("field_record_actor_position", actor_index(actor)); }
-void field_refresh_party_routes() { record("field_refresh_party_routes"); }
-void field_follow_leader_route(FieldActor *actor, int32_t follower_index) {
-    record("field_follow_leader_route", actor_index(actor), follower_index);
-}
-void field_follow_leader(FieldActor *actor) { record("field_follow_leader", actor_index(actor)); }
-
-int32_t field_update_actor_input(FieldActor *actor, int32_t pad_index) {
-    record("field_update_actor_input", actor_index(actor), pad_index);
-    return 0;
-}
-void field_update_actor_movement_animation(FieldActor *actor, int32_t dx, int32_t dz) {
-    record("field_update_actor_movement_animation", actor_index(actor), dx, dz);
-}
 
 void field_update_hit_reaction(FieldActor *actor) { record("field_update_hit_reaction", actor_index(actor)); }
 void field_update_get_up_countdown(FieldActor *actor) { record("field_update_get_up_countdown", actor_index(actor)); }
@@ -350,29 +335,6 @@ void field_stop_actor_animations_for_object(FieldActor *actor, int32_t force) {
 
 void field_set_party_palettes() { record("field_set_party_palettes"); }
 void field_clear_pending_binding_restarts() { record("field_clear_pending_binding_restarts"); }
-void field_camera_update() { record("field_camera_update"); }
-
-// The record defaults as the scene set-up gives them; the object state's key is cleared with them.
-void field_initialize_actor_record(int32_t index, int32_t entry) {
-    record("field_initialize_actor_record", index, entry);
-    if (index < 0 || index >= kFieldActors) {
-        return;
-    }
-    FieldActor &actor = g_field_actors[index];
-    actor = {};
-    actor.control.set_mode(FIELD_ACTOR_MODE_COMMAND);
-    actor.tint_red = actor.tint_green = actor.tint_blue = 128;
-    actor.object_index = static_cast<uint8_t>(index);
-    actor.resource_index = static_cast<uint8_t>(entry);
-    actor.owner_slot = static_cast<uint8_t>(kFieldObjectSpriteSlot + index);
-    actor.script_index = FieldActor::kNoScript;
-    g_field_object_states[index].key = 0;
-}
-void field_initialize_actor_part(int32_t index, int32_t timer_mode) {
-    record("field_initialize_actor_part", index, timer_mode);
-}
-void field_check_marker_contact(FieldActor *player) { record("field_check_marker_contact", actor_index(player)); }
-void field_finish_party_slot_reload(int32_t member) { record("field_finish_party_slot_reload", member); }
 
 void field_update_technique_command(FieldActor *actor, int32_t sequence) {
     record("field_update_technique_command", actor_index(actor), sequence);
@@ -411,3 +373,62 @@ void field_heal_status(FieldObjectState *state, uint32_t amount) {
     record("field_heal_status", p >= g_field_object_states && p < g_field_object_states + kFieldActors ? p - g_field_object_states : -1,
            amount);
 }
+
+// ---------------------------------------------------------------------------------------------------
+// The neighbours of the party's set-up, pad movement and routes.
+
+void field_collision_dilate_query(const FieldCollisionQuery *query) {
+    record("field_collision_dilate_query", query->width, query->depth);
+}
+int32_t field_collision_find_path(const FieldCollisionQuery *start, const FieldCollisionQuery *goal, FieldPathPoint *route,
+                                  int32_t) {
+    record("field_collision_find_path", start->x, start->z, goal->x, goal->z);
+    std::ranges::copy(g_field_fakes.path, route);
+    return g_field_fakes.path.empty() ? -3 : static_cast<int32_t>(g_field_fakes.path.size());
+}
+int32_t field_find_actor_overlap(FieldActor *actor, const FieldOverlapProbe *probe, int32_t mode) {
+    record("field_find_actor_overlap", actor_index(actor), probe->x, probe->z, probe->screen_x, probe->screen_y, mode);
+    for (const kesh::test::FieldBox &box : g_field_fakes.occupied) {
+        if (kesh::test::inside(box, probe->x, probe->z)) {
+            return 0x8000 | box.label;
+        }
+    }
+    return 0;
+}
+void field_start_actor_contact_interaction(FieldActor *actor, int32_t object_index) {
+    record("field_start_actor_contact_interaction", actor_index(actor), object_index);
+}
+void field_move_actor_position(FieldActor *actor, const Vec3i *motion) {
+    record("field_move_actor_position", actor_index(actor), motion->x, motion->y, motion->z);
+    actor->x += motion->x;
+    actor->z += motion->z;
+}
+void field_start_interaction(int32_t kind, int32_t target) { record("field_start_interaction", kind, target); }
+void field_play_sound(int32_t sound, int32_t pan) { record("field_play_sound", sound, pan); }
+void field_load_weapon_sfx_table(int32_t member, int32_t weapon_type) {
+    record("field_load_weapon_sfx_table", member, weapon_type);
+}
+void field_command_history_record(int32_t pad, int32_t record_buttons) {
+    record("field_command_history_record", pad, record_buttons);
+}
+int32_t field_command_history_match(int32_t player, int32_t facing_left, int32_t mode) {
+    record("field_command_history_match", player, facing_left, mode);
+    return g_field_fakes.history_match;
+}
+void field_prepare_actor_action(FieldActor *actor) { record("field_prepare_actor_action", actor_index(actor)); }
+int32_t field_party_reload_pending() { return g_field_fakes.reload_pending; }
+void field_install_party_reload(int32_t mode, int32_t member) { record("field_install_party_reload", mode, member); }
+void field_battle_end() { record("field_battle_end"); }
+void field_reset_battle_entry() { record("field_reset_battle_entry"); }
+int32_t field_actor_text_pending() { return g_field_fakes.actor_text_pending; }
+void field_load_party_script_page(int32_t page, int32_t resource) {
+    record("field_load_party_script_page", page, resource);
+}
+void field_copy_portrait_palette(uint8_t *, int32_t alt_appearance) {
+    record("field_copy_portrait_palette", alt_appearance);
+}
+void field_copy_golem_portrait_palette(uint8_t *, int32_t palette) {
+    record("field_copy_golem_portrait_palette", palette);
+}
+void field_rebuild_party_actions(int refresh_only) { record("field_rebuild_party_actions", refresh_only); }
+void field_restore_default_action_animation_mappings() { record("field_restore_default_action_animation_mappings"); }

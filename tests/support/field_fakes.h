@@ -5,6 +5,8 @@
 // event runner runs events of the runtime context's records. The other neighbours record their calls and
 // answer what the test sets.
 
+#include "game/src/overlays/field/actors/map_actors.h"
+
 #include <cstdint>
 #include <map>
 #include <set>
@@ -38,6 +40,11 @@ struct FieldFakes {
     int32_t free_slot = -1;                     // field_find_free_actor_slot
     int32_t started = 1;                        // the built-in, streamed and bound animation starts
     std::map<int32_t, uint32_t> local_bases;    // by script owner, in words
+    std::vector<FieldBox> occupied;             // field_find_actor_overlap: the label is the object there
+    std::vector<FieldPathPoint> path;           // field_collision_find_path's route; empty: none found
+    int32_t history_match = 255;                // field_command_history_match
+    int32_t reload_pending = 0;                 // field_party_reload_pending
+    int32_t actor_text_pending = 0;             // field_actor_text_pending
 
     // The calls of one neighbour, in order.
     std::vector<FieldCall> named(std::string_view name) const;

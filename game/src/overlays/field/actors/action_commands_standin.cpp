@@ -22,3 +22,8 @@ int32_t field_start_bound_action_animation(int32_t, int32_t, uint8_t *, int32_t)
     kesh_native_field_fail(
         "The action commands (field_start_bound_action_animation) aren't built yet, so the field stops here.");
 }
+
+void field_prepare_actor_action(FieldActor *) {
+    kesh_native_field_fail(
+        "The action commands (field_prepare_actor_action) aren't built yet, so the field stops here.");
+}

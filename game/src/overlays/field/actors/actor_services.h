@@ -37,3 +37,8 @@ void field_update_audio_timer();
 void field_update_gover_load();
 // With the skip-battle or win switches on, defeats the enemies of a running battle at once.
 void field_skip_battle();
+// Non-zero while a battle entry's party reload has not finished.
+int32_t field_party_reload_pending();
+// Installs member `member`'s finished weapon-set reload.
+void field_install_party_reload(int32_t mode, int32_t member);
+void field_battle_end();

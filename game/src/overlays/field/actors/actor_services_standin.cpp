@@ -7,13 +7,11 @@ namespace {
 constexpr uint8_t kEmptyPairList[] = {255};
 }  // namespace
 
-void field_reset_actor_resource_slots() {}
 void field_bind_builtin_animations() {}
 void field_initialize_actor_slots() {}
 void field_clear_actor_slots() {}
 void field_reset_object_states() {}
 void field_command_history_reset() {}
-void field_reset_action_command_maps() {}
 void field_pair_indicators_reset() {}
 void field_reset_battle_entry() {}
 void field_reset_effect_pool() {}
@@ -30,3 +28,7 @@ void field_update_battle_end() {}
 void field_update_audio_timer() {}
 void field_update_gover_load() {}
 void field_skip_battle() {}
+// No battle entry reloads the party until the battle's start is built.
+int32_t field_party_reload_pending() { return 0; }
+void field_install_party_reload(int32_t, int32_t) {}
+void field_battle_end() {}

@@ -162,3 +162,7 @@ int32_t field_start_streamed_animation(int32_t owner, int32_t package_number);
 // 1 when a pool slot owned by the object has tracks running.
 int32_t field_object_has_active_actor_tracks(int32_t object_index);
 void field_stop_actor_animations_for_object(FieldActor *actor, int32_t force);
+// The object sprites' default animation, which the scene set-up gives slots 48 to 60.
+extern FieldAnimationDef g_field_object_default_animation;
+// The action animations back to the built-in mapping.
+void field_restore_default_action_animation_mappings();

@@ -33,3 +33,6 @@ void field_stop_actor_animations_for_object(FieldActor *, int32_t) {
     kesh_native_field_fail(
         "The animation slots (field_stop_actor_animations_for_object) aren't built yet, so the field stops here.");
 }
+
+// Until the slots are built the mappings stay as the field image holds them.
+void field_restore_default_action_animation_mappings() {}

@@ -7,3 +7,7 @@ void field_command_history_clear(int32_t) {
     kesh_native_field_fail(
         "The command history (field_command_history_clear) isn't built yet, so the field stops here.");
 }
+
+// Until the history is built no input forms an action.
+void field_command_history_record(int32_t, int32_t) {}
+int32_t field_command_history_match(int32_t, int32_t, int32_t) { return 255; }

@@ -468,3 +468,4 @@ inline constexpr int32_t FIELD_DIAG_RESOURCE_READ = 603;       // arg0 the disc 
 inline constexpr int32_t FIELD_DIAG_ACTOR_PACKAGE = 604;       // arg0 the entry, arg1 the fault
 inline constexpr int32_t FIELD_DIAG_STREAMED_PACKAGE = 605;    // arg0 the owner, arg1 the fault
 inline constexpr int32_t FIELD_DIAG_RESOURCE_ENTRY = 606;      // arg0 the entry
+inline constexpr int32_t FIELD_DIAG_PORTRAITS = 607;           // arg0 the fault, arg1 the portrait

@@ -15,3 +15,7 @@ void field_restore_entry_music();
 void field_stop_song();
 // Forgets the ring menu's remembered selections.
 void field_reset_ring_selections();
+// Plays a field sound effect at full volume; pan 0..255, 128 the centre.
+void field_play_sound(int32_t sound, int32_t pan);
+// A party member's weapon sound table for the weapon type (-1 clears it, -2 does nothing).
+void field_load_weapon_sfx_table(int32_t member, int32_t weapon_type);

@@ -5,3 +5,5 @@
 void field_restore_entry_music() {}
 void field_stop_song() {}
 void field_reset_ring_selections() {}
+void field_play_sound(int32_t, int32_t) {}
+void field_load_weapon_sfx_table(int32_t, int32_t) {}

@@ -46,3 +46,5 @@ extern int32_t g_field_battle_entry_state;
 
 // The scene's runtime of a frame: room exits, trigger regions and battles.
 void field_runtime_update();
+// Starts an interaction of `kind` with `target` (for a walk-in marker: 0 and the marker | 0x8000).
+void field_start_interaction(int32_t kind, int32_t target);

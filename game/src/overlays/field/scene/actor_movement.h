@@ -14,3 +14,18 @@ int32_t field_resolve_actor_movement(FieldActor *actor, Vec3i *displacement, int
 void field_probe_actor_interaction(FieldActor *leader);
 // Reads the actors' sequence data for the field's entry.
 void field_load_actor_sequence_data();
+
+// A place an actor would take, with its screen point, for the overlap test.
+struct FieldOverlapProbe {
+    int32_t x;
+    int32_t y;
+    int32_t z;
+    int16_t screen_x;
+    int16_t screen_y;
+};
+// 0x8000 | the index of the first other actor the actor would overlap at the probe's place, or 0.
+int32_t field_find_actor_overlap(FieldActor *actor, const FieldOverlapProbe *probe, int32_t mode);
+// Starts the contact talk script of the object with the leader.
+void field_start_actor_contact_interaction(FieldActor *actor, int32_t object_index);
+// Moves an actor inside the map by the vector through the collision; outside the map nothing happens.
+void field_move_actor_position(FieldActor *actor, const Vec3i *motion);

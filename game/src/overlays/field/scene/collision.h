@@ -42,3 +42,15 @@ int32_t field_collision_resolve_move(FieldCollisionMover *mover);
 int32_t field_collision_hit_markers(const FieldCollisionQuery *query);
 // Rebuilds the collision spans of the scene graph's nodes after a map object was chosen.
 void field_collision_rebuild_spans();
+
+// Non-zero while collision is switched off: moves go where they are asked to.
+extern uint8_t g_field_collision_disabled;
+
+struct FieldPathPoint;
+inline constexpr int kFieldCollisionPathPoints = 18;
+// Rebuilds the tile planes for the query's footprint before a path search.
+void field_collision_dilate_query(const FieldCollisionQuery *query);
+// A route around the obstacles from the start to the goal: the number of points written to `route` (1 to
+// kFieldCollisionPathPoints, map units × 256), or a negative number when there is none.
+int32_t field_collision_find_path(const FieldCollisionQuery *start, const FieldCollisionQuery *goal, FieldPathPoint *route,
+                                  int32_t mode);

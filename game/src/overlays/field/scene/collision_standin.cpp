@@ -11,3 +11,10 @@ int32_t field_collision_resolve_move(FieldCollisionMover *) {
 int32_t field_collision_hit_markers(const FieldCollisionQuery *) {
     kesh_native_field_fail("The scene's collision (field_collision_hit_markers) isn't built yet, so the field stops here.");
 }
+
+// Until the tile planes are built no path is ever found, and the walkers go straight to their goals.
+void field_collision_dilate_query(const FieldCollisionQuery *) {}
+
+int32_t field_collision_find_path(const FieldCollisionQuery *, const FieldCollisionQuery *, FieldPathPoint *, int32_t) {
+    return -1;
+}

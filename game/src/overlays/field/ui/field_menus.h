@@ -1,10 +1,19 @@
 #pragma once
 // What the field's set-up and frame driver call of the records, text windows, menus and modal screens.
 
+#include <cstdint>
+
 struct FieldRenderHalf;
 
 // Field-entry set-up.
 void field_rebuild_party_actions(int refresh_only);
+// Non-zero while an actor's speech text waits to be shown.
+int32_t field_actor_text_pending();
+// Reads disc resource `resource` as party script page `page` (1 the partner's, 2 the third member's).
+void field_load_party_script_page(int32_t page, int32_t resource);
+// A portrait's palette for a partner of kind 0, and a golem's palette for the third member's portrait.
+void field_copy_portrait_palette(uint8_t *portrait, int32_t alt_appearance);
+void field_copy_golem_portrait_palette(uint8_t *portrait, int32_t palette);
 void field_mark_entrance();
 void field_reset_text_session();
 void field_clear_actor_texts();
