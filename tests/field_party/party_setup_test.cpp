@@ -1,5 +1,6 @@
 // The party's set-up at scene entry: the sheets and portraits it loads, an actor record's defaults, members
 // joining and leaving, a reload's finish and the walk-in markers.
+#include "game/src/main/field_loop.h"
 #include "game/src/main/game_diagnostic.h"
 #include "game/src/overlays/field/actors/resource_entries.h"
 #include "game/src/overlays/field/ui/text_windows.h"
@@ -7,10 +8,6 @@
 #include "tests/field_party/party_fixture.h"
 
 #include <cstring>
-
-// The frame loop's scene request flag and the field set-up's scene mode, which this program does without.
-int32_t g_field_scene_request_pending = 0;
-int32_t g_field_scene_mode_bit = 0;
 
 namespace {
 

@@ -52,7 +52,7 @@ constexpr int16_t kTileSize = 16;
 
 template <typename... Args>
 void record(const char *name, Args... args) {
-    g_field_fakes.calls.push_back({name, {static_cast<int64_t>(args)...}});
+    record_field_call(name, args...);
 }
 
 bool inside(const FieldBox &box, int32_t x, int32_t z) { return x >= box.x0 && x < box.x1 && z >= box.z0 && z < box.z1; }

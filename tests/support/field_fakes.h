@@ -52,6 +52,12 @@ struct FieldFakes {
 
 extern FieldFakes g_field_fakes;
 
+// Records a call of a fake.
+template <typename... Args>
+void record_field_call(const char *name, Args... args) {
+    g_field_fakes.calls.push_back({name, {static_cast<int64_t>(args)...}});
+}
+
 // A fresh field: the fakes' answers and calls, the text windows closed, the actor arrays, parts, entries, bindings and slots, the
 // runtime context, the saved game and the diagnostic words zeroed; the frame's state words cleared; every
 // object state given a key no test uses; the saved-game pointers bound; the resource buffer empty, the

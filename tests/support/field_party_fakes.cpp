@@ -7,35 +7,27 @@
 #include "tests/support/field_fakes.h"
 
 using kesh::test::actor_index;
+using kesh::test::record_field_call;
 
-namespace {
-
-template <typename... Args>
-void record(const char *name, Args... args) {
-    kesh::test::g_field_fakes.calls.push_back({name, {static_cast<int64_t>(args)...}});
-}
-
-}  // namespace
-
-void field_record_actor_position(FieldActor *actor) { record("field_record_actor_position", actor_index(actor)); }
-void field_refresh_party_routes() { record("field_refresh_party_routes"); }
+void field_record_actor_position(FieldActor *actor) { record_field_call("field_record_actor_position", actor_index(actor)); }
+void field_refresh_party_routes() { record_field_call("field_refresh_party_routes"); }
 void field_follow_leader_route(FieldActor *actor, int32_t follower_index) {
-    record("field_follow_leader_route", actor_index(actor), follower_index);
+    record_field_call("field_follow_leader_route", actor_index(actor), follower_index);
 }
-void field_follow_leader(FieldActor *actor) { record("field_follow_leader", actor_index(actor)); }
+void field_follow_leader(FieldActor *actor) { record_field_call("field_follow_leader", actor_index(actor)); }
 
 int32_t field_update_actor_input(FieldActor *actor, int32_t pad_index) {
-    record("field_update_actor_input", actor_index(actor), pad_index);
+    record_field_call("field_update_actor_input", actor_index(actor), pad_index);
     return 0;
 }
 void field_update_actor_movement_animation(FieldActor *actor, int32_t dx, int32_t dz) {
-    record("field_update_actor_movement_animation", actor_index(actor), dx, dz);
+    record_field_call("field_update_actor_movement_animation", actor_index(actor), dx, dz);
 }
-void field_camera_update() { record("field_camera_update"); }
+void field_camera_update() { record_field_call("field_camera_update"); }
 
 // The record defaults as the scene set-up gives them; the object state's key is cleared with them.
 void field_initialize_actor_record(int32_t index, int32_t entry) {
-    record("field_initialize_actor_record", index, entry);
+    record_field_call("field_initialize_actor_record", index, entry);
     if (index < 0 || index >= kFieldActors) {
         return;
     }
@@ -50,7 +42,7 @@ void field_initialize_actor_record(int32_t index, int32_t entry) {
     g_field_object_states[index].key = 0;
 }
 void field_initialize_actor_part(int32_t index, int32_t timer_mode) {
-    record("field_initialize_actor_part", index, timer_mode);
+    record_field_call("field_initialize_actor_part", index, timer_mode);
 }
-void field_check_marker_contact(FieldActor *player) { record("field_check_marker_contact", actor_index(player)); }
-void field_finish_party_slot_reload(int32_t member) { record("field_finish_party_slot_reload", member); }
+void field_check_marker_contact(FieldActor *player) { record_field_call("field_check_marker_contact", actor_index(player)); }
+void field_finish_party_slot_reload(int32_t member) { record_field_call("field_finish_party_slot_reload", member); }

@@ -46,7 +46,6 @@ constexpr int16_t kScreenRight = 313;
 constexpr int16_t kScreenLeft = 6;
 constexpr int16_t kScreenTop = 9;
 constexpr int16_t kScreenBottom = 223;
-constexpr int16_t kFootprintHeightBias = 16;
 
 // The party's default action slots: {slot, command, parameter}.
 struct DefaultSlot {
@@ -73,32 +72,12 @@ uint32_t field_button_word(uint16_t held) { return static_cast<uint32_t>(((held 
 
 uint8_t raw_high_byte(const ControllerSample &sample) { return static_cast<uint8_t>(sample.held_buttons >> 8); }
 
-void set_moving(FieldActor &actor, bool moving) {
-    actor.control.word &= ~kMovingBits;
-    if (moving) {
-        actor.control.word |= FieldActorControl::kMovingBit;
-    }
-}
-
-void show(FieldActor &actor, uint8_t animation) {
-    actor.animation = animation;
-    actor.animation_frame = 0;
-    actor.animation_active = 1;
-    field_restart_actor_animation(&actor);
-}
-
 int16_t screen_x(int32_t x) { return static_cast<int16_t>(g_field_view_offset_x / 256 + x / 256 + 160); }
 int16_t screen_y(int32_t y, int32_t z) {
     return static_cast<int16_t>(y / 256 + g_field_view_offset_y / 256 - z / 512 - g_field_view_offset_z / 512 + 112);
 }
 
 FieldOverlapProbe probe_at(int32_t x, int32_t y, int32_t z) { return {x, y, z, screen_x(x), screen_y(y, z)}; }
-
-FieldCollisionQuery marker_query(const FieldActor &actor, int32_t x, int32_t y, int32_t z) {
-    const FieldObjectPart *part = field_actor_object_part(actor);
-    const bool full_size = part == nullptr || part->scale_xz == FieldObjectPart::kFullSize;
-    return {x, y, z, static_cast<uint16_t>(full_size ? 12 : 9), static_cast<uint16_t>(full_size ? 8 : 6), kFootprintHeightBias};
-}
 
 // The wanted direction, x to the right and z up the screen (4096 full), and whether one was given.
 struct Direction {
@@ -146,7 +125,7 @@ Vec3i candidate_for(FieldActor &actor, FieldObjectState &object, Vec3i step) {
         return {actor.x + step.x, actor.y, actor.z + step.z};
     }
     if (field_move_leaves_screen(&actor, &step) != 0) {
-        set_moving(actor, false);
+        field_set_actor_moving(actor, false);
         return here;
     }
     if (!field_inside_map(actor.x, actor.z)) {
@@ -160,20 +139,20 @@ Vec3i candidate_for(FieldActor &actor, FieldObjectState &object, Vec3i step) {
     object.collision_node = mover.collision_node;
     object.collision_flags = mover.flags;
     if ((outcome & FIELD_COLLISION_OUTCOME_MASK) == FIELD_COLLISION_STAYED) {
-        set_moving(actor, false);
+        field_set_actor_moving(actor, false);
     }
     actor.y = mover.height;
     object.movement.set_height(mover.resolved_height / 256);
     Vec3i candidate = {mover.x, actor.y, mover.z};
     const Vec3i moved = {candidate.x - here.x, 0, candidate.z - here.z};
     if (field_move_leaves_screen(&actor, &moved) != 0) {
-        set_moving(actor, false);
+        field_set_actor_moving(actor, false);
         return {here.x, actor.y, here.z};
     }
     if (g_field_active_group != 0) {
-        const FieldCollisionQuery query = marker_query(actor, candidate.x, actor.y, candidate.z);
+        const FieldCollisionQuery query = field_actor_footprint(actor, candidate.x, actor.y, candidate.z);
         if (field_collision_hit_markers(&query) != -1) {
-            set_moving(actor, false);
+            field_set_actor_moving(actor, false);
             return {here.x, actor.y, here.z};
         }
     }
@@ -203,12 +182,12 @@ void commit_against_others(FieldActor &actor, FieldObjectState &object, const Ve
     if (field_find_actor_overlap(&actor, &self, 0) != 0) {
         object.movement.word |= overlapping;
     }
-    set_moving(actor, false);
+    field_set_actor_moving(actor, false);
     field_start_actor_contact_interaction(&actor, other);
 }
 
 void face_standing(FieldActor &actor, uint8_t animation) {
-    show(actor, animation);
+    field_show_actor_animation(actor, animation);
     actor.animation_state = 1;
 }
 
@@ -235,7 +214,7 @@ int32_t field_update_actor_input(FieldActor *actor, int32_t pad_index) {
         return 0;
     }
 
-    set_moving(*actor, false);
+    field_set_actor_moving(*actor, false);
     if (g_field_battle_entry_state == 0 && field_actor_has_actions(*actor)) {
         actor->command = static_cast<int16_t>(field_resolve_action_command(actor, pad));
     }
@@ -245,7 +224,7 @@ int32_t field_update_actor_input(FieldActor *actor, int32_t pad_index) {
 
     Direction d = read_direction(sample);
     if (d.given) {
-        set_moving(*actor, true);
+        field_set_actor_moving(*actor, true);
     }
     if (object->flags & FIELD_OBJECT_REVERSED_DIRECTIONS) {
         d.x = -d.x;
@@ -301,14 +280,14 @@ void field_update_actor_movement_animation(FieldActor *actor, int32_t delta_x, i
                 --actor->stop_delay;
             }
             if (actor->stop_delay == 0 && index >= 5) {
-                show(*actor, static_cast<uint8_t>(mirror + index % 5));
+                field_show_actor_animation(*actor, static_cast<uint8_t>(mirror + index % 5));
             }
             return;
         }
         const auto wanted = static_cast<uint8_t>(g_field_direction_animation_modes[octant] + 5 + 5 * (actor->running & 1));
         if (wanted != actor->animation) {
             actor->direction = snapped;
-            show(*actor, wanted);
+            field_show_actor_animation(*actor, wanted);
         }
         actor->stop_delay = kStopDelayFrames;
         actor->animation_active = 1;
@@ -329,14 +308,14 @@ void field_update_actor_movement_animation(FieldActor *actor, int32_t delta_x, i
         const auto wanted = static_cast<uint8_t>((g_field_actor_walk_animations[2] & FieldActor::kAnimationIndexMask) | mirror);
         if ((wanted & FieldActor::kAnimationIndexMask) != index) {
             actor->direction = 64;
-            show(*actor, wanted);
+            field_show_actor_animation(*actor, wanted);
         }
     } else {
         const auto wanted = static_cast<uint8_t>(delta_z == 0 ? g_field_actor_walk_animations[octant]
                                                               : g_field_actor_diagonal_walk_animations[octant]);
         if (wanted != actor->animation) {
             actor->direction = snapped;
-            show(*actor, wanted);
+            field_show_actor_animation(*actor, wanted);
         }
     }
     actor->stop_delay = kStopDelayFrames;
@@ -427,6 +406,20 @@ void field_reset_action_command_map(int32_t map_index) {
             slots[d.slot].parameter = d.parameter;
         }
     }
+}
+
+void field_set_actor_moving(FieldActor &actor, bool moving) {
+    actor.control.word &= ~kMovingBits;
+    if (moving) {
+        actor.control.word |= FieldActorControl::kMovingBit;
+    }
+}
+
+void field_show_actor_animation(FieldActor &actor, uint8_t animation) {
+    actor.animation = animation;
+    actor.animation_frame = 0;
+    actor.animation_active = 1;
+    field_restart_actor_animation(&actor);
 }
 
 void field_reset_action_command_maps() {

@@ -81,3 +81,8 @@ int32_t field_get_held_action_buttons(int32_t player, int32_t action, FieldActor
 void field_reset_action_command_map(int32_t map_index);
 void field_reset_action_command_maps();
 void field_apply_weapon_action_params(int32_t player_index);
+
+// The moving bits (control bits 9-10) to 1, 0 when moving, else both clear.
+void field_set_actor_moving(FieldActor &actor, bool moving);
+// Shows the animation from its first frame and restarts the sprite on it.
+void field_show_actor_animation(FieldActor &actor, uint8_t animation);

@@ -53,20 +53,6 @@ FieldObjectState &route_store() {
     return object != nullptr ? *object : g_field_object_states[0];
 }
 
-void set_moving(FieldActor &actor, bool moving) {
-    actor.control.word &= ~(FieldActorControl::kMovingBit | FieldActorControl::kMovingUnusedBit);
-    if (moving) {
-        actor.control.word |= FieldActorControl::kMovingBit;
-    }
-}
-
-void show(FieldActor &actor, uint8_t animation) {
-    actor.animation = animation;
-    actor.animation_frame = 0;
-    actor.animation_active = 1;
-    field_restart_actor_animation(&actor);
-}
-
 int leader_index() {
     for (int i = 0; i < kFieldActors; ++i) {
         if (present(i) && g_field_actors[i].control.mode() == FIELD_ACTOR_MODE_PAD) {
@@ -115,11 +101,11 @@ void stand_still(FieldActor &actor) {
     const uint8_t mirror = actor.animation & FieldActor::kMirroredBit;
     const bool actions = field_actor_has_actions(actor);
     if (index >= 5) {
-        show(actor, actions ? mirror : static_cast<uint8_t>(mirror + index % 5));
+        field_show_actor_animation(actor, actions ? mirror : static_cast<uint8_t>(mirror + index % 5));
     } else if (index >= 1 && actions) {
-        show(actor, mirror);
+        field_show_actor_animation(actor, mirror);
     }
-    set_moving(actor, false);
+    field_set_actor_moving(actor, false);
 }
 
 // Only the ground under the follower is taken from the collision: it lands on the recorded cell itself.
@@ -141,13 +127,6 @@ void settle_on_ground(FieldActor &actor, FieldObjectState &object, int32_t dx, i
     object.movement.set_height(mover.resolved_height / 256);
 }
 
-FieldCollisionQuery footprint_at(const FieldActor &actor, const FieldActor &at) {
-    const FieldObjectPart *part = field_actor_object_part(actor);
-    const bool full_size = part == nullptr || part->scale_xz == FieldObjectPart::kFullSize;
-    return {at.x, at.y, at.z, static_cast<uint16_t>(full_size ? 12 : 9), static_cast<uint16_t>(full_size ? 8 : 6),
-            kFootprintHeightBias};
-}
-
 }  // namespace
 
 bool field_runs_for(const FieldActor &actor, int32_t dx, int32_t dz) {
@@ -159,9 +138,22 @@ bool field_runs_for(const FieldActor &actor, int32_t dx, int32_t dz) {
     return ((x * x + z * z) >> 12) >= kRunThreshold;
 }
 
-FieldCollisionMover field_actor_mover(const FieldActor &actor, const FieldObjectState &object, int32_t dx, int32_t dz) {
+namespace {
+
+bool full_size(const FieldActor &actor) {
     const FieldObjectPart *part = field_actor_object_part(actor);
-    const bool full_size = part == nullptr || part->scale_xz == FieldObjectPart::kFullSize;
+    return part == nullptr || part->scale_xz == FieldObjectPart::kFullSize;
+}
+
+}  // namespace
+
+FieldCollisionQuery field_actor_footprint(const FieldActor &actor, int32_t x, int32_t y, int32_t z) {
+    const bool full = full_size(actor);
+    return {x, y, z, static_cast<uint16_t>(full ? 12 : 9), static_cast<uint16_t>(full ? 8 : 6), kFootprintHeightBias};
+}
+
+FieldCollisionMover field_actor_mover(const FieldActor &actor, const FieldObjectState &object, int32_t dx, int32_t dz) {
+    const bool full = full_size(actor);
     FieldCollisionMover mover = {};
     mover.x = actor.x;
     mover.height = actor.y;
@@ -170,9 +162,9 @@ FieldCollisionMover field_actor_mover(const FieldActor &actor, const FieldObject
     mover.move_z = dz;
     mover.collision_node = object.collision_node;
     mover.flags = object.collision_flags;
-    mover.footprint_width = full_size ? 12 : 9;
+    mover.footprint_width = full ? 12 : 9;
     mover.height_bias = kFootprintHeightBias;
-    mover.mode = full_size ? 8 : 6;
+    mover.mode = full ? 8 : 6;
     return mover;
 }
 
@@ -322,11 +314,11 @@ void field_follow_leader_route(FieldActor *actor, int32_t follower_index) {
         return;
     }
     if (const uint8_t wanted = follower_animation(*actor, g_field_route_animation_history[r]); wanted != actor->animation) {
-        show(*actor, wanted);
+        field_show_actor_animation(*actor, wanted);
     }
     actor->x += dx;
     actor->z += dz;
-    set_moving(*actor, true);
+    field_set_actor_moving(*actor, true);
 }
 
 void field_follow_leader(FieldActor *actor) {
@@ -367,8 +359,8 @@ void field_route_actor_to_object(FieldActor *actor, int32_t target_index, int32_
     const FieldActor &target = g_field_actors[target_index];
     int32_t found = 0;
     if (field_inside_map(actor->x, actor->z) && field_inside_map(target.x, target.z)) {
-        const FieldCollisionQuery start = footprint_at(*actor, *actor);
-        const FieldCollisionQuery goal = footprint_at(*actor, target);
+        const FieldCollisionQuery start = field_actor_footprint(*actor, actor->x, actor->y, actor->z);
+        const FieldCollisionQuery goal = field_actor_footprint(*actor, target.x, target.y, target.z);
         field_collision_dilate_query(&start);
         object->target_x = target.x;
         object->target_y = target.y;

@@ -34,5 +34,7 @@ void field_route_stub();
 
 // Whether a displacement (map units × 256) is fast enough to run; an actor with actions never runs.
 bool field_runs_for(const FieldActor &actor, int32_t dx, int32_t dz);
+// The actor's footprint (12 × 8 map units at full size, else 9 × 6; height tolerance 16) at a position.
+FieldCollisionQuery field_actor_footprint(const FieldActor &actor, int32_t x, int32_t y, int32_t z);
 // The actor's collision mover for a move by (dx, dz): its footprint, its object's node and flags.
 FieldCollisionMover field_actor_mover(const FieldActor &actor, const FieldObjectState &object, int32_t dx, int32_t dz);
