@@ -1,11 +1,26 @@
 #pragma once
-// Full-screen movies.
+// Full-screen movies: the game's five movies, numbered 0 to 4, each played by one blocking call on the game
+// coroutine, from the remastered edition's HD movie when it is installed and switched on, else from the
+// disc's movie stream. The first two can be skipped from the first controller port.
+
+#include <cstdint>
 
 enum KeshNativeMovieStatus : int {
     KESH_NATIVE_MOVIE_OK = 0,
-    KESH_NATIVE_MOVIE_SKIPPED = 1,
+    KESH_NATIVE_MOVIE_SKIPPED = 1,  // skipped by the player, or movies are switched off
     KESH_NATIVE_MOVIE_ERROR = -1,
 };
 
-// Plays a full-screen movie to its end.
+// Plays a full-screen movie to its end. A number outside 0 to 4 (negative ones too) is an error. Whatever
+// the result, no decoder, temporary file or movie sound stream is left, the display is off and the game's
+// sound output runs as before.
 KeshNativeMovieStatus kesh_native_movie_play(int index);
+
+// The game-side entry: what kesh_native_movie_play answers for the same number.
+int movie_play(uint32_t index);
+
+// An outside caller's cap on the frames the following calls show (0: none). A disc movie stops at the cap
+// when it is below the movie's length; an HD movie shows at most twice the cap.
+void kesh_native_movie_set_frame_limit(uint32_t limit);
+// Frames presented by the current or the last call.
+uint32_t kesh_native_movie_presented_frames();

@@ -9,16 +9,11 @@
 #include <cstddef>
 #include <cstdint>
 
-struct SDL_AudioStream;
+// The gains (units of 1/16384: left into left, left into right, right into left, right into right) are the
+// sound driver's, which gives the movie its starting gains.
+#include "src/audio/tesk_host.h"
 
-// Gains in units of 1/16384: left input into left output, left into right, right into left, right into
-// right.
-struct KeshMovieAudioGains {
-    int16_t left_to_left;
-    int16_t left_to_right;
-    int16_t right_to_left;
-    int16_t right_to_right;
-};
+struct SDL_AudioStream;
 
 // A ring of stereo frames: each frame is a left and a right signed 16-bit sample.
 struct KeshMovieAudioFifo {

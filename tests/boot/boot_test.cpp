@@ -8,6 +8,7 @@
 #include "src/core/overlay.h"
 #include "src/core/unit.h"
 #include "src/gpu/graphics_boundary.h"
+#include "src/mods/switches.h"
 #include "tests/support/bytes.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"
@@ -62,6 +63,8 @@ TEST(Boot, TheGameBootsIntoTheIntroMovieAndThenTheTitle) {
     const kesh::test::ScopedEnv no_dialog("KESH_NO_ERROR_DIALOG", "1");
 
     ASSERT_EQ(0, kesh_native_game_initialize(folder.str().c_str()));
+    // The synthetic disc holds no movies: the intro movie is skipped as the user's switch skips it.
+    kesh_native_switch_set_setting(KESH_SWITCH_SKIP_MOVIES, 1);
     const uint8_t *font_place = kesh_native_arena_place(0x801E1200);
     EXPECT_EQ(font, Bytes(font_place, font_place + font.size()));
     EXPECT_EQ(8u, g_game_state);

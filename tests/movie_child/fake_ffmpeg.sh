@@ -8,8 +8,14 @@
 #   stall        writes the file, then keeps its output open and writes nothing more
 #   ignore-term  as stall, with SIGTERM ignored
 #   flood        writes zero bytes without end, with SIGTERM ignored
+# With FAKE_FFMPEG_LOG set, every start first appends its arguments to that file, on one line between
+# spaces, so a test that starts several children sees what each was given.
 # Each lasting mode replaces the shell with its last command, so a signal reaches the process that holds
 # the output.
+if [ -n "${FAKE_FFMPEG_LOG:-}" ]; then
+    printf ' %s' "$@" >>"$FAKE_FFMPEG_LOG"
+    printf '\n' >>"$FAKE_FFMPEG_LOG"
+fi
 case "${FAKE_FFMPEG:-}" in
 args)
     for a in "$@"; do printf '%s\n' "$a"; done

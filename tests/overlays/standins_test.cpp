@@ -1,5 +1,5 @@
-// Entering a screen, a run or a movie whose code is not built yet: a clear line, and the game stops with the
-// error status (a movie is skipped instead).
+// Entering a screen or a run whose code is not built yet: a clear line, and the game stops with the error
+// status. And a movie through the same entries, which the disc here does not hold.
 #include "game/src/overlays/wmap/wmap.h"
 #include "src/core/arena.h"
 #include "src/core/overlay.h"
@@ -79,11 +79,14 @@ TEST_F(StandIns, ScreensAndRunsNotBuiltYetStopTheGame) {
     }
 }
 
-TEST_F(StandIns, MoviesAreSkipped) {
+TEST_F(StandIns, AMovieTheDiscLacksStopsTheGame) {
     testing::internal::CaptureStderr();
     const Stop stop = stop_of([] { kesh_overlay_play_movie(2); });
-    EXPECT_EQ("[kesh-native] Movie 2 is skipped: movie playback isn't built yet.\n", testing::internal::GetCapturedStderr());
-    EXPECT_EQ(Stop::kNone, stop.kind);
+    EXPECT_EQ("[kesh-native] CD resource 16A2 is not mapped\n[kesh-native] Movie resource 0x16A2 is not mapped.\n"
+              "[kesh-native] Movie 2 playback failed.\n",
+              testing::internal::GetCapturedStderr());
+    EXPECT_EQ(Stop::kGame, stop.kind);
+    EXPECT_EQ(-1, stop.status);
 }
 
 TEST_F(StandIns, AFieldStopWithNoFieldRunningEndsTheProgram) {

@@ -12,6 +12,7 @@
 #include "src/core/boundary.h"
 #include "src/core/game.h"
 #include "src/gpu/graphics_boundary.h"
+#include "src/mods/switches.h"
 #include "tests/support/held_keys.h"
 #include "tests/title/title_fixture.h"
 
@@ -85,6 +86,8 @@ TEST_F(TitleBoot, TheTitleTimesOutToTheMovieAndBackThenStartsANewGame) {
     s_keys = &keys;
     g_game_state = GAME_STATE_INTRO_MOVIE;
     g_previous_game_state = GAME_STATE_NONE_YET;
+    // The synthetic disc holds no movies: they are skipped as the user's switch skips them.
+    kesh_native_switch_set_setting(KESH_SWITCH_SKIP_MOVIES, 1);
     kesh_native_boundary_set_observer(observe);
     std::vector<uint32_t> states;
     int status = KESH_NATIVE_GAME_RUNNING;
