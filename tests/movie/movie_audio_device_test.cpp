@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "src/movie/movie_audio.h"
-#include "tests/support/bytes.h"
+#include "tests/support/disk_audio.h"
 #include "tests/support/temp_dir.h"
 
 namespace kesh::test {
@@ -59,21 +59,7 @@ TEST(MovieAudioDevice, PublishedFramesReachTheDeviceThroughTheGains) {
             EXPECT_EQ(0, kesh_movie_audio_output_failed(output));
         }
     }
-    // The frames the device played, silence left out: where publishing fell behind the device (the test
-    // runs beside others), it played silence in between, which is not what this test is about.
-    auto played = [&file] {
-        const Bytes raw = read_file(file);
-        std::vector<int16_t> sound;
-        for (size_t at = 0; at + 4 <= raw.size(); at += 4) {
-            const auto l = static_cast<int16_t>(read_u16le(raw.data() + at));
-            const auto r = static_cast<int16_t>(read_u16le(raw.data() + at + 2));
-            if (l != 0 || r != 0) {
-                sound.push_back(l);
-                sound.push_back(r);
-            }
-        }
-        return sound;
-    };
+    auto played = [&file] { return disk_audio_sound(file); };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (played().size() < pcm.size() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

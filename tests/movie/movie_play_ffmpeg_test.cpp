@@ -21,6 +21,7 @@
 #include "src/movie/movie_decoder.h"
 #include "src/remaster/remaster.h"
 #include "tests/support/bytes.h"
+#include "tests/support/disk_audio.h"
 #include "tests/support/movie_fixtures.h"
 #include "tests/support/movie_leaks.h"
 #include "tests/support/movie_player_fakes.h"
@@ -87,21 +88,6 @@ std::vector<std::vector<uint16_t>> reference_pictures(const KeshPreparedMovie &p
     return out;
 }
 
-// The stereo frames the device played, its silence left out.
-std::vector<int16_t> played_sound(const std::filesystem::path &file) {
-    const Bytes raw = read_file(file);
-    std::vector<int16_t> sound;
-    for (size_t at = 0; at + 4 <= raw.size(); at += 4) {
-        const auto l = static_cast<int16_t>(read_u16le(raw.data() + at));
-        const auto r = static_cast<int16_t>(read_u16le(raw.data() + at + 2));
-        if (l != 0 || r != 0) {
-            sound.push_back(l);
-            sound.push_back(r);
-        }
-    }
-    return sound;
-}
-
 TEST_F(MovieFfmpeg, ADiscMovieShowsEachFrameInItsPageWithItsSound) {
     constexpr uint32_t kFrames = 6;
     const Bytes dump = disc_movie_dump({kFrames, kFrames});
@@ -139,7 +125,7 @@ TEST_F(MovieFfmpeg, ADiscMovieShowsEachFrameInItsPageWithItsSound) {
 
     // The sound restarts the device's file when the device opens: all of it, through the driver's gains.
     kesh_movie_audio_apply(reinterpret_cast<int16_t *>(pcm.data()), pcm.size() / 2, kesh_native_tesk_movie_audio_gains());
-    const std::vector<int16_t> sound = played_sound(*s_folder / "device.raw");
+    const std::vector<int16_t> sound = disk_audio_sound(*s_folder / "device.raw");
     ASSERT_EQ(pcm.size(), sound.size()) << "the device played " << sound.size() / 2 << " frames";
     for (size_t i = 0; i < pcm.size(); ++i) {
         ASSERT_EQ(pcm[i], sound[i]) << "sample " << i;
