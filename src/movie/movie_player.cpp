@@ -4,7 +4,6 @@
 #include <SDL3/SDL_error.h>
 #include <SDL3/SDL_init.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -231,7 +230,8 @@ KeshNativeMovieStatus start_audio(MoviePlayback &p) {
 bool start_hd(MoviePlayback &p, uint32_t index, const char *path) {
     p.index = index;
     p.hd = 1;
-    p.limit = 2 * s_frame_limit;
+    // Twice the cap, at 30 frames a second; a cap too large to double caps nothing.
+    p.limit = s_frame_limit > UINT32_MAX / 2 ? UINT32_MAX : 2 * s_frame_limit;
     p.mode = kHdMode;
     p.video_pipe = kesh_movie_decoder_open_hd(path, p.limit, kHdWidth, kHdHeight, &p.video_child);
     if (p.video_pipe == nullptr) {
@@ -262,13 +262,13 @@ bool start_hd(MoviePlayback &p, uint32_t index, const char *path) {
 }
 
 // The disc's movie prepared and its decoder started; an error when there is nothing to play.
-KeshNativeMovieStatus start_disc(MoviePlayback &p, int index) {
+KeshNativeMovieStatus start_disc(MoviePlayback &p, uint32_t index) {
     p = MoviePlayback{};
-    if (index < 0 || static_cast<uint32_t>(index) >= kMovieCount) {
-        kesh_native_diag("Unsupported movie index %u.", static_cast<uint32_t>(index));
+    if (index >= kMovieCount) {
+        kesh_native_diag("Unsupported movie index %u.", index);
         return KESH_NATIVE_MOVIE_ERROR;
     }
-    p.index = static_cast<uint32_t>(index);
+    p.index = index;
     p.limit = s_frame_limit != 0 && s_frame_limit < kRetailFrameLimits[p.index] ? s_frame_limit
                                                                                  : kRetailFrameLimits[p.index];
     const uint32_t resource = p.index | kDiscResourceBase;
@@ -465,22 +465,16 @@ KeshNativeMovieStatus play_frames(MoviePlayback &p) {
     return finish_movie(p);
 }
 
-}  // namespace
-
-KeshNativeMovieStatus kesh_native_movie_play(int index) {
+KeshNativeMovieStatus play_movie(uint32_t index) {
     MoviePlayback p{};
     s_presented_frames = 0;
     if (kesh_native_switch(KESH_SWITCH_SKIP_MOVIES) != 0) {
         return KESH_NATIVE_MOVIE_SKIPPED;
     }
     char hd_path[4096];
-    const bool hd = index >= 0 &&
-                    kesh_native_remaster_movie_path(static_cast<uint32_t>(index), hd_path, sizeof hd_path) == 1 &&
-                    start_hd(p, static_cast<uint32_t>(index), hd_path);
-    if (!hd) {
-        if (start_disc(p, index) != KESH_NATIVE_MOVIE_OK) {
-            return KESH_NATIVE_MOVIE_ERROR;
-        }
+    const bool hd = kesh_native_remaster_movie_path(index, hd_path, sizeof hd_path) == 1 && start_hd(p, index, hd_path);
+    if (!hd && start_disc(p, index) != KESH_NATIVE_MOVIE_OK) {
+        return KESH_NATIVE_MOVIE_ERROR;
     }
     if (p.audio_file != nullptr && start_audio(p) != KESH_NATIVE_MOVIE_OK) {
         return KESH_NATIVE_MOVIE_ERROR;
@@ -488,9 +482,14 @@ KeshNativeMovieStatus kesh_native_movie_play(int index) {
     return play_frames(p);
 }
 
-int movie_play(uint32_t index) {
-    return kesh_native_movie_play(index > static_cast<uint32_t>(INT_MAX) ? -1 : static_cast<int>(index));
+}  // namespace
+
+KeshNativeMovieStatus kesh_native_movie_play(int index) {
+    // A negative number reads as one far above 4, which the disc set-up refuses.
+    return play_movie(static_cast<uint32_t>(index));
 }
+
+int movie_play(uint32_t index) { return play_movie(index); }
 
 void kesh_native_movie_set_frame_limit(uint32_t limit) { s_frame_limit = limit; }
 

@@ -365,11 +365,6 @@ TEST_F(MoviePlay, AnHdMovieThatCannotStartFallsBackToTheDisc) {
 }
 
 TEST_F(MoviePlay, AMissingDiscMovieIsAnError) {
-    struct Case {
-        const char *name;
-        int index;
-        std::vector<std::string> lines;
-    };
     // The test's resource table has rows for every movie; the dumps are removed.
     for (uint32_t i = 0; i < 5; ++i) {
         char path[4096];
@@ -379,7 +374,7 @@ TEST_F(MoviePlay, AMissingDiscMovieIsAnError) {
     const Played p = play(3);
     EXPECT_EQ(-1, p.status);
     ASSERT_EQ(1u, p.lines.size());
-    EXPECT_TRUE(p.lines[0].starts_with("[kesh-native] ")) << p.lines[0];
+    EXPECT_TRUE(p.lines[0].starts_with("[kesh-native] Could not open movie ")) << p.lines[0];
     EXPECT_EQ(0u, p.presented);
 }
 
