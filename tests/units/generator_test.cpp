@@ -54,6 +54,13 @@ TEST(UnitGenerator, RegeneratingGivesTheSameBytes) {
         ASSERT_TRUE(r.exited && r.exit_status == 0) << r.err;
     }
     size_t files = 0;
+    size_t committed_files = 0;
+    for (const auto &entry : fs::directory_iterator(committed())) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with("_globals.cpp") || name.ends_with("_globals.h") || name.ends_with("_provider.cpp")) {
+            ++committed_files;
+        }
+    }
     for (const auto &entry : fs::directory_iterator(first.path())) {
         const std::string name = entry.path().filename().string();
         const auto bytes = kesh::test::read_file(entry.path());
@@ -61,7 +68,7 @@ TEST(UnitGenerator, RegeneratingGivesTheSameBytes) {
         EXPECT_EQ(bytes, kesh::test::read_file(committed() / name)) << name;
         ++files;
     }
-    EXPECT_EQ(2 * unit_descriptions().size(), files);
+    EXPECT_EQ(committed_files, files);
 }
 
 TEST(UnitGenerator, RefusesDescriptionsItCannotBind) {
@@ -112,6 +119,9 @@ TEST(UnitGenerator, RefusesDescriptionsItCannotBind) {
         {"addresses t.addresses\nglobal g_a - 4 copy\n", "global g_a 0x80010000\nglobal g_a 0x80010004\n",
          "g_a is placed twice"},
         {"addresses t.addresses\nglobal g_a - 8 copy\n", "global g_a 0x8000FFFC\n", "g_a starts before the unit's image"},
+        {"provider p pending library=kesh_p\n", nullptr, "library= names the library of a ready provider's functions"},
+        {"provider p ready library=kesh_p p.h\nnatives p\nglobal g_n 0x80010000 4 copy defined=native\n", nullptr,
+         "provider 'p' is bound apart (library=), so the bindings cannot fill the objects its code defines"},
     };
     for (const Case &c : cases) {
         TempDir dir;
@@ -190,6 +200,36 @@ TEST(UnitGenerator, NativeObjectsOfAPendingProviderAreHeldByTheBindings) {
         EXPECT_EQ(!c.defined_here, source.find("#include \"owner/natives.h\"") != std::string::npos) << c.state;
         EXPECT_EQ(!c.defined_here, source.find("sizeof(g_n) == 4") != std::string::npos) << c.state;
     }
+}
+
+// A provider that not every program links: the unit's table keeps stand-ins for its rows, and the provider's
+// own bindings put each of its functions into the row of the table that names it.
+TEST(UnitGenerator, AProviderBoundApartBindsItsOwnRowsOfTheTable) {
+    TempDir dir;
+    kesh::test::write_file(dir / "p", std::string("provider apart ready library=kesh_apart apart/apart.h\n"
+                                                  "provider later pending\n"));
+    kesh::test::write_file(dir / "t.unit", std::string("unit t\nvram 0x80010000\nimage_size 0x100\nuse p\n"
+                                                       "functions t.functions\n"));
+    kesh::test::write_file(dir / "t.functions", std::string("0x80010000 f_first apart\n0x80010010 f_later later\n"
+                                                            "0x80010020 f_none none\n0x80010030 f_row apart f_native\n"));
+    const ProgramResult r = run_generator({"--out", dir.str(), (dir / "t.unit").string()});
+    ASSERT_TRUE(r.exited && r.exit_status == 0) << r.err;
+    const std::string source = kesh::test::read_text(dir / "t_globals.cpp");
+    EXPECT_EQ(std::string::npos, source.find("apart/apart.h"));
+    EXPECT_NE(std::string::npos, source.find("KeshUnitFunction kesh_unit_t_functions[4] = {"));
+    for (const char *row : {"{0x80010000, &kesh_unit_pending_f_first, \"f_first\"}",
+                            "{0x80010010, &kesh_unit_pending_f_later, \"f_later\"}",
+                            "{0x80010030, &kesh_unit_pending_f_native, \"f_row\"}"}) {
+        EXPECT_NE(std::string::npos, source.find(row)) << row;
+    }
+    EXPECT_NE(std::string::npos, kesh::test::read_text(dir / "t_globals.h")
+                                     .find("extern KeshUnitFunction kesh_unit_t_functions[4];"));
+    const std::string bindings = kesh::test::read_text(dir / "apart_provider.cpp");
+    EXPECT_NE(std::string::npos, bindings.find("#include \"apart/apart.h\""));
+    EXPECT_NE(std::string::npos, bindings.find("kesh_unit_t_functions[0].code = reinterpret_cast<KeshUnitCode>(&f_first);"));
+    EXPECT_NE(std::string::npos, bindings.find("kesh_unit_t_functions[3].code = reinterpret_cast<KeshUnitCode>(&f_native);"));
+    EXPECT_EQ(std::string::npos, bindings.find("f_later"));
+    EXPECT_FALSE(fs::exists(dir / "later_provider.cpp"));
 }
 
 TEST(UnitGenerator, AUnitFileIsNamedAfterItsUnit) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Unit binding generator: turns unit descriptions into one C++ source and one header for each unit.
 
-    unitgen.py --out DIR DESCRIPTION...     write <unit>_globals.cpp and <unit>_globals.h into DIR
+    unitgen.py --out DIR DESCRIPTION...     write <unit>_globals.cpp and <unit>_globals.h into DIR, and
+                                            <provider>_provider.cpp for each provider bound apart
     unitgen.py --check DIR DESCRIPTION...   exit 1, naming each file, when DIR differs from what would be written
 
 Writing also reports, for each unit with an edition line, how many of the edition's rows are placed.
@@ -341,8 +342,19 @@ def resolve_global(g, unit, types):
 
 # --- Units, functions and providers ---------------------------------------------------------------------------
 
-# Who supplies native functions: ready with the headers that declare them, or pending (stand-ins).
-Provider = namedtuple("Provider", "name ready headers where")
+# Who supplies native functions: ready with the headers that declare them, or pending (stand-ins). A ready
+# provider with a `library` is one that not every program links: the unit tables keep stand-ins for its rows,
+# and its own bindings (<provider>_provider.cpp), linked where the library is, bind them when the program starts.
+Provider = namedtuple("Provider", "name ready headers library where")
+
+
+def bound_in_tables(provider):
+    """The unit tables hold the provider's functions themselves."""
+    return provider.ready and provider.library is None
+
+
+def bound_apart(provider):
+    return provider.ready and provider.library is not None
 # One row of a function map; `native` is a provider's name or "none"; `symbol` the native function's name,
 # which is the row's own name unless the map gives another. `address` is None until the edition places it.
 Function = namedtuple("Function", "address name native symbol where")
@@ -430,11 +442,15 @@ def read_file(model, path, unit):
                                       o.get("header"), where)
             model.types[name] = current_type
         elif word == "provider":
-            if len(t) < 3 or t[2] not in ("ready", "pending"):
-                raise DescriptionError(f"{where}: provider NAME ready|pending [HEADER...]")
-            if t[1] in model.providers:
-                raise DescriptionError(f"{where}: provider {t[1]} is declared twice")
-            model.providers[t[1]] = Provider(t[1], t[2] == "ready", t[3:], where)
+            words, o = split_options(t, where, {"library"})
+            if len(words) < 3 or words[2] not in ("ready", "pending"):
+                raise DescriptionError(f"{where}: provider NAME ready|pending [library=LIBRARY] [HEADER...]")
+            if words[1] in model.providers:
+                raise DescriptionError(f"{where}: provider {words[1]} is declared twice")
+            library = o.get("library")
+            if library is not None and (words[2] != "ready" or not IDENT.match(library)):
+                raise DescriptionError(f"{where}: library= names the library of a ready provider's functions")
+            model.providers[words[1]] = Provider(words[1], words[2] == "ready", words[3:], library, where)
         elif unit is None:
             raise DescriptionError(f"{where}: '{word}' belongs in a unit description")
         elif word in ("unit", "vram", "image_size", "functions", "addresses", "natives") and len(t) != 2:
@@ -555,6 +571,10 @@ def check_unit(unit, model):
         natives = model.providers.get(unit.natives)
         if natives is None:
             raise DescriptionError(f"{where}: unknown provider '{unit.natives}' for the native objects")
+        if bound_apart(natives):
+            # The unit's accessors fill the objects, so they would need the library in every program.
+            raise DescriptionError(f"{where}: provider '{unit.natives}' is bound apart (library=), so the "
+                                   f"bindings cannot fill the objects its code defines")
     names = set()
     previous = None
     for g in unit.globals:
@@ -935,7 +955,7 @@ def headers_of(unit, model):
                 stack.extend(model.types[m.type_name] for m in t.members if m.kind == "record")
     for f in unit.function_table:
         provider = model.providers.get(f.native)
-        if provider is not None and provider.ready:
+        if provider is not None and bound_in_tables(provider):
             headers.extend(provider.headers)
     natives = model.providers.get(unit.natives)
     if natives is not None and natives.ready and any(g.defined == "native" for g in unit.globals):
@@ -951,12 +971,22 @@ def headers_of(unit, model):
 def function_code(f, model):
     if f.native == "none":
         return "nullptr"
-    if model.providers[f.native].ready:
+    if bound_in_tables(model.providers[f.native]):
         return f"reinterpret_cast<KeshUnitCode>(&{f.symbol})"
     return f"&kesh_unit_pending_{f.symbol}"
 
 
-def generate_header(unit, source_names):
+def rows_bound_apart(unit, model):
+    """The function table's rows (index, row) whose provider binds them at start-up."""
+    return [(i, f) for i, f in enumerate(unit.function_table)
+            if f.native != "none" and bound_apart(model.providers[f.native])]
+
+
+def functions_symbol(unit):
+    return f"kesh_unit_{unit.name}_functions"
+
+
+def generate_header(unit, model, source_names):
     w = Writer()
     w(f"// Generated by tools/unitgen from {source_names}; edit the description, not this file.")
     w("#pragma once")
@@ -964,6 +994,9 @@ def generate_header(unit, source_names):
     w('#include "src/core/unit.h"')
     w()
     w(f"extern const KeshUnit kesh_unit_{unit.name};")
+    if rows_bound_apart(unit, model):
+        w("// The function table, whose rows of providers bound apart their bindings fill when the program starts.")
+        w(f"extern KeshUnitFunction {functions_symbol(unit)}[{len(unit.function_table)}];")
     for g in unit.globals:
         for e in g.exports:
             w(f"void kesh_unit_{e}_element_{g.name}(const void *source, void *destination);")
@@ -996,13 +1029,21 @@ def generate_source(unit, model, source_names):
     pending = []
     seen = set()
     for f in unit.function_table:
-        if f.native != "none" and not model.providers[f.native].ready and f.symbol not in seen:
+        if f.native != "none" and not bound_in_tables(model.providers[f.native]) and f.symbol not in seen:
             seen.add(f.symbol)
             pending.append(f.symbol)
     if pending:
         w("// Native counterparts whose code is not built yet: each stops the game, naming itself, when called.")
         for name in pending:
             w(f'inline void kesh_unit_pending_{name}() {{ kesh_unit_call_pending("{name}"); }}')
+        w()
+    apart = rows_bound_apart(unit, model)
+    if apart:
+        # Outside the anonymous namespace and writable: the providers' own bindings reach it by name.
+        w(f"KeshUnitFunction {functions_symbol(unit)}[{len(unit.function_table)}] = {{")
+        for f in unit.function_table:
+            w(f'{{0x{f.address:08X}, {function_code(f, model)}, "{f.name}"}},', 1)
+        w("};")
         w()
     w("namespace {")
     w()
@@ -1020,7 +1061,7 @@ def generate_source(unit, model, source_names):
               f"{g.ps1_stride}, {g.host_stride}, {accessors[0]}, {accessors[1]}}},", 1)
         w("};")
         w()
-    if unit.function_table:
+    if unit.function_table and not apart:
         w("const KeshUnitFunction functions[] = {")
         for f in unit.function_table:
             w(f'{{0x{f.address:08X}, {function_code(f, model)}, "{f.name}"}},', 1)
@@ -1032,6 +1073,8 @@ def generate_source(unit, model, source_names):
         emit_exports(w, g)
     globals_ref = ("globals", len(unit.table)) if unit.table else ("nullptr", 0)
     functions_ref = ("functions", len(unit.function_table)) if unit.function_table else ("nullptr", 0)
+    if apart:
+        functions_ref = (functions_symbol(unit), len(unit.function_table))
     w(f"extern const KeshUnit kesh_unit_{unit.name} = {{")
     w(f'"{unit.name}", 0x{unit.vram:08X}, 0x{unit.image_size:X}, {globals_ref[0]}, {globals_ref[1]}, '
       f"{functions_ref[0]}, {functions_ref[1]},", 1)
@@ -1039,8 +1082,42 @@ def generate_source(unit, model, source_names):
     return w.text()
 
 
+def generate_provider(provider, model, root):
+    """The bindings of a provider bound apart: at start-up, each of its rows in the unit tables turns from its
+    stand-in to the provider's function."""
+    units = [(u, rows_bound_apart(u, model)) for u in model.units]
+    units = [(u, [(i, f) for i, f in rows if f.native == provider.name]) for u, rows in units]
+    units = [(u, rows) for u, rows in units if rows]
+    providers_file = os.path.relpath(provider.where.path, root).replace(os.sep, "/")
+    w = Writer()
+    w(f"// Generated by tools/unitgen from {providers_file} and the function maps; edit those, not this file.")
+    w(f"// Linked only by programs that link {provider.library}, which holds the functions.")
+    for u, _ in units:
+        w(f'#include "generated/units/{u.name}_globals.h"')
+    for h in provider.headers:
+        w(f'#include "{h}"')
+    w()
+    w("namespace {")
+    w()
+    w("// Static initialisation runs before any unit loads.")
+    w("struct Bindings {")
+    w("Bindings() {", 1)
+    for u, rows in units:
+        for i, f in rows:
+            w(f"{functions_symbol(u)}[{i}].code = reinterpret_cast<KeshUnitCode>(&{f.symbol});", 2)
+    w("}", 1)
+    w("};")
+    w("const Bindings s_bindings;")
+    w()
+    w("}  // namespace")
+    return w.text()
+
+
 def outputs(model, root):
     files = {}
+    for provider in model.providers.values():
+        if bound_apart(provider):
+            files[f"{provider.name}_provider.cpp"] = generate_provider(provider, model, root)
     for unit in model.units:
         names = [os.path.relpath(unit.path, root)]
         if unit.function_file:
@@ -1048,7 +1125,7 @@ def outputs(model, root):
         if unit.address_file:
             names.append(os.path.relpath(unit.address_file, root))
         source_names = " and ".join(n.replace(os.sep, "/") for n in names)
-        files[f"{unit.name}_globals.h"] = generate_header(unit, source_names)
+        files[f"{unit.name}_globals.h"] = generate_header(unit, model, source_names)
         files[f"{unit.name}_globals.cpp"] = generate_source(unit, model, source_names)
     return files
 
