@@ -4,5 +4,6 @@
 #include "src/core/unit.h"
 
 extern const KeshUnit kesh_unit_title;
-// The function table, whose rows of providers bound apart their bindings fill when the program starts.
+// The function table: the rows of providers bound apart (library=) get their functions from those
+// providers' own bindings when the program starts.
 extern KeshUnitFunction kesh_unit_title_functions[76];
