@@ -51,10 +51,11 @@ static_assert(sizeof(std::declval<FieldResourceEntry &>().end) == 8, "FieldResou
 static_assert(offsetof(FieldResourceEntry, flags) + sizeof(std::declval<FieldResourceEntry &>().flags) - offsetof(FieldResourceEntry, multi_image) == 12,
     "FieldResourceEntry.multi_image to flags are 12 contiguous bytes");
 static_assert(sizeof(FieldMotionRecord) == 88, "FieldMotionRecord is 88 native bytes");
-static_assert(sizeof(std::declval<FieldMotionRecord &>().leading) == 64, "FieldMotionRecord.leading is 64 bytes");
+static_assert(offsetof(FieldMotionRecord, frame_status) + sizeof(std::declval<FieldMotionRecord &>().frame_status) - offsetof(FieldMotionRecord, x) == 64,
+    "FieldMotionRecord.x to frame_status are 64 contiguous bytes");
 static_assert(sizeof(std::declval<FieldMotionRecord &>().frame_data) == 8, "FieldMotionRecord.frame_data is native-sized");
-static_assert(offsetof(FieldMotionRecord, unused_50) + sizeof(std::declval<FieldMotionRecord &>().unused_50) - offsetof(FieldMotionRecord, work_x) == 16,
-    "FieldMotionRecord.work_x to unused_50 are 16 contiguous bytes");
+static_assert(offsetof(FieldMotionRecord, pad50) + sizeof(std::declval<FieldMotionRecord &>().pad50) - offsetof(FieldMotionRecord, work_x) == 16,
+    "FieldMotionRecord.work_x to pad50 are 16 contiguous bytes");
 static_assert(sizeof(VECTOR) == 16, "VECTOR is 16 native bytes");
 static_assert(sizeof(std::declval<VECTOR &>().vx) == 4, "VECTOR.vx is 32-bit");
 static_assert(sizeof(std::declval<VECTOR &>().vy) == 4, "VECTOR.vy is 32-bit");
@@ -1995,13 +1996,13 @@ void encode_g_field_group_bounds_count(uint8_t *destination) {
 }
 
 void decode_element_g_field_effect_records(const uint8_t *source, FieldMotionRecord &element, KeshUnitDecodeContext *context) {
-    std::memcpy(&element.leading, source + 0, 64);
+    std::memcpy(&element.x, source + 0, 64);
     kesh_unit_store_pointer(element.frame_data, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source + 64), "g_field_effect_records.frame_data"));
     std::memcpy(&element.work_x, source + 68, 16);
 }
 
 void encode_element_g_field_effect_records(const FieldMotionRecord &element, uint8_t *destination) {
-    std::memcpy(destination + 0, &element.leading, 64);
+    std::memcpy(destination + 0, &element.x, 64);
     kesh_unit_write_u32(destination + 64, kesh_unit_ps1_pointer(kesh_unit_pointer_of(element.frame_data), "g_field_effect_records.frame_data"));
     std::memcpy(destination + 68, &element.work_x, 16);
 }

@@ -4,6 +4,7 @@
 #include "game/src/main/game_diagnostic.h"
 #include "game/src/overlays/field/actors/action_commands.h"
 #include "game/src/overlays/field/actors/actor_queries.h"
+#include "game/src/overlays/field/actors/actor_services.h"
 #include "game/src/overlays/field/actors/animation_slots.h"
 #include "game/src/overlays/field/actors/command_history.h"
 #include "game/src/overlays/field/actors/hits.h"
@@ -15,7 +16,11 @@
 #include "game/src/overlays/field/actors/status_visuals.h"
 #include "game/src/overlays/field/records/battle_context.h"
 #include "game/src/overlays/field/records/saved_game.h"
+#include "game/src/overlays/field/render/effect_dispatch.h"
+#include "game/src/overlays/field/render/effect_motion.h"
 #include "game/src/overlays/field/render/effect_records.h"
+#include "game/src/overlays/field/render/effects_hud.h"
+#include "game/src/overlays/field/runtime/field_audio.h"
 #include "game/src/overlays/field/render/render_context.h"
 #include "game/src/overlays/field/render/sprite_renderers.h"
 #include "game/src/overlays/field/runtime/block_heap.h"
@@ -24,6 +29,7 @@
 #include "game/src/overlays/field/scene/actor_movement.h"
 #include "game/src/overlays/field/scene/collision.h"
 #include "game/src/overlays/field/scene/scene_data.h"
+#include "game/src/overlays/field/scene/scene_drawing.h"
 #include "game/src/overlays/field/scene/scene_transition.h"
 #include "game/src/overlays/field/scripts/actor_events.h"
 #include "game/src/overlays/field/scripts/script_vars.h"
@@ -311,28 +317,6 @@ int32_t field_start_bound_action_animation(int32_t object_index, int32_t target_
     return g_field_fakes.started;
 }
 
-int32_t field_find_free_actor_slot(int32_t owner, int32_t require_idle) {
-    record("field_find_free_actor_slot", owner, require_idle);
-    return g_field_fakes.free_slot;
-}
-int32_t field_start_builtin_animation(int32_t object_index, int32_t slot_index, int32_t animation_id) {
-    record("field_start_builtin_animation", object_index, slot_index, animation_id);
-    return g_field_fakes.started;
-}
-void field_start_actor_animation(int32_t slot_index, int32_t target_count, const int32_t *) {
-    record("field_start_actor_animation", slot_index, target_count);
-}
-int32_t field_start_streamed_animation(int32_t owner, int32_t package_number) {
-    record("field_start_streamed_animation", owner, package_number);
-    return g_field_fakes.started;
-}
-int32_t field_object_has_active_actor_tracks(int32_t object_index) {
-    return g_field_fakes.objects_with_tracks.contains(object_index) ? 1 : 0;
-}
-void field_stop_actor_animations_for_object(FieldActor *actor, int32_t force) {
-    record("field_stop_actor_animations_for_object", actor_index(actor), force);
-}
-
 void field_set_party_palettes() { record("field_set_party_palettes"); }
 void field_clear_pending_binding_restarts() { record("field_clear_pending_binding_restarts"); }
 
@@ -432,3 +416,52 @@ void field_copy_golem_portrait_palette(uint8_t *, int32_t palette) {
 }
 void field_rebuild_party_actions(int refresh_only) { record("field_rebuild_party_actions", refresh_only); }
 void field_restore_default_action_animation_mappings() { record("field_restore_default_action_animation_mappings"); }
+
+// What the animation slots call: the effect records, the hit test, the sounds, the scene's sequences and
+// colour scale, the party reload and the image uploads.
+
+namespace {
+
+int slot_of(const FieldActorSlot *slot) { return slot->slot_index; }
+
+}  // namespace
+
+int32_t g_tesk_music_volume = 100;
+
+void field_collect_attack_sphere_hits(FieldActorSlot *slot, FieldObjectPart *part) {
+    record("field_collect_attack_sphere_hits", slot_of(slot), g_field_track_index, part - slot->parts);
+}
+int32_t field_spawn_actor_effect(FieldActorSlot *slot, int32_t part_index, int32_t start) {
+    record("field_spawn_actor_effect", slot_of(slot), part_index, g_field_track_index, start);
+    if (g_field_fakes.spawns_left == 0) {
+        return -1;
+    }
+    if (g_field_fakes.spawns_left > 0) {
+        --g_field_fakes.spawns_left;
+    }
+    const int t = g_field_track_index;
+    if (g_field_fakes.spawn_counts) {
+        ++slot->active_counts[t][part_index];
+        ++slot->track_counters[t][part_index];
+    }
+    return 0;
+}
+void field_advance_actor_effects(FieldActorSlot *slot) { record("field_advance_actor_effects", slot_of(slot)); }
+void field_render_effects(FieldRenderContext *) { record("field_render_effects"); }
+void field_play_weapon_sfx(int32_t sound_index, int32_t pan, int32_t member) {
+    record("field_play_weapon_sfx", sound_index, pan, member);
+}
+void field_play_set_sfx(int32_t index, int32_t pan, int32_t variant, int32_t group) {
+    record("field_play_set_sfx", index, pan, variant, group);
+}
+void field_play_sfx_buffer(const void *, int32_t pan, int32_t owner) { record("field_play_sfx_buffer", pan, owner); }
+void field_release_sfx_group(int32_t owner) { record("field_release_sfx_group", owner); }
+void field_play_song() { record("field_play_song"); }
+void field_fade_song(int32_t song, int32_t ticks, int32_t volume) { record("field_fade_song", song, ticks, volume); }
+void field_control_sequence(int32_t index, int32_t op) { record("field_control_sequence", index, op); }
+void field_set_color_scale(int32_t index, int32_t red, int32_t green, int32_t blue) {
+    record("field_set_color_scale", index, red, green, blue);
+}
+void field_load_vram_resource(int32_t resource, RECT *rect, int32_t mode) {
+    record("field_load_vram_resource", resource, rect->x, rect->y, rect->w, rect->h, mode);
+}

@@ -39,6 +39,8 @@ struct FieldFakes {
     std::set<int32_t> objects_with_tracks;      // field_object_has_active_actor_tracks
     int32_t free_slot = -1;                     // field_find_free_actor_slot
     int32_t started = 1;                        // the built-in, streamed and bound animation starts
+    int32_t spawns_left = -1;                   // spawns before field_spawn_actor_effect answers -1; -1: no end
+    bool spawn_counts = true;                   // a spawn counts itself in the slot's part counters
     std::map<int32_t, uint32_t> local_bases;    // by script owner, in words
     std::vector<FieldBox> occupied;             // field_find_actor_overlap: the label is the object there
     std::vector<FieldPathPoint> path;           // field_collision_find_path's route; empty: none found

@@ -48,3 +48,8 @@ int32_t field_schedule_actor_revive(int32_t, int32_t, int32_t, int32_t, int32_t)
 int32_t field_revive_actor(int32_t, int32_t, int32_t, int32_t) {
     kesh_native_field_fail("The hit reactions (field_revive_actor) aren't built yet, so the field stops here.");
 }
+
+void field_collect_attack_sphere_hits(FieldActorSlot *, FieldObjectPart *) {
+    kesh_native_field_fail(
+        "The hit reactions (field_collect_attack_sphere_hits) aren't built yet, so the field stops here.");
+}

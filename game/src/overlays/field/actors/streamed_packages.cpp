@@ -414,6 +414,7 @@ void clear_slot_data(FieldActorSlot &slot) {
     slot.part_count = 0;
     slot.curves = nullptr;
     slot.curve_segments = nullptr;
+    field_bind_slot_curves(static_cast<int32_t>(&slot - g_field_actor_slots), nullptr, 0, nullptr, 0);
     slot.animation = nullptr;
     slot.animations = nullptr;
     slot.track_data = nullptr;
@@ -455,6 +456,8 @@ std::optional<StreamFault> unpack(std::span<const uint8_t> package, int32_t owne
     std::memcpy(static_cast<void *>(b.parts), r.at(plan.parts_at), kPartBytes * plan.part_count);
     slot.curves = b.curves;
     slot.curve_segments = b.segments;
+    field_bind_slot_curves(static_cast<int32_t>(&slot - g_field_actor_slots), b.curves,
+                           static_cast<uint32_t>(plan.curve_count), b.segments, static_cast<uint32_t>(plan.segment_count));
     slot.parts = b.parts;
     slot.part_count = static_cast<uint8_t>(plan.part_count);
     slot.animation_index = 0;

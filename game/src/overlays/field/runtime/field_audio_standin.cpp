@@ -5,5 +5,13 @@
 void field_restore_entry_music() {}
 void field_stop_song() {}
 void field_reset_ring_selections() {}
+
+int32_t g_tesk_music_volume = 127;
 void field_play_sound(int32_t, int32_t) {}
 void field_load_weapon_sfx_table(int32_t, int32_t) {}
+void field_play_weapon_sfx(int32_t, int32_t, int32_t) {}
+void field_play_set_sfx(int32_t, int32_t, int32_t, int32_t) {}
+void field_play_sfx_buffer(const void *, int32_t, int32_t) {}
+void field_release_sfx_group(int32_t) {}
+void field_play_song() {}
+void field_fade_song(int32_t, int32_t, int32_t) {}
