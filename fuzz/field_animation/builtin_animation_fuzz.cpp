@@ -1,6 +1,7 @@
-// Any bytes as the field's built-in animation blob, zero-filled to its size. The blob's four unused header
-// bytes (12..15) name the animations started in pool slots 0..3, the bytes after them their owners, target
-// counts and track intervals; then 200 frames of the slots' update and render pass run. Every read of the
+// Any bytes as the field's built-in animation blob, repeated to fill its size (so that a short input reaches
+// the entries, definitions and parts too). The blob's four unused header bytes (12..15) name the
+// animations started in pool slots 0..3, the bytes after them their owners, target counts and track
+// intervals; then 200 frames of the slots' update and render pass run. Every read of the
 // animations' entries, parts, curves, segments and definitions stays inside the blob (AddressSanitizer). A
 // neighbour's stand-in that stops the field ends that frame; the next frame goes on.
 #include "game/src/overlays/field/actors/animation_slots.h"
@@ -33,8 +34,10 @@ void frame() {
         return;
     }
     field_update_actor_animations();
-    ClearOTagR(s_context.ordering_table, kFieldOrderingTableEntries);
-    s_context.packet_cursor = s_primitives.data();
+    if (s_context.packet_cursor != s_primitives.data()) {
+        ClearOTagR(s_context.ordering_table, kFieldOrderingTableEntries);
+        s_context.packet_cursor = s_primitives.data();
+    }
     field_prepare_actor_render_commands(&s_context);
     g_field_track_index = 0;
 }
@@ -42,8 +45,14 @@ void frame() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size) {
-    std::memset(g_field_resource_blob, 0, kFieldResourceBlobBytes);
-    std::memcpy(g_field_resource_blob, input, std::min(size, kFieldResourceBlobBytes));
+    if (size == 0) {
+        return 0;
+    }
+    for (size_t at = 0; at < kFieldResourceBlobBytes; at += size) {
+        std::memcpy(g_field_resource_blob + at, input, std::min(size, kFieldResourceBlobBytes - at));
+    }
+    ClearOTagR(s_context.ordering_table, kFieldOrderingTableEntries);
+    s_context.packet_cursor = s_primitives.data();
     std::memset(static_cast<void *>(g_field_actor_slots), 0, sizeof g_field_actor_slots);
     std::memset(static_cast<void *>(g_field_actors), 0, sizeof g_field_actors);
     std::memset(static_cast<void *>(g_field_object_states), 0, sizeof g_field_object_states);

@@ -1,10 +1,12 @@
 // The slots' part of the actor drawing, read back through the console layer's ordering-table walk: the
 // effect records first, full-screen tints with their draw modes and labels, the global colour scale, the
 // objects hidden and shown by curves, the camera offsets; and the render-state setters and object resets.
+#include "game/src/overlays/field/actors/actor_update.h"
 #include "game/src/overlays/field/runtime/frame_commands.h"
 #include "src/gpu/draw_labels.h"
 #include "tests/field_animation/slot_fixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -60,6 +62,15 @@ protected:
         half_.clear();
         field_prepare_actor_render_commands(&half_.context);
         return kesh::test::draw_frame_half(half_);
+    }
+
+    // The slots' pass, then the actors' sprites (the fakes' tiles, code 0x60): how many sprites were drawn.
+    size_t sprites_drawn() {
+        half_.clear();
+        field_prepare_actor_render_commands(&half_.context);
+        field_render_actor_objects(&half_.context);
+        const Lines drawn = kesh::test::draw_frame_half(half_);
+        return static_cast<size_t>(std::ranges::count_if(drawn, [](const std::string &l) { return l.starts_with("PushPrim 60"); }));
     }
 
     FieldFrameHalf half_;
@@ -135,9 +146,13 @@ TEST_F(RenderPass, CurvesHideTheOwnerAndTheTargetsAndTheEndShowsThem) {
     a.definition = d;
     blob.animations[1] = a;
     load(blob);
+    for (int i = 0; i < 4; ++i) {
+        kesh::test::place_field_actor(i, 20 + i).frame_data = 1;
+    }
+    ASSERT_EQ(4u, sprites_drawn());
     start(1, 7, 0, {1, 2});
     field_update_actor_animations();
-    draw();
+    EXPECT_EQ(1u, sprites_drawn()) << "the owner and both targets hidden";
     for (int object : {0, 1, 2}) {
         EXPECT_EQ(FieldActor::kHidden, g_field_actors[object].presence) << object;
         EXPECT_TRUE(g_field_object_states[object].contact.animation_hidden()) << object;
@@ -157,6 +172,7 @@ TEST_F(RenderPass, CurvesHideTheOwnerAndTheTargetsAndTheEndShowsThem) {
     EXPECT_EQ(0, g_field_actors[1].presence);
     EXPECT_EQ(0, g_field_actors[2].presence);
     EXPECT_FALSE(g_field_object_states[2].contact.animation_hidden());
+    EXPECT_EQ(3u, sprites_drawn());
 }
 
 TEST_F(RenderPass, CameraOffsetsFollowTheirCurveByMode) {

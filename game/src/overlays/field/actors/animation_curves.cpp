@@ -58,8 +58,10 @@ std::optional<Curve> read_curve(const FieldActorSlot &slot, int32_t index) {
     return curve;
 }
 
-uint32_t segment_length(uint16_t segment) { return segment & FieldParameterCurve::kSegmentLengthMask; }
-int32_t segment_level(uint16_t segment) { return segment >> 10; }
+uint32_t segment_length(uint16_t segment) { return word_field(segment, FieldParameterCurve::kSegmentLengthMask); }
+int32_t segment_level(uint16_t segment) {
+    return static_cast<int32_t>(word_field(segment, FieldParameterCurve::kSegmentLevelMask));
+}
 
 // The segment the frame lies in: its index and its first frame; nothing past the last one.
 struct SegmentAt {

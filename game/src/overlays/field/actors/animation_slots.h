@@ -216,8 +216,7 @@ struct FieldParameterCurve {
     static constexpr uint8_t kSegmentCountMask = 0x7F;  // of head
     static constexpr uint8_t kRandomBit = 0x80;         // of head: scaled by a fresh random number
     static constexpr uint16_t kSegmentLengthMask = 0x03FF;
-    static constexpr uint16_t kSegmentLevelMask = 0xFC00;
-    static constexpr int32_t kFullLevel = 32;
+    static constexpr uint16_t kSegmentLevelMask = 0xFC00;  // 32 = the end value
 
     uint8_t head;
     uint8_t first_segment;
