@@ -1,9 +1,10 @@
 #pragma once
-// A fresh field with the built-in blob a test writes, both pads' vibration bytes at 0, a free effect pool
+// A fresh field with its actor heap, the built-in blob a test writes, both pads' vibration bytes at 0, a free effect pool
 // and neutral colour scale.
 #include "game/src/main/controllers.h"
 #include "game/src/overlays/field/actors/animation_slots.h"
 #include "game/src/overlays/field/actors/map_actors.h"
+#include "game/src/overlays/field/actors/streamed_packages.h"
 #include "game/src/overlays/field/render/effect_records.h"
 #include "src/core/random.h"
 #include "src/input/published_state.h"
@@ -24,6 +25,8 @@ class AnimationSlots : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_field();
+        field_reset_actor_resources();  // the heap a released binding frees its blocks in
+        g_field_fakes.calls.clear();
         std::memset(static_cast<void *>(kesh_input_ports()), 0, 2 * sizeof(ControllerPortState));
         field_reset_effect_pool();
         field_initialize_actor_slots();

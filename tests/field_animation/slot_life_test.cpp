@@ -175,6 +175,33 @@ TEST_F(SlotLife, ALoopEndsOnlyByAStopAndAStopWithoutForceSparesAHidingSlot) {
     EXPECT_EQ(0, field_is_actor_animation_active(0));
 }
 
+TEST_F(SlotLife, TheEndOfASequenceHeadEndsItsOwnersOtherStreamedSlots) {
+    BuiltinBlob blob;
+    blob.animations[1] = quiet(3);
+    blob.animations[2] = quiet(30);
+    load(blob);
+    for (int slot = 0; slot < 3; ++slot) {
+        ASSERT_EQ(1, field_start_builtin_animation(1, slot, slot == 0 ? 1 : 2));
+        if (slot < 2) {
+            // As a streamed sequence package leaves them.
+            FieldActorSlot &s = g_field_actor_slots[slot];
+            s.status.set_flags(s.status.flags() | FieldActorSlotStatus::kStreamedBit);
+            static_cast<FieldAnimationDef *>(s.animation)->flags |= FieldAnimationDef::kSequenceBit;
+        }
+        field_start_actor_animation(slot, 1, std::vector<int32_t>{2}.data());
+    }
+    g_field_actor_slots[0].sequence_active = 1;
+    g_field_actor_bindings[1] = {FieldActorBinding::kLoaded, 0, 5, 1, 0};
+    frames(3);
+    EXPECT_EQ(1, g_field_actor_slots[1].active);
+    frames(1);
+    EXPECT_EQ(0, g_field_actor_slots[0].active);
+    EXPECT_EQ(0, g_field_actor_slots[0].sequence_active);
+    EXPECT_EQ(0, g_field_actor_slots[1].active) << "ended with the head";
+    EXPECT_EQ(1, g_field_actor_slots[2].active) << "not a streamed slot";
+    EXPECT_EQ(FieldActorBinding::kFree, g_field_actor_bindings[1].state);
+}
+
 TEST_F(SlotLife, HitWindowsAreExclusiveAtBothEnds) {
     struct Case {
         const char *name;
