@@ -40,3 +40,4 @@ void field_stop_actor_animations_for_object(FieldActor *actor, int32_t force) {
 }
 
 void field_bind_slot_curves(int32_t, const void *, uint32_t, const void *, uint32_t) {}
+void field_restore_default_action_animation_mappings() { record("field_restore_default_action_animation_mappings"); }

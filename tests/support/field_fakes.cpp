@@ -415,7 +415,6 @@ void field_copy_golem_portrait_palette(uint8_t *, int32_t palette) {
     record("field_copy_golem_portrait_palette", palette);
 }
 void field_rebuild_party_actions(int refresh_only) { record("field_rebuild_party_actions", refresh_only); }
-void field_restore_default_action_animation_mappings() { record("field_restore_default_action_animation_mappings"); }
 
 // What the animation slots call: the effect records, the hit test, the sounds, the scene's sequences and
 // colour scale, the party reload and the image uploads.

@@ -226,15 +226,16 @@ struct FieldParameterCurve {
 
 static_assert(sizeof(FieldParameterCurve) == 6);
 
-// The two commands of the field's action maps, one map per party member.
+// A player's action commands: a command word holds the actor command in its low byte and the action slot in
+// its high byte.
 struct FieldActionCommandMap {
-    static constexpr int kCommands = 11;
+    static constexpr int kActions = 11;
 
-    uint16_t commands[kCommands];
-    uint8_t disabled[kCommands];
+    uint16_t commands[kActions];
+    uint8_t disabled[kActions];
+    uint8_t pad;
 };
-
-static_assert(sizeof(FieldActionCommandMap) == 34);
+static_assert(offsetof(FieldActionCommandMap, disabled) == 22 && sizeof(FieldActionCommandMap) == 34);
 
 // One entry of the built-in animation table.
 struct FieldBuiltinEntry {

@@ -18,17 +18,6 @@ inline constexpr uint32_t PAD_BTN_RIGHT = 0x2000;
 inline constexpr uint32_t PAD_BTN_DOWN = 0x4000;
 inline constexpr uint32_t PAD_BTN_LEFT = 0x8000;
 
-// A player's action commands: a command word holds the actor command in its low byte and the action slot in
-// its high byte.
-struct FieldActionCommandMap {
-    static constexpr int kActions = 11;
-
-    uint16_t commands[kActions];
-    uint8_t disabled[kActions];
-    uint8_t pad;
-};
-static_assert(offsetof(FieldActionCommandMap, disabled) == 22 && sizeof(FieldActionCommandMap) == 34);
-
 struct FieldActionSlot {
     static constexpr uint16_t kTargetFilterMask = 0x00FF;  // of flags: 0xFF no targets
     static constexpr uint16_t kTargetGroupMask = 0x0300;
@@ -52,7 +41,6 @@ inline constexpr int kFieldBindingButtons = 8;
 
 // The button word of the pad being handled; 0 for a disconnected pad and during a battle entry.
 extern uint32_t g_field_pad_buttons;
-extern FieldActionCommandMap g_field_action_command_maps[2];
 extern FieldActionRow g_field_resource_actions[kFieldActionRows];
 // The binding code of actions 0-7, and each button position's bit in the high byte of the raw held word.
 extern uint8_t g_field_action_binding_codes[kFieldBindingButtons];
