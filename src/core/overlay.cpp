@@ -181,6 +181,10 @@ void kesh_overlay_check(const void *image, uint32_t id, const char *name) {
 
 void kesh_overlay_check_reads() {
     if (disc_error()) {
+        // The queued reads themselves report nothing; without this line a missing or damaged file would
+        // end the game without a word.
+        kesh_native_diag("A disc read failed (CD error %d), so the game stops.",
+                         static_cast<int>(kesh_native_cd_get_last_error()));
         kesh_native_game_stop(KESH_NATIVE_GAME_ERROR);
     }
 }

@@ -242,7 +242,7 @@ TEST_F(OverlayDispatch, AStreamThatFailsOrFallsShortStopsTheGame) {
     EXPECT_EQ(kNoStop, o.stop);
     kesh_native_cd_stream(17, kSubScreen);  // NIKI.BIN is not on this disc
     o = outcome_of([] { kesh_overlay_check_reads(); });
-    EXPECT_EQ("", o.err);
+    EXPECT_EQ(line("A disc read failed (CD error 2), so the game stops."), o.err);
     EXPECT_EQ(game_stop(-1), o.stop);
 }
 
