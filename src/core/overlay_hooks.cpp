@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/src/overlays/common/card_directory.h"
+#include "game/src/overlays/common/card_screen.h"
 #include "game/src/overlays/title/title.h"
 #include "game/src/overlays/wmap/effects/wmap_effect_backdrop.h"
 #include "game/src/overlays/wmap/wmap_main.h"

@@ -27,6 +27,8 @@ const CardLibraryGlobals kCardaLibrary = {
     g_carda_glyph_decimal_digits,
     g_carda_glyph_hex_digits,
     g_carda_glyph_single_byte_chart,
+    nullptr,  // the save screen's list and programs are its own
+    nullptr,
 };
 
 }  // namespace

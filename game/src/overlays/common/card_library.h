@@ -61,6 +61,11 @@ struct CardLibraryGlobals {
     const uint8_t *decimal_digits;   // kGlyphDecimalDigitBytes
     const uint8_t *hex_digits;       // kGlyphHexDigitBytes
     const uint8_t *character_chart;  // kGlyphCharacterChartBytes
+
+    // The list screens' directory, step programs and windows, and their step interpreter's parameters (null
+    // on a screen that has none).
+    struct CardScreen *screen;
+    const struct CardScreenParameters *parameters;
 };
 
 // Makes a copy of the set the one the library works on, until another is entered.

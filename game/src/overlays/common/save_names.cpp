@@ -24,6 +24,16 @@ std::string_view save_filename_prefix() { return bounded(g_kesh_save_filename_pr
 
 std::string_view save_dummy_filename() { return bounded(g_kesh_save_dummy_filename, sizeof g_kesh_save_dummy_filename); }
 
+std::string_view pocketstation_filename_prefix() {
+    return bounded(g_kesh_pocketstation_filename_prefix, kSavePrefixChars);
+}
+
+std::string_view pocketstation_dummy_filename() {
+    return bounded(g_kesh_pocketstation_dummy_filename, sizeof g_kesh_pocketstation_dummy_filename);
+}
+
+std::string_view new_save_entry_prefix() { return bounded(g_new_save_entry_prefix, kNewSavePrefixChars); }
+
 void card_path(char *path, int32_t slot, std::string_view name) {
     std::memcpy(path, kDevice, kDeviceChars);
     path[kSlotCharacter] = static_cast<char>(path[kSlotCharacter] + slot);

@@ -13,8 +13,12 @@
 // The field unit's bindings hold these.
 extern unsigned char g_kesh_save_filename_prefix[16];
 extern unsigned char g_kesh_save_dummy_filename[20];  // the name a save is first written under
+extern unsigned char g_kesh_pocketstation_filename_prefix[16];
+extern unsigned char g_kesh_pocketstation_dummy_filename[20];
+extern unsigned char g_new_save_entry_prefix[12];  // the row the save screen adds for a new save
 
 inline constexpr size_t kSavePrefixChars = 12;
+inline constexpr size_t kNewSavePrefixChars = 8;
 inline constexpr size_t kCardNameChars = 20;
 inline constexpr size_t kCardPathBytes = 64;
 // The largest serial that five digits hold.
@@ -30,6 +34,9 @@ struct SaveNameFields {
 
 std::string_view save_filename_prefix();
 std::string_view save_dummy_filename();
+std::string_view pocketstation_filename_prefix();
+std::string_view pocketstation_dummy_filename();
+std::string_view new_save_entry_prefix();
 
 // The slot's device and the name, at most 20 characters of it, into kCardPathBytes bytes.
 void card_path(char *path, int32_t slot, std::string_view name);

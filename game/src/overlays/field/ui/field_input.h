@@ -10,3 +10,7 @@ inline constexpr uint32_t kFieldConfirmButtons = PAD_BTN_CROSS | PAD_BTN_L3;
 
 // The buffered pad word (low 16 bits, in the field's button order).
 extern int32_t g_field_buffered_input;
+
+// This frame's pressed buttons of the first port after key repeat (the PAD_BTN_ masks); screens clear it to
+// swallow a press.
+extern int32_t g_pad_input;

@@ -1,0 +1,20 @@
+#pragma once
+// The field's shared drawing of encoded texts and numbers as sprites of the field font, which the menus and
+// the sub-screens use.
+
+#include <cstdint>
+
+#include "psrt/gpu_types.h"
+
+// Alignments of the low flag bits; bit 0x80 adds an outline.
+inline constexpr int32_t kFieldTextLeft = 0;
+inline constexpr int32_t kFieldTextRight = 1;
+inline constexpr int32_t kFieldTextCentred = 2;
+inline constexpr int32_t kFieldTextOutline = 0x80;
+
+// Draws the text at (x, y); an empty text draws nothing. Ends with a draw-mode packet.
+uint8_t *field_draw_text(uint8_t *cursor, OT_TYPE *ot, const uint8_t *text, int32_t colour, int32_t x, int32_t y,
+                         int32_t flags);
+// The value's decimal form (narrow digits) drawn as field_draw_text draws it.
+uint8_t *field_draw_number(OT_TYPE *ot, uint8_t *cursor, int32_t value, int32_t colour, int32_t x, int32_t y,
+                           int32_t flags);

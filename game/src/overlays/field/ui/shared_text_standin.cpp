@@ -1,0 +1,9 @@
+// Stand-in for the field's shared text drawing until it is built: nothing is drawn, and the screens go on
+// without their words.
+#include "game/src/overlays/field/ui/shared_text.h"
+
+uint8_t *field_draw_text(uint8_t *cursor, OT_TYPE *, const uint8_t *, int32_t, int32_t, int32_t, int32_t) {
+    return cursor;
+}
+
+uint8_t *field_draw_number(OT_TYPE *, uint8_t *cursor, int32_t, int32_t, int32_t, int32_t, int32_t) { return cursor; }
