@@ -137,4 +137,45 @@ Bytes card_hex_digits() {
     return digits;
 }
 
+Bytes overlay_text_table(const std::vector<std::string> &texts) {
+    Bytes table(2 * texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const size_t offset = table.size();
+        table[2 * i] = static_cast<uint8_t>(offset);
+        table[2 * i + 1] = static_cast<uint8_t>(offset >> 8);
+        table.insert(table.end(), texts[i].begin(), texts[i].end());
+        table.push_back(0);
+    }
+    return table;
+}
+
+namespace {
+
+Bytes numbered_texts(const std::string &letter, int count) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i) {
+        texts.push_back(letter + std::to_string(i));
+    }
+    return overlay_text_table(texts);
+}
+
+}  // namespace
+
+Bytes card_list_texts() { return numbered_texts("C", 92); }
+Bytes card_land_names() { return numbered_texts("L", 190); }
+
+Bytes card_portrait_block(int portraits) {
+    constexpr size_t kPortraitBytes = 32 + 48 * 48 / 2;
+    Bytes block(4 * static_cast<size_t>(portraits));
+    for (int i = 0; i < portraits; ++i) {
+        const uint32_t offset = static_cast<uint32_t>(block.size());
+        for (int k = 0; k < 4; ++k) {
+            block[4 * static_cast<size_t>(i) + k] = static_cast<uint8_t>(offset >> (8 * k));
+        }
+        block.insert(block.end(), 32, static_cast<uint8_t>(i + 1));
+        block.insert(block.end(), kPortraitBytes - 32, static_cast<uint8_t>(i));
+    }
+    return block;
+}
+
 }  // namespace kesh::test

@@ -8,13 +8,31 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace kesh::test {
 
 // The field image's names: the game's save prefix (its 12 characters) and the temporary save name.
 inline constexpr std::string_view kCardSavePrefix = "BISLPS-03382";
 inline constexpr std::string_view kCardTemporaryName = "BISLPS-03382TEMP";
+
+// The field image's other names: the PocketStation files' prefix and placeholder, and the new-save row's
+// prefix (its 8 characters).
+inline constexpr std::string_view kCardPocketStationPrefix = "BISLPSP03382";
+inline constexpr std::string_view kCardPocketStationTemporaryName = "BISLPSP03382TEMP";
+inline constexpr std::string_view kCardNewSavePrefix = "NEW-SAVE";
+
+// A table of texts as the overlays hold them: 16-bit offsets from the table's start, then the texts, each
+// ended by a zero byte.
+Bytes overlay_text_table(const std::vector<std::string> &texts);
+// The list screens' card texts (text n is "C" and n, 92 of them) and land names ("L" and n, 190).
+Bytes card_list_texts();
+Bytes card_land_names();
+// A portrait block of `portraits` 32-bit offsets, then each portrait: 32 bytes of colours (all i + 1) and
+// 48 × 48 4-bit pixels (all i).
+Bytes card_portrait_block(int portraits);
 
 // Two-byte Shift-JIS characters, lead byte first.
 Bytes shift_jis(std::initializer_list<uint16_t> codes);

@@ -1,0 +1,87 @@
+#include "tests/support/frame_reader.h"
+
+#include "tests/support/recording_renderer.h"
+
+#include "psrt/gpu.h"
+#include "psrt/gpu_queue.h"
+#include "psrt/sdk_misc.h"
+
+#include <sstream>
+
+namespace kesh::test {
+namespace {
+
+constexpr uint8_t kTileCode = 0x60;
+constexpr uint8_t kTileCodeMask = 0xFC;
+constexpr uint8_t kSpriteCode = 0x64;
+constexpr uint8_t kTexturedQuadCode = 0x2C;
+constexpr uint8_t kShadedQuadCode = 0x38;
+
+int16_t low(uint32_t word) { return static_cast<int16_t>(word & 0xFFFF); }
+int16_t high(uint32_t word) { return static_cast<int16_t>(word >> 16); }
+
+DrawnPrimitive decode(std::vector<uint32_t> words) {
+    DrawnPrimitive p;
+    p.code = static_cast<uint8_t>(words[0] >> 24);
+    p.r = static_cast<uint8_t>(words[0]), p.g = static_cast<uint8_t>(words[0] >> 8);
+    p.b = static_cast<uint8_t>(words[0] >> 16);
+    const auto at = [&](size_t i) { return i < words.size() ? words[i] : 0u; };
+    p.x = low(at(1)), p.y = high(at(1));
+    const uint8_t kind = p.code & kTileCodeMask;
+    if (kind == kTileCode && words.size() >= 3) {
+        p.w = low(at(2)), p.h = high(at(2));
+    } else if (kind == kSpriteCode && words.size() >= 4) {
+        p.palette = static_cast<uint16_t>(at(2) >> 16);
+        p.w = low(at(3)), p.h = high(at(3));
+    } else if ((p.code & kTileCodeMask) == kTexturedQuadCode && words.size() >= 9) {
+        p.palette = static_cast<uint16_t>(at(2) >> 16);
+        p.texture_page = static_cast<uint16_t>(at(4) >> 16);
+        p.w = low(at(7)) - p.x, p.h = high(at(7)) - p.y;
+    } else if ((p.code & kTileCodeMask) == kShadedQuadCode && words.size() >= 8) {
+        p.w = low(at(7)) - p.x, p.h = high(at(7)) - p.y;
+    }
+    p.words = std::move(words);
+    return p;
+}
+
+}  // namespace
+
+std::vector<DrawnPrimitive> read_frame(const OT_TYPE *head) {
+    RecordingRenderer recorder;
+    SetVideoMode(PSRT_VIDEO_MODE_NTSC);
+    ResetGraph(5);
+    DrawSync(0);
+    recorder.clear();
+    DrawOTag(head);
+    DrawSync(0);
+    std::vector<DrawnPrimitive> primitives;
+    for (const std::string &line : recorder.take()) {
+        std::istringstream in(line);
+        std::string name;
+        in >> name;
+        if (name != "PushPrim") {
+            continue;
+        }
+        std::vector<uint32_t> words;
+        std::string word;
+        while (in >> word) {
+            words.push_back(static_cast<uint32_t>(std::stoull(word, nullptr, 16)));
+        }
+        if (!words.empty()) {
+            primitives.push_back(decode(std::move(words)));
+        }
+    }
+    return primitives;
+}
+
+std::vector<DrawnPrimitive> with_code(const std::vector<DrawnPrimitive> &primitives, uint8_t code) {
+    std::vector<DrawnPrimitive> found;
+    for (const DrawnPrimitive &p : primitives) {
+        if (p.code == code) {
+            found.push_back(p);
+        }
+    }
+    return found;
+}
+
+}  // namespace kesh::test
