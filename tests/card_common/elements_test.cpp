@@ -141,5 +141,48 @@ TEST_F(CardListTest, TheProgressBarGrowsToItsFullWidth) {
     }
 }
 
+uint8_t *transfer_window(OT_TYPE *, uint8_t *cursor, int32_t, int32_t) { return cursor; }
+
+TEST_F(CardListTest, TheLoadPromptAnswersItsChoices) {
+    struct Case {
+        const char *what;
+        std::vector<int32_t> pads;
+        bool reads;
+        int32_t sound;
+    } cases[] = {
+        {"yes", {0x0020}, true, 126},
+        {"cancel", {0x0040}, false, 120},
+        {"right, then confirm on no", {0x2000, 0x0200}, false, 120},
+        {"left twice, then yes", {0x8000, 0x8000, 0x0020}, true, 126},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        start(1);
+        field().reset();
+        list_->parameters.transfer_window = transfer_window;
+        CardMenuElement &prompt = screen().elements[0];
+        prompt.place(16, 97, 288, 30, card_menu_draw_load_prompt);
+        prompt.set_state(kCardElementOpen);
+        card_menu_enable_choice_toggle();
+        list_->step = nullptr;
+        Half h;
+        for (int32_t pad : c.pads) {
+            g_pad_input = pad;
+            h.clear();
+            card_menu_update_and_draw_elements(h.half.get());
+        }
+        EXPECT_EQ(c.sound, field().of("sound").back().a);
+        if (c.reads) {
+            EXPECT_EQ(screen().programs.read_save, list_->step);
+            EXPECT_EQ(transfer_window, prompt.draw);
+            EXPECT_EQ(44, prompt.height());
+            EXPECT_EQ(1, screen().progress_active);
+        } else {
+            EXPECT_EQ(screen().programs.card_info, list_->step);
+            EXPECT_EQ(kCardElementFree, prompt.state());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace card_common_test

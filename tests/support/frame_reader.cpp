@@ -6,6 +6,12 @@
 #include "psrt/gpu_queue.h"
 #include "psrt/sdk_misc.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace kesh::test {
@@ -44,6 +50,29 @@ DrawnPrimitive decode(std::vector<uint32_t> words) {
     return p;
 }
 
+// With KESH_TEST_KEEP set, the frame as a psrt-gpu-replay scene: its primitives' words, then a sync.
+void keep_scene(const std::vector<DrawnPrimitive> &primitives) {
+    const char *keep = std::getenv("KESH_TEST_KEEP");
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (keep == nullptr || *keep == 0 || test == nullptr) {
+        return;
+    }
+    const std::filesystem::path folder = std::filesystem::path(keep) /
+                                         (std::string(test->test_suite_name()) + "." + test->name());
+    std::filesystem::create_directories(folder);
+    std::ofstream out(folder / "frame.scene");
+    out << "# the frame half's ordering table as drawn\n";
+    for (const DrawnPrimitive &p : primitives) {
+        for (size_t i = 0; i < p.words.size(); ++i) {
+            char word[12];
+            std::snprintf(word, sizeof word, "%s%08x", i == 0 ? "" : " ", p.words[i]);
+            out << word;
+        }
+        out << "\n";
+    }
+    out << "sync\n";
+}
+
 }  // namespace
 
 std::vector<DrawnPrimitive> read_frame(const OT_TYPE *head) {
@@ -71,6 +100,7 @@ std::vector<DrawnPrimitive> read_frame(const OT_TYPE *head) {
             primitives.push_back(decode(std::move(words)));
         }
     }
+    keep_scene(primitives);
     return primitives;
 }
 

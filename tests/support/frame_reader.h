@@ -18,7 +18,9 @@ struct DrawnPrimitive {
     std::vector<uint32_t> words;
 };
 
-// Draws the table whose head is `head` and returns what reached the renderer, in drawing order.
+// Draws the table whose head is `head` and returns what reached the renderer, in drawing order. With
+// KESH_TEST_KEEP set, the frame is also written there as a psrt-gpu-replay scene
+// (KESH_TEST_KEEP/<suite>.<test>/frame.scene), as the recorder's call lists are.
 std::vector<DrawnPrimitive> read_frame(const OT_TYPE *head);
 // The primitives of one code.
 std::vector<DrawnPrimitive> with_code(const std::vector<DrawnPrimitive> &primitives, uint8_t code);

@@ -19,15 +19,14 @@ constexpr char kListPattern[] = "bu00:*";
 constexpr size_t kSlotCharacter = 2;
 constexpr int32_t kCardRankReset = 40;
 
-std::string_view row_name(const DIRENTRY &entry) { return {entry.name, strnlen(entry.name, sizeof entry.name)}; }
-
 bool begins_with(const DIRENTRY &entry, std::string_view prefix) {
-    return !prefix.empty() && row_name(entry).substr(0, prefix.size()) == prefix;
+    return !prefix.empty() && card_entry_text(entry).substr(0, prefix.size()) == prefix;
 }
 
-bool is_save_row(const DIRENTRY &entry) { return begins_with(entry, save_filename_prefix()); }
-bool is_pocketstation_row(const DIRENTRY &entry) { return begins_with(entry, pocketstation_filename_prefix()); }
-bool is_new_save_row(const DIRENTRY &entry) { return begins_with(entry, new_save_entry_prefix()); }
+constexpr auto row_name = card_entry_text;
+constexpr auto is_save_row = card_entry_is_save;
+constexpr auto is_pocketstation_row = card_entry_is_pocketstation;
+constexpr auto is_new_save_row = card_entry_is_new_save;
 
 // The current slot's rows, never more than a slot holds.
 int32_t row_count() {
@@ -66,6 +65,12 @@ void select_row(int32_t row) {
 }
 
 }  // namespace
+
+std::string_view card_entry_text(const DIRENTRY &entry) { return {entry.name, strnlen(entry.name, sizeof entry.name)}; }
+
+bool card_entry_is_save(const DIRENTRY &entry) { return begins_with(entry, save_filename_prefix()); }
+bool card_entry_is_pocketstation(const DIRENTRY &entry) { return begins_with(entry, pocketstation_filename_prefix()); }
+bool card_entry_is_new_save(const DIRENTRY &entry) { return begins_with(entry, new_save_entry_prefix()); }
 
 const char *card_entry_name(const DIRENTRY &entry, char (&name)[21]) {
     const std::string_view text = row_name(entry);

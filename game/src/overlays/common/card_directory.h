@@ -6,6 +6,7 @@
 // Everything works on the CardScreen of the card library's globals and on its current slot.
 
 #include <cstdint>
+#include <string_view>
 
 inline constexpr int64_t kCardBlockBytes = 8192;
 // A card holds 15 blocks and a save takes 2: more than 13 used leaves no room for a new save.
@@ -34,5 +35,10 @@ void card_erase_placeholder_files();
 // Points the step program at the header read of the selected row, or says why not (selection status).
 void card_menu_commit_selected_entry();
 
-// The row's name, without its padding.
+// The row's name, without its padding, as a view and as a terminated copy.
+std::string_view card_entry_text(const struct DIRENTRY &entry);
 const char *card_entry_name(const struct DIRENTRY &entry, char (&name)[21]);
+// The row's kind by its name's prefix.
+bool card_entry_is_save(const struct DIRENTRY &entry);
+bool card_entry_is_pocketstation(const struct DIRENTRY &entry);
+bool card_entry_is_new_save(const struct DIRENTRY &entry);

@@ -74,13 +74,6 @@ constexpr int32_t kTransferX = 16, kTransferY = 97, kTransferWidth = 288, kTrans
 CardScreen &screen() { return card_screen(); }
 const CardScreenParameters &parameters() { return card_screen_parameters(); }
 
-template <typename Primitive>
-Primitive *take(uint8_t *&cursor) {
-    Primitive *primitive = reinterpret_cast<Primitive *>(cursor);
-    cursor += sizeof(Primitive);
-    return primitive;
-}
-
 void play(int32_t sound) { field_play_sound(sound, kCardSoundPan); }
 
 void open_element(CardMenuElement &element, int32_t x, int32_t y, int32_t width, int32_t height,
@@ -196,7 +189,7 @@ void card_menu_update_and_draw_elements(FieldRenderHalf *render) {
             s.entry_state <= kCardEntriesListed) {
             cursor = draw_list_arrows(cursor, ot);
         }
-        DR_ENV *restore = take<DR_ENV>(cursor);
+        DR_ENV *restore = card_take_primitive<DR_ENV>(cursor);
         SetDrawEnv(restore, &area);
         AddPrim(ot, restore);
         const int32_t modal = i == 0 ? 1 : 0;
@@ -355,7 +348,7 @@ uint8_t *card_menu_draw_progress_bar(uint8_t *cursor, OT_TYPE *ot) {
     }
     const int32_t frames = std::clamp(kesh_time_frames() - screen().progress_start_tick, 0, kBarFrames);
     const int16_t width = static_cast<int16_t>(frames * kBarWidth / kBarFrames);
-    POLY_G4 *bar = take<POLY_G4>(cursor);
+    POLY_G4 *bar = card_take_primitive<POLY_G4>(cursor);
     SetPolyG4(bar);
     bar->x0 = 0, bar->y0 = 0, bar->x1 = width, bar->y1 = 0;
     bar->x2 = 0, bar->y2 = kBarHeight, bar->x3 = width, bar->y3 = kBarHeight;

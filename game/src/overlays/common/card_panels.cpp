@@ -107,15 +107,8 @@ void set_colour(Primitive *primitive, uint8_t r, uint8_t g, uint8_t b) {
     primitive->r0 = r, primitive->g0 = g, primitive->b0 = b;
 }
 
-template <typename Primitive>
-Primitive *take(uint8_t *&cursor) {
-    Primitive *primitive = reinterpret_cast<Primitive *>(cursor);
-    cursor += sizeof(Primitive);
-    return primitive;
-}
-
 SPRT *placeholder(uint8_t *&cursor, int32_t x, int32_t y, int32_t w, int32_t h) {
-    SPRT *sprite = take<SPRT>(cursor);
+    SPRT *sprite = card_take_primitive<SPRT>(cursor);
     SetSprt(sprite);
     set_colour(sprite, kNeutral, kNeutral, kNeutral);
     sprite->x0 = static_cast<int16_t>(x), sprite->y0 = static_cast<int16_t>(y);
@@ -125,7 +118,7 @@ SPRT *placeholder(uint8_t *&cursor, int32_t x, int32_t y, int32_t w, int32_t h) 
 
 uint8_t *shade(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t r, uint8_t g,
                uint8_t b) {
-    TILE *tile = take<TILE>(cursor);
+    TILE *tile = card_take_primitive<TILE>(cursor);
     SetTile(tile);
     SetSemiTrans(tile, 1);
     set_colour(tile, r, g, b);
@@ -166,21 +159,17 @@ uint8_t *hd_picture(uint8_t *cursor, OT_TYPE *ot, int32_t picture, int32_t x, in
     return cursor;
 }
 
-std::string_view row_name(const DIRENTRY &entry) { return {entry.name, strnlen(entry.name, sizeof entry.name)}; }
-
-bool has_prefix(std::string_view name, std::string_view prefix) {
-    return !prefix.empty() && name.substr(0, prefix.size()) == prefix;
-}
+constexpr auto row_name = card_entry_text;
 
 // The card text of a row's type; -1 for the game's own saves in the HD rows.
-int32_t type_text(std::string_view name, bool hd) {
-    if (is_own_save_name(name)) {
+int32_t type_text(const DIRENTRY &row, bool hd) {
+    if (card_entry_is_save(row)) {
         return hd ? -1 : kSaveTypeText;
     }
-    if (has_prefix(name, pocketstation_filename_prefix())) {
+    if (card_entry_is_pocketstation(row)) {
         return kPocketStationText;
     }
-    if (has_prefix(name, new_save_entry_prefix())) {
+    if (card_entry_is_new_save(row)) {
         return kNewSaveText;
     }
     return kOtherFileText;
@@ -207,7 +196,8 @@ uint8_t *draw_list_rows(uint8_t *cursor, OT_TYPE *ot, int32_t x_inset, int32_t y
         if (y + kRowHeight < 0 || y + kRowHeight > kListBottom) {
             continue;
         }
-        const std::string_view name = row_name(s.entries[slot()][i]);
+        const DIRENTRY &entry = s.entries[slot()][i];
+        const std::string_view name = row_name(entry);
         const int32_t ty = y + 1 - y_inset;
         const int32_t rank = s.ranks[i];
         if (rank >= 0) {
@@ -221,7 +211,7 @@ uint8_t *draw_list_rows(uint8_t *cursor, OT_TYPE *ot, int32_t x_inset, int32_t y
                                               kFieldTextRight);
             }
         }
-        cursor = card_menu_field_text(cursor, ot, card_text(type_text(name, false)), kColourRow, kTypeX - x_inset, ty, 0);
+        cursor = card_menu_field_text(cursor, ot, card_text(type_text(entry, false)), kColourRow, kTypeX - x_inset, ty, 0);
     }
     return shade(cursor, ot, -x_inset, s.selected_row * kRowHeight - s.scroll_y - y_inset, kListWidth, kRowHeight,
                  kSelectionRed, kSelectionGreen, kSelectionBlue);
@@ -252,7 +242,7 @@ const CardMenuRowSummary &row_summary(size_t cache, int32_t index) {
     row.slot = slot();
     row.known = 0;
     const std::string_view name = row_name(entry);
-    if (!is_own_save_name(name)) {
+    if (!card_entry_is_save(entry)) {
         return row;
     }
     char path[kCardPathBytes];
@@ -286,11 +276,12 @@ const uint8_t *land_name(int32_t land) {
 
 uint8_t *draw_hd_row(uint8_t *cursor, OT_TYPE *ot, size_t cache, int32_t index, int32_t t) {
     const CardScreen &s = screen();
-    const std::string_view name = row_name(s.entries[slot()][index]);
+    const DIRENTRY &entry = s.entries[slot()][index];
+    const std::string_view name = row_name(entry);
     const CardMenuRowSummary &row = row_summary(cache, index);
     const int32_t rank = s.ranks[index];
     if (rank < 0) {
-        if (const int32_t type = type_text(name, true); type >= 0) {
+        if (const int32_t type = type_text(entry, true); type >= 0) {
             cursor = row_text(cursor, ot, card_text(type), kHdTypeX, t + 60, kFieldTextLeft);
         }
     } else {
@@ -419,7 +410,7 @@ uint8_t *card_menu_draw_icon_highlight(uint8_t *cursor, OT_TYPE *ot, int32_t x, 
     const RECT pixel_area{static_cast<int16_t>(kPortraitPixelsX + index * kPortraitUnits), kPortraitPixelsY,
                           kPortraitUnits, kPortraitSide};
     kesh_graphics_upload(&pixel_area, image + kPortraitPaletteBytes);
-    POLY_FT4 *quad = take<POLY_FT4>(cursor);
+    POLY_FT4 *quad = card_take_primitive<POLY_FT4>(cursor);
     SetPolyFT4(quad);
     set_colour(quad, kNeutral, kNeutral, kNeutral);
     const int16_t left = static_cast<int16_t>(x), right = static_cast<int16_t>(x + width);
@@ -448,7 +439,7 @@ uint8_t *niki_draw_element_frame(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_
     }
     DRAWENV area{};
     kesh_graphics_default_drawing(&area, x + 2, y + (lower_half != 0 ? 242 : 10), width - 4, height - 4);
-    DR_ENV *inside = take<DR_ENV>(cursor);
+    DR_ENV *inside = card_take_primitive<DR_ENV>(cursor);
     SetDrawEnv(inside, &area);
     AddPrim(ot, inside);
     return cursor;

@@ -134,5 +134,13 @@ inline constexpr int32_t kCardSelectionHeaderRead = 1;
 inline constexpr int32_t kCardSelectionNewSave = 2;
 inline constexpr int32_t kCardSelectionNoEntries = 3;
 
+// The primitive at the cursor, which moves past it.
+template <typename Primitive>
+Primitive *card_take_primitive(uint8_t *&cursor) {
+    Primitive *primitive = reinterpret_cast<Primitive *>(cursor);
+    cursor += sizeof(Primitive);
+    return primitive;
+}
+
 // The screen of the card library's globals entered last.
 CardScreen &card_screen();
