@@ -44,14 +44,7 @@ void CardListTest::drive(int frames) {
     }
 }
 
-std::vector<std::string> CardListTest::files(int slot) const {
-    std::vector<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(cards_.slot_path(slot))) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+std::vector<std::string> CardListTest::files(int slot) const { return cards_.names(slot); }
 
 }  // namespace card_common_test
 

@@ -46,14 +46,7 @@ void CardSaveTest::TearDown() {
 
 SavedGameLayout &CardSaveTest::game() { return *g_saved_game_ctx; }
 
-std::vector<std::string> CardSaveTest::files(int slot) const {
-    std::vector<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(cards_.slot_path(slot))) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+std::vector<std::string> CardSaveTest::files(int slot) const { return cards_.names(slot); }
 
 kesh::test::Bytes CardSaveTest::file(const std::string &name, int slot) const {
     return kesh::test::read_file(cards_.path(slot, name));

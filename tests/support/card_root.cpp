@@ -1,5 +1,6 @@
 #include "tests/support/card_root.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -10,6 +11,15 @@ namespace fs = std::filesystem;
 CardRoot::CardRoot(fs::path root) : tree_(std::move(root)) {}
 
 fs::path CardRoot::slot_path(int slot) const { return root() / ("slot" + std::to_string(slot)); }
+
+std::vector<std::string> CardRoot::names(int slot) const {
+    std::vector<std::string> found;
+    for (const auto &entry : std::filesystem::directory_iterator(slot_path(slot))) {
+        found.push_back(entry.path().filename().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
 
 CardRoot &CardRoot::slot(int slot) {
     tree_.folder("slot" + std::to_string(slot));
@@ -104,3 +114,4 @@ GameSave &GameSave::options_record(std::string_view text, std::optional<uint16_t
 }
 
 }  // namespace kesh::test
+

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/support/bytes.h"
 #include "tests/support/folder_tree.h"
@@ -33,6 +34,8 @@ public:
     static Bytes save_bytes(const std::string &name, int blocks);
 
     const std::filesystem::path &root() const { return tree_.root(); }
+    // The names in the slot's folder, sorted.
+    std::vector<std::string> names(int slot) const;
     std::filesystem::path slot_path(int slot) const;
     std::filesystem::path path(int slot, const std::string &name) const { return slot_path(slot) / name; }
 

@@ -62,12 +62,15 @@ int32_t done(StepRun &run) {
     return CARD_MENU_SEQUENCE_FINISHED;
 }
 
-int32_t card_info(StepRun &run) {
+// A presence request on the slot's channel, whose event a later step polls.
+int32_t request(StepRun &run, long (*service)(long channel)) {
     wait_card(run);
-    kesh_native_card_info(channel(run));
+    service(channel(run));
     advance(run);
     return CARD_MENU_SEQUENCE_RUN_AGAIN;
 }
+
+int32_t card_info(StepRun &run) { return request(run, kesh_native_card_info); }
 
 int32_t no_card(StepRun &run) {
     run.screen.selection_status = kCardSelectionNone;
@@ -152,20 +155,12 @@ int32_t scan_entries(StepRun &run) {
     return CARD_MENU_SEQUENCE_WAIT;
 }
 
-int32_t clear_card(StepRun &run) {
-    wait_card(run);
-    kesh_native_card_clear(channel(run));
-    advance(run);
-    return CARD_MENU_SEQUENCE_RUN_AGAIN;
-}
+int32_t clear_card(StepRun &run) { return request(run, kesh_native_card_clear); }
 
 int32_t load_card(StepRun &run) {
-    wait_card(run);
-    kesh_native_card_load(channel(run));
     run.screen.new_card_retries = kLoadRetries;
     run.screen.load_error_retries = kLoadRetries;
-    advance(run);
-    return CARD_MENU_SEQUENCE_RUN_AGAIN;
+    return request(run, kesh_native_card_load);
 }
 
 int32_t erase_entry(StepRun &run) {
@@ -269,25 +264,34 @@ bool start_save_read(StepRun &run) {
 // One failure counted down; true when the retries are spent.
 bool spend_retry(StepRun &run) { return --run.screen.retry_count == 0; }
 
-int32_t read_save(StepRun &run) {
+using Failed = void (*)(StepRun &run);
+
+void read_failed_status(StepRun &) { card_menu_open_status_dialog(kStatusReadFailed); }
+void read_failed_dialog(StepRun &run) { run.parameters.open_write_failure_dialog(kReadFailed); }
+void write_failed_dialog(StepRun &run) { run.parameters.open_write_failure_dialog(kWriteFailed); }
+
+// A whole-save read; `failed` once the retries are spent.
+int32_t read_whole_save(StepRun &run, Failed failed) {
     if (start_save_read(run)) {
         advance(run);
     } else {
         close_file(run);
         if (spend_retry(run)) {
-            card_menu_open_status_dialog(kStatusReadFailed);
+            failed(run);
         }
     }
     return CARD_MENU_SEQUENCE_WAIT;
 }
 
-// The poll after a whole-file transfer: on failure, `failed` once the retries are spent, else the transfer
-// again.
-int32_t poll_transfer(StepRun &run, void (*failed)(StepRun &run)) {
+int32_t read_save(StepRun &run) { return read_whole_save(run, read_failed_status); }
+
+// The poll after a whole-file transfer: on its end the transfer's flag is cleared; on failure, `failed` once
+// the retries are spent, else the transfer again.
+int32_t poll_transfer(StepRun &run, int32_t CardScreen::*under_way, Failed failed) {
     const int32_t event = poll_software_card_events();
     if (event == CARD_EVENT_COMPLETE) {
         advance(run);
-        run.screen.progress_active = 0;
+        run.screen.*under_way = 0;
         close_file(run);
     } else if (event != CARD_EVENT_NONE) {
         close_file(run);
@@ -301,9 +305,7 @@ int32_t poll_transfer(StepRun &run, void (*failed)(StepRun &run)) {
     return CARD_MENU_SEQUENCE_WAIT;
 }
 
-int32_t poll_save_read(StepRun &run) {
-    return poll_transfer(run, [](StepRun &) { card_menu_open_status_dialog(kStatusReadFailed); });
-}
+int32_t poll_save_read(StepRun &run) { return poll_transfer(run, &CardScreen::progress_active, read_failed_status); }
 
 int32_t check_pocketstation(StepRun &run) {
     // The host's card type is always 0: no PocketStation is ever found on a slot folder.
@@ -331,43 +333,19 @@ int32_t write_save(StepRun &run) {
         close_file(run);
     }
     if (spend_retry(run)) {
-        run.parameters.open_write_failure_dialog(kWriteFailed);
+        write_failed_dialog(run);
     }
     return CARD_MENU_SEQUENCE_WAIT;
 }
 
 int32_t poll_save_write(StepRun &run) {
-    const int32_t event = poll_software_card_events();
-    if (event == CARD_EVENT_COMPLETE) {
-        advance(run);
-        run.screen.write_in_progress = 0;
-        close_file(run);
-    } else if (event != CARD_EVENT_NONE) {
-        close_file(run);
-        if (spend_retry(run)) {
-            *card_library().progress_bar_active = 0;
-            run.parameters.open_write_failure_dialog(kWriteFailed);
-        } else {
-            back(run);
-        }
-    }
-    return CARD_MENU_SEQUENCE_WAIT;
+    return poll_transfer(run, &CardScreen::write_in_progress, write_failed_dialog);
 }
 
-int32_t read_before_write(StepRun &run) {
-    if (start_save_read(run)) {
-        advance(run);
-    } else {
-        close_file(run);
-        if (spend_retry(run)) {
-            run.parameters.open_write_failure_dialog(kReadFailed);
-        }
-    }
-    return CARD_MENU_SEQUENCE_WAIT;
-}
+int32_t read_before_write(StepRun &run) { return read_whole_save(run, read_failed_dialog); }
 
 int32_t poll_prewrite_read(StepRun &run) {
-    return poll_transfer(run, [](StepRun &r) { r.parameters.open_write_failure_dialog(kReadFailed); });
+    return poll_transfer(run, &CardScreen::progress_active, read_failed_dialog);
 }
 
 int32_t init_retries(StepRun &run) {
