@@ -206,6 +206,21 @@ TEST_F(CardListTest, TheGuestHeroInterpreterSettlesAHeaderReadOnTheNextCall) {
     }
 }
 
+int g_waits = 0;
+int count_wait(int) { return ++g_waits; }
+
+// No PocketStation is ever found on a slot folder: 20 frame waits of the screen's own kind, then status 3.
+TEST_F(CardListTest, ThePocketStationCheckWaitsItsFramesAndGivesUp) {
+    g_waits = 0;
+    list_->parameters.wait_frame = count_wait;
+    uint8_t program[] = {24, 0};
+    list_->step = program;
+    EXPECT_EQ(CARD_MENU_SEQUENCE_WAIT, card_advance_load_sequence());
+    EXPECT_EQ(20, g_waits);
+    EXPECT_EQ(3, screen().dialog_state);
+    EXPECT_EQ(nullptr, list_->step);
+}
+
 TEST_F(CardListTest, AMissingSlotEndsInNoCardAndTheRescan) {
     std::filesystem::remove_all(cards_.slot_path(0));
     drive(1);
