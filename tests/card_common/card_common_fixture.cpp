@@ -4,6 +4,7 @@
 #include "game/src/main/controllers.h"
 #include "src/card/card.h"
 #include "src/core/user_folder.h"
+#include "tests/support/card_hd_hooks.h"
 #include "tests/support/faulty_card.h"
 #include "tests/support/kept_folder.h"
 
@@ -18,6 +19,7 @@ void CardListTest::SetUp() {
     cards_.slot(0);
     kesh::test::FaultyCard::get().reset();
     field().reset();
+    kesh::test::CardHdHooks::get().reset();
     start(0);
 }
 

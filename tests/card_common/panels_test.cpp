@@ -7,6 +7,7 @@
 #include "game/src/overlays/common/card_directory.h"
 #include "game/src/overlays/common/card_panels.h"
 #include "game/src/overlays/common/save_file.h"
+#include "tests/support/card_hd_hooks.h"
 #include "tests/support/card_screen_tables.h"
 #include "tests/support/frame_reader.h"
 
@@ -186,6 +187,103 @@ TEST_F(CardListTest, APortraitOutsideItsBlockDrawsNothing) {
         uint8_t *end = card_menu_draw_icon_highlight(h.half->primitive_cursor, h.ot(), 10, 20, 48, c.icon, 0, 0);
         EXPECT_EQ(c.drawn, end != h.half->primitive_cursor);
     }
+}
+
+TEST_F(CardListTest, TheTextRoutineOffersTextsToTheHdLayerAndFallsBack) {
+    static const uint8_t kText[] = "WORD";
+    static const uint8_t kEmpty[] = "";
+    struct Case {
+        const char *what;
+        bool on, accepts;
+        const uint8_t *text;
+        int32_t colour;
+        int32_t hd_style;                 // -1: the hook is not asked
+        int32_t field_colour, field_flags;  // -1: the field draws nothing
+    } cases[] = {
+        {"HD off", false, false, kText, 3, -1, 3, 2},
+        {"empty text", true, true, kEmpty, 3, -1, 3, 2},
+        {"declined row", true, false, kText, 3, KESH_CARDS_TEXT_ROW, 4, 2 | 0x80},
+        {"declined faint", true, false, kText, 5, KESH_CARDS_TEXT_FAINT, 5, 2},
+        {"placed", true, true, kText, 3, KESH_CARDS_TEXT_ROW, -1, 0},
+    };
+    auto &hooks = kesh::test::CardHdHooks::get();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        hooks.reset();
+        hooks.on = c.on;
+        hooks.accepts = c.accepts;
+        field().clear();
+        Half h;
+        uint8_t *end = card_menu_field_text(h.half->primitive_cursor, h.ot(), c.text, c.colour, 30, 40, 2);
+        if (c.hd_style < 0) {
+            EXPECT_TRUE(hooks.calls.empty());
+        } else {
+            ASSERT_EQ(1u, hooks.calls.size());
+            EXPECT_EQ(c.hd_style, hooks.calls[0].d);
+            EXPECT_EQ(50, hooks.calls[0].b);  // the baseline, 10 below the top
+        }
+        const std::vector<FieldServiceCall> texts = field().of("text");
+        if (c.field_colour < 0) {
+            EXPECT_TRUE(texts.empty());
+            EXPECT_NE(end, h.half->primitive_cursor);  // the placeholder sprite is linked
+        } else {
+            ASSERT_EQ(1u, texts.size());
+            EXPECT_EQ(c.field_colour, texts[0].a);
+            EXPECT_EQ(40, texts[0].c);
+            EXPECT_EQ(c.field_flags, texts[0].d);
+        }
+    }
+}
+
+TEST_F(CardListTest, SlotLabelsShowTheSelectedSlotAsTitle) {
+    auto &hooks = kesh::test::CardHdHooks::get();
+    hooks.on = true;
+    list_->slot = 1;
+    Half h;
+    card_menu_draw_card_slot0_label(h.ot(), h.half->primitive_cursor, 0, 0);
+    card_menu_draw_card_slot1_label(h.ot(), h.half->primitive_cursor, 0, 0);
+    ASSERT_EQ(2u, hooks.calls.size());
+    EXPECT_EQ("C6", hooks.calls[0].text);
+    EXPECT_EQ(KESH_CARDS_TEXT_DIM, hooks.calls[0].d);
+    EXPECT_EQ(KESH_CARDS_TEXT_TITLE, hooks.calls[1].d);
+    const std::vector<FieldServiceCall> texts = field().of("text");
+    ASSERT_EQ(2u, texts.size());
+    EXPECT_EQ(3, texts[0].a);  // dim
+    EXPECT_EQ(1, texts[1].a);  // title
+    EXPECT_EQ(1, texts[1].c);
+
+    // Without HD the other slot's label is shaded.
+    hooks.on = false;
+    Half console;
+    console.half->primitive_cursor =
+        card_menu_draw_card_slot0_label(console.ot(), console.half->primitive_cursor, 0, 0);
+    const auto tiles = kesh::test::with_code(kesh::test::read_frame(console.head()), 0x62);
+    ASSERT_EQ(1u, tiles.size());
+    EXPECT_EQ(112, tiles[0].w);
+    EXPECT_EQ(16, tiles[0].r);
+}
+
+TEST_F(CardListTest, WithHdTheEntryListLeavesItsRowsToTheHdRows) {
+    saves_.own(0, 1, 0);
+    scan_all(0);
+    auto &hooks = kesh::test::CardHdHooks::get();
+    hooks.on = true;
+    hooks.accepts = true;
+    field().clear();
+    Half h;
+    EXPECT_EQ(h.half->primitive_cursor, card_menu_draw_entry_list(h.ot(), h.half->primitive_cursor, 0, 0));
+    card_menu_reset_hd_rows();
+    card_menu_draw_hd_rows(h.ot(), h.half->primitive_cursor);
+    bool label = false, selected = false, background = false;
+    for (const kesh::test::CardHdCall &call : hooks.calls) {
+        label |= call.kind == "text" && call.text == "C23 0" && call.a == 24 && call.b == 60 && call.c == 1;
+        selected |= call.kind == "picture" && call.a == KESH_CARDS_ROW_SELECTED && call.b == -9 && call.c == 38;
+        background |= call.kind == "background" && call.a == 32 && call.b == 1;
+    }
+    EXPECT_TRUE(label);
+    EXPECT_TRUE(selected);
+    EXPECT_TRUE(background);
+    EXPECT_TRUE(field().of("text").empty());
 }
 
 }  // namespace
