@@ -11,9 +11,16 @@
 #include "src/card/card.h"
 #include "tests/support/faulty_card.h"
 
+#include "tests/support/run_program.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <random>
 #include <thread>
 
 namespace card_common_test {
@@ -203,6 +210,36 @@ TEST_F(CardListTest, TheGuestHeroInterpreterSettlesAHeaderReadOnTheNextCall) {
             EXPECT_EQ(kCardSelectionHeaderRead, screen().selection_status);
         }
         EXPECT_EQ(program + 2, list_->step);
+    }
+}
+
+// The write-back program of the rewriter, killed at random moments: the save is always a whole valid save,
+// and the only file the card lists.
+TEST_F(CardListTest, AWriteBackKilledAtAnyMomentLeavesAValidSave) {
+    constexpr int kKills = 8;
+    const std::string mine = saves_.own(0, 5, 0);
+    const std::filesystem::path program = kesh::test::built_program("card_save_rewriter");
+    std::mt19937 random(63);
+    for (int kill = 0; kill < kKills; ++kill) {
+        SCOPED_TRACE(kill);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::setenv("KESH_CARD_ROOT", cards_.root().c_str(), 1);
+            ::execl(program.c_str(), program.c_str(), "--write-back", mine.c_str(), static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(2000, 40000)(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(child, ::waitpid(child, &status, 0));
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the rewriter ended by itself with status " << WEXITSTATUS(status);
+        const Bytes now = kesh::test::read_file(cards_.path(0, mine));
+        EXPECT_EQ(1, validate_save_file(now));
+        start(1);
+        ASSERT_EQ(1, card_menu_begin_entry_scan(0));
+        EXPECT_EQ(0, card_scan_next_entry(0));
+        EXPECT_EQ(1, screen().entry_state);
     }
 }
 
