@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/src/overlays/common/card_directory.h"
+#include "game/src/overlays/common/card_screen.h"
 #include "src/core/overlay_hooks.h"
 #include "tests/overlay_hooks/hook_fakes.h"
 
