@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "game/src/main/resident_globals.h"
 #include "game/src/overlays/title/title.h"
@@ -44,10 +45,13 @@ void take_textures(const uint8_t *bytes) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    if (size < kLayoutBytes + kTexturesBytes) {
-        return 0;
-    }
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t input_size) {
+    // A short input is the end of a zero-filled one, so the fuzzer reaches the layout and the textures
+    // without first growing past their 824 bytes.
+    std::vector<uint8_t> padded(std::max(input_size, kLayoutBytes + kTexturesBytes));
+    std::copy(input, input + input_size, padded.end() - static_cast<std::ptrdiff_t>(input_size));
+    const uint8_t *data = padded.data();
+    const size_t size = padded.size();
     const size_t table_bytes = std::min(size - kLayoutBytes - kTexturesBytes, kTitleTimTableBytes);
     std::memset(g_title_menu_tim_table, 0, kTitleTimTableBytes);
     std::memcpy(g_title_menu_tim_table, data, table_bytes);
