@@ -56,3 +56,56 @@ extern WmapTriangle g_wmap_transition_mesh_triangles_0[kWmapMeshTriangles];
 extern WmapTriangle g_wmap_transition_mesh_triangles_1[kWmapMeshTriangles];
 // 1 while the mesh is not drawn.
 extern int32_t g_wmap_transition_mesh_hidden;
+
+// --- One visit's frame loop.
+
+// Where the exit sequence goes once the screen is kept.
+enum WmapExitMode : int32_t {
+    WMAP_EXIT_SCREEN_PANELS = 0,
+    WMAP_EXIT_FADE_OVERLAY = 1,
+    WMAP_EXIT_DIRECT = 2,
+};
+
+enum WmapScreenFadeMode : int32_t {
+    WMAP_FADE_HOLD = 0,
+    WMAP_FADE_INCREASE = 1,
+    WMAP_FADE_DECREASE = 2,
+    WMAP_FADE_DISABLED = 3,
+};
+
+// The frame state other parts of the map read and write.
+extern int32_t g_wmap_buttons_held;
+extern int32_t g_wmap_buttons_repeat;
+extern int32_t g_wmap_input_locked;
+extern int32_t g_wmap_exit_frame;
+extern int32_t g_wmap_exit_mode;
+extern uint32_t g_wmap_exit_panel_color;
+extern int32_t g_wmap_loop_result;
+extern int32_t g_wmap_attract_1_requested;
+extern int32_t g_wmap_attract_2_requested;
+extern int32_t g_wmap_last_land_event;
+extern int32_t g_wmap_pending_event_count;
+extern int32_t g_wmap_cd_error;
+extern int32_t g_wmap_artifact_shadows_enabled;
+extern int32_t g_wmap_screen_fade_mode;
+extern int32_t g_wmap_backdrop_level;
+extern int32_t g_wmap_backdrop_target_level;
+
+// The primitive's place in the current frame's packet buffer, or null when the frame's console budget
+// (32,000 bytes) or the buffer itself has no room left: a null primitive is neither written nor linked.
+// On success the console size is counted and the cursor moves past the native primitive.
+void *wmap_packet_alloc(int32_t console_bytes, size_t native_bytes);
+template <typename Prim>
+Prim *wmap_packet_alloc(int32_t console_bytes) {
+    return static_cast<Prim *>(wmap_packet_alloc(console_bytes, sizeof(Prim)));
+}
+
+int32_t wmap_run_loop();
+void wmap_init_frame_buffers();
+void wmap_init_state();
+void wmap_refresh_cells();
+void wmap_reset_after_transition();
+int32_t wmap_draw_backdrop(int32_t initialize);
+int32_t wmap_update_screen_fade(int32_t initialize);
+// Widens one strip pair of the backdrop into the margins of a wide frame.
+void wmap_widen_backdrop_strip(POLY_FT4 *pair[2]);

@@ -17,3 +17,8 @@ struct WmapTriangle {
 };
 
 static_assert(sizeof(WmapTriangle) == 40);
+
+void wmap_init_transition_mesh();
+void wmap_draw_transition_mesh();
+void wmap_select_mesh_motion(int32_t motion);
+void wmap_start_mesh_transition(int32_t direction);

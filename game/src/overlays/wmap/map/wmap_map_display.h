@@ -37,3 +37,10 @@ struct WmapCacheEntry {
 };
 
 static_assert(sizeof(WmapCacheEntry) == 24 && offsetof(WmapCacheEntry, animation_data) == 16);
+
+void wmap_init_map_packets();
+void wmap_init_land_image_cache();
+void wmap_init_land_display();
+void wmap_update_map_game();
+void wmap_draw_lands();
+void wmap_update_map_display();

@@ -35,3 +35,8 @@ struct WmapAnimationSlot {
 };
 
 static_assert(sizeof(WmapAnimationSlot) == 16 && offsetof(WmapAnimationSlot, data) == 8);
+
+extern WmapSpriteActor g_wmap_sprite_actors[256];
+extern WmapAnimationSlot g_wmap_actor_animations[256];
+
+void wmap_init_actor_display_states();

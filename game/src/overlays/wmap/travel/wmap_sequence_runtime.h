@@ -7,3 +7,28 @@
 
 using WmapSequenceStep = void (*)();
 using WmapSequenceCallback = int32_t (*)(int32_t);
+
+inline constexpr int32_t kWmapSequenceSlots = 14;
+inline constexpr int32_t kWmapCallbackSlots = 8;
+
+// The sequence slots (14 used of the 16 the image declares) and the callback slots.
+extern int32_t g_wmap_sequence_active[16];
+extern WmapSequenceCallback g_wmap_sequences[16];
+extern int32_t g_wmap_callback_active[kWmapCallbackSlots];
+extern WmapSequenceCallback g_wmap_callbacks[kWmapCallbackSlots];
+// The running sequences, and the flag a sequence holds while its owner must wait.
+extern int32_t g_wmap_sequence_count;
+extern int32_t g_wmap_sequence_busy;
+
+// Puts the sequence into the first free slot and calls it with 1; false, with one line a visit, when all
+// 14 are taken.
+bool wmap_start_sequence(WmapSequenceCallback sequence);
+void wmap_update_sequences();
+// Installs the callback in the first free slot; its install call's result is its active flag. A full
+// table ignores the install.
+void wmap_install_callback(WmapSequenceCallback callback);
+void wmap_update_callbacks();
+// Clears every slot and numbers the sprite actors and animation slots; leaves the sequence count.
+void wmap_init_sequences();
+// Starts a new visit's line for dropped starts.
+void wmap_reset_dropped_starts();

@@ -1,0 +1,174 @@
+#include "tests/wmap/wmap_fakes.h"
+
+#include "game/src/overlays/wmap/map/wmap_map_events.h"
+#include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
+#include "game/src/overlays/wmap/wmap_main.h"
+#include "psrt/gpu.h"
+#include "src/audio/sound_calls.h"
+#include "src/cd/cdrom.h"
+#include "src/core/game_loop.h"
+#include "src/core/overlay_hooks.h"
+#include "src/gpu/draw_hooks.h"
+#include "src/gpu/draw_labels.h"
+#include "src/gpu/graphics_boundary.h"
+#include "src/gpu/widescreen.h"
+#include "src/input/published_state.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace wmap_test {
+
+Fakes &fakes() {
+    static Fakes f;
+    return f;
+}
+
+void reset() {
+    fakes() = Fakes{};
+    std::memset(g_wmap_callback_active, 0, sizeof g_wmap_callback_active);
+    std::memset(g_wmap_sequence_active, 0, sizeof g_wmap_sequence_active);
+    g_wmap_sequence_count = 0;
+    g_wmap_exit_mode = WMAP_EXIT_DIRECT;
+    g_wmap_screen_fade_mode = WMAP_FADE_HOLD;
+}
+
+}  // namespace wmap_test
+
+using wmap_test::fakes;
+
+namespace {
+
+int32_t hand_out(const char *how, int32_t resource, void *destination, size_t room) {
+    fakes().disc.push_back(std::string(how) + " " + std::to_string(resource));
+    const auto it = fakes().resources.find(resource);
+    if (it == fakes().resources.end()) {
+        return 0;
+    }
+    const size_t n = std::min(room, it->second.size());
+    std::memcpy(destination, it->second.data(), n);
+    return static_cast<int32_t>(n);
+}
+
+void sound(const std::string &call) { fakes().sound.push_back(call); }
+
+}  // namespace
+
+// --- Disc.
+int32_t cdrom_queue_read(int32_t resource, void *destination) {
+    return hand_out("queue", resource, destination, 8192);
+}
+int32_t cdrom_queue_read_room(int32_t resource, void *destination, size_t room) {
+    return hand_out("read", resource, destination, room);
+}
+int32_t cdrom_stream(int32_t resource, void *destination) {
+    return hand_out("stream", resource, destination, 262144);
+}
+void cdrom_wait_queue_empty() {}
+uint32_t cdrom_process_state() { return 0; }
+int32_t cdrom_get_error_status() { return 0; }
+
+// --- Graphics over the fake's video memory.
+int kesh_graphics_upload(const RECT *area, const void *pixels) {
+    ++fakes().uploads;
+    const auto *p = static_cast<const uint16_t *>(pixels);
+    for (int y = 0; y < area->h; ++y) {
+        for (int x = 0; x < area->w; ++x) {
+            fakes().vram.at(size_t(area->y + y) * 1024 + size_t(area->x + x)) = p[y * area->w + x];
+        }
+    }
+    return 0;
+}
+int kesh_graphics_download(const RECT *area, void *pixels) {
+    auto *p = static_cast<uint16_t *>(pixels);
+    for (int y = 0; y < area->h; ++y) {
+        for (int x = 0; x < area->w; ++x) {
+            p[y * area->w + x] = fakes().vram.at(size_t(area->y + y) * 1024 + size_t(area->x + x));
+        }
+    }
+    return 0;
+}
+int kesh_graphics_copy(const RECT *, int, int) { return 0; }
+int kesh_graphics_fill(RECT *, int, int, int) { return 0; }
+int kesh_graphics_wait(int) { return 0; }
+DISPENV *kesh_graphics_set_display(DISPENV *env) { return env; }
+DRAWENV *kesh_graphics_set_drawing(DRAWENV *env) { return env; }
+DISPENV *kesh_graphics_default_display(DISPENV *env, int x, int y, int w, int h) {
+    env->disp = {int16_t(x), int16_t(y), int16_t(w), int16_t(h)};
+    return env;
+}
+DRAWENV *kesh_graphics_default_drawing(DRAWENV *env, int x, int y, int w, int h) {
+    env->clip = {int16_t(x), int16_t(y), int16_t(w), int16_t(h)};
+    return env;
+}
+void kesh_graphics_show(int) {}
+int kesh_graphics_reset(int) { return 0; }
+void kesh_graphics_draw_packet(const void *) {}
+
+// --- Sound.
+int32_t kesh_sound_play_song(const void *) {
+    sound("play_song");
+    return 0;
+}
+int32_t kesh_sound_stop_all_songs() {
+    sound("stop_all_songs");
+    return 0;
+}
+int32_t kesh_sound_release_all_effects() {
+    sound("release_all_effects");
+    return 0;
+}
+int32_t kesh_sound_fade_song_volume_from(int32_t handle, int32_t ticks, int32_t from, int32_t to) {
+    sound("fade " + std::to_string(handle) + " " + std::to_string(ticks) + " " + std::to_string(from) + " " +
+          std::to_string(to));
+    return 0;
+}
+uintptr_t kesh_sound_play_effect_data(const void *, int32_t, int32_t, int32_t) {
+    sound("play_effect_data");
+    return 0;
+}
+void kesh_sound_upload_bank(const void *, int32_t wait) { sound("upload_bank " + std::to_string(wait)); }
+int32_t kesh_sound_set_tempo(int32_t modifier) {
+    sound("tempo " + std::to_string(modifier));
+    return 0;
+}
+
+// --- Frame, pads and hooks.
+int kesh_time_wait(int mode) {
+    if (mode > 1) {
+        fakes().blanks += mode;
+    } else if (mode == 0) {
+        fakes().blanks += 1;
+    }
+    return 0;
+}
+void set_controller_vsync_interval(uint32_t) {}
+void update_controllers() {}
+ControllerSample *kesh_input_sample(int player) { return &fakes().pads[player & 1]; }
+void kesh_native_draw_label_part(const char *, int, const void *, const void *) {}
+void kesh_draw_wmap_panel(uint32_t *, int) {}
+int kesh_native_widescreen_margin() { return 0; }
+void kesh_native_widescreen_stretch(uint32_t *, int, int) {}
+void *kesh_native_wmap_ClearOTagR(void *ot, int count) { return ClearOTagR(static_cast<OT_TYPE *>(ot), count); }
+void kesh_native_wmap_DrawOTag(const void *) {
+    // The run's own check: a frame past its budget is never drawn.
+    if (g_wmap_packet_bytes > kWmapPacketBudget) {
+        throw std::runtime_error("packet bounds");
+    }
+    ++fakes().frames_drawn;
+    if (fakes().on_frame) {
+        fakes().on_frame(fakes().frames_drawn);
+    }
+}
+
+// --- The saved game's map events.
+int32_t wmap_next_land_event() {
+    if (fakes().events.empty()) {
+        return -1;
+    }
+    const int32_t e = fakes().events.front();
+    fakes().events.erase(fakes().events.begin());
+    return e;
+}
+void wmap_start_pending_event() {}

@@ -1,0 +1,34 @@
+#pragma once
+// Link-time fakes of what a world-map visit calls around it: the disc layer over resources held in
+// memory, the graphics calls over a video memory of our own, the sound calls, the frame wait, the pads and
+// the world map's frame hooks. Each call the test cares about is recorded in order.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/src/main/controllers.h"
+
+namespace wmap_test {
+
+struct Fakes {
+    std::map<int32_t, std::vector<uint8_t>> resources;  // the synthetic disc, by file index
+    std::vector<std::string> disc;                       // "read N", "stream N", "queue N"
+    std::vector<std::string> sound;                      // the sound calls with their arguments
+    std::vector<uint16_t> vram = std::vector<uint16_t>(1024 * 512);
+    int uploads = 0;
+    int blanks = 0;                                      // vertical blanks waited
+    int frames_drawn = 0;
+    std::vector<int32_t> events;                         // what the saved game's map events hand out
+    ControllerSample pads[2] = {};
+    // Called at every drawn frame with its number (1 for the first).
+    std::function<void(int)> on_frame;
+};
+
+Fakes &fakes();
+// Fresh fakes and the world-map globals a visit starts from.
+void reset();
+
+}  // namespace wmap_test
