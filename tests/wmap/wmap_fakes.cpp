@@ -1,5 +1,6 @@
 #include "tests/wmap/wmap_fakes.h"
 
+#include "game/src/overlays/wmap/effects/wmap_special_effect_34.h"
 #include "game/src/overlays/wmap/map/wmap_map_events.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/wmap_main.h"
@@ -172,3 +173,9 @@ int32_t wmap_next_land_event() {
     return e;
 }
 void wmap_start_pending_event() {}
+
+// Special effect 34 keeps running, so that a second install would show.
+int32_t wmap_special_effect_34_run(int32_t reset) {
+    ++(reset != 0 ? fakes().special_34_installs : fakes().special_34_frames);
+    return 1;
+}

@@ -22,6 +22,8 @@ struct Fakes {
     int blanks = 0;                                      // vertical blanks waited
     int frames_drawn = 0;
     std::vector<int32_t> events;                         // what the saved game's map events hand out
+    int special_34_installs = 0;                         // special effect 34's install calls
+    int special_34_frames = 0;                           // and its frame calls
     ControllerSample pads[2] = {};
     // Called at every drawn frame with its number (1 for the first).
     std::function<void(int)> on_frame;

@@ -2,6 +2,7 @@
 // blanks a map frame, the ways a visit ends, the frame's packet budget, the image upload's checks and the
 // sequence slots.
 #include "game/src/overlays/wmap/map/wmap_resource_support.h"
+#include "game/src/overlays/wmap/travel/wmap_party_travel.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/wmap.h"
 #include "game/src/overlays/wmap/wmap_main.h"
@@ -108,6 +109,37 @@ TEST_F(WmapVisit, PendingEventsKeepInputLockedAndOnlyDirectionsPassAtFirst) {
     EXPECT_EQ(0, run_world_map());
     EXPECT_EQ(1, locked_at_60);
     EXPECT_EQ(1, g_wmap_pending_event_count);
+}
+
+TEST_F(WmapVisit, TwoEventsOfSpecialEffect34InstallItOnce) {
+    auto &f = wmap_test::fakes();
+    f.events = {4, 8};
+    f.on_frame = [](int frame) {
+        if (frame == 3) {
+            g_wmap_exit_frame = 1;
+        }
+    };
+    EXPECT_EQ(0, run_world_map());
+    EXPECT_EQ(1, f.special_34_installs);
+    EXPECT_EQ(3 + 9, f.special_34_frames);  // one step a frame
+}
+
+TEST_F(WmapVisit, TheViewStartsOnTheParty) {
+    struct Case {
+        int32_t cell;
+        int32_t cursor;  // the cursor's start column (and row)
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{4, 1}, Case{5, 2}}) {
+        wmap_test::reset();
+        write_visit_disc();
+        g_wmap_travelers[0].cell_x = g_wmap_travelers[0].cell_y = c.cell;
+        wmap_test::fakes().on_frame = [](int) { g_wmap_exit_frame = g_wmap_exit_frame == 0 ? 1 : g_wmap_exit_frame; };
+        EXPECT_EQ(0, run_world_map());
+        EXPECT_EQ(c.cursor, g_wmap_cursor_column) << c.cell;
+        EXPECT_EQ(c.cursor, g_wmap_cursor_row) << c.cell;
+        EXPECT_EQ((c.cell - 1) * 160, g_wmap_travelers[0].position_x) << c.cell;
+        EXPECT_EQ(c.cell, g_wmap_travelers[0].next_cell_y) << c.cell;
+    }
 }
 
 TEST_F(WmapVisit, ExitModesEndOnTheirFrames) {

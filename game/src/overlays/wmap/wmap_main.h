@@ -90,6 +90,9 @@ extern int32_t g_wmap_artifact_shadows_enabled;
 extern int32_t g_wmap_screen_fade_mode;
 extern int32_t g_wmap_backdrop_level;
 extern int32_t g_wmap_backdrop_target_level;
+// The map cursor's column and row within the view (0..2).
+extern int32_t g_wmap_cursor_column;
+extern int32_t g_wmap_cursor_row;
 
 // The primitive's place in the current frame's packet buffer, or null when the frame's console budget
 // (32,000 bytes) or the buffer itself has no room left: a null primitive is neither written nor linked.
