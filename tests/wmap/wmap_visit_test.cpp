@@ -1,7 +1,9 @@
 // A visit of the world map over a synthetic disc in memory: the entry's reads in order, two vertical
 // blanks a map frame, the ways a visit ends, the frame's packet budget, the image upload's checks and the
 // sequence slots.
+#include "game/src/overlays/wmap/map/wmap_land_layout.h"
 #include "game/src/overlays/wmap/map/wmap_resource_support.h"
+#include "psrt/geometry_types.h"
 #include "game/src/overlays/wmap/travel/wmap_party_travel.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/wmap.h"
@@ -302,6 +304,42 @@ TEST(WmapCallbacks, AnInstallThatReturnsZeroLeavesTheSlotFree) {
     EXPECT_EQ(0, g_wmap_callback_active[1]);
     wmap_update_callbacks();
     EXPECT_EQ(0, g_wmap_callback_active[0]);
+}
+
+TEST(WmapColours, ScaledByAFractionOf128KeepingCd) {
+    struct Case {
+        CVECTOR color;
+        int32_t scale;
+        uint32_t word;
+    };
+    const Case cases[] = {
+        {{200, 100, 50, 0x2C}, -1, 0x2C3264C8u},
+        {{200, 100, 50, 0x2C}, 64, 0x2C193264u},
+        {{200, 100, 50, 0x2C}, 0, 0x2C000000u},
+        {{200, 100, 50, 0x2C}, 256, 0x2C64C890u},  // 400 keeps its low 8 bits
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.word, static_cast<uint32_t>(wmap_scale_color(c.color, c.scale))) << c.scale;
+    }
+}
+
+TEST(WmapCells, TheFirstCellShowingALandIsFoundRowByRow) {
+    for (auto &column : g_wmap_cells) {
+        for (WmapCell &cell : column) {
+            cell.land_id = 0;
+        }
+    }
+    g_wmap_cells[4][1].land_id = 7;
+    g_wmap_cells[2][3].land_id = 7;  // a later row
+    int32_t row = -1;
+    int32_t column = -1;
+    EXPECT_EQ(1, wmap_find_land_cell(7, &row, &column));
+    EXPECT_EQ(4, row);
+    EXPECT_EQ(1, column);
+    row = column = -9;
+    EXPECT_EQ(0, wmap_find_land_cell(9, &row, &column));
+    EXPECT_EQ(-9, row);
+    EXPECT_EQ(-9, column);
 }
 
 }  // namespace

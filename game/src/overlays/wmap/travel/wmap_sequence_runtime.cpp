@@ -1,7 +1,9 @@
 // The map's cooperative tasks: callbacks run first each frame, then sequences, each in slot order.
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 
+#include "game/src/overlays/wmap/map/wmap_land_layout.h"
 #include "game/src/overlays/wmap/render/wmap_sprite_render.h"
+#include "psrt/geometry_types.h"
 #include "src/core/diag.h"
 
 namespace {
@@ -76,3 +78,26 @@ void wmap_init_sequences() {
 }
 
 void wmap_reset_dropped_starts() { s_dropped_said = false; }
+
+int32_t wmap_scale_color(CVECTOR color, int32_t scale) {
+    if (scale != -1) {
+        color.r = static_cast<uint8_t>(color.r * scale / 128);
+        color.g = static_cast<uint8_t>(color.g * scale / 128);
+        color.b = static_cast<uint8_t>(color.b * scale / 128);
+    }
+    return static_cast<int32_t>(uint32_t{color.r} | uint32_t{color.g} << 8 | uint32_t{color.b} << 16 |
+                                uint32_t{color.cd} << 24);
+}
+
+int32_t wmap_find_land_cell(int32_t value, int32_t *row_out, int32_t *column_out) {
+    for (int32_t second = 0; second < 6; ++second) {
+        for (int32_t first = 0; first < 6; ++first) {
+            if (g_wmap_cells[first][second].land_id == value) {
+                *row_out = first;
+                *column_out = second;
+                return 1;
+            }
+        }
+    }
+    return 0;
+}

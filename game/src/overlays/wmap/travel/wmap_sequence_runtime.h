@@ -32,3 +32,12 @@ void wmap_update_callbacks();
 void wmap_init_sequences();
 // Starts a new visit's line for dropped starts.
 void wmap_reset_dropped_starts();
+
+struct CVECTOR;
+
+// The colour with r, g and b scaled by scale / 128 (each kept to 8 bits, cd as it was) as one word, r in
+// the low byte; scale -1 leaves it unchanged.
+int32_t wmap_scale_color(CVECTOR color, int32_t scale);
+// The first cell showing land `value`, rows (second index) in the outer order; 1 with the first index in
+// `row_out` and the second in `column_out`, else 0 and nothing written.
+int32_t wmap_find_land_cell(int32_t value, int32_t *row_out, int32_t *column_out);
