@@ -8,7 +8,7 @@
 #include "game/src/overlays/field/actors/motion_scripts.h"
 #include "game/src/overlays/field/actors/sequences.h"
 #include "game/src/overlays/field/actors/status_visuals.h"
-#include "game/src/overlays/field/render/effect_records.h"
+#include "game/src/overlays/field/render/wander_paths.h"
 #include "game/src/overlays/field/render/sprite_renderers.h"
 #include "game/src/overlays/field/scene/actor_movement.h"
 #include "game/src/overlays/field/scene/collision.h"
@@ -39,9 +39,9 @@ TEST(FieldActorsStandIns, NeighboursNotBuiltYetStopTheField) {
         {"The status visuals \\(field_update_object_effects\\) aren't built yet", [] { field_update_object_effects(0); }},
         {"The sprite renderers \\(field_render_effect_frame8\\) aren't built yet",
          [] { field_render_effect_frame8(nullptr, nullptr, nullptr, nullptr, 0, nullptr); }},
-        {"The effect records \\(field_retire_effect\\) aren't built yet", [] { field_retire_effect(nullptr); }},
-        {"The effect records \\(field_spawn_actor_effect\\) aren't built yet",
-         [] { field_spawn_actor_effect(nullptr, 0, 0); }},
+        {"The wander paths \\(field_init_path\\) aren't built yet", [] { field_init_path(nullptr, 0, 0, 0); }},
+        {"The wander paths \\(field_update_path_position\\) aren't built yet",
+         [] { field_update_path_position(nullptr, nullptr, 0); }},
         {"The actors' movement \\(field_resolve_actor_movement\\) isn't built yet",
          [] { field_resolve_actor_movement(nullptr, nullptr, 0); }},
         {"The scene's collision \\(field_collision_resolve_move\\) isn't built yet", [] { field_collision_resolve_move(nullptr); }},

@@ -12,8 +12,7 @@
 struct FieldActor;
 
 // One part of an animation slot: a spawner of effect records. The map objects' own sprites are part 0 of
-// their slots (48 + object index), whose parts are `g_field_object_parts`. Only the members the actors and
-// the slots read are named; the effect code names the bytes between them.
+// their slots (48 + object index), whose parts are `g_field_object_parts`.
 struct FieldObjectPart {
     static constexpr uint32_t kHitEveryTrackBit = 0x00000004;  // of track_flags: the hit window on every track
     static constexpr uint32_t kBurstBit = 0x00008000;          // of track_flags: spawns its count at once
@@ -30,6 +29,7 @@ struct FieldObjectPart {
     static constexpr uint8_t kSpawnsNothing = 255;              // effect_kind
     static constexpr uint8_t kFullSize = 64;                // of scale_xz and scale_y
 
+    // Every member, at the place the layout table (render/effect_part_layout.h) gives it.
     uint32_t track_flags;
     uint32_t behavior_flags;
     uint8_t effect_animation_active;
@@ -41,20 +41,44 @@ struct FieldObjectPart {
     uint8_t tint_red;
     uint8_t tint_green;
     uint8_t tint_blue;
-    uint8_t turn_end_age_to_orientation[3];
+    uint8_t turn_end_age;
+    uint8_t texture_frame_period;
+    uint8_t rotation_z_track;  // the meshes' fixed rotation about z
     uint32_t orientation_flags;
-    uint8_t before_placement[16];
+    uint16_t motion_scale;
+    uint8_t facing_or_reward_kind;
+    uint8_t unused_1b;
+    // palette_extent
+    uint8_t scale_extent_flags;
+    uint8_t extent_value_mode;
+    uint8_t palette_track;
+    uint8_t unused_1f;
+    // rotation_extent
+    uint8_t rotation_y_track;
+    uint8_t linked_effect_part;
+    uint8_t angular_divisions;
+    uint8_t linked_part;
+    uint32_t effect_flags;
     uint32_t placement_flags;
+    // appearance
     uint8_t color_track_flags;
-    uint8_t before_scale_xz;
+    uint8_t palette_selector;
     uint8_t scale_xz;  // 64 = full size
-    uint8_t before_start_frame[2];
+    uint8_t spawn_flags;
+    uint8_t unused_30;
     uint8_t start_frame;
     uint8_t part_index;  // its position, set at every start
     uint8_t scale_y;     // 64 = full size
-    uint8_t before_motion_flags[2];
+    // The spawn word: the follow-up part selectors, then the motion flags.
+    uint16_t part_selectors;
     uint16_t motion_flags;
-    uint8_t tail[16];
+    int16_t offset_x;
+    int16_t offset_y;
+    int16_t offset_z;
+    int16_t target_offset_x;
+    int16_t target_offset_y;
+    int16_t target_offset_z;
+    uint8_t unused_44[4];
 
     uint32_t end_mode() const { return word_field(behavior_flags, kEndModeMask); }
     uint32_t blend_mode() const { return word_field(behavior_flags, kBlendModeMask); }

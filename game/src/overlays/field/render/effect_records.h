@@ -2,6 +2,8 @@
 // The field's effect records: the pool every animation slot's parts spawn into. A record shares the member
 // layout of `FieldActor`, so the sprite-frame operations run on both.
 
+#include "psrt/geometry_types.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -83,7 +85,17 @@ extern int32_t g_field_next_path_group;
 // The ground effect point the next ground-point spawn takes.
 extern int32_t g_field_spawn_ground_point;
 
-// Ends a live effect record: it frees its place and may spawn its follow-ups.
+// The position a retiring record hands to its follow-ups.
+extern VECTOR g_field_effect_spawn_point;
+
+// Ends a record whose `state` is already 255: lowers its part's live count, spawns its follow-ups at its
+// last position, gives back the objects its animation hid and unlinks it from its trail. Its part is its
+// owner slot's part `owner_part`.
 void field_retire_effect(FieldMotionRecord *record);
 // Spawns a record for part `part_index` of the slot on the current track: the new record's index, or -1.
+// `start` is 0 from every outside caller; the sibling placements pass the next record to search from.
 int32_t field_spawn_actor_effect(FieldActorSlot *slot, int32_t part_index, int32_t start);
+// When none of the 259 records is live for the record's owner slot, that slot goes idle.
+void field_release_actor_if_no_effects(FieldMotionRecord *record);
+// 1 when any of the 259 records is live for the slot, else 0.
+int32_t field_actor_has_live_effects(int32_t slot_index);

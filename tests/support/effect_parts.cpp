@@ -1,0 +1,86 @@
+#include "tests/support/effect_parts.h"
+
+#include "game/src/overlays/field/render/effect_part_layout.h"
+#include "game/src/overlays/field/render/effect_records.h"
+
+#include <gtest/gtest.h>
+
+#include "src/core/arena.h"
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace kesh::test {
+
+namespace {
+
+constexpr uint32_t kPlacementMask = 0x00FC0000;
+constexpr int kPlacementShift = 18;
+constexpr uint32_t kSineCosineTable = 0x8003744C;
+
+void put_s16(uint32_t address, int16_t value) { std::memcpy(kesh_native_arena_place(address), &value, sizeof value); }
+
+}  // namespace
+
+EffectPartWriter &EffectPartWriter::set(std::string_view member, int64_t value) {
+    const FieldPartMember *m = field_part_member(member);
+    if (m == nullptr) {
+        ADD_FAILURE() << "no part member " << member;
+        return *this;
+    }
+    for (int i = 0; i < m->width; ++i) {
+        bytes_[m->offset + i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
+    }
+    return *this;
+}
+
+int64_t EffectPartWriter::get(std::string_view member) const {
+    const FieldPartMember *m = field_part_member(member);
+    uint64_t v = 0;
+    for (int i = 0; i < m->width; ++i) {
+        v |= uint64_t{bytes_[m->offset + i]} << (8 * i);
+    }
+    return static_cast<int64_t>(v);
+}
+
+EffectPartWriter &EffectPartWriter::placement(uint32_t value) {
+    const auto flags = static_cast<uint32_t>(get("placement_flags"));
+    return set("placement_flags", (flags & ~kPlacementMask) | ((value << kPlacementShift) & kPlacementMask));
+}
+
+FieldObjectPart EffectPartWriter::part() const {
+    FieldObjectPart part{};
+    std::memcpy(&part, bytes_.data(), sizeof part);
+    return part;
+}
+
+FieldActorSlot &prepare_effect_slot(const EffectSlotSpec &spec, std::vector<FieldObjectPart> &storage) {
+    field_reset_effect_pool();
+    storage = spec.parts;
+    for (size_t i = 0; i < storage.size(); ++i) {
+        storage[i].part_index = static_cast<uint8_t>(i);
+    }
+    FieldActorSlot &slot = g_field_actor_slots[spec.slot_index];
+    slot = FieldActorSlot{};
+    slot.parts = storage.data();
+    slot.part_count = static_cast<uint8_t>(storage.size());
+    slot.slot_index = static_cast<uint8_t>(spec.slot_index);
+    slot.owner_object_index = spec.owner;
+    for (uint8_t &target : slot.targets) {
+        target = spec.target;
+    }
+    slot.status.set_flags(spec.status_flags);
+    slot.active = 1;
+    return slot;
+}
+
+void write_resident_sine_table() {
+    for (uint32_t i = 0; i < 4096; ++i) {
+        const double angle = 2 * std::numbers::pi * i / 4096;
+        put_s16(kSineCosineTable + 4 * i, static_cast<int16_t>(std::lround(4096 * std::sin(angle))));
+        put_s16(kSineCosineTable + 4 * i + 2, static_cast<int16_t>(std::lround(4096 * std::cos(angle))));
+    }
+}
+
+}  // namespace kesh::test
