@@ -66,7 +66,7 @@ TEST_F(EffectTest, ScreenPlacementsHoldTheirScreenPointWhateverTheView) {
         uint32_t placement;
         std::pair<int32_t, int32_t> screen;
     };
-    for (const Case c : {Case{28, {160, 112}}, Case{31, {0, 112}}, Case{36, {320, 224}}}) {
+    for (const Case &c : {Case{28, {160, 112}}, Case{31, {0, 112}}, Case{36, {320, 224}}}) {
         g_field_view_offset_x = 51200;
         g_field_view_offset_y = -7680;
         g_field_view_offset_z = 20480;

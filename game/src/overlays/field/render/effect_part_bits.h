@@ -120,6 +120,9 @@ inline constexpr uint8_t FIELD_POSITION_NONE = 0;
 inline constexpr uint8_t FIELD_POSITION_SAVED = 3;
 inline constexpr uint8_t FIELD_POSITION_LINKED_EFFECT = 8;
 
+inline constexpr uint8_t kNeutralTint = 128;
+inline constexpr uint8_t kOwnTintSpawnsLimit = 31;  // color_track_flags at most this for an object's own tint
+
 inline uint32_t placement_of(const FieldObjectPart &part) { return word_field(part.placement_flags, kPlacementMask); }
 // The part a sibling placement is placed against, or -1 for any other placement.
 int32_t sibling_part_of(uint32_t placement);
@@ -135,6 +138,9 @@ bool mirrored(uint8_t animation_byte);
 // Curve c now and at frame f (the index modulo 16).
 int32_t curve_now(FieldActorSlot &slot, uint32_t c);
 int32_t curve_at(FieldActorSlot &slot, uint32_t c, int32_t frame);
+
+// A part of neutral tint without colours of its own shows the object's own tint (its object part's).
+void take_object_tint(const FieldObjectPart &part, FieldMotionRecord &e, int32_t object_index);
 
 // The heading and pitch toward a point, (T - E) >> 8 per axis; 1024 pitch for a level aim when `level_pitch`.
 void face_point(FieldMotionRecord &record, const VECTOR &point, bool level_pitch);

@@ -155,15 +155,7 @@ void copy_actor_sprite(FieldMotionRecord &e, FieldActor &a, FieldObjectPart &par
     e.resource_index = a.resource_index;
     e.flags = with_word_field(e.flags, kKindMask, word_field(a.control.word, FieldActorControl::kPaletteMask));
     e.flags = with_word_field(e.flags, kGroupMask, a.control.golem_color());
-    const bool neutral = part.tint_red == 128 && part.tint_green == 128 && part.tint_blue == 128 &&
-                         (part.behavior_flags & kOwnColorBit) == 0 && (part.placement_flags & kColorFromCurvesBit) == 0 &&
-                         part.color_track_flags <= 31;
-    if (neutral && state != nullptr) {
-        e.flags |= kEffectColorBit | kLiteralColorBit;
-        e.color_position.red = g_field_object_parts[o].tint_red;
-        e.color_position.green = g_field_object_parts[o].tint_green;
-        e.color_position.blue = g_field_object_parts[o].tint_blue;
-    }
+    take_object_tint(part, e, o);
     if (e.facing_or_reward_kind == 255) {
         e.facing_or_reward_kind = a.animation;
         e.saved_state = a.animation_frame;
@@ -291,6 +283,20 @@ bool source_point(FieldMotionRecord &e, FieldObjectPart &part, VECTOR &out) {
 }
 
 }  // namespace
+
+void take_object_tint(const FieldObjectPart &part, FieldMotionRecord &e, int32_t object_index) {
+    const bool neutral = part.tint_red == kNeutralTint && part.tint_green == kNeutralTint &&
+                         part.tint_blue == kNeutralTint && (part.behavior_flags & kOwnColorBit) == 0 &&
+                         (part.placement_flags & kColorFromCurvesBit) == 0 && part.color_track_flags <= kOwnTintSpawnsLimit;
+    if (!neutral || object_index < 0 || object_index >= kFieldActors) {
+        return;
+    }
+    const FieldObjectPart &own = g_field_object_parts[object_index];
+    e.flags |= kEffectColorBit | kLiteralColorBit;
+    e.color_position.red = own.tint_red;
+    e.color_position.green = own.tint_green;
+    e.color_position.blue = own.tint_blue;
+}
 
 int32_t sibling_part_of(uint32_t placement) {
     if (placement >= FIELD_PLACEMENT_SIBLING && placement < FIELD_PLACEMENT_SIBLING + 8) {
@@ -624,9 +630,8 @@ void field_adopt_sibling_sprite(FieldMotionRecord *record, int32_t sibling_index
 void field_adopt_source_sprite(FieldMotionRecord *record, FieldActor *source, FieldActorSlot *slot) {
     FieldMotionRecord &e = *record;
     e.source_object_index = source->object_index;
-    FieldObjectState *state = kesh::field_slots::object_state(source->object_index);
-    if (state != nullptr && state->contact.animation_hidden() &&
-        kesh::field_slots::controller_index(*state) != slot->slot_index) {
+    const FieldObjectState *state = kesh::field_slots::object_state(source->object_index);
+    if (state != nullptr && held_by_other_slot(*state, *slot)) {
         e.state = kFieldEffectHidden;
         return;
     }
@@ -643,9 +648,8 @@ void field_adopt_source_sprite(FieldMotionRecord *record, FieldActor *source, Fi
 
 void field_attach_owner_sprite(FieldMotionRecord *record, FieldActor *source, FieldActorSlot *slot) {
     FieldMotionRecord &e = *record;
-    FieldObjectState *state = kesh::field_slots::object_state(source->object_index);
-    if (state != nullptr && state->contact.animation_hidden() &&
-        kesh::field_slots::controller_index(*state) != slot->slot_index) {
+    const FieldObjectState *state = kesh::field_slots::object_state(source->object_index);
+    if (state != nullptr && held_by_other_slot(*state, *slot)) {
         e.state = kFieldEffectHidden;
         return;
     }

@@ -29,8 +29,6 @@ using kesh::field_slots::set_controller_index;
 namespace {
 
 constexpr int kWorkingRecords = 256;
-constexpr uint8_t kNeutralTint = 128;
-constexpr uint8_t kExtraSpawnsLimit = 31;  // color_track_flags at most this for an object's own tint
 constexpr uint32_t kGroundGroupFlags = 8;  // status flags & 30: a ground-point group
 constexpr uint32_t kGroundGroupFlagsMask = 30;
 constexpr int16_t kFacingMirroredBit = 0x80;
@@ -96,17 +94,7 @@ void take_object_sprite(const FieldObjectPart &part, FieldMotionRecord &e, int32
     if (actor == nullptr) {
         return;
     }
-    const bool neutral = part.tint_red == kNeutralTint && part.tint_green == kNeutralTint &&
-                         part.tint_blue == kNeutralTint && (part.behavior_flags & kOwnColorBit) == 0 &&
-                         (part.placement_flags & kColorFromCurvesBit) == 0 &&
-                         part.color_track_flags <= kExtraSpawnsLimit;
-    if (neutral && actor->object_index < 13) {
-        const FieldObjectPart &own = g_field_object_parts[actor->object_index];
-        e.flags |= kEffectColorBit | kLiteralColorBit;
-        e.color_position.red = own.tint_red;
-        e.color_position.green = own.tint_green;
-        e.color_position.blue = own.tint_blue;
-    }
+    take_object_tint(part, e, actor->object_index);
     e.source_object_index = actor->object_index;
     e.resource_index = actor->resource_index;
     e.texture_slot = actor->texture_slot;
