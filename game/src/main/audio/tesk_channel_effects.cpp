@@ -226,6 +226,12 @@ bool count_down(uint16_t &ticks) {
 
 }  // namespace
 
+void tesk_scale_pitch_lfo_depth(TeskChannelState *channel) {
+    TeskPitchLfoDepth &depth = channel->pitch_lfo_depth;
+    const int32_t range = (depth.raw & kDepthRelativeToPitch) != 0 ? channel->pitch : channel->pitch * 15 >> 8;
+    depth.scaled = static_cast<uint16_t>(range * ((depth.raw >> 8) & 0x7F) >> 7);
+}
+
 int16_t tesk_lfo_sample(const int16_t **cursor, bool advance) {
     const int16_t *c = *cursor;
     const Span data = data_holding(c);
@@ -270,8 +276,7 @@ void tesk_tick_channel_effects(TeskChannelState *channel, uint32_t channel_bit, 
     if (count_down(c.pitch_lfo_depth_fade_ticks)) {
         TeskPitchLfoDepth &depth = c.pitch_lfo_depth;
         depth.raw = static_cast<uint16_t>(depth.raw + c.pitch_lfo_depth_step);
-        const int32_t range = (depth.raw & kDepthRelativeToPitch) != 0 ? c.pitch : c.pitch * 15 >> 8;
-        depth.scaled = static_cast<uint16_t>(range * ((depth.raw >> 8) & 0x7F) >> 7);
+        tesk_scale_pitch_lfo_depth(&c);
         if (c.pitch_lfo_delay_ticks == 0 && c.pitch_lfo_restart != 1) {
             store_pitch_lfo(c, tesk_lfo_sample(&c.pitch_lfo_cursor, false) * depth.scaled >> 16);
         }

@@ -14,6 +14,9 @@ void tesk_tick_channel_effects(TeskChannelState *channel, uint32_t channel_bit, 
 void tesk_update_sequence_channel_voice(TeskChannelState *channel);
 void tesk_update_sfx_channel_voice(TeskChannelState *channel);
 
+// The pitch LFO's depth in pitch units from its level and the channel's pitch.
+void tesk_scale_pitch_lfo_depth(TeskChannelState *channel);
+
 // The sample under an LFO cursor; at an end mark, the sample at its loop target. With `advance` the cursor
 // then moves on by one sample (an end mark's jump included). The cursor never leaves the data it lies in:
 // where the waveform would lead out of it, the cursor stays and its last sample holds.

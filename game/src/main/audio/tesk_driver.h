@@ -10,9 +10,10 @@ enum TeskCmd : int32_t {
     TESK_CMD_START_SONG_CHANNELS = 20,
 };
 
-// One driver tick: key-offs, song and effect channel ticks, fades every fourth tick. The host's tick runs
-// it with the driver's spin lock held, inside an open register shadow.
-void tesk_irq_handler();
+// One driver tick: key-offs, song and effect channel ticks, fades every fourth tick; the tick's own
+// duration in root-counter units. The host's tick runs it with the driver's spin lock held, inside an open
+// register shadow.
+int32_t tesk_irq_handler();
 // 0 when the data starts with "TESK", else the first word minus the magic's word (never 0).
 int32_t tesk_check_magic(const void *data);
 // Switches the reverb to another mode type (clearing its work area); the same type changes nothing.
@@ -45,6 +46,16 @@ int32_t kesh_native_tesk_streaming_upload_prepared(const void *source, uint32_t 
 int32_t kesh_native_tesk_reset_xfer_state_prepared();
 // 1 while a transfer runs.
 int32_t kesh_native_tesk_get_xfer_state_prepared();
+
+// What the commands give the sequencer: an effect started from sequence data, and a volume rewrite of a
+// song's channels.
+union TeskCommandParam;
+struct TeskSongState;
+struct TeskChannelState;
+void tesk_sfx_play(TeskCommandParam *params, const uint8_t *first, const uint8_t *second, int32_t skip_stop);
+void tesk_seq_flag_volume_update(TeskSongState *song, TeskChannelState *channels);
+// The stream's volume fade step, run by the tick's fade pass.
+void tesk_xa_tick_fade();
 
 // Songs.
 int32_t tesk_play_song(const void *song);

@@ -1,4 +1,4 @@
-// Stand-in for the parts of the sound driver not built yet (the tick and sequencer, the commands, the bank
+// Stand-in for the parts of the sound driver not built yet (the commands, the bank
 // uploads and streams): no music or effect plays. Every call tells the recorder (tesk_driver_standin.h) how
 // it was called and answers 0; the transfer to sound memory and the streamed
 // bank upload do what the driver does, so that what the host lets through reaches sound memory, the
@@ -52,8 +52,6 @@ void relocate_articulations(const TeskBankHeader &header) {
 }  // namespace
 
 void tesk_standin_set_recorder(TeskStandinRecorder recorder) { s_recorder.store(recorder, std::memory_order_release); }
-
-void tesk_irq_handler() { record(__func__); }
 
 int32_t tesk_send_command(int32_t command) { return record(__func__, command); }
 
@@ -136,6 +134,12 @@ int32_t kesh_native_tesk_reset_xfer_state_prepared() {
 }
 
 int32_t kesh_native_tesk_get_xfer_state_prepared() { return record(__func__); }
+
+void tesk_sfx_play(TeskCommandParam *params, const uint8_t *first, const uint8_t *second, int32_t skip_stop) {
+    record(__func__, params, first, second, skip_stop);
+}
+void tesk_seq_flag_volume_update(TeskSongState *song, TeskChannelState *channels) { record(__func__, song, channels); }
+void tesk_xa_tick_fade() { record(__func__); }
 
 int32_t tesk_play_song(const void *song) { return record(__func__, song); }
 int32_t tesk_switch_song(const void *song, int32_t volume) { return record(__func__, song, volume); }

@@ -430,6 +430,14 @@ union TeskCommandParam {
     void *buffer;
 };
 
+// The slots of the parameter block a sequence's play-effect opcode hands the effect start.
+enum TeskSeqSfxParam : unsigned {
+    TESK_SEQ_SFX_ID = 0,
+    TESK_SEQ_SFX_TAG = 1,
+    TESK_SEQ_SFX_PAN_BIAS = 2,
+    TESK_SEQ_SFX_VOLUME_SCALE = 3,
+};
+
 // A voice's entry of the allocation table: during a voice flush its envelope level, or kTaken.
 struct TeskVoiceAllocation {
     static constexpr int16_t kTaken = 0x7FFF;
@@ -506,6 +514,9 @@ extern int32_t g_tesk_irq_timing_total;
 extern uint8_t g_tesk_spu_zero_primer[64];       // written to sound memory at 0x1010 at start-up
 extern tagSpuMalloc g_tesk_spu_malloc_table[5];  // the sound-memory allocation table for 4 blocks
 extern uint8_t g_tesk_silent_sequence[4];        // what a channel runs when it has nothing to play
+// The sequence handlers' dispatch tables, as console code the function map binds (null where it does not).
+extern void (*g_tesk_opcode_handlers[96])();
+extern void (*g_tesk_opcode_handlers_ext[32])();
 extern uint8_t g_tesk_opcode_len_table[96];
 extern uint8_t g_tesk_opcode_len_table_ext[32];
 extern uint16_t g_tesk_note_duration_table[12];

@@ -1,0 +1,349 @@
+// The sequencer: songs assembled through the opcode assignment and driven tick by tick through the driver
+// tick, the interpreter's events, lengths and gates, the pitch, the loops and the handlers' edge cases.
+#include <array>
+#include <vector>
+
+#include "game/src/main/audio/tesk_driver.h"
+#include "game/src/main/audio/tesk_opcodes.h"
+#include "game/src/main/audio/tesk_sequencer.h"
+#include "game/src/main/audio/tesk_tick.h"
+#include "psrt/spu.h"
+#include "tests/sound_driver/driver_fixture.h"
+#include "tests/support/tesk_song.h"
+
+namespace sound_driver_test {
+namespace {
+
+using kesh::test::TeskSequence;
+
+constexpr uint32_t bit(uint32_t n) { return 1u << n; }
+constexpr uint8_t kEnd = TESK_OP_RELEASE;
+
+class Sequencer : public Driver {
+protected:
+    // Song channel `i` of the current song as a song start leaves it: its first event four steps away, a
+    // sequencer step on every tick.
+    TeskChannelState &play(unsigned i, const TeskSequence &sequence) {
+        sequences_.push_back(sequence.bytes());
+        TeskSongState &song = g_tesk_seq_master_state;
+        song.masks.active_mask |= bit(i);
+        song.tempo = 0xFFFF0000;
+        song.tempo_acc = 0xFFFF;
+        TeskChannelState &c = g_tesk_seq_channels[i];
+        c.seq_cursor = sequences_.back().data();
+        c.note_ticks = 4;
+        c.gate_ticks = 2;
+        c.octave = 4;
+        return c;
+    }
+    // A channel the interpreter runs directly, its cursor on `sequence`.
+    TeskChannelState &channel(const TeskSequence &sequence) {
+        sequences_.push_back(sequence.bytes());
+        TeskChannelState &c = g_tesk_seq_channels[0];
+        c.seq_cursor = sequences_.back().data();
+        g_tesk_seq_master_state.masks.active_mask |= 1;
+        return c;
+    }
+    int32_t tick() {
+        int32_t elapsed = 0;
+        committed([&] { elapsed = tesk_irq_handler(); });
+        return elapsed;
+    }
+    void reset() {
+        TearDown();
+        SetUp();
+    }
+    std::vector<std::vector<uint8_t>> sequences_;
+};
+
+uint16_t durations(unsigned index) { return resident_tables().note_durations[index]; }
+
+TEST_F(Sequencer, ASongStartInterpretsItsFirstNoteOnTheFourthTickAndKeysItOnOneTickLater) {
+    spu->set_envelopes(0);
+    play(0, TeskSequence().event(0x21).event(0x8F).event(kEnd));
+    struct Tick {
+        uint32_t note_on;  // the song's note_on_mask after the tick
+        bool keyed_on;     // the tick's commit keyed a voice on
+    };
+    const Tick expected[] = {{0, false}, {0, false}, {0, false}, {1, false}, {1, true}};
+    for (const Tick &t : expected) {
+        spu->clear_writes();
+        tick();
+        EXPECT_EQ(t.note_on, g_tesk_seq_master_state.note_on_mask);
+        EXPECT_EQ(t.keyed_on, !spu->writes_to(SPU_REG_KEY_ON).empty());
+    }
+    const TeskChannelState &c = g_tesk_seq_channels[0];
+    EXPECT_EQ(durations(0), c.note_duration);
+    EXPECT_EQ(durations(0) - 2, c.gate_ticks + 1) << "the gate before a rest is two short, one step gone";
+}
+
+TEST_F(Sequencer, TheGateIsTwoShorterBeforeAPitchedNoteOrARestAndFullBeforeATie) {
+    struct Case {
+        const char *name;
+        bool tie_pending;
+        uint8_t next;
+        int expected_gate;  // relative to the length
+    };
+    const Case cases[] = {
+        {"pitched note next", false, 0x05, -2}, {"tie next", false, 0x84, 0},     {"rest next", false, 0x8F, -2},
+        {"end next", false, kEnd, -2},          {"tied pitched note", true, 0x05, 0}, {"tied rest", true, 0x8F, -2},
+    };
+    for (const Case &k : cases) {
+        reset();
+        TeskSequence s;
+        if (k.tie_pending) {
+            s.op("enable_note_tie");
+        }
+        TeskChannelState &c = channel(s.event(0x23).event(k.next));
+        tesk_seq_step_opcode(&c, 1);
+        EXPECT_EQ(durations(2), c.note_ticks) << k.name;
+        EXPECT_EQ(durations(2) + k.expected_gate, c.gate_ticks) << k.name;
+    }
+}
+
+TEST_F(Sequencer, EventBytesDecodeIntoSemitoneAndLength) {
+    struct Case {
+        std::vector<uint8_t> bytes;
+        uint16_t note_key;  // octave 0
+        uint16_t note_ticks;
+        bool note;
+    };
+    const Case cases[] = {
+        {{0x21, kEnd}, 3, durations(0), true},
+        {{0x83, kEnd}, 11, durations(10), true},
+        {{0xF3, 40, kEnd}, 3, 40, true},
+        {{0x84, kEnd}, 0, durations(0), false},
+        {{0x8F, kEnd}, 0, durations(0), false},
+    };
+    for (const Case &k : cases) {
+        TeskSequence s;
+        for (uint8_t b : k.bytes) {
+            s.event(b);
+        }
+        g_tesk_seq_master_state.note_on_mask = 0;
+        TeskChannelState &c = channel(s);
+        c.note_ticks = 0;
+        c.octave = 0;
+        c.note_key = 0;
+        tesk_seq_step_opcode(&c, 1);
+        EXPECT_EQ(k.note_ticks, c.note_ticks) << int(k.bytes[0]);
+        EXPECT_EQ(k.note, g_tesk_seq_master_state.note_on_mask == 1) << int(k.bytes[0]);
+        if (k.note) {
+            EXPECT_EQ(k.note_key, c.note_key) << int(k.bytes[0]);
+        }
+    }
+}
+
+TEST_F(Sequencer, PitchGoesAnOctaveAtATimeWithTheDetuneDelta) {
+    TeskArticulation &a = g_tesk_articulation_slots[1];
+    a.adsr_half.lo = 0;
+    a.adsr_half.hi = 17;
+    const uint32_t kept = g_tesk_pitch_table[0];
+    constexpr uint32_t base = 0x1000;
+    g_tesk_pitch_table[0] = base;
+    struct Case {
+        int32_t note;
+        int32_t detune;
+        uint16_t pitch;
+        int32_t delta;
+    };
+    const Case cases[] = {
+        {17, 0, base, 7},              // no detune: the earlier delta, in pitch units
+        {5, 0x40, base >> 1, 0x400},   // an octave down halves the pitch and half the pitch as delta
+        {41, 0x40, base << 2, 0x2000}, // two octaves up shift both left by 2
+        {17, 0xC0, base, -0x400},      // 0xC0 takes a quarter off
+    };
+    for (const Case &k : cases) {
+        int32_t delta = 0x700;
+        EXPECT_EQ(k.pitch, tesk_compute_pitch(1, k.note, k.detune, &delta)) << k.note;
+        EXPECT_EQ(k.delta, delta) << k.note << " detune " << k.detune;
+    }
+    g_tesk_pitch_table[0] = kept;
+}
+
+TEST_F(Sequencer, LoopEndPlaysTheBodyItsCountOfTimesAndZeroMeans256) {
+    for (const auto &[n, plays] : {std::pair{3, 3}, std::pair{1, 1}, std::pair{0, 256}}) {
+        TeskSequence s;
+        s.op("loop_start").event(0x21).event(TESK_OP_LOOP_END).event(static_cast<uint8_t>(n)).event(kEnd);
+        TeskChannelState &c = channel(s);
+        int notes = 0;
+        for (int guard = 0; guard < 1000 && (g_tesk_seq_master_state.masks.active_mask & 1) != 0; ++guard) {
+            c.note_ticks = 0;
+            g_tesk_seq_master_state.note_on_mask = 0;
+            tesk_seq_step_opcode(&c, 1);
+            notes += g_tesk_seq_master_state.note_on_mask & 1;
+        }
+        EXPECT_EQ(plays, notes) << "count " << n;
+    }
+}
+
+TEST_F(Sequencer, AReturnGoesBackToTheLastCallOnly) {
+    TeskSequence s;
+    const size_t first_call = s.here();
+    s.flow("call", {}, 0);  // patched below
+    s.event(0x00).event(kEnd);
+    const size_t part_a = s.here();
+    s.flow("call", {}, 0);
+    s.event(0x0B).op("return");
+    const size_t part_b = s.here();
+    s.event(0x16).op("return");
+    std::vector<uint8_t> bytes = s.bytes();
+    const auto patch = [&](size_t at, size_t target) {
+        const size_t field = at + 2;
+        const auto offset = static_cast<int16_t>(target - field);
+        bytes[field] = static_cast<uint8_t>(offset);
+        bytes[field + 1] = static_cast<uint8_t>(offset >> 8);
+    };
+    patch(first_call, part_a);
+    patch(part_a, part_b);
+    sequences_.push_back(bytes);
+    TeskChannelState &c = g_tesk_seq_channels[0];
+    c.seq_cursor = sequences_.back().data();
+    g_tesk_seq_master_state.masks.active_mask = 1;
+    std::vector<uint16_t> keys;
+    for (int i = 0; i < 3; ++i) {
+        c.note_ticks = 0;
+        tesk_seq_step_opcode(&c, 1);
+        keys.push_back(c.note_key);
+    }
+    EXPECT_EQ((std::vector<uint16_t>{2, 1, 1}), keys) << "part b, then part a's note and part a's again";
+}
+
+TEST_F(Sequencer, HandlerEdgeCases) {
+    TeskSongState &song = g_tesk_seq_master_state;
+    {
+        TeskChannelState &c = channel(TeskSequence().op("set_volume", {0x40}).op("slide_volume", {0, 0x40}).event(0));
+        c.volume = 0x4055;
+        tesk_seq_step_opcode(&c, 1);
+        EXPECT_EQ(256, c.volume_fade_ticks);
+        EXPECT_EQ(0, c.volume_step);
+        EXPECT_EQ(0x4000, c.volume);
+    }
+    for (const auto &[operand, pan] : {std::pair{0x40, 0x8000}, std::pair{0, 0x4000}}) {
+        TeskChannelState &c = channel(TeskSequence().op("set_pan", {operand}).event(0));
+        tesk_seq_step_opcode(&c, 1);
+        EXPECT_EQ(pan, c.pan) << operand;
+    }
+    for (const auto &[length, adjust, fixed] : {std::tuple{4, -5, 1}, std::tuple{250, 10, 255}}) {
+        TeskChannelState &c = channel(TeskSequence().op("set_note_duration", {length}).op("adjust_note_duration",
+                                                                                            {adjust}).event(0x21).event(0x21));
+        tesk_seq_step_opcode(&c, 1);
+        c.note_ticks = 0;
+        tesk_seq_step_opcode(&c, 1);
+        EXPECT_EQ(fixed, c.note_ticks) << length << " " << adjust;
+    }
+    {
+        song.noise_freq = 0x3E;
+        TeskChannelState &c = channel(TeskSequence().op("set_noise_frequency", {0x45}).event(0));
+        tesk_seq_step_opcode(&c, 1);
+        EXPECT_EQ(0x03, song.noise_freq);
+    }
+    {
+        TeskChannelState &c = g_sfx_channels[0];
+        c = TeskChannelState{};
+        c.is_sfx_channel = 1;
+        c.pitch_lfo_depth.raw = 0x4000;
+        sequences_.push_back(TeskSequence().op("start_pitch_lfo", {0, 4, 1}).event(0).bytes());
+        c.seq_cursor = sequences_.back().data();
+        tesk_seq_step_opcode(&c, bit(12));
+        EXPECT_EQ(0x4000, c.pitch_lfo_depth.raw) << "a first operand of 0 keeps the depth";
+        EXPECT_EQ(0, c.pitch_lfo_delay_ticks);
+    }
+}
+
+TEST_F(Sequencer, EveryAssignedHandlerTakesTheOperandsItsLengthSays) {
+    const std::array<uint8_t, 8> operands{};
+    for (const TeskOpcodeAssignment &row : tesk_opcode_assignment()) {
+        if (row.length == 0) {
+            continue;
+        }
+        reset();
+        TeskChannelState c{};
+        c.seq_cursor = operands.data();
+        row.handler(&c, 1);
+        EXPECT_EQ(row.length - 1, c.seq_cursor - operands.data()) << row.name;
+    }
+}
+
+TEST_F(Sequencer, BadDataEndsTheChannelOrIsIgnored) {
+    {
+        TeskChannelState &c = channel(TeskSequence().event(TESK_OP_EXTENDED).event(40).event(0));
+        tesk_seq_step_opcode(&c, 1);
+        EXPECT_EQ(0u, g_tesk_seq_master_state.masks.active_mask) << "an extended code past the table ends it";
+    }
+    {
+        TeskChannelState &c = channel(TeskSequence().op("start_pitch_lfo", {1, 1, 16}).event(0));
+        c.pitch_lfo_waveform = 3;
+        c.pitch_lfo_cursor = g_tesk_lfo_waveforms[3];
+        tesk_seq_step_opcode(&c, 1);
+        EXPECT_EQ(3, c.pitch_lfo_waveform) << "a waveform past the table is ignored";
+    }
+}
+
+TEST_F(Sequencer, TheTempoStepUnderTheMasterModifier) {
+    struct Case {
+        uint32_t modifier;
+        uint32_t step;
+    };
+    const Case cases[] = {{0, 0x4000}, {128, 0x2000}, {64, 0x6000}, {255, 0x3FC0}};
+    for (const Case &k : cases) {
+        g_tesk_master_tempo_modifier_acc = static_cast<int32_t>(k.modifier << 16);
+        g_tesk_seq_master_state.tempo = 0x40000000;
+        g_tesk_seq_master_state.tempo_acc = 0;
+        tesk_seq_tick_channels(g_tesk_seq_channels, 0);
+        EXPECT_EQ(k.step, g_tesk_seq_master_state.tempo_acc) << k.modifier;
+    }
+}
+
+TEST_F(Sequencer, AHalfTempoStepsOnEverySecondTickAndAFastForwardWithoutMeasuresStops) {
+    TeskChannelState &c = play(0, TeskSequence().event(0x21).flow("jump", {}, 0));
+    g_tesk_seq_master_state.tempo = 0x80000000;
+    g_tesk_seq_master_state.tempo_acc = 0;
+    std::vector<uint16_t> note_ticks;
+    for (int i = 0; i < 4; ++i) {
+        tick();
+        note_ticks.push_back(c.note_ticks);
+    }
+    EXPECT_EQ((std::vector<uint16_t>{4, 3, 3, 2}), note_ticks);
+
+    g_tesk_seq_pending_ticks = 5;
+    g_tesk_seq_master_state.tempo_acc = 0xFFFF;
+    tick();
+    EXPECT_EQ(0, g_tesk_seq_pending_ticks) << "the fast forward was stopped";
+}
+
+TEST_F(Sequencer, ASecondSongIsDroppedWhenItEndsAndPromotedWhenTheCurrentHasNothingLeft) {
+    static TeskSongState second;
+    static TeskChannelState second_channels[kTeskSongChannels];
+    second = TeskSongState{};
+    second.song_id = 9;
+    g_tesk_seq_channel1 = &second;
+    g_tesk_pending_channels = second_channels;
+    tick();
+    EXPECT_EQ(nullptr, g_tesk_seq_channel1) << "no active channel: dropped";
+
+    second.masks.active_mask = 1;
+    second.song_id = 9;
+    g_tesk_seq_channel1 = &second;
+    g_tesk_seq_master_state.parked_mask = 1;
+    tick();
+    EXPECT_EQ(&second, g_tesk_seq_channel1) << "the current song still has a parked channel";
+    g_tesk_seq_master_state.parked_mask = 0;
+    tick();
+    EXPECT_EQ(nullptr, g_tesk_seq_channel1);
+    EXPECT_EQ(9, g_tesk_seq_master_state.song_id);
+    EXPECT_EQ(0, second.song_id);
+    EXPECT_EQ(0u, second.masks.active_mask);
+}
+
+TEST_F(Sequencer, TheTickTimesItselfAndFadesOnEveryFourthTick) {
+    g_tesk_cdvol_tick = 0;
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_GT(tick(), 0);
+    }
+    EXPECT_EQ(2, g_tesk_cdvol_tick) << "eight ticks, two fade passes";
+    EXPECT_EQ(4 * g_tesk_irq_timing.samples[3], g_tesk_irq_timing_total);
+}
+
+}  // namespace
+}  // namespace sound_driver_test
