@@ -34,8 +34,9 @@ void write_and_keep(unsigned offset, uint16_t value) {
     Psrt_SpuWrite(offset, value);
 }
 
+// The body runs inside the driver's tick from its fade pass, through the stream's fade step.
 void run_tick_body(const TeskStandinCall &call) {
-    if (std::strcmp(call.name, "tesk_irq_handler") == 0 && s_tick_body) {
+    if (std::strcmp(call.name, "tesk_xa_tick_fade") == 0 && s_tick_body) {
         s_tick_body();
     }
 }
@@ -104,6 +105,7 @@ TEST_F(Glue, ATickCommitsWhatChangedInRegisterOrderAndThenTheKeysAsPulses) {
         set_shadow(kMainVolumeRight, 0x0777);  // back to its opening value
         set_shadow(SPU_REG_MAIN_VOL, 0x1111);
     };
+    g_tesk_irq_frame_counter = 3;  // the next tick runs the fade pass
     const unsigned ticks = kesh_native_tesk_tick_count();
     tesk_tick();
     const std::vector<Write> expected = {{SPU_REG_MAIN_VOL, 0x1111}, {SPU_REG_REVERB, 0x2222}, {SPU_REG_KEY_OFF, 1},

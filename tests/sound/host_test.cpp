@@ -44,13 +44,8 @@ void keep_write(unsigned offset, uint16_t value) {
     Psrt_SpuWrite(offset, value);
 }
 
-int ticks_seen() {
-    int n = 0;
-    for (const std::string &line : g_trace) {
-        n += line == "tesk_irq_handler";
-    }
-    return n;
-}
+// The driver's own count of the ticks it ran since `from`.
+int ticks_since(uint16_t from) { return static_cast<uint16_t>(g_tesk_irq_frame_counter - from); }
 
 class SoundHost : public ::testing::Test {
 protected:
@@ -95,9 +90,10 @@ TEST_F(SoundHost, StartLoadsTheResidentProgramAndStartsTheDriver) {
     EXPECT_TRUE(g_trace.empty());
 
     // One blank's 735 frames at 183.75 frames a tick.
+    const uint16_t frames = g_tesk_irq_frame_counter;
     Psrt_AudioAdvanceVirtualBlank();
     EXPECT_EQ(4u, kesh_native_tesk_tick_count());
-    EXPECT_EQ(4, ticks_seen());
+    EXPECT_EQ(4, ticks_since(frames));
 
     kesh_native_spu_shadow_set_writer_for_test(keep_write);
     kesh_native_tesk_shutdown();
@@ -187,11 +183,13 @@ TEST_F(SoundHost, SixtyThousandBlanksRunTheTick240240Times) {
     kesh::test::SyntheticDisc(disc_.path()).resident(kesh::test::resident_image());
     ASSERT_EQ(0, start());
     const uint64_t frames = Psrt_AudioPulledFrames();
+    const int32_t fades = g_tesk_cdvol_tick;
     for (int blank = 0; blank < 60000; ++blank) {
         Psrt_AudioAdvanceVirtualBlank();
     }
     EXPECT_EQ(44144100u, Psrt_AudioPulledFrames() - frames);
     EXPECT_EQ(240240u, kesh_native_tesk_tick_count());
+    EXPECT_EQ((fades + 240240 / 4) & 0xFF, g_tesk_cdvol_tick) << "the fade pass runs on every fourth tick";
 }
 
 TEST_F(SoundHost, ABlankWaitedForInsideTheDataLockIsCaught) {

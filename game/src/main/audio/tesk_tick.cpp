@@ -165,7 +165,7 @@ void tesk_tick_fades() {
             }
         }
     }
-    fade_song(*g_tesk_seq_channel0, g_tesk_seq_channels);
+    fade_song(g_tesk_seq_master_state, g_tesk_seq_channels);
     if (g_tesk_seq_channel1 != nullptr) {
         fade_song(*g_tesk_seq_channel1, g_tesk_pending_channels);
     }
