@@ -345,5 +345,37 @@ TEST_F(Sequencer, TheTickTimesItselfAndFadesOnEveryFourthTick) {
     EXPECT_EQ(4 * g_tesk_irq_timing.samples[3], g_tesk_irq_timing_total);
 }
 
+TEST_F(Sequencer, WithEffectsPausedOnlyASystemSoundAgesAndSteps) {
+    sequences_.push_back(TeskSequence().event(0x21).flow("jump", {}, 0).bytes());
+    for (unsigned k : {0u, 1u}) {
+        TeskChannelState &c = g_sfx_channels[k];
+        c.is_sfx_channel = 1;
+        c.seq_cursor = sequences_.back().data();
+        c.note_ticks = 1;
+        c.voice = kTeskFirstSfxVoice + k;
+        g_tesk_sfx_control.active_mask |= bit(12 + k);
+    }
+    g_sfx_channels[1].sfx_tag = TeskChannelState::kSystemSound;
+    g_tesk_sfx_control.tempo = 0xFFFF0000;
+    g_tesk_sfx_control.tempo_acc = 0xFFFF;
+    g_tesk_driver_mode_flags = 0x2;
+    tick();
+    EXPECT_EQ(0, g_sfx_channels[0].sfx_age);
+    EXPECT_EQ(1, g_sfx_channels[0].note_ticks);
+    EXPECT_EQ(1, g_sfx_channels[1].sfx_age);
+    EXPECT_EQ(bit(13), g_tesk_sfx_control.note_on_mask) << "the system sound's note started";
+}
+
+TEST_F(Sequencer, AChannelThatOnlyLoopsIsStoppedByItsGuardAndKeepsItsCursor) {
+    TeskSequence s;
+    s.op("loop_start").op("set_octave", {1}).event(TESK_OP_REPEAT_LOOP);
+    TeskChannelState &c = channel(s);
+    c.note_ticks = 0;
+    tesk_seq_step_opcode(&c, 1);
+    EXPECT_EQ(0, c.note_ticks) << "silent for 65,535 steps before it tries again";
+    EXPECT_EQ(1u, g_tesk_seq_master_state.key_off_mask & 1);
+    EXPECT_EQ(1u, g_tesk_seq_master_state.masks.active_mask) << "the channel goes on";
+}
+
 }  // namespace
 }  // namespace sound_driver_test
