@@ -37,8 +37,10 @@ protected:
         return c;
     }
     // A channel the interpreter runs directly, its cursor on `sequence`.
+    // The sequence is followed by an end, so the lookahead stays inside it.
     TeskChannelState &channel(const TeskSequence &sequence) {
         sequences_.push_back(sequence.bytes());
+        sequences_.back().push_back(kEnd);
         TeskChannelState &c = g_tesk_seq_channels[0];
         c.seq_cursor = sequences_.back().data();
         g_tesk_seq_master_state.masks.active_mask |= 1;
@@ -243,7 +245,7 @@ TEST_F(Sequencer, HandlerEdgeCases) {
         c = TeskChannelState{};
         c.is_sfx_channel = 1;
         c.pitch_lfo_depth.raw = 0x4000;
-        sequences_.push_back(TeskSequence().op("start_pitch_lfo", {0, 4, 1}).event(0).bytes());
+        sequences_.push_back(TeskSequence().op("start_pitch_lfo", {0, 4, 1}).event(0).event(kEnd).bytes());
         c.seq_cursor = sequences_.back().data();
         tesk_seq_step_opcode(&c, bit(12));
         EXPECT_EQ(0x4000, c.pitch_lfo_depth.raw) << "a first operand of 0 keeps the depth";
