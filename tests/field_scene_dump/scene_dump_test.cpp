@@ -47,6 +47,22 @@ TEST_F(SceneDump, PrintsTheSceneFileTheMapRecordsAndTheGraph) {
     }
 }
 
+TEST_F(SceneDump, PrintsEachNodesSpansAndEveryLevelsTileBits) {
+    SceneFile scene;
+    disc_.whole(1548, scene.bytes());
+    MapDescription map;
+    map.points = {{0, 0}, {10, 0}, {10, 1}, {0, 1}};
+    map.nodes.push_back({.flags = 0x80 | 1 << 16, .height0 = 8, .runs = {{4, 0}}});
+    disc_.whole(180, map.file());
+    const ProgramResult r = dump("0");
+    ASSERT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    for (const char *line : {"    row 0 0..10/7F,7F\n    row 1 0..10/7F,7F\n", "  grid levels=1 tile_size=4 cols=84 rows=34\n",
+                             "    level 0 height=8\n", "      tile_row 0 solid 00000003 00000000 000C0000 touch 00000003 00000000 000C0000\n"}) {
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    }
+}
+
 TEST_F(SceneDump, ABrokenMapEndsWithTheFieldsReason) {
     disc_.whole(1548, SceneFile{}.bytes());
     MapFileWriter w;

@@ -1,12 +1,13 @@
 // field-scene-dump DISC SCENE: loads scene SCENE from an extracted disc folder as the field does (the scene
 // file read and checked, its map read, decoded and its first map object built) and prints the scene file's
-// sections, the decoded map records and the scene graph as text, one record a line, for people and
+// sections, the decoded map records and the scene graph with its collision spans and tile bits as text, one record a line, for people and
 // independent readers to check. A broken scene or map ends the program with the field's reason and exit
 // status 3.
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/src/overlays/field/scene/collision_spans.h"
 #include "game/src/overlays/field/scene/scene_files.h"
 #include "game/src/overlays/field/scene/scene_graph.h"
 #include "game/src/overlays/field/scene/scene_load.h"
@@ -46,6 +47,48 @@ void print_map_records() {
     }
 }
 
+// Every row's spans as min..max/left,right flags in hexadecimal; an empty slot as "-".
+void print_spans(const FieldNode &node) {
+    const int32_t slots = node.def->flags >> FieldNodeFlags::kSlotsShift & FieldNodeFlags::kSlotsMask;
+    const auto *spans = static_cast<const FieldCollisionSpan *>(node.spans);
+    const auto *flags = static_cast<const FieldCollisionRasterSpanFlags *>(node.span_flags);
+    for (int32_t r = 0; r <= node.row_end - node.row_start; ++r) {
+        std::printf("    row %d", node.row_start + r);
+        for (int32_t k = 0; k < slots; ++k) {
+            const FieldCollisionSpan &span = spans[r * slots + k];
+            const FieldCollisionRasterSpanFlags &f = flags[r * slots + k];
+            if (span.max_x < span.min_x) {
+                std::printf(" -");
+            } else {
+                std::printf(" %d..%d/%02X,%02X", span.min_x, span.max_x, f.left, f.right);
+            }
+        }
+        std::printf("\n");
+    }
+}
+
+// Each level's tile rows as solid and touch words, column 0 in the lowest bit of the first word.
+void print_tile_bits(const FieldScene &s) {
+    if (s.group_work == nullptr) {
+        std::printf("  grid none reason=%d\n", s.group_count);
+        return;
+    }
+    std::printf("  grid levels=%d tile_size=%d cols=%d rows=%d\n", s.group_count, s.tile_size, s.tile_cols, s.tile_rows);
+    const auto *words = static_cast<const uint32_t *>(s.group_work);
+    const int32_t words_a_row = (s.tile_cols + 31) >> 5;
+    for (int32_t l = 0; l < s.group_count; ++l) {
+        std::printf("    level %d height=%d\n", l, s.group_ids[l]);
+        for (int32_t row = 0; row < s.tile_rows - 4; ++row) {
+            const uint32_t *at = words + l * s.group_stride + row * 2 * words_a_row;
+            std::printf("      tile_row %d solid", row);
+            for (int32_t w = 0; w < words_a_row; ++w) std::printf(" %08X", at[2 * w]);
+            std::printf(" touch");
+            for (int32_t w = 0; w < words_a_row; ++w) std::printf(" %08X", at[2 * w + 1]);
+            std::printf("\n");
+        }
+    }
+}
+
 void print_graph() {
     const FieldScene &s = *field_scene();
     std::printf("graph objects=%u nodes=%u markers=%u seqs=%u movie_tables=%s\n", s.object_count, s.node_count,
@@ -66,7 +109,9 @@ void print_graph() {
         const FieldNode &node = s.nodes[n];
         std::printf("  node %u active=%u x=%d..%d rows=%d..%d owner=%s\n", n, node.active, node.x_min, node.x_max,
                     node.row_start, node.row_end, node.obj ? "object" : node.part ? "part" : "none");
+        print_spans(node);
     }
+    print_tile_bits(s);
     for (uint32_t m = 0; m < s.marker_count; ++m) {
         const FieldMarker &k = s.markers[m];
         std::printf("  marker %u label=%u box=%d,%d..%d,%d side=%d..%d edge=%d..%d\n", m, k.def->label, k.x_min,
