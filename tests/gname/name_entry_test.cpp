@@ -260,6 +260,23 @@ TEST_F(NameEntry, TypingStopsAtTenGlyphsWithTheErrorSound) {
     EXPECT_EQ(std::vector<int32_t>{GNAME_SFX_ERROR}, g_sounds);
 }
 
+TEST_F(NameEntry, TheFlourishPlaysItsFramesOnceAndRestsOnTheFirst) {
+    for (size_t f = 0; f < kGnameAnimFrames; ++f) {
+        g_glyph_append_anim_frames[f][0] = {0, 0, static_cast<uint8_t>(5 + f), static_cast<uint8_t>(f == 3 ? 3 : 1)};
+    }
+    begin("");
+    settle();
+    tick(SCREEN_BUTTON_DOWN);
+    tick(SCREEN_BUTTON_CIRCLE);  // a glyph typed: frame 0 for 2 frames
+    std::vector<int32_t> frames;
+    for (int i = 0; i < 12; ++i) {
+        tick(0);
+        frames.push_back(g_glyph_append_anim_frame);
+    }
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 2, 3, 3, 3, 4, 5, 6, 0, 0, 0}), frames);
+    EXPECT_EQ(0, g_glyph_append_anim_timer);
+}
+
 TEST_F(NameEntry, ClipboardTakesTheLastGlyphsAndGivesThemBack) {
     begin("ABC");
     settle();

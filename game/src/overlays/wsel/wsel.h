@@ -4,7 +4,12 @@
 
 #include <cstdint>
 
-struct WselRenderBuffer;
+#include "game/src/overlays/title/title.h"
+
+// One of the screen's two frame buffers; the second follows the first.
+struct WselRenderBuffer {
+    ScreenFrame frame;
+};
 
 // The screen's render buffer while it runs.
 extern WselRenderBuffer *g_wsel_render_context;
