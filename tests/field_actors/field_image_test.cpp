@@ -175,15 +175,7 @@ std::vector<int32_t> modelled_walk(int32_t x) {
         spec << (i ? ", " : "") << "[" << int{kWalkFrames[i].first} << ", " << int{kWalkFrames[i].second} << "]";
     }
     spec << "], \"plays\": " << kWalkPlays << ", \"x\": " << x << ", \"run\": " << kFrames << "}";
-    const auto script = kesh::test::source_dir() / "tests/field_actors/walk_model.py";
-    const kesh::test::ProgramResult result = kesh::test::run_program(KESH_PYTHON3, {script.string(), spec.str()});
-    EXPECT_TRUE(result.exited && result.exit_status == 0) << result.err;
-    std::vector<int32_t> xs;
-    std::istringstream out(result.out);
-    for (int32_t v; out >> v;) {
-        xs.push_back(v);
-    }
-    return xs;
+    return kesh::test::model_numbers(KESH_PYTHON3, "tests/field_actors/walk_model.py", spec.str());
 }
 
 class SixtyFrames : public ::testing::Test {

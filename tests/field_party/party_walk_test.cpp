@@ -27,15 +27,7 @@ std::vector<int32_t> modelled_walk() {
         spec << (i ? ", " : "") << "[" << int{kWalk[i].first} << ", " << int{kWalk[i].second} << "]";
     }
     spec << "], \"x\": " << kStartX << ", \"right\": " << kRightFrames << ", \"idle\": " << kIdleFrames << "}";
-    const auto script = kesh::test::source_dir() / "tests/field_party/input_model.py";
-    const kesh::test::ProgramResult result = kesh::test::run_program(KESH_PYTHON3, {script.string(), spec.str()});
-    EXPECT_TRUE(result.exited && result.exit_status == 0) << result.err;
-    std::vector<int32_t> xs;
-    std::istringstream out(result.out);
-    for (int32_t v; out >> v;) {
-        xs.push_back(v);
-    }
-    return xs;
+    return kesh::test::model_numbers(KESH_PYTHON3, "tests/field_party/input_model.py", spec.str());
 }
 
 class PartyWalk : public kesh::test::PartyField {

@@ -1,5 +1,7 @@
 #include "tests/support/run_program.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include <poll.h>
 #include <regex>
 #include <spawn.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -171,6 +174,18 @@ std::filesystem::path oracle_dir() {
         return dir;
     }
     return std::filesystem::path(KESH_SOURCE_DIR) / ".." / "shared" / "oracles";
+}
+
+std::vector<int32_t> model_numbers(const std::filesystem::path &python, const std::string &script,
+                                   const std::string &spec) {
+    const ProgramResult result = run_program(python, {(source_dir() / script).string(), spec});
+    EXPECT_TRUE(result.exited && result.exit_status == 0) << script << ": " << result.err;
+    std::vector<int32_t> numbers;
+    std::istringstream out(result.out);
+    for (int32_t v; out >> v;) {
+        numbers.push_back(v);
+    }
+    return numbers;
 }
 
 }  // namespace kesh::test
