@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 struct FieldPartMember {
@@ -79,9 +80,15 @@ constexpr const FieldPartMember *field_part_member(std::string_view name) {
     return nullptr;
 }
 
+// Walks the table by index: the undefined-behaviour sanitizer's null checks make a pointer test here
+// non-constant.
 constexpr bool field_part_member_at(std::string_view name, size_t offset, size_t width) {
-    const FieldPartMember *member = field_part_member(name);
-    return member != nullptr && member->offset == offset && member->width == width;
+    for (size_t i = 0; i < std::size(kFieldObjectPartMembers); ++i) {
+        if (kFieldObjectPartMembers[i].name == name) {
+            return kFieldObjectPartMembers[i].offset == offset && kFieldObjectPartMembers[i].width == width;
+        }
+    }
+    return false;
 }
 
 #define KESH_FIELD_PART_MEMBER_MATCHES(member)                                                                  \
