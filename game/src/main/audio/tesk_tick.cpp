@@ -248,6 +248,8 @@ int32_t tesk_irq_handler() {
     TimingRing &ring = g_tesk_irq_timing;
     std::memmove(ring.samples, ring.samples + 1, 3 * sizeof ring.samples[0]);
     ring.samples[3] = elapsed;
-    g_tesk_irq_timing_total = ring.samples[0] + ring.samples[1] + ring.samples[2] + ring.samples[3];
+    // The ring starts with whatever the image holds; the sum wraps as the console's did.
+    g_tesk_irq_timing_total = static_cast<int32_t>(static_cast<uint32_t>(ring.samples[0]) + static_cast<uint32_t>(ring.samples[1]) +
+                                                   static_cast<uint32_t>(ring.samples[2]) + static_cast<uint32_t>(ring.samples[3]));
     return elapsed;
 }
