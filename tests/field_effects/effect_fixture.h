@@ -34,13 +34,13 @@ public:
     }
 
     FieldActorSlot &slot_with(std::vector<FieldObjectPart> parts, uint8_t target = 255, uint32_t status_flags = 0) {
-        kesh::test::EffectSlotSpec spec;
-        spec.slot_index = 3;
-        spec.owner = 0;
-        spec.target = target;
-        spec.parts = std::move(parts);
-        spec.status_flags = status_flags;
-        return kesh::test::prepare_effect_slot(spec, storage_);
+        kesh::test::EffectSlotSetup setup;
+        setup.slot_index = 3;
+        setup.owner = 0;
+        setup.target = target;
+        setup.parts = std::move(parts);
+        setup.status_flags = status_flags;
+        return kesh::test::prepare_effect_slot(setup, storage_);
     }
 
     static int live_records() {

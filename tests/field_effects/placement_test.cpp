@@ -156,11 +156,11 @@ TEST_F(EffectTest, PlacementsThatNeedATargetOrAFreeOwnerUndoTheSpawn) {
         {39, 255, true, false},  {39, 255, false, true},
     };
     for (const Case &c : cases) {
-        kesh::test::EffectSlotSpec spec;
-        spec.slot_index = 64;
-        spec.target = c.target;
-        spec.parts = {plain_part(c.placement).part()};
-        FieldActorSlot &slot = kesh::test::prepare_effect_slot(spec, storage_);
+        kesh::test::EffectSlotSetup setup;
+        setup.slot_index = 64;
+        setup.target = c.target;
+        setup.parts = {plain_part(c.placement).part()};
+        FieldActorSlot &slot = kesh::test::prepare_effect_slot(setup, storage_);
         g_field_object_states[0].contact.word = c.owner_held ? (FieldContactWord::kAnimationHiddenBit | (5u << 16)) : 0;
         const int32_t e = field_spawn_actor_effect(&slot, 0, 0);
         EXPECT_EQ(e >= 0, c.spawns) << c.placement;

@@ -55,22 +55,22 @@ FieldObjectPart EffectPartWriter::part() const {
     return part;
 }
 
-FieldActorSlot &prepare_effect_slot(const EffectSlotSpec &spec, std::vector<FieldObjectPart> &storage) {
+FieldActorSlot &prepare_effect_slot(const EffectSlotSetup &setup, std::vector<FieldObjectPart> &storage) {
     field_reset_effect_pool();
-    storage = spec.parts;
+    storage = setup.parts;
     for (size_t i = 0; i < storage.size(); ++i) {
         storage[i].part_index = static_cast<uint8_t>(i);
     }
-    FieldActorSlot &slot = g_field_actor_slots[spec.slot_index];
+    FieldActorSlot &slot = g_field_actor_slots[setup.slot_index];
     slot = FieldActorSlot{};
     slot.parts = storage.data();
     slot.part_count = static_cast<uint8_t>(storage.size());
-    slot.slot_index = static_cast<uint8_t>(spec.slot_index);
-    slot.owner_object_index = spec.owner;
+    slot.slot_index = static_cast<uint8_t>(setup.slot_index);
+    slot.owner_object_index = setup.owner;
     for (uint8_t &target : slot.targets) {
-        target = spec.target;
+        target = setup.target;
     }
-    slot.status.set_flags(spec.status_flags);
+    slot.status.set_flags(setup.status_flags);
     slot.active = 1;
     return slot;
 }

@@ -29,7 +29,7 @@ private:
 
 // An animation slot of the pool for the effect tests: its parts (part_index set to their places), its owner
 // and a target on every track.
-struct EffectSlotSpec {
+struct EffectSlotSetup {
     int slot_index = 0;
     uint8_t owner = 0;
     uint8_t target = 255;  // of every track
@@ -37,9 +37,9 @@ struct EffectSlotSpec {
     uint32_t status_flags = 0;
 };
 
-// Frees every record, clears the slot and fills it from the spec; the parts live in `storage`, which must
+// Frees every record, clears the slot and fills it from the set-up; the parts live in `storage`, which must
 // outlive the slot's use.
-FieldActorSlot &prepare_effect_slot(const EffectSlotSpec &spec, std::vector<FieldObjectPart> &storage);
+FieldActorSlot &prepare_effect_slot(const EffectSlotSetup &setup, std::vector<FieldObjectPart> &storage);
 
 // The resident program's sine and cosine table, round(4096 sin) and round(4096 cos) of each of the 4096
 // angles, at the place the field's rotations read it.

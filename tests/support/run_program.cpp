@@ -177,8 +177,8 @@ std::filesystem::path oracle_dir() {
 }
 
 std::vector<int32_t> model_numbers(const std::filesystem::path &python, const std::string &script,
-                                   const std::string &spec) {
-    const ProgramResult result = run_program(python, {(source_dir() / script).string(), spec});
+                                   const std::string &description) {
+    const ProgramResult result = run_program(python, {(source_dir() / script).string(), description});
     EXPECT_TRUE(result.exited && result.exit_status == 0) << script << ": " << result.err;
     std::vector<int32_t> numbers;
     std::istringstream out(result.out);

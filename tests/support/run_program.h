@@ -35,10 +35,10 @@ ProgramResult run_program(const std::filesystem::path &program, const std::vecto
 // test of what the program printed reads past it.
 std::string without_graphics_start_lines(const std::string &out);
 
-// The whole numbers a Python model of the source tree prints for `spec` (its one argument), in order; the
+// The whole numbers a Python model of the source tree prints for `description` (its one argument), in order; the
 // test fails when the model does not end with status 0.
 std::vector<int32_t> model_numbers(const std::filesystem::path &python, const std::string &script,
-                                   const std::string &spec);
+                                   const std::string &description);
 
 // A program of this build, by name (bin/, tests/ or bench/ of the build folder).
 std::filesystem::path built_program(const std::string &name);

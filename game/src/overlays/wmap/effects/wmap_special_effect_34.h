@@ -1,5 +1,5 @@
 #pragma once
-// Special effect 34: the scene of the map events 4 to 8, run as a callback.
+// The scripted scene that map events 4 to 8 start, run as a world-map callback.
 
 #include <cstdint>
 
