@@ -1,12 +1,11 @@
 // The name entry's operations on an encoded name.
 #include "game/src/overlays/gname/name_text.h"
 
+#include "game/src/overlays/field/ui/text_encoding.h"
+
 #include <cstring>
 
 namespace {
-
-constexpr uint8_t kTwoByteFirst = 25;
-constexpr uint8_t kTwoByteLast = 31;
 
 // The bytes of the name before its terminator, within the buffer.
 size_t name_bytes(const uint8_t *name, size_t room = kNameBufferBytes) {
@@ -23,7 +22,10 @@ size_t name_glyph_bytes(const uint8_t *at) {
     if (at[0] == 0) {
         return 0;
     }
-    return at[0] >= kTwoByteFirst && at[0] <= kTwoByteLast && at[1] != 0 ? 2 : 1;
+    // The game's one decoder says what a unit is; a two-byte glyph cut by the terminator counts as one byte,
+    // and anything that is not a glyph is a byte of its own in a name.
+    const FieldTextUnit unit = field_text_decode(at, at[1] == 0 ? 1 : 2);
+    return unit.kind == FieldTextUnitKind::Glyph && unit.bytes == 2 ? 2 : 1;
 }
 
 int32_t name_glyph_count(const uint8_t *name, size_t room) {
@@ -104,7 +106,8 @@ int32_t recalc_name_width(const uint8_t *name) { return 24 + 12 * name_glyph_cou
 void name_copy_bounded(uint8_t *name, const uint8_t *source, size_t available) {
     size_t at = 0;
     for (size_t glyphs = 0; glyphs < kNameMaxGlyphs && at < available && source[at] != 0; ++glyphs) {
-        const bool two_byte = source[at] >= kTwoByteFirst && source[at] <= kTwoByteLast;
+        const FieldTextUnit unit = field_text_decode(source + at, available - at);
+        const bool two_byte = unit.kind == FieldTextUnitKind::Glyph && unit.bytes == 2;
         const size_t bytes = two_byte ? 2 : 1;
         if (at + bytes > available || (two_byte && source[at + 1] == 0)) {
             break;
