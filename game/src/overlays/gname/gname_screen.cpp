@@ -14,9 +14,7 @@
 #include "src/core/random.h"
 #include "src/gpu/graphics_boundary.h"
 #include "src/gpu/draw_hooks.h"
-
-// The field unit's pad word, which the field's input repeat sets each frame.
-extern int32_t g_pad_input;
+#include "game/src/overlays/field/ui/field_input.h"
 
 int32_t g_overlay_result;
 int32_t g_name_source_mode;
