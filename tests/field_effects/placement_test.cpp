@@ -7,8 +7,6 @@ namespace {
 
 using kesh::test::EffectPartWriter;
 
-constexpr uint32_t kExtentPercent = 1u << 24;  // of effect_flags
-
 // The screen point a record is drawn at.
 std::pair<int32_t, int32_t> screen_point(const FieldMotionRecord &r) {
     return {g_field_view_offset_x / 256 + r.x / 256 + 160,
@@ -80,7 +78,7 @@ TEST_F(EffectTest, ScreenPlacementsHoldTheirScreenPointWhateverTheView) {
 TEST_F(EffectTest, ThePercentExtentTakesAShareOfTheOwnerToTargetDistance) {
     g_field_actors[1].x = 200 * 256;
     // A constant of 50: bits 5..7 of scale_extent_flags hold 2, bits 0..5 of extent_value_mode 6.
-    const auto part = plain_part().set("scale_extent_flags", 2 << 5).set("extent_value_mode", 6).set("effect_flags", kExtentPercent);
+    const auto part = plain_part().set("scale_extent_flags", 2 << 5).set("extent_value_mode", 6).set_bits("effect_flags", "extent_percent", 1);
     FieldActorSlot &slot = slot_with({part.part()}, 1);
     FieldObjectPart p = part.part();
     EXPECT_EQ(field_resolve_effect_extent(&slot, &p), 100);
@@ -165,6 +163,92 @@ TEST_F(EffectTest, PlacementsThatNeedATargetOrAFreeOwnerUndoTheSpawn) {
         const int32_t e = field_spawn_actor_effect(&slot, 0, 0);
         EXPECT_EQ(e >= 0, c.spawns) << c.placement;
         EXPECT_EQ(slot.track_counters[0][0], c.spawns ? 1 : 0) << c.placement;
+    }
+}
+
+// The owner at (10000, -500, 300) and the target at (20000, -100, 600), in units; the part's offsets are
+// (3, 4, 5) pixels, the owner's attachment point 2 is (7, -9) and the track's offset (6, -2).
+TEST_F(EffectTest, ActorPlacementsAddTheirOffsetsOnTheSideTheMirrorsGive) {
+    struct Case {
+        const char *name;
+        uint32_t placement;
+        bool mirror_with_owner;  // placement_flags bit 10
+        bool mirror_clear;       // motion_flags bit 11
+        bool owner_mirrored;
+        bool target_mirrored;
+        VECTOR expected;
+    };
+    const Case cases[] = {
+        {"owner offset", 39, false, false, false, false, {10000 + 768, -500 + 1024, 300 + 1280, 0}},
+        {"owner offset, mirrored away", 39, true, false, false, false, {10000 - 768, -500 + 1024, 300 + 1280, 0}},
+        {"owner offset, owner mirrored", 39, true, false, true, false, {10000 + 768, -500 + 1024, 300 + 1280, 0}},
+        {"target offset", 40, false, false, false, false, {20000 + 768, -100 + 1024, 600 + 1280, 0}},
+        {"target offset, cleared facing", 40, false, true, false, false, {20000 - 768, -100 + 1024, 600 + 1280, 0}},
+        {"target offset, target mirrored", 40, true, false, false, true, {20000 + 768, -100 + 1024, 600 + 1280, 0}},
+        {"owner attachment", 41, false, false, false, false, {10000 + 1792, -500 - 2304, 300, 0}},
+        {"owner attachment x", 50, false, false, false, false, {10000 + 1792 + 768, -500, 300 + 1280, 0}},
+        {"owner attachment x, mirrored away", 50, true, false, false, false, {10000 + 1792 - 768, -500, 300 + 1280, 0}},
+        {"target action offset", 52, false, false, false, false, {20000 + 1536, -100 - 512, 600, 0}},
+        {"target action offset, target mirrored", 52, false, false, false, true, {20000 - 1536, -100 - 512, 600, 0}},
+    };
+    for (const Case &c : cases) {
+        g_field_actors[0].x = 10000;
+        g_field_actors[0].y = -500;
+        g_field_actors[0].z = 300;
+        g_field_actors[1].x = 20000;
+        g_field_actors[1].y = -100;
+        g_field_actors[1].z = 600;
+        g_field_actors[0].animation = c.owner_mirrored ? FieldActor::kMirroredBit : 0;
+        g_field_actors[1].animation = c.target_mirrored ? FieldActor::kMirroredBit : 0;
+        g_field_object_states[0].attachment_points[2] = Vec2s{7, -9};
+        EffectPartWriter part = plain_part(c.placement)
+                                    .set("offset_x", 3)
+                                    .set("offset_y", 4)
+                                    .set("offset_z", 5)
+                                    .set_bits("effect_flags", "attachment", 2)
+                                    .set_bits("placement_flags", "mirror_with_owner", c.mirror_with_owner)
+                                    .set_bits("motion_flags", "mirror_clear_facing", c.mirror_clear);
+        FieldActorSlot &slot = slot_with({part.part()}, 1);
+        slot.track_offsets[0] = Vec2s{6, -2};
+        const int32_t e = field_spawn_actor_effect(&slot, 0, 0);
+        ASSERT_GE(e, 0) << c.name;
+        const FieldMotionRecord &r = g_field_effect_records[e];
+        EXPECT_EQ(r.x, c.expected.vx) << c.name;
+        EXPECT_EQ(r.y, c.expected.vy) << c.name;
+        EXPECT_EQ(r.z, c.expected.vz) << c.name;
+    }
+}
+
+TEST_F(EffectTest, TheSideOffsetSourceStandsBesideItsSourceAwayFromTheOpposite) {
+    // Owner at x 10000, target at x 20000; the record's saved offset is (500, 40, 60).
+    struct Case {
+        uint32_t placement;
+        int32_t x;  // the owner's side for 0-9 and above 37, the target's for 10-37
+        int32_t y;
+        bool mirrored;  // with placement_flags bit 10
+    };
+    const Case cases[] = {
+        {3, 10000 + 500, -500 + 40, true},
+        {15, 20000 - 500, -100 + 40, false},
+        {39, 10000 + 500, -500 + 40, true},
+    };
+    for (const Case &c : cases) {
+        g_field_actors[0].x = 10000;
+        g_field_actors[0].y = -500;
+        g_field_actors[1].x = 20000;
+        g_field_actors[1].y = -100;
+        FieldActorSlot &slot = slot_with({plain_part(c.placement).set_bits("placement_flags", "mirror_with_owner", 1).part()}, 1);
+        FieldMotionRecord r{};
+        r.owner_slot = slot.slot_index;
+        r.color_position.position_source = 9;
+        r.work_x = 500;
+        r.work_y = 40;
+        r.work_z = 60;
+        VECTOR out{};
+        field_resolve_effect_position(&r, &slot.parts[0], &out);
+        EXPECT_EQ(out.vx, c.x) << c.placement;
+        EXPECT_EQ(out.vy, c.y) << c.placement;
+        EXPECT_EQ((r.facing_or_reward_kind & FieldActor::kMirroredBit) != 0, c.mirrored) << c.placement;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "src/core/arena.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -15,8 +16,6 @@ namespace kesh::test {
 
 namespace {
 
-constexpr uint32_t kPlacementMask = 0x00FC0000;
-constexpr int kPlacementShift = 18;
 constexpr uint32_t kSineCosineTable = 0x8003744C;
 
 void put_s16(uint32_t address, int16_t value) { std::memcpy(kesh_native_arena_place(address), &value, sizeof value); }
@@ -44,10 +43,18 @@ int64_t EffectPartWriter::get(std::string_view member) const {
     return static_cast<int64_t>(v);
 }
 
-EffectPartWriter &EffectPartWriter::placement(uint32_t value) {
-    const auto flags = static_cast<uint32_t>(get("placement_flags"));
-    return set("placement_flags", (flags & ~kPlacementMask) | ((value << kPlacementShift) & kPlacementMask));
+EffectPartWriter &EffectPartWriter::set_bits(std::string_view member, std::string_view field, uint32_t value) {
+    const uint32_t mask = field_part_bits(member, field);
+    if (mask == 0) {
+        ADD_FAILURE() << "no bit field " << member << "." << field;
+        return *this;
+    }
+    const auto word = static_cast<uint32_t>(get(member));
+    const int shift = std::countr_zero(mask);
+    return set(member, (word & ~mask) | ((value << shift) & mask));
 }
+
+EffectPartWriter &EffectPartWriter::placement(uint32_t value) { return set_bits("placement_flags", "placement", value); }
 
 FieldObjectPart EffectPartWriter::part() const {
     FieldObjectPart part{};

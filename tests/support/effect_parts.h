@@ -17,7 +17,9 @@ class EffectPartWriter {
 public:
     // Writes the member named in the layout table, little-endian in its width; an unknown name fails the test.
     EffectPartWriter &set(std::string_view member, int64_t value);
-    // The placement, in bits 18..23 of placement_flags, the other bits kept.
+    // Writes `value` into the member's bit field named in the layout table, the member's other bits kept.
+    EffectPartWriter &set_bits(std::string_view member, std::string_view field, uint32_t value);
+    // The placement field of placement_flags.
     EffectPartWriter &placement(uint32_t value);
     FieldObjectPart part() const;
     const std::array<uint8_t, 72> &bytes() const { return bytes_; }

@@ -4,6 +4,7 @@
 
 #include "game/src/overlays/field/actors/animation_slots.h"
 #include "game/src/overlays/field/actors/map_actors.h"
+#include "game/src/overlays/field/render/effect_part_layout.h"
 #include "game/src/overlays/field/render/effect_records.h"
 #include "game/src/overlays/field/word_fields.h"
 
@@ -11,64 +12,56 @@
 
 namespace kesh::field_effects {
 
-// track_flags
-inline constexpr uint32_t kPitchSpreadTrackBit = 1u << 11;
-inline constexpr uint32_t kPitchOffsetTrackBit = 1u << 12;
-inline constexpr uint32_t kMotionScaleTrackBit = 1u << 13;
-// behavior_flags
-inline constexpr uint32_t kSemitransparentBit = 1u << 1;
-inline constexpr uint32_t kPitchAccelerationBit = 1u << 2;
-inline constexpr uint32_t kPositionSourceMask = 0x00000700;
-inline constexpr uint32_t kOwnColorBit = 1u << 11;
-inline constexpr uint32_t kRgbTracksBit = 1u << 12;
-inline constexpr uint32_t kMotionKindMask = 0x0000E000;
-inline constexpr uint32_t kColorTrackMask = 0x000F0000;
-// orientation_flags
-inline constexpr uint32_t kParameterModeMask = 0x00000003;
-inline constexpr uint32_t kOrientationLockBit = 1u << 3;
-inline constexpr uint32_t kOrientationModeMask = 0x000000F0;
-inline constexpr uint32_t kMotionParameterMask = 0xFFFF0000;
-// scale_extent_flags
-inline constexpr uint8_t kScaleByMovementBit = 1u << 0;
-inline constexpr uint8_t kCopyReferenceAnglesBit = 1u << 3;
-inline constexpr uint8_t kSwapPositionSourceBit = 1u << 4;
-inline constexpr uint8_t kExtentLowMask = 0xE0;
-// extent_value_mode
-inline constexpr uint8_t kExtentHighMask = 0x3F;
-inline constexpr uint8_t kExtentModeMask = 0xC0;
-// effect_flags
-inline constexpr uint32_t kModePositionSourceMask = 0x000F0000;
-inline constexpr uint32_t kAttachmentMask = 0x00600000;
-inline constexpr uint32_t kCurveSemitransparencyBit = 1u << 23;
-inline constexpr uint32_t kExtentPercentBit = 1u << 24;
-inline constexpr uint32_t kSemitransparencyCurveMask = 0x1E000000;
-inline constexpr uint32_t kInitialAimMask = 0x60000000;
-inline constexpr uint32_t kTrailHeadBit = 1u << 31;
-// placement_flags
-inline constexpr uint32_t kZPlus128Bit = 1u << 0;
-inline constexpr uint32_t kScaleYFromBoundsBit = 1u << 1;
-inline constexpr uint32_t kHeightFromCurveBit = 1u << 3;
-inline constexpr uint32_t kHeightCurveMask = 0x000000F0;
-inline constexpr uint32_t kRewardChoiceBit = 1u << 8;
-inline constexpr uint32_t kScaleXzFromBoundsBit = 1u << 9;
-inline constexpr uint32_t kMirrorWithOwnerBit = 1u << 10;
-inline constexpr uint32_t kFacingFromDirectionBit = 1u << 14;
-inline constexpr uint32_t kRandomExtentBit = 1u << 15;  // also the path option
-inline constexpr uint32_t kAddHalfWidthBit = 1u << 16;
-inline constexpr uint32_t kAddHalfHeightBit = 1u << 17;
-inline constexpr uint32_t kPlacementMask = 0x00FC0000;
-inline constexpr uint32_t kColorFromCurvesBit = 1u << 25;
-inline constexpr uint32_t kRotationZModeMask = 0x0C000000;
-inline constexpr uint32_t kRotationYModeMask = 0x30000000;
-// spawn_flags (appearance byte 3)
-inline constexpr uint8_t kRewardKindsMask = 0x0F;
-inline constexpr uint8_t kFollowUpMask = 0xF0;
-// motion_flags
-inline constexpr uint16_t kRewardFromCountersBit = 1u << 0;
-inline constexpr uint16_t kRetireOnHitBit = 1u << 2;
-inline constexpr uint16_t kRelativeHeightBit = 1u << 3;
-inline constexpr uint16_t kFlipFacingBit = 1u << 5;
-inline constexpr uint16_t kMirrorClearFacingBit = 1u << 11;
+// The part's bit fields, from the layout table.
+inline constexpr uint32_t kPitchSpreadTrackBit = field_part_bits("track_flags", "pitch_spread_track");
+inline constexpr uint32_t kPitchOffsetTrackBit = field_part_bits("track_flags", "pitch_offset_track");
+inline constexpr uint32_t kMotionScaleTrackBit = field_part_bits("track_flags", "motion_scale_track");
+inline constexpr uint32_t kSemitransparentBit = field_part_bits("behavior_flags", "semitransparent");
+inline constexpr uint32_t kPitchAccelerationBit = field_part_bits("behavior_flags", "pitch_acceleration");
+inline constexpr uint32_t kPositionSourceMask = field_part_bits("behavior_flags", "position_source");
+inline constexpr uint32_t kOwnColorBit = field_part_bits("behavior_flags", "own_color");
+inline constexpr uint32_t kRgbTracksBit = field_part_bits("behavior_flags", "rgb_tracks");
+inline constexpr uint32_t kMotionKindMask = field_part_bits("behavior_flags", "motion_kind");
+inline constexpr uint32_t kColorTrackMask = field_part_bits("behavior_flags", "color_track");
+inline constexpr uint32_t kParameterModeMask = field_part_bits("orientation_flags", "parameter_mode");
+inline constexpr uint32_t kOrientationLockBit = field_part_bits("orientation_flags", "orientation_lock");
+inline constexpr uint32_t kOrientationModeMask = field_part_bits("orientation_flags", "mode");
+inline constexpr uint32_t kMotionParameterMask = field_part_bits("orientation_flags", "motion_parameter");
+inline constexpr uint8_t kScaleByMovementBit = static_cast<uint8_t>(field_part_bits("scale_extent_flags", "scale_by_movement"));
+inline constexpr uint8_t kCopyReferenceAnglesBit = static_cast<uint8_t>(field_part_bits("scale_extent_flags", "copy_reference_angles"));
+inline constexpr uint8_t kSwapPositionSourceBit = static_cast<uint8_t>(field_part_bits("scale_extent_flags", "swap_position_source"));
+inline constexpr uint8_t kExtentLowMask = static_cast<uint8_t>(field_part_bits("scale_extent_flags", "extent_low"));
+inline constexpr uint8_t kExtentHighMask = static_cast<uint8_t>(field_part_bits("extent_value_mode", "extent_high"));
+inline constexpr uint8_t kExtentModeMask = static_cast<uint8_t>(field_part_bits("extent_value_mode", "extent_mode"));
+inline constexpr uint32_t kModePositionSourceMask = field_part_bits("effect_flags", "mode_position_source");
+inline constexpr uint32_t kAttachmentMask = field_part_bits("effect_flags", "attachment");
+inline constexpr uint32_t kCurveSemitransparencyBit = field_part_bits("effect_flags", "curve_semitransparency");
+inline constexpr uint32_t kExtentPercentBit = field_part_bits("effect_flags", "extent_percent");
+inline constexpr uint32_t kSemitransparencyCurveMask = field_part_bits("effect_flags", "semitransparency_curve");
+inline constexpr uint32_t kInitialAimMask = field_part_bits("effect_flags", "initial_aim");
+inline constexpr uint32_t kTrailHeadBit = field_part_bits("effect_flags", "trail_head");
+inline constexpr uint32_t kZPlus128Bit = field_part_bits("placement_flags", "z_plus_128");
+inline constexpr uint32_t kScaleYFromBoundsBit = field_part_bits("placement_flags", "scale_y_from_bounds");
+inline constexpr uint32_t kHeightFromCurveBit = field_part_bits("placement_flags", "height_from_curve");
+inline constexpr uint32_t kHeightCurveMask = field_part_bits("placement_flags", "height_curve");
+inline constexpr uint32_t kRewardChoiceBit = field_part_bits("placement_flags", "reward_choice");
+inline constexpr uint32_t kScaleXzFromBoundsBit = field_part_bits("placement_flags", "scale_xz_from_bounds");
+inline constexpr uint32_t kMirrorWithOwnerBit = field_part_bits("placement_flags", "mirror_with_owner");
+inline constexpr uint32_t kFacingFromDirectionBit = field_part_bits("placement_flags", "facing_from_direction");
+inline constexpr uint32_t kRandomExtentBit = field_part_bits("placement_flags", "random_extent");  // also the path option
+inline constexpr uint32_t kAddHalfWidthBit = field_part_bits("placement_flags", "add_half_width");
+inline constexpr uint32_t kAddHalfHeightBit = field_part_bits("placement_flags", "add_half_height");
+inline constexpr uint32_t kPlacementMask = field_part_bits("placement_flags", "placement");
+inline constexpr uint32_t kColorFromCurvesBit = field_part_bits("placement_flags", "color_from_curves");
+inline constexpr uint32_t kRotationZModeMask = field_part_bits("placement_flags", "rotation_z_mode");
+inline constexpr uint32_t kRotationYModeMask = field_part_bits("placement_flags", "rotation_y_mode");
+inline constexpr uint8_t kRewardKindsMask = static_cast<uint8_t>(field_part_bits("spawn_flags", "reward_kinds"));
+inline constexpr uint8_t kFollowUpMask = static_cast<uint8_t>(field_part_bits("spawn_flags", "follow_ups"));
+inline constexpr uint16_t kRewardFromCountersBit = static_cast<uint16_t>(field_part_bits("motion_flags", "reward_from_counters"));
+inline constexpr uint16_t kRetireOnHitBit = static_cast<uint16_t>(field_part_bits("motion_flags", "retire_on_hit"));
+inline constexpr uint16_t kRelativeHeightBit = static_cast<uint16_t>(field_part_bits("motion_flags", "relative_height"));
+inline constexpr uint16_t kFlipFacingBit = static_cast<uint16_t>(field_part_bits("motion_flags", "flip_facing"));
+inline constexpr uint16_t kMirrorClearFacingBit = static_cast<uint16_t>(field_part_bits("motion_flags", "mirror_clear_facing"));
 
 // The record's flags.
 inline constexpr uint32_t kDistanceMask = 0x000001FF;

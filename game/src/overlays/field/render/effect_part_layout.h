@@ -1,7 +1,7 @@
 #pragma once
-// The 72 console bytes of an object part (`FieldObjectPart`): every member with its offset, width and the
-// bits it holds inside its container word. The struct, the effect code's masks and the tests' part writer
-// all take their places from this one table.
+// The 72 console bytes of an object part (`FieldObjectPart`): every member with its offset and width, and
+// the bit fields of its flag members. The struct, the effect code's masks and the tests' part writer all
+// take their places from these tables.
 //
 // `placed` marks members whose byte the known part data does not pin: they sit inside the container the
 // code reads them through (`palette_extent`, `rotation_extent`, `appearance`, the spawn word) or in a byte
@@ -70,6 +70,66 @@ inline constexpr FieldPartMember kFieldObjectPartMembers[] = {
     {"unused_44", 68, 4, false, false},
 };
 
+// The named bit fields of the part's flag members: the member, the field and its mask in the member's
+// value. The effect code's masks (render/effect_part_bits.h) and the tests' part writer read them here.
+struct FieldPartBits {
+    std::string_view member;
+    std::string_view field;
+    uint32_t mask;
+};
+
+inline constexpr FieldPartBits kFieldObjectPartBits[] = {
+    {"track_flags", "pitch_spread_track", 1u << 11},
+    {"track_flags", "pitch_offset_track", 1u << 12},
+    {"track_flags", "motion_scale_track", 1u << 13},
+    {"behavior_flags", "semitransparent", 1u << 1},
+    {"behavior_flags", "pitch_acceleration", 1u << 2},
+    {"behavior_flags", "position_source", 0x00000700},
+    {"behavior_flags", "own_color", 1u << 11},
+    {"behavior_flags", "rgb_tracks", 1u << 12},
+    {"behavior_flags", "motion_kind", 0x0000E000},
+    {"behavior_flags", "color_track", 0x000F0000},
+    {"orientation_flags", "parameter_mode", 0x00000003},
+    {"orientation_flags", "orientation_lock", 1u << 3},
+    {"orientation_flags", "mode", 0x000000F0},
+    {"orientation_flags", "motion_parameter", 0xFFFF0000},
+    {"scale_extent_flags", "scale_by_movement", 1u << 0},
+    {"scale_extent_flags", "copy_reference_angles", 1u << 3},
+    {"scale_extent_flags", "swap_position_source", 1u << 4},
+    {"scale_extent_flags", "extent_low", 0xE0},
+    {"extent_value_mode", "extent_high", 0x3F},
+    {"extent_value_mode", "extent_mode", 0xC0},
+    {"effect_flags", "mode_position_source", 0x000F0000},
+    {"effect_flags", "attachment", 0x00600000},
+    {"effect_flags", "curve_semitransparency", 1u << 23},
+    {"effect_flags", "extent_percent", 1u << 24},
+    {"effect_flags", "semitransparency_curve", 0x1E000000},
+    {"effect_flags", "initial_aim", 0x60000000},
+    {"effect_flags", "trail_head", 1u << 31},
+    {"placement_flags", "z_plus_128", 1u << 0},
+    {"placement_flags", "scale_y_from_bounds", 1u << 1},
+    {"placement_flags", "height_from_curve", 1u << 3},
+    {"placement_flags", "height_curve", 0x000000F0},
+    {"placement_flags", "reward_choice", 1u << 8},
+    {"placement_flags", "scale_xz_from_bounds", 1u << 9},
+    {"placement_flags", "mirror_with_owner", 1u << 10},
+    {"placement_flags", "facing_from_direction", 1u << 14},
+    {"placement_flags", "random_extent", 1u << 15},  // also the path option
+    {"placement_flags", "add_half_width", 1u << 16},
+    {"placement_flags", "add_half_height", 1u << 17},
+    {"placement_flags", "placement", 0x00FC0000},
+    {"placement_flags", "color_from_curves", 1u << 25},
+    {"placement_flags", "rotation_z_mode", 0x0C000000},
+    {"placement_flags", "rotation_y_mode", 0x30000000},
+    {"spawn_flags", "reward_kinds", 0x0F},
+    {"spawn_flags", "follow_ups", 0xF0},
+    {"motion_flags", "reward_from_counters", 1u << 0},
+    {"motion_flags", "retire_on_hit", 1u << 2},
+    {"motion_flags", "relative_height", 1u << 3},
+    {"motion_flags", "flip_facing", 1u << 5},
+    {"motion_flags", "mirror_clear_facing", 1u << 11},
+};
+
 // The member named `name`, or null.
 constexpr const FieldPartMember *field_part_member(std::string_view name) {
     for (const FieldPartMember &member : kFieldObjectPartMembers) {
@@ -90,6 +150,39 @@ constexpr bool field_part_member_at(std::string_view name, size_t offset, size_t
     }
     return false;
 }
+
+// The mask of `member`'s bit field `field`, or 0 when the table has no such field.
+constexpr uint32_t field_part_bits(std::string_view member, std::string_view field) {
+    for (size_t i = 0; i < std::size(kFieldObjectPartBits); ++i) {
+        if (kFieldObjectPartBits[i].member == member && kFieldObjectPartBits[i].field == field) {
+            return kFieldObjectPartBits[i].mask;
+        }
+    }
+    return 0;
+}
+
+// Every bit field lies inside its member's width, and no two fields of a member share a bit.
+constexpr bool field_part_bits_fit() {
+    for (size_t i = 0; i < std::size(kFieldObjectPartBits); ++i) {
+        const FieldPartBits &bits = kFieldObjectPartBits[i];
+        size_t width = 0;
+        for (size_t m = 0; m < std::size(kFieldObjectPartMembers); ++m) {
+            if (kFieldObjectPartMembers[m].name == bits.member) {
+                width = kFieldObjectPartMembers[m].width;
+            }
+        }
+        if (bits.mask == 0 || width == 0 || (width < 4 && (bits.mask >> (8 * width)) != 0)) {
+            return false;
+        }
+        for (size_t j = i + 1; j < std::size(kFieldObjectPartBits); ++j) {
+            if (kFieldObjectPartBits[j].member == bits.member && (kFieldObjectPartBits[j].mask & bits.mask) != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(field_part_bits_fit(), "a part bit field leaves its member or overlaps another");
 
 #define KESH_FIELD_PART_MEMBER_MATCHES(member)                                                                  \
     static_assert(field_part_member_at(#member, offsetof(FieldObjectPart, member),                             \
