@@ -11,7 +11,6 @@
 #include "game/src/overlays/field/render/wander_paths.h"
 #include "game/src/overlays/field/render/sprite_renderers.h"
 #include "game/src/overlays/field/scene/actor_movement.h"
-#include "game/src/overlays/field/scene/collision.h"
 #include "game/src/overlays/field/scripts/script_vars.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +43,6 @@ TEST(FieldActorsStandIns, NeighboursNotBuiltYetStopTheField) {
          [] { field_update_path_position(nullptr, nullptr, 0); }},
         {"The actors' movement \\(field_resolve_actor_movement\\) isn't built yet",
          [] { field_resolve_actor_movement(nullptr, nullptr, 0); }},
-        {"The scene's collision \\(field_collision_resolve_move\\) isn't built yet", [] { field_collision_resolve_move(nullptr); }},
         {"The script variables \\(field_get_script_var\\) aren't built yet", [] { field_get_script_var(0, 0); }},
     };
     for (const Case &c : cases) {

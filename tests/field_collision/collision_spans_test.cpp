@@ -3,6 +3,7 @@
 // sizes and limits, and a clip-node rebuild against a full one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -255,7 +256,9 @@ TEST_F(CollisionSpans, FloorLevelsChooseTheirTilesAndFailWithTheirReasons) {
             EXPECT_EQ(scene->tile_size, c.tile_size);
             EXPECT_EQ(scene->tile_cols, c.tile_cols);
         }
-        if (c.grid) EXPECT_LE(static_cast<uint8_t *>(scene->group_work_end), static_cast<uint8_t *>(field_workspace().top));
+        if (c.grid) {
+            EXPECT_LE(static_cast<uint8_t *>(scene->group_work_end), static_cast<uint8_t *>(field_workspace().top));
+        }
     }
     EXPECT_EQ(build(solid)->group_ids[0], 0);
     EXPECT_EQ(build(sloped)->group_ids[0], 60);
@@ -281,6 +284,57 @@ TEST_F(CollisionSpans, ARowOfMoreThan128RangesLeavesNoGrid) {
     scene = build(combs(43));  // 129
     EXPECT_EQ(scene->group_work, nullptr);
     EXPECT_EQ(scene->group_count, 3);
+}
+
+// A comb of `teeth` teeth [bx + period·t, bx + period·t + width] in three rows from bz, on a spine of three
+// rows below them, or above them when flipped (its points then run the other way round).
+Outline comb_outline(int bx, int bz, int teeth, int period, int width, bool flip) {
+    Outline o;
+    auto p = [&](int x, int dz) {
+        o.push_back({static_cast<int16_t>(bx + x), static_cast<int16_t>(flip ? bz + 2 - dz : bz + dz)});
+    };
+    for (int t = 0; t < teeth; ++t) {
+        p(period * t, 0);
+        p(period * t + width, 0);
+        if (t + 1 < teeth) {
+            p(period * t + width, 3);
+            p(period * (t + 1), 3);
+        }
+    }
+    p(period * (teeth - 1) + width, 5);
+    p(0, 5);
+    if (flip) std::reverse(o.begin(), o.end());
+    return o;
+}
+
+// Solid combs of 66 teeth whose tooth rows follow one another in the second band of fine tiles (rows 8-15).
+MapDescription comb_pair(const Outline &first, const Outline &second) {
+    MapDescription map = map_of({first, second}, 70);
+    for (auto &n : map.nodes) n.flags |= 4;
+    map.width = 600;
+    return map;
+}
+
+TEST_F(CollisionSpans, ABandOfMoreThan128RangesLeavesNoGrid) {
+    struct Case {
+        const char *name;
+        MapDescription map;
+        int32_t group_count;
+    };
+    Case cases[] = {
+        // Rows 8-10 hold [8t, 8t + 6], row 11 [8t + 4, 8t + 9]: each row 66 ranges, their overlap 131.
+        {"intersection", comb_pair(comb_outline(0, 8, 66, 8, 6, true), comb_outline(4, 11, 66, 8, 5, false)), 4},
+        // Rows 8-10 hold [6t, 6t + 1], rows 13-15 [6t + 3, 6t + 4]: apart they never meet, together 132.
+        {"union", comb_pair(comb_outline(0, 8, 66, 6, 1, true), comb_outline(3, 13, 66, 6, 1, false)), 5},
+    };
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const FieldScene *scene = build(c.map);
+        ASSERT_EQ(scene->node_count, 2u);
+        EXPECT_EQ(row_text(scene->nodes[0], 10 - scene->nodes[0].row_start).substr(0, 20), c.group_count == 4 ? "0..6 8..14 16..22 24" : "0..1 6..7 12..13 18.");
+        EXPECT_EQ(scene->group_work, nullptr);
+        EXPECT_EQ(scene->group_count, c.group_count);
+    }
 }
 
 TEST_F(CollisionSpans, TilesInsideObstaclesAreSolidAndTheirEdgesTouched) {

@@ -9,6 +9,12 @@
 struct FieldCollisionMover {
     static constexpr uint32_t kFootprintDepthMask = 0x0000FFFF;  // of mode
     static constexpr uint32_t kAirborneMask = 0x00030000;
+    // collision_node's two reserved values, in its low 32 bits: find the node under the mover first, or
+    // skip the standing node altogether.
+    static constexpr uint32_t kSearchNode = 0xFFFFFFFF;
+    static constexpr uint32_t kNoNode = 0xFFFFFFFE;
+    static constexpr int32_t kRestsOnOwnNodeBit = 0x1;  // of flags
+    static constexpr int32_t kUpperFlagsMask = static_cast<int32_t>(0xFFFF0000u);  // cleared with it
 
     int32_t x;
     int32_t height;
@@ -34,9 +40,18 @@ struct FieldCollisionQuery {
     int16_t height_tolerance;
 };
 
-// Bits 0-1 of the result: 0 moved freely, 1 up to a contact, 2 slid, 3 stayed where it was.
+// Bits 0-1 of the result: 0 moved freely, 1 up to a contact, 2 slid or pushed out, 3 stayed where it was.
 inline constexpr int32_t FIELD_COLLISION_OUTCOME_MASK = 0x3;
+inline constexpr int32_t FIELD_COLLISION_MOVED = 0x0;
+inline constexpr int32_t FIELD_COLLISION_CONTACT = 0x1;
+inline constexpr int32_t FIELD_COLLISION_SLID = 0x2;
 inline constexpr int32_t FIELD_COLLISION_STAYED = 0x3;
+// The other result bits.
+inline constexpr int32_t FIELD_COLLISION_SLOWED = 0x4;     // the standing node's slope or slowing flag
+inline constexpr int32_t FIELD_COLLISION_CARRIED = 0x10;   // carried sideways, or the node's mark flag
+inline constexpr int32_t FIELD_COLLISION_GROUNDED = 0x20;  // height set from a floor, or lifted by a carrier
+inline constexpr int32_t FIELD_COLLISION_CEILING = 0x40;
+inline constexpr int32_t FIELD_COLLISION_LANDED = 0x80;
 int32_t field_collision_resolve_move(FieldCollisionMover *mover);
 // The label of the first scene marker whose box holds the footprint; -1 when none.
 int32_t field_collision_hit_markers(const FieldCollisionQuery *query);

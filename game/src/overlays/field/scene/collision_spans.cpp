@@ -73,14 +73,13 @@ int32_t rows_of(const FieldNode &node) { return std::max(0, node.row_end - node.
 // The outline's points in order, every run's points with the run's open mark.
 std::vector<Point> outline_of(const FieldNodeDef *def) {
     std::vector<Point> points;
-    const auto *table = reinterpret_cast<const uint8_t *>(kesh_native_field_map_header.points);
-    if (table == nullptr) return points;
     for (const FieldNodeRun *run = def->runs; (run->count & FieldNodeRun::kCountMask) != 0; ++run) {
         const uint32_t n = run->count & FieldNodeRun::kCountMask;
         const bool open = (run->count & ~FieldNodeRun::kCountMask) != 0;
         for (uint32_t k = 0; k < n; ++k) {
-            const uint8_t *p = table + 4 * (uint32_t{run->first} + k);
-            points.push_back({kesh::le::read_u16(p), kesh::le::read_u16(p + 2), open});
+            Point p{0, 0, open};
+            if (!field_collision_point(uint32_t{run->first} + k, &p.x, &p.z)) return {};
+            points.push_back(p);
         }
     }
     return points;
@@ -454,6 +453,45 @@ void field_collision_rebuild_spans() {
     for (uint32_t i = 0; i < scene->node_count; ++i) rasterize_node(scene->nodes[i], &cursor);
     field_collision_collect_groups(&cursor);
     field_workspace().top = cursor;
+}
+
+bool field_collision_point(uint32_t index, int32_t *x, int32_t *z) {
+    // The points lie in the file as it was read: read by bytes, whatever their alignment.
+    const auto *table = reinterpret_cast<const uint8_t *>(kesh_native_field_map_header.points);
+    const uint8_t *end = kesh_native_arena_place(kFieldMapBufferAddress) + kFieldMapBufferBytes;
+    if (table == nullptr || table < kesh_native_arena_place(kFieldMapBufferAddress) || table > end ||
+        (uint64_t{index} + 1) * 4 > static_cast<uint64_t>(end - table)) {
+        return false;
+    }
+    *x = kesh::le::read_u16(table + 4 * uint64_t{index});
+    *z = kesh::le::read_u16(table + 4 * uint64_t{index} + 2);
+    return true;
+}
+
+bool field_collision_outline_edge(const FieldNodeDef *def, int32_t edge, int32_t ends[4]) {
+    uint32_t first = 0;
+    uint32_t last = 0;
+    uint32_t points = 0;
+    bool found = false;
+    for (const FieldNodeRun *run = def->runs; (run->count & FieldNodeRun::kCountMask) != 0; ++run) {
+        const uint32_t n = run->count & FieldNodeRun::kCountMask;
+        if (points == 0) first = run->first;
+        for (uint32_t k = 0; k < n; ++k, ++points) {
+            const uint32_t index = uint32_t{run->first} + k;
+            if (found) {
+                // The point after the edge's start ends it.
+                return field_collision_point(index, &ends[2], &ends[3]);
+            }
+            if (points == static_cast<uint32_t>(std::max(edge, 0))) {
+                if (!field_collision_point(index, &ends[0], &ends[1])) return false;
+                found = true;
+            }
+            last = index;
+        }
+    }
+    if (points == 0) return false;
+    // The closing edge, from the last point back to the first.
+    return field_collision_point(last, &ends[0], &ends[1]) && field_collision_point(first, &ends[2], &ends[3]);
 }
 
 const int16_t *field_header_record_at(uint32_t index) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct FieldNode;
+struct FieldNodeDef;
 
 struct FieldCollisionSpan {
     static constexpr int16_t kEmptyMin = 0x7F00;
@@ -49,6 +50,12 @@ enum FieldGroupFailure : int32_t {
     FIELD_GROUPS_INTERSECTION_RANGES = 4,
     FIELD_GROUPS_UNION_RANGES = 5,
 };
+
+// Point `index` of the map's point table (x, z in map units); false when it lies outside the map buffer.
+bool field_collision_point(uint32_t index, int32_t *x, int32_t *z);
+// The two ends of outline edge `edge` of a node definition, from its earlier to its later point; an edge
+// number past the last run's edges is the closing edge. False for an outline of no points.
+bool field_collision_outline_edge(const FieldNodeDef *def, int32_t edge, int32_t ends[4]);
 
 // Collects the floor levels, carves their tile maps and bit rows from `*cursor` and fills the bit rows.
 void field_collision_collect_groups(uint8_t **cursor);

@@ -1,12 +1,8 @@
-// Stand-in for the scene's collision until it is built: a move or marker query names itself and stops the
-// field.
+// Stand-in for the scene's collision queries that are not built yet: a marker query names itself and stops
+// the field.
 #include "game/src/overlays/field/scene/collision.h"
 
 #include "src/field/field_run.h"
-
-int32_t field_collision_resolve_move(FieldCollisionMover *) {
-    kesh_native_field_fail("The scene's collision (field_collision_resolve_move) isn't built yet, so the field stops here.");
-}
 
 int32_t field_collision_hit_markers(const FieldCollisionQuery *) {
     kesh_native_field_fail("The scene's collision (field_collision_hit_markers) isn't built yet, so the field stops here.");
