@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/src/overlays/field/scene/collision.h"
 #include "game/src/overlays/field/scene/collision_move.h"
@@ -155,6 +156,43 @@ TEST(CollisionMoves, RestingOnItsOwnNodeKeepsTheResolvedHeight) {
     field_collision_resolve_move(&m);
     EXPECT_EQ(m.collision_node, &scene->nodes[0]);
     EXPECT_EQ(m.flags, 0);
+}
+
+TEST(CollisionMoves, SlopesAndFlatFloorsOutbidEachOtherByTheirMargins) {
+    // Two nodes over the same square under the mover's centre, in map order; a slope of equal ends has the
+    // same top everywhere. Before any slope a slope is taken when less than 20 below the floor; after one,
+    // a flat floor must rise more than 20 above it.
+    struct Case {
+        const char *name;
+        bool slope_first;
+        int16_t flat, slope;
+        int32_t height;
+        int32_t node;
+    };
+    const Case cases[] = {
+        {"a slope 19 below a flat floor", false, 30, 11, 11, 1},
+        {"a slope 20 below it", false, 30, 10, 30, 0},
+        {"a flat floor 21 above a slope", true, 31, 10, 31, 1},
+        {"a flat floor 20 above it", true, 30, 10, 10, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MapDescription map;
+        MapNodeDefRecord flat = collision_block(map, 60, 30, 80, 70);
+        flat.height0 = c.flat;
+        MapNodeDefRecord slope = collision_block(map, 60, 30, 80, 70);
+        const auto first = slope.runs[0].first;
+        slope.flags |= FieldNodeFlags::kKindSlope;
+        slope.vertices = {first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2)};
+        slope.height0 = slope.height1 = c.slope;
+        map.nodes = c.slope_first ? std::vector{slope, flat} : std::vector{flat, slope};
+        FieldScene *scene = select_collision_world(map);
+        FieldCollisionMover m = mover_at(70 * kUnit, 50 * kUnit, kUnit, 0);
+        m.height = -30 * kUnit;
+        EXPECT_EQ(field_collision_resolve_move(&m), FIELD_COLLISION_GROUNDED);
+        EXPECT_EQ(m.height, -c.height * kUnit);
+        EXPECT_EQ(m.collision_node, &scene->nodes[c.node]);
+    }
 }
 
 // A slope over x 0..100: height0 at vertex c (0, 0), height1 along a-b (x = 100).
