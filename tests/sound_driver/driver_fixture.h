@@ -1,7 +1,6 @@
 #pragma once
-// The driver tests' fixture: a synthetic resident image with the driver's tables, loaded once for the
-// program; for each test the fake sound processor, the sound library started and the driver reset inside
-// an open register shadow, as the host's start-up leaves it.
+// The driver tests' fixture: for each test the driver started over the fake sound processor and the
+// synthetic resident image with the driver's tables, as the host's start-up leaves it.
 
 #include <gtest/gtest.h>
 
@@ -10,13 +9,13 @@
 
 #include "game/src/main/audio/tesk_state.h"
 #include "tests/support/fake_sound_processor.h"
+#include "tests/support/tesk_driver_rig.h"
 #include "tests/support/tesk_resident_tables.h"
 #include "tests/support/unit_image.h"
 
 namespace sound_driver_test {
 
-// The tables the program's resident image holds, and the image itself (its bytes stay where they were
-// loaded, as the waveform cursors point into them).
+// The tables the program's resident image holds, and the image itself.
 const kesh::test::TeskResidentTables &resident_tables();
 kesh::test::UnitImage &resident_image();
 
@@ -36,7 +35,8 @@ protected:
     static void open_shadow();
     static void commit_shadow();
 
-    std::unique_ptr<kesh::test::FakeSoundProcessor> spu;
+    std::unique_ptr<kesh::test::TeskDriverRig> rig;
+    kesh::test::FakeSoundProcessor *spu = nullptr;
 };
 
 }  // namespace sound_driver_test

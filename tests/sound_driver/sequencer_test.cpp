@@ -1,6 +1,11 @@
 // The sequencer: songs assembled through the opcode assignment and driven tick by tick through the driver
 // tick, the interpreter's events, lengths and gates, the pitch, the loops and the handlers' edge cases.
+#include <algorithm>
 #include <array>
+#include <iterator>
+#include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/src/main/audio/tesk_driver.h"
@@ -19,30 +24,43 @@ using kesh::test::TeskSequence;
 constexpr uint32_t bit(uint32_t n) { return 1u << n; }
 constexpr uint8_t kEnd = TESK_OP_RELEASE;
 
+constexpr uint32_t kSongAddress = 0x80100000;
+
 class Sequencer : public Driver {
 protected:
+    // Places a song with these channel sequences in console memory as the current song's data; where each
+    // channel's sequence starts.
+    static std::map<unsigned, const uint8_t *> load(const std::map<unsigned, std::vector<uint8_t>> &channels) {
+        kesh::test::TeskSongSpec spec;
+        spec.channels = channels;
+        const kesh::test::TeskSongImage image = kesh::test::tesk_song_image(spec);
+        const uint8_t *song = kesh::test::tesk_place_song(image, kSongAddress);
+        g_tesk_seq_master_state.song_data = reinterpret_cast<const TeskSongDescriptor *>(song);
+        std::map<unsigned, const uint8_t *> at;
+        for (const auto &[i, offset] : image.channel_at) {
+            at[i] = song + offset;
+        }
+        return at;
+    }
     // Song channel `i` of the current song as a song start leaves it: its first event four steps away, a
     // sequencer step on every tick.
-    TeskChannelState &play(unsigned i, const TeskSequence &sequence) {
-        sequences_.push_back(sequence.bytes());
+    static TeskChannelState &play(unsigned i, const TeskSequence &sequence) {
         TeskSongState &song = g_tesk_seq_master_state;
         song.masks.active_mask |= bit(i);
         song.tempo = 0xFFFF0000;
         song.tempo_acc = 0xFFFF;
         TeskChannelState &c = g_tesk_seq_channels[i];
-        c.seq_cursor = sequences_.back().data();
-        c.note_ticks = 4;
-        c.gate_ticks = 2;
+        kesh::test::tesk_rig_start_channel(c, load({{i, sequence.bytes()}})[i]);
         c.octave = 4;
         return c;
     }
     // A channel the interpreter runs directly, its cursor on `sequence`.
     // The sequence is followed by an end, so the lookahead stays inside it.
-    TeskChannelState &channel(const TeskSequence &sequence) {
-        sequences_.push_back(sequence.bytes());
-        sequences_.back().push_back(kEnd);
+    static TeskChannelState &channel(const TeskSequence &sequence) {
+        std::vector<uint8_t> bytes = sequence.bytes();
+        bytes.push_back(kEnd);
         TeskChannelState &c = g_tesk_seq_channels[0];
-        c.seq_cursor = sequences_.back().data();
+        c.seq_cursor = load({{0, bytes}})[0];
         g_tesk_seq_master_state.masks.active_mask |= 1;
         return c;
     }
@@ -55,7 +73,6 @@ protected:
         TearDown();
         SetUp();
     }
-    std::vector<std::vector<uint8_t>> sequences_;
 };
 
 uint16_t durations(unsigned index) { return resident_tables().note_durations[index]; }
@@ -77,6 +94,74 @@ TEST_F(Sequencer, ASongStartInterpretsItsFirstNoteOnTheFourthTickAndKeysItOnOneT
     const TeskChannelState &c = g_tesk_seq_channels[0];
     EXPECT_EQ(durations(0), c.note_duration);
     EXPECT_EQ(durations(0) - 2, c.gate_ticks + 1) << "the gate before a rest is two short, one step gone";
+}
+
+TEST_F(Sequencer, ANoteATieARestAndATimedNoteReachTheVoiceRegistersTickByTick) {
+    TeskArticulation &a = g_tesk_articulation_slots[5];
+    a.sample_addr = 0x2000;
+    a.loop_addr = 0x2400;
+    a.adsr_half = {0, 84};  // no fine tune, root key 84: the notes below it are three octaves down
+    a.pitch_misc_half = {0x80FF, 0x5FC0};
+    spu->set_envelopes(0);
+    g_tesk_seq_master_state.volume = 0x7F0000;
+    play(0, TeskSequence()
+                .op("set_mapped_articulation", {5})
+                .op("set_volume", {0x7F})
+                .op("set_pan", {0x40})
+                .event(0x21)  // semitone 3 of octave 4, three ticks
+                .event(0x84)  // a tie of three
+                .event(0x8F)  // a rest of three
+                .timed(0xF5, 2)
+                .event(kEnd));
+    // Worked out from the tables: key 51 is three octaves under the root, pitch word 3 (0x13070) halved
+    // three times is 0x260E; key 53 gives word 5 (0x155B8) as 0x2AB7. Volume 0x7F of expression 0x3FFF and
+    // song volume 127 is 16128; the pan gains of 128 and 127 (0x4FFF and 0x505F) take it to 0x275F and
+    // 0x278E.
+    constexpr int kNone = -1;
+    struct Tick {
+        int key_on;
+        int key_off;
+        int left, right, pitch, start, adsr_low, adsr_high, repeat;  // voice 0's registers written
+    };
+    const Tick expected[] = {
+        {0, 0, kNone, kNone, kNone, kNone, kNone, kNone, kNone},            // 1
+        {0, 0, kNone, kNone, kNone, kNone, kNone, kNone, kNone},            // 2: the start's gate ends
+        {0, 0, kNone, kNone, kNone, kNone, kNone, kNone, kNone},            // 3: no voice to key off
+        {0, 0, kNone, kNone, kNone, kNone, kNone, kNone, kNone},            // 4: the note is interpreted
+        {1, 0, 0x275F, 0x278E, 0x260E, 0x400, 0x80FF, 0x5FC0, 0x480},      // 5: voice 0 keyed on
+        {0, 0, kNone, kNone, kNone, kNone, kNone, kNone, kNone},            // 6
+        {0, 0, kNone, kNone, kNone, kNone, kNone, kNone, kNone},            // 7: the tie, gate 1 before the rest
+        {0, 0, kNone, kNone, kNone, kNone, kNone, kNone, kNone},            // 8: the gate ends
+        {0, 1, kNone, kNone, kNone, kNone, kNone, kNone, kNone},            // 9
+        {0, 0, kNone, kNone, kNone, kNone, kNone, kNone, kNone},            // 10: the rest
+        {0, 1, kNone, kNone, kNone, kNone, kNone, kNone, kNone},            // 11: the rest's key-off
+        {0, 1, kNone, kNone, kNone, kNone, kNone, kNone, kNone},            // 12: and its gate's
+        {0, 0, kNone, kNone, kNone, kNone, kNone, kNone, kNone},            // 13: the timed note
+        {1, 0, kNone, kNone, 0x2AB7, kNone, kNone, kNone, kNone},           // 14: only the pitch changed
+        {0, 0, kNone, kNone, kNone, kNone, kNone, kNone, kNone},            // 15: the end
+        {0, 1, kNone, kNone, kNone, kNone, kNone, kNone, kNone},            // 16
+    };
+    const auto last = [&](unsigned offset) {
+        const std::vector<uint16_t> values = spu->writes_to(offset);
+        return values.empty() ? kNone : values.front();
+    };
+    int n = 0;
+    for (const Tick &t : expected) {
+        ++n;
+        spu->clear_writes();
+        tick();
+        const Tick got{std::max(last(SPU_REG_KEY_ON), 0), std::max(last(SPU_REG_KEY_OFF), 0), last(0x0), last(0x2),
+                       last(0x4), last(0x6), last(0x8), last(0xA), last(0xE)};
+        const int want[] = {t.key_on, t.key_off, t.left, t.right, t.pitch, t.start, t.adsr_low, t.adsr_high, t.repeat};
+        const int have[] = {got.key_on, got.key_off, got.left, got.right, got.pitch, got.start, got.adsr_low,
+                            got.adsr_high, got.repeat};
+        EXPECT_EQ(std::vector<int>(std::begin(want), std::end(want)), std::vector<int>(std::begin(have), std::end(have)))
+            << "tick " << n;
+        for (const kesh::test::SpuRegisterWrite &w : spu->writes()) {
+            EXPECT_TRUE(w.offset >= 0x180 || w.offset < 0x10) << "tick " << n << " wrote another voice's 0x" << std::hex << w.offset;
+        }
+    }
+    EXPECT_EQ(0u, g_tesk_seq_master_state.masks.active_mask);
 }
 
 TEST_F(Sequencer, TheGateIsTwoShorterBeforeAPitchedNoteOrARestAndFullBeforeATie) {
@@ -198,9 +283,8 @@ TEST_F(Sequencer, AReturnGoesBackToTheLastCallOnly) {
     };
     patch(first_call, part_a);
     patch(part_a, part_b);
-    sequences_.push_back(bytes);
     TeskChannelState &c = g_tesk_seq_channels[0];
-    c.seq_cursor = sequences_.back().data();
+    c.seq_cursor = load({{0, bytes}})[0];
     g_tesk_seq_master_state.masks.active_mask = 1;
     std::vector<uint16_t> keys;
     for (int i = 0; i < 3; ++i) {
@@ -245,8 +329,7 @@ TEST_F(Sequencer, HandlerEdgeCases) {
         c = TeskChannelState{};
         c.is_sfx_channel = 1;
         c.pitch_lfo_depth.raw = 0x4000;
-        sequences_.push_back(TeskSequence().op("start_pitch_lfo", {0, 4, 1}).event(0).event(kEnd).bytes());
-        c.seq_cursor = sequences_.back().data();
+        c.seq_cursor = load({{0, TeskSequence().op("start_pitch_lfo", {0, 4, 1}).event(0).event(kEnd).bytes()}})[0];
         tesk_seq_step_opcode(&c, bit(12));
         EXPECT_EQ(0x4000, c.pitch_lfo_depth.raw) << "a first operand of 0 keeps the depth";
         EXPECT_EQ(0, c.pitch_lfo_delay_ticks);
@@ -348,11 +431,11 @@ TEST_F(Sequencer, TheTickTimesItselfAndFadesOnEveryFourthTick) {
 }
 
 TEST_F(Sequencer, WithEffectsPausedOnlyASystemSoundAgesAndSteps) {
-    sequences_.push_back(TeskSequence().event(0x21).flow("jump", {}, 0).bytes());
+    const uint8_t *sequence = load({{0, TeskSequence().event(0x21).flow("jump", {}, 0).bytes()}})[0];
     for (unsigned k : {0u, 1u}) {
         TeskChannelState &c = g_sfx_channels[k];
         c.is_sfx_channel = 1;
-        c.seq_cursor = sequences_.back().data();
+        c.seq_cursor = sequence;
         c.note_ticks = 1;
         c.voice = kTeskFirstSfxVoice + k;
         g_tesk_sfx_control.active_mask |= bit(12 + k);
@@ -377,6 +460,88 @@ TEST_F(Sequencer, AChannelThatOnlyLoopsIsStoppedByItsGuardAndKeepsItsCursor) {
     EXPECT_EQ(0, c.note_ticks) << "silent for 65,535 steps before it tries again";
     EXPECT_EQ(1u, g_tesk_seq_master_state.key_off_mask & 1);
     EXPECT_EQ(1u, g_tesk_seq_master_state.masks.active_mask) << "the channel goes on";
+}
+
+size_t reports_of(const std::string &log, const std::string &walk) {
+    size_t n = 0;
+    for (size_t at = log.find(walk); at != std::string::npos; at = log.find(walk, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+TEST_F(Sequencer, ACursorThatLeavesItsDataEndsTheChannelWithOneReport) {
+    const uint8_t set_volume = [] {
+        for (const TeskOpcodeAssignment &row : tesk_opcode_assignment()) {
+            if (std::string_view(row.name) == "tesk_seq_op_set_volume") {
+                return row.number;
+            }
+        }
+        return uint8_t{0};
+    }();
+    struct Case {
+        const char *name;
+        std::vector<uint8_t> bytes;  // the whole of the song's only channel
+        bool from_a_return;
+    };
+    const Case cases[] = {
+        {"an operand cut off by the end", {0x21, set_volume}, false},
+        {"notes up to the last byte", {0x21, 0x21}, false},
+        {"a jump past the end", {TESK_OP_EXTENDED, TESK_EXT_JUMP, 0x00, 0x10}, false},
+        {"a jump back before the song", {TESK_OP_EXTENDED, TESK_EXT_JUMP, 0x00, 0xF0}, false},
+        {"a return without a call", {TESK_OP_EXTENDED, TESK_EXT_RETURN}, true},
+    };
+    for (const Case &k : cases) {
+        reset();
+        TeskChannelState &c = g_tesk_seq_channels[0];
+        c.seq_cursor = load({{0, k.bytes}})[0];
+        c.return_cursor = nullptr;
+        TeskSongState &song = g_tesk_seq_master_state;
+        song.masks.active_mask = 1;
+        song.volume = 0x7F0000;
+        c.volume = 0x1234;
+        testing::internal::CaptureStderr();
+        for (int step = 0; step < 4 && (song.masks.active_mask & 1) != 0; ++step) {
+            c.note_ticks = 0;
+            tesk_seq_step_opcode(&c, 1);
+        }
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(0u, song.masks.active_mask) << k.name;
+        EXPECT_EQ(1u, song.key_off_mask & 1) << k.name;
+        EXPECT_EQ(1u, reports_of(log, "read past its data")) << k.name << "\n" << log;
+        EXPECT_EQ(0x1234, c.volume) << k.name << ": a handler whose operands are not there does not run";
+    }
+}
+
+TEST_F(Sequencer, AnEffectThatRunsPastTheSongItStartedInEnds) {
+    const uint8_t *sequence = load({{0, {0x21}}})[0];
+    TeskChannelState &c = g_sfx_channels[2];
+    c.is_sfx_channel = 1;
+    c.seq_cursor = sequence;
+    g_tesk_sfx_control.active_mask = bit(14);
+    testing::internal::CaptureStderr();
+    tesk_seq_step_opcode(&c, bit(14));
+    EXPECT_EQ(bit(14), g_tesk_sfx_control.note_on_mask) << "its note plays";
+    c.note_ticks = 0;
+    tesk_seq_step_opcode(&c, bit(14));
+    EXPECT_EQ(1u, reports_of(testing::internal::GetCapturedStderr(), "read past its data"));
+    EXPECT_EQ(0u, g_tesk_sfx_control.active_mask);
+}
+
+TEST_F(Sequencer, ACursorHoldingAConsoleAddressIsTranslatedIntoTheArena) {
+    // The pad bytes put the note on a word of the song: console memory is four times as wide in the arena,
+    // so only every fourth byte has an address of its own.
+    const uint8_t *note = load({{0, {kEnd, kEnd, 0x21, kEnd}}})[0] + 2;
+    const auto *song = reinterpret_cast<const uint8_t *>(g_tesk_seq_master_state.song_data);
+    ASSERT_EQ(0, (note - song) % 4);
+    TeskChannelState &c = g_tesk_seq_channels[0];
+    c.seq_cursor = reinterpret_cast<const uint8_t *>(uintptr_t{(kSongAddress & 0x1FFFFF) + (note - song) / 4});
+    c.octave = 0;
+    g_tesk_seq_master_state.masks.active_mask = 1;
+    tesk_seq_step_opcode(&c, 1);
+    EXPECT_EQ(note + 1, c.seq_cursor) << "the cursor holds the translated place";
+    EXPECT_EQ(1u, g_tesk_seq_master_state.note_on_mask);
+    EXPECT_EQ(3, c.note_key) << "semitone 3 of octave 0";
 }
 
 }  // namespace

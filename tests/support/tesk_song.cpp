@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "game/src/main/audio/tesk_opcodes.h"
 #include "game/src/main/audio/tesk_sequencer.h"
 #include "game/src/main/audio/tesk_state.h"
+#include "src/core/arena.h"
 
 namespace kesh::test {
 
@@ -44,9 +46,7 @@ void TeskSequence::opcode(std::string_view name, size_t operand_count) {
         ADD_FAILURE() << "no opcode handler tesk_seq_op_" << name;
         return;
     }
-    if (row->length != 0) {
-        EXPECT_EQ(row->length - 1u, operand_count) << "operands of tesk_seq_op_" << name;
-    }
+    EXPECT_EQ(row->operands, operand_count) << "operands of tesk_seq_op_" << name;
     if (row->extended) {
         bytes_.push_back(TESK_OP_EXTENDED);
     }
@@ -116,6 +116,12 @@ TeskSongImage tesk_song_image(const TeskSongSpec &spec) {
     }
     put16(b, offsetof(TeskHeader, length), static_cast<int32_t>(b.size()));
     return image;
+}
+
+uint8_t *tesk_place_song(const TeskSongImage &image, uint32_t console_address) {
+    auto *place = static_cast<uint8_t *>(kesh_native_fixed_address(console_address));
+    std::memcpy(place, image.bytes.data(), image.bytes.size());
+    return place;
 }
 
 }  // namespace kesh::test

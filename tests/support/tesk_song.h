@@ -47,4 +47,8 @@ struct TeskSongImage {
 };
 TeskSongImage tesk_song_image(const TeskSongSpec &spec);
 
+// Copies a song image into console memory at `console_address`, where the game would have loaded it (its
+// bytes contiguous in the console-address arena); the place of its first byte.
+uint8_t *tesk_place_song(const TeskSongImage &image, uint32_t console_address);
+
 }  // namespace kesh::test

@@ -3,9 +3,7 @@
 
 #include <iterator>
 
-#include "generated/units/slus_globals.h"
-#include "src/core/arena.h"
-#include "src/core/unit.h"
+#include "game/src/main/audio/tesk_sequencer.h"
 
 namespace {
 
@@ -29,33 +27,11 @@ struct Span {
     }
 };
 
-Span span_of(const void *first, size_t bytes) {
-    const auto *begin = static_cast<const int16_t *>(first);
-    return {begin, begin + bytes / sizeof(int16_t)};
-}
-
-// The data a cursor lies in: a row of the resident unit (its native object), the resident image, or else
-// one of the arenas. Outside all of them there is nothing to read.
+// The data a cursor lies in; outside every object the driver knows there is nothing to read.
 Span data_holding(const int16_t *cursor) {
-    const auto *p = reinterpret_cast<const uint8_t *>(cursor);
-    const KeshUnit &unit = kesh_unit_slus;
-    for (size_t i = 0; i < unit.global_count; ++i) {
-        const auto *host = static_cast<const uint8_t *>(unit.globals[i].host);
-        if (p >= host && p < host + unit.globals[i].host_size) {
-            return span_of(host, unit.globals[i].host_size);
-        }
-    }
-    const uint32_t address = kesh_unit_ps1_address(cursor);
-    if (address >= unit.vram && address - unit.vram < unit.image_size) {
-        return span_of(p - (address - unit.vram), unit.image_size);
-    }
-    if (p >= kesh_native_ram && p < std::end(kesh_native_ram)) {
-        return span_of(kesh_native_ram, sizeof kesh_native_ram);
-    }
-    if (p >= kesh_native_scratchpad && p < std::end(kesh_native_scratchpad)) {
-        return span_of(kesh_native_scratchpad, sizeof kesh_native_scratchpad);
-    }
-    return {};
+    const TeskDataExtent data = tesk_data_holding(cursor);
+    const auto *begin = reinterpret_cast<const int16_t *>(data.begin);
+    return {begin, begin + (data.end - data.begin) / static_cast<std::ptrdiff_t>(sizeof(int16_t))};
 }
 
 // Where the sample under the cursor is read: the cursor itself, or an end mark's loop target. An end mark
@@ -233,6 +209,8 @@ void tesk_scale_pitch_lfo_depth(TeskChannelState *channel) {
 }
 
 int16_t tesk_lfo_sample(const int16_t **cursor, bool advance) {
+    // A cursor that holds a console address is kept translated.
+    *cursor = reinterpret_cast<const int16_t *>(tesk_console_cursor(reinterpret_cast<const uint8_t *>(*cursor)));
     const int16_t *c = *cursor;
     const Span data = data_holding(c);
     if (!data.holds(c)) {

@@ -259,6 +259,12 @@ void tesk_seq_op_select_articulation_map(TeskChannelState *channel, uint32_t) {
     if (base == nullptr) {
         return;
     }
+    // The key-map area lies in the song's data, and so does every map it names.
+    const TeskDataExtent data = tesk_song_data(song());
+    if (!data.holds(base + 2 * m, 2)) {
+        tesk_seq_report_bad_data(channel, channel->seq_cursor, "key map");
+        return;
+    }
     const uint16_t e = static_cast<uint16_t>(base[2 * m] | base[2 * m + 1] << 8);
     if (e > kNoKeyMap) {
         channel->spu_volume_scale = 0;
@@ -554,8 +560,21 @@ void tesk_seq_op_play_sfx(TeskChannelState *channel, uint32_t) {
     const uint8_t *at = channel->seq_cursor;
     const uint32_t a = u16(channel);
     const uint32_t b = u16(channel);
-    const uint8_t *first = a != 0 ? at + 2 + a : nullptr;
-    const uint8_t *second = b != 0 ? at + 4 + b : nullptr;
+    // The effect's sequences lie in the data this channel plays; one outside it is not played.
+    const TeskDataExtent data = tesk_channel_data(channel);
+    const auto sequence = [&](uint32_t offset, uint32_t from) -> const uint8_t * {
+        if (offset == 0) {
+            return nullptr;
+        }
+        const auto *place = reinterpret_cast<const uint8_t *>(reinterpret_cast<uintptr_t>(at) + from + offset);
+        if (!data.holds(place)) {
+            tesk_seq_report_bad_data(channel, at, "effect sequence");
+            return nullptr;
+        }
+        return place;
+    };
+    const uint8_t *first = sequence(a, 2);
+    const uint8_t *second = sequence(b, 4);
     g_tesk_seq_sfx_params[TESK_SEQ_SFX_ID].value = 0;
     g_tesk_seq_sfx_params[TESK_SEQ_SFX_TAG].value = 0;
     g_tesk_seq_sfx_params[TESK_SEQ_SFX_PAN_BIAS].value = (channel->pan >> 8) & 0xFF;
@@ -592,9 +611,34 @@ void tesk_seq_op_disable_pitch_jitter(TeskChannelState *channel, uint32_t) { cha
 
 namespace {
 
+// The handlers the lookahead follows by number read operands of their own: a loop count, a jump's offset
+// and what comes before it. Every other handler reads its length less the opcode (or code) byte.
+constexpr struct {
+    TeskOpcodeHandler handler;
+    uint8_t operands;
+} kFlowOperands[] = {
+    {tesk_seq_op_loop_end, 1},           {tesk_seq_op_jump, 2},
+    {tesk_seq_op_cond_jump, 3},          {tesk_seq_op_branch_on_loop_last, 3},
+    {tesk_seq_op_branch_and_end_loop, 3}, {tesk_seq_op_call, 2},
+};
+
+constexpr uint8_t operands_of(TeskOpcodeHandler handler, uint8_t length) {
+    if (length != 0) {
+        return static_cast<uint8_t>(length - 1);
+    }
+    for (const auto &flow : kFlowOperands) {
+        if (flow.handler == handler) {
+            return flow.operands;
+        }
+    }
+    return 0;
+}
+
 constexpr TeskOpcodeAssignment kAssignment[] = {
-#define TESK_OPCODE(number, name, length) {number, false, length, tesk_seq_op_##name, "tesk_seq_op_" #name},
-#define TESK_OPCODE_EXT(number, name, length) {number, true, length, tesk_seq_op_##name, "tesk_seq_op_" #name},
+#define TESK_OPCODE(number, name, length) \
+    {number, false, length, operands_of(tesk_seq_op_##name, length), tesk_seq_op_##name, "tesk_seq_op_" #name},
+#define TESK_OPCODE_EXT(number, name, length) \
+    {number, true, length, operands_of(tesk_seq_op_##name, length), tesk_seq_op_##name, "tesk_seq_op_" #name},
 #include "game/src/main/audio/tesk_opcode_assignment.inc"
 #undef TESK_OPCODE
 #undef TESK_OPCODE_EXT
@@ -613,9 +657,11 @@ struct AssignedTables {
             if (row.extended) {
                 tables.ext[row.number] = row.handler;
                 ext_length[row.number] = row.length;
+                tables.ext_operands[row.number] = row.operands;
             } else {
                 tables.main[row.number - TESK_OP_RELEASE] = row.handler;
                 length[row.number - TESK_OP_RELEASE] = row.length;
+                tables.operands[row.number - TESK_OP_RELEASE] = row.operands;
             }
         }
         tables.length = length;
@@ -638,19 +684,38 @@ bool image_tables_complete() {
 
 const TeskOpcodeTables &tesk_opcode_tables() {
     static const AssignedTables s_assigned;
-    static TeskOpcodeTables s_image;
     if (!image_tables_complete()) {
         return s_assigned.tables;
     }
-    for (unsigned i = 0; i < 96; ++i) {
-        s_image.main[i] = reinterpret_cast<TeskOpcodeHandler>(g_tesk_opcode_handlers[i]);
-    }
-    for (unsigned i = 0; i < 32; ++i) {
-        s_image.ext[i] = reinterpret_cast<TeskOpcodeHandler>(g_tesk_opcode_handlers_ext[i]);
+    // The image's entries are looked up again only when they change.
+    static TeskOpcodeTables s_image;
+    static KeshUnitCode s_main[96];
+    static KeshUnitCode s_ext[32];
+    if (!std::equal(std::begin(s_main), std::end(s_main), g_tesk_opcode_handlers) ||
+        !std::equal(std::begin(s_ext), std::end(s_ext), g_tesk_opcode_handlers_ext)) {
+        std::copy(std::begin(g_tesk_opcode_handlers), std::end(g_tesk_opcode_handlers), s_main);
+        std::copy(std::begin(g_tesk_opcode_handlers_ext), std::end(g_tesk_opcode_handlers_ext), s_ext);
+        for (unsigned i = 0; i < 96; ++i) {
+            s_image.main[i] = reinterpret_cast<TeskOpcodeHandler>(s_main[i]);
+            s_image.operands[i] = tesk_opcode_operands(s_image.main[i]);
+        }
+        for (unsigned i = 0; i < 32; ++i) {
+            s_image.ext[i] = reinterpret_cast<TeskOpcodeHandler>(s_ext[i]);
+            s_image.ext_operands[i] = tesk_opcode_operands(s_image.ext[i]);
+        }
     }
     s_image.length = g_tesk_opcode_len_table;
     s_image.ext_length = g_tesk_opcode_len_table_ext;
     return s_image;
+}
+
+uint8_t tesk_opcode_operands(TeskOpcodeHandler handler) {
+    for (const TeskOpcodeAssignment &row : kAssignment) {
+        if (row.handler == handler) {
+            return row.operands;
+        }
+    }
+    return 0;
 }
 
 std::span<const TeskOpcodeAssignment> tesk_opcode_assignment() { return kAssignment; }

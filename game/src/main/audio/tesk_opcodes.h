@@ -21,6 +21,9 @@ struct TeskOpcodeTables {
     TeskOpcodeHandler ext[32];
     const uint8_t *length;       // 96 lengths, from the opcode byte
     const uint8_t *ext_length;   // 32 lengths, from the code byte
+    // The operand bytes each entry's handler reads, which the interpreter makes sure are there first.
+    uint8_t operands[96];
+    uint8_t ext_operands[32];
 };
 
 // The image's tables when every entry is a handler, else the assignment's.
@@ -30,7 +33,10 @@ struct TeskOpcodeAssignment {
     uint8_t number;
     bool extended;
     uint8_t length;
+    uint8_t operands;  // what the handler reads after the opcode (and code) byte
     TeskOpcodeHandler handler;
     const char *name;
 };
 std::span<const TeskOpcodeAssignment> tesk_opcode_assignment();
+// The operand bytes a handler reads; 0 for a function that is no handler of the assignment.
+uint8_t tesk_opcode_operands(TeskOpcodeHandler handler);

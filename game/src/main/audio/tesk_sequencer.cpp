@@ -1,10 +1,15 @@
 #include "game/src/main/audio/tesk_sequencer.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "game/src/main/audio/tesk_channel_effects.h"
 #include "game/src/main/audio/tesk_opcodes.h"
+#include "generated/units/slus_globals.h"
 #include "src/audio/tesk_host.h"
+#include "src/core/arena.h"
+#include "src/core/unit.h"
 
 namespace {
 
@@ -14,7 +19,8 @@ constexpr int32_t kArticulationUpdate = 0x1FF80;
 constexpr int32_t kNoteUpdate = TeskVoiceUpdate::kVolumes | TeskVoiceUpdate::kPitch;
 constexpr int32_t kReleaseRateUpdate = 0x4000;
 constexpr uint16_t kNoKey = 255;
-constexpr unsigned kNoteTableSlots = 128;
+constexpr uintptr_t kConsoleAddressLimit = 0x200000;
+constexpr size_t kReportedBytes = 4;  // the runaway report shows the bytes at the cursor
 
 bool is_sfx(const TeskChannelState &c) { return c.is_sfx_channel != 0; }
 TeskSongState &song() { return *g_tesk_seq_channel0; }
@@ -30,6 +36,84 @@ void cancel_tie(TeskChannelState &c) {
 
 int16_t read_s16(const uint8_t *p) { return static_cast<int16_t>(p[0] | p[1] << 8); }
 
+// ---- The data a channel plays ----
+
+// Data whose header gives its length: that many bytes, never past the object holding it. Data in no
+// object the driver knows (a test's buffer) is taken at its header's word. The last few answers are kept:
+// the interpreter asks for its song's data at every event.
+TeskDataExtent sized_data(const uint8_t *begin, uint16_t length) {
+    struct Known {
+        const uint8_t *begin;
+        uint16_t length;
+        TeskDataExtent data;
+    };
+    static Known s_known[4];
+    static unsigned s_next;
+    for (const Known &k : s_known) {
+        if (k.begin == begin && k.length == length && begin != nullptr) {
+            return k.data;
+        }
+    }
+    TeskDataExtent data{begin, begin + length};
+    const TeskDataExtent holder = tesk_data_holding(begin);
+    if (holder.begin != nullptr) {
+        data.end = std::min(data.end, holder.end);
+    }
+    s_known[s_next++ % std::size(s_known)] = {begin, length, data};
+    return data;
+}
+
+// The effect bank the commands registered: its header sits before its program table.
+TeskDataExtent registered_effect_bank() {
+    if (g_tesk_bank_prog_base == nullptr) {
+        return {};
+    }
+    const auto *bank = reinterpret_cast<const uint8_t *>(g_tesk_bank_prog_base) - sizeof(TeskHeader);
+    return sized_data(bank, reinterpret_cast<const TeskHeader *>(bank)->length);
+}
+
+// Where an effect's sequence lies: in a song's data, in the registered effect bank, or in some object.
+TeskDataExtent effect_data(const uint8_t *cursor) {
+    for (const TeskSongState *s : {g_tesk_seq_channel0, g_tesk_seq_channel1}) {
+        if (s != nullptr) {
+            const TeskDataExtent data = tesk_song_data(*s);
+            if (data.holds(cursor)) {
+                return data;
+            }
+        }
+    }
+    const TeskDataExtent bank = registered_effect_bank();
+    return bank.holds(cursor) ? bank : tesk_data_holding(cursor);
+}
+
+// The data each effect channel's sequence started in, found at its first step and forgotten when it ends.
+TeskDataExtent s_sfx_data[kTeskSfxChannels];
+
+TeskDataExtent *kept_sfx_data(const TeskChannelState *channel) {
+    const auto at = reinterpret_cast<uintptr_t>(channel);
+    const auto first = reinterpret_cast<uintptr_t>(std::begin(g_sfx_channels));
+    if (at < first || at >= reinterpret_cast<uintptr_t>(std::end(g_sfx_channels))) {
+        return nullptr;
+    }
+    return &s_sfx_data[(at - first) / sizeof(TeskChannelState)];
+}
+
+// The interpreter's reads of a channel's sequence: the cursor is translated when it holds a console
+// address, and nothing is read outside the channel's data.
+class SequenceReader {
+public:
+    explicit SequenceReader(TeskChannelState &c) : c_(c), data_(tesk_channel_data(&c)) {}
+    bool has(size_t count) {
+        c_.seq_cursor = tesk_console_cursor(c_.seq_cursor);
+        return count == 0 || data_.holds(c_.seq_cursor, count);
+    }
+    uint8_t next() { return *c_.seq_cursor++; }
+
+private:
+    TeskChannelState &c_;
+    TeskDataExtent data_;
+};
+
 // The gate rule: two ticks shorter before a rest, an end, or a pitched note that is not tied to this one.
 void shorten_gate(TeskChannelState &c, uint8_t next) {
     if (is_rest_or_end(next) || (next <= TESK_NOTE_LAST_PITCH && !tie_or_full_gate(c))) {
@@ -41,6 +125,13 @@ void end_song_voice(TeskChannelState &c, uint32_t bit) {
     if (!is_sfx(c)) {
         song().key_off_mask |= bit;
     }
+}
+
+// The channel's cursor left its data: the channel ends as at an end of channel.
+void ran_past_data(TeskChannelState &c, uint32_t bit) {
+    tesk_seq_report(&c, c.seq_cursor, "read past its data");
+    tesk_release_channels(&c, bit);
+    end_song_voice(c, bit);
 }
 
 const TeskArticulation *articulation_of(uint32_t index) {
@@ -169,8 +260,14 @@ void continue_note(TeskChannelState &c) {
 
 }  // namespace
 
+void tesk_seq_report(const TeskChannelState *channel, const uint8_t *cursor, const char *walk) {
+    const bool shown = channel != nullptr && tesk_channel_data(channel).holds(cursor, kReportedBytes);
+    kesh_native_tesk_runaway(channel, shown ? cursor : nullptr, walk);
+}
+
 void tesk_seq_report_bad_data(const TeskChannelState *channel, const uint8_t *cursor, const char *what) {
-    static constexpr const char *kKinds[] = {"extended code", "articulation", "note table key", "waveform"};
+    static constexpr const char *kKinds[] = {"extended code", "articulation", "note table key", "waveform",
+                                             "key map", "effect sequence"};
     static bool s_reported[std::size(kKinds)];
     for (size_t i = 0; i < std::size(kKinds); ++i) {
         if (std::strcmp(kKinds[i], what) == 0) {
@@ -180,22 +277,31 @@ void tesk_seq_report_bad_data(const TeskChannelState *channel, const uint8_t *cu
             s_reported[i] = true;
         }
     }
-    kesh_native_tesk_runaway(channel, cursor, what);
+    tesk_seq_report(channel, cursor, what);
 }
 
 void tesk_seq_step_opcode(TeskChannelState *channel, uint32_t channel_bit) {
     TeskChannelState &c = *channel;
     const TeskOpcodeTables &tables = tesk_opcode_tables();
+    SequenceReader in(c);
     uint8_t event = 0;
     bool found = false;
     for (uint32_t guard = kGuardSteps; guard > 0 && !found; --guard) {
+        if (!in.has(1)) {
+            ran_past_data(c, channel_bit);
+            return;
+        }
         const uint8_t *at = c.seq_cursor;
-        uint8_t b = *c.seq_cursor++;
+        uint8_t b = in.next();
         if (b < TESK_OP_RELEASE) {
             event = b;
             found = true;
         } else if (b == TESK_OP_EXTENDED) {
-            const uint8_t e = *c.seq_cursor++;
+            if (!in.has(1)) {
+                ran_past_data(c, channel_bit);
+                return;
+            }
+            const uint8_t e = in.next();
             if (e >= kTeskExtendedCodes) {
                 // A code past the table cannot be followed: the channel ends.
                 tesk_seq_report_bad_data(channel, at, "extended code");
@@ -203,11 +309,19 @@ void tesk_seq_step_opcode(TeskChannelState *channel, uint32_t channel_bit) {
                 end_song_voice(c, channel_bit);
                 return;
             }
+            if (!in.has(tables.ext_operands[e])) {
+                ran_past_data(c, channel_bit);
+                return;
+            }
             tables.ext[e](channel, channel_bit);
             ++c.opcode_count;
         } else if (b >= TESK_OP_LENGTH_NOTE_C && b <= TESK_OP_LENGTH_REST) {
+            if (!in.has(1)) {
+                ran_past_data(c, channel_bit);
+                return;
+            }
             event = static_cast<uint8_t>((b - TESK_OP_LENGTH_NOTE_C) * 11);
-            c.note_ticks = *c.seq_cursor++;
+            c.note_ticks = in.next();
             found = true;
         } else {
             if (b == TESK_OP_END) {
@@ -216,6 +330,10 @@ void tesk_seq_step_opcode(TeskChannelState *channel, uint32_t channel_bit) {
             if (b == TESK_OP_REPEAT_LOOP && (c.flags & TeskChannelFlags::kStopRequested) != 0) {
                 b = TESK_OP_RELEASE;
                 g_tesk_sfx_control.key_off_mask |= channel_bit;
+            }
+            if (!in.has(tables.operands[b - TESK_OP_RELEASE])) {
+                ran_past_data(c, channel_bit);
+                return;
             }
             tables.main[b - TESK_OP_RELEASE](channel, channel_bit);
             ++c.opcode_count;
@@ -226,7 +344,7 @@ void tesk_seq_step_opcode(TeskChannelState *channel, uint32_t channel_bit) {
         }
     }
     if (!found) {
-        kesh_native_tesk_runaway(channel, c.seq_cursor, "opcode step");
+        tesk_seq_report(channel, c.seq_cursor, "opcode step");
         end_song_voice(c, channel_bit);
         return;
     }
@@ -268,10 +386,19 @@ void tesk_seq_step_opcode(TeskChannelState *channel, uint32_t channel_bit) {
 uint8_t tesk_seq_skip_to_next_note(TeskChannelState *channel) {
     TeskChannelState &c = *channel;
     const TeskOpcodeTables &tables = tesk_opcode_tables();
+    const TeskDataExtent data = tesk_channel_data(channel);
     const uint8_t *p = c.seq_cursor;
+    // What lies outside the channel's data cannot be followed; the interpreter reports it when it gets there.
+    const auto has = [&](size_t count) {
+        p = tesk_console_cursor(p);
+        return data.holds(p, count);
+    };
     unsigned depth = c.loop_depth & 3;
     const auto last_pass = [&](uint8_t count) { return c.loop_count[depth] + 1u == (count != 0 ? count : 256u); };
     for (uint32_t steps = 0; steps < kGuardSteps; ++steps) {
+        if (!has(1)) {
+            return TESK_LOOKAHEAD_END;
+        }
         const uint8_t b = *p;
         if (b < TESK_NOTE_FIRST_REST) {
             return b;
@@ -293,6 +420,9 @@ uint8_t tesk_seq_skip_to_next_note(TeskChannelState *channel) {
             return TESK_NOTE_FIRST_REST;
         }
         if (b == TESK_OP_EXTENDED) {
+            if (!has(2)) {
+                return TESK_LOOKAHEAD_END;
+            }
             const uint8_t e = p[1];
             if (e >= kTeskExtendedCodes) {
                 cancel_tie(c);
@@ -301,10 +431,19 @@ uint8_t tesk_seq_skip_to_next_note(TeskChannelState *channel) {
             if (tables.ext_length[e] != 0) {
                 p += 1 + tables.ext_length[e];
             } else if (e == TESK_EXT_JUMP || e == TESK_EXT_CALL) {
+                if (!has(4)) {
+                    return TESK_LOOKAHEAD_END;
+                }
                 p += 2 + read_s16(p + 2);
             } else if (e == TESK_EXT_COND_JUMP) {
+                if (!has(5)) {
+                    return TESK_LOOKAHEAD_END;
+                }
                 p = song().condition >= p[2] ? p + 3 + read_s16(p + 3) : p + 5;
             } else if (e == TESK_EXT_BRANCH_ON_LOOP_LAST || e == TESK_EXT_BRANCH_AND_END_LOOP) {
+                if (!has(5)) {
+                    return TESK_LOOKAHEAD_END;
+                }
                 if (last_pass(p[2])) {
                     p += 3 + read_s16(p + 3);
                     depth = (depth - 1) & 3;
@@ -321,6 +460,9 @@ uint8_t tesk_seq_skip_to_next_note(TeskChannelState *channel) {
         if (tables.length[b - TESK_OP_RELEASE] != 0) {
             p += tables.length[b - TESK_OP_RELEASE];
         } else if (b == TESK_OP_LOOP_END) {
+            if (!has(2)) {
+                return TESK_LOOKAHEAD_END;
+            }
             if (last_pass(p[1])) {
                 p += 2;
                 depth = (depth - 1) & 3;
@@ -342,7 +484,7 @@ uint8_t tesk_seq_skip_to_next_note(TeskChannelState *channel) {
             return TESK_LOOKAHEAD_END;
         }
     }
-    kesh_native_tesk_runaway(channel, p, "note lookahead");
+    tesk_seq_report(channel, p, "note lookahead");
     return TESK_LOOKAHEAD_END;
 }
 
@@ -379,8 +521,16 @@ void tesk_bind_articulation_for_key(TeskChannelState *channel, uint32_t key) {
     if (c.key_map == nullptr) {
         return;
     }
+    // The map lies in the song's data: an entry past it ends the map.
+    const TeskDataExtent data = tesk_song_data(song());
     const auto *map = reinterpret_cast<const TeskKeyMapEntry *>(c.key_map);
-    const auto is_last = [&](const TeskKeyMapEntry *e) { return e[1].sustain_mode == 0; };
+    if (!data.holds(map, sizeof *map)) {
+        tesk_seq_report_bad_data(channel, c.seq_cursor, "key map");
+        return;
+    }
+    const auto is_last = [&](const TeskKeyMapEntry *e) {
+        return !data.holds(e + 1, sizeof *e) || e[1].sustain_mode == 0;
+    };
     const uint32_t previous = c.note_key;
     const TeskKeyMapEntry *entry = map;
     if (previous == kNoKey || key > previous) {
@@ -409,11 +559,13 @@ int32_t tesk_channel_start_note(TeskChannelState *channel, uint32_t channel_bit,
     if ((s.note_on_mask & channel_bit) != 0) {
         s.key_off_mask |= channel_bit;
     }
-    if (s.note_table == nullptr || key >= kNoteTableSlots) {
+    // The table runs to the end of the song's data.
+    const auto *slots = reinterpret_cast<const TeskNoteArticulationSlot *>(s.note_table);
+    if (slots == nullptr || !tesk_song_data(s).holds(slots + key, sizeof *slots)) {
         tesk_seq_report_bad_data(channel, c.seq_cursor, "note table key");
         return c.pitch;
     }
-    const auto &slot = reinterpret_cast<const TeskNoteArticulationSlot *>(s.note_table)[key];
+    const TeskNoteArticulationSlot &slot = slots[key];
     const TeskArticulation &a = g_tesk_articulation_slots[slot.articulation];
     c.articulation = slot.articulation;
     c.spu_sample_addr = static_cast<int32_t>(a.sample_addr);
@@ -446,6 +598,9 @@ void tesk_channel_set_articulation(TeskChannelState *channel, uint32_t index) {
 }
 
 void tesk_sfx_release_channels(TeskChannelState *channel, uint32_t mask) {
+    if (TeskDataExtent *kept = kept_sfx_data(channel)) {
+        *kept = {};
+    }
     SfxControl &f = g_tesk_sfx_control;
     for (uint32_t *m : {&f.paused_mask, &f.noise_mask, &f.reverb_mask, &f.pitch_mod_mask, &f.active_mask,
                         &f.note_on_mask}) {
@@ -488,4 +643,82 @@ uint32_t tesk_remap_sfx_articulation(int32_t bank, uint32_t index) {
         return index + shift - 48;
     }
     return index;
+}
+
+namespace {
+
+// The row or unit image a pointer lies in, or empty.
+TeskDataExtent unit_data_holding(const uint8_t *p) {
+    const KeshUnit &unit = kesh_unit_slus;
+    if (const size_t left = kesh_unit_host_bytes_left(p); left != 0) {
+        for (size_t i = 0; i < unit.global_count; ++i) {
+            const auto *host = static_cast<const uint8_t *>(unit.globals[i].host);
+            if (p >= host && p < host + unit.globals[i].host_size) {
+                return {host, host + unit.globals[i].host_size};
+            }
+        }
+        // A row of another unit: from here to its end.
+        return {p, p + left};
+    }
+    const uint32_t address = kesh_unit_ps1_address(p);
+    if (address >= unit.vram && address - unit.vram < unit.image_size) {
+        const uint8_t *image = p - (address - unit.vram);
+        return {image, image + unit.image_size};
+    }
+    return {};
+}
+
+}  // namespace
+
+TeskDataExtent tesk_data_holding(const void *at) {
+    const auto *p = static_cast<const uint8_t *>(at);
+    // Rows and unit images stay where they are, and the LFOs ask for theirs at every sample: the last few
+    // found are kept. They come before the arenas, which may hold a unit's image.
+    static TeskDataExtent s_units[4];
+    static unsigned s_next;
+    for (const TeskDataExtent &known : s_units) {
+        if (known.holds(p)) {
+            return known;
+        }
+    }
+    if (const TeskDataExtent unit = unit_data_holding(p); unit.begin != nullptr) {
+        s_units[s_next++ % std::size(s_units)] = unit;
+        return unit;
+    }
+    for (const auto &[base, size] : {std::pair{kesh_native_ram, sizeof kesh_native_ram},
+                                     std::pair{kesh_native_scratchpad, sizeof kesh_native_scratchpad}}) {
+        if (p >= base && p < base + size) {
+            return {base, base + size};
+        }
+    }
+    return {};
+}
+
+TeskDataExtent tesk_song_data(const TeskSongState &song) {
+    if (song.song_data == nullptr) {
+        return {};
+    }
+    return sized_data(reinterpret_cast<const uint8_t *>(song.song_data), song.song_data->header.length);
+}
+
+TeskDataExtent tesk_channel_data(const TeskChannelState *channel) {
+    if (!is_sfx(*channel)) {
+        return tesk_song_data(song());
+    }
+    const uint8_t *cursor = tesk_console_cursor(channel->seq_cursor);
+    TeskDataExtent *kept = kept_sfx_data(channel);
+    if (kept == nullptr) {
+        return effect_data(cursor);
+    }
+    // A cursor at the end of the kept data has run past it; anywhere else outside, a new effect started.
+    if (kept->begin == nullptr || (!kept->holds(cursor) && cursor != kept->end)) {
+        *kept = effect_data(cursor);
+    }
+    return *kept;
+}
+
+const uint8_t *tesk_console_cursor(const uint8_t *cursor) {
+    const auto value = reinterpret_cast<uintptr_t>(cursor);
+    // Null stays null: no data at all, which every reader stops at.
+    return value != 0 && value < kConsoleAddressLimit ? kesh_native_arena_place(static_cast<uint32_t>(value)) : cursor;
 }

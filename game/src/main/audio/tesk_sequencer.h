@@ -3,6 +3,7 @@
 // event lasts and when its key-off comes, and prepares the note (articulation, pitch, slides, LFO restarts)
 // for the next tick's voice flush. The opcodes themselves are in tesk_opcodes.h.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "game/src/main/audio/tesk_state.h"
@@ -95,5 +96,34 @@ void tesk_sfx_release_channels(TeskChannelState *channel, uint32_t mask);
 uint32_t tesk_remap_sfx_articulation(int32_t bank, uint32_t index);
 
 // Data the interpreter cannot follow (an extended code past its table, an index past the articulations,
-// the note table or the waveforms): reported through the runaway report, at most once per kind.
+// the note table or the waveforms, a key map or effect sequence outside the song): reported through the
+// runaway report, at most once per kind.
 void tesk_seq_report_bad_data(const TeskChannelState *channel, const uint8_t *cursor, const char *what);
+// A runaway report of a channel's walk; the cursor is shown only where the report's bytes lie in the
+// channel's data.
+void tesk_seq_report(const TeskChannelState *channel, const uint8_t *cursor, const char *walk);
+
+// The bytes a sequence may be read from: [begin, end).
+struct TeskDataExtent {
+    const uint8_t *begin = nullptr;
+    const uint8_t *end = nullptr;
+
+    bool holds(const void *at, size_t count = 1) const {
+        const auto *p = static_cast<const uint8_t *>(at);
+        return p >= begin && p < end && static_cast<size_t>(end - p) >= count;
+    }
+};
+
+// The object a pointer lies in: a row of a loaded unit, the resident image, or one of the arenas; empty
+// anywhere else.
+TeskDataExtent tesk_data_holding(const void *at);
+// A song's data: as many bytes as its header's length says, never past the object it lies in.
+TeskDataExtent tesk_song_data(const TeskSongState &song);
+// The data a channel plays. A song channel plays its song's (the song g_tesk_seq_channel0 points to); an
+// effect channel the data its sequence started in: a song's, the registered effect bank (its header's
+// length) or the object holding it (an effect list, whose size the driver is not told). Every read of the
+// channel's sequence stays inside it: a read or jump outside ends the channel with one runaway report.
+TeskDataExtent tesk_channel_data(const TeskChannelState *channel);
+// A cursor below 0x200000 holds a console main-memory address: its place in the console-address arena.
+// Any other cursor, null among them, is returned as it is.
+const uint8_t *tesk_console_cursor(const uint8_t *cursor);

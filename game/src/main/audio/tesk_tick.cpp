@@ -138,7 +138,7 @@ uint32_t tesk_seq_tick_channels(TeskChannelState *channels, int32_t is_secondary
         // A fast forward on a song that never counts measures would never end.
         if (++steps >= kTeskFastForwardLimit) {
             g_tesk_seq_pending_ticks = 0;
-            kesh_native_tesk_runaway(channels, channels[0].seq_cursor, "fast forward");
+            tesk_seq_report(channels, channels[0].seq_cursor, "fast forward");
             break;
         }
     }
