@@ -2,6 +2,7 @@
 // tick, the interpreter's events, lengths and gates, the pitch, the loops and the handlers' edge cases.
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <string>
@@ -73,7 +74,23 @@ protected:
         TearDown();
         SetUp();
     }
+    // One tick, and the first value its commit wrote to each of these registers (kNone where it wrote none).
+    static constexpr int kNone = -1;
+    std::vector<int> tick_writes(std::initializer_list<unsigned> offsets) {
+        spu->clear_writes();
+        tick();
+        std::vector<int> got;
+        for (unsigned offset : offsets) {
+            const std::vector<uint16_t> values = spu->writes_to(offset);
+            got.push_back(values.empty() ? kNone : values.front());
+        }
+        return got;
+    }
 };
+
+// Voice 0's registers, after the two key registers.
+constexpr unsigned kLeft = 0x0, kRight = 0x2, kPitch = 0x4, kStart = 0x6, kAdsrLow = 0x8, kAdsrHigh = 0xA,
+                   kRepeat = 0xE;
 
 uint16_t durations(unsigned index) { return resident_tables().note_durations[index]; }
 
@@ -117,51 +134,87 @@ TEST_F(Sequencer, ANoteATieARestAndATimedNoteReachTheVoiceRegistersTickByTick) {
     // three times is 0x260E; key 53 gives word 5 (0x155B8) as 0x2AB7. Volume 0x7F of expression 0x3FFF and
     // song volume 127 is 16128; the pan gains of 128 and 127 (0x4FFF and 0x505F) take it to 0x275F and
     // 0x278E.
-    constexpr int kNone = -1;
-    struct Tick {
-        int key_on;
-        int key_off;
-        int left, right, pitch, start, adsr_low, adsr_high, repeat;  // voice 0's registers written
-    };
-    const Tick expected[] = {
-        {0, 0, kNone, kNone, kNone, kNone, kNone, kNone, kNone},            // 1
-        {0, 0, kNone, kNone, kNone, kNone, kNone, kNone, kNone},            // 2: the start's gate ends
-        {0, 0, kNone, kNone, kNone, kNone, kNone, kNone, kNone},            // 3: no voice to key off
-        {0, 0, kNone, kNone, kNone, kNone, kNone, kNone, kNone},            // 4: the note is interpreted
-        {1, 0, 0x275F, 0x278E, 0x260E, 0x400, 0x80FF, 0x5FC0, 0x480},      // 5: voice 0 keyed on
-        {0, 0, kNone, kNone, kNone, kNone, kNone, kNone, kNone},            // 6
-        {0, 0, kNone, kNone, kNone, kNone, kNone, kNone, kNone},            // 7: the tie, gate 1 before the rest
-        {0, 0, kNone, kNone, kNone, kNone, kNone, kNone, kNone},            // 8: the gate ends
-        {0, 1, kNone, kNone, kNone, kNone, kNone, kNone, kNone},            // 9
-        {0, 0, kNone, kNone, kNone, kNone, kNone, kNone, kNone},            // 10: the rest
-        {0, 1, kNone, kNone, kNone, kNone, kNone, kNone, kNone},            // 11: the rest's key-off
-        {0, 1, kNone, kNone, kNone, kNone, kNone, kNone, kNone},            // 12: and its gate's
-        {0, 0, kNone, kNone, kNone, kNone, kNone, kNone, kNone},            // 13: the timed note
-        {1, 0, kNone, kNone, 0x2AB7, kNone, kNone, kNone, kNone},           // 14: only the pitch changed
-        {0, 0, kNone, kNone, kNone, kNone, kNone, kNone, kNone},            // 15: the end
-        {0, 1, kNone, kNone, kNone, kNone, kNone, kNone, kNone},            // 16
-    };
-    const auto last = [&](unsigned offset) {
-        const std::vector<uint16_t> values = spu->writes_to(offset);
-        return values.empty() ? kNone : values.front();
+    const int _ = kNone;
+    const std::vector<int> expected[] = {
+        // key on, key off, then voice 0's left, right, pitch, start, ADSR low and high, repeat
+        {_, _, _, _, _, _, _, _, _},                                  // 1
+        {_, _, _, _, _, _, _, _, _},                                  // 2: the start's gate ends
+        {_, _, _, _, _, _, _, _, _},                                  // 3: no voice to key off
+        {_, _, _, _, _, _, _, _, _},                                  // 4: the note is interpreted
+        {1, _, 0x275F, 0x278E, 0x260E, 0x400, 0x80FF, 0x5FC0, 0x480}, // 5: voice 0 keyed on
+        {_, _, _, _, _, _, _, _, _},                                  // 6
+        {_, _, _, _, _, _, _, _, _},                                  // 7: the tie, gate 1 before the rest
+        {_, _, _, _, _, _, _, _, _},                                  // 8: the gate ends
+        {_, 1, _, _, _, _, _, _, _},                                  // 9
+        {_, _, _, _, _, _, _, _, _},                                  // 10: the rest
+        {_, 1, _, _, _, _, _, _, _},                                  // 11: the rest's key-off
+        {_, 1, _, _, _, _, _, _, _},                                  // 12: and its gate's
+        {_, _, _, _, _, _, _, _, _},                                  // 13: the timed note
+        {1, _, _, _, 0x2AB7, _, _, _, _},                             // 14: only the pitch changed
+        {_, _, _, _, _, _, _, _, _},                                  // 15: the end
+        {_, 1, _, _, _, _, _, _, _},                                  // 16
     };
     int n = 0;
-    for (const Tick &t : expected) {
+    for (const std::vector<int> &want : expected) {
         ++n;
-        spu->clear_writes();
-        tick();
-        const Tick got{std::max(last(SPU_REG_KEY_ON), 0), std::max(last(SPU_REG_KEY_OFF), 0), last(0x0), last(0x2),
-                       last(0x4), last(0x6), last(0x8), last(0xA), last(0xE)};
-        const int want[] = {t.key_on, t.key_off, t.left, t.right, t.pitch, t.start, t.adsr_low, t.adsr_high, t.repeat};
-        const int have[] = {got.key_on, got.key_off, got.left, got.right, got.pitch, got.start, got.adsr_low,
-                            got.adsr_high, got.repeat};
-        EXPECT_EQ(std::vector<int>(std::begin(want), std::end(want)), std::vector<int>(std::begin(have), std::end(have)))
+        EXPECT_EQ(want, tick_writes({SPU_REG_KEY_ON, SPU_REG_KEY_OFF, kLeft, kRight, kPitch, kStart, kAdsrLow,
+                                     kAdsrHigh, kRepeat}))
             << "tick " << n;
         for (const kesh::test::SpuRegisterWrite &w : spu->writes()) {
-            EXPECT_TRUE(w.offset >= 0x180 || w.offset < 0x10) << "tick " << n << " wrote another voice's 0x" << std::hex << w.offset;
+            EXPECT_TRUE(w.offset >= 0x180 || w.offset < 0x10) << "tick " << n << " wrote another voice's 0x" << std::hex
+                                                               << w.offset;
         }
     }
     EXPECT_EQ(0u, g_tesk_seq_master_state.masks.active_mask);
+}
+
+TEST_F(Sequencer, ALoopOfThreePlaysItsNoteThreeTimesAtTheLeftPan) {
+    spu->set_envelopes(0);
+    g_tesk_seq_master_state.volume = 0x7F0000;
+    play(0, TeskSequence()
+                .op("set_pan", {0})  // the pan byte 0x40
+                .op("loop_start")
+                .event(0x21)
+                .event(TESK_OP_LOOP_END)
+                .event(3)
+                .event(kEnd));
+    // Level 16128 (as above) under the gains of pan 0x40 and 0xBF (0x67FF and 0x385F).
+    const int _ = kNone;
+    const std::vector<int> expected[] = {
+        {_, _, _, _}, {_, _, _, _}, {_, _, _, _}, {_, _, _, _},  // 1-4: the first pass is interpreted
+        {1, _, 0x332F, 0x1BBE},                                   // 5: gate 1, the loop's note comes next
+        {_, 1, _, _}, {_, _, _, _},                               // 6-7: the second pass
+        {1, 1, _, _},                                             // 8: the old note off, the new one on
+        {_, 1, _, _}, {_, _, _, _},                               // 9-10: the third and last pass
+        {1, 1, _, _},                                             // 11
+        {_, 1, _, _}, {_, _, _, _},                               // 12-13: the loop left, the end
+        {_, 1, _, _}, {_, _, _, _},                               // 14-15
+    };
+    int n = 0;
+    for (const std::vector<int> &want : expected) {
+        ++n;
+        EXPECT_EQ(want, tick_writes({SPU_REG_KEY_ON, SPU_REG_KEY_OFF, kLeft, kRight})) << "tick " << n;
+    }
+    EXPECT_EQ(0u, g_tesk_seq_master_state.masks.active_mask);
+}
+
+TEST_F(Sequencer, WithEffectsPausedOnlyTheSystemSoundKeysItsVoiceOn) {
+    const uint8_t *sequence = load({{0, TeskSequence().event(0x21).event(kEnd).bytes()}})[0];
+    for (unsigned k : {0u, 1u}) {
+        TeskChannelState &c = g_sfx_channels[k];
+        kesh::test::tesk_rig_start_channel(c, sequence);
+        c.is_sfx_channel = 1;
+        c.note_ticks = 1;
+        c.voice = kTeskFirstSfxVoice + k;
+        g_tesk_sfx_control.active_mask |= bit(12 + k);
+    }
+    g_sfx_channels[1].sfx_tag = TeskChannelState::kSystemSound;
+    g_tesk_sfx_control.tempo = 0xFFFF0000;
+    g_tesk_sfx_control.tempo_acc = 0xFFFF;
+    g_tesk_driver_mode_flags = 0x2;
+    const int _ = kNone;
+    EXPECT_EQ((std::vector<int>{_, _}), tick_writes({SPU_REG_KEY_ON, SPU_REG_KEY_ON + 2})) << "the note is interpreted";
+    EXPECT_EQ((std::vector<int>{0x2000, _}), tick_writes({SPU_REG_KEY_ON, SPU_REG_KEY_ON + 2})) << "voice 13 only";
 }
 
 TEST_F(Sequencer, TheGateIsTwoShorterBeforeAPitchedNoteOrARestAndFullBeforeATie) {
