@@ -198,25 +198,6 @@ TEST_F(Sequencer, ALoopOfThreePlaysItsNoteThreeTimesAtTheLeftPan) {
     EXPECT_EQ(0u, g_tesk_seq_master_state.masks.active_mask);
 }
 
-TEST_F(Sequencer, WithEffectsPausedOnlyTheSystemSoundKeysItsVoiceOn) {
-    const uint8_t *sequence = load({{0, TeskSequence().event(0x21).event(kEnd).bytes()}})[0];
-    for (unsigned k : {0u, 1u}) {
-        TeskChannelState &c = g_sfx_channels[k];
-        kesh::test::tesk_rig_start_channel(c, sequence);
-        c.is_sfx_channel = 1;
-        c.note_ticks = 1;
-        c.voice = kTeskFirstSfxVoice + k;
-        g_tesk_sfx_control.active_mask |= bit(12 + k);
-    }
-    g_sfx_channels[1].sfx_tag = TeskChannelState::kSystemSound;
-    g_tesk_sfx_control.tempo = 0xFFFF0000;
-    g_tesk_sfx_control.tempo_acc = 0xFFFF;
-    g_tesk_driver_mode_flags = 0x2;
-    const int _ = kNone;
-    EXPECT_EQ((std::vector<int>{_, _}), tick_writes({SPU_REG_KEY_ON, SPU_REG_KEY_ON + 2})) << "the note is interpreted";
-    EXPECT_EQ((std::vector<int>{0x2000, _}), tick_writes({SPU_REG_KEY_ON, SPU_REG_KEY_ON + 2})) << "voice 13 only";
-}
-
 TEST_F(Sequencer, TheGateIsTwoShorterBeforeAPitchedNoteOrARestAndFullBeforeATie) {
     struct Case {
         const char *name;
@@ -502,6 +483,8 @@ TEST_F(Sequencer, WithEffectsPausedOnlyASystemSoundAgesAndSteps) {
     EXPECT_EQ(1, g_sfx_channels[0].note_ticks);
     EXPECT_EQ(1, g_sfx_channels[1].sfx_age);
     EXPECT_EQ(bit(13), g_tesk_sfx_control.note_on_mask) << "the system sound's note started";
+    EXPECT_EQ((std::vector<int>{0x2000, kNone}), tick_writes({SPU_REG_KEY_ON, SPU_REG_KEY_ON + 2}))
+        << "only the system sound's voice 13 is keyed on";
 }
 
 TEST_F(Sequencer, AChannelThatOnlyLoopsIsStoppedByItsGuardAndKeepsItsCursor) {
