@@ -14,6 +14,7 @@
 #include "game/src/main/audio/tesk_sequencer.h"
 #include "game/src/main/audio/tesk_tick.h"
 #include "psrt/spu.h"
+#include "src/core/unit.h"
 #include "tests/sound_driver/driver_fixture.h"
 #include "tests/support/tesk_song.h"
 
@@ -547,6 +548,37 @@ TEST_F(Sequencer, ACursorThatLeavesItsDataEndsTheChannelWithOneReport) {
         EXPECT_EQ(1u, reports_of(log, "read past its data")) << k.name << "\n" << log;
         EXPECT_EQ(0x1234, c.volume) << k.name << ": a handler whose operands are not there does not run";
     }
+}
+
+TEST_F(Sequencer, UnderTheImagesTablesAHandlerRunsOnlyWithTheOperandsItReads) {
+    // The image binds every entry, and its length table wrongly gives the volume opcode no operand.
+    const auto main_kept = std::to_array(g_tesk_opcode_handlers);
+    const auto ext_kept = std::to_array(g_tesk_opcode_handlers_ext);
+    const auto length_kept = std::to_array(g_tesk_opcode_len_table);
+    const auto nop = reinterpret_cast<KeshUnitCode>(tesk_seq_op_nop_cd);
+    std::fill(std::begin(g_tesk_opcode_handlers), std::end(g_tesk_opcode_handlers), nop);
+    std::fill(std::begin(g_tesk_opcode_handlers_ext), std::end(g_tesk_opcode_handlers_ext), nop);
+    uint8_t set_volume = 0;
+    for (const TeskOpcodeAssignment &row : tesk_opcode_assignment()) {
+        if (!row.extended) {
+            g_tesk_opcode_handlers[row.number - TESK_OP_RELEASE] = reinterpret_cast<KeshUnitCode>(row.handler);
+        }
+        if (row.handler == tesk_seq_op_set_volume) {
+            set_volume = row.number;
+        }
+    }
+    g_tesk_opcode_len_table[set_volume - TESK_OP_RELEASE] = 1;
+    ASSERT_EQ(1, tesk_opcode_tables().length[set_volume - TESK_OP_RELEASE]) << "the image's tables are used";
+    TeskChannelState &c = g_tesk_seq_channels[0];
+    c.seq_cursor = load({{0, {set_volume}}})[0];
+    c.volume = 0x1234;
+    g_tesk_seq_master_state.masks.active_mask = 1;
+    tesk_seq_step_opcode(&c, 1);
+    EXPECT_EQ(0x1234, c.volume) << "the operand is not there";
+    EXPECT_EQ(0u, g_tesk_seq_master_state.masks.active_mask);
+    std::copy(main_kept.begin(), main_kept.end(), g_tesk_opcode_handlers);
+    std::copy(ext_kept.begin(), ext_kept.end(), g_tesk_opcode_handlers_ext);
+    std::copy(length_kept.begin(), length_kept.end(), g_tesk_opcode_len_table);
 }
 
 TEST_F(Sequencer, AnEffectThatRunsPastTheSongItStartedInEnds) {
