@@ -4,21 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/src/overlays/common/render_context.h"
 #include "psrt/gpu_types.h"
-
-// One of the screen's two frame records.
-struct RenderContext {
-    static constexpr size_t kOrderingTableEntries = 16;
-    static constexpr size_t kPacketWords = 6144;
-
-    OT_TYPE ot[kOrderingTableEntries];
-    alignas(8) uint32_t packets[kPacketWords];
-    uint8_t *prim_cursor;  // the next free byte of `packets`
-    RECT clear;
-    int32_t frame_parity;  // 0 the first record, 1 the second
-    DISPENV display;
-    DRAWENV draw;
-};
 
 // The start of the panel data block: offsets from the block's start of its record tables of 16-bit entries;
 // record k of a table at T is the encoded text at T + entry k.

@@ -1,0 +1,445 @@
+#pragma once
+// The ring menu: the records of its overlay image as the image holds them, its node tree, its four window
+// slots, its state words, and the operations of its model, run loop and frame composition.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "game/src/overlays/common/render_context.h"
+#include "game/src/overlays/field/records/saved_game.h"
+#include "psrt/gpu_types.h"
+
+// ---- Limits.
+
+inline constexpr size_t kMenuNodes = 44;
+inline constexpr size_t kMenuMaxChildren = 4;
+inline constexpr size_t kMenuSlots = 4;
+inline constexpr size_t kMenuNavNodes = 32;
+inline constexpr size_t kMenuContentGroups = 34;
+inline constexpr size_t kMenuScripts = 17;
+inline constexpr size_t kMenuScriptWords = 24;
+inline constexpr size_t kMenuGridSprites = 29;
+inline constexpr size_t kMenuIcons = 113;
+inline constexpr size_t kMenuIconClutCodes = 116;
+inline constexpr size_t kMenuTextBlockBytes = 55948;
+inline constexpr size_t kMenuTextTables = 34;
+inline constexpr size_t kMenuTimAssetBytes = 33785;
+inline constexpr size_t kMenuDefaultContentItems = 145;
+inline constexpr size_t kMenuScrollNavEntries = 270;
+inline constexpr size_t kMenuItemNavEntries = 10;
+inline constexpr int32_t kMenuRootRowPixels = 19;
+inline constexpr int32_t kMenuRowPixels = 16;
+inline constexpr uint8_t kMenuNone = 255;  // no parent, child, content page or row
+inline constexpr uint16_t kMenuScriptEnd = 0xFFFF;
+inline constexpr uint32_t kMenuOverlayId = 6;  // the id word the menu's image begins with
+
+// The pad buttons as the menu reads them.
+enum MenuButton : uint32_t {
+    PAD_BTN_L2 = 0x0001,
+    PAD_BTN_R2 = 0x0002,
+    PAD_BTN_L1 = 0x0004,
+    PAD_BTN_R1 = 0x0008,
+    PAD_BTN_START = 0x0800,
+    PAD_BTN_UP = 0x1000,
+    PAD_BTN_RIGHT = 0x2000,
+    PAD_BTN_DOWN = 0x4000,
+    PAD_BTN_LEFT = 0x8000,
+};
+
+// ---- Records of the overlay image.
+
+// A background sprite: texture coordinates (u low, v high), x | y << 16 and w | h << 16.
+struct MenuGridSpriteDef {
+    uint16_t uv;
+    uint16_t reserved;
+    uint32_t packed_xy;
+    uint32_t packed_wh;
+
+    uint8_t u() const { return static_cast<uint8_t>(uv); }
+    uint8_t v() const { return static_cast<uint8_t>(uv >> 8); }
+    int16_t x() const { return static_cast<int16_t>(packed_xy); }
+    int16_t y() const { return static_cast<int16_t>(packed_xy >> 16); }
+    int16_t w() const { return static_cast<int16_t>(packed_wh); }
+    int16_t h() const { return static_cast<int16_t>(packed_wh >> 16); }
+};
+static_assert(sizeof(MenuGridSpriteDef) == 12);
+
+struct MenuIconSpriteInfo {
+    uint8_t u_coord, v_coord, w, h;
+};
+static_assert(sizeof(MenuIconSpriteInfo) == 4);
+
+struct MenuScript {
+    uint16_t inputs[kMenuScriptWords];
+};
+static_assert(sizeof(MenuScript) == 48);
+
+// One item of a content list, read in place from the image.
+struct MenuContentItem {
+    static constexpr uint16_t kXMask = 0x01FF;
+    static constexpr uint16_t kAlignMask = 0x0E00;
+    static constexpr uint16_t kKindMask = 0xF000;
+    static constexpr int kAlignShift = 9;
+    static constexpr int kKindShift = 12;
+    static constexpr uint16_t kFocusableAlign = 7;
+
+    uint16_t packed_x;
+    uint8_t y;  // the baseline; the item is drawn at y - 8
+    uint8_t action_type;
+    uint8_t params[4];  // neighbours for Up, Right, Down, Left: 0 none, 255 leave the content
+
+    uint16_t x() const { return packed_x & kXMask; }
+    uint16_t align() const { return static_cast<uint16_t>((packed_x & kAlignMask) >> kAlignShift); }
+    uint16_t kind() const { return static_cast<uint16_t>((packed_x & kKindMask) >> kKindShift); }
+    void set_x(uint16_t x) { packed_x = static_cast<uint16_t>((packed_x & ~kXMask) | (x & kXMask)); }
+};
+static_assert(sizeof(MenuContentItem) == 8);
+
+enum MenuContentKind : uint16_t {
+    MENU_CONTENT_KIND_NONE = 0,
+    MENU_CONTENT_KIND_MESSAGE = 1,
+    MENU_CONTENT_KIND_ICON = 2,
+    MENU_CONTENT_KIND_ITEM_FIELD = 3,
+    MENU_CONTENT_KIND_PARTY_FIELD = 4,
+    MENU_CONTENT_KIND_SUBMENU = 5,
+    MENU_CONTENT_KIND_GAME_FIELD = 6,
+    MENU_CONTENT_KIND_ATTACK_LABEL = 7,
+    MENU_CONTENT_KIND_ACTION = 15,
+};
+
+// The text block: a count and 34 table offsets from the block's start; a table is 16-bit offsets from its
+// own start.
+struct MenuTextResources {
+    uint32_t table_count;
+    int32_t table_offsets[kMenuTextTables];
+};
+
+enum MenuTextTable : int32_t {
+    MENU_TEXT_GENERAL = 0,
+    MENU_TEXT_ITEM_NAME_PARTS = 33,
+};
+
+// The menu's picture: a header, one 8-bit TIM with a 256-colour table, and a second 256-colour table; the
+// offsets are from the asset's start.
+struct MenuTimHeader {
+    uint32_t entry_count;
+    uint32_t tim_offset;
+    uint32_t second_clut_offset;
+};
+static_assert(sizeof(MenuTimHeader) == 12);
+inline constexpr size_t kMenuClutEntries = 256;
+
+// Where the picture goes: its pixels and its colour table (the second one row below).
+struct TimUploadDestination {
+    int16_t pixel_x, pixel_y, clut_x, clut_y;
+};
+
+// One node of the tree, as the image holds it.
+struct MenuNode {
+    static constexpr uint8_t kActiveBit = 0x01;
+    static constexpr uint8_t kExpandedBit = 0x02;
+    static constexpr uint8_t kAnimFramesMask = 0x0C;
+    static constexpr uint8_t kCharSlotMask = 0x30;
+    static constexpr uint8_t kDepthMask = 0xC0;
+    static constexpr uint16_t kXMask = 0x007F;
+    static constexpr uint16_t kYMask = 0xFF80;
+    static constexpr uint8_t kNoCharSlot = 3;
+
+    uint8_t label_id;
+    uint8_t layout_frames_remaining;
+    uint8_t flags;
+    uint8_t parent_idx;
+    uint8_t icon_id;
+    uint8_t content_id;
+    uint8_t self_idx;
+    uint8_t reserved;
+    uint16_t nav;     // nav_x in bits 0-6, nav_y in bits 7-15
+    uint16_t layout;  // layout_x, layout_y likewise
+    uint8_t children[kMenuMaxChildren];
+
+    bool active() const { return flags & kActiveBit; }
+    bool expanded() const { return flags & kExpandedBit; }
+    uint8_t anim_frames() const { return static_cast<uint8_t>((flags & kAnimFramesMask) >> 2); }
+    uint8_t char_slot() const { return static_cast<uint8_t>((flags & kCharSlotMask) >> 4); }
+    uint8_t depth() const { return static_cast<uint8_t>((flags & kDepthMask) >> 6); }
+    int32_t nav_x() const { return nav & kXMask; }
+    int32_t nav_y() const { return nav >> 7; }
+    int32_t layout_x() const { return layout & kXMask; }
+    int32_t layout_y() const { return layout >> 7; }
+
+    void set_flag(uint8_t bit, bool on) { flags = static_cast<uint8_t>(on ? flags | bit : flags & ~bit); }
+    void set_active(bool on) { set_flag(kActiveBit, on); }
+    void set_expanded(bool on) { set_flag(kExpandedBit, on); }
+    void set_char_slot(uint8_t v) { flags = static_cast<uint8_t>((flags & ~kCharSlotMask) | ((v << 4) & kCharSlotMask)); }
+    void set_depth(uint8_t v) { flags = static_cast<uint8_t>((flags & ~kDepthMask) | ((v << 6) & kDepthMask)); }
+    void set_nav(int32_t x, int32_t y) { nav = static_cast<uint16_t>((x & kXMask) | (y << 7)); }
+    void set_layout(int32_t x, int32_t y) { layout = static_cast<uint16_t>((x & kXMask) | (y << 7)); }
+};
+static_assert(sizeof(MenuNode) == 16);
+
+// A window's list: the row under the cursor; the row count (9 bits) and the ordering-table entry (7 bits).
+struct MenuListNavigation {
+    static constexpr uint16_t kRowCountMask = 0x01FF;
+    static constexpr int kEntryShift = 9;
+
+    uint16_t selected_index;
+    uint16_t rows_and_entry;
+
+    uint16_t row_count() const { return rows_and_entry & kRowCountMask; }
+    uint16_t entry() const { return static_cast<uint16_t>(rows_and_entry >> kEntryShift); }
+    void set_row_count(uint32_t n) {
+        rows_and_entry = static_cast<uint16_t>((rows_and_entry & ~kRowCountMask) | (n & kRowCountMask));
+    }
+    void set_entry(uint32_t e) {
+        rows_and_entry = static_cast<uint16_t>((rows_and_entry & kRowCountMask) | (e << kEntryShift));
+    }
+};
+static_assert(sizeof(MenuListNavigation) == 4);
+
+struct MenuSlot;
+// Draws a window's contents into `entry`; the next free primitive. `view_x`, `view_y` are the insets of an
+// opening or closing window (0 when open).
+using MenuContentCallback = uint8_t *(*)(OT_TYPE *entry, MenuSlot *slot, uint8_t *prim, int32_t view_x,
+                                         int32_t view_y, int32_t draw_cursor);
+using MenuTickCallback = void (*)(MenuSlot *slot);
+
+enum MenuSlotState : uint8_t {
+    MENU_SLOT_FREE = 0,
+    MENU_SLOT_OPENING = 1,
+    MENU_SLOT_OPEN = 2,
+    MENU_SLOT_CLOSING = 3,
+};
+
+struct MenuSlot {
+    static constexpr uint8_t kLastAnimFrame = 5;
+
+    uint8_t active;
+    uint8_t index;
+    uint8_t anim_frame;
+    uint8_t has_title;
+    MenuListNavigation navigation;
+    uint16_t x, y;
+    int16_t w, h;
+    uint16_t lerp_cur_a, lerp_cur_b;
+    uint16_t lerp_target_a, lerp_target_b;
+    uint8_t lerp_steps;
+    uint8_t pad[3];
+    MenuContentCallback content_cb;
+    MenuTickCallback tick_cb;
+};
+static_assert(sizeof(MenuSlot) == 48 && offsetof(MenuSlot, content_cb) == 32);
+
+struct MenuSlotRect {
+    int16_t x, y, w, h;
+};
+
+enum MenuCursorMode : int32_t {
+    MENU_CURSOR_MODE_NODE_TREE = 0,
+    MENU_CURSOR_MODE_CONTENT = 1,
+    MENU_CURSOR_MODE_CONTENT_EXIT = 2,
+};
+
+enum MenuNodeIndex : uint8_t {
+    MENU_NODE_HERO_STATUS = 0,
+    MENU_NODE_GUEST_HERO_STATUS = 3,
+    MENU_NODE_GUEST_PARTNER_STATUS = 6,
+    MENU_NODE_PET_STATUS = 9,
+    MENU_NODE_GOLEM_STATUS = 15,
+    MENU_NODE_ITEMS = 18,
+    MENU_NODE_WEAPONS = 19,
+    MENU_NODE_ARMOR = 22,
+    MENU_NODE_INSTRUMENTS = 25,
+    MENU_NODE_ARTIFACTS = 28,
+    MENU_NODE_BACKFIELD = 29,
+    MENU_NODE_GAME_ENVIRONMENT = 30,
+    MENU_NODE_BUTTONS_CHARACTER_0 = 31,
+    MENU_NODE_BROWSE_ALL = 32,
+    MENU_NODE_BUTTONS_CHARACTER_1 = 43,
+};
+
+enum MenuPage : int32_t {
+    MENU_PAGE_WEAPONS = 0,
+    MENU_PAGE_ARMOR = 1,
+    MENU_PAGE_INSTRUMENTS = 2,
+    MENU_PAGE_EVENTS = 3,
+    MENU_PAGE_ITEMS = 4,
+    MENU_PAGE_ARTIFACTS = 5,
+    MENU_PAGE_MESSAGE = 6,
+    MENU_PAGE_TWO_LINE_MESSAGE = 7,
+};
+
+// The menu's ordering-table entries: entry 15 is drawn first.
+enum MenuLayer : size_t {
+    MENU_OT_GLIDING_CURSOR = 2,
+    MENU_OT_CONTENT_PAGE = 3,
+    MENU_OT_CURSORS = 12,
+    MENU_OT_SCENE = 13,
+    MENU_OT_GRID = 15,
+};
+
+// Sounds at the centre pan.
+enum MenuSound : int32_t {
+    MENU_SE_MOVE = 125,
+    MENU_SE_ACCEPT = 126,
+    MENU_SE_BACK = 127,
+};
+inline constexpr int32_t kMenuPan = 128;
+
+// ---- Tables of the overlay image.
+
+extern uint8_t g_menu_state_data[kMenuTextBlockBytes];
+extern uint8_t g_menu_tim[kMenuTimAssetBytes];
+extern MenuGridSpriteDef g_menu_glyph_src[kMenuGridSprites];
+extern MenuIconSpriteInfo g_menu_icon_sprite_defs[kMenuIcons];
+extern uint8_t g_menu_icon_clut_codes[kMenuIconClutCodes];
+extern uint8_t g_menu_cursor_icon_ids[8];
+// Per content index: its list, null for none, or kMenuContentClosesMenu.
+extern MenuContentItem *g_menu_content_table[kMenuNodes];
+extern uint8_t g_menu_content_group_ids[kMenuNodes];
+extern uint8_t g_menu_content_item_counts[kMenuContentGroups];
+extern MenuContentItem g_menu_default_content_items[kMenuDefaultContentItems];
+extern uint8_t g_menu_default_content_count_minus_one;
+extern MenuScript g_script_table[kMenuScripts];
+extern int16_t g_menu_default_view_pos[2];
+
+// The content table's marker of a scene that closes the menu when it is shown.
+inline MenuContentItem *const kMenuContentClosesMenu = reinterpret_cast<MenuContentItem *>(uintptr_t{1});
+
+// ---- State.
+
+extern MenuNode g_menu_nodes[kMenuNodes];
+extern MenuSlot g_menu_slots[kMenuSlots];
+extern uint32_t g_menu_scroll_nav_entries[kMenuScrollNavEntries];
+extern uint32_t g_menu_item_nav_entries[kMenuItemNavEntries];
+extern const uint8_t *g_menu_state_ptr;
+
+extern int32_t g_menu_active_node;
+extern int32_t g_menu_scene_type;
+extern int32_t g_menu_cursor_mode;
+extern int32_t g_menu_char_slot;
+extern int32_t g_menu_hit_item_idx;
+extern int32_t g_content_cursor_x, g_content_cursor_y, g_content_view_x, g_content_view_y;
+extern int32_t g_menu_suppress_cursor;
+extern uint32_t g_menu_nav_nodes[kMenuNavNodes];
+extern int32_t g_menu_nav_count;
+extern int32_t g_menu_content_height;
+extern int32_t g_menu_scroll_pos;
+extern int32_t g_menu_redraw_state;
+extern int32_t g_menu_layout_end;
+extern int32_t g_active_slot;
+extern FieldItemRecord *g_menu_item_ptr;
+extern FieldItemRecord *g_menu_weapon_item, *g_menu_armor_item, *g_menu_instrument_item;
+extern int32_t g_menu_inventory_index;
+extern int32_t g_menu_active_item_category;
+extern int32_t g_menu_page_count, g_script_repeat_last;
+extern FieldItemRecord *g_menu_active_equipped_item;
+extern FieldItemRecord *g_menu_equipment_base;
+extern FieldItemRecord *g_menu_saved_category0_item, *g_menu_saved_category1_item, *g_menu_saved_equipment_item;
+extern uint8_t g_menu_equipment_conflicts;
+extern int32_t g_menu_compare_window_active;
+extern FieldItemRecord *g_item_slot_data[4];
+extern uint8_t g_item_slot_flags[4];
+extern const uint8_t *g_menu_help_text;
+extern uint8_t g_menu_prev_node;
+extern int32_t g_menu_pending_item_row;
+extern int32_t g_menu_draw_early_out;
+extern int32_t g_menu_content_ready;
+extern int32_t g_menu_frame;
+extern int32_t g_menu_load_request;
+extern int32_t g_menu_transition_code;
+extern int32_t g_menu_icon_mirror;
+extern uint32_t g_menu_initial_clut_pair;
+extern int32_t g_menu_display_delay;
+extern RenderContext *g_menu_draw_buf_base;
+extern int32_t g_script_cursor;
+extern int32_t g_pad_input_latched;
+
+// The field's words the menu reads and writes.
+extern int32_t g_pad_input_inject;
+extern int32_t g_active_script;
+extern int32_t g_script_repeat_count;
+
+// ---- The model.
+
+void menu_node_tree_init();
+// The first free slot set up for a window at `rect` drawing into ordering-table entry `entry`, focused; null
+// when all four are busy (the caller then opens nothing).
+MenuSlot *menu_slot_alloc(uint32_t entry, const MenuSlotRect &rect);
+void menu_open_content_page(int32_t content_id);
+void menu_reset_slots();
+void menu_update_active_slot();
+void menu_collapse_all();
+int32_t menu_find_active_content_item();
+int32_t menu_focus_active_content_item();
+int32_t menu_find_nav_node_index(uint32_t node);
+void menu_step_item_selection(int32_t step);
+int32_t menu_count_inventory_items();
+// The conflict classes of one record: none for an empty record or a type past the tables.
+uint8_t menu_item_conflict_mask(const FieldItemRecord &record);
+uint8_t menu_get_equipment_conflicts(int32_t slot);
+int8_t menu_lookup_item_nibble(const FieldItemRecord *item, int32_t n);
+void menu_play_se(int32_t sound, int32_t pan);
+// Builds a navigation ring of `rows` rows (at most the ring's size) in `entries`.
+void menu_build_nav_ring(uint32_t *entries, size_t capacity, uint32_t rows);
+// Text `index` of table `table` of the text block in use; an empty text when either lies outside the block.
+const uint8_t *menu_text(int32_t table, int32_t index);
+// The shown scene's content list and its item count; null (and 0) when it has none.
+const MenuContentItem *menu_scene_items(int32_t *count);
+
+// ---- The run loop.
+
+int32_t menu_run(RenderContext *render_buffers);
+int32_t menu_run_unchecked(RenderContext *render_buffers);
+void menu_init();
+void menu_tick(RenderContext *render);
+void menu_upload_tim(const TimUploadDestination &destination);
+void menu_upload_graphics();
+void menu_state_init();
+void menu_upload_party_portraits();
+void menu_build_grid(RenderContext *render);
+// Whether the remaster's wide-screen menu columns are on for this run.
+bool menu_hd_columns();
+
+// ---- Windows and the frame.
+
+void menu_update_slots(RenderContext *render);
+void menu_draw_window(MenuSlot *slot, RenderContext *render, const MenuSlotRect &rect, int32_t view_x,
+                      int32_t view_y, int32_t cursor_flag);
+void menu_draw_window_transition(RenderContext *render, MenuSlot *slot, int32_t cursor_flag);
+uint8_t *menu_draw_frame(uint8_t *prim, OT_TYPE *entry, int32_t frame_parity, int32_t input_allowed);
+uint8_t *menu_draw_help(uint8_t *prim, OT_TYPE *entry, const uint8_t *text);
+uint8_t *menu_build_h_edge(uint8_t *prim, OT_TYPE *entry, const MenuSlotRect &rect, uint16_t texture_origin);
+uint8_t *menu_build_v_edge(uint8_t *prim, OT_TYPE *entry, const MenuSlotRect &rect, uint16_t texture_origin);
+uint8_t *menu_fill_window_interior(uint8_t *prim, OT_TYPE *entry, const MenuSlotRect &rect, uint8_t u, uint8_t v);
+uint8_t *menu_emit_corner(uint8_t *prim, OT_TYPE *entry, int32_t x, int32_t y, uint8_t u, uint8_t v);
+uint8_t *menu_emit_slot_scroll_arrows(uint8_t *prim, OT_TYPE *entry, const MenuSlot *slot);
+uint8_t *menu_emit_draw_mode_primitive(uint8_t *prim, OT_TYPE *entry);
+uint8_t *menu_draw_label(OT_TYPE *entry, uint8_t *prim, int32_t x, int32_t y, int32_t value);
+// Copies the sign label of `value` into `buffer` of `room` bytes.
+void menu_copy_sign_label(uint8_t *buffer, size_t room, int32_t value);
+uint8_t *menu_build_text_run(uint8_t *prim, OT_TYPE *entry, const uint8_t *text, int32_t colour, int32_t x,
+                             int32_t y, int32_t length, int32_t alignment);
+// The end of the packet area of the frame being built; every primitive the menu writes stays before it.
+const uint8_t *menu_packets_end();
+// The split of a help text too wide for one line: the bytes of its first line (the second starts after one
+// space there), or 0 when it stays on one line.
+size_t menu_help_split(const uint8_t *text);
+
+// ---- Neighbouring menu parts: the tree's layout and drawing, the cursors, the input and the scene.
+
+void menu_set_active_node();
+uint8_t *menu_draw_node_tree(uint8_t *prim, OT_TYPE *entry);
+uint8_t *menu_draw_active_node_cursor(uint8_t *prim, OT_TYPE *entry, int32_t draw_help);
+uint8_t *menu_draw_content_cursor(uint8_t *prim, OT_TYPE *entry, int32_t draw_help);
+void menu_handle_node_input();
+void menu_handle_input(int32_t actions);
+uint8_t *menu_draw_scene_content(uint8_t *prim, OT_TYPE *entry, int32_t frame_parity);
+
+// The content pages' callbacks and the event list's ring.
+uint8_t *menu_inventory_list_callback(OT_TYPE *, MenuSlot *, uint8_t *, int32_t, int32_t, int32_t);
+uint8_t *menu_event_list_callback(OT_TYPE *, MenuSlot *, uint8_t *, int32_t, int32_t, int32_t);
+uint8_t *menu_item_list_callback(OT_TYPE *, MenuSlot *, uint8_t *, int32_t, int32_t, int32_t);
+uint8_t *menu_artifact_list_callback(OT_TYPE *, MenuSlot *, uint8_t *, int32_t, int32_t, int32_t);
+uint8_t *menu_message_callback(OT_TYPE *, MenuSlot *, uint8_t *, int32_t, int32_t, int32_t);
+uint8_t *menu_two_line_message_callback(OT_TYPE *, MenuSlot *, uint8_t *, int32_t, int32_t, int32_t);
+int32_t menu_build_event_nav_entries();
