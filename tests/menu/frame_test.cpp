@@ -11,6 +11,7 @@
 #include "game/src/overlays/menu/menu_packets.h"
 #include "psrt/gpu.h"
 #include "tests/support/bytes.h"
+#include "tests/support/frame_reader.h"
 
 inline constexpr size_t kFieldUiTextTableBytes = 312;
 extern unsigned char g_field_ui_text_table[kFieldUiTextTableBytes];
@@ -74,7 +75,7 @@ TEST_F(MenuFrameTest, TheGridDrawsItsSpritesInTheLastEntry) {
         EXPECT_EQ(i < 17 ? clut(0, 498) : clut(16, 498), s.palette);
         EXPECT_EQ(128, s.r);
     }
-    EXPECT_EQ((std::vector<std::string>{"background 32 29"}), g_fakes.hooks);
+    EXPECT_EQ((std::vector<std::string>{"background 32 29"}), fakes().hooks);
 }
 
 TEST_F(MenuFrameTest, AnOpenWindowDrawsItsFrameInItsEntry) {
@@ -228,14 +229,14 @@ TEST_F(MenuFrameTest, TheHelpLineStaysOnOneLineOrSplits) {
         {"longer than 255 bytes", std::string(256, 'A'), 400, 0, {{std::string(256, 'A'), 202}}},
         {"HD columns centre", "HELP", 100, 1, {{"HELP", 202}}},
     };
-    g_fakes.translated = true;
-    g_fakes.menu_text_measures = true;
+    fakes().translated = true;
+    fakes().menu_text_measures = true;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         begin(0);
         field().clear();
-        g_fakes.columns = c.columns;
-        g_fakes.menu_text_width = c.hook_width;
+        fakes().columns = c.columns;
+        fakes().menu_text_width = c.hook_width;
         menu_draw_help(frame_->prim_cursor, entry(MENU_OT_SCENE), reinterpret_cast<const uint8_t *>(c.text.c_str()));
         std::vector<std::pair<std::string, int>> seen;
         for (const kesh::test::FieldServiceCall &call : field().of("text")) {
@@ -249,7 +250,7 @@ TEST_F(MenuFrameTest, TheHelpLineStaysOnOneLineOrSplits) {
 }
 
 TEST_F(MenuFrameTest, AHelpLineMeasuredBySpritesIsPlacedByThem) {
-    g_fakes.translated = true;
+    fakes().translated = true;
     // 26 glyphs of 12 pixels and a space: 324 pixels, split at the space into 13 and 13 glyphs.
     const std::string text = std::string(13, 'A') + " " + std::string(13, 'B');
     frame_->prim_cursor = menu_draw_help(frame_->prim_cursor, entry(MENU_OT_SCENE),
@@ -262,7 +263,7 @@ TEST_F(MenuFrameTest, AHelpLineMeasuredBySpritesIsPlacedByThem) {
     std::sort(ys.begin(), ys.end());
     EXPECT_EQ((std::vector<int>{196, 208}), ys);
     // Without translated text or HD columns the line goes to the field's text whole.
-    g_fakes.translated = false;
+    fakes().translated = false;
     field().clear();
     menu_draw_help(frame_->prim_cursor, entry(MENU_OT_SCENE), reinterpret_cast<const uint8_t *>(text.c_str()));
     const auto texts = field().of("text");
@@ -323,7 +324,7 @@ TEST_F(MenuFrameTest, SignLabelsComeFromTheFieldsTextTable) {
 
 TEST_F(MenuFrameTest, ABusyFrameStaysInsideThePacketArea) {
     kesh::test::write_menu_inventory(std::vector<uint32_t>(100, 0));
-    g_fakes.translated = true;
+    fakes().translated = true;
     menu_reset_slots();
     for (int32_t page : {MENU_PAGE_WEAPONS, MENU_PAGE_EVENTS, MENU_PAGE_ITEMS, MENU_PAGE_ARTIFACTS}) {
         menu_open_content_page(page);

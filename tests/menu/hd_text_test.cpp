@@ -7,14 +7,17 @@
 
 #include "game/src/overlays/common/hd_text.h"
 #include "psrt/gpu.h"
-#include "tests/menu/menu_fakes.h"
 #include "tests/support/card_field_services.h"
 #include "tests/support/frame_reader.h"
+#include "tests/support/menu_neighbours.h"
 
 namespace menu_test {
 namespace {
 
 using kesh::test::FieldServices;
+
+kesh::test::MenuNeighbours &fakes() { return kesh::test::menu_neighbours(); }
+void reset_fakes() { kesh::test::reset_menu_neighbours(); }
 
 TEST(HdText, DecimalTextsOfAnyValue) {
     const struct {
@@ -40,10 +43,10 @@ TEST(HdText, TextsAndNumbersGoWhereTheHookSends) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        reset();
-        g_fakes.screen_text_hd = c.hd;
-        g_fakes.screen_text_takes = c.takes;
-        g_fakes.screen_text_left = 77;
+        reset_fakes();
+        fakes().screen_text_hd = c.hd;
+        fakes().screen_text_takes = c.takes;
+        fakes().screen_text_left = 77;
         OT_TYPE ot[2];
         ClearOTagR(ot, 2);
         alignas(8) uint8_t packets[256];
@@ -56,7 +59,7 @@ TEST(HdText, TextsAndNumbersGoWhereTheHookSends) {
             ASSERT_EQ(1u, sprites.size());
             EXPECT_EQ(77, sprites[0].x);
             EXPECT_EQ(40, sprites[0].y);
-            EXPECT_EQ((std::vector<std::string>{"-5"}), g_fakes.screen_texts);
+            EXPECT_EQ((std::vector<std::string>{"-5"}), fakes().screen_texts);
             continue;
         }
         ASSERT_EQ(1u, calls.size());
@@ -70,9 +73,9 @@ TEST(HdText, TextsAndNumbersGoWhereTheHookSends) {
 }
 
 TEST(HdText, AnEmptyTextOrAFullAreaGoesToTheField) {
-    reset();
-    g_fakes.screen_text_hd = true;
-    g_fakes.screen_text_takes = true;
+    reset_fakes();
+    fakes().screen_text_hd = true;
+    fakes().screen_text_takes = true;
     OT_TYPE ot[1];
     ClearOTagR(ot, 1);
     alignas(8) uint8_t packets[64];
@@ -81,7 +84,7 @@ TEST(HdText, AnEmptyTextOrAFullAreaGoesToTheField) {
     hd_text_draw(packets, packets + sizeof packets, ot, empty, 1, 0, 0, 0);
     hd_text_draw(packets, packets + 8, ot, word, 1, 0, 0, 0);  // no room for the HD sprite
     EXPECT_EQ(2u, FieldServices::get().of("text").size());
-    EXPECT_TRUE(g_fakes.screen_texts.empty());
+    EXPECT_TRUE(fakes().screen_texts.empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "psrt/sdk_misc.h"
 #include "src/core/game_loop.h"
 #include "src/input/published_state.h"
+#include "tests/support/frame_reader.h"
 
 namespace menu_test {
 
@@ -22,8 +23,10 @@ int menu_step() {
 }  // namespace
 
 void MenuTest::SetUp() {
-    reset();
-    g_fakes.renderer = &renderer_;
+    reset_fakes();
+    fakes().renderer = &renderer_;
+    // Every frame submitted is walked as the console would draw it.
+    fakes().on_frame = [](const OT_TYPE *head) { kesh::test::read_frame(head); };
     g_active_script = 0;
     g_script_repeat_count = 0;
     g_menu_inventory_index = 0;

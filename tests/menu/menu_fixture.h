@@ -9,12 +9,16 @@
 #include <vector>
 
 #include "game/src/overlays/menu/menu.h"
-#include "tests/menu/menu_fakes.h"
+#include "tests/support/menu_neighbours.h"
 #include "tests/support/card_field_services.h"
 #include "tests/support/menu_image.h"
 #include "tests/support/recording_renderer.h"
 
 namespace menu_test {
+
+inline kesh::test::MenuNeighbours &fakes() { return kesh::test::menu_neighbours(); }
+// Fresh fakes, without a renderer to mark frames in.
+inline void reset_fakes() { kesh::test::reset_menu_neighbours(); }
 
 class MenuTest : public ::testing::Test {
 protected:

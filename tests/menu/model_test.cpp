@@ -38,7 +38,7 @@ TEST_F(MenuTest, TheTreeShowsTheRootsThePartyHas) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         party_ = c.party;
-        g_fakes.columns = c.columns;
+        fakes().columns = c.columns;
         write();
         menu_node_tree_init();
         ASSERT_EQ(c.roots, roots());
@@ -88,7 +88,7 @@ TEST_F(MenuTest, TheHdColumnsWidenTheStatusListsThatHoldTheirMarker) {
     image_.lists[3] = {menu_item(156, 130, 1), menu_item(260, 186, 1)};  // no marker
     image_.lists[40] = {menu_item(256, 22, 1, 0, 67), menu_item(256, 22, 1, 0, 66)};
     image_.lists[6] = {menu_item(121, 112, 1), menu_item(500, 145, 1)};  // x wraps in its 9 bits
-    g_fakes.columns = 1;
+    fakes().columns = 1;
     write();
     menu_node_tree_init();
     auto xs = [](int index) {

@@ -36,20 +36,20 @@ TEST_F(MenuTest, StartAloneEndsTheMenuAndItsFrameIsNotDrawn) {
     field().feed_pad({0, 0x0820, 0x0800, 0x0800});
     EXPECT_EQ(0, run());
     // The combination does not end it, and START the frame after an accepted input is dropped.
-    EXPECT_EQ(3u, g_fakes.frames.size());
-    EXPECT_EQ((std::vector<int>{0, 0, 0, 2, 2, 2, 2, 0}), g_fakes.waits);
-    EXPECT_EQ((std::vector<int>{2, 2, 2, 2}), g_fakes.intervals);
-    EXPECT_EQ((std::vector<std::string>{"6 MENU"}), g_fakes.overlay_checks);
+    EXPECT_EQ(3, fakes().frames);
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 2, 2, 2, 2, 0}), fakes().waits);
+    EXPECT_EQ((std::vector<int>{2, 2, 2, 2}), fakes().intervals);
+    EXPECT_EQ((std::vector<std::string>{"6 MENU"}), fakes().overlay_checks);
     EXPECT_EQ(0, ports[0].actuator_control.large_motor_command());
     EXPECT_EQ(0, ports[1].actuator_control.large_motor_command());
-    EXPECT_EQ("menu_begin", g_fakes.hooks.front());
-    EXPECT_EQ("menu_end", g_fakes.hooks.back());
-    EXPECT_EQ(4, std::count(g_fakes.hooks.begin(), g_fakes.hooks.end(), "menu_frame"));
+    EXPECT_EQ("menu_begin", fakes().hooks.front());
+    EXPECT_EQ("menu_end", fakes().hooks.back());
+    EXPECT_EQ(4, std::count(fakes().hooks.begin(), fakes().hooks.end(), "menu_frame"));
     EXPECT_EQ(1u, field().of("text_windows_reset").size());
-    EXPECT_EQ(4, g_fakes.audio_timer_steps);
-    EXPECT_EQ(3, g_fakes.disc_services);
+    EXPECT_EQ(4, fakes().audio_timer_steps);
+    EXPECT_EQ(3, fakes().disc_services);
     std::vector<std::string> names;
-    for (const Label &l : g_fakes.labels) {
+    for (const kesh::test::Label &l : fakes().labels) {
         names.push_back(l.name);
     }
     EXPECT_EQ(4, std::count(names.begin(), names.end(), "MENU"));
@@ -73,8 +73,8 @@ TEST_F(MenuTest, AScriptKeepsTheDisplayOffUntilItsEnd) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        reset();
-        g_fakes.renderer = &renderer_;
+        reset_fakes();
+        fakes().renderer = &renderer_;
         renderer_.clear();
         if (c.script < static_cast<int32_t>(kMenuScripts)) {
             image_.scripts[c.script] = c.words;
@@ -102,7 +102,7 @@ TEST_F(MenuTest, TheFirstScriptsStepTheSelectionAtTheirEnd) {
         int32_t index;  // where the selection ends
     } cases[] = {{2, 2, 3}, {1, 0, 0}, {3, 2000000000, 3}, {4, 2, 0}};
     for (const Case &c : cases) {
-        reset();
+        reset_fakes();
         kesh::test::write_menu_inventory({0, 1, 0, 0});
         g_menu_active_item_category = 0;
         g_menu_inventory_index = 0;
@@ -184,9 +184,9 @@ TEST_F(MenuTest, ADamagedPictureUploadsNothing) {
 TEST_F(MenuTest, TheHdColumnsMoveTheBuffersAndClearTheirStrips) {
     for (int columns : {0, 1}) {
         SCOPED_TRACE(columns);
-        reset();
-        g_fakes.renderer = &renderer_;
-        g_fakes.columns = columns;
+        reset_fakes();
+        fakes().renderer = &renderer_;
+        fakes().columns = columns;
         renderer_.clear();
         field().feed_pad({0x0800});
         EXPECT_EQ(0, run());
@@ -222,15 +222,15 @@ TEST_F(MenuTest, TheHdColumnsMoveTheBuffersAndClearTheirStrips) {
 
 TEST_F(MenuTest, TheSecondControllerDrivesTheMenuOnlyForAPadControlledCompanion) {
     for (bool pad_controlled : {true, false}) {
-        reset();
+        reset_fakes();
         party_ = {};
         party_.second = true;
         party_.second_pad_controlled = pad_controlled;
         write();
-        g_fakes.inject = {0x0800};
+        fakes().inject = {0x0800};
         field().feed_pad({0, 0, 0x0800});
         EXPECT_EQ(0, run());
-        EXPECT_EQ(pad_controlled ? 0u : 2u, g_fakes.frames.size()) << pad_controlled;
+        EXPECT_EQ(pad_controlled ? 0 : 2, fakes().frames) << pad_controlled;
     }
 }
 

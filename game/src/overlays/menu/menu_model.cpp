@@ -423,7 +423,8 @@ void menu_open_content_page(int32_t content_id) {
 const MenuContentItem *menu_scene_items(int32_t *count) {
     *count = 0;
     if (g_menu_scene_type == -1) {
-        *count = g_menu_default_content_count_minus_one + 1;
+        // The count is the image's; the list holds no more than its table.
+        *count = std::min<int32_t>(g_menu_default_content_count_minus_one + 1, kMenuDefaultContentItems);
         return g_menu_default_content_items;
     }
     if (g_menu_scene_type < 0 || static_cast<size_t>(g_menu_scene_type) >= kMenuNodes) {

@@ -1,18 +1,19 @@
 #pragma once
-// What the menu's tests put in place of its neighbours: the host's frame wait, frame submission, overlay
-// check, labels, controllers and disc service; the remaster's menu and text hooks; the field's input repeat,
-// audio timer, sprite digits and text sprites. The field's texts, numbers, sounds and resets are the shared
-// recording stand-ins (tests/support/card_field_services.h).
+// Recording fakes of the ring menu's neighbours for its tests and fuzz target: the host's frame wait, frame
+// submission, overlay check, labels, controllers and disc service; the remaster's menu and text hooks; the
+// field's input repeat, audio timer, sprite digits and text sprites. The field's texts, numbers, sounds and
+// resets are the shared recording stand-ins (card_field_services.h). An object library: a program linking it
+// links with --allow-multiple-definition, so that these come before the libraries' own.
 
 #include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
 
-#include "tests/support/frame_reader.h"
+#include "psrt/gpu_types.h"
 #include "tests/support/recording_renderer.h"
 
-namespace menu_test {
+namespace kesh::test {
 
 struct Label {
     std::string name;
@@ -20,7 +21,7 @@ struct Label {
     const void *end;
 };
 
-struct Fakes {
+struct MenuNeighbours {
     // The remaster's answers.
     int columns = 0;                 // the wide-screen menu columns
     bool screen_text_hd = false;     // HD screen text on
@@ -39,14 +40,16 @@ struct Fakes {
     int disc_services = 0;
     std::vector<std::string> overlay_checks;  // "ID NAME"
     std::vector<Label> labels;
-    // Every frame submitted, as the frame reader reads it back, and the blank count at its submission.
-    std::vector<std::vector<kesh::test::DrawnPrimitive>> frames;
+    // Called with the head of every frame submitted; the frames submitted.
+    void (*on_frame)(const OT_TYPE *head) = nullptr;
+    int frames = 0;
     std::deque<int32_t> inject;  // the second port's words, one a frame
     // Where each submission writes "frame N" among the renderer's lines.
     kesh::test::RecordingRenderer *renderer = nullptr;
 };
 
-extern Fakes g_fakes;
-void reset();
+MenuNeighbours &menu_neighbours();
+// Fresh fakes, the field services' log and pad feed emptied.
+void reset_menu_neighbours();
 
-}  // namespace menu_test
+}  // namespace kesh::test

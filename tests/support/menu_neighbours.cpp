@@ -1,4 +1,4 @@
-#include "tests/menu/menu_fakes.h"
+#include "tests/support/menu_neighbours.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,25 +18,33 @@
 #include "src/gpu/graphics_boundary.h"
 #include "tests/support/card_field_services.h"
 
-namespace menu_test {
+namespace kesh::test {
 
-Fakes g_fakes;
+MenuNeighbours &menu_neighbours() {
+    static MenuNeighbours neighbours;
+    return neighbours;
+}
 
-void reset() {
-    g_fakes = Fakes{};
-    kesh::test::FieldServices::get().reset();
+void reset_menu_neighbours() {
+    menu_neighbours() = MenuNeighbours{};
+    FieldServices::get().reset();
     g_pad_input_inject = 0;
 }
 
-}  // namespace menu_test
+}  // namespace kesh::test
 
-using menu_test::g_fakes;
 using kesh::test::FieldServices;
+
+namespace {
+
+kesh::test::MenuNeighbours &fakes() { return kesh::test::menu_neighbours(); }
+
+}  // namespace
 
 // ---- The host.
 
 int kesh_time_wait_menu(int mode) {
-    g_fakes.waits.push_back(mode);
+    fakes().waits.push_back(mode);
     kesh_native_frame_done();
     return 0;
 }
@@ -44,69 +52,72 @@ int kesh_time_wait_menu(int mode) {
 void kesh_native_gname_DrawOTag(void *ot) {
     // What was queued before the frame (the background clear) goes to the test's renderer first.
     kesh_graphics_wait(0);
-    g_fakes.frames.push_back(kesh::test::read_frame(static_cast<const OT_TYPE *>(ot)));
-    if (g_fakes.renderer != nullptr) {
-        g_fakes.renderer->record("frame " + std::to_string(g_fakes.frames.size()));
+    ++fakes().frames;
+    if (fakes().on_frame != nullptr) {
+        fakes().on_frame(static_cast<const OT_TYPE *>(ot));
+    }
+    if (fakes().renderer != nullptr) {
+        fakes().renderer->record("frame " + std::to_string(fakes().frames));
     }
 }
 
 void kesh_overlay_require(uint32_t id, const char *name) {
     uint32_t word = 0;
     std::memcpy(&word, kesh_native_arena_place(0x80140000), sizeof word);
-    g_fakes.overlay_checks.push_back(std::to_string(id) + " " + name + (word == id ? "" : " invalid"));
+    fakes().overlay_checks.push_back(std::to_string(id) + " " + name + (word == id ? "" : " invalid"));
 }
 
 void kesh_native_draw_label_part(const char *name, int, const void *start, const void *end) {
-    g_fakes.labels.push_back({name, start, end});
+    fakes().labels.push_back({name, start, end});
 }
 
-void update_controllers() { ++g_fakes.controller_updates; }
-void set_controller_vsync_interval(uint32_t interval) { g_fakes.intervals.push_back(static_cast<int>(interval)); }
+void update_controllers() { ++fakes().controller_updates; }
+void set_controller_vsync_interval(uint32_t interval) { fakes().intervals.push_back(static_cast<int>(interval)); }
 uint32_t cdrom_process_state() {
-    ++g_fakes.disc_services;
+    ++fakes().disc_services;
     return 0;
 }
 
 // ---- The remaster.
 
-void kesh_remaster_menu_begin() { g_fakes.hooks.push_back("menu_begin"); }
-void kesh_remaster_menu_end() { g_fakes.hooks.push_back("menu_end"); }
-void kesh_remaster_menu_frame() { g_fakes.hooks.push_back("menu_frame"); }
-int kesh_remaster_menu_columns() { return g_fakes.columns; }
+void kesh_remaster_menu_begin() { fakes().hooks.push_back("menu_begin"); }
+void kesh_remaster_menu_end() { fakes().hooks.push_back("menu_end"); }
+void kesh_remaster_menu_frame() { fakes().hooks.push_back("menu_frame"); }
+int kesh_remaster_menu_columns() { return fakes().columns; }
 void kesh_remaster_menu_background(uint32_t *, int stride, int count) {
-    g_fakes.hooks.push_back("background " + std::to_string(stride) + " " + std::to_string(count));
+    fakes().hooks.push_back("background " + std::to_string(stride) + " " + std::to_string(count));
 }
-int kesh_remaster_screen_text_hd() { return g_fakes.screen_text_hd ? 1 : 0; }
+int kesh_remaster_screen_text_hd() { return fakes().screen_text_hd ? 1 : 0; }
 int kesh_remaster_screen_text(uint32_t *, const char *text, int, int, int, int, int *left, int *) {
-    g_fakes.screen_texts.push_back(text);
-    if (!g_fakes.screen_text_takes) {
+    fakes().screen_texts.push_back(text);
+    if (!fakes().screen_text_takes) {
         return 0;
     }
-    *left = g_fakes.screen_text_left;
+    *left = fakes().screen_text_left;
     return 1;
 }
 int kesh_remaster_menu_text(uint32_t *, const char *, int, int, int, int, int *, int *width) {
-    if (!g_fakes.menu_text_measures) {
+    if (!fakes().menu_text_measures) {
         return 0;
     }
-    *width = g_fakes.menu_text_width;
+    *width = fakes().menu_text_width;
     return 1;
 }
-int kesh_native_text_in_use() { return g_fakes.translated ? 1 : 0; }
+int kesh_native_text_in_use() { return fakes().translated ? 1 : 0; }
 
 // ---- The field.
 
 void field_update_input_repeat() {
     FieldServices::get().next_pad();
-    if (!g_fakes.inject.empty()) {
-        g_pad_input_inject = g_fakes.inject.front();
-        g_fakes.inject.pop_front();
+    if (!fakes().inject.empty()) {
+        g_pad_input_inject = fakes().inject.front();
+        fakes().inject.pop_front();
     } else {
         g_pad_input_inject = 0;
     }
 }
 
-void field_update_audio_timer() { ++g_fakes.audio_timer_steps; }
+void field_update_audio_timer() { ++fakes().audio_timer_steps; }
 
 uint8_t *field_draw_sprite_number(OT_TYPE *, uint8_t *cursor, int32_t value, int32_t digits, FieldSpritePoint *position,
                                   int32_t) {

@@ -1,0 +1,96 @@
+// The ring menu run for ten frames over tables, a saved game, a script and pad words taken from the input:
+// the content lists with their groups and counts, the text block's head, the picture's header and first
+// bytes, the scripts, the saved game's records, the party and the selection state. Whatever the bytes,
+// nothing is read or written outside the menu's objects (the sanitizers say so) and the run ends.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "game/src/overlays/field/actors/map_actors.h"
+#include "game/src/overlays/field/ui/field_input.h"
+#include "game/src/overlays/menu/menu.h"
+#include "psrt/gpu.h"
+#include "tests/support/card_field_services.h"
+#include "tests/support/menu_image.h"
+#include "tests/support/menu_neighbours.h"
+#include "tests/support/recording_renderer.h"
+
+namespace {
+
+constexpr int kFrames = 10;
+constexpr size_t kPoolItems = 2 * 256;  // a list starts in the first half, so any count stays in the pool
+
+struct Reader {
+    const uint8_t *data;
+    size_t size;
+    size_t at = 0;
+    uint8_t byte() { return at < size ? data[at++] : 0; }
+    uint16_t u16() { return static_cast<uint16_t>(byte() | byte() << 8); }
+    uint32_t u32() { return u16() | static_cast<uint32_t>(u16()) << 16; }
+    // Copies up to `count` bytes into `to`; the rest of `to` keeps what it holds.
+    void fill(void *to, size_t count) {
+        const size_t n = std::min(count, size - std::min(at, size));
+        std::memcpy(to, data + at, n);
+        at += n;
+    }
+};
+
+MenuContentItem s_pool[kPoolItems];
+
+void stop_after_ten(const OT_TYPE *head) {
+    DrawOTag(head);
+    DrawSync(0);
+    if (kesh::test::menu_neighbours().frames >= kFrames) {
+        g_menu_load_request = 1;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static kesh::test::RecordingRenderer renderer;
+    static auto buffers = std::make_unique<RenderContext[]>(2);
+    kesh::test::reset_menu_neighbours();
+    renderer.clear();
+    kesh::test::write_menu_image(kesh::test::MenuImage{});
+    Reader in{data, size};
+
+    const uint8_t flags = in.byte();
+    kesh::test::MenuNeighbours &fakes = kesh::test::menu_neighbours();
+    fakes.columns = flags & 1;
+    fakes.translated = (flags & 2) != 0;
+    fakes.menu_text_measures = (flags & 4) != 0;
+    fakes.menu_text_width = in.u16();
+    fakes.on_frame = stop_after_ten;
+    g_active_script = static_cast<int8_t>(in.byte());
+    g_script_repeat_count = static_cast<int32_t>(in.u32());
+    g_menu_active_item_category = static_cast<int8_t>(in.byte());
+    g_menu_inventory_index = static_cast<int32_t>(in.u32());
+    for (int f = 0; f <= kFrames; ++f) {
+        kesh::test::FieldServices::get().feed_pad({in.u16()});
+        fakes.inject.push_back(in.u16());
+    }
+
+    // The content table: none, the closing marker or a list in the pool.
+    for (size_t i = 0; i < kMenuNodes; ++i) {
+        const uint8_t pick = in.byte();
+        g_menu_content_table[i] = pick == 0 ? nullptr : pick == 1 ? kMenuContentClosesMenu : &s_pool[pick];
+    }
+    in.fill(g_menu_content_group_ids, sizeof g_menu_content_group_ids);
+    in.fill(g_menu_content_item_counts, sizeof g_menu_content_item_counts);
+    g_menu_default_content_count_minus_one = in.byte();
+    in.fill(s_pool, sizeof s_pool);
+    in.fill(g_menu_state_data, 512);
+    in.fill(g_menu_tim, 600);
+    in.fill(g_script_table, sizeof g_script_table);
+    for (FieldPlayerRecord &r : g_field_player_records) {
+        r.head.flags = in.byte();
+        r.character_kind = in.byte();
+    }
+    SavedGameLayout &save = kesh_saved_game_record();
+    std::memset(static_cast<void *>(&save), 0, sizeof save);
+    in.fill(&save, sizeof save);
+
+    menu_run(buffers.get());
+    return 0;
+}
