@@ -19,6 +19,7 @@ extern unsigned char g_field_ui_text_table[kFieldUiTextTableBytes];
 namespace menu_test {
 namespace {
 
+using kesh::test::draw_calls;
 using kesh::test::DrawnPrimitive;
 using kesh::test::read_frame;
 using kesh::test::with_code;

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "psrt/gpu.h"
-#include "psrt/sdk_misc.h"
 #include "src/core/game_loop.h"
 #include "src/input/published_state.h"
 #include "tests/support/frame_reader.h"
@@ -63,15 +61,5 @@ std::vector<int> MenuTest::roots() const {
     return found;
 }
 
-std::vector<std::string> draw_calls(const OT_TYPE *head) {
-    kesh::test::RecordingRenderer recorder;
-    SetVideoMode(PSRT_VIDEO_MODE_NTSC);
-    ResetGraph(5);
-    DrawSync(0);
-    recorder.clear();
-    DrawOTag(head);
-    DrawSync(0);
-    return recorder.take();
-}
 
 }  // namespace menu_test

@@ -40,7 +40,4 @@ protected:
     kesh::test::RecordingRenderer renderer_;
 };
 
-// The lines the renderer is given while the table from `head` is drawn.
-std::vector<std::string> draw_calls(const OT_TYPE *head);
-
 }  // namespace menu_test

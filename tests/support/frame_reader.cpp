@@ -75,7 +75,7 @@ void keep_scene(const std::vector<DrawnPrimitive> &primitives) {
 
 }  // namespace
 
-std::vector<DrawnPrimitive> read_frame(const OT_TYPE *head) {
+std::vector<std::string> draw_calls(const OT_TYPE *head) {
     RecordingRenderer recorder;
     SetVideoMode(PSRT_VIDEO_MODE_NTSC);
     ResetGraph(5);
@@ -83,8 +83,12 @@ std::vector<DrawnPrimitive> read_frame(const OT_TYPE *head) {
     recorder.clear();
     DrawOTag(head);
     DrawSync(0);
+    return recorder.take();
+}
+
+std::vector<DrawnPrimitive> read_frame(const OT_TYPE *head) {
     std::vector<DrawnPrimitive> primitives;
-    for (const std::string &line : recorder.take()) {
+    for (const std::string &line : draw_calls(head)) {
         std::istringstream in(line);
         std::string name;
         in >> name;

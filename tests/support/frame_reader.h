@@ -22,6 +22,8 @@ struct DrawnPrimitive {
 // KESH_TEST_KEEP set, the frame is also written there as a psrt-gpu-replay scene
 // (KESH_TEST_KEEP/<suite>.<test>/frame.scene), as the recorder's call lists are.
 std::vector<DrawnPrimitive> read_frame(const OT_TYPE *head);
+// The lines the recording renderer is given while the table whose head is `head` is drawn.
+std::vector<std::string> draw_calls(const OT_TYPE *head);
 // The primitives of one code.
 std::vector<DrawnPrimitive> with_code(const std::vector<DrawnPrimitive> &primitives, uint8_t code);
 

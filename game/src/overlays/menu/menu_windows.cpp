@@ -170,6 +170,17 @@ uint8_t *link_arrow(uint8_t *prim, OT_TYPE *entry, int32_t x, int32_t y, bool up
                        kArrowClut);
 }
 
+// An edge: a sprite of the rectangle that repeats the 16 x 8 or 8 x 16 texture at the origin (u low, v high)
+// through a texture window, which is linked after it so that it is drawn first.
+uint8_t *edge(uint8_t *prim, OT_TYPE *entry, const MenuSlotRect &rect, uint16_t texture_origin, int16_t w, int16_t h) {
+    if (rect.w <= 0 || rect.h <= 0) {
+        return prim;
+    }
+    prim = link_sprite(prim, entry, rect.x, rect.y, rect.w, rect.h, 0, 0, kFrameClut);
+    const RECT window = {static_cast<int16_t>(texture_origin & 0xFF), static_cast<int16_t>(texture_origin >> 8), w, h};
+    return link_texture_window(prim, entry, window);
+}
+
 bool shows_inventory_count(int32_t scene) {
     return std::find(std::begin(kInventoryScenes), std::end(kInventoryScenes), scene) != std::end(kInventoryScenes);
 }
@@ -388,21 +399,11 @@ void menu_draw_window(MenuSlot *slot, RenderContext *render, const MenuSlotRect 
 }
 
 uint8_t *menu_build_h_edge(uint8_t *prim, OT_TYPE *entry, const MenuSlotRect &rect, uint16_t texture_origin) {
-    if (rect.w <= 0 || rect.h <= 0) {
-        return prim;
-    }
-    prim = link_sprite(prim, entry, rect.x, rect.y, rect.w, rect.h, 0, 0, kFrameClut);
-    const RECT window = {static_cast<int16_t>(texture_origin & 0xFF), static_cast<int16_t>(texture_origin >> 8), 16, 8};
-    return link_texture_window(prim, entry, window);
+    return edge(prim, entry, rect, texture_origin, 16, 8);
 }
 
 uint8_t *menu_build_v_edge(uint8_t *prim, OT_TYPE *entry, const MenuSlotRect &rect, uint16_t texture_origin) {
-    if (rect.w <= 0 || rect.h <= 0) {
-        return prim;
-    }
-    prim = link_sprite(prim, entry, rect.x, rect.y, rect.w, rect.h, 0, 0, kFrameClut);
-    const RECT window = {static_cast<int16_t>(texture_origin & 0xFF), static_cast<int16_t>(texture_origin >> 8), 8, 16};
-    return link_texture_window(prim, entry, window);
+    return edge(prim, entry, rect, texture_origin, 8, 16);
 }
 
 uint8_t *menu_fill_window_interior(uint8_t *prim, OT_TYPE *entry, const MenuSlotRect &rect, uint8_t u, uint8_t v) {
