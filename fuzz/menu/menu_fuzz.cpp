@@ -1,7 +1,8 @@
 // The ring menu run for ten frames over tables, a saved game, a script and pad words taken from the input:
 // the content lists with their groups and counts, the text block's head, the picture's header and first
-// bytes, the scripts, the saved game's records, the party and the selection state. Whatever the bytes,
-// nothing is read or written outside the menu's objects (the sanitizers say so) and the run ends.
+// bytes, the scripts, the saved game's records, the party and the selection state. Then ten more frames with
+// windows opened, scrolled and animated and a help line, all from the input. Whatever the bytes, nothing is
+// read or written outside the menu's objects (the sanitizers say so) and the run ends.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -92,5 +93,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     in.fill(&save, sizeof save);
 
     menu_run(buffers.get());
+
+    // Windows of any page, scroll and animation, and a help text of the block, for ten frames more.
+    menu_init();
+    for (int w = 0; w < 5; ++w) {
+        menu_open_content_page(in.byte() % 10);
+    }
+    for (MenuSlot &slot : g_menu_slots) {
+        slot.active = in.byte() % 4;
+        slot.anim_frame = in.byte() % 7;
+        slot.lerp_target_b = in.u16();
+        slot.lerp_steps = in.byte();
+        slot.navigation.rows_and_entry = in.u16();
+        slot.navigation.selected_index = in.u16();
+        slot.has_title = in.byte() & 1;
+    }
+    g_menu_cursor_mode = in.byte() % 3;
+    g_menu_content_height = static_cast<int16_t>(in.u16());
+    g_menu_layout_end = static_cast<int16_t>(in.u16());
+    g_menu_scene_type = static_cast<int8_t>(in.byte());
+    const int32_t help_table = in.byte();
+    const int32_t help_index = in.u16();
+    for (int f = 0; f < kFrames; ++f) {
+        RenderContext &frame = buffers[f & 1];
+        ClearOTagR(frame.ot, RenderContext::kOrderingTableEntries);
+        frame.prim_cursor = frame.packets_begin();
+        menu_build_grid(&frame);
+        menu_update_slots(&frame);
+        frame.prim_cursor = menu_draw_help(frame.prim_cursor, &frame.ot[MENU_OT_SCENE], menu_text(help_table, help_index));
+        DrawOTag(&frame.ot[RenderContext::kOrderingTableEntries - 1]);
+        DrawSync(0);
+    }
     return 0;
 }
