@@ -33,19 +33,6 @@ inline constexpr uint8_t kMenuNone = 255;  // no parent, child, content page or 
 inline constexpr uint16_t kMenuScriptEnd = 0xFFFF;
 inline constexpr uint32_t kMenuOverlayId = 6;  // the id word the menu's image begins with
 
-// The pad buttons as the menu reads them.
-enum MenuButton : uint32_t {
-    PAD_BTN_L2 = 0x0001,
-    PAD_BTN_R2 = 0x0002,
-    PAD_BTN_L1 = 0x0004,
-    PAD_BTN_R1 = 0x0008,
-    PAD_BTN_START = 0x0800,
-    PAD_BTN_UP = 0x1000,
-    PAD_BTN_RIGHT = 0x2000,
-    PAD_BTN_DOWN = 0x4000,
-    PAD_BTN_LEFT = 0x8000,
-};
-
 // ---- Records of the overlay image.
 
 // A background sprite: texture coordinates (u low, v high), x | y << 16 and w | h << 16.
@@ -354,8 +341,8 @@ extern RenderContext *g_menu_draw_buf_base;
 extern int32_t g_script_cursor;
 extern int32_t g_pad_input_latched;
 
-// The field's words the menu reads and writes.
-extern int32_t g_pad_input_inject;
+// The field's words the menu reads and writes: the scripted input sequence to play (0 none) and the
+// selection steps that end scripts 1 to 3.
 extern int32_t g_active_script;
 extern int32_t g_script_repeat_count;
 

@@ -5,18 +5,11 @@
 // the weapon parameters of the party's action rows.
 
 #include "game/src/overlays/field/actors/map_actors.h"
+#include "game/src/overlays/field/ui/field_input.h"
 #include "game/src/overlays/field/vectors.h"
 
 #include <cstddef>
 #include <cstdint>
-
-// The field's button word: the port's held buttons with their two bytes exchanged.
-inline constexpr uint32_t PAD_BTN_L1 = 0x0004;
-inline constexpr uint32_t PAD_BTN_CIRCLE = 0x0040;
-inline constexpr uint32_t PAD_BTN_UP = 0x1000;
-inline constexpr uint32_t PAD_BTN_RIGHT = 0x2000;
-inline constexpr uint32_t PAD_BTN_DOWN = 0x4000;
-inline constexpr uint32_t PAD_BTN_LEFT = 0x8000;
 
 struct FieldActionSlot {
     static constexpr uint16_t kTargetFilterMask = 0x00FF;  // of flags: 0xFF no targets
