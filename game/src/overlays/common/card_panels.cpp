@@ -27,10 +27,6 @@
 #include <span>
 #include <string_view>
 
-// The field's UI text table (the field unit's bindings hold it).
-inline constexpr size_t kFieldUiTextTableBytes = 312;
-extern unsigned char g_field_ui_text_table[kFieldUiTextTableBytes];
-
 namespace {
 
 constexpr uint8_t kNeutral = 128;

@@ -20,10 +20,6 @@
 #include "src/input/published_state.h"
 #include "src/remaster/translations.h"
 
-// The field's UI text table (the field unit's bindings hold it).
-inline constexpr size_t kFieldUiTextTableBytes = 312;
-extern unsigned char g_field_ui_text_table[kFieldUiTextTableBytes];
-
 namespace kesh::menu {
 namespace {
 

@@ -2,9 +2,14 @@
 // The field's shared drawing of encoded texts and numbers as sprites of the field font, which the menus and
 // the sub-screens use.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "psrt/gpu_types.h"
+
+// The field's UI text table (the field unit's bindings hold it).
+inline constexpr size_t kFieldUiTextTableBytes = 312;
+extern unsigned char g_field_ui_text_table[kFieldUiTextTableBytes];
 
 // Alignments of the low flag bits; bit 0x80 adds an outline.
 inline constexpr int32_t kFieldTextLeft = 0;
