@@ -1,4 +1,4 @@
-// Random bank headers and piece sequences through the streamed-bank checks into the driver stand-in: every
+// Random bank headers and piece sequences through the streamed-bank checks into the recording double of the driver: every
 // run either passes pieces that agree with their header or stops with one of the checks' reasons, and
 // nothing is written outside the header's share of sound memory and of the articulation slots.
 //
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/src/main/audio/tesk_driver_standin.h"
+#include "tests/support/tesk_driver_recorder.h"
 #include "game/src/main/audio/tesk_state.h"
 #include "psrt/libspu.h"
 #include "psrt/spu.h"
@@ -44,8 +44,8 @@ void note_stop(const char *reason) {
     s_stopped = true;
 }
 
-// Every sample write lands inside the staged header's samples: the stand-in writes at its progress address.
-void check_driver_call(const TeskStandinCall &call) {
+// Every sample write lands inside the staged header's samples: the double writes at its progress address.
+void check_driver_call(const TeskRecordedCall &call) {
     const std::string_view name = call.name;
     if (name == "kesh_native_tesk_streaming_upload_prepared") {
         ++s_uploads;
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         Psrt_SpuInit();
         SpuInit();
         std::memset(Psrt_SpuGetRam(), kUntouched, SPU_RAM_BYTES);
-        tesk_standin_set_recorder(check_driver_call);
+        tesk_recording_set_recorder(check_driver_call);
         kesh_native_tesk_set_stream_stop_for_test(note_stop);
         return true;
     }();

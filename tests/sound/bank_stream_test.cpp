@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/src/main/audio/tesk_driver_standin.h"
+#include "tests/support/tesk_driver_recorder.h"
 #include "game/src/main/audio/tesk_state.h"
 #include "psrt/libspu.h"
 #include "psrt/spu.h"
@@ -43,7 +43,7 @@ class BankStream : public ::testing::Test {
 protected:
     void SetUp() override { reset(); }
     void TearDown() override {
-        tesk_standin_set_recorder(nullptr);
+        tesk_recording_set_recorder(nullptr);
         kesh_native_tesk_set_stream_stop_for_test(nullptr);
     }
 
@@ -59,7 +59,7 @@ protected:
         g_audio_locks = 0;
         g_audio_unlocks = 0;
         s_stops = 0;
-        tesk_standin_set_recorder(trace_driver_call);
+        tesk_recording_set_recorder(trace_driver_call);
         kesh_native_tesk_set_stream_stop_for_test(note_stop);
     }
 };
@@ -213,7 +213,7 @@ TEST_F(BankStream, AStreamFedInPiecesArrivesWhole) {
 }
 
 bool s_held_at_call = false;
-void note_lock(const TeskStandinCall &) { s_held_at_call = audio_mutex_held(); }
+void note_lock(const TeskRecordedCall &) { s_held_at_call = audio_mutex_held(); }
 
 TEST_F(BankStream, TheBankCallsRunUnderTheDataLock) {
     const Bytes bank = TeskBankStream{}.bytes();
@@ -224,7 +224,7 @@ TEST_F(BankStream, TheBankCallsRunUnderTheDataLock) {
         {"reset", [] { tesk_reset_xfer_state(); }},
         {"state", [] { tesk_get_xfer_state(); }},
     };
-    tesk_standin_set_recorder(note_lock);
+    tesk_recording_set_recorder(note_lock);
     for (const auto &[name, call] : calls) {
         s_held_at_call = false;
         call();

@@ -1,5 +1,5 @@
 // The sound boundary: every kesh_sound_ call reports itself to the boundary observer before the remaster's
-// mixer hears of it and before the driver stand-in sees the call.
+// mixer hears of it and before the driver's recording double sees the call.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,11 +36,11 @@ protected:
         g_trace.clear();
         g_tesk_driver_flags = {};
         kesh_native_boundary_set_observer(observe);
-        tesk_standin_set_recorder(trace_driver_call);
+        tesk_recording_set_recorder(trace_driver_call);
     }
     void TearDown() override {
         kesh_native_boundary_set_observer(nullptr);
-        tesk_standin_set_recorder(nullptr);
+        tesk_recording_set_recorder(nullptr);
     }
 };
 

@@ -1,5 +1,5 @@
 // The driver's data lock and events, the register shadow and its commit, the tick, and the register,
-// sound-library and host calls the driver makes, over the recording driver stand-in.
+// sound-library and host calls the driver makes, over the recording double of the driver's commands.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/src/main/audio/tesk_driver_standin.h"
+#include "tests/support/tesk_driver_recorder.h"
 #include "game/src/main/audio/tesk_state.h"
 #include "psrt/spu.h"
 #include "src/audio/driver_lock.h"
@@ -35,7 +35,7 @@ void write_and_keep(unsigned offset, uint16_t value) {
 }
 
 // The body runs inside the driver's tick from its fade pass, through the stream's fade step.
-void run_tick_body(const TeskStandinCall &call) {
+void run_tick_body(const TeskRecordedCall &call) {
     if (std::strcmp(call.name, "tesk_xa_tick_fade") == 0 && s_tick_body) {
         s_tick_body();
     }
@@ -56,11 +56,11 @@ protected:
         g_tesk_driver_flags = {};
         s_writes.clear();
         s_tick_body = nullptr;
-        tesk_standin_set_recorder(run_tick_body);
+        tesk_recording_set_recorder(run_tick_body);
         kesh_native_spu_shadow_set_writer_for_test(write_and_keep);
     }
     void TearDown() override {
-        tesk_standin_set_recorder(nullptr);
+        tesk_recording_set_recorder(nullptr);
         kesh_native_spu_shadow_set_writer_for_test(nullptr);
     }
 };

@@ -1,5 +1,5 @@
 // The driver's start from a synthetic disc folder, its tick on the audio output's frames, its failed starts
-// and its stop, in the whole game program with the recording driver stand-in.
+// and its stop, in the whole game program with the recording double of the driver's commands.
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL_hints.h>
@@ -53,11 +53,11 @@ protected:
         kesh_native_resident_forget_for_test();
         Psrt_AudioSetVirtualClock(1);
         g_trace.clear();
-        tesk_standin_set_recorder(trace_driver_call);
+        tesk_recording_set_recorder(trace_driver_call);
     }
     void TearDown() override {
         kesh_native_tesk_shutdown();
-        tesk_standin_set_recorder(nullptr);
+        tesk_recording_set_recorder(nullptr);
         kesh_native_spu_shadow_set_writer_for_test(nullptr);
         Psrt_AudioSetVirtualClock(0);
         kesh_native_resident_forget_for_test();

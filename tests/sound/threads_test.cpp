@@ -6,7 +6,7 @@
 #include <cstring>
 #include <thread>
 
-#include "game/src/main/audio/tesk_driver_standin.h"
+#include "tests/support/tesk_driver_recorder.h"
 #include "game/src/main/audio/tesk_state.h"
 #include "psrt/spu.h"
 #include "src/audio/bank_uploads.h"
@@ -25,7 +25,7 @@ namespace {
 uint32_t s_driver_words[4];
 
 // The tick's part: what a driver tick does to its data and the shadow.
-void tick_changes_driver_state(const TeskStandinCall &call) {
+void tick_changes_driver_state(const TeskRecordedCall &call) {
     if (std::strcmp(call.name, "tesk_irq_handler") != 0) {
         return;
     }
@@ -39,7 +39,7 @@ TEST(SoundThreads, TheTickAndTheGameSidesLockedDriverCallsDoNotRace) {
     kesh::test::TempDir disc;
     kesh::test::SyntheticDisc(disc.path()).resident(kesh::test::resident_image());
     kesh_native_resident_forget_for_test();
-    tesk_standin_set_recorder(tick_changes_driver_state);
+    tesk_recording_set_recorder(tick_changes_driver_state);
     ASSERT_EQ(0, kesh_native_tesk_initialize(disc.str().c_str()));
 
     kesh::test::TeskBankStream bank;
@@ -68,7 +68,7 @@ TEST(SoundThreads, TheTickAndTheGameSidesLockedDriverCallsDoNotRace) {
     }
     EXPECT_GE(kesh_native_tesk_tick_count() - first_tick, 200u) << "the audio thread ran the tick";
     kesh_native_tesk_shutdown();
-    tesk_standin_set_recorder(nullptr);
+    tesk_recording_set_recorder(nullptr);
     kesh_native_resident_forget_for_test();
 }
 

@@ -14,7 +14,7 @@ std::string call_text(std::string_view name, std::initializer_list<intptr_t> arg
 
 intptr_t address_of(const void *pointer) { return reinterpret_cast<intptr_t>(pointer); }
 
-void trace_driver_call(const TeskStandinCall &call) {
+void trace_driver_call(const TeskRecordedCall &call) {
     std::string text = call.name;
     for (int i = 0; i < call.count; ++i) {
         text += " " + std::to_string(call.args[i]);

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/src/main/audio/tesk_driver_standin.h"
+#include "tests/support/tesk_driver_recorder.h"
 
 namespace sound_test {
 
@@ -18,6 +18,6 @@ std::string call_text(std::string_view name, std::initializer_list<intptr_t> arg
 intptr_t address_of(const void *pointer);
 
 // The stand-in's recorder that appends each driver call to the trace.
-void trace_driver_call(const TeskStandinCall &call);
+void trace_driver_call(const TeskRecordedCall &call);
 
 }  // namespace sound_test

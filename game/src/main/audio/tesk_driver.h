@@ -5,9 +5,13 @@
 
 #include <cstdint>
 
-// The command values the host sends itself.
+// The driver's command values (tesk_command_binding.inc).
 enum TeskCmd : int32_t {
-    TESK_CMD_START_SONG_CHANNELS = 20,
+#define TESK_COMMAND(value, name, handler) TESK_CMD_##name = value,
+#define TESK_COMPOSITE(value, name) TESK_CMD_##name = value,
+#include "game/src/main/audio/tesk_command_binding.inc"
+#undef TESK_COMMAND
+#undef TESK_COMPOSITE
 };
 
 // One driver tick: key-offs, song and effect channel ticks, fades every fourth tick; the tick's own

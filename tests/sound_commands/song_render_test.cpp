@@ -1,0 +1,125 @@
+// song-render: a one-channel song on a looping sine sample, rendered through the driver and the emulated
+// sound processor; sox measures the notes' frequencies and the channels' loudness.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/support/bytes.h"
+#include "tests/support/run_program.h"
+#include "tests/support/spu_adpcm.h"
+#include "tests/support/psx_exe.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tesk_bank_stream.h"
+#include "tests/support/tesk_resident_tables.h"
+#include "tests/support/tesk_song.h"
+
+namespace sound_commands_test {
+namespace {
+
+using kesh::test::ProgramResult;
+using kesh::test::run_program;
+using kesh::test::TeskSequence;
+
+constexpr int kPeriod = 56;           // samples of one sine period: two ADPCM blocks
+constexpr uint16_t kRootKey = 48;     // octave 4's C
+constexpr uint32_t kRootPitch = 0x400;  // a quarter of the output rate at the root key
+constexpr int kNoteSteps = 240;       // a second at one sequencer step a tick
+
+class SongRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tables_.pitch_words = {};
+        for (unsigned i = 0; i < tables_.pitch_words.size(); ++i) {
+            tables_.pitch_words[i] = static_cast<uint32_t>(std::lround(kRootPitch * std::pow(2.0, i / 12.0)));
+        }
+        // The disc's resident program: a PS-X EXE of the resident unit's image with these tables.
+        const kesh::test::UnitImage image = tables_.image();
+        kesh::test::PsxExe exe;
+        exe.load_address = image.vram();
+        exe.entry = image.vram();
+        exe.image = image.image();
+        exe.write(dir_.path() / "SLPS_033.82");
+
+        std::vector<int16_t> pcm(4 * kPeriod);
+        for (size_t i = 0; i < pcm.size(); ++i) {
+            pcm[i] = static_cast<int16_t>(std::lround(12000 * std::sin(2 * M_PI * static_cast<double>(i) / kPeriod)));
+        }
+        const std::vector<uint8_t> flags = {kesh::test::kAdpcmLoopStart, 0, 0, 0, 0, 0, 0,
+                                            kesh::test::kAdpcmLoopEnd | kesh::test::kAdpcmLoopRepeat};
+        kesh::test::TeskBankStream bank;
+        bank.spu_dest_addr = 0x20000;
+        bank.bank_id = 0;
+        bank.samples = kesh::test::adpcm_encode(pcm, 1, flags);
+        // The root key in the envelope word's high half, no fine tune; the envelope: fastest attack, full
+        // sustain.
+        bank.articulations = {{0, 0, uint32_t{kRootKey} << 16, 0x000F}};
+        kesh::test::write_file(dir_.path() / "bank.tesk", bank.bytes());
+    }
+
+    // Renders one channel's sequence for `seconds`; the WAV's path.
+    std::string render(const TeskSequence &sequence, double seconds) {
+        kesh::test::TeskSongSpec spec;
+        spec.channels[0] = sequence.bytes();
+        kesh::test::write_file(dir_.path() / "song.tesk", kesh::test::tesk_song_image(spec).bytes);
+        const std::string out = (dir_.path() / "out.wav").string();
+        const ProgramResult r = run_program(
+            KESH_SONG_RENDER, {"--disc", dir_.str(), "--song", (dir_.path() / "song.tesk").string(), "--bank",
+                               (dir_.path() / "bank.tesk").string(), "--seconds", std::to_string(seconds),
+                               "--registers", (dir_.path() / "writes.txt").string(), out});
+        EXPECT_TRUE(r.exited && r.exit_status == 0) << r.err;
+        return out;
+    }
+
+    // What sox's stat says of `name` for the stretch from `start`, `length` seconds, of one channel.
+    double stat(const std::string &wav, double start, double length, int channel, const std::string &name) {
+        const ProgramResult r = run_program("/usr/bin/env", {"sox", wav, "-n", "trim", std::to_string(start),
+                                                             std::to_string(length), "remix", std::to_string(channel),
+                                                             "stat"});
+        EXPECT_TRUE(r.exited && r.exit_status == 0) << r.err;
+        const size_t at = r.err.find(name);
+        EXPECT_NE(std::string::npos, at) << r.err;
+        return at == std::string::npos ? 0 : std::atof(r.err.c_str() + r.err.find(':', at) + 1);
+    }
+
+    kesh::test::TeskResidentTables tables_;
+    kesh::test::TempDir dir_;
+};
+
+TEST_F(SongRender, NotesAtTheRootKeyAndOneAndTwoOctavesUpSoundAtOneTwoAndFourTimesTheFrequency) {
+    TeskSequence s;
+    s.op("set_octave", {kRootKey / 12}).timed(0xF0, kNoteSteps);
+    s.op("increment_octave").timed(0xF0, kNoteSteps);
+    s.op("increment_octave").timed(0xF0, kNoteSteps).event(0xA0);
+    const std::string wav = render(s, 3.2);
+    const double f = 44100.0 * kRootPitch / 0x1000 / kPeriod;
+    for (int octave = 0; octave < 3; ++octave) {
+        const double measured = stat(wav, octave + 0.2, 0.6, 1, "Rough   frequency");
+        EXPECT_NEAR(f * (1 << octave), measured, f * (1 << octave) * 0.02) << "octave " << octave;
+    }
+    EXPECT_FALSE(kesh::test::read_file(dir_.path() / "writes.txt").empty()) << "the register writes were kept";
+}
+
+TEST_F(SongRender, APannedNoteHasTheRatioOfItsTwoPanGains) {
+    for (int pan : {-1, 0x20, 0x50}) {
+        TeskSequence s;
+        s.op("set_octave", {kRootKey / 12});
+        if (pan >= 0) {
+            s.op("set_pan", {pan});
+        }
+        s.timed(0xF0, kNoteSteps).event(0xA0);
+        const std::string wav = render(s, 1.0);
+        // The set-pan opcode's value p is the gain entry p + 64; a song starts at the centre entry 128.
+        const unsigned entry = pan >= 0 ? static_cast<unsigned>(pan) + 0x40 : 0x80;
+        const double left = stat(wav, 0.2, 0.6, 1, "RMS     amplitude");
+        const double right = stat(wav, 0.2, 0.6, 2, "RMS     amplitude");
+        ASSERT_GT(right, 0.01) << pan;
+        const double gains = static_cast<double>(tables_.pan_gains[entry]) / tables_.pan_gains[entry ^ 0xFF];
+        EXPECT_NEAR(gains, left / right, gains * 0.01) << "pan " << pan;
+    }
+}
+
+}  // namespace
+}  // namespace sound_commands_test

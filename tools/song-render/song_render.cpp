@@ -1,0 +1,305 @@
+// song-render --disc DIR --song FILE [--bank FILE]... [--bank-slot N FILE]... [--effects FILE]
+//             [--seconds S] [--at SECONDS COMMAND]... [--registers FILE] OUT.wav
+//
+// DIR holds the disc's resident program, whose image gives the driver its tables. Banks go to their own
+// places, or with --bank-slot to bank slot N. A command is its name and arguments joined by commas:
+// play-effect,ID[,TAG,PAN,VOLUME], fade-song,TICKS,VOLUME, stop, pause, resume. The WAV is 16-bit stereo at 44,100 Hz; the register file has one line a
+// committed write: the driver ticks run before it, the register offset and the value, in hexadecimal.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/src/main/audio/tesk_commands.h"
+#include "game/src/main/audio/tesk_driver.h"
+#include "game/src/main/audio/tesk_state.h"
+#include "psrt/libspu.h"
+#include "psrt/rcnt.h"
+#include "psrt/spu.h"
+#include "src/audio/driver_lock.h"
+#include "src/audio/spu_shadow.h"
+#include "src/core/resident_loader.h"
+
+namespace {
+
+constexpr int kSampleRate = 44100;
+constexpr uint16_t kTickTarget = 17640;
+constexpr long kMallocBlocks = 4;
+constexpr uint32_t kPrimerAddress = 0x1010;
+constexpr int kTickLine = 0;
+constexpr int kFramesAPull = 256;
+
+struct Options {
+    std::string disc;
+    std::string song;
+    std::vector<std::string> banks;
+    std::vector<std::pair<int, std::string>> slot_banks;
+    std::string effects;
+    std::string registers;
+    std::string out;
+    double seconds = 10;
+    std::multimap<double, std::vector<std::string>> commands;
+};
+
+int usage(const char *why) {
+    std::fprintf(stderr, "song-render: %s\n", why);
+    std::fprintf(stderr,
+                 "usage: song-render --disc DIR --song FILE [--bank FILE]... [--bank-slot N FILE]... [--effects FILE]\n"
+                 "                   [--seconds S] [--at SECONDS COMMAND[,ARG]...]... [--registers FILE] OUT.wav\n");
+    return 2;
+}
+
+bool is_option(const std::string &word) { return word.size() > 2 && word.compare(0, 2, "--") == 0; }
+
+bool number(const std::string &text, double &out) {
+    char *end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && end != nullptr && *end == '\0';
+}
+
+int32_t integer(const std::string &text) { return static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 0)); }
+
+// Null with a message on a bad command line.
+const char *parse(int argc, char **argv, Options &o) {
+    std::vector<std::string> a(argv + 1, argv + argc);
+    for (size_t i = 0; i < a.size(); ++i) {
+        const std::string &w = a[i];
+        auto value = [&](std::string &into) {
+            if (i + 1 >= a.size()) {
+                return false;
+            }
+            into = a[++i];
+            return true;
+        };
+        std::string text;
+        if (w == "--disc") {
+            if (!value(o.disc)) return "--disc needs a folder";
+        } else if (w == "--song") {
+            if (!value(o.song)) return "--song needs a file";
+        } else if (w == "--bank") {
+            if (!value(text)) return "--bank needs a file";
+            o.banks.push_back(text);
+        } else if (w == "--bank-slot") {
+            std::string file;
+            if (!value(text) || !value(file)) return "--bank-slot needs a slot and a file";
+            o.slot_banks.emplace_back(integer(text), file);
+        } else if (w == "--effects") {
+            if (!value(o.effects)) return "--effects needs a file";
+        } else if (w == "--registers") {
+            if (!value(o.registers)) return "--registers needs a file";
+        } else if (w == "--seconds") {
+            if (!value(text) || !number(text, o.seconds) || o.seconds <= 0) return "--seconds needs a positive number";
+        } else if (w == "--at") {
+            double at = 0;
+            std::string command;
+            if (!value(text) || !number(text, at) || at < 0 || !value(command)) return "--at needs a time and a command";
+            std::vector<std::string> words;
+            for (size_t from = 0;;) {
+                const size_t comma = command.find(',', from);
+                words.push_back(command.substr(from, comma - from));
+                if (comma == std::string::npos) break;
+                from = comma + 1;
+            }
+            o.commands.emplace(at, words);
+        } else if (is_option(w)) {
+            return "unknown option";
+        } else if (o.out.empty()) {
+            o.out = w;
+        } else {
+            return "one output file";
+        }
+    }
+    if (o.disc.empty() || o.song.empty() || o.out.empty()) {
+        return "--disc, --song and the output file are needed";
+    }
+    return nullptr;
+}
+
+bool read_file(const std::string &path, std::vector<uint8_t> &out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+FILE *s_registers = nullptr;
+
+void write_and_log(unsigned offset, uint16_t value) {
+    std::fprintf(s_registers, "%u %03X %04X\n", kesh_native_tesk_tick_count(), offset, value);
+    Psrt_SpuWrite(offset, value);
+}
+
+// The sound library and the driver as the host's start leaves them, the tick on root counter 2, which the
+// mixer advances as it produces frames; no audio output.
+void start_driver() {
+    Psrt_SpuInit();
+    SpuInit();
+    SpuStart();
+    SpuInitMalloc(kMallocBlocks, g_tesk_spu_malloc_table);
+    SpuSetTransferMode(SPU_TRANSFER_BY_DMA);
+    SpuSetTransferStartAddr(kPrimerAddress);
+    tesk_spu_write(g_tesk_spu_zero_primer, sizeof g_tesk_spu_zero_primer);
+    tesk_spu_wait();
+    kesh_native_tesk_disable_event(0);
+    tesk_driver_init_state();
+    kesh_native_tesk_enable_event(0);
+    kesh_native_spu_set_category_volumes(100, 100);
+    SetRCnt(RCntCNT2, kTickTarget, RcntMode::kIrqOnTarget);
+    InterruptCallback(kTickLine, tesk_tick);
+    StartRCnt(RCntCNT2);
+}
+
+bool known(const std::vector<std::string> &w) {
+    return (w[0] == "play-effect" && w.size() >= 2) || (w[0] == "fade-song" && w.size() >= 3) || w[0] == "stop" ||
+           w[0] == "pause" || w[0] == "resume";
+}
+
+void run(const std::vector<std::string> &w) {
+    const auto arg = [&w](size_t i, int32_t fallback) { return i < w.size() ? integer(w[i]) : fallback; };
+    if (w[0] == "play-effect") {
+        tesk_play_sfx(arg(1, 0), arg(2, 0), arg(3, 0x80), arg(4, 0x7F));
+    } else if (w[0] == "fade-song") {
+        tesk_fade_song_volume(0, arg(1, 1), arg(2, 0));
+    } else if (w[0] == "stop") {
+        tesk_stop_all_songs();
+    } else if (w[0] == "pause") {
+        tesk_pause_audio(TESK_AUDIO_ALL);
+    } else if (w[0] == "resume") {
+        tesk_resume_audio(TESK_AUDIO_ALL);
+    }
+}
+
+void put16(std::vector<uint8_t> &b, uint32_t v) {
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+}
+void put32(std::vector<uint8_t> &b, uint32_t v) {
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
+
+// A temporary sibling renamed over the output, so that a failed run leaves no half-written file.
+bool write_wav(const std::string &path, const std::vector<int16_t> &frames) {
+    std::vector<uint8_t> b;
+    const auto data = static_cast<uint32_t>(frames.size() * 2);
+    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    put32(b, 36 + data);
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put32(b, 16);
+    put16(b, 1);
+    put16(b, 2);
+    put32(b, kSampleRate);
+    put32(b, kSampleRate * 4);
+    put16(b, 4);
+    put16(b, 16);
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    put32(b, data);
+    for (int16_t s : frames) {
+        put16(b, static_cast<uint16_t>(s));
+    }
+    const std::string temporary = path + ".partial";
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(b.data()), static_cast<std::streamsize>(b.size()));
+    out.close();
+    if (!out || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    Options o;
+    if (const char *why = parse(argc, argv, o)) {
+        return usage(why);
+    }
+    for (const auto &[at, words] : o.commands) {
+        if (!known(words)) {
+            return usage("unknown command after --at");
+        }
+    }
+    if (kesh_native_load_resident(o.disc.c_str()) != 0) {
+        return 1;
+    }
+    // The driver keeps pointers into the images: they live until the end.
+    std::vector<uint8_t> song;
+    std::vector<std::vector<uint8_t>> banks(o.banks.size() + o.slot_banks.size());
+    std::vector<uint8_t> effects;
+    if (!read_file(o.song, song)) {
+        std::fprintf(stderr, "song-render: cannot read %s\n", o.song.c_str());
+        return 1;
+    }
+    start_driver();
+    if (!o.registers.empty()) {
+        s_registers = std::fopen(o.registers.c_str(), "w");
+        if (s_registers == nullptr) {
+            std::fprintf(stderr, "song-render: cannot write %s\n", o.registers.c_str());
+            return 1;
+        }
+        kesh_native_spu_shadow_set_writer_for_test(write_and_log);
+    }
+    size_t n = 0;
+    for (const std::string &path : o.banks) {
+        if (!read_file(path, banks[n])) {
+            std::fprintf(stderr, "song-render: cannot read %s\n", path.c_str());
+            return 1;
+        }
+        tesk_upload_bank_blocking(banks[n++].data(), 1);
+        if (g_tesk_spu_xfer_pending < 0) {
+            std::fprintf(stderr, "song-render: the driver refused the bank %s\n", path.c_str());
+            return 1;
+        }
+    }
+    for (const auto &[slot, path] : o.slot_banks) {
+        if (!read_file(path, banks[n]) || tesk_load_bank_slot(banks[n++].data(), slot, 1) != 0) {
+            std::fprintf(stderr, "song-render: cannot load the bank %s into slot %d\n", path.c_str(), slot);
+            return 1;
+        }
+    }
+    if (!o.effects.empty() && (!read_file(o.effects, effects) || tesk_register_bank(effects.data()) != 0)) {
+        std::fprintf(stderr, "song-render: cannot register the effect bank %s\n", o.effects.c_str());
+        return 1;
+    }
+    if (tesk_play_song(song.data()) < 0) {
+        std::fprintf(stderr, "song-render: %s is not a song\n", o.song.c_str());
+        return 1;
+    }
+    const auto total = static_cast<int64_t>(o.seconds * kSampleRate);
+    std::vector<int16_t> frames;
+    frames.reserve(static_cast<size_t>(2 * total));
+    auto next = o.commands.begin();
+    for (int64_t at = 0; at < total;) {
+        while (next != o.commands.end() && static_cast<int64_t>(next->first * kSampleRate) <= at) {
+            run(next->second);
+            ++next;
+        }
+        int64_t until = total;
+        if (next != o.commands.end()) {
+            until = std::min(until, std::max(at + 1, static_cast<int64_t>(next->first * kSampleRate)));
+        }
+        const int count = static_cast<int>(std::min<int64_t>(kFramesAPull, until - at));
+        const size_t start = frames.size();
+        frames.resize(start + 2 * static_cast<size_t>(count));
+        Psrt_SpuPullSamples(frames.data() + start, count);
+        at += count;
+    }
+    kesh_native_spu_shadow_set_writer_for_test(nullptr);
+    if (s_registers != nullptr && std::fclose(s_registers) != 0) {
+        std::fprintf(stderr, "song-render: cannot write %s\n", o.registers.c_str());
+        return 1;
+    }
+    if (!write_wav(o.out, frames)) {
+        std::fprintf(stderr, "song-render: cannot write %s\n", o.out.c_str());
+        return 1;
+    }
+    return 0;
+}
