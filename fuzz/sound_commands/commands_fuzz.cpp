@@ -4,18 +4,17 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "game/src/main/audio/tesk_banks.h"
 #include "game/src/main/audio/tesk_commands.h"
 #include "game/src/main/audio/tesk_driver.h"
 #include "game/src/main/audio/tesk_state.h"
-#include "generated/units/slus_globals.h"
 #include "psrt/libspu.h"
 #include "psrt/spu.h"
 #include "src/audio/driver_lock.h"
 #include "src/core/arena.h"
-#include "src/core/unit.h"
-#include "tests/support/tesk_resident_tables.h"
+#include "tests/support/tesk_driver_state.h"
 
 namespace {
 
@@ -28,8 +27,6 @@ enum Image { kSong, kOtherSong, kEffects, kList, kBank, kImages };
 uint8_t *place(Image image) {
     return kesh_native_ram + KESH_NATIVE_ARENA_SCALE * ((kImageArea + image * kImageSpacing) & kesh::arena::kRamOffsetMask);
 }
-
-void no_audio_mutex() {}
 
 struct Input {
     const uint8_t *data;
@@ -78,19 +75,7 @@ void tick(unsigned count) {
 }
 
 void reset() {
-    for (TeskChannelState *channels : {g_tesk_seq_channels, g_tesk_suspended_channels}) {
-        std::fill(channels, channels + kTeskSongChannels, TeskChannelState{});
-    }
-    std::fill(std::begin(g_sfx_channels), std::end(g_sfx_channels), TeskChannelState{});
-    g_tesk_seq_master_state = g_tesk_suspended_song = TeskSongState{};
-    g_tesk_sfx_control = {};
-    g_tesk_xa_tracker = {};
-    g_tesk_driver_flags = {};
-    g_tesk_streaming_state = {};
-    g_tesk_bank_prog_base = nullptr;
-    g_tesk_bank_region_b = nullptr;
-    g_tesk_bank_region_c = nullptr;
-    std::fill(std::begin(g_tesk_voice_owners), std::end(g_tesk_voice_owners), nullptr);
+    kesh::test::zero_tesk_driver_state();
     kesh_native_tesk_disable_event(0);
     tesk_driver_init_state();
     kesh_native_tesk_enable_event(0);
@@ -100,9 +85,7 @@ void reset() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const bool ready = [] {
-        kesh_native_tesk_set_audio_mutex_for_test(no_audio_mutex, no_audio_mutex);
-        static kesh::test::UnitImage image = kesh::test::TeskResidentTables{}.image();
-        kesh_unit_load(&kesh_unit_slus, image.data(), image.data());
+        kesh::test::load_tesk_resident();
         Psrt_SpuInit();
         SpuInit();
         SpuStart();

@@ -1,33 +1,17 @@
 #include "tests/sound_commands/commands_fixture.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "game/src/main/audio/tesk_driver.h"
-#include "generated/units/slus_globals.h"
 #include "psrt/libspu.h"
 #include "src/audio/driver_lock.h"
-#include "src/core/unit.h"
-#include "tests/support/tesk_resident_tables.h"
+#include "tests/support/tesk_driver_state.h"
 
 namespace sound_commands_test {
 
 namespace {
 
-void no_audio_mutex() {}
-
-kesh::test::UnitImage &resident_image() {
-    static kesh::test::UnitImage image = kesh::test::TeskResidentTables{}.image();
-    return image;
-}
-
 class ResidentEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override {
-        kesh_native_tesk_set_audio_mutex_for_test(no_audio_mutex, no_audio_mutex);
-        kesh::test::UnitImage &image = resident_image();
-        kesh_unit_load(&kesh_unit_slus, image.data(), image.data());
-    }
+    void SetUp() override { kesh::test::load_tesk_resident(); }
 };
 
 const ::testing::Environment *const s_environment = ::testing::AddGlobalTestEnvironment(new ResidentEnvironment);
@@ -35,21 +19,7 @@ const ::testing::Environment *const s_environment = ::testing::AddGlobalTestEnvi
 }  // namespace
 
 void Commands::SetUp() {
-    for (TeskChannelState *channels : {g_tesk_seq_channels, g_tesk_suspended_channels}) {
-        std::fill(channels, channels + kTeskSongChannels, TeskChannelState{});
-    }
-    std::fill(std::begin(g_sfx_channels), std::end(g_sfx_channels), TeskChannelState{});
-    g_tesk_seq_master_state = g_tesk_suspended_song = TeskSongState{};
-    g_tesk_sfx_control = {};
-    g_tesk_xa_tracker = {};
-    g_tesk_driver_flags = {};
-    g_tesk_streaming_state = {};
-    g_tesk_spu_xfer_pending = 0;
-    g_tesk_bank_prog_base = nullptr;
-    g_tesk_bank_region_b = nullptr;
-    g_tesk_bank_region_c = nullptr;
-    std::fill(std::begin(g_tesk_articulation_slots), std::end(g_tesk_articulation_slots), TeskArticulation{});
-    std::fill(std::begin(g_tesk_voice_owners), std::end(g_tesk_voice_owners), nullptr);
+    kesh::test::zero_tesk_driver_state();
     spu = std::make_unique<kesh::test::FakeSoundProcessor>();
     SpuInit();
     SpuStart();

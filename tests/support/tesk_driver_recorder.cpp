@@ -1,17 +1,14 @@
 // The recording double of the driver's commands and uploads (tests/support/tesk_driver_recorder.h).
+#include "game/src/main/audio/tesk_banks.h"
 #include "game/src/main/audio/tesk_driver.h"
 
-#include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <type_traits>
 
-#include "tests/support/tesk_driver_recorder.h"
 #include "game/src/main/audio/tesk_state.h"
 #include "psrt/libspu.h"
 #include "src/audio/spu_glue.h"
-
-TeskStreamingState g_tesk_streaming_state;
+#include "tests/support/tesk_driver_recorder.h"
 
 namespace {
 
@@ -35,16 +32,6 @@ int32_t record(const char *name, Args... args) {
     return 0;
 }
 
-void disarm_stream() { g_tesk_driver_flags.upload_flags &= ~TeskDriverFlags::kStreamArmed; }
-
-// The articulations of a streamed bank hold sound-memory addresses relative to its samples.
-void relocate_articulations(const TeskBankHeader &header) {
-    for (uint32_t slot = header.bank_id; slot < header.bank_id + header.articulation_count; ++slot) {
-        g_tesk_articulation_slots[slot].sample_addr += header.spu_dest_addr;
-        g_tesk_articulation_slots[slot].loop_addr += header.spu_dest_addr;
-    }
-}
-
 }  // namespace
 
 void tesk_recording_set_recorder(TeskCallRecorder recorder) { s_recorder.store(recorder, std::memory_order_release); }
@@ -66,60 +53,7 @@ int32_t kesh_native_tesk_upload_bank_prepared(const void *bank, int32_t wait, in
 
 int32_t kesh_native_tesk_streaming_upload_prepared(const void *source, uint32_t available, int32_t wait) {
     record(__func__, source, available, wait);
-    TeskStreamingState &stream = g_tesk_streaming_state;
-    if ((g_tesk_driver_flags.upload_flags & TeskDriverFlags::kStreamArmed) == 0) {
-        return static_cast<int32_t>(stream.sample_remaining);
-    }
-    const auto *piece = static_cast<const uint8_t *>(source);
-    uint32_t left = available;
-    const TeskBankHeader &header = g_tesk_bank_staging;
-    if (stream.spu_addr == 0) {
-        // A stream without the magic is dropped, and reported as a failure rather than as done.
-        if (std::memcmp(piece, TeskHeader::kMagic, sizeof TeskHeader::kMagic) != 0) {
-            stream.sample_remaining = 0;
-            stream.articulation_remaining = 0;
-            disarm_stream();
-            return -1;
-        }
-        std::memcpy(&g_tesk_bank_staging, piece, sizeof g_tesk_bank_staging);
-        piece += sizeof g_tesk_bank_staging;
-        left -= sizeof g_tesk_bank_staging;
-        stream.articulation_dst = reinterpret_cast<uint8_t *>(g_tesk_articulation_slots + header.bank_id);
-        stream.articulation_remaining = header.articulation_count * sizeof(TeskArticulation);
-        stream.spu_addr = header.spu_dest_addr;
-        stream.sample_remaining = header.sample_size;
-    }
-    if (stream.articulation_remaining > 0 && left > 0) {
-        const uint32_t count = std::min(stream.articulation_remaining, left);
-        std::memcpy(stream.articulation_dst, piece, count);
-        // The driver steps by whole words; the checks let only whole words through.
-        piece += count & ~3u;
-        stream.articulation_dst += count & ~3u;
-        left -= count;
-        stream.articulation_remaining -= count;
-        if (stream.articulation_remaining == 0) {
-            relocate_articulations(header);
-        }
-    }
-    if (left > 0) {
-        if (stream.sample_remaining == 0) {
-            disarm_stream();
-            return 0;
-        }
-        const uint32_t count = std::min(stream.sample_remaining, left);
-        SpuSetTransferStartAddr(stream.spu_addr);
-        tesk_spu_write(piece, count);
-        stream.spu_addr += count;
-        stream.sample_remaining -= count;
-        if (wait != 0) {
-            tesk_spu_wait();
-        }
-    }
-    if (stream.sample_remaining != 0) {
-        return static_cast<int32_t>(stream.sample_remaining);
-    }
-    disarm_stream();
-    return 0;
+    return tesk_stream_bank_piece(source, available, wait);
 }
 
 int32_t kesh_native_tesk_reset_xfer_state_prepared() {

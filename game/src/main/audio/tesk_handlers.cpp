@@ -452,11 +452,15 @@ void tesk_seq_resume_song(const TeskSongDescriptor *song) {
     s = g_tesk_suspended_song;
     std::memcpy(g_tesk_seq_channels, g_tesk_suspended_channels, sizeof g_tesk_seq_channels);
     s.flags = (s.flags & ~(kSongMatched | kSongUnmatched)) | match_flag(song);
-    // The song's data may lie elsewhere now: every pointer into it moves by the same distance.
-    const uintptr_t delta = reinterpret_cast<uintptr_t>(song) - reinterpret_cast<uintptr_t>(s.song_data);
-    auto moved = [delta](auto *pointer) {
+    // The song's data may lie elsewhere now: every pointer into it moves by the same distance. A channel
+    // that runs out on the silent sequence, or a loop level left from before, points elsewhere and stays.
+    const auto from = reinterpret_cast<uintptr_t>(s.song_data);
+    const uintptr_t delta = reinterpret_cast<uintptr_t>(song) - from;
+    const size_t size = song_bytes(song);
+    auto moved = [from, delta, size](auto *pointer) {
         using P = decltype(pointer);
-        return pointer != nullptr ? reinterpret_cast<P>(reinterpret_cast<uintptr_t>(pointer) + delta) : nullptr;
+        const auto at = reinterpret_cast<uintptr_t>(pointer);
+        return pointer != nullptr && at - from < size ? reinterpret_cast<P>(at + delta) : pointer;
     };
     s.song_data = song;
     s.key_map_base = moved(s.key_map_base);
