@@ -579,10 +579,10 @@ void tesk_sfx_start_channel(TeskChannelState *channel, TeskCommandParam *params,
     f.pitch_mod_mask &= ~channel_bit;
     f.active_mask |= channel_bit;
     if ((g_tesk_driver_mode_flags & kTeskSfxPaused) != 0) {
-        for_each_effect(f.active_mask, [&f](TeskChannelState &e, uint32_t b) {
+        for_each_effect(f.active_mask, [](TeskChannelState &e, uint32_t b) {
             if (!is_system(e)) {
-                f.active_mask &= ~b;
-                f.paused_mask |= b;
+                g_tesk_sfx_control.active_mask &= ~b;
+                g_tesk_sfx_control.paused_mask |= b;
             }
         });
     }
