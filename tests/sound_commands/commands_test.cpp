@@ -87,8 +87,10 @@ TEST_F(Interface, CallsMaskTheirValues) {
     EXPECT_EQ(TeskDriverFlags::kStereo, g_tesk_driver_flags.output_mode) << "only 1 selects mono";
     tesk_set_mono_output(1);
     EXPECT_EQ(TeskDriverFlags::kMono, g_tesk_driver_flags.output_mode);
-    tesk_set_master_volume(0x180);
-    EXPECT_EQ(-128 << 16, g_tesk_mastervol_acc) << "0x80 is -128";
+    tesk_set_master_tempo_modifier(0x80);
+    EXPECT_EQ(-128 << 16, g_tesk_master_tempo_modifier_acc) << "0x80 is -128";
+    tesk_set_master_volume(0x1FF);
+    EXPECT_EQ(-1 << 16, g_tesk_mastervol_acc) << "the low byte as a signed byte";
     tesk_set_master_tempo_modifier_and_volume(0x7F);
     EXPECT_EQ(0x7F << 16, g_tesk_master_tempo_modifier_acc);
     EXPECT_EQ(0x7F << 16, g_tesk_mastervol_acc);
