@@ -1,5 +1,6 @@
 // song-render: a one-channel song on a looping sine sample, rendered through the driver and the emulated
-// sound processor; sox measures the notes' frequencies and the channels' loudness.
+// sound processor, with commands at given times; sox measures the notes' frequencies and the channels'
+// loudness.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "tests/support/psx_exe.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tesk_bank_stream.h"
+#include "tests/support/tesk_effects.h"
 #include "tests/support/tesk_resident_tables.h"
 #include "tests/support/tesk_song.h"
 
@@ -59,16 +61,18 @@ protected:
         kesh::test::write_file(dir_.path() / "bank.tesk", bank.bytes());
     }
 
-    // Renders one channel's sequence for `seconds`; the WAV's path.
-    std::string render(const TeskSequence &sequence, double seconds) {
+    // Renders one channel's sequence for `seconds`, with the extra arguments; the WAV's path.
+    std::string render(const TeskSequence &sequence, double seconds, std::vector<std::string> extra = {}) {
         kesh::test::TeskSongSpec spec;
         spec.channels[0] = sequence.bytes();
         kesh::test::write_file(dir_.path() / "song.tesk", kesh::test::tesk_song_image(spec).bytes);
         const std::string out = (dir_.path() / "out.wav").string();
-        const ProgramResult r = run_program(
-            KESH_SONG_RENDER, {"--disc", dir_.str(), "--song", (dir_.path() / "song.tesk").string(), "--bank",
-                               (dir_.path() / "bank.tesk").string(), "--seconds", std::to_string(seconds),
-                               "--registers", (dir_.path() / "writes.txt").string(), out});
+        std::vector<std::string> args = {"--disc", dir_.str(), "--song", (dir_.path() / "song.tesk").string(), "--bank",
+                                          (dir_.path() / "bank.tesk").string(), "--seconds", std::to_string(seconds),
+                                          "--registers", (dir_.path() / "writes.txt").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back(out);
+        const ProgramResult r = run_program(KESH_SONG_RENDER, args);
         EXPECT_TRUE(r.exited && r.exit_status == 0) << r.err;
         return out;
     }
@@ -118,6 +122,37 @@ TEST_F(SongRender, APannedNoteHasTheRatioOfItsTwoPanGains) {
         ASSERT_GT(right, 0.01) << pan;
         const double gains = static_cast<double>(tables_.pan_gains[entry]) / tables_.pan_gains[entry ^ 0xFF];
         EXPECT_NEAR(gains, left / right, gains * 0.01) << "pan " << pan;
+    }
+}
+
+TEST_F(SongRender, CommandsAtTheirTimesFadeStopPauseAndPlayEffects) {
+    struct Case {
+        const char *command;
+        bool song;    // the channel plays a note, else a rest
+        bool louder;  // after the command, else quieter
+    };
+    const Case cases[] = {
+        {"fade-song,10,0", true, false},
+        {"stop", true, false},
+        {"pause", true, false},
+        {"play-effect,1", false, true},
+    };
+    kesh::test::TeskEffectBank effects;
+    effects.programs[1].first = TeskSequence{}.op("set_octave", {kRootKey / 12}).timed(0xF0, 250).event(0xA0).bytes();
+    kesh::test::write_file(dir_.path() / "effects.tesk", effects.bytes());
+    for (const Case &c : cases) {
+        TeskSequence s;
+        s.op("set_octave", {kRootKey / 12}).timed(c.song ? 0xF0 : 0xFD, kNoteSteps).event(0xA0);
+        const std::string wav = render(s, 1.0, {"--effects", (dir_.path() / "effects.tesk").string(), "--at", "0.3", c.command});
+        const double before = stat(wav, 0.05, 0.2, 1, "RMS     amplitude");
+        const double after = stat(wav, 0.7, 0.2, 1, "RMS     amplitude");
+        if (c.louder) {
+            EXPECT_GT(after, 0.05) << c.command;
+            EXPECT_LT(before, 0.001) << c.command;
+        } else {
+            EXPECT_GT(before, 0.05) << c.command;
+            EXPECT_LT(after, before / 10) << c.command;
+        }
     }
 }
 

@@ -18,20 +18,16 @@
 #include "game/src/main/audio/tesk_commands.h"
 #include "game/src/main/audio/tesk_driver.h"
 #include "game/src/main/audio/tesk_state.h"
-#include "psrt/libspu.h"
-#include "psrt/rcnt.h"
+#include "psrt/audio.h"
 #include "psrt/spu.h"
 #include "src/audio/driver_lock.h"
 #include "src/audio/spu_shadow.h"
-#include "src/core/resident_loader.h"
+#include "src/audio/tesk_host.h"
+#include "src/audio/volume.h"
 
 namespace {
 
 constexpr int kSampleRate = 44100;
-constexpr uint16_t kTickTarget = 17640;
-constexpr long kMallocBlocks = 4;
-constexpr uint32_t kPrimerAddress = 0x1010;
-constexpr int kTickLine = 0;
 constexpr int kFramesAPull = 256;
 
 struct Options {
@@ -136,24 +132,16 @@ void write_and_log(unsigned offset, uint16_t value) {
     Psrt_SpuWrite(offset, value);
 }
 
-// The sound library and the driver as the host's start leaves them, the tick on root counter 2, which the
-// mixer advances as it produces frames; no audio output.
-void start_driver() {
-    Psrt_SpuInit();
-    SpuInit();
-    SpuStart();
-    SpuInitMalloc(kMallocBlocks, g_tesk_spu_malloc_table);
-    SpuSetTransferMode(SPU_TRANSFER_BY_DMA);
-    SpuSetTransferStartAddr(kPrimerAddress);
-    tesk_spu_write(g_tesk_spu_zero_primer, sizeof g_tesk_spu_zero_primer);
-    tesk_spu_wait();
-    kesh_native_tesk_disable_event(0);
-    tesk_driver_init_state();
-    kesh_native_tesk_enable_event(0);
-    kesh_native_spu_set_category_volumes(100, 100);
-    SetRCnt(RCntCNT2, kTickTarget, RcntMode::kIrqOnTarget);
-    InterruptCallback(kTickLine, tesk_tick);
-    StartRCnt(RCntCNT2);
+// The driver started by the host's own start, on the virtual clock, so that no output device pulls frames:
+// this program pulls them itself, and each mixed frame advances root counter 2, which ticks the driver.
+bool start_driver(const std::string &disc) {
+    Psrt_AudioSetVirtualClock(1);
+    if (kesh_native_tesk_initialize(disc.c_str()) != 0) {
+        return false;
+    }
+    kesh_native_audio_category_set(KESH_AUDIO_MUSIC, 100, false);
+    kesh_native_audio_category_set(KESH_AUDIO_SFX, 100, false);
+    return true;
 }
 
 bool known(const std::vector<std::string> &w) {
@@ -227,9 +215,6 @@ int main(int argc, char **argv) {
             return usage("unknown command after --at");
         }
     }
-    if (kesh_native_load_resident(o.disc.c_str()) != 0) {
-        return 1;
-    }
     // The driver keeps pointers into the images: they live until the end.
     std::vector<uint8_t> song;
     std::vector<std::vector<uint8_t>> banks(o.banks.size() + o.slot_banks.size());
@@ -238,7 +223,9 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "song-render: cannot read %s\n", o.song.c_str());
         return 1;
     }
-    start_driver();
+    if (!start_driver(o.disc)) {
+        return 1;
+    }
     if (!o.registers.empty()) {
         s_registers = std::fopen(o.registers.c_str(), "w");
         if (s_registers == nullptr) {
@@ -289,9 +276,12 @@ int main(int argc, char **argv) {
         const int count = static_cast<int>(std::min<int64_t>(kFramesAPull, until - at));
         const size_t start = frames.size();
         frames.resize(start + 2 * static_cast<size_t>(count));
+        Psrt_AudioLock();
         Psrt_SpuPullSamples(frames.data() + start, count);
+        Psrt_AudioUnlock();
         at += count;
     }
+    kesh_native_tesk_shutdown();
     kesh_native_spu_shadow_set_writer_for_test(nullptr);
     if (s_registers != nullptr && std::fclose(s_registers) != 0) {
         std::fprintf(stderr, "song-render: cannot write %s\n", o.registers.c_str());
