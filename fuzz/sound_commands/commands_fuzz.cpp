@@ -14,7 +14,7 @@
 #include "psrt/spu.h"
 #include "src/audio/driver_lock.h"
 #include "src/core/arena.h"
-#include "tests/support/tesk_driver_state.h"
+#include "tests/support/tesk_driver_rig.h"
 
 namespace {
 

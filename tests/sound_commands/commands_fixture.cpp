@@ -3,7 +3,7 @@
 #include "game/src/main/audio/tesk_driver.h"
 #include "psrt/libspu.h"
 #include "src/audio/driver_lock.h"
-#include "tests/support/tesk_driver_state.h"
+#include "tests/support/tesk_driver_rig.h"
 
 namespace sound_commands_test {
 

@@ -17,31 +17,6 @@ namespace {
 // The data lock takes no audio output's mutex here: there is none.
 void no_audio_mutex() {}
 
-void load_resident_once() {
-    static const bool s_loaded = [] {
-        kesh_native_tesk_set_audio_mutex_for_test(no_audio_mutex, no_audio_mutex);
-        UnitImage &image = tesk_rig_resident_image();
-        kesh_unit_load(&kesh_unit_slus, image.data(), image.data());
-        return true;
-    }();
-    (void)s_loaded;
-}
-
-// The run-time state as the resident unit's load leaves it: zero.
-void zero_driver_state() {
-    for (TeskChannelState *channels : {g_tesk_seq_channels, g_tesk_suspended_channels}) {
-        std::fill(channels, channels + kTeskSongChannels, TeskChannelState{});
-    }
-    std::fill(std::begin(g_sfx_channels), std::end(g_sfx_channels), TeskChannelState{});
-    g_tesk_seq_master_state = g_tesk_suspended_song = TeskSongState{};
-    g_tesk_sfx_control = {};
-    g_tesk_xa_tracker = {};
-    g_tesk_driver_flags = {};
-    std::fill(std::begin(g_tesk_voice_allocations), std::end(g_tesk_voice_allocations), TeskVoiceAllocation{});
-    std::fill(std::begin(g_tesk_voice_owners), std::end(g_tesk_voice_owners), nullptr);
-    g_tesk_mastervol_acc = 0;
-}
-
 }  // namespace
 
 const TeskResidentTables &tesk_rig_tables() {
@@ -52,6 +27,36 @@ const TeskResidentTables &tesk_rig_tables() {
 UnitImage &tesk_rig_resident_image() {
     static UnitImage image = tesk_rig_tables().image();
     return image;
+}
+
+void load_tesk_resident() {
+    static const bool s_loaded = [] {
+        kesh_native_tesk_set_audio_mutex_for_test(no_audio_mutex, no_audio_mutex);
+        UnitImage &image = tesk_rig_resident_image();
+        kesh_unit_load(&kesh_unit_slus, image.data(), image.data());
+        return true;
+    }();
+    (void)s_loaded;
+}
+
+void zero_tesk_driver_state() {
+    for (TeskChannelState *channels : {g_tesk_seq_channels, g_tesk_suspended_channels}) {
+        std::fill(channels, channels + kTeskSongChannels, TeskChannelState{});
+    }
+    std::fill(std::begin(g_sfx_channels), std::end(g_sfx_channels), TeskChannelState{});
+    g_tesk_seq_master_state = g_tesk_suspended_song = TeskSongState{};
+    g_tesk_sfx_control = {};
+    g_tesk_xa_tracker = {};
+    g_tesk_driver_flags = {};
+    g_tesk_streaming_state = {};
+    g_tesk_spu_xfer_pending = 0;
+    g_tesk_bank_prog_base = nullptr;
+    g_tesk_bank_region_b = nullptr;
+    g_tesk_bank_region_c = nullptr;
+    std::fill(std::begin(g_tesk_articulation_slots), std::end(g_tesk_articulation_slots), TeskArticulation{});
+    std::fill(std::begin(g_tesk_voice_owners), std::end(g_tesk_voice_owners), nullptr);
+    std::fill(std::begin(g_tesk_voice_allocations), std::end(g_tesk_voice_allocations), TeskVoiceAllocation{});
+    g_tesk_mastervol_acc = 0;
 }
 
 void tesk_rig_start_channel(TeskChannelState &channel, const uint8_t *sequence) {
@@ -65,8 +70,8 @@ void tesk_rig_start_channel(TeskChannelState &channel, const uint8_t *sequence) 
 }
 
 TeskDriverRig::TeskDriverRig() {
-    load_resident_once();
-    zero_driver_state();
+    load_tesk_resident();
+    zero_tesk_driver_state();
     spu_ = std::make_unique<FakeSoundProcessor>();
     SpuInit();
     SpuStart();

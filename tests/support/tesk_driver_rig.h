@@ -20,6 +20,11 @@ namespace kesh::test {
 const TeskResidentTables &tesk_rig_tables();
 UnitImage &tesk_rig_resident_image();
 
+// Loads the image once and lets the data lock take no audio output's mutex, since these programs have none.
+void load_tesk_resident();
+// The driver's run-time state as the resident unit's load leaves it: zero.
+void zero_tesk_driver_state();
+
 // A song channel on `sequence` as a song start leaves it: its first event four steps away, no voice yet.
 void tesk_rig_start_channel(TeskChannelState &channel, const uint8_t *sequence);
 

@@ -4,6 +4,6 @@
 
 #include <cstddef>
 
-// The bytes from `data` to the end of the unit global, the console's main memory or the scratchpad holding
-// it; SIZE_MAX for memory the console's map does not hold (native buffers the host made itself).
+// The bytes from `data` to the end of the object holding it (tesk_data_holding: a unit row or image, the
+// console's main memory or the scratchpad); SIZE_MAX elsewhere (native buffers the host made itself).
 size_t tesk_image_bytes_left(const void *data);
