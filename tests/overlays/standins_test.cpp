@@ -1,6 +1,5 @@
 // Entering a screen or a run whose code is not built yet: a clear line, and the game stops with the error
 // status. And a movie through the same entries, which the disc here does not hold.
-#include "game/src/overlays/wmap/wmap.h"
 #include "src/core/arena.h"
 #include "src/core/overlay.h"
 #include "src/field/field_run.h"
@@ -64,7 +63,6 @@ TEST_F(StandIns, ScreensAndRunsNotBuiltYetStopTheGame) {
         {"The game-over screen (gover_show_screen)", kSubScreen, 10, [&] { kesh_native_gover_entry(work, 0, 0, 0); }},
         {"The partner-save reader (niki_init)", kSubScreen, 19, [&] { niki_addhero_init(work, 0); }},
         {"The guest-hero import (kesh_native_addhero_init)", kSubScreen, 20, [&] { niki_addhero_init(work, 0); }},
-        {"The world map (run_world_map)", nullptr, 0, [] { run_world_map(); }},
     };
     for (const Case &c : cases) {
         if (c.place != nullptr) {

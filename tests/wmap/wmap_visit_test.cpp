@@ -12,7 +12,8 @@
 #include "tests/support/bytes.h"
 #include "tests/support/run_program.h"
 #include "tests/support/tim.h"
-#include "tests/wmap/wmap_fakes.h"
+#include "tests/support/wmap_fixtures.h"
+#include "tests/support/wmap_fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +27,7 @@ namespace {
 // The map's pad bits as the resident program's sample holds them (its two bytes swapped).
 uint16_t sample_order(uint16_t map_bits) { return static_cast<uint16_t>((map_bits << 8) | (map_bits >> 8)); }
 
-// A disc with an image for every picture the entry uploads.
-void write_visit_disc() {
-    auto &disc = wmap_test::fakes().resources;
-    for (int32_t r : {WMAP_LOADING_IMAGE_RESOURCE, WMAP_LAYOUT_IMAGE_RESOURCE, WMAP_INTERFACE_IMAGE_RESOURCE,
-                      WMAP_RESIDENT_LAND_IMAGE_RESOURCE, WMAP_MAP_OVERLAY_IMAGE_RESOURCE, WMAP_STAGE_IMAGE_RESOURCE}) {
-        disc[r] = tim_bytes(indexed_tim(4, 8, 4, 16, static_cast<uint16_t>(r)));
-    }
-}
+void write_visit_disc() { wmap_test::fakes().resources = kesh::test::wmap_visit_disc(); }
 
 class WmapVisit : public testing::Test {
 protected:

@@ -39,12 +39,6 @@
 #include <cstring>
 
 // The world-map globals this file gives their start values; the unit's bindings hold them.
-struct WmapView {
-    int32_t x;
-    int32_t y;
-    int32_t projection_scale;
-    int32_t pad;
-};
 struct WmapColor3 {
     uint8_t r, g, b;
 };
@@ -86,7 +80,6 @@ extern int32_t g_wmap_preview_texture, g_wmap_preview_shape, g_wmap_placement_pr
 extern int32_t g_wmap_placement_overlay_hidden, g_wmap_artifact_placement_frame, g_wmap_menu_page;
 extern int32_t g_wmap_menu_cursor_y;
 extern int32_t *g_wmap_effect_params;
-extern WmapView g_wmap_view;
 extern SVECTOR g_wmap_camera_rotation;
 extern VECTOR g_wmap_camera_translation;
 extern WmapColor3 g_wmap_backdrop_tint;
@@ -181,7 +174,7 @@ const std::array<EntryEvent, 19> kEntryEvents = {{
 void hidden_map_set_up() {
     g_wmap_party_visible = 0;
     g_wmap_status_panel_mode = 3;
-    g_wmap_carousel_mode = 3;
+    g_wmap_carousel_mode = WMAP_CAROUSEL_HIDDEN;
     g_wmap_screen_fade_mode = WMAP_FADE_DISABLED;
     g_wmap_spirit_target_brightness = 0;
     g_wmap_spirit_brightness = 0;
@@ -264,18 +257,6 @@ void read_resource(int32_t resource, void *destination) {
     cdrom_wait_queue_empty();
 }
 
-void read_and_upload(int32_t resource) {
-    const int32_t bytes = cdrom_queue_read_room(resource, g_wmap_load_buffer, sizeof g_wmap_load_buffer);
-    cdrom_wait_queue_empty();
-    wmap_upload_image(g_wmap_load_buffer, bytes > 0 ? static_cast<size_t>(bytes) : 0);
-}
-
-void stream_and_upload(int32_t resource) {
-    const int32_t bytes = cdrom_stream(resource, g_wmap_load_buffer);
-    cdrom_wait_queue_empty();
-    wmap_upload_image(g_wmap_load_buffer, bytes > 0 ? static_cast<size_t>(bytes) : 0);
-}
-
 void read_sound_bank(int32_t resource) {
     read_resource(resource, g_wmap_load_buffer);
     kesh_sound_upload_bank(g_wmap_load_buffer, 1);
@@ -351,7 +332,7 @@ void mark_palette_row_semi_transparent() {
 void load_map(bool loading_image) {
     const int32_t tier = wmap_get_land_count_tier();
     if (loading_image) {
-        read_and_upload(WMAP_LOADING_IMAGE_RESOURCE + tier);
+        wmap_load_tim_file(WMAP_LOADING_IMAGE_RESOURCE + tier);
         show_loading_image(32);
     }
     read_sound_bank(g_wmap_land_event_11_pending != 0 ? WMAP_EVENT_11_SOUND_BANK_RESOURCE
@@ -366,12 +347,12 @@ void load_map(bool loading_image) {
         kesh_sound_set_tempo(0);
         kesh_sound_fade_song_volume_from(song, 30, 1, 127);
     }
-    stream_and_upload(WMAP_LAYOUT_IMAGE_RESOURCE + g_wmap_layout_id);
+    wmap_stream_tim_file(WMAP_LAYOUT_IMAGE_RESOURCE + g_wmap_layout_id);
     split_layout_palette();
     copy_vram(632, 0, 16, 384, 688, 0);
     copy_vram(576, 224, 96, 64, 576, 448);
     copy_vram(632, 224, 16, 64, 688, 448);
-    stream_and_upload(WMAP_INTERFACE_IMAGE_RESOURCE);
+    wmap_stream_tim_file(WMAP_INTERFACE_IMAGE_RESOURCE);
     g_wmap_backdrop_target_level = 8;
     wmap_install_callback(wmap_draw_backdrop);
     cdrom_stream(WMAP_LAND_IMAGE_PACK_RESOURCE, g_wmap_land_image_pack);
@@ -385,19 +366,19 @@ void load_map(bool loading_image) {
     {
         // The resident lands' image keeps the shadow flag as it was.
         const int32_t shadows = g_wmap_artifact_shadows_enabled;
-        stream_and_upload(WMAP_RESIDENT_LAND_IMAGE_RESOURCE);
+        wmap_stream_tim_file(WMAP_RESIDENT_LAND_IMAGE_RESOURCE);
         g_wmap_artifact_shadows_enabled = shadows;
     }
     cdrom_queue_read(WMAP_RESIDENT_LAND_ANIMATION_RESOURCE, g_wmap_resident_land_animation_data);
     g_wmap_land_image_cache[16] = {16, 31, 65535, 0, g_wmap_resident_land_animation_data};
-    read_and_upload(WMAP_MAP_OVERLAY_IMAGE_RESOURCE);
+    wmap_load_tim_file(WMAP_MAP_OVERLAY_IMAGE_RESOURCE);
     g_wmap_land_display[31].animation_index = 0;
     g_wmap_land_display[31].previous_animation_index = -1;
     wmap_init_party_travel();
     place_view_on_party();
-    kesh_graphics_fill(&g_wmap_framebuffer_rect, 0, 0, 0);
+    wmap_clear_framebuffers();
     mark_palette_row_semi_transparent();
-    read_and_upload(WMAP_STAGE_IMAGE_RESOURCE + tier);
+    wmap_load_tim_file(WMAP_STAGE_IMAGE_RESOURCE + tier);
     wmap_install_callback(wmap_update_screen_fade);
     g_wmap_backdrop_target_level = 16;
     g_wmap_map_shadow_level = 1;
@@ -532,7 +513,7 @@ ExitStep step_exit() {
 }
 
 void draw_script_prompt() {
-    SPRT *prompt = wmap_packet_alloc<SPRT>(20);
+    SPRT *prompt = wmap_packet_alloc<SPRT>();
     if (prompt != nullptr) {
         *prompt = g_wmap_prompt_sprite_template;
         AddPrim(&g_wmap_current_frame->ordering_table[1], prompt);
@@ -611,7 +592,7 @@ void draw_disc_error() {
     if (g_wmap_cd_error == 0) {
         return;
     }
-    POLY_FT4 *quad = wmap_packet_alloc<POLY_FT4>(40);
+    POLY_FT4 *quad = wmap_packet_alloc<POLY_FT4>();
     if (quad == nullptr) {
         return;
     }
@@ -854,7 +835,7 @@ void draw_backdrop_gradient() {
         *corners[c][1] = step_toward(*corners[c][1], targets[c]->g);
         *corners[c][2] = step_toward(*corners[c][2], targets[c]->b);
     }
-    POLY_G4 *prim = wmap_packet_alloc<POLY_G4>(36);
+    POLY_G4 *prim = wmap_packet_alloc<POLY_G4>();
     if (prim == nullptr) {
         return;
     }
@@ -869,7 +850,7 @@ void draw_strip_pair(const POLY_FT4 &strip, int32_t left_a, int32_t left_b, uint
     POLY_FT4 *pair[2] = {};
     const int32_t lefts[2] = {left_a, left_b};
     for (int k = 0; k < 2; ++k) {
-        pair[k] = wmap_packet_alloc<POLY_FT4>(40);
+        pair[k] = wmap_packet_alloc<POLY_FT4>();
         if (pair[k] == nullptr) {
             return;
         }
@@ -897,7 +878,7 @@ void wmap_widen_backdrop_strip(POLY_FT4 *pair[2]) {
     POLY_FT4 *left = first_left ? pair[0] : pair[1];
     POLY_FT4 *right = first_left ? pair[1] : pair[0];
     for (const auto &[source, shift] : {std::pair{left, -320}, std::pair{right, 320}}) {
-        POLY_FT4 *copy = wmap_packet_alloc<POLY_FT4>(40);
+        POLY_FT4 *copy = wmap_packet_alloc<POLY_FT4>();
         if (copy == nullptr) {
             return;
         }
@@ -966,7 +947,7 @@ int32_t wmap_update_screen_fade(int32_t) {
     if (quad.r0 == 0) {
         return 1;
     }
-    POLY_FT4 *prim = wmap_packet_alloc<POLY_FT4>(40);
+    POLY_FT4 *prim = wmap_packet_alloc<POLY_FT4>();
     if (prim == nullptr) {
         return 1;
     }

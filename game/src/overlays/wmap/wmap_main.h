@@ -90,6 +90,16 @@ extern int32_t g_wmap_artifact_shadows_enabled;
 extern int32_t g_wmap_screen_fade_mode;
 extern int32_t g_wmap_backdrop_level;
 extern int32_t g_wmap_backdrop_target_level;
+// The map view: its origin on the map and its projection scale.
+struct WmapView {
+    int32_t x;
+    int32_t y;
+    int32_t projection_scale;
+    int32_t pad;
+};
+extern WmapView g_wmap_view;
+// 2 while the view scrolls toward a focused cell.
+extern int32_t g_wmap_view_scroll_mode;
 // The map cursor's column and row within the view (0..2).
 extern int32_t g_wmap_cursor_column;
 extern int32_t g_wmap_cursor_row;
@@ -98,9 +108,30 @@ extern int32_t g_wmap_cursor_row;
 // (32,000 bytes) or the buffer itself has no room left: a null primitive is neither written nor linked.
 // On success the console size is counted and the cursor moves past the native primitive.
 void *wmap_packet_alloc(int32_t console_bytes, size_t native_bytes);
+
+// What each kind of primitive counts against the frame's budget: its size on the console.
+enum WmapPrimKind : uint8_t {
+    WMAP_PRIM_SPRITE,
+    WMAP_PRIM_FLAT_QUAD,
+    WMAP_PRIM_GOURAUD_QUAD,
+    WMAP_PRIM_TEXTURED_QUAD,
+    WMAP_PRIM_TEXTURED_TRIANGLE,
+    WMAP_PRIM_KINDS,
+};
+inline constexpr int32_t kWmapConsolePrimBytes[WMAP_PRIM_KINDS] = {20, 36, 36, 40, 32};
+// The kind of each native primitive type the map writes; a type without one does not compile.
 template <typename Prim>
-Prim *wmap_packet_alloc(int32_t console_bytes) {
-    return static_cast<Prim *>(wmap_packet_alloc(console_bytes, sizeof(Prim)));
+inline constexpr WmapPrimKind kWmapPrimKind = WMAP_PRIM_KINDS;
+template <> inline constexpr WmapPrimKind kWmapPrimKind<SPRT> = WMAP_PRIM_SPRITE;
+template <> inline constexpr WmapPrimKind kWmapPrimKind<POLY_F4> = WMAP_PRIM_FLAT_QUAD;
+template <> inline constexpr WmapPrimKind kWmapPrimKind<POLY_G4> = WMAP_PRIM_GOURAUD_QUAD;
+template <> inline constexpr WmapPrimKind kWmapPrimKind<POLY_FT4> = WMAP_PRIM_TEXTURED_QUAD;
+template <> inline constexpr WmapPrimKind kWmapPrimKind<POLY_FT3> = WMAP_PRIM_TEXTURED_TRIANGLE;
+
+template <typename Prim>
+Prim *wmap_packet_alloc() {
+    static_assert(kWmapPrimKind<Prim> < WMAP_PRIM_KINDS, "a primitive the map writes needs its console size");
+    return static_cast<Prim *>(wmap_packet_alloc(kWmapConsolePrimBytes[kWmapPrimKind<Prim>], sizeof(Prim)));
 }
 
 int32_t wmap_run_loop();

@@ -1,12 +1,27 @@
-// The map's images: a TIM image in the load buffer goes to video memory block by block.
+// The map's shared resources: TIM images go to video memory block by block, sounds come from the map's
+// sound table, and the small primitives and resets every part of the map uses.
 #include "game/src/overlays/wmap/map/wmap_resource_support.h"
 
+#include "game/src/main/controllers.h"
+#include "game/src/overlays/wmap/render/wmap_sprite_render.h"
 #include "game/src/overlays/wmap/wmap_main.h"
+#include "psrt/gpu.h"
 #include "psrt/gpu_types.h"
+#include "src/audio/sound_calls.h"
+#include "src/cd/cdrom.h"
 #include "src/core/diag.h"
+#include "src/core/unit.h"
 #include "src/gpu/graphics_boundary.h"
+#include "src/input/published_state.h"
 
 #include <cstring>
+
+// The world-map globals these services use; the unit's bindings hold them.
+extern uint8_t g_wmap_load_buffer[262144];
+extern uint8_t *g_wmap_sfx_buffers[63];
+extern RECT g_wmap_framebuffer_rect;
+// The motion records, 20 bytes each, begin with their 16-bit state; the particle primitives read the rest.
+extern uint8_t g_wmap_actor_motions[256][20];
 
 namespace {
 
@@ -59,38 +74,123 @@ void skip(const char *what) { kesh_native_diag("WMAP image upload skipped: %s.\n
 
 }  // namespace
 
-void wmap_upload_image(const uint8_t *image, size_t bytes) {
+bool wmap_upload_tim_bytes(const uint8_t *image, size_t bytes) {
     if (bytes < kTimPrefixBytes) {
         skip("the image is shorter than its header");
-        return;
+        return false;
     }
     size_t pixel_offset = kTimPrefixBytes;
     if ((read_u32(image + 4) & kTimHasPalette) != 0) {
         TimBlock palette;
         if (!read_block(image, bytes, kTimPrefixBytes, &palette)) {
             skip("the palette block does not fit the bytes read");
-            return;
+            return false;
         }
         if (!inside_vram(palette.area)) {
             skip("the palette lies outside video memory");
-            return;
+            return false;
         }
         kesh_graphics_upload(&palette.area, palette.pixels);
         pixel_offset += palette.bnum;
     }
     if (bytes - pixel_offset >= kTimBlockHeaderBytes && read_u16(image + pixel_offset + 4) == kNoPixelBlock) {
-        return;
+        return false;
     }
     TimBlock pixels;
     if (!read_block(image, bytes, pixel_offset, &pixels)) {
         skip("the pixel block does not fit the bytes read");
-        return;
+        return false;
     }
     if (!inside_vram(pixels.area)) {
         skip("the pixels lie outside video memory");
-        return;
+        return false;
     }
     kesh_graphics_upload(&pixels.area, pixels.pixels);
     kesh_graphics_wait(0);
-    g_wmap_artifact_shadows_enabled = 1;
+    return true;
 }
+
+void wmap_upload_image(const uint8_t *image, size_t bytes) {
+    if (wmap_upload_tim_bytes(image, bytes)) {
+        g_wmap_artifact_shadows_enabled = 1;
+    }
+}
+
+void wmap_upload_tim(const uint8_t *data) {
+    if (data == nullptr) {
+        skip("no image");
+        return;
+    }
+    wmap_upload_tim_bytes(data, kesh_unit_host_bytes_left(data));
+}
+
+namespace {
+
+size_t bytes_read(int32_t result) { return result > 0 ? static_cast<size_t>(result) : 0; }
+
+}  // namespace
+
+void wmap_load_tim_file(int32_t resource_index) {
+    const int32_t read = cdrom_queue_read_room(resource_index, g_wmap_load_buffer, sizeof g_wmap_load_buffer);
+    cdrom_wait_queue_empty();
+    wmap_upload_image(g_wmap_load_buffer, bytes_read(read));
+}
+
+void wmap_stream_tim_file(int32_t resource_index) {
+    const int32_t read = cdrom_stream(resource_index, g_wmap_load_buffer);
+    cdrom_wait_queue_empty();
+    wmap_upload_image(g_wmap_load_buffer, bytes_read(read));
+}
+
+void wmap_queue_load_buffer_read(int32_t resource_index) {
+    cdrom_queue_read_room(resource_index, g_wmap_load_buffer, sizeof g_wmap_load_buffer);
+}
+
+void wmap_copy_words(const uint32_t *source, uint32_t *destination, int32_t byte_count) {
+    for (int32_t i = 0; i < byte_count / 4; ++i) {
+        destination[i] = source[i];
+    }
+}
+
+void wmap_play_sound(int32_t sound_index, int32_t pan) {
+    constexpr int32_t kSounds = 63;
+    const int32_t entry = sound_index >= 1 && sound_index <= kSounds ? sound_index - 1 : 0;
+    kesh_sound_play_effect_data(g_wmap_sfx_buffers[entry], 0, pan, 127);
+}
+
+void wmap_clear_framebuffers() { kesh_graphics_fill(&g_wmap_framebuffer_rect, 0, 0, 0); }
+
+void wmap_queue_texture_page(int32_t texture_page, int32_t depth) {
+    constexpr int32_t kOrderingEntries = 179;
+    if (depth < 0 || depth >= kOrderingEntries) {
+        return;
+    }
+    POLY_FT3 *prim = wmap_packet_alloc<POLY_FT3>();
+    if (prim == nullptr) {
+        return;
+    }
+    SetPolyFT3(prim);
+    // Every corner off the right of the screen: the list only switches the texture page here.
+    constexpr int16_t kOffScreenX = 400;
+    prim->x0 = prim->x1 = prim->x2 = kOffScreenX;
+    prim->y0 = prim->y1 = prim->y2 = 0;
+    prim->tpage = static_cast<uint16_t>(texture_page);
+    AddPrim(&g_wmap_current_frame->ordering_table[depth], prim);
+}
+
+void wmap_init_actor_display_states() {
+    for (WmapSpriteActor &actor : g_wmap_sprite_actors) {
+        actor.shade_step = 16;
+    }
+    for (auto &motion : g_wmap_actor_motions) {
+        motion[0] = motion[1] = 0;
+    }
+}
+
+int32_t wmap_get_controller_repeat_buttons() {
+    const uint32_t b = kesh_input_sample(0)->repeat_buttons;
+    return static_cast<int32_t>((b << 8) | (b >> 8));
+}
+
+void wmap_report_error() {}
+void wmap_resource_stub() {}

@@ -38,5 +38,3 @@ static_assert(sizeof(WmapAnimationSlot) == 16 && offsetof(WmapAnimationSlot, dat
 
 extern WmapSpriteActor g_wmap_sprite_actors[256];
 extern WmapAnimationSlot g_wmap_actor_animations[256];
-
-void wmap_init_actor_display_states();

@@ -10,3 +10,6 @@ int32_t wmap_run_overlay_fade(int32_t initialize);
 void wmap_draw_entry_fade();
 void wmap_update_exit_panels();
 void wmap_draw_exit_fade();
+// Land focus steps 1 and 9: the scroll to the focused cell starts, and its screen position is kept.
+void wmap_begin_cell_focus();
+void wmap_project_focus_position();

@@ -17,6 +17,7 @@ struct Fakes {
     std::map<int32_t, std::vector<uint8_t>> resources;  // the synthetic disc, by file index
     std::vector<std::string> disc;                       // "read N", "stream N", "queue N"
     std::vector<std::string> sound;                      // the sound calls with their arguments
+    std::vector<const void *> effect_data;               // the effect data each effect played
     std::vector<uint16_t> vram = std::vector<uint16_t>(1024 * 512);
     int uploads = 0;
     int blanks = 0;                                      // vertical blanks waited
@@ -27,6 +28,9 @@ struct Fakes {
     ControllerSample pads[2] = {};
     // Called at every drawn frame with its number (1 for the first).
     std::function<void(int)> on_frame;
+    // Asked for a resource the synthetic disc lacks ("read", "stream" or "queue" and its file index); true
+    // with the bytes in `out` to add it to the disc.
+    std::function<bool(const std::string &how, int32_t resource, std::vector<uint8_t> &out)> on_missing;
 };
 
 Fakes &fakes();

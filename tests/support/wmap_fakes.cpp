@@ -1,10 +1,11 @@
-#include "tests/wmap/wmap_fakes.h"
+#include "tests/support/wmap_fakes.h"
 
 #include "game/src/overlays/wmap/effects/wmap_special_effect_34.h"
 #include "game/src/overlays/wmap/map/wmap_map_events.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/wmap_main.h"
 #include "psrt/gpu.h"
+#include "psrt/libgte.h"
 #include "src/audio/sound_calls.h"
 #include "src/cd/cdrom.h"
 #include "src/core/game_loop.h"
@@ -43,9 +44,13 @@ namespace {
 
 int32_t hand_out(const char *how, int32_t resource, void *destination, size_t room) {
     fakes().disc.push_back(std::string(how) + " " + std::to_string(resource));
-    const auto it = fakes().resources.find(resource);
+    auto it = fakes().resources.find(resource);
     if (it == fakes().resources.end()) {
-        return 0;
+        std::vector<uint8_t> found;
+        if (!fakes().on_missing || !fakes().on_missing(how, resource, found)) {
+            return 0;
+        }
+        it = fakes().resources.emplace(resource, std::move(found)).first;
     }
     const size_t n = std::min(room, it->second.size());
     std::memcpy(destination, it->second.data(), n);
@@ -125,8 +130,9 @@ int32_t kesh_sound_fade_song_volume_from(int32_t handle, int32_t ticks, int32_t 
           std::to_string(to));
     return 0;
 }
-uintptr_t kesh_sound_play_effect_data(const void *, int32_t, int32_t, int32_t) {
-    sound("play_effect_data");
+uintptr_t kesh_sound_play_effect_data(const void *data, int32_t tag, int32_t pan, int32_t volume) {
+    fakes().effect_data.push_back(data);
+    sound("play_effect_data " + std::to_string(tag) + " " + std::to_string(pan) + " " + std::to_string(volume));
     return 0;
 }
 void kesh_sound_upload_bank(const void *, int32_t wait) { sound("upload_bank " + std::to_string(wait)); }
@@ -151,6 +157,15 @@ void kesh_native_draw_label_part(const char *, int, const void *, const void *) 
 void kesh_draw_wmap_panel(uint32_t *, int) {}
 int kesh_native_widescreen_margin() { return 0; }
 void kesh_native_widescreen_stretch(uint32_t *, int, int) {}
+// The console library's composition stands in for the host's: the same product, and the left rotation
+// left loaded.
+MATRIX *kesh_native_wmap_CompMatrix(MATRIX *left, MATRIX *right, MATRIX *output) {
+    const MATRIX l = *left;
+    const MATRIX r = *right;
+    CompMatrix(&l, &r, output);
+    SetRotMatrix(&l);
+    return output;
+}
 void *kesh_native_wmap_ClearOTagR(void *ot, int count) { return ClearOTagR(static_cast<OT_TYPE *>(ot), count); }
 void kesh_native_wmap_DrawOTag(const void *) {
     // The run's own check: a frame past its budget is never drawn.

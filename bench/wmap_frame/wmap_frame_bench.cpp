@@ -1,0 +1,83 @@
+// An idle visit of the world map: the entry over the synthetic disc, then map frames with nobody at the
+// pad, the host's services faked (no drawing, no disc time, the frame wait returning at once).
+//
+// Reported: CPU time of a map frame, median and 99th percentile over 600 frames a visit, and heap
+// allocations per frame. Target: no allocation in a map frame.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "game/src/overlays/wmap/wmap.h"
+#include "game/src/overlays/wmap/wmap_main.h"
+#include "tests/support/wmap_fakes.h"
+#include "tests/support/wmap_fixtures.h"
+
+namespace {
+
+std::atomic<long> s_allocations{0};
+
+constexpr int kFrames = 600;
+
+}  // namespace
+
+void *operator new(std::size_t size) {
+    s_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void *p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void *p) noexcept { std::free(p); }
+void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+void idle_map_frame(benchmark::State &state) {
+    std::vector<double> frame_us;
+    frame_us.reserve(size_t(kFrames) * 64);
+    long frame_allocations = 0;
+    long measured_frames = 0;
+    for (auto _ : state) {
+        wmap_test::reset();
+        wmap_test::fakes().resources = kesh::test::wmap_visit_disc();
+        auto last = std::chrono::steady_clock::now();
+        long allocations_at_last = 0;
+        wmap_test::fakes().on_frame = [&](int frame) {
+            const auto now = std::chrono::steady_clock::now();
+            const long allocations = s_allocations.load(std::memory_order_relaxed);
+            // The first frame follows the entry's loading; the ones after the exit starts play it out.
+            if (frame > 1 && frame <= kFrames) {
+                frame_us.push_back(std::chrono::duration<double, std::micro>(now - last).count());
+                frame_allocations += allocations - allocations_at_last;
+                ++measured_frames;
+            }
+            if (frame == kFrames) {
+                g_wmap_exit_frame = 1;
+            }
+            last = std::chrono::steady_clock::now();
+            allocations_at_last = s_allocations.load(std::memory_order_relaxed);
+        };
+        benchmark::DoNotOptimize(run_world_map());
+    }
+    std::sort(frame_us.begin(), frame_us.end());
+    if (!frame_us.empty()) {
+        state.counters["frame_median_us"] = frame_us[frame_us.size() / 2];
+        state.counters["frame_p99_us"] = frame_us[frame_us.size() * 99 / 100];
+    }
+    state.counters["allocations_per_frame"] =
+        measured_frames != 0 ? double(frame_allocations) / double(measured_frames) : 0.0;
+    if (frame_allocations != 0) {
+        state.SkipWithError("a map frame allocated on the heap");
+    }
+}
+
+}  // namespace
+
+BENCHMARK(idle_map_frame)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,93 @@
+#include "tests/support/wmap_fixtures.h"
+
+#include "game/src/overlays/wmap/wmap_resources.h"
+#include "generated/units/wmap_globals.h"
+#include "src/core/unit.h"
+#include "tests/support/tim.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace kesh::test {
+
+namespace {
+
+Bytes picture(int32_t resource) { return tim_bytes(indexed_tim(4, 8, 4, 16, static_cast<uint16_t>(resource))); }
+
+Bytes numbered(int32_t resource, size_t size) {
+    Bytes b(size);
+    for (size_t i = 0; i < size; ++i) {
+        b[i] = static_cast<uint8_t>(resource + i);
+    }
+    return b;
+}
+
+}  // namespace
+
+std::map<int32_t, Bytes> wmap_visit_disc(int32_t layout_id, int32_t tier) {
+    std::map<int32_t, Bytes> disc;
+    for (int32_t r : {WMAP_LOADING_IMAGE_RESOURCE + tier, WMAP_LAYOUT_IMAGE_RESOURCE + layout_id,
+                      WMAP_INTERFACE_IMAGE_RESOURCE, WMAP_RESIDENT_LAND_IMAGE_RESOURCE,
+                      WMAP_MAP_OVERLAY_IMAGE_RESOURCE, WMAP_STAGE_IMAGE_RESOURCE + tier}) {
+        disc[r] = picture(r);
+    }
+    for (int32_t r : {WMAP_SOUND_BANK_RESOURCE, WMAP_EVENT_11_SOUND_BANK_RESOURCE, WMAP_SHARED_SOUND_BANK_RESOURCE,
+                      WMAP_MUSIC_RESOURCE, WMAP_LAND_IMAGE_PACK_RESOURCE, WMAP_RESIDENT_LAND_ANIMATION_RESOURCE}) {
+        disc[r] = numbered(r, 64);
+    }
+    return disc;
+}
+
+Bytes wmap_animation_bank(const std::vector<std::vector<WmapScriptEntry>> &scripts, int frames, int frame_bytes) {
+    constexpr int kScripts = 32;
+    const size_t header = 2 * size_t(kScripts + frames);
+    std::vector<uint16_t> script_offsets;
+    size_t at = header;
+    for (const auto &script : scripts) {
+        script_offsets.push_back(static_cast<uint16_t>(at));
+        at += 4 * script.size();
+    }
+    ByteWriter w;
+    for (int a = 0; a < kScripts; ++a) {
+        w.u16le(static_cast<size_t>(a) < script_offsets.size() ? script_offsets[a]
+                                                                : (script_offsets.empty() ? 0 : script_offsets[0]));
+    }
+    for (int f = 0; f < frames; ++f) {
+        w.u16le(static_cast<uint16_t>(at + size_t(f) * frame_bytes));
+    }
+    for (const auto &script : scripts) {
+        for (const WmapScriptEntry &e : script) {
+            w.u8(e.frame).u8(e.duration).u16le(0);
+        }
+    }
+    for (int f = 0; f < frames; ++f) {
+        w.fill(static_cast<size_t>(frame_bytes), static_cast<uint8_t>(f));
+    }
+    return w.take();
+}
+
+WmapImage::WmapImage() : image_(kesh_unit_wmap.vram, kesh_unit_wmap.image_size) {}
+
+WmapImage &WmapImage::global(std::string_view name, const Bytes &data, uint32_t offset) {
+    const KeshUnitGlobal &row = unit_row(kesh_unit_wmap, name);
+    if (offset > row.size || data.size() > row.size - offset) {
+        throw std::length_error("wmap image: " + std::string(name) + " holds " + std::to_string(row.size) + " bytes");
+    }
+    image_.bytes(row.address + offset, data.data(), data.size());
+    return *this;
+}
+
+WmapImage &WmapImage::encode(std::string_view name) {
+    const KeshUnitGlobal &row = unit_row(kesh_unit_wmap, name);
+    if (row.encode == nullptr) {
+        throw std::invalid_argument("wmap image: " + std::string(name) + " is run-time state, not in the image");
+    }
+    Bytes bytes(row.size);
+    row.encode(bytes.data());
+    image_.bytes(row.address, bytes.data(), bytes.size());
+    return *this;
+}
+
+void WmapImage::load() { kesh_unit_load(&kesh_unit_wmap, image_.data(), image_.data()); }
+
+}  // namespace kesh::test
