@@ -23,6 +23,40 @@ inline void kesh_unit_pending_gname_tick() { kesh_unit_call_pending("gname_tick"
 inline void kesh_unit_pending_encoded_text_byte_length() { kesh_unit_call_pending("encoded_text_byte_length"); }
 inline void kesh_unit_pending_encoded_text_copy() { kesh_unit_call_pending("encoded_text_copy"); }
 
+KeshUnitFunction kesh_unit_gname_functions[31] = {
+    {0x80140004, &kesh_unit_pending_gname_run, "gname_run"},
+    {0x801403E0, &kesh_unit_pending_reset_fade_state, "reset_fade_state"},
+    {0x80140410, nullptr, "render_fade_overlay"},
+    {0x801406F8, &kesh_unit_pending_set_fade_target, "set_fade_target"},
+    {0x80140714, &kesh_unit_pending_gname_init, "gname_init"},
+    {0x8014074C, nullptr, "load_name_entry_tim"},
+    {0x80140784, nullptr, "load_tim_to_vram"},
+    {0x80140878, &kesh_unit_pending_gname_tick, "gname_tick"},
+    {0x801408C0, nullptr, "gname_update_state"},
+    {0x801409DC, nullptr, "reset_run_state"},
+    {0x80140AA8, nullptr, "handle_navigation_input"},
+    {0x8014138C, nullptr, "gname_process_input"},
+    {0x80141838, nullptr, "emit_cursor_glyph"},
+    {0x80141918, nullptr, "gname_render"},
+    {0x80141C28, nullptr, "emit_panel_tab_sprite"},
+    {0x80141D58, nullptr, "emit_panel_label"},
+    {0x80141DF8, nullptr, "render_name_strip"},
+    {0x80141F90, nullptr, "render_char_panel"},
+    {0x80142214, nullptr, "emit_draw_mode_prim"},
+    {0x80142268, nullptr, "emit_glyph_sprt"},
+    {0x80142404, nullptr, "render_layout_sprite_batch"},
+    {0x801426C8, &kesh_unit_pending_encoded_text_byte_length, "encoded_text_byte_length"},
+    {0x80142714, nullptr, "name_glyph_count"},
+    {0x80142758, nullptr, "name_append"},
+    {0x80142838, nullptr, "name_pop_last_glyph"},
+    {0x80142898, &kesh_unit_pending_encoded_text_copy, "encoded_text_copy"},
+    {0x8014291C, nullptr, "recalc_name_width"},
+    {0x80142980, nullptr, "name_prepend_glyph"},
+    {0x80142A34, nullptr, "name_pop_first_glyph"},
+    {0x80142AF8, nullptr, "render_glyph_append_anim"},
+    {0x80142C30, nullptr, "name_is_blank"},
+};
+
 namespace {
 
 void decode_g_panel_char_offsets(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -109,42 +143,8 @@ const KeshUnitGlobal globals[] = {
     {"g_glyph_append_anim_frames", 0x8014FCCC, 84, static_cast<void *>(&kesh_unit_storage_g_glyph_append_anim_frames), 84, 1, 0, 0, decode_g_glyph_append_anim_frames, encode_g_glyph_append_anim_frames},
 };
 
-const KeshUnitFunction functions[] = {
-    {0x80140004, &kesh_unit_pending_gname_run, "gname_run"},
-    {0x801403E0, &kesh_unit_pending_reset_fade_state, "reset_fade_state"},
-    {0x80140410, nullptr, "render_fade_overlay"},
-    {0x801406F8, &kesh_unit_pending_set_fade_target, "set_fade_target"},
-    {0x80140714, &kesh_unit_pending_gname_init, "gname_init"},
-    {0x8014074C, nullptr, "load_name_entry_tim"},
-    {0x80140784, nullptr, "load_tim_to_vram"},
-    {0x80140878, &kesh_unit_pending_gname_tick, "gname_tick"},
-    {0x801408C0, nullptr, "gname_update_state"},
-    {0x801409DC, nullptr, "reset_run_state"},
-    {0x80140AA8, nullptr, "handle_navigation_input"},
-    {0x8014138C, nullptr, "gname_process_input"},
-    {0x80141838, nullptr, "emit_cursor_glyph"},
-    {0x80141918, nullptr, "gname_render"},
-    {0x80141C28, nullptr, "emit_panel_tab_sprite"},
-    {0x80141D58, nullptr, "emit_panel_label"},
-    {0x80141DF8, nullptr, "render_name_strip"},
-    {0x80141F90, nullptr, "render_char_panel"},
-    {0x80142214, nullptr, "emit_draw_mode_prim"},
-    {0x80142268, nullptr, "emit_glyph_sprt"},
-    {0x80142404, nullptr, "render_layout_sprite_batch"},
-    {0x801426C8, &kesh_unit_pending_encoded_text_byte_length, "encoded_text_byte_length"},
-    {0x80142714, nullptr, "name_glyph_count"},
-    {0x80142758, nullptr, "name_append"},
-    {0x80142838, nullptr, "name_pop_last_glyph"},
-    {0x80142898, &kesh_unit_pending_encoded_text_copy, "encoded_text_copy"},
-    {0x8014291C, nullptr, "recalc_name_width"},
-    {0x80142980, nullptr, "name_prepend_glyph"},
-    {0x80142A34, nullptr, "name_pop_first_glyph"},
-    {0x80142AF8, nullptr, "render_glyph_append_anim"},
-    {0x80142C30, nullptr, "name_is_blank"},
-};
-
 }  // namespace
 
 extern const KeshUnit kesh_unit_gname = {
-    "gname", 0x80140000, 0xFE44, globals, 9, functions, 31,
+    "gname", 0x80140000, 0xFE44, globals, 9, kesh_unit_gname_functions, 31,
 };

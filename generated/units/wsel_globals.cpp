@@ -42,15 +42,15 @@ static_assert(sizeof(g_wsel_exit_state) == 4, "g_wsel_exit_state is 4 native byt
 
 // Native counterparts whose code is not built yet: each stops the game, naming itself, when called.
 inline void kesh_unit_pending_wsel_main() { kesh_unit_call_pending("wsel_main"); }
-inline void kesh_unit_pending_load_song_from_disc() { kesh_unit_call_pending("load_song_from_disc"); }
+inline void kesh_unit_pending_wsel_load_song_from_disc() { kesh_unit_call_pending("wsel_load_song_from_disc"); }
 inline void kesh_unit_pending_stop_song() { kesh_unit_call_pending("stop_song"); }
-inline void kesh_unit_pending_play_loaded_song() { kesh_unit_call_pending("play_loaded_song"); }
+inline void kesh_unit_pending_wsel_play_loaded_song() { kesh_unit_call_pending("wsel_play_loaded_song"); }
 inline void kesh_unit_pending_play_sfx() { kesh_unit_call_pending("play_sfx"); }
 inline void kesh_unit_pending_reset_fade_state() { kesh_unit_call_pending("reset_fade_state"); }
 inline void kesh_unit_pending_update_and_draw_fade() { kesh_unit_call_pending("update_and_draw_fade"); }
 inline void kesh_unit_pending_set_fade_target() { kesh_unit_call_pending("set_fade_target"); }
 inline void kesh_unit_pending_read_pad_buttons() { kesh_unit_call_pending("read_pad_buttons"); }
-inline void kesh_unit_pending_init_pad_repeat() { kesh_unit_call_pending("init_pad_repeat"); }
+inline void kesh_unit_pending_wsel_init_pad_repeat() { kesh_unit_call_pending("wsel_init_pad_repeat"); }
 inline void kesh_unit_pending_field_text_upload_immediate_cache() { kesh_unit_call_pending("field_text_upload_immediate_cache"); }
 inline void kesh_unit_pending_field_text_init() { kesh_unit_call_pending("field_text_init"); }
 inline void kesh_unit_pending_field_text_update() { kesh_unit_call_pending("field_text_update"); }
@@ -80,6 +80,76 @@ inline void kesh_unit_pending_field_update_input_repeat() { kesh_unit_call_pendi
 inline void kesh_unit_pending_field_reset_input_repeat() { kesh_unit_call_pending("field_reset_input_repeat"); }
 inline void kesh_unit_pending_field_process_input() { kesh_unit_call_pending("field_process_input"); }
 inline void kesh_unit_pending_golem_find_logic_block_recipe() { kesh_unit_call_pending("golem_find_logic_block_recipe"); }
+
+KeshUnitFunction kesh_unit_wsel_functions[67] = {
+    {0x8004FDF4, &kesh_unit_pending_wsel_main, "wsel_main"},
+    {0x8004FE8C, nullptr, "wsel_run_loop"},
+    {0x8004FFE0, nullptr, "wsel_init"},
+    {0x80050124, &kesh_unit_pending_wsel_load_song_from_disc, "load_song_from_disc"},
+    {0x80050198, &kesh_unit_pending_stop_song, "stop_song"},
+    {0x800501B8, &kesh_unit_pending_wsel_play_loaded_song, "play_loaded_song"},
+    {0x800501E8, &kesh_unit_pending_play_sfx, "play_sfx"},
+    {0x80050210, &kesh_unit_pending_reset_fade_state, "reset_fade_state"},
+    {0x80050240, &kesh_unit_pending_update_and_draw_fade, "update_and_draw_fade"},
+    {0x8005053C, &kesh_unit_pending_set_fade_target, "set_fade_target"},
+    {0x80050558, nullptr, "wsel_draw_frame"},
+    {0x80050AAC, nullptr, "wsel_update_scroll"},
+    {0x80050CA8, nullptr, "wsel_draw_selection_mask"},
+    {0x80050F18, nullptr, "wsel_draw_zoom_quad"},
+    {0x80051074, nullptr, "wsel_draw_cell_shading"},
+    {0x80051538, nullptr, "wsel_draw_shade_tile"},
+    {0x80051640, nullptr, "wsel_draw_sprite"},
+    {0x80051924, nullptr, "wsel_update_input"},
+    {0x80051EE0, nullptr, "wsel_draw_hero"},
+    {0x80052210, nullptr, "wsel_load_resources"},
+    {0x800522BC, nullptr, "wsel_reset_scroll"},
+    {0x80052338, nullptr, "wsel_upload_tim"},
+    {0x80052414, &kesh_unit_pending_read_pad_buttons, "read_pad_buttons"},
+    {0x800524B4, nullptr, "wsel_update_pad_repeat"},
+    {0x80052608, &kesh_unit_pending_wsel_init_pad_repeat, "init_pad_repeat"},
+    {0x80063214, &kesh_unit_pending_field_text_upload_immediate_cache, "field_text_upload_immediate_cache"},
+    {0x80063360, nullptr, "field_text_typeset"},
+    {0x8006383C, nullptr, "field_text_blit_glyph"},
+    {0x80063D84, nullptr, "field_text_clear_cache"},
+    {0x80063EE0, nullptr, "field_text_advance_line"},
+    {0x80063F6C, nullptr, "field_text_clear_window"},
+    {0x80063FA4, &kesh_unit_pending_field_text_init, "field_text_init"},
+    {0x800648DC, &kesh_unit_pending_field_text_update, "field_text_update"},
+    {0x80066CB4, nullptr, "field_text_close"},
+    {0x80067150, &kesh_unit_pending_field_text_set_position, "field_text_set_position"},
+    {0x80067180, &kesh_unit_pending_field_text_close_window, "field_text_close_window"},
+    {0x800671C4, &kesh_unit_pending_field_text_get_status, "field_text_get_status"},
+    {0x80067240, &kesh_unit_pending_field_text_get_choice, "field_text_get_choice"},
+    {0x8008602C, &kesh_unit_pending_field_upload_image_resource, "field_upload_image_resource"},
+    {0x8008C278, &kesh_unit_pending_field_reset_leader_position_history, "field_reset_leader_position_history"},
+    {0x8008C2F0, &kesh_unit_pending_field_refresh_party_routes, "field_refresh_party_routes"},
+    {0x8008C5EC, nullptr, "field_sample_actor_route"},
+    {0x8008CC4C, nullptr, "field_get_route_heading_animation"},
+    {0x8008CCBC, &kesh_unit_pending_field_record_actor_position, "field_record_actor_position"},
+    {0x8008CDE4, &kesh_unit_pending_field_follow_leader_route, "field_follow_leader_route"},
+    {0x800A8BAC, &kesh_unit_pending_field_bind_saved_game_context, "field_bind_saved_game_context"},
+    {0x800A8BC0, &kesh_unit_pending_field_store_entry_settings, "field_store_entry_settings"},
+    {0x800A8C3C, &kesh_unit_pending_field_append_dialog_item, "field_append_dialog_item"},
+    {0x800A8C8C, &kesh_unit_pending_field_name_byte_length, "field_name_byte_length"},
+    {0x800A8CD8, &kesh_unit_pending_field_copy_name, "field_copy_name"},
+    {0x800A8D5C, &kesh_unit_pending_field_append_name, "field_append_name"},
+    {0x800A8E3C, &kesh_unit_pending_field_copy_inventory_record, "field_copy_inventory_record"},
+    {0x800A8E64, &kesh_unit_pending_field_compact_inventory, "field_compact_inventory"},
+    {0x800A8F10, &kesh_unit_pending_field_find_free_inventory_record, "field_find_free_inventory_record"},
+    {0x800A8F4C, &kesh_unit_pending_field_draw_text_session, "field_draw_text_session"},
+    {0x800A8FA8, &kesh_unit_pending_field_restore_label_actor_parts, "field_restore_label_actor_parts"},
+    {0x800A9048, nullptr, "field_init_actor_labels"},
+    {0x800A917C, nullptr, "field_draw_cd_error_text"},
+    {0x800A924C, nullptr, "field_draw_actor_labels"},
+    {0x800A98D8, &kesh_unit_pending_field_merge_dialog_items, "field_merge_dialog_items"},
+    {0x800A9A04, nullptr, "field_update_text_session"},
+    {0x800A9BEC, &kesh_unit_pending_field_read_controller_buttons, "field_read_controller_buttons"},
+    {0x800A9CC0, &kesh_unit_pending_field_update_input_repeat, "field_update_input_repeat"},
+    {0x800A9E74, &kesh_unit_pending_field_reset_input_repeat, "field_reset_input_repeat"},
+    {0x800A9EE0, &kesh_unit_pending_field_process_input, "field_process_input"},
+    {0x800AA2A4, nullptr, "field_play_low_hp_warning"},
+    {0x800CA04C, &kesh_unit_pending_golem_find_logic_block_recipe, "golem_find_logic_block_recipe"},
+};
 
 namespace {
 
@@ -374,78 +444,8 @@ const KeshUnitGlobal globals[] = {
     {"g_wsel_cursor_frames", 0x800CA9A0, 4, static_cast<void *>(&kesh_unit_storage_g_wsel_cursor_frames), 4, 1, 0, 0, decode_g_wsel_cursor_frames, encode_g_wsel_cursor_frames},
 };
 
-const KeshUnitFunction functions[] = {
-    {0x8004FDF4, &kesh_unit_pending_wsel_main, "wsel_main"},
-    {0x8004FE8C, nullptr, "wsel_run_loop"},
-    {0x8004FFE0, nullptr, "wsel_init"},
-    {0x80050124, &kesh_unit_pending_load_song_from_disc, "load_song_from_disc"},
-    {0x80050198, &kesh_unit_pending_stop_song, "stop_song"},
-    {0x800501B8, &kesh_unit_pending_play_loaded_song, "play_loaded_song"},
-    {0x800501E8, &kesh_unit_pending_play_sfx, "play_sfx"},
-    {0x80050210, &kesh_unit_pending_reset_fade_state, "reset_fade_state"},
-    {0x80050240, &kesh_unit_pending_update_and_draw_fade, "update_and_draw_fade"},
-    {0x8005053C, &kesh_unit_pending_set_fade_target, "set_fade_target"},
-    {0x80050558, nullptr, "wsel_draw_frame"},
-    {0x80050AAC, nullptr, "wsel_update_scroll"},
-    {0x80050CA8, nullptr, "wsel_draw_selection_mask"},
-    {0x80050F18, nullptr, "wsel_draw_zoom_quad"},
-    {0x80051074, nullptr, "wsel_draw_cell_shading"},
-    {0x80051538, nullptr, "wsel_draw_shade_tile"},
-    {0x80051640, nullptr, "wsel_draw_sprite"},
-    {0x80051924, nullptr, "wsel_update_input"},
-    {0x80051EE0, nullptr, "wsel_draw_hero"},
-    {0x80052210, nullptr, "wsel_load_resources"},
-    {0x800522BC, nullptr, "wsel_reset_scroll"},
-    {0x80052338, nullptr, "wsel_upload_tim"},
-    {0x80052414, &kesh_unit_pending_read_pad_buttons, "read_pad_buttons"},
-    {0x800524B4, nullptr, "wsel_update_pad_repeat"},
-    {0x80052608, &kesh_unit_pending_init_pad_repeat, "init_pad_repeat"},
-    {0x80063214, &kesh_unit_pending_field_text_upload_immediate_cache, "field_text_upload_immediate_cache"},
-    {0x80063360, nullptr, "field_text_typeset"},
-    {0x8006383C, nullptr, "field_text_blit_glyph"},
-    {0x80063D84, nullptr, "field_text_clear_cache"},
-    {0x80063EE0, nullptr, "field_text_advance_line"},
-    {0x80063F6C, nullptr, "field_text_clear_window"},
-    {0x80063FA4, &kesh_unit_pending_field_text_init, "field_text_init"},
-    {0x800648DC, &kesh_unit_pending_field_text_update, "field_text_update"},
-    {0x80066CB4, nullptr, "field_text_close"},
-    {0x80067150, &kesh_unit_pending_field_text_set_position, "field_text_set_position"},
-    {0x80067180, &kesh_unit_pending_field_text_close_window, "field_text_close_window"},
-    {0x800671C4, &kesh_unit_pending_field_text_get_status, "field_text_get_status"},
-    {0x80067240, &kesh_unit_pending_field_text_get_choice, "field_text_get_choice"},
-    {0x8008602C, &kesh_unit_pending_field_upload_image_resource, "field_upload_image_resource"},
-    {0x8008C278, &kesh_unit_pending_field_reset_leader_position_history, "field_reset_leader_position_history"},
-    {0x8008C2F0, &kesh_unit_pending_field_refresh_party_routes, "field_refresh_party_routes"},
-    {0x8008C5EC, nullptr, "field_sample_actor_route"},
-    {0x8008CC4C, nullptr, "field_get_route_heading_animation"},
-    {0x8008CCBC, &kesh_unit_pending_field_record_actor_position, "field_record_actor_position"},
-    {0x8008CDE4, &kesh_unit_pending_field_follow_leader_route, "field_follow_leader_route"},
-    {0x800A8BAC, &kesh_unit_pending_field_bind_saved_game_context, "field_bind_saved_game_context"},
-    {0x800A8BC0, &kesh_unit_pending_field_store_entry_settings, "field_store_entry_settings"},
-    {0x800A8C3C, &kesh_unit_pending_field_append_dialog_item, "field_append_dialog_item"},
-    {0x800A8C8C, &kesh_unit_pending_field_name_byte_length, "field_name_byte_length"},
-    {0x800A8CD8, &kesh_unit_pending_field_copy_name, "field_copy_name"},
-    {0x800A8D5C, &kesh_unit_pending_field_append_name, "field_append_name"},
-    {0x800A8E3C, &kesh_unit_pending_field_copy_inventory_record, "field_copy_inventory_record"},
-    {0x800A8E64, &kesh_unit_pending_field_compact_inventory, "field_compact_inventory"},
-    {0x800A8F10, &kesh_unit_pending_field_find_free_inventory_record, "field_find_free_inventory_record"},
-    {0x800A8F4C, &kesh_unit_pending_field_draw_text_session, "field_draw_text_session"},
-    {0x800A8FA8, &kesh_unit_pending_field_restore_label_actor_parts, "field_restore_label_actor_parts"},
-    {0x800A9048, nullptr, "field_init_actor_labels"},
-    {0x800A917C, nullptr, "field_draw_cd_error_text"},
-    {0x800A924C, nullptr, "field_draw_actor_labels"},
-    {0x800A98D8, &kesh_unit_pending_field_merge_dialog_items, "field_merge_dialog_items"},
-    {0x800A9A04, nullptr, "field_update_text_session"},
-    {0x800A9BEC, &kesh_unit_pending_field_read_controller_buttons, "field_read_controller_buttons"},
-    {0x800A9CC0, &kesh_unit_pending_field_update_input_repeat, "field_update_input_repeat"},
-    {0x800A9E74, &kesh_unit_pending_field_reset_input_repeat, "field_reset_input_repeat"},
-    {0x800A9EE0, &kesh_unit_pending_field_process_input, "field_process_input"},
-    {0x800AA2A4, nullptr, "field_play_low_hp_warning"},
-    {0x800CA04C, &kesh_unit_pending_golem_find_logic_block_recipe, "golem_find_logic_block_recipe"},
-};
-
 }  // namespace
 
 extern const KeshUnit kesh_unit_wsel = {
-    "wsel", 0x8004FDD8, 0x7ABCC, globals, 32, functions, 67,
+    "wsel", 0x8004FDD8, 0x7ABCC, globals, 32, kesh_unit_wsel_functions, 67,
 };

@@ -55,10 +55,6 @@ TEST_F(StandIns, ScreensAndRunsNotBuiltYetStopTheGame) {
         std::function<void()> enter;
     };
     const Case cases[] = {
-        {"The home-placement screen (wsel_main)", g_overlay_load_address, 13,
-         [] { kesh_overlay_run_wsel(g_overlay_load_address, nullptr); }},
-        {"The name-entry screen (gname_run)", kSubScreen, 5,
-         [&] { kesh_overlay_run_gname(work, nullptr, nullptr, 0, 0, nullptr, 0); }},
         {"The shop (shop_init)", kSubScreen, 7, [&] { secondary_overlay_entry(work, 1, 0, 0, 0, 0, 0); }},
         {"The game-over screen (gover_show_screen)", kSubScreen, 10, [&] { kesh_native_gover_entry(work, 0, 0, 0); }},
         {"The partner-save reader (niki_init)", kSubScreen, 19, [&] { niki_addhero_init(work, 0); }},

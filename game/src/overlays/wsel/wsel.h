@@ -18,3 +18,10 @@ extern int32_t g_wsel_exit_state;
 
 // The home-placement screen (game state 5); returns the next game state.
 int32_t wsel_main(WselRenderBuffer *buffers);
+
+// The screen's song: disc resource 23 + `song_index` read into the unit's song buffer, and started from it
+// (the screen itself starts none). A song that does not fit its buffer is refused: false.
+bool wsel_load_song_from_disc(int32_t song_index);
+void wsel_play_loaded_song();
+// Buttons held when it runs act only after being held 16 more frames, or after being pressed again.
+void wsel_init_pad_repeat();

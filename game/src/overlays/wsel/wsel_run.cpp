@@ -94,7 +94,7 @@ void wsel_init(WselRenderBuffer *buffers) {
     screen_set_fade_target(kFadeUnchanged, kFadeUnchanged, kFadeUnchanged, kFadeSteps);
     g_wsel_state = WSEL_STATE_WORLD_MAP;
     wsel_reset_scroll();
-    screen_init_pad_repeat(kWselPadWords);
+    wsel_init_pad_repeat();
     const SpriteImage images[WSEL_SPRITES] = {
         {g_wsel_land_map_tim, sizeof g_wsel_land_map_tim},
         {g_wsel_world_map_tim, sizeof g_wsel_world_map_tim},
@@ -117,6 +117,12 @@ void wsel_init(WselRenderBuffer *buffers) {
 }
 
 }  // namespace
+
+bool wsel_load_song_from_disc(int32_t song_index) { return screen_load_song(song_index, g_overlay_song_buffer); }
+
+void wsel_play_loaded_song() { screen_play_song(g_overlay_song_buffer); }
+
+void wsel_init_pad_repeat() { screen_init_pad_repeat(kWselPadWords); }
 
 int32_t wsel_main(WselRenderBuffer *buffers) {
     g_wsel_render_context = buffers;

@@ -80,6 +80,7 @@ extern uint8_t g_wsel_cell_edges[kWselCells * kWselEdgeFlags];
 extern WselSprite g_wsel_sprites[WSEL_SPRITES];
 extern WselHeroPose g_wsel_hero_poses_default[kWselPoses];
 extern WselHeroPose g_wsel_hero_poses_alternate[kWselPoses];
+extern uint8_t g_overlay_song_buffer[16384];
 
 extern int32_t g_wsel_buffer_index;
 extern int32_t g_wsel_last_input_state;
