@@ -6,9 +6,7 @@ void field_rebuild_party_actions(int) {}
 void field_mark_entrance() {}
 void field_reset_text_session() {}
 void field_clear_actor_texts() {}
-void field_reset_input_repeat() {}
 void field_load_menu_frame_image() {}
-void field_update_input_repeat() {}
 void field_process_input(FieldRenderHalf *) {}
 void field_update_ring_menu(FieldRenderHalf *) {}
 void field_update_pair_indicators(FieldRenderHalf *) {}
