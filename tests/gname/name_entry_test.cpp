@@ -9,7 +9,7 @@
 #include "game/src/overlays/gname/gname.h"
 #include "game/src/overlays/title/screen_routines.h"
 #include "psrt/gpu.h"
-#include "tests/gname/name_entry_fakes.h"
+#include "tests/support/gname_fakes.h"
 #include "tests/support/gname_tables.h"
 #include "tests/support/tim.h"
 
@@ -19,6 +19,7 @@ namespace {
 
 using gname_test::g_sounds;
 using gname_test::g_uploads;
+std::vector<gname_test::Text> &gname_texts = gname_test::g_texts;
 
 constexpr uint32_t kEmpty = 255;
 
@@ -99,6 +100,7 @@ protected:
         ClearOTagR(render_.ot, RenderContext::kOrderingTableEntries);
         render_.prim_cursor = reinterpret_cast<uint8_t *>(render_.packets);
         g_pad_input = static_cast<int32_t>(buttons);
+        gname_texts.clear();
         gname_tick(&render_);
     }
     // Past the 40 frames in which only start acts.
@@ -358,6 +360,49 @@ TEST_F(NameEntry, CategoryPanelOpensAKanjiPanelAndTypesTwoByteGlyphs) {
     tick(SCREEN_BUTTON_RIGHT);
     tick(SCREEN_BUTTON_CIRCLE);
     EXPECT_EQ("\x19\x02", name());
+}
+
+// The help line follows the cursor (a button's own record, or the grid's by panel), the label names the
+// panel or the category, and the grid's records stand in their cells of the grid's own area.
+TEST_F(NameEntry, TheHelpLineLabelGridAndNameAreDrawnAsTexts) {
+    auto text_at = [](int32_t x, int32_t y) -> std::string {
+        for (const gname_test::Text &t : gname_texts) {
+            if (t.x == x && t.y == y) {
+                return t.text;
+            }
+        }
+        return "(none)";
+    };
+    struct Case {
+        const char *what;
+        int32_t mode, panel, category;
+        std::string help, label, first_cell;
+    } cases[] = {
+        {"accept button", GNAME_MODE_ACTION_OK, CHAR_PANEL_STANDARD_FIRST, 0, "C0", "A", "A"},  // its record 14
+        {"delete button", GNAME_MODE_ACTION_DELETE, CHAR_PANEL_STANDARD_FIRST, 0, "a", "A", "A"},  // its record 12
+        {"standard grid", GNAME_MODE_GRID, 1, 0, "a", "B", "a"},
+        {"category grid", GNAME_MODE_GRID, CHAR_PANEL_KANJI_CATEGORY, 0, "1", "D", "C0"},
+        {"kanji grid", GNAME_MODE_GRID, CHAR_PANEL_KANJI, 9, "C0", "C9", "\x19\x01"},
+    };
+    for (const Case &c : cases) {
+        begin("Ab");
+        settle();
+        g_navigation_mode = c.mode;
+        g_char_panel = c.panel;
+        g_kanji_cat = c.category;
+        g_kanji_cat_name = reinterpret_cast<const uint8_t *>(c.panel == CHAR_PANEL_KANJI ? "C9" : nullptr);
+        tick(0);
+        EXPECT_EQ(c.help, text_at(176, 200)) << c.what;
+        EXPECT_EQ(c.label, text_at(35, 71)) << c.what;
+        EXPECT_EQ(c.first_cell, text_at(0, 0)) << c.what;
+        EXPECT_EQ("Ab", text_at(16, 8)) << c.what;  // the name in its strip
+    }
+    // Panel 0's twelve records: the last in row 1, column 1.
+    begin("");
+    settle();
+    tick(0);
+    EXPECT_EQ("L", text_at(16, 16));
+    EXPECT_EQ(&render_.ot[10], gname_texts.back().entry);  // the grid's layer; an empty name draws nothing
 }
 
 TEST_F(NameEntry, InitUploadsTheColourTableWithBit15OnNonZeroColours) {

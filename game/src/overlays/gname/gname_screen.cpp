@@ -5,6 +5,7 @@
 
 #include "game/src/overlays/field/runtime/field_audio.h"
 #include "game/src/overlays/field/ui/field_menus.h"
+#include "game/src/overlays/field/ui/shared_text.h"
 #include "game/src/overlays/gname/gname.h"
 #include "game/src/overlays/gname/name_text.h"
 #include "game/src/overlays/title/screen_routines.h"
@@ -100,6 +101,16 @@ constexpr int16_t kStripHeight = 32;
 constexpr int32_t kNameX = 16;
 constexpr int32_t kNameY = 8;
 constexpr int32_t kGlyphAdvance = 12;
+// Where a frame of each record is drawn, and the help line, the panel label and the colour of the texts.
+constexpr RECT kFrameArea[2] = {{0, 8, 320, 224}, {0, 240, 320, 224}};
+constexpr int32_t kHelpX = 176;
+constexpr int32_t kHelpY = 200;
+constexpr uint32_t kHelpStandard = 12;
+constexpr uint32_t kHelpCategories = 13;
+constexpr uint32_t kHelpKanji = 14;
+constexpr int32_t kLabelX = 35;
+constexpr int32_t kLabelY = 71;
+constexpr int32_t kTextColour = 0;
 
 constexpr uint32_t kActivate = SCREEN_BUTTON_CIRCLE | SCREEN_BUTTON_L3;
 constexpr uint32_t kNavigation = kScreenDirections | kActivate;
@@ -502,13 +513,6 @@ void link_page(Packets &p, OT_TYPE *ot, size_t entry) {
     }
 }
 
-void link_area(Packets &p, OT_TYPE *ot, size_t entry, const RECT &area) {
-    if (DR_AREA *a = screen_take_packet<DR_AREA>(p.cursor, p.end)) {
-        SetDrawArea(a, &area);
-        AddPrim(&ot[entry], a);
-    }
-}
-
 void draw_background(Packets &p, OT_TYPE *ot) {
     if (DR_TWIN *w = screen_take_packet<DR_TWIN>(p.cursor, p.end)) {
         SetTexWindow(w, nullptr);
@@ -586,22 +590,77 @@ void draw_cursor(Packets &p, OT_TYPE *ot) {
     }
 }
 
-// The grid's and the strip's drawing areas; each layer ends by restoring the frame's own area, and the
-// area packet linked last is drawn first.
+// A drawing environment of the frame's own with its area and offset at `area`, so a layer draws in coordinates
+// of its own and is clipped to it.
+void link_environment(Packets &p, OT_TYPE *ot, size_t entry, const DRAWENV &own, const RECT &area) {
+    DR_ENV *e = screen_take_packet<DR_ENV>(p.cursor, p.end);
+    if (e == nullptr) {
+        return;
+    }
+    DRAWENV env = own;
+    env.clip = area;
+    env.ofs[0] = area.x;
+    env.ofs[1] = area.y;
+    env.isbg = 0;
+    SetDrawEnv(e, &env);
+    AddPrim(&ot[entry], e);
+}
+
+// An encoded text drawn with the field's text routine; a missing record draws nothing.
+void link_text(Packets &p, OT_TYPE *ot, size_t entry, const uint8_t *text, int32_t x, int32_t y) {
+    if (text != nullptr && text[0] != 0) {
+        p.cursor = field_draw_text(p.cursor, &ot[entry], text, kTextColour, x, y, kFieldTextLeft);
+    }
+}
+
+const uint8_t *panel_record(uint32_t index) { return gname_record(data_header().panel_records_offset, index); }
+
+void draw_help_line(Packets &p, OT_TYPE *ot) {
+    uint32_t record = kHelpStandard;
+    if (g_navigation_mode >= GNAME_MODE_ACTION_OK && g_navigation_mode <= GNAME_MODE_PANEL_LAST) {
+        record = static_cast<uint32_t>(g_tab_cursor_pos[g_navigation_mode + kButtonEntryBase].sprite_idx());
+    } else if (g_char_panel == CHAR_PANEL_KANJI_CATEGORY) {
+        record = kHelpCategories;
+    } else if (is_kanji_panel()) {
+        record = kHelpKanji;
+    }
+    link_text(p, ot, GNAME_OT_FRONT, panel_record(record), kHelpX, kHelpY);
+}
+
+void draw_panel_label(Packets &p, OT_TYPE *ot) {
+    const uint8_t *label = is_kanji_panel() ? g_kanji_cat_name : panel_record(static_cast<uint32_t>(g_char_panel));
+    link_text(p, ot, GNAME_OT_PANEL_LABEL, label, kLabelX + kesh_draw_gname_tab_shift(), kLabelY);
+}
+
+// The grid's records and the name strip, each in a drawing area of its own in the frame's half of video
+// memory; each layer ends by restoring the frame's own environment, and the packet linked last is drawn first.
 void draw_areas(RenderContext *render, Packets &p, OT_TYPE *ot) {
     const size_t parity = render->frame_parity != 0 ? 1 : 0;
     update_last_cell();
-    const RECT own = render->draw.clip;
-    link_area(p, ot, GNAME_OT_CHAR_PANEL, own);
-    link_area(p, ot, GNAME_OT_CHAR_PANEL, kGridArea[parity]);
+    DRAWENV own = render->draw;
+    own.clip = kFrameArea[parity];
+    own.ofs[0] = kFrameArea[parity].x;
+    own.ofs[1] = kFrameArea[parity].y;
+
+    link_environment(p, ot, GNAME_OT_CHAR_PANEL, own, kFrameArea[parity]);
+    const GridRange range = grid_range();
+    for (int32_t i = 0; i < range.count; ++i) {
+        const int32_t y = kCellPixels * (i / kGridColumns) - g_scroll_pos;
+        if (y >= kGridDrawTop && y <= kGridDrawBottom) {
+            link_text(p, ot, GNAME_OT_CHAR_PANEL, gname_record(range.table, range.first + static_cast<uint32_t>(i)),
+                      kCellPixels * (i % kGridColumns), y);
+        }
+    }
+    link_environment(p, ot, GNAME_OT_CHAR_PANEL, own, kGridArea[parity]);
 
     const int16_t width = static_cast<int16_t>(std::max(g_strip_width, 0));
-    link_area(p, ot, GNAME_OT_NAME_STRIP, own);
+    link_environment(p, ot, GNAME_OT_NAME_STRIP, own, kFrameArea[parity]);
     // The caret stands after the name's last glyph.
-    link_glyph(p, ot, GNAME_OT_NAME_STRIP, kGlyphCaret,
-               kStripRight - width + kNameX + kGlyphAdvance * name_glyph_count(g_active_name), kStripY[0] + kNameY);
-    link_area(p, ot, GNAME_OT_NAME_STRIP,
-              RECT{static_cast<int16_t>(kStripRight - width), kStripY[parity], width, kStripHeight});
+    link_glyph(p, ot, GNAME_OT_NAME_STRIP, kGlyphCaret, kNameX + kGlyphAdvance * name_glyph_count(g_active_name),
+               kNameY);
+    link_text(p, ot, GNAME_OT_NAME_STRIP, g_active_name, kNameX, kNameY);
+    link_environment(p, ot, GNAME_OT_NAME_STRIP, own,
+                     RECT{static_cast<int16_t>(kStripRight - width), kStripY[parity], width, kStripHeight});
 }
 
 // The screen's image: a TIM with a 256-colour table. Every non-zero colour gets bit 15, so only black stays
@@ -690,7 +749,9 @@ void gname_tick(RenderContext *render) {
     draw_background(p, ot);
     draw_buttons(p, ot);
     draw_flourish(p, ot);
+    draw_help_line(p, ot);
     draw_cursor(p, ot);
+    draw_panel_label(p, ot);
     draw_areas(render, p, ot);
     render->prim_cursor = p.cursor;
 
