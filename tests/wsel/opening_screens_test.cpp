@@ -1,0 +1,405 @@
+// The name entry and the home placement in the whole game program on a synthetic disc that holds their
+// images: each screen's frame loop run with a keyboard the test holds, and a new game from the title through
+// both screens and the world map into the field, by host steps. Graphics start for real.
+#include <SDL3/SDL_scancode.h>
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/src/main/main_game.h"
+#include "game/src/main/resident_globals.h"
+#include "game/src/overlays/field/records/saved_game.h"
+#include "game/src/overlays/field/runtime/frame_commands.h"
+#include "game/src/overlays/gname/gname.h"
+#include "game/src/overlays/wmap/wmap.h"
+#include "game/src/overlays/wsel/wsel.h"
+#include "psrt/gpu.h"
+#include "psrt/video_clock.h"
+#include "src/audio/sound_boundary.h"
+#include "src/cd/resource_table.h"
+#include "src/core/arena.h"
+#include "src/core/boundary.h"
+#include "src/core/game.h"
+#include "src/core/overlay.h"
+#include "src/field/field_run.h"
+#include "src/gpu/graphics_boundary.h"
+#include "src/mods/switches.h"
+#include "tests/support/gname_image.h"
+#include "tests/support/held_keys.h"
+#include "tests/support/synthetic_disc.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/title_image.h"
+#include "tests/support/wsel_image.h"
+
+// The world map is another screen's: here it goes straight on to the field.
+int32_t run_world_map() { return 0; }
+
+namespace {
+
+constexpr uint32_t kSubScreen = 0x80140000;
+constexpr uint32_t kNameEntryRender = 0x80160000;
+constexpr uint32_t kHomePlacementRender = 0x80170000;
+
+struct Event {
+    uint32_t boundary, what, a, b;
+};
+std::vector<Event> s_events;
+
+// A key pressed or let go at a publication of port 0's pad, counted from the start of a phase (a screen the
+// test calls, or a game state of a host-stepped run).
+struct KeyStep {
+    int at;
+    SDL_Scancode key;
+    bool down;
+};
+constexpr uint32_t kAnyState = ~0u;
+constexpr uint32_t kNoUpload = ~0u;
+struct Phase {
+    uint32_t state;  // the game state the steps belong to, or kAnyState
+    std::vector<KeyStep> steps;
+    uint32_t begins_at_upload = kNoUpload;  // counted from the screen's upload to this place (x | y << 16)
+};
+uint32_t s_uploaded_in = kAnyState;  // the state in which the upload that begins its phase was seen
+
+std::vector<Phase> s_script;
+kesh::test::HeldKeys *s_keys = nullptr;
+uint32_t s_phase_state = kAnyState;
+int s_publications = 0;
+int s_field_publications = 0;
+
+// A key held for four publications from `at`.
+std::vector<KeyStep> press(std::initializer_list<std::pair<int, SDL_Scancode>> presses) {
+    std::vector<KeyStep> steps;
+    for (const auto &[at, key] : presses) {
+        steps.push_back({at, key, true});
+        steps.push_back({at + 4, key, false});
+    }
+    return steps;
+}
+
+void observe(KeshBoundary boundary, uint32_t what, uint32_t a, uint32_t b) {
+    if (boundary != KESH_BOUNDARY_INPUT) {
+        s_events.push_back({boundary, what, a, b});
+        for (const Phase &phase : s_script) {
+            if (boundary == KESH_BOUNDARY_GRAPHICS && what == KESH_GRAPHICS_UPLOAD && phase.state == g_game_state &&
+                phase.begins_at_upload == a) {
+                s_uploaded_in = phase.state;
+            }
+        }
+        return;
+    }
+    if (what != 0 || s_keys == nullptr) {
+        return;
+    }
+    if (g_game_state == GAME_STATE_FIELD) {
+        ++s_field_publications;
+    }
+    for (const Phase &phase : s_script) {
+        if (phase.state != kAnyState && phase.state != g_game_state) {
+            continue;
+        }
+        if (phase.begins_at_upload != kNoUpload && s_uploaded_in != phase.state) {
+            return;
+        }
+        if (phase.state != s_phase_state) {
+            // A key the last screen left on before its release was due is let go.
+            s_phase_state = phase.state;
+            s_publications = 0;
+            s_keys->release_all();
+        }
+        ++s_publications;
+        for (const KeyStep &k : phase.steps) {
+            if (k.at == s_publications) {
+                k.down ? s_keys->hold(k.key) : s_keys->release(k.key);
+            }
+        }
+        return;
+    }
+}
+
+uint64_t s_now_ns = 1'000'000'000;
+uint64_t now_ns() { return s_now_ns; }
+void sleep_ns(uint64_t ns) { s_now_ns += ns; }
+constexpr PsrtTimeSource kInstantTime{now_ns, sleep_ns};
+
+std::vector<uint16_t> vram(int16_t x, int16_t y, int16_t w, int16_t h) {
+    std::vector<uint16_t> words(static_cast<size_t>(w) * h);
+    RECT area = {x, y, w, h};
+    StoreImage(&area, words.data());
+    DrawSync(0);
+    return words;
+}
+
+std::vector<uint32_t> effects() {
+    std::vector<uint32_t> ids;
+    for (const Event &e : s_events) {
+        if (e.boundary == KESH_BOUNDARY_SOUND && e.what == KESH_SOUND_PLAY_EFFECT) {
+            ids.push_back(e.a);
+        }
+    }
+    return ids;
+}
+
+bool uploaded(int x, int y, int w, int h) {
+    for (const Event &e : s_events) {
+        if (e.boundary == KESH_BOUNDARY_GRAPHICS && e.what == KESH_GRAPHICS_UPLOAD &&
+            e.a == static_cast<uint32_t>(x | y << 16) && e.b == static_cast<uint32_t>(w | h << 16)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string text(const uint8_t *name) { return reinterpret_cast<const char *>(name); }
+
+// The hero chosen on the title is hero 1, named "Kay"; the new game leaves the home to be placed.
+kesh::test::TitleImage title_image() {
+    kesh::test::TitleImage image = kesh::test::TitleImage::defaults();
+    std::fill(image.hero1.begin(), image.hero1.begin() + 24, 0);
+    std::memcpy(image.hero1.data(), "Kay", 3);
+    image.new_game[offsetof(SavedGameLayout, options)] |= SavedOptions::kWorldSelectPendingBit;
+    return image;
+}
+
+std::unique_ptr<kesh::test::TempDir> s_folder;
+
+class OpeningScreens : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_folder = std::make_unique<kesh::test::TempDir>();
+        const kesh::test::SyntheticDisc disc(s_folder->path());
+        disc.boot_set(kesh::test::resident_image(), kesh::test::random_bytes(3000, 61));
+        disc.title_set(title_image(),
+                       kesh::test::sound_container({kesh::test::Bytes(96, 0xE1), kesh::test::Bytes(64, 0xE2)}),
+                       kesh::test::sound_container({kesh::test::Bytes(200, 0x5A), kesh::test::Bytes(48, 0xA5)}));
+        // The song of land 0, which the world map leaves playing into the field.
+        disc.land_song(0, kesh::test::sound_container({kesh::test::Bytes(40, 0x5A), kesh::test::Bytes(30, 0xB4)}));
+        disc.streamed(CD_RES_GNAME_BIN, kesh::test::GnameImage::defaults().image().image());
+        disc.streamed(CD_RES_WSEL_BIN, kesh::test::WselImage::defaults().image().image());
+        static const kesh::test::ScopedEnv no_dialog("KESH_NO_ERROR_DIALOG", "1");
+        Psrt_VideoSetTimeSource(&kInstantTime);
+        ASSERT_EQ(0, kesh_native_game_initialize(s_folder->str().c_str()));
+        Psrt_VideoSetTimeSource(&kInstantTime);
+        Psrt_VideoSetVsyncMode(PSRT_VSYNC_LIMITLESS);
+    }
+
+    void SetUp() override {
+        s_events.clear();
+        s_phase_state = kAnyState;
+        s_publications = 0;
+        keys_ = std::make_unique<kesh::test::HeldKeys>();
+        s_keys = keys_.get();
+        kesh_native_boundary_set_observer(observe);
+    }
+    void TearDown() override {
+        kesh_native_boundary_set_observer(nullptr);
+        s_keys = nullptr;
+        s_script.clear();
+    }
+
+    std::unique_ptr<kesh::test::HeldKeys> keys_;
+};
+
+TEST_F(OpeningScreens, TheNameEntryRunsItsFramesUntilANameIsAcceptedOrTheEmptyNameCancelled) {
+    kesh_overlay_load(CD_RES_GNAME_BIN, kesh_native_arena_place(kSubScreen));
+    kesh_overlay_wait();
+    struct Case {
+        const char *initial;
+        std::vector<KeyStep> keys;
+        int32_t result;
+        std::string name;
+    };
+    const Case cases[] = {
+        // Into the grid, A typed, right, B typed, B deleted with cross, start.
+        {"Kay",
+         press({{20, SDL_SCANCODE_RETURN},  // during the start-up delay start accepts the name at once...
+                {60, SDL_SCANCODE_DOWN}, {70, SDL_SCANCODE_D}, {80, SDL_SCANCODE_RIGHT}, {90, SDL_SCANCODE_D},
+                {100, SDL_SCANCODE_X}, {110, SDL_SCANCODE_RETURN}}),
+         GNAME_RESULT_CONFIRM, "Kay"},
+        {"Kay",
+         press({{60, SDL_SCANCODE_DOWN}, {70, SDL_SCANCODE_D}, {80, SDL_SCANCODE_RIGHT}, {90, SDL_SCANCODE_D},
+                {100, SDL_SCANCODE_X}, {110, SDL_SCANCODE_RETURN}}),
+         GNAME_RESULT_CONFIRM, "KayA"},
+        // A blank name is not accepted; cross on the empty name goes back.
+        {"", press({{20, SDL_SCANCODE_RETURN}, {60, SDL_SCANCODE_X}}), GNAME_RESULT_CANCEL, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        s_script = {{kAnyState, c.keys}};
+        s_phase_state = kAnyState;
+        s_publications = 0;
+        s_events.clear();
+        uint8_t initial[48] = {};
+        std::memcpy(initial, c.initial, std::strlen(c.initial));
+        uint8_t name[24] = {};
+        const int32_t result = gname_run(reinterpret_cast<RenderContext *>(kesh_native_arena_place(kNameEntryRender)),
+                                         initial, name, GNAME_SRC_RAND_PRIMARY, 0, initial, 1);
+        keys_->release_all();
+        EXPECT_EQ(c.result, result);
+        EXPECT_EQ(c.name, text(name));
+        EXPECT_TRUE(uploaded(0, 498, 256, 1));
+        EXPECT_TRUE(uploaded(320, 0, 16, 8));
+    }
+    // The colour table with bit 15 on every colour but black, and the pixels.
+    const kesh::test::TimImage picture = kesh::test::GnameImage::defaults().picture;
+    std::vector<uint16_t> colours = picture.palette->words;
+    for (uint16_t &c : colours) {
+        c = c != 0 ? static_cast<uint16_t>(c | 0x8000) : 0;
+    }
+    EXPECT_EQ(colours, vram(0, 498, 256, 1));
+    EXPECT_EQ(picture.pixels.words, vram(320, 0, 16, 8));
+}
+
+// Naming the companion from the field: the name goes into the record of the golem or pet that joined, and
+// into none when the saved game names no such record.
+TEST_F(OpeningScreens, ACompanionsNameGoesIntoTheRecordOfTheJoinedGolemOrPet) {
+    kesh_overlay_load(CD_RES_GNAME_BIN, kesh_native_arena_place(kSubScreen));
+    kesh_overlay_wait();
+    SavedGameLayout &save = kesh_saved_game_record();
+    struct Case {
+        uint32_t type;
+        int32_t joined;
+        bool kept;
+    };
+    const Case cases[] = {{FieldCharacterRecord::kTypeGolem, 1, true}, {3, 4, true},
+                          {FieldCharacterRecord::kTypeGolem, 3, false}, {3, 5, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.joined);
+        for (GolemRecord &g : save.golem_records) {
+            std::memset(g.name, 0, sizeof g.name);
+        }
+        for (PetRecord &p : save.pets) {
+            std::memset(p.name, 0, sizeof p.name);
+        }
+        FieldCharacterRecord &companion = save.characters[2];
+        companion.info.set_type(c.type);
+        std::memset(companion.name, 0, sizeof companion.name);
+        std::memcpy(companion.name, "Gol", 3);
+        save.joined_golem = static_cast<int8_t>(c.joined);
+        save.joined_pet = c.joined;
+        s_script = {{kAnyState, press({{60, SDL_SCANCODE_DOWN}, {70, SDL_SCANCODE_D}, {80, SDL_SCANCODE_RETURN}})}};
+        s_publications = 0;
+        testing::internal::CaptureStderr();
+        const int32_t result = gname_run(reinterpret_cast<RenderContext *>(kesh_native_arena_place(kNameEntryRender)),
+                                         companion.name, companion.name, GNAME_SRC_HISTORY, 0, companion.name, 0);
+        const std::string error = testing::internal::GetCapturedStderr();
+        keys_->release_all();
+        EXPECT_EQ(GNAME_RESULT_CONFIRM, result);
+        EXPECT_EQ("GolA", text(companion.name));
+        const bool golem = c.type == FieldCharacterRecord::kTypeGolem;
+        if (c.kept) {
+            EXPECT_EQ("GolA", text(golem ? save.golem_records[c.joined].name : save.pets[c.joined].name));
+            EXPECT_EQ("", error);
+        } else {
+            EXPECT_NE(std::string::npos, error.find(golem ? "joined golem" : "joined pet")) << error;
+        }
+    }
+}
+
+TEST_F(OpeningScreens, TheHomePlacementZoomsInChoosesAFreeCellAndStoresIt) {
+    const kesh::test::WselImage image = kesh::test::WselImage::defaults();
+    kesh_overlay_load(CD_RES_WSEL_BIN, g_overlay_load_address);
+    kesh_overlay_wait();
+    SavedGameLayout &save = kesh_saved_game_record();
+    save.options.set_world_select_pending(true);
+    save.world_map_cell = -1;
+    s_script = {{kAnyState,
+                 press({{10, SDL_SCANCODE_X},        // a pending world selection cannot be cancelled
+                        {20, SDL_SCANCODE_D},        // zoom in (18 frames)
+                        {50, SDL_SCANCODE_RIGHT}})}};  // zoomed: not a direction it takes
+    // Circle held on the zoomed map, let go in the cross-fade.
+    s_script[0].steps.push_back({60, SDL_SCANCODE_D, true});
+    s_script[0].steps.push_back({70, SDL_SCANCODE_D, false});
+    for (const KeyStep &k : press({{100, SDL_SCANCODE_RIGHT},   // the map scrolls: cell 201, which is taken
+                                   {110, SDL_SCANCODE_D},       // refused
+                                   {120, SDL_SCANCODE_LEFT},    // back on cell 200
+                                   {130, SDL_SCANCODE_D},       // the spot asked to confirm
+                                   {140, SDL_SCANCODE_X},       // back to the cells
+                                   {150, SDL_SCANCODE_D},
+                                   {160, SDL_SCANCODE_RETURN}})) {
+        s_script[0].steps.push_back(k);
+    }
+    const int32_t exit = wsel_main(reinterpret_cast<WselRenderBuffer *>(kesh_native_arena_place(kHomePlacementRender)));
+    keys_->release_all();
+
+    EXPECT_EQ(1, exit);
+    EXPECT_EQ(200, save.world_map_cell);
+    EXPECT_FALSE(save.options.world_select_pending());
+    EXPECT_EQ((std::vector<uint32_t>{126, 126, 125, 120, 125, 126, 125, 126, 126}), effects());
+    for (size_t i = 0; i < kesh::test::WselImage::kSprites; ++i) {
+        SCOPED_TRACE(i);
+        const kesh::test::WselSpriteRow &s = image.sprites[i];
+        const kesh::test::TimImage &p = image.pictures[i];
+        EXPECT_EQ(p.pixels.words, vram(s.tpage_x, s.tpage_y, static_cast<int16_t>(p.pixels.w),
+                                       static_cast<int16_t>(p.pixels.h)));
+        if (p.palette) {
+            EXPECT_EQ(p.palette->words, vram(s.clut_x, s.clut_y, static_cast<int16_t>(p.palette->words.size()), 1));
+        }
+    }
+
+    // Without a pending world selection, cross on the world map goes back to the name entry.
+    s_events.clear();
+    s_publications = 0;
+    s_script = {{kAnyState, press({{10, SDL_SCANCODE_X}})}};
+    EXPECT_EQ(3, wsel_main(reinterpret_cast<WselRenderBuffer *>(kesh_native_arena_place(kHomePlacementRender))));
+    EXPECT_EQ(std::vector<uint32_t>{127}, effects());
+    keys_->release_all();
+}
+
+// A new game from the title through the name entry, the home placement and the world map into the field.
+TEST_F(OpeningScreens, ANewGameReachesTheFieldWithItsNameAndHome) {
+    s_script = {
+        {GAME_STATE_TITLE, press({{40, SDL_SCANCODE_D},        // the new-game item
+                                  {90, SDL_SCANCODE_RIGHT},    // hero 1
+                                  {110, SDL_SCANCODE_D},       // its panel
+                                  {190, SDL_SCANCODE_D}})},    // its first weapon
+        // Both screens counted from their first picture's upload.
+        {GAME_STATE_NAME_ENTRY, press({{60, SDL_SCANCODE_DOWN}, {70, SDL_SCANCODE_D}, {80, SDL_SCANCODE_RETURN}}),
+         0 | 498 << 16},
+        {GAME_STATE_WORLD_SELECT, {}, 0 | 500 << 16},
+    };
+    // Circle on the world map, circle held on the zoomed map, circle on the free cell under the cursor, start.
+    s_script[2].steps = press({{10, SDL_SCANCODE_D}, {110, SDL_SCANCODE_D}, {120, SDL_SCANCODE_RETURN}});
+    s_script[2].steps.push_back({40, SDL_SCANCODE_D, true});
+    s_script[2].steps.push_back({50, SDL_SCANCODE_D, false});
+    s_field_publications = 0;
+    s_uploaded_in = kAnyState;
+    g_game_state = GAME_STATE_TITLE;
+    g_previous_game_state = GAME_STATE_INTRO_MOVIE;
+    kesh_native_switch_set_setting(KESH_SWITCH_SKIP_MOVIES, 1);
+    // The ring menu, a stand-in that is never drawn, holds the map actors, whose neighbours are not built.
+    kesh_native_field_set_frame_hook([] { g_field_ring_menu_state = 1; });
+    std::vector<uint32_t> states;
+    int status = KESH_NATIVE_GAME_RUNNING;
+    for (int i = 0; i < 20000 && status == KESH_NATIVE_GAME_RUNNING && s_field_publications < 10; ++i) {
+        status = kesh_native_game_step();
+        if (states.empty() || states.back() != g_game_state) {
+            states.push_back(g_game_state);
+        }
+    }
+    kesh_native_field_set_frame_hook(nullptr);
+
+    EXPECT_EQ(KESH_NATIVE_GAME_RUNNING, status);
+    EXPECT_EQ((std::vector<uint32_t>{GAME_STATE_TITLE, GAME_STATE_NAME_ENTRY, GAME_STATE_WORLD_SELECT,
+                                     GAME_STATE_WORLD_MAP, GAME_STATE_FIELD}),
+              states);
+    EXPECT_EQ(13u, g_field_entry_scene);
+    const SavedGameLayout &save = kesh_saved_game_record();
+    EXPECT_EQ("KayA", text(save.characters[0].name));
+    EXPECT_EQ(200, save.world_map_cell);
+    EXPECT_FALSE(save.options.world_select_pending());
+    // The name entry's colour table and the home placement's eight pictures went to their places.
+    EXPECT_TRUE(uploaded(0, 498, 256, 1));
+    const kesh::test::WselImage image = kesh::test::WselImage::defaults();
+    for (size_t i = 0; i < kesh::test::WselImage::kSprites; ++i) {
+        const kesh::test::TimImage &p = image.pictures[i];
+        EXPECT_TRUE(uploaded(image.sprites[i].tpage_x, image.sprites[i].tpage_y, p.pixels.w, p.pixels.h)) << i;
+    }
+}
+
+}  // namespace
