@@ -139,18 +139,23 @@ struct GridRange {
     int32_t count;
 };
 
+// A table's records for cells a to b - 1: none when b does not follow a, and never more than a record
+// table in the block can hold, whatever the words say.
+GridRange cells(uint32_t table, uint32_t a, uint32_t b) {
+    constexpr uint32_t kMostRecords = kGnameDataBytes / 2;
+    return {table, a, b > a ? static_cast<int32_t>(std::min(b - a, kMostRecords)) : 0};
+}
+
 GridRange grid_range() {
     if (is_kanji_panel()) {
         const uint32_t c = word_at(g_kanji_cat_entries, kGnameCategories, static_cast<size_t>(g_kanji_cat));
         if (c == kEmptyCategory || c + 1 >= kGnameKanjiOffsets) {
             return {data_header().kanji_records_offset, 0, 0};
         }
-        const uint32_t a = g_kanji_entry_offsets[c], b = g_kanji_entry_offsets[c + 1];
-        return {data_header().kanji_records_offset, a, b > a ? static_cast<int32_t>(b - a) : 0};
+        return cells(data_header().kanji_records_offset, g_kanji_entry_offsets[c], g_kanji_entry_offsets[c + 1]);
     }
     const size_t p = static_cast<size_t>(std::clamp<int32_t>(g_char_panel, 0, CHAR_PANEL_KANJI_CATEGORY));
-    const uint32_t a = g_panel_char_offsets[p], b = g_panel_char_offsets[p + 1];
-    return {data_header().panel_records_offset, a, b > a ? static_cast<int32_t>(b - a) : 0};
+    return cells(data_header().panel_records_offset, g_panel_char_offsets[p], g_panel_char_offsets[p + 1]);
 }
 
 void update_last_cell() {
@@ -644,7 +649,10 @@ void draw_areas(RenderContext *render, Packets &p, OT_TYPE *ot) {
 
     link_environment(p, ot, GNAME_OT_CHAR_PANEL, own, kFrameArea[parity]);
     const GridRange range = grid_range();
-    for (int32_t i = 0; i < range.count; ++i) {
+    // Only the rows in view: their y from -11 to 79 in the grid's area.
+    const int32_t first_row = std::max(0, (g_scroll_pos + kGridDrawTop + kCellPixels - 1) / kCellPixels);
+    const int32_t last_row = (g_scroll_pos + kGridDrawBottom) / kCellPixels;
+    for (int32_t i = first_row * kGridColumns; i < range.count && i < (last_row + 1) * kGridColumns; ++i) {
         const int32_t y = kCellPixels * (i / kGridColumns) - g_scroll_pos;
         if (y >= kGridDrawTop && y <= kGridDrawBottom) {
             link_text(p, ot, GNAME_OT_CHAR_PANEL, gname_record(range.table, range.first + static_cast<uint32_t>(i)),
