@@ -13,6 +13,7 @@
 #include "src/core/overlay.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/video_memory.h"
 
 namespace title_test {
 
@@ -64,13 +65,7 @@ std::vector<Prim> prims_at(const ScreenFrame &frame, size_t entry) {
     return prims;
 }
 
-std::vector<uint16_t> vram(int16_t x, int16_t y, int16_t w, int16_t h) {
-    std::vector<uint16_t> words(static_cast<size_t>(w) * h);
-    RECT area = {x, y, w, h};
-    StoreImage(&area, words.data());
-    DrawSync(0);
-    return words;
-}
+std::vector<uint16_t> vram(int16_t x, int16_t y, int16_t w, int16_t h) { return kesh::test::video_memory(x, y, w, h); }
 
 kesh::test::Bytes effect_set() {
     return kesh::test::sound_container({kesh::test::Bytes(96, 0xE1), kesh::test::Bytes(64, 0xE2)});

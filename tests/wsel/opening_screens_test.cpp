@@ -18,7 +18,6 @@
 #include "game/src/overlays/gname/gname.h"
 #include "game/src/overlays/wmap/wmap.h"
 #include "game/src/overlays/wsel/wsel.h"
-#include "psrt/gpu.h"
 #include "psrt/video_clock.h"
 #include "src/audio/sound_boundary.h"
 #include "src/cd/resource_table.h"
@@ -34,6 +33,7 @@
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/title_image.h"
+#include "tests/support/video_memory.h"
 #include "tests/support/wsel_image.h"
 
 // The world map is another screen's: here it goes straight on to the field.
@@ -127,13 +127,6 @@ uint64_t now_ns() { return s_now_ns; }
 void sleep_ns(uint64_t ns) { s_now_ns += ns; }
 constexpr PsrtTimeSource kInstantTime{now_ns, sleep_ns};
 
-std::vector<uint16_t> vram(int16_t x, int16_t y, int16_t w, int16_t h) {
-    std::vector<uint16_t> words(static_cast<size_t>(w) * h);
-    RECT area = {x, y, w, h};
-    StoreImage(&area, words.data());
-    DrawSync(0);
-    return words;
-}
 
 std::vector<uint32_t> effects() {
     std::vector<uint32_t> ids;
@@ -251,8 +244,8 @@ TEST_F(OpeningScreens, TheNameEntryRunsItsFramesUntilANameIsAcceptedOrTheEmptyNa
     for (uint16_t &c : colours) {
         c = c != 0 ? static_cast<uint16_t>(c | 0x8000) : 0;
     }
-    EXPECT_EQ(colours, vram(0, 498, 256, 1));
-    EXPECT_EQ(picture.pixels.words, vram(320, 0, 16, 8));
+    EXPECT_EQ(colours, kesh::test::video_memory(0, 498, 256, 1));
+    EXPECT_EQ(picture.pixels.words, kesh::test::video_memory(320, 0, 16, 8));
 }
 
 // Naming the companion from the field: the name goes into the record of the golem or pet that joined, and
@@ -335,10 +328,10 @@ TEST_F(OpeningScreens, TheHomePlacementZoomsInChoosesAFreeCellAndStoresIt) {
         SCOPED_TRACE(i);
         const kesh::test::WselSpriteRow &s = image.sprites[i];
         const kesh::test::TimImage &p = image.pictures[i];
-        EXPECT_EQ(p.pixels.words, vram(s.tpage_x, s.tpage_y, static_cast<int16_t>(p.pixels.w),
+        EXPECT_EQ(p.pixels.words, kesh::test::video_memory(s.tpage_x, s.tpage_y, static_cast<int16_t>(p.pixels.w),
                                        static_cast<int16_t>(p.pixels.h)));
         if (p.palette) {
-            EXPECT_EQ(p.palette->words, vram(s.clut_x, s.clut_y, static_cast<int16_t>(p.palette->words.size()), 1));
+            EXPECT_EQ(p.palette->words, kesh::test::video_memory(s.clut_x, s.clut_y, static_cast<int16_t>(p.palette->words.size()), 1));
         }
     }
 
