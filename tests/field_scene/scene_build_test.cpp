@@ -3,6 +3,7 @@
 // lists and sequence starts.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -182,7 +183,9 @@ TEST_F(SceneBuild, BitmapsCommonPagesAndColoursAndTileRecords) {
 TEST_F(SceneBuild, SequencesStartForTheObjectsOfTheirMask) {
     MapDescription map;
     map.rooms = 3;
-    map.seqs = {{.start_mask = 0x05}, {.start_mask = 0x02}};
+    // Neither links to another sequence (link byte 255).
+    const std::array<uint8_t, 10> unlinked = {0, 0, 0, 255, 255, 0, 0, 0, 0, 0};
+    map.seqs = {{.fields = unlinked, .start_mask = 0x05}, {.fields = unlinked, .start_mask = 0x02}};
     for (int object = 0; object < 3; ++object) {
         SCOPED_TRACE(object);
         const FieldScene *scene = build(map, object);

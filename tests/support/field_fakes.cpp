@@ -29,6 +29,7 @@
 #include "game/src/overlays/field/scene/actor_movement.h"
 #include "game/src/overlays/field/scene/collision.h"
 #include "game/src/overlays/field/scene/scene_data.h"
+#include "game/src/overlays/field/scene/scene_control.h"
 #include "game/src/overlays/field/scene/scene_drawing.h"
 #include "game/src/overlays/field/scene/scene_transition.h"
 #include "game/src/overlays/field/scripts/actor_events.h"

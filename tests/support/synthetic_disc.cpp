@@ -32,6 +32,23 @@ Bytes sound_container(const std::vector<Bytes> &sections) {
     return w.take();
 }
 
+Bytes effect_table(const std::vector<Bytes> &effects, const Bytes &samples) {
+    const uint32_t count = static_cast<uint32_t>(effects.size()) + 1;
+    uint32_t length = 4 * (count + 1);
+    for (const Bytes &effect : effects) length += static_cast<uint32_t>(effect.size());
+    ByteWriter w;
+    w.u32le(count);
+    uint32_t offset = 4 * (count + 1);
+    for (const Bytes &effect : effects) {
+        w.u32le(offset);
+        offset += static_cast<uint32_t>(effect.size());
+    }
+    w.u32le(length);
+    for (const Bytes &effect : effects) w.bytes(effect);
+    w.bytes(samples);
+    return w.take();
+}
+
 std::filesystem::path SyntheticDisc::path_of(int32_t resource) const {
     const char *name = kesh_native_cd_resource_name(resource);
     if (name == nullptr) {
@@ -74,6 +91,10 @@ void SyntheticDisc::boot_set(const UnitImage &resident_unit, const Bytes &font) 
     overlay(CD_RES_GNAME_BIN, kesh_unit_gname, kNameEntryOverlayId);
     overlay(CD_RES_WSEL_BIN, kesh_unit_wsel, kWorldSelectOverlayId);
     overlay(CD_RES_CLOAD_BIN, kesh_unit_cload, kContinueOverlayId);
+    // The field's common effect set, which a field entered from the boot reads again, and the text windows'
+    // palettes and frame tiles (128 bytes, then 64 × 32 pixels), which its scene reset uploads.
+    whole(CD_RES_SOUND_EFFECT_SET, sound_container({Bytes(16, 0), Bytes(16, 0)}));
+    streamed(CD_RES_FIELD_WINDOW_TEXTURES, Bytes(128 + 64 * 32 * 2, 0));
 }
 
 UnitImage resident_image() { return overlay_image(kesh_unit_slus, 0); }

@@ -17,6 +17,9 @@ namespace kesh::test {
 
 // A sound container: the section count, each section's offset, then the sections one after the other.
 Bytes sound_container(const std::vector<Bytes> &sections);
+// An effect table of the field's sound data: word 0 = c (the effects + 1), words 1 to c - 1 the effects'
+// offsets from the table's start, word c the table's length, then the effects; `samples` follow the table.
+Bytes effect_table(const std::vector<Bytes> &effects, const Bytes &samples = {});
 
 // The id words the game checks, by overlay.
 inline constexpr uint32_t kFieldOverlayId = 4;
@@ -50,8 +53,9 @@ public:
     void title_set(const TitleImage &image, const Bytes &effect_set, const Bytes &title_song) const;
 
     // What the boot and every screen of the state machine load: the resident executable (`resident` as it is
-    // given), the field font (`font`), the movie player and the overlays of the field, the world map, the
-    // title, the name entry, the home placement and the continue screen.
+    // given), the field font (`font`), the movie player, the overlays of the field, the world map, the
+    // title, the name entry, the home placement and the continue screen, the field's common effect set and
+    // its text windows' textures.
     void boot_set(const UnitImage &resident, const Bytes &font) const;
 
     static constexpr int32_t kFirstLandSong = 147;

@@ -21,6 +21,8 @@ void field_pair_indicators_reset();
 void field_reset_battle_entry();
 void field_reset_effect_pool();
 void field_reset_global_color_scale();
+// Builds the battle context of a battle scene for group `group`.
+void field_battle_setup(int32_t group);
 
 // Per-frame work.
 void field_update_battle_entry();

@@ -8,6 +8,7 @@
 #include "game/src/overlays/field/render/effects_hud.h"
 #include "game/src/overlays/field/render/render_context.h"
 #include "game/src/overlays/field/runtime/frame_commands.h"
+#include "game/src/overlays/field/scene/scene_control.h"
 #include "game/src/overlays/field/scene/scene_drawing.h"
 #include "psrt/gpu.h"
 #include "src/gpu/draw_labels.h"

@@ -14,6 +14,7 @@
 #include "game/src/overlays/field/render/effect_records.h"
 #include "game/src/overlays/field/runtime/field_audio.h"
 #include "game/src/overlays/field/runtime/field_runtime.h"
+#include "game/src/overlays/field/scene/scene_control.h"
 #include "game/src/overlays/field/runtime/frame_commands.h"
 #include "game/src/overlays/field/scene/scene_data.h"
 #include "src/cd/cdrom.h"

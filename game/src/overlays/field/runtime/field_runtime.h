@@ -48,5 +48,3 @@ extern int32_t g_field_battle_entry_state;
 void field_runtime_update();
 // Starts an interaction of `kind` with `target` (for a walk-in marker: 0 and the marker | 0x8000).
 void field_start_interaction(int32_t kind, int32_t target);
-// With op 0 starts scene sequence `index`; with another op stops the sequences that run it.
-void field_control_sequence(int32_t index, int32_t op);

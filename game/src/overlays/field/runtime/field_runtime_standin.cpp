@@ -6,4 +6,3 @@ void field_runtime_update() {}
 
 // Until the runtime is built a walked-in marker starts nothing.
 void field_start_interaction(int32_t, int32_t) {}
-void field_control_sequence(int32_t, int32_t) {}

@@ -15,14 +15,7 @@ void field_probe_actor_interaction(FieldActor *) {
 // Entering the field goes on without sequence data: no actor plays a sequence until the movement is built.
 void field_load_actor_sequence_data() {}
 
-// Until the movement is built no actor stands in another's way, nobody starts a contact talk, and a placed
-// actor moves by the vector unhindered.
+// Until the movement is built no actor stands in another's way and nobody starts a contact talk.
 int32_t field_find_actor_overlap(FieldActor *, const FieldOverlapProbe *, int32_t) { return 0; }
 
 void field_start_actor_contact_interaction(FieldActor *, int32_t) {}
-
-void field_move_actor_position(FieldActor *actor, const Vec3i *motion) {
-    actor->x += motion->x;
-    actor->y += motion->y;
-    actor->z += motion->z;
-}

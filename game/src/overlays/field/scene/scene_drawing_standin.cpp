@@ -5,4 +5,3 @@
 void field_clear_node_accumulators(int32_t) {}
 void field_draw_frame(int32_t, FieldRenderHalf *, int32_t) {}
 void field_flush_vram_uploads() {}
-void field_set_color_scale(int32_t, int32_t, int32_t, int32_t) {}

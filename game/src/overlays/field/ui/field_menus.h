@@ -20,6 +20,14 @@ void field_clear_actor_texts();
 void field_reset_input_repeat();
 void field_load_menu_frame_image();
 
+// What a scene change leaves with the records and menus: the field entry stored into the saved game, the
+// golems' palettes, the item drop menu closed and the retry snapshot taken.
+void field_store_entry_settings(int32_t scene, int32_t object, int32_t music, int32_t spawn, int32_t sound_bank,
+                                int32_t secondary_music);
+void field_upload_golem_palettes();
+void field_reset_item_menu();
+void field_save_retry_snapshot();
+
 // Per-frame input, menus, texts and panels.
 void field_update_input_repeat();
 void field_process_input(FieldRenderHalf *render);
