@@ -45,6 +45,8 @@ namespace {
 void observe(KeshBoundary boundary, uint32_t what, uint32_t a, uint32_t) {
     if (boundary == KESH_BOUNDARY_FILES && (what == KESH_BOUNDARY_FILE_READ || what == KESH_BOUNDARY_FILE_STREAM)) {
         s_events.push_back("read " + std::to_string(a));
+    } else if (boundary == KESH_BOUNDARY_SOUND && (what == 2 || what == 5)) {
+        s_events.push_back(what == 2 ? "play song" : "stop song");
     } else if (boundary == KESH_BOUNDARY_GRAPHICS && what == KESH_GRAPHICS_UPLOAD) {
         s_events.push_back(a == (288u | 180u << 16) ? "tile" : a == (288u | 412u << 16) ? "tile2" : "upload");
     }
@@ -152,6 +154,42 @@ TEST_F(SceneChange, AChangeRunsItsStepsInOrder) {
     EXPECT_EQ(50 * 256, g_field_actors[0].x);
     EXPECT_EQ(60 * 256, g_field_actors[0].z);
     EXPECT_EQ(2 * 32, g_field_actors[0].direction);
+}
+
+TEST_F(SceneChange, TheRequestedSongIsKeptLoadedOrPreserved) {
+    SceneFile a;
+    a.music_volume = 80;
+    disc_.whole(1548, a.bytes());
+    disc_.whole(180, map_with_spawn(10, 10, 0).file());
+    disc_.whole(23, sound_container({Bytes(16, 1), Bytes(16, 2)}));
+    disc_.whole(146, Bytes{1, 0, 0, 0, 12, 0, 0, 0, 9, 9, 9, 9, 7});
+    struct Case {
+        const char *name;
+        int32_t music;
+        bool preserve;
+        std::vector<std::string> songs;  // the song reads and song starts and stops
+    } const cases[] = {
+        {"keep", -1, false, {}},
+        {"fixed song", -2, false, {"stop song", "read 146"}},
+        {"song 0", 0, false, {"stop song", "read 23", "play song"}},
+        {"song 0 with the song preserved", 0, true, {"read 23"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        g_field_preserve_entry_music = c.preserve ? 1 : 0;
+        kesh_native_boundary_set_observer(observe);
+        s_events.clear();
+        change(0, 0, c.music, -1);
+        kesh_native_boundary_set_observer(nullptr);
+        std::vector<std::string> songs;
+        for (const std::string &e : s_events) {
+            if (e == "read 23" || e == "read 146" || e.find("song") != std::string::npos) songs.push_back(e);
+        }
+        EXPECT_EQ(c.songs, songs);
+        EXPECT_EQ(c.preserve ? 15 : 0, g_field_audio_timer) << "the music holds a while after a preserved song";
+        EXPECT_EQ(0, g_field_preserve_entry_music);
+        g_field_audio_timer = 0;
+    }
 }
 
 TEST_F(SceneChange, NoRequestChangesNothing) {
