@@ -5,8 +5,11 @@
 #include "game/src/overlays/carda/carda_unit.h"
 
 // Native objects.
+alignas(8) unsigned char kesh_unit_storage_g_carda_text_checking_card[1508] __asm__("g_carda_text_checking_card");
 uint8_t g_carda_save_title_template[24];
 int32_t g_carda_save_icon_offsets[731];
+uint8_t kesh_unit_storage_g_card_menu_location_names[380] __asm__("g_carda_card_menu_location_names");
+uint8_t kesh_unit_storage_g_card_menu_icon_offsets[89520] __asm__("g_carda_card_menu_icon_offsets");
 uint8_t kesh_unit_storage_g_card_steps_initial_scan[84] __asm__("g_carda_card_programs");
 uint8_t kesh_unit_storage_g_glyph_single_byte_chart[4164] __asm__("g_carda_glyph_single_byte_chart");
 uint8_t kesh_unit_storage_g_glyph_decimal_digits[24] __asm__("g_carda_glyph_decimal_digits");
@@ -17,6 +20,7 @@ int32_t kesh_unit_storage_g_card_hardware_event_io_complete __asm__("g_carda_car
 int32_t kesh_unit_storage_g_card_hardware_event_error __asm__("g_carda_card_hardware_event_error");
 int32_t kesh_unit_storage_g_card_hardware_event_timeout __asm__("g_carda_card_hardware_event_timeout");
 int32_t kesh_unit_storage_g_card_hardware_event_new_card __asm__("g_carda_card_hardware_event_new_card");
+alignas(8) unsigned char kesh_unit_storage_g_carda_selected_file[640] __asm__("g_carda_selected_file");
 uint8_t *kesh_unit_storage_g_card_step __asm__("g_carda_card_step");
 int32_t kesh_unit_storage_g_card_menu_progress_bar_active __asm__("g_carda_card_menu_progress_bar_active");
 int32_t kesh_unit_storage_g_card_menu_entry_scan_active __asm__("g_carda_card_menu_entry_scan_active");
@@ -34,6 +38,8 @@ uint8_t *kesh_unit_storage_g_glyph_raster_cursor __asm__("g_carda_glyph_raster_c
 uint8_t kesh_unit_storage_g_glyph_raster_buffer[32768] __asm__("g_carda_glyph_raster_buffer");
 static_assert(sizeof(g_carda_save_title_template) == 24, "g_carda_save_title_template is 24 native bytes");
 static_assert(sizeof(g_carda_save_icon_offsets) == 2924, "g_carda_save_icon_offsets is 2924 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_card_menu_location_names) == 380, "g_card_menu_location_names is 380 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_card_menu_icon_offsets) == 89520, "g_card_menu_icon_offsets is 89520 native bytes");
 static_assert(sizeof(kesh_unit_storage_g_card_steps_initial_scan) == 84, "g_card_steps_initial_scan is 84 native bytes");
 static_assert(sizeof(kesh_unit_storage_g_glyph_single_byte_chart) == 4164, "g_glyph_single_byte_chart is 4164 native bytes");
 static_assert(sizeof(kesh_unit_storage_g_glyph_decimal_digits) == 24, "g_glyph_decimal_digits is 24 native bytes");
@@ -62,6 +68,14 @@ static_assert(sizeof(kesh_unit_storage_g_glyph_raster_buffer) == 32768, "g_glyph
 
 namespace {
 
+void decode_g_carda_text_checking_card(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_carda_text_checking_card), source, 1508);
+}
+
+void encode_g_carda_text_checking_card(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_carda_text_checking_card), 1508);
+}
+
 void decode_g_carda_save_title_template(const uint8_t *source, KeshUnitDecodeContext *) {
     std::memcpy(static_cast<void *>(&g_carda_save_title_template), source, 24);
 }
@@ -76,6 +90,22 @@ void decode_g_carda_save_icon_offsets(const uint8_t *source, KeshUnitDecodeConte
 
 void encode_g_carda_save_icon_offsets(uint8_t *destination) {
     std::memcpy(destination, static_cast<void *>(&g_carda_save_icon_offsets), 2924);
+}
+
+void decode_g_card_menu_location_names(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_menu_location_names), source, 380);
+}
+
+void encode_g_card_menu_location_names(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_menu_location_names), 380);
+}
+
+void decode_g_card_menu_icon_offsets(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_menu_icon_offsets), source, 89520);
+}
+
+void encode_g_card_menu_icon_offsets(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_menu_icon_offsets), 89520);
 }
 
 void decode_g_card_steps_initial_scan(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -156,6 +186,14 @@ void decode_g_card_hardware_event_new_card(const uint8_t *source, KeshUnitDecode
 
 void encode_g_card_hardware_event_new_card(uint8_t *destination) {
     std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_new_card), 4);
+}
+
+void decode_g_carda_selected_file(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_carda_selected_file), source, 640);
+}
+
+void encode_g_carda_selected_file(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_carda_selected_file), 640);
 }
 
 void decode_g_card_step(const uint8_t *source, KeshUnitDecodeContext *context) {
@@ -279,8 +317,11 @@ void encode_g_glyph_raster_buffer(uint8_t *destination) {
 }
 
 const KeshUnitGlobal globals[] = {
+    {"g_carda_text_checking_card", 0x8014B00C, 1508, static_cast<void *>(&kesh_unit_storage_g_carda_text_checking_card), 1508, 1, 0, 0, decode_g_carda_text_checking_card, encode_g_carda_text_checking_card},
     {"g_carda_save_title_template", 0x8014BFA0, 24, static_cast<void *>(&g_carda_save_title_template), 24, 1, 0, 0, decode_g_carda_save_title_template, encode_g_carda_save_title_template},
     {"g_carda_save_icon_offsets", 0x8014BFD4, 2924, static_cast<void *>(&g_carda_save_icon_offsets), 2924, 1, 0, 0, decode_g_carda_save_icon_offsets, encode_g_carda_save_icon_offsets},
+    {"g_card_menu_location_names", 0x8014CB40, 380, static_cast<void *>(&kesh_unit_storage_g_card_menu_location_names), 380, 1, 0, 0, decode_g_card_menu_location_names, encode_g_card_menu_location_names},
+    {"g_card_menu_icon_offsets", 0x8014CCBC, 89520, static_cast<void *>(&kesh_unit_storage_g_card_menu_icon_offsets), 89520, 1, 0, 0, decode_g_card_menu_icon_offsets, encode_g_card_menu_icon_offsets},
     {"g_card_steps_initial_scan", 0x80165BD8, 84, static_cast<void *>(&kesh_unit_storage_g_card_steps_initial_scan), 84, 1, 0, 0, decode_g_card_steps_initial_scan, encode_g_card_steps_initial_scan},
     {"g_glyph_single_byte_chart", 0x80165C2C, 4164, static_cast<void *>(&kesh_unit_storage_g_glyph_single_byte_chart), 4164, 1, 0, 0, decode_g_glyph_single_byte_chart, encode_g_glyph_single_byte_chart},
     {"g_glyph_decimal_digits", 0x80166C70, 24, static_cast<void *>(&kesh_unit_storage_g_glyph_decimal_digits), 24, 1, 0, 0, decode_g_glyph_decimal_digits, encode_g_glyph_decimal_digits},
@@ -291,6 +332,7 @@ const KeshUnitGlobal globals[] = {
     {"g_card_hardware_event_error", 0x80166E84, 4, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_error), 4, 1, 0, 0, decode_g_card_hardware_event_error, encode_g_card_hardware_event_error},
     {"g_card_hardware_event_timeout", 0x80166E88, 4, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_timeout), 4, 1, 0, 0, decode_g_card_hardware_event_timeout, encode_g_card_hardware_event_timeout},
     {"g_card_hardware_event_new_card", 0x80166E8C, 4, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_new_card), 4, 1, 0, 0, decode_g_card_hardware_event_new_card, encode_g_card_hardware_event_new_card},
+    {"g_carda_selected_file", 0x80166E98, 640, static_cast<void *>(&kesh_unit_storage_g_carda_selected_file), 640, 1, 0, 0, decode_g_carda_selected_file, encode_g_carda_selected_file},
     {"g_card_step", 0x80167118, 4, static_cast<void *>(&kesh_unit_storage_g_card_step), 8, 0, 0, 0, decode_g_card_step, encode_g_card_step},
     {"g_card_menu_progress_bar_active", 0x80167854, 4, static_cast<void *>(&kesh_unit_storage_g_card_menu_progress_bar_active), 4, 1, 0, 0, decode_g_card_menu_progress_bar_active, encode_g_card_menu_progress_bar_active},
     {"g_card_menu_entry_scan_active", 0x80167858, 4, static_cast<void *>(&kesh_unit_storage_g_card_menu_entry_scan_active), 4, 1, 0, 0, decode_g_card_menu_entry_scan_active, encode_g_card_menu_entry_scan_active},
@@ -311,5 +353,5 @@ const KeshUnitGlobal globals[] = {
 }  // namespace
 
 extern const KeshUnit kesh_unit_carda = {
-    "carda", 0x80140000, 0x2FD78, globals, 27, nullptr, 0,
+    "carda", 0x80140000, 0x2FD78, globals, 31, nullptr, 0,
 };

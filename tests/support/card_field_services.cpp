@@ -88,6 +88,10 @@ void field_play_sound(int32_t sound_id, int32_t pan) { note("sound", {}, sound_i
 void field_flag_known_save(const char *name) { note("known_save", name); }
 void field_reset_input_repeat() { note("repeat_reset"); }
 void field_restore_fade_target() { note("fade_restore"); }
+void field_set_default_fade_target() { note("fade_default"); }
+void field_set_fade_target(int16_t red, int16_t green, int16_t blue, int16_t duration) {
+    note("fade_target", {}, red, green, blue, duration);
+}
 void field_restore_fade_target_with_duration(int16_t duration) { note("fade_restore", {}, duration); }
 void field_text_reset_scratch() { note("text_scratch_reset"); }
 void field_text_reset_windows() { note("text_windows_reset"); }

@@ -6,11 +6,19 @@
 
 #include <cstdint>
 
+// The screen's card texts: 16-bit offsets, then the texts.
+extern unsigned char g_carda_text_checking_card[1508];
 // The start of every save title (its first 18 bytes are the fixed start).
 extern uint8_t g_carda_save_title_template[24];
 // A block whose first ten words are byte offsets into the block: icon i is the CardaSaveIcon that begins at
 // byte (word i) - 4.
 extern int32_t g_carda_save_icon_offsets[731];
+// The land names (190 offsets, then the names) and the party portraits (32-bit offsets, then each portrait's
+// colour table and 48 × 48 pixels of 4 bits).
+extern uint8_t g_carda_card_menu_location_names[380];
+extern uint8_t g_carda_card_menu_icon_offsets[89520];
+// The head of the selected row's file, as the header read leaves it.
+extern unsigned char g_carda_selected_file[640];
 // The screen's mode: 0 save, 1 load, 2 and 3 the pet transfer.
 extern int32_t g_carda_card_menu_mode;
 
@@ -40,6 +48,9 @@ extern int32_t g_carda_glyph_upload_x;
 extern int32_t g_carda_glyph_upload_y;
 extern uint8_t *g_carda_glyph_raster_cursor;
 extern uint8_t g_carda_glyph_raster_buffer[kGlyphRasterBytes];
+
+// The field's result word of the card screen (the field unit's bindings hold it): a signed 32-bit word.
+extern unsigned char g_field_card_overlay_mode[4];
 
 // Enters this screen's copy of the card library's globals.
 void carda_enter_card_library();

@@ -71,6 +71,7 @@ std::string_view card_entry_text(const DIRENTRY &entry) { return {entry.name, st
 bool card_entry_is_save(const DIRENTRY &entry) { return begins_with(entry, save_filename_prefix()); }
 bool card_entry_is_pocketstation(const DIRENTRY &entry) { return begins_with(entry, pocketstation_filename_prefix()); }
 bool card_entry_is_new_save(const DIRENTRY &entry) { return begins_with(entry, new_save_entry_prefix()); }
+bool card_entry_is_card_full(const DIRENTRY &entry) { return begins_with(entry, card_full_entry_name()); }
 
 const char *card_entry_name(const DIRENTRY &entry, char (&name)[21]) {
     const std::string_view text = row_name(entry);
@@ -100,16 +101,25 @@ int32_t card_menu_begin_entry_scan(int32_t slot) {
     return 1;
 }
 
-int32_t card_scan_next_entry(int32_t slot) {
+int32_t card_append_next_row(int32_t slot, int32_t limit) {
     CardScreen &screen = card_screen();
     slot = slot != 0 ? 1 : 0;
     KeshNativeCardEntry entry{};
     const int32_t rows = row_count();
-    if (rows == screen.entry_state && rows < static_cast<int32_t>(kCardDirectoryRows) &&
+    if (rows == screen.entry_state && rows < limit && rows < static_cast<int32_t>(kCardDirectoryRows) &&
         kesh_native_card_next(&entry) != nullptr) {
         store_row(screen.entries[slot][rows], entry);
         flag_known(screen.entries[slot][rows]);
         ++screen.entry_state;
+        return 1;
+    }
+    return 0;
+}
+
+int32_t card_scan_next_entry(int32_t slot) {
+    CardScreen &screen = card_screen();
+    slot = slot != 0 ? 1 : 0;
+    if (card_append_next_row(slot, static_cast<int32_t>(kCardDirectoryRows)) != 0) {
         return 1;
     }
     field_reset_input_repeat();
@@ -202,6 +212,20 @@ int32_t card_rank_entries() {
         screen.value_limit = 0;
         return 0;
     }
+    const int32_t newest = card_rank_serials();
+    for (int32_t i = 0; i < count; ++i) {
+        if (is_new_save_row(screen.entries[slot][i])) {
+            screen.suffix_values[i] = largest_suffix + 1;
+            break;
+        }
+    }
+    return newest;
+}
+
+int32_t card_rank_serials() {
+    CardScreen &screen = card_screen();
+    const int32_t slot = current_slot();
+    const int32_t count = row_count();
     int32_t largest = -1;
     int32_t newest = 0;
     int32_t next_rank = 1;
@@ -230,12 +254,6 @@ int32_t card_rank_entries() {
     }
     screen.rank_count = next_rank;
     screen.value_limit = largest + 1;
-    for (int32_t i = 0; i < count; ++i) {
-        if (is_new_save_row(screen.entries[slot][i])) {
-            screen.suffix_values[i] = largest_suffix + 1;
-            break;
-        }
-    }
     return largest == -1 ? 0 : newest;
 }
 

@@ -19,6 +19,9 @@ int32_t card_menu_begin_entry_scan(int32_t slot);
 // Adds the next file of the listing: 1 when a row was added; 0 when the listing is over and the rows are
 // ranked (the partner and guest-hero screens' scan-next operation).
 int32_t card_scan_next_entry(int32_t slot);
+// Adds the listing's next file as the slot's next row while the slot holds fewer than `limit` rows: 1 when
+// a row was added (and handed to the field's known-save flags).
+int32_t card_append_next_row(int32_t slot, int32_t limit);
 
 // Serials and suffixes of the current rows; the largest suffix among the game's saves (0 when none).
 int32_t parse_entry_fields();
@@ -26,6 +29,9 @@ void card_sort_entries_by_type();
 // Parses, sorts and ranks; the row of the newest save (0 when none).
 int32_t card_rank_entries();
 void card_reset_entry_ranks();
+// Ranks the serials of the parsed rows (rows of no serial keep their rank), sets the rank count and the
+// next serial: the row of the largest serial, 0 when none.
+int32_t card_rank_serials();
 // 1 when a row belongs to the game (a save or a PocketStation file).
 int32_t card_has_known_entry_type();
 // 1 when the rows use more than 13 blocks.
@@ -42,3 +48,4 @@ const char *card_entry_name(const struct DIRENTRY &entry, char (&name)[21]);
 bool card_entry_is_save(const struct DIRENTRY &entry);
 bool card_entry_is_pocketstation(const struct DIRENTRY &entry);
 bool card_entry_is_new_save(const struct DIRENTRY &entry);
+bool card_entry_is_card_full(const struct DIRENTRY &entry);

@@ -179,6 +179,9 @@ void card_menu_update_and_draw_elements(FieldRenderHalf *render) {
     kesh_graphics_default_drawing(&area, 0, lower != 0 ? kLowerTop : kUpperTop, kScreenWidth, kScreenHeight);
     OT_TYPE *ot = &render->ordering_table[kCardScreenOrderingEntry];
     uint8_t *cursor = render->primitive_cursor;
+    if (p.draw_before_elements != nullptr) {
+        cursor = p.draw_before_elements(ot, cursor);
+    }
     for (size_t i = 0; i < kCardMenuElements; ++i) {
         CardMenuElement &element = s.elements[i];
         const int32_t state = element.state();
@@ -269,7 +272,8 @@ int32_t card_menu_screen_frame(FieldRenderHalf *render) {
     }
     field_text_reset_scratch();
     begin_glyph_cache_frame();
-    card_menu_update_state(render);
+    const auto update = parameters().update_state != nullptr ? parameters().update_state : card_menu_update_state;
+    update(render);
     evict_unused_glyphs();
     field_text_upload_immediate_cache();
     s.frame_parity ^= 1;
@@ -347,11 +351,16 @@ uint8_t *card_menu_draw_progress_bar(uint8_t *cursor, OT_TYPE *ot) {
         return cursor;
     }
     const int32_t frames = std::clamp(kesh_time_frames() - screen().progress_start_tick, 0, kBarFrames);
-    const int16_t width = static_cast<int16_t>(frames * kBarWidth / kBarFrames);
+    return card_menu_draw_bar(cursor, ot, frames, kBarHeight);
+}
+
+uint8_t *card_menu_draw_bar(uint8_t *cursor, OT_TYPE *ot, int32_t frames, int32_t height) {
+    const int16_t width = static_cast<int16_t>(std::clamp(frames, 0, kBarFrames) * kBarWidth / kBarFrames);
+    const auto bottom = static_cast<int16_t>(height);
     POLY_G4 *bar = card_take_primitive<POLY_G4>(cursor);
     SetPolyG4(bar);
     bar->x0 = 0, bar->y0 = 0, bar->x1 = width, bar->y1 = 0;
-    bar->x2 = 0, bar->y2 = kBarHeight, bar->x3 = width, bar->y3 = kBarHeight;
+    bar->x2 = 0, bar->y2 = bottom, bar->x3 = width, bar->y3 = bottom;
     bar->r0 = 255, bar->g0 = 0, bar->b0 = 0;
     bar->r1 = 255, bar->g1 = 255, bar->b1 = 0;
     bar->r2 = 0, bar->g2 = 255, bar->b2 = 255;

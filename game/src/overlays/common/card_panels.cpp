@@ -56,6 +56,7 @@ constexpr int32_t kScanTexts[] = {0, 15, 89};
 constexpr int32_t kScanFirstLineY = 23;
 constexpr int32_t kSaveLabelText = 23, kNewestText = 27, kOldText = 28, kClearedText = 88;
 constexpr int32_t kSaveTypeText = 3, kPocketStationText = 29, kNewSaveText = 10, kOtherFileText = 4;
+constexpr int32_t kCardFullText = 51;
 constexpr int32_t kNumberX = 148, kLabelTextX = 112, kAgeX = 204, kClearedX = 242, kTypeX = 1;
 constexpr uint8_t kSelectionRed = 240, kSelectionGreen = 128, kSelectionBlue = 240;
 constexpr int32_t kCantHoldText = 6, kCantHoldX = 128;
@@ -167,6 +168,9 @@ int32_t type_text(const DIRENTRY &row, bool hd) {
     }
     if (card_entry_is_new_save(row)) {
         return kNewSaveText;
+    }
+    if (card_entry_is_card_full(row)) {
+        return kCardFullText;
     }
     return kOtherFileText;
 }
@@ -428,6 +432,11 @@ uint8_t *niki_draw_element_frame(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_
     if (!card_menu_draws_hd() || screen().elements[1].draw != card_menu_draw_entry_list) {
         return field_draw_menu_frame(cursor, ot, x, y, width, height, lower_half, modal);
     }
+    return card_menu_draw_hd_frame(cursor, ot, x, y, width, height, lower_half, modal);
+}
+
+uint8_t *card_menu_draw_hd_frame(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t y, int32_t width, int32_t height,
+                                 int32_t lower_half, int32_t modal) {
     if (modal != 0) {
         for (int i = 0; i < 2; ++i) {
             cursor = hd_picture(cursor, ot, KESH_CARDS_WINDOW, x, y, width, height);

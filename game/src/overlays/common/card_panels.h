@@ -56,6 +56,9 @@ uint8_t *card_menu_draw_icon_highlight(uint8_t *cursor, OT_TYPE *ot, int32_t x, 
 // The partner exchange screen's frame: the HD frame while the HD card drawing shows the entry list.
 uint8_t *niki_draw_element_frame(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t y, int32_t width, int32_t height,
                                  int32_t lower_half, int32_t modal);
+// The HD frame itself: the drawing area inside it, and the window picture for a modal one.
+uint8_t *card_menu_draw_hd_frame(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t y, int32_t width, int32_t height,
+                                 int32_t lower_half, int32_t modal);
 // The four HD rows, their arrows and the HD background, after the elements.
 uint8_t *card_menu_draw_hd_rows(OT_TYPE *ot, uint8_t *cursor);
 // The first HD row shown.

@@ -32,14 +32,8 @@ constexpr int32_t kStatusNoPocketStation = 3;
 constexpr int32_t kWriteFailed = 0;
 constexpr int32_t kReadFailed = 1;
 
-struct StepRun {
-    CardScreen &screen;
-    const CardScreenParameters &parameters;
-    int32_t slot;
-    uint8_t **step;
-};
-
-using StepHandler = int32_t (*)(StepRun &run);
+using StepRun = CardStepRun;
+using StepHandler = CardStepHandler;
 
 void advance(StepRun &run) { ++*run.step; }
 void back(StepRun &run) { --*run.step; }
@@ -429,3 +423,29 @@ void card_menu_update_card_sequence() {
         break;
     }
 }
+
+int32_t card_run_step(std::span<const CardStepHandler> handlers, std::span<const uint8_t> block) {
+    uint8_t **step = card_library().step;
+    const uint8_t *at = *step;
+    if (at == nullptr || block.empty() || at < block.data() || at >= block.data() + block.size()) {
+        return CARD_MENU_SEQUENCE_WAIT;
+    }
+    const uint8_t code = *at;
+    if (code >= handlers.size() || handlers[code] == nullptr) {
+        return CARD_MENU_SEQUENCE_WAIT;
+    }
+    StepRun run{card_screen(), card_screen_parameters(), *card_library().slot != 0 ? 1 : 0, step};
+    return handlers[code](run);
+}
+
+int32_t card_step_done(CardStepRun &run) { return done(run); }
+int32_t card_step_card_info(CardStepRun &run) { return card_info(run); }
+int32_t card_step_clear_software(CardStepRun &run) { return clear_software(run); }
+int32_t card_step_clear_hardware(CardStepRun &run) { return clear_hardware(run); }
+int32_t card_step_poll_hardware(CardStepRun &run) { return poll_hardware(run); }
+int32_t card_step_clear_card(CardStepRun &run) { return clear_card(run); }
+int32_t card_step_load_card(CardStepRun &run) { return load_card(run); }
+int32_t card_step_poll_card_load(CardStepRun &run) { return poll_card_load(run); }
+int32_t card_step_read_entry(CardStepRun &run) { return read_entry(run); }
+int32_t card_step_poll_entry_read(CardStepRun &run) { return poll_entry_read(run); }
+int32_t card_step_init_retries(CardStepRun &run) { return init_retries(run); }

@@ -11,6 +11,8 @@
 #include "psrt/gpu_types.h"
 
 struct CardMenuElement;
+struct CardScreen;
+struct FieldRenderHalf;
 
 enum CardStepCode : uint8_t {
     CARD_MENU_STEP_DONE = 0,
@@ -83,10 +85,40 @@ struct CardScreenParameters {
     bool draws_hd;
     // The transfer window that the load prompt's yes opens.
     uint8_t *(*transfer_window)(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset);
+
+    // A screen with a state update of its own (null: the library's), and what it draws before the
+    // elements each frame.
+    void (*update_state)(FieldRenderHalf *render);
+    uint8_t *(*draw_before_elements)(OT_TYPE *ot, uint8_t *cursor);
 };
 
 // Executes the step at the program position once.
 int32_t card_advance_load_sequence();
+
+// A screen with step codes of its own runs them through the same engine: its table names a handler for
+// each code it knows (the shared ones below among them), and its programs lie in one block, past which
+// nothing is read. A code without a handler, or a position outside the block, idles: WAIT, nothing moves.
+struct CardStepRun {
+    CardScreen &screen;
+    const CardScreenParameters &parameters;
+    int32_t slot;
+    uint8_t **step;
+};
+using CardStepHandler = int32_t (*)(CardStepRun &run);
+int32_t card_run_step(std::span<const CardStepHandler> handlers, std::span<const uint8_t> block);
+
+// Steps every screen's programs share.
+int32_t card_step_done(CardStepRun &run);
+int32_t card_step_card_info(CardStepRun &run);
+int32_t card_step_clear_software(CardStepRun &run);
+int32_t card_step_clear_hardware(CardStepRun &run);
+int32_t card_step_poll_hardware(CardStepRun &run);
+int32_t card_step_clear_card(CardStepRun &run);
+int32_t card_step_load_card(CardStepRun &run);
+int32_t card_step_poll_card_load(CardStepRun &run);
+int32_t card_step_read_entry(CardStepRun &run);
+int32_t card_step_poll_entry_read(CardStepRun &run);
+int32_t card_step_init_retries(CardStepRun &run);
 // Once a frame while the main panel is open and still: starts the initial scan when none runs, runs the
 // interpreter until it answers something other than RUN_AGAIN, and starts what the answer asks for.
 void card_menu_update_card_sequence();

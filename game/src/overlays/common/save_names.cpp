@@ -34,6 +34,8 @@ std::string_view pocketstation_dummy_filename() {
 
 std::string_view new_save_entry_prefix() { return bounded(g_new_save_entry_prefix, kNewSavePrefixChars); }
 
+std::string_view card_full_entry_name() { return bounded(g_card_full_entry_name, kCardFullNameChars); }
+
 void card_path(char *path, int32_t slot, std::string_view name) {
     std::memcpy(path, kDevice, kDeviceChars);
     path[kSlotCharacter] = static_cast<char>(path[kSlotCharacter] + slot);

@@ -16,9 +16,11 @@ extern unsigned char g_kesh_save_dummy_filename[20];  // the name a save is firs
 extern unsigned char g_kesh_pocketstation_filename_prefix[16];
 extern unsigned char g_kesh_pocketstation_dummy_filename[20];
 extern unsigned char g_new_save_entry_prefix[12];  // the row the save screen adds for a new save
+extern unsigned char g_card_full_entry_name[12];   // the row the save screen adds to a full card
 
 inline constexpr size_t kSavePrefixChars = 12;
 inline constexpr size_t kNewSavePrefixChars = 8;
+inline constexpr size_t kCardFullNameChars = 9;
 inline constexpr size_t kCardNameChars = 20;
 inline constexpr size_t kCardPathBytes = 64;
 // The largest serial that five digits hold.
@@ -37,6 +39,7 @@ std::string_view save_dummy_filename();
 std::string_view pocketstation_filename_prefix();
 std::string_view pocketstation_dummy_filename();
 std::string_view new_save_entry_prefix();
+std::string_view card_full_entry_name();
 
 // The slot's device and the name, at most 20 characters of it, into kCardPathBytes bytes.
 void card_path(char *path, int32_t slot, std::string_view name);
