@@ -1,0 +1,105 @@
+// The 84 bytes of the screen's card programs, the mode and the pad words of up to 240 frames come from the
+// input; the card holds a save of the game and another game's file. Whatever the programs hold, the program
+// pointer never leaves the program block (it may rest on the block's end) and nothing is read or written
+// outside the screen's tables.
+#include "game/src/main/field_loop.h"
+#include "game/src/main/resident_globals.h"
+#include "game/src/overlays/carda/carda_screen.h"
+#include "game/src/overlays/carda/carda_state.h"
+#include "game/src/overlays/carda/carda_unit.h"
+#include "generated/units/carda_globals.h"
+#include "src/card/card.h"
+#include "tests/support/card_field_services.h"
+#include "tests/support/card_screen_tables.h"
+#include "tests/support/carda_tables.h"
+#include "tests/support/save_file.h"
+
+#include "psrt/gpu.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+void reset_controller_vsync_state() {}
+void kesh_native_field_fail(const char *reason) { throw std::runtime_error(reason); }
+
+namespace {
+
+constexpr int kFrames = 240;
+
+std::filesystem::path scratch_root() {
+    static const std::filesystem::path root = [] {
+        char pattern[] = "/tmp/kesh-carda-steps-fuzz-XXXXXX";
+        const char *made = mkdtemp(pattern);
+        if (made == nullptr) {
+            std::abort();
+        }
+        return std::filesystem::path(made);
+    }();
+    return root;
+}
+
+void put(const std::filesystem::path &path, const kesh::test::Bytes &bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static kesh::test::UnitImage *image = [] {
+        auto *made = new kesh::test::UnitImage(kesh::test::carda_overlay_image());
+        kesh::test::install_carda_names();
+        g_saved_game_ctx = &kesh_saved_game_record();
+        return made;
+    }();
+    static std::unique_ptr<FieldRenderHalf> half = std::make_unique<FieldRenderHalf>();
+    static std::vector<uint8_t> work(16384 + 8);
+    if (size < sizeof g_carda_card_programs + 1) {
+        return 0;
+    }
+    const std::filesystem::path slot = scratch_root() / "slot0";
+    std::filesystem::remove_all(slot);
+    std::filesystem::create_directories(slot);
+    put(slot / kesh::test::card_save_name(3, 2), kesh::test::SaveFile(3).byte(384 + 207, 7).bytes());
+    put(slot / "OTHERGAME", kesh::test::Bytes(8192, 5));
+    kesh_native_card_set_root(scratch_root().c_str());
+    kesh_unit_load(&kesh_unit_carda, image->data(), image->data());
+    std::memcpy(g_carda_card_programs, data, sizeof g_carda_card_programs);
+    g_save_compatibility_tag = 7;
+    const int32_t mode = data[sizeof g_carda_card_programs] & 1;
+    const uint8_t *pads = data + sizeof g_carda_card_programs + 1;
+    const size_t pad_words = (size - sizeof g_carda_card_programs - 1) / 2;
+    kesh::test::FieldServices::get().reset();
+    try {
+        carda_set_result(mode + 1);
+        carda_init_unchecked(work.data() + 1, mode);
+        const uint8_t *begin = g_carda_card_programs, *end = begin + sizeof g_carda_card_programs;
+        for (int i = 0; i < kFrames; ++i) {
+            const size_t at = static_cast<size_t>(i) % (pad_words == 0 ? 1 : pad_words);
+            g_pad_input = pad_words == 0 ? 0 : pads[2 * at] | pads[2 * at + 1] << 8;
+            ClearOTagR(half->ordering_table, FieldRenderHalf::kOrderingTableEntries);
+            half->primitive_cursor = half->primitive_arena;
+            const int32_t finished = carda_update_frame(half.get());
+            const uint8_t *step = g_carda_card_step;
+            if (step != nullptr && (step < begin || step > end)) {
+                std::abort();
+            }
+            if (finished != 0) {
+                break;
+            }
+        }
+    } catch (const std::runtime_error &) {
+        // The field stopped (the PocketStation check); the next input opens the screen again.
+    }
+    for (int handle = 1; handle <= 8; ++handle) {
+        kesh_native_card_close(handle);
+        kesh_native_card_close_event(handle);
+    }
+    kesh::test::FieldServices::get().reset();
+    return 0;
+}
