@@ -1,6 +1,6 @@
 // Stand-in for the scene animations' services until they are built: the span lookup walks the head and the
-// spans for the timer a new animation starts with; tweens move nothing and frames are not blitted, so a
-// scene builds and shows its first frames as the map gives them.
+// spans for the timer a new animation starts with; tweens move nothing and frames are not blitted and nothing
+// advances a frame, so a scene builds and shows its first frames as the map gives them.
 #include "game/src/overlays/field/scene/scene_graph.h"
 
 int32_t field_find_count_table_span(const FieldAnimDef *def, int32_t keyframe, int32_t *first_out) {
@@ -21,3 +21,5 @@ int32_t field_find_count_table_span(const FieldAnimDef *def, int32_t keyframe, i
 void field_apply_animation_tween(const FieldAnimDef *, FieldAnim *, int32_t) {}
 
 void field_blit_animation_frame(const FieldAnimDef *, FieldAnim *, int32_t) {}
+
+void field_update_scene_animations() {}

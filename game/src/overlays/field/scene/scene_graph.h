@@ -179,3 +179,5 @@ int32_t field_find_count_table_span(const FieldAnimDef *def, int32_t keyframe, i
 void field_apply_animation_tween(const FieldAnimDef *def, FieldAnim *anim, int32_t apply);
 // Copies frame `frame`'s tile records into the cel part.
 void field_blit_animation_frame(const FieldAnimDef *def, FieldAnim *anim, int32_t frame);
+// The scene animations' step of a frame: node sway, tile, palette and tint animations, sequences.
+void field_update_scene_animations();
