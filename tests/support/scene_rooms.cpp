@@ -41,6 +41,8 @@ FieldPart &SceneRoom::part(uint8_t kind, uint8_t cols, uint8_t rows, int32_t x, 
     def.cols = cols;
     def.rows = rows;
     const uint32_t count = uint32_t{cols} * rows;
+    std::vector<FieldTileDesc> &tiles = tiles_.emplace_back(count, FieldTileDesc{FieldTileDesc::kPresentBit, 0, 0, 0});
+    def.tiles = tiles.data();
     std::vector<uint32_t> &bits = bits_.emplace_back((count + 31) / 32 + 1, 0);
     for (uint32_t t = 0; t < count; ++t) bits[t / 32] |= 1u << (t % 32);
     FieldPart &part = parts_.back().emplace_back();

@@ -22,7 +22,7 @@ public:
     // A layer with the definition flags (bit 0 enabled) and scroll scales, at (x, y) pixels.
     FieldObj &layer(uint32_t flags, uint8_t scale_x = 16, uint8_t scale_y = 16, int32_t x = 0, int32_t y = 0);
     // A part of `kind` (0 sprite grid, 2-5 quads) on the last layer, every tile present, all at `depth`. Tile t
-    // has u = 16 (t % 16), v = 16 (t / 16 % 16), CLUT word 0x4000 + t; pages are `page_of(t)` (a draw-mode
+    // has a present descriptor, u = 16 (t % 16), v = 16 (t / 16 % 16), CLUT word 0x4000 + t; pages are `page_of(t)` (a draw-mode
     // word for sprites, a page value for quads) unless `common_page` is given; colour word `colour`.
     FieldPart &part(uint8_t kind, uint8_t cols, uint8_t rows, int32_t x, int32_t y, int32_t depth = 0,
                     uint32_t common_page = 0, uint32_t (*page_of)(uint32_t) = nullptr);
@@ -38,6 +38,7 @@ private:
     std::deque<FieldObjDef> obj_defs_;
     std::deque<FieldPartDef> part_defs_;
     std::deque<std::vector<uint32_t>> bits_;
+    std::deque<std::vector<FieldTileDesc>> tiles_;
     std::deque<std::vector<uint8_t>> records_;
     std::vector<FieldObj> objects_;
     std::deque<std::vector<FieldPart>> parts_;
