@@ -14,7 +14,8 @@ namespace {
 
 class SceneDump : public ::testing::Test {
 protected:
-    ProgramResult dump(const std::string &scene) {
+    ProgramResult dump(const std::string &scene, bool frame = false) {
+        if (frame) return run_program(built_program("field-scene-dump"), {"--frame", folder_.str(), scene});
         return run_program(built_program("field-scene-dump"), {folder_.str(), scene});
     }
     TempDir folder_;
@@ -45,6 +46,30 @@ TEST_F(SceneDump, PrintsTheSceneFileTheMapRecordsAndTheGraph) {
                              "  node 0 active=1 x=32767..0 rows=32767..0 owner=object\n"}) {
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
     }
+}
+
+TEST_F(SceneDump, FramePrintsTheDrawnPrimitivesInDrawingOrder) {
+    SceneFile scene;
+    scene.layout.push_back({.position = 4, .source = 0});
+    disc_.whole(1548, scene.bytes());
+    MapDescription map;
+    MapDescription::Object object;
+    object.def.flags = 1;
+    MapDescription::Part part;
+    part.def.flags = 1;
+    part.def.cols = 2;
+    part.def.rows = 1;
+    part.tiles = {{0x80, 0x05, 0x21, 0}, {0x80, 0x05, 0x22, 0}};
+    object.parts.push_back(part);
+    map.objects.push_back(object);
+    disc_.whole(180, map.file());
+    const ProgramResult r = dump("0", true);
+    ASSERT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    // Both tiles on the map's bottom row, one run at depth 0 behind a draw mode.
+    EXPECT_NE(r.out.find("prim entry=16 kind=mode tpage="), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("prim entry=16 kind=sprite x=0 y=208 tpage=0x0000 clut="), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("prim entry=16 kind=sprite x=16 y=208 "), std::string::npos) << r.out;
 }
 
 TEST_F(SceneDump, PrintsEachNodesSpansAndEveryLevelsTileBits) {

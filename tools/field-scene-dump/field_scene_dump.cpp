@@ -1,19 +1,25 @@
-// field-scene-dump DISC SCENE: loads scene SCENE from an extracted disc folder as the field does (the scene
+// field-scene-dump [--frame] DISC SCENE: loads scene SCENE from an extracted disc folder as the field does (the scene
 // file read and checked, its map read, decoded and its first map object built) and prints the scene file's
 // sections, the decoded map records and the scene graph with its collision spans and tile bits as text, one record a line, for people and
 // independent readers to check. A broken scene or map ends the program with the field's reason and exit
-// status 3.
+// status 3. With --frame it also prints the primitives of one drawn frame of the scene at camera 0, in
+// drawing order: kind, position, texture page and colour table, ordering-table entry.
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "game/src/overlays/field/scene/collision_spans.h"
+#include "game/src/overlays/field/render/render_context.h"
+#include "game/src/overlays/field/scene/scene_drawing.h"
 #include "game/src/overlays/field/scene/scene_files.h"
 #include "game/src/overlays/field/scene/scene_graph.h"
 #include "game/src/overlays/field/scene/scene_load.h"
 #include "src/cd/cdrom.h"
 #include "src/core/little_endian.h"
 #include "src/field/map_decoder.h"
+#include "psrt/gpu.h"
 
 namespace {
 
@@ -128,11 +134,57 @@ void print_graph() {
     for (uint32_t q = 0; q < s.seq_count; ++q) std::printf("  seq %u state=%u chain=%u\n", q, s.seqs[q].state, s.seqs[q].chain);
 }
 
+const char *prim_kind(uint8_t code) {
+    if (code == 0xE1) return "mode";
+    if ((code & 0xE0) == 0x20) return "quad";
+    if ((code & 0xE0) == 0x40) return "line";
+    if ((code & 0xE0) == 0x60) return "sprite";
+    return "other";
+}
+
+// One frame of the scene drawn into a table of its own, walked from its last entry down.
+void print_frame() {
+    std::vector<OT_TYPE> table(kFieldOrderingTableEntries);
+    std::vector<uint8_t> packets(1 << 20);
+    ClearOTagR(table.data(), kFieldOrderingTableEntries);
+    field_draw_scene_objects(packets.data(), packets.data() + packets.size(), &table[kFieldSceneFirstEntry], 1);
+    const auto *first = reinterpret_cast<const uint8_t *>(table.data());
+    const auto *past = reinterpret_cast<const uint8_t *>(table.data() + table.size());
+    int entry = kFieldOrderingTableEntries - 1;
+    for (const auto *p = static_cast<const uint8_t *>(NextPrim(&table[entry])); p != nullptr && !IsEndPrim(p);
+         p = static_cast<const uint8_t *>(NextPrim(p))) {
+        if (p >= first && p < past) {
+            entry = static_cast<int>((p - first) / sizeof(OT_TYPE));
+            continue;
+        }
+        const uint8_t code = p[19];
+        if (code == 0) continue;
+        int16_t x, y;
+        uint16_t clut = 0, page = 0;
+        std::memcpy(&x, p + 20, 2);
+        std::memcpy(&y, p + 22, 2);
+        if (code == 0xE1) {
+            std::memcpy(&page, p + 16, 2);
+            std::printf("prim entry=%d kind=mode tpage=0x%04X\n", entry, page);
+            continue;
+        }
+        std::memcpy(&clut, p + 26, 2);
+        if ((code & 0xE4) == 0x24) std::memcpy(&page, p + 34, 2);
+        std::printf("prim entry=%d kind=%s x=%d y=%d tpage=0x%04X clut=0x%04X\n", entry, prim_kind(code), x, y, page,
+                    clut);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+    const bool frame = argc == 4 && std::strcmp(argv[1], "--frame") == 0;
+    if (frame) {
+        --argc;
+        ++argv;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: field-scene-dump DISC SCENE\n");
+        std::fprintf(stderr, "usage: field-scene-dump [--frame] DISC SCENE\n");
         return 2;
     }
     char *end = nullptr;
@@ -155,6 +207,7 @@ int main(int argc, char **argv) {
     print_map_records();
     field_select_object(0, nullptr);
     print_graph();
+    if (frame) print_frame();
     cdrom_stop();
     return 0;
 }
