@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "game/src/main/field_loop.h"
+#include "game/src/overlays/field/scene/scene_control.h"
 #include "game/src/overlays/field/scene/scene_data.h"
 #include "game/src/overlays/field/scene/scene_graph.h"
 #include "game/src/overlays/field/ui/shared_text.h"
@@ -477,6 +478,7 @@ void field_draw_frame(int32_t alternate_half, FieldRenderHalf *buffer, int32_t u
     buffer->primitive_cursor =
         field_draw_scene_objects(start, end, &buffer->ordering_table[kFieldSceneFirstEntry], update_mode);
     kesh_native_draw_label_part("FIELD background", 0, start, buffer->primitive_cursor);
+    field_update_scene_fade();
     uint8_t *text = buffer->primitive_cursor;
     field_text_update(&buffer->primitive_cursor, reinterpret_cast<FieldOrderingTags *>(buffer->ordering_table),
                       update_mode);
