@@ -2,13 +2,116 @@
 #include "generated/units/cload_globals.h"
 
 #include "generated/units/kesh_native_unit_decode.h"
+#include "game/src/overlays/cload/cload_unit.h"
 
 // Native objects.
+uint8_t kesh_unit_storage_g_card_menu_text_table[1508] __asm__("g_cload_card_menu_text_table");
+uint8_t kesh_unit_storage_g_card_menu_location_names[376] __asm__("g_cload_card_menu_location_names");
+uint8_t kesh_unit_storage_g_card_steps_initial_scan[40] __asm__("g_cload_card_programs");
+uint8_t kesh_unit_storage_g_glyph_single_byte_chart[464] __asm__("g_cload_glyph_single_byte_chart");
+uint8_t kesh_unit_storage_g_glyph_decimal_digits[24] __asm__("g_cload_glyph_decimal_digits");
+uint8_t kesh_unit_storage_g_glyph_hex_digits[36] __asm__("g_cload_glyph_hex_digits");
+uint8_t g_cload_save_file[16384];
+int32_t g_cload_result;
+uint8_t g_cload_selected_file[640];
+static_assert(sizeof(kesh_unit_storage_g_card_menu_text_table) == 1508, "g_card_menu_text_table is 1508 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_card_menu_location_names) == 376, "g_card_menu_location_names is 376 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_card_steps_initial_scan) == 40, "g_card_steps_initial_scan is 40 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_glyph_single_byte_chart) == 464, "g_glyph_single_byte_chart is 464 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_glyph_decimal_digits) == 24, "g_glyph_decimal_digits is 24 native bytes");
+static_assert(sizeof(kesh_unit_storage_g_glyph_hex_digits) == 36, "g_glyph_hex_digits is 36 native bytes");
+static_assert(sizeof(g_cload_save_file) == 16384, "g_cload_save_file is 16384 native bytes");
+static_assert(sizeof(g_cload_result) == 4, "g_cload_result is 4 native bytes");
+static_assert(sizeof(g_cload_selected_file) == 640, "g_cload_selected_file is 640 native bytes");
 
 namespace {
+
+void decode_g_card_menu_text_table(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_menu_text_table), source, 1508);
+}
+
+void encode_g_card_menu_text_table(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_menu_text_table), 1508);
+}
+
+void decode_g_card_menu_location_names(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_menu_location_names), source, 376);
+}
+
+void encode_g_card_menu_location_names(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_menu_location_names), 376);
+}
+
+void decode_g_card_steps_initial_scan(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_steps_initial_scan), source, 40);
+}
+
+void encode_g_card_steps_initial_scan(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_steps_initial_scan), 40);
+}
+
+void decode_g_glyph_single_byte_chart(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_single_byte_chart), source, 464);
+}
+
+void encode_g_glyph_single_byte_chart(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_single_byte_chart), 464);
+}
+
+void decode_g_glyph_decimal_digits(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_decimal_digits), source, 24);
+}
+
+void encode_g_glyph_decimal_digits(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_decimal_digits), 24);
+}
+
+void decode_g_glyph_hex_digits(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_hex_digits), source, 36);
+}
+
+void encode_g_glyph_hex_digits(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_hex_digits), 36);
+}
+
+void decode_g_cload_save_file(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&g_cload_save_file), source, 16384);
+}
+
+void encode_g_cload_save_file(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&g_cload_save_file), 16384);
+}
+
+void decode_g_cload_result(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&g_cload_result), source, 4);
+}
+
+void encode_g_cload_result(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&g_cload_result), 4);
+}
+
+void decode_g_cload_selected_file(const uint8_t *source, KeshUnitDecodeContext *) {
+    std::memcpy(static_cast<void *>(&g_cload_selected_file), source, 640);
+}
+
+void encode_g_cload_selected_file(uint8_t *destination) {
+    std::memcpy(destination, static_cast<void *>(&g_cload_selected_file), 640);
+}
+
+const KeshUnitGlobal globals[] = {
+    {"g_card_menu_text_table", 0x80145E94, 1508, static_cast<void *>(&kesh_unit_storage_g_card_menu_text_table), 1508, 1, 0, 0, decode_g_card_menu_text_table, encode_g_card_menu_text_table},
+    {"g_card_menu_location_names", 0x80146478, 376, static_cast<void *>(&kesh_unit_storage_g_card_menu_location_names), 376, 1, 0, 0, decode_g_card_menu_location_names, encode_g_card_menu_location_names},
+    {"g_card_steps_initial_scan", 0x801465F0, 40, static_cast<void *>(&kesh_unit_storage_g_card_steps_initial_scan), 40, 1, 0, 0, decode_g_card_steps_initial_scan, encode_g_card_steps_initial_scan},
+    {"g_glyph_single_byte_chart", 0x80146618, 464, static_cast<void *>(&kesh_unit_storage_g_glyph_single_byte_chart), 464, 1, 0, 0, decode_g_glyph_single_byte_chart, encode_g_glyph_single_byte_chart},
+    {"g_glyph_decimal_digits", 0x8014765C, 24, static_cast<void *>(&kesh_unit_storage_g_glyph_decimal_digits), 24, 1, 0, 0, decode_g_glyph_decimal_digits, encode_g_glyph_decimal_digits},
+    {"g_glyph_hex_digits", 0x80147674, 36, static_cast<void *>(&kesh_unit_storage_g_glyph_hex_digits), 36, 1, 0, 0, decode_g_glyph_hex_digits, encode_g_glyph_hex_digits},
+    {"g_cload_save_file", 0x80147700, 16384, static_cast<void *>(&g_cload_save_file), 16384, 1, 0, 0, decode_g_cload_save_file, encode_g_cload_save_file},
+    {"g_cload_result", 0x80163138, 4, static_cast<void *>(&g_cload_result), 4, 1, 0, 0, decode_g_cload_result, encode_g_cload_result},
+    {"g_cload_selected_file", 0x801637F0, 640, static_cast<void *>(&g_cload_selected_file), 640, 1, 0, 0, decode_g_cload_selected_file, encode_g_cload_selected_file},
+};
 
 }  // namespace
 
 extern const KeshUnit kesh_unit_cload = {
-    "cload", 0x80140000, 0x2C038, nullptr, 0, nullptr, 0,
+    "cload", 0x80140000, 0x2C038, globals, 9, nullptr, 0,
 };

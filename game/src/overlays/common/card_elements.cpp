@@ -97,6 +97,9 @@ void reset_for_dialog(int32_t message) {
 // The list's scroll arrows over an open list window.
 uint8_t *draw_list_arrows(uint8_t *cursor, OT_TYPE *ot) {
     const CardScreen &s = screen();
+    if (parameters().draw_list_arrows != nullptr) {
+        return parameters().draw_list_arrows(cursor, ot);
+    }
     if (parameters().arrows_without_hd_only && kesh_draw_cards_on() != 0) {
         return cursor;
     }

@@ -260,7 +260,15 @@ bool spend_retry(StepRun &run) { return --run.screen.retry_count == 0; }
 
 using Failed = void (*)(StepRun &run);
 
-void read_failed_status(StepRun &) { card_menu_open_status_dialog(kStatusReadFailed); }
+void open_status(const StepRun &run, int32_t dialog) {
+    if (run.parameters.open_status_dialog != nullptr) {
+        run.parameters.open_status_dialog(dialog);
+    } else {
+        card_menu_open_status_dialog(dialog);
+    }
+}
+
+void read_failed_status(StepRun &run) { open_status(run, kStatusReadFailed); }
 void read_failed_dialog(StepRun &run) { run.parameters.open_write_failure_dialog(kReadFailed); }
 void write_failed_dialog(StepRun &run) { run.parameters.open_write_failure_dialog(kWriteFailed); }
 
@@ -306,7 +314,7 @@ int32_t check_pocketstation(StepRun &run) {
     for (int32_t i = 0; i < kPocketStationTries; ++i) {
         run.parameters.wait_frame(0);
     }
-    card_menu_open_status_dialog(kStatusNoPocketStation);
+    open_status(run, kStatusNoPocketStation);
     return CARD_MENU_SEQUENCE_WAIT;
 }
 

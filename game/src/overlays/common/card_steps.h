@@ -90,6 +90,9 @@ struct CardScreenParameters {
     // elements each frame.
     void (*update_state)(FieldRenderHalf *render);
     uint8_t *(*draw_before_elements)(OT_TYPE *ot, uint8_t *cursor);
+    // A screen's own status dialogs and list arrows (null: the library's).
+    void (*open_status_dialog)(int32_t dialog);
+    uint8_t *(*draw_list_arrows)(uint8_t *cursor, OT_TYPE *ot);
 };
 
 // Executes the step at the program position once.

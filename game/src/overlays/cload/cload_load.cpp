@@ -1,0 +1,214 @@
+// The continue screen's card steps: the scan and its end, the selection's head, the load prompt, the load
+// with its validity check, and the status dialogs. The steps themselves are the library's interpreter over
+// this screen's programs and parameters.
+#include "game/src/overlays/cload/cload.h"
+#include "game/src/overlays/cload/cload_screen.h"
+#include "game/src/overlays/cload/cload_unit.h"
+
+#include "game/src/main/resident_globals.h"
+#include "game/src/overlays/common/card_directory.h"
+#include "game/src/overlays/common/card_elements.h"
+#include "game/src/overlays/common/card_events.h"
+#include "game/src/overlays/common/card_library.h"
+#include "game/src/overlays/common/card_screen.h"
+#include "game/src/overlays/common/card_steps.h"
+#include "game/src/overlays/common/save_file.h"
+#include "game/src/overlays/field/records/saved_game.h"
+#include "game/src/overlays/field/ui/field_input.h"
+#include "game/src/overlays/field/ui/field_menus.h"
+#include "game/src/overlays/field/ui/shared_text.h"
+#include "src/core/game_loop.h"
+#include "psrt/gpu.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+
+namespace {
+
+constexpr int32_t kScrollBelow = 60;
+constexpr int32_t kScrollLead = 56;
+constexpr int32_t kScrollFrames = 4;
+constexpr int32_t kRowPixels = static_cast<int32_t>(kCardListRowPixels);
+constexpr int32_t kColourText = 1;
+
+// The status dialogs: their card texts (-1 none) and whether they take two lines.
+struct Dialog {
+    int32_t first, second;
+};
+constexpr Dialog kDialogs[] = {{30, 43}, {31, 43}, {32, -1}, {33, -1}, {31, 46}};
+constexpr int32_t kDialogX = 32, kDialogWidth = 256, kDialogTextX = 128, kDialogLineGap = 16;
+constexpr int32_t kTwoLineY = 96, kTwoLineHeight = 31, kOneLineY = 112, kOneLineHeight = 15;
+
+// The load prompt and its progress.
+constexpr int32_t kPromptX = 16, kPromptY = 91, kPromptWidth = 288, kPromptHeight = 43;
+constexpr int32_t kPromptText = 24, kPromptTextX = 144, kPromptChoiceY = 14;
+constexpr int32_t kProgressTexts[] = {25, 15, 89};
+constexpr int32_t kProgressLineGap = 14;
+constexpr int32_t kBarFrames = 256, kBarWidth = 288, kBarHeight = 53;
+
+void open_element(CardMenuElement &element, int32_t x, int32_t y, int32_t width, int32_t height,
+                  CardMenuElementDrawFunc draw) {
+    element.place(x, y, width, height, draw);
+    element.set_state(kCardElementOpening);
+    element.set_step(1);
+}
+
+// What every path back to a fresh scan clears.
+void back_to_scan() {
+    CardScreen &s = cload_screen();
+    field_reset_input_repeat();
+    s.write_in_progress = 0;
+    s.progress_active = 0;
+    s.selection_status = kCardSelectionNone;
+    s.io_busy = 0;
+    s.entry_state = CARD_ENTRIES_SCAN;
+    card_reset_entry_ranks();
+    *card_library().step = nullptr;
+}
+
+// The file read is checked before any of its bytes are used: only a valid save reaches the game.
+void finish_load() {
+    CardScreen &s = cload_screen();
+    const std::span<const uint8_t> file(g_cload_save_file, sizeof g_cload_save_file);
+    SavedGameLayout &game = kesh_saved_game_record();
+    if (load_save_file(file, game) != 0) {
+        cload_play(kCardSoundSaveRead);
+        s.elements[0].set_state(kCardElementFree);
+        g_save_compatibility_tag = game.compatibility_tag;
+        s.exit_requested = 1;
+        return;
+    }
+    cload_open_status_dialog(kCloadLoadDialogBad);
+}
+
+}  // namespace
+
+void cload_scroll_to_selection() {
+    CardScreen &s = cload_screen();
+    const int32_t row_y = s.selected_row * kRowPixels;
+    if (row_y - s.scroll_y >= kScrollBelow) {
+        s.scroll_target_y = row_y - kScrollLead;
+    } else if (row_y - s.scroll_y < 0) {
+        s.scroll_target_y = row_y;
+    } else {
+        return;
+    }
+    s.scroll_frames = kScrollFrames;
+}
+
+int32_t cload_scan_next_entry(int32_t slot) {
+    CardScreen &s = cload_screen();
+    if (card_scan_next_entry(slot) != 0) {
+        return 1;
+    }
+    // The list's end selects the newest save; this screen's window scrolls to it by its own rule.
+    if (s.entry_state >= 0 && s.entry_state <= kCardEntriesListed) {
+        s.scroll_target_y = s.scroll_y;
+        s.scroll_frames = 0;
+        cload_scroll_to_selection();
+    }
+    return 0;
+}
+
+void cload_commit_selected_entry() { card_menu_commit_selected_entry(); }
+
+void cload_restart_load_sequence() { restart_card_sequence(); }
+
+int32_t cload_advance_load_sequence() { return card_advance_load_sequence(); }
+
+void cload_open_status_dialog(int32_t dialog) {
+    CardScreen &s = cload_screen();
+    cload_play(kCardSoundRefused);
+    const bool two_lines = dialog >= 0 && dialog < static_cast<int32_t>(std::size(kDialogs)) && kDialogs[dialog].second >= 0;
+    open_element(s.elements[0], kDialogX, two_lines ? kTwoLineY : kOneLineY, kDialogWidth,
+                 two_lines ? kTwoLineHeight : kOneLineHeight, cload_draw_status_dialog);
+    back_to_scan();
+    s.dialog_state = dialog;
+}
+
+uint8_t *cload_draw_status_dialog(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset) {
+    CardScreen &s = cload_screen();
+    if (s.dialog_state >= 0 && s.dialog_state < static_cast<int32_t>(std::size(kDialogs))) {
+        const Dialog &dialog = kDialogs[s.dialog_state];
+        cursor = cload_field_text(cursor, ot, cload_card_text(dialog.first), kColourText, kDialogTextX - x_inset,
+                                  -y_inset, kFieldTextCentred);
+        if (dialog.second >= 0) {
+            cursor = cload_field_text(cursor, ot, cload_card_text(dialog.second), kColourText,
+                                      kDialogTextX - x_inset, kDialogLineGap - y_inset, kFieldTextCentred);
+        }
+    }
+    if ((g_pad_input & kCardConfirmButtons) != 0) {
+        s.elements[0].set_state(kCardElementFree);
+        field_reset_input_repeat();
+        // The press that closes the dialog must not also reach the list and open the prompt again.
+        g_pad_input = 0;
+    }
+    return cursor;
+}
+
+uint8_t *cload_draw_load_prompt(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset) {
+    CardScreen &s = cload_screen();
+    cursor = cload_field_text(cursor, ot, cload_card_text(kPromptText), kColourText, kPromptTextX - x_inset, -y_inset,
+                              kFieldTextCentred);
+    cursor = card_menu_draw_choice_prompt(cursor, ot, kPromptTextX - x_inset, kPromptChoiceY - y_inset);
+    const int32_t event = poll_and_retry_card_info();
+    if (event == CARD_EVENT_ERROR || event == CARD_EVENT_TIMEOUT) {
+        s.elements[0].set_state(kCardElementFree);
+        field_reset_input_repeat();
+        cload_play(kCardSoundRefused);
+        s.entry_state = CARD_ENTRIES_SCAN;
+        card_reset_entry_ranks();
+        *card_library().step = nullptr;
+        return cursor;
+    }
+    const bool confirm = (g_pad_input & kCardConfirmButtons) != 0;
+    if ((g_pad_input & kCardCancelButton) != 0 || (confirm && s.choice_toggle != 0)) {
+        s.elements[0].set_state(kCardElementFree);
+        field_reset_input_repeat();
+        cload_play(kCardSoundRefused);
+        *card_library().step = s.programs.card_info;
+    } else if (confirm) {
+        cload_play(kCardSoundConfirm);
+        // A read that delivers less than a whole file must not leave an earlier file's bytes to be checked.
+        std::memset(g_cload_save_file, 0, sizeof g_cload_save_file);
+        *card_library().step = s.programs.read_save;
+        s.progress_active = 1;
+        s.elements[0].draw = cload_draw_load_progress;
+        s.elements[0].set_state(kCardElementOpening);
+        s.elements[0].set_step(1);
+    }
+    return cursor;
+}
+
+uint8_t *cload_draw_progress_bar(uint8_t *cursor, OT_TYPE *ot) {
+    if (*card_library().progress_bar_active == 0) {
+        return cursor;
+    }
+    const int32_t frames = std::clamp(kesh_time_frames() - cload_screen().progress_start_tick, 0, kBarFrames);
+    const int16_t width = static_cast<int16_t>(frames * kBarWidth / kBarFrames);
+    POLY_G4 *bar = card_take_primitive<POLY_G4>(cursor);
+    SetPolyG4(bar);
+    bar->x0 = 0, bar->y0 = 0, bar->x1 = width, bar->y1 = 0;
+    bar->x2 = 0, bar->y2 = kBarHeight, bar->x3 = width, bar->y3 = kBarHeight;
+    bar->r0 = 255, bar->g0 = 0, bar->b0 = 0;
+    bar->r1 = 255, bar->g1 = 255, bar->b1 = 0;
+    bar->r2 = 0, bar->g2 = 255, bar->b2 = 255;
+    bar->r3 = 0, bar->g3 = 0, bar->b3 = 255;
+    AddPrim(ot, bar);
+    return cursor;
+}
+
+uint8_t *cload_draw_load_progress(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset) {
+    CardScreen &s = cload_screen();
+    for (size_t i = 0; i < std::size(kProgressTexts); ++i) {
+        cursor = cload_field_text(cursor, ot, cload_card_text(kProgressTexts[i]), kColourText,
+                                  kPromptTextX - x_inset, kProgressLineGap * static_cast<int32_t>(i) - y_inset,
+                                  kFieldTextCentred);
+    }
+    cursor = cload_draw_progress_bar(cursor, ot);
+    if (s.progress_active == 0 && s.elements[0].draw == cload_draw_load_progress) {
+        finish_load();
+    }
+    return cursor;
+}

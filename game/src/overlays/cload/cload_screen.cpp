@@ -1,0 +1,463 @@
+// The continue screen: its entry, backdrop images, display, windows, input, drawing and frame loop.
+#include "game/src/overlays/cload/cload.h"
+#include "game/src/overlays/cload/cload_screen.h"
+#include "game/src/overlays/cload/cload_unit.h"
+
+#include "game/src/main/controllers.h"
+#include "game/src/main/resident_globals.h"
+#include "game/src/overlays/common/card_directory.h"
+#include "game/src/overlays/common/card_elements.h"
+#include "game/src/overlays/common/card_events.h"
+#include "game/src/overlays/common/card_library.h"
+#include "game/src/overlays/common/card_panels.h"
+#include "game/src/overlays/common/card_screen.h"
+#include "game/src/overlays/common/card_steps.h"
+#include "game/src/overlays/common/glyph_cache.h"
+#include "game/src/overlays/common/text_tables.h"
+#include "game/src/overlays/field/actors/resource_images.h"
+#include "game/src/overlays/field/runtime/field_audio.h"
+#include "game/src/overlays/field/runtime/screen_fade.h"
+#include "game/src/overlays/field/ui/field_input.h"
+#include "game/src/overlays/field/ui/field_menus.h"
+#include "game/src/overlays/field/ui/shared_text.h"
+#include "src/cd/cdrom.h"
+#include "src/core/arena.h"
+#include "src/core/diag.h"
+#include "src/core/game_loop.h"
+#include "src/core/little_endian.h"
+#include "src/core/overlay.h"
+#include "src/gpu/draw_hooks.h"
+#include "src/gpu/draw_labels.h"
+#include "src/gpu/graphics_boundary.h"
+#include "psrt/gpu.h"
+#include "psrt/libgte.h"
+
+#include <array>
+#include <cstring>
+#include <optional>
+#include <span>
+
+namespace {
+
+// The backdrop's sprites over the uploaded images.
+struct BackdropSprite {
+    int16_t x, width;
+    uint32_t mode;
+};
+constexpr BackdropSprite kBackdrop[] = {{8, 128, 0xE1000088}, {136, 128, 0xE1000089}, {264, 48, 0xE100008A}};
+constexpr int16_t kBackdropHeight = 224;
+constexpr int kBackdropStride = 56;
+
+constexpr int32_t kColourText = 1, kColourOther = 3;
+constexpr int32_t kPadUp = 0x1000, kPadDown = 0x4000, kPadUpAlt = 0x0004, kPadDownAlt = 0x0008;
+constexpr int32_t kPadSwitchCard = 0xA100;
+constexpr int32_t kNoInput = 0xFFFF;
+constexpr size_t kHeadTagByte = 591;
+
+
+// The windows built on entry: x, y (without and with HD cards), width, height, state, draw.
+struct ElementPlace {
+    int32_t x, y, hd_x, hd_y, width, height, state;
+    CardMenuElementDrawFunc draw;
+};
+
+uint8_t *draw_entry_list(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset);
+uint8_t *draw_header_label(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset);
+uint8_t *draw_slot0_label(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset);
+uint8_t *draw_slot1_label(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset);
+uint8_t *draw_selected_entry_details(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset);
+
+constexpr ElementPlace kElements[] = {
+    {28, 74, 28, 74, 264, 73, kCardElementOpening, draw_entry_list},
+    {80, 12, 80, 6, 160, 15, kCardElementOpen, draw_header_label},
+    {32, 186, 44, 186, 112, 15, kCardElementOpen, draw_slot0_label},
+    {176, 186, 176, 186, 112, 15, kCardElementOpen, draw_slot1_label},
+    {30, 160, 30, 160, 260, 51, kCardElementOpen, draw_selected_entry_details},
+};
+
+CardScreen s_screen;
+CardScreenParameters s_parameters;
+int32_t s_slot = 0;
+uint8_t *s_step = nullptr;
+int32_t s_progress_bar_active = 0;
+int32_t s_entry_scan_active = 0;
+std::array<int32_t, kCardEventsPerGroup> s_software{}, s_hardware{};
+std::array<GlyphCacheEntry, kGlyphCells> s_glyphs{};
+std::array<uint8_t, kGlyphRasterBytes> s_raster{};
+uint8_t *s_raster_cursor = nullptr;
+int32_t s_cursor_x = 0, s_cursor_y = 0, s_line_start_x = 0, s_upload_x = 0, s_upload_y = 0;
+// The screen's chart is shorter than the library's; the rest of the library's chart is blank.
+std::array<uint8_t, kGlyphCharacterChartBytes> s_chart{};
+std::array<uint8_t, kGlyphHexDigitBytes> s_hex{};
+bool is_list_element(size_t index, const CardMenuElement &) { return index == 1; }
+
+template <typename Primitive>
+void place_at(Primitive *p, int32_t x, int32_t y) {
+    p->x0 = static_cast<int16_t>(x);
+    p->y0 = static_cast<int16_t>(y);
+}
+
+template <typename Primitive>
+void tint(Primitive *p, uint8_t r, uint8_t g, uint8_t b) {
+    p->r0 = r, p->g0 = g, p->b0 = b;
+}
+
+// A semi-transparent tile of the given colour.
+uint8_t *emit_tile(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t r, uint8_t g,
+                   uint8_t b) {
+    TILE *tile = card_take_primitive<TILE>(cursor);
+    SetTile(tile);
+    SetSemiTrans(tile, 1);
+    tint(tile, r, g, b);
+    place_at(tile, x, y);
+    tile->w = static_cast<int16_t>(w), tile->h = static_cast<int16_t>(h);
+    AddPrim(ot, tile);
+    return cursor;
+}
+
+uint8_t *emit_scroll_arrow(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t y, bool upper);
+
+uint8_t *draw_list_arrows(uint8_t *cursor, OT_TYPE *ot) {
+    const CardScreen &s = s_screen;
+    if (kesh_draw_cards_on() != 0) {
+        return cursor;
+    }
+    if (s.scroll_y + 73 < s.entry_state * static_cast<int32_t>(kCardListRowPixels)) {
+        cursor = emit_scroll_arrow(cursor, ot, 276, 135, false);
+    }
+    if (s.scroll_y != 0) {
+        cursor = emit_scroll_arrow(cursor, ot, 276, 74, true);
+    }
+    return cursor;
+}
+
+// The frame of an element: on this screen every element is unfilled, so only its clipped drawing area.
+uint8_t *emit_window_frame(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t y, int32_t width, int32_t height,
+                           int32_t lower_half, bool filled) {
+    DRAWENV area{};
+    const int32_t top = lower_half != 0 ? 240 : 8;
+    kesh_graphics_default_drawing(&area, x + 2, top + y + 2, width - 4, height - 3);
+    area.ofs[0] = 0;
+    area.ofs[1] = static_cast<int16_t>(top);
+    DR_ENV *env = card_take_primitive<DR_ENV>(cursor);
+    SetDrawEnv(env, &area);
+    AddPrim(ot, env);
+    if (filled) {
+        cursor = emit_tile(cursor, ot, x, y, width, height, 0x80, 0x80, 0x80);
+    }
+    return cursor;
+}
+
+uint8_t *draw_frame(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t y, int32_t width, int32_t height,
+                    int32_t lower_half, int32_t) {
+    return emit_window_frame(cursor, ot, x, y, width, height, lower_half, false);
+}
+
+uint8_t *emit_mode(uint8_t *cursor, OT_TYPE *ot, uint32_t mode) {
+    DR_TPAGE *word = card_take_primitive<DR_TPAGE>(cursor);
+    SetDrawTPage(word, (mode >> 10) & 1, (mode >> 9) & 1, static_cast<int>(mode & 0x1FF));
+    AddPrim(ot, word);
+    return cursor;
+}
+
+uint8_t *emit_scroll_arrow(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t y, bool upper) {
+    SPRT_16 *sprite = card_take_primitive<SPRT_16>(cursor);
+    SetSprt16(sprite);
+    tint(sprite, 0x80, 0x80, 0x80);
+    place_at(sprite, x, y);
+    sprite->u0 = 0;
+    sprite->v0 = upper ? 48 : 64;
+    AddPrim(ot, sprite);
+    return emit_mode(cursor, ot, 0xE100008A);
+}
+
+uint8_t *draw_backdrop(OT_TYPE *ot, uint8_t *cursor) {
+    uint8_t *start = cursor;
+    for (const BackdropSprite &part : kBackdrop) {
+        SPRT *sprite = card_take_primitive<SPRT>(cursor);
+        SetSprt(sprite);
+        tint(sprite, 0x80, 0x80, 0x80);
+        place_at(sprite, part.x, 0);
+        sprite->u0 = 0, sprite->v0 = 0;
+        sprite->w = part.width, sprite->h = kBackdropHeight;
+        AddPrim(ot, sprite);
+        cursor = emit_mode(cursor, ot, part.mode);
+    }
+    kesh_draw_cards_background(reinterpret_cast<uint32_t *>(start), kBackdropStride, 3);
+    return cursor;
+}
+
+constexpr int32_t kListCentre = 132, kListLineY = 28;
+struct StateText {
+    int32_t state, text;
+};
+constexpr StateText kStateTexts[] = {{248, 26}, {249, 26}, {250, 1}, {251, 8}, {252, 9}, {253, 2}};
+constexpr int32_t kScanTexts[] = {0, 15, 89};
+
+uint8_t *draw_entry_list(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset) {
+    const CardScreen &s = s_screen;
+    for (const StateText &line : kStateTexts) {
+        if (line.state == s.entry_state) {
+            return cload_field_text(cursor, ot, cload_card_text(line.text), kColourText, kListCentre - x_inset,
+                                    kListLineY - y_inset, kFieldTextCentred);
+        }
+    }
+    if (s.entry_state == CARD_ENTRIES_SCAN) {
+        for (size_t i = 0; i < std::size(kScanTexts); ++i) {
+            cursor = cload_field_text(cursor, ot, cload_card_text(kScanTexts[i]), kColourText, kListCentre - x_inset,
+                                      14 * (static_cast<int32_t>(i) + 1) - y_inset, kFieldTextCentred);
+        }
+        return cursor;
+    }
+    if (s.entry_state < 0 || s.entry_state > kCardEntriesListed || kesh_draw_cards_on() != 0) {
+        return cursor;
+    }
+    const int32_t slot = s_slot != 0 ? 1 : 0;
+    for (int32_t row = 0; row < s.entry_state; ++row) {
+        const int32_t y = row * static_cast<int32_t>(kCardListRowPixels) - s.scroll_y;
+        if (y < -13 || y > 72) {
+            continue;
+        }
+        const DIRENTRY &entry = s.entries[slot][row];
+        const int32_t ty = y - y_inset;
+        int32_t kind = 4;
+        if (card_entry_is_save(entry)) {
+            kind = 3;
+            cursor = cload_field_text(cursor, ot, cload_card_text(23), kColourText, 112 - x_inset, ty, 0);
+            cursor = field_draw_number(ot, cursor, s.suffix_values[row], kColourText, 148 - x_inset, ty, 0);
+            if (s.ranks[row] == 1) {
+                cursor = cload_field_text(cursor, ot, cload_card_text(27), kColourText, 204 - x_inset, ty, 0);
+            } else if (s.ranks[row] > 1 && s.ranks[row] == s.rank_count) {
+                cursor = cload_field_text(cursor, ot, cload_card_text(28), kColourText, 204 - x_inset, ty, 0);
+            }
+        } else if (card_entry_is_pocketstation(entry)) {
+            kind = 29;
+        } else if (card_entry_is_new_save(entry)) {
+            kind = 10;
+        }
+        cursor = cload_field_text(cursor, ot, cload_card_text(kind), kColourText, -x_inset, ty, 0);
+    }
+    return emit_tile(cursor, ot, -x_inset,
+                     s.selected_row * static_cast<int32_t>(kCardListRowPixels) - s.scroll_y - 1 - y_inset, 264, 14,
+                     0xF0, 0x80, 0xF0);
+}
+
+uint8_t *draw_header_label(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset) {
+    return cload_field_text(cursor, ot, cload_card_text(22), kColourText, 80 - x_inset, -y_inset, kFieldTextCentred);
+}
+
+uint8_t *draw_slot_label(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset, int32_t label) {
+    const int32_t colour = label == (s_slot != 0 ? 1 : 0) ? kColourText : kColourOther;
+    return cload_field_text(cursor, ot, cload_card_text(6 + label), colour, 56 - x_inset, -y_inset,
+                            kFieldTextCentred);
+}
+uint8_t *draw_slot0_label(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset) {
+    return draw_slot_label(ot, cursor, x_inset, y_inset, 0);
+}
+uint8_t *draw_slot1_label(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset) {
+    return draw_slot_label(ot, cursor, x_inset, y_inset, 1);
+}
+
+// The selection's summary: the player's name when the head belongs to a game this one may continue, else
+// card text 42.
+uint8_t *draw_selected_entry_details(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset) {
+    if (s_screen.selection_status != kCardSelectionHeaderRead) {
+        return cursor;
+    }
+    const uint8_t tag = g_cload_selected_file[kHeadTagByte];
+    if (tag != kCloadAnyGameTag && tag != static_cast<uint8_t>(g_save_compatibility_tag)) {
+        return cload_field_text(cursor, ot, cload_card_text(42), kColourText, 130 - x_inset, -y_inset,
+                                kFieldTextCentred);
+    }
+    return cursor;
+}
+
+void open_element(CardMenuElement &element, int32_t x, int32_t y, int32_t width, int32_t height,
+                  CardMenuElementDrawFunc draw) {
+    element.place(x, y, width, height, draw);
+    element.set_state(kCardElementOpening);
+    element.set_step(1);
+}
+
+void enter_library() {
+    uint8_t *at = g_cload_card_programs;
+    uint8_t **places[] = {&s_screen.programs.initial_scan, &s_screen.programs.idle, &s_screen.programs.rescan,
+                          &s_screen.programs.card_info, &s_screen.programs.read_selected_header,
+                          &s_screen.programs.read_save};
+    constexpr size_t kSizes[] = {12, 4, 8, 4, 4, 8};
+    for (size_t i = 0; i < std::size(places); ++i) {
+        *places[i] = at;
+        at += kSizes[i];
+    }
+    s_screen.programs.read_saved_copy = nullptr;
+    s_screen.programs.write_save = nullptr;
+    std::memcpy(s_chart.data(), g_cload_glyph_single_byte_chart, sizeof g_cload_glyph_single_byte_chart);
+    std::memcpy(s_hex.data(), g_cload_glyph_hex_digits, sizeof g_cload_glyph_hex_digits);
+
+    s_parameters = {};
+    s_parameters.entry_file = g_cload_selected_file;
+    s_parameters.save_file = g_cload_save_file;
+    s_parameters.open_write_failure_dialog = cload_open_status_dialog;
+    s_parameters.scan_next = cload_scan_next_entry;
+    s_parameters.unformatted_list_state = CARD_ENTRIES_NONE_GUEST;
+    s_parameters.wait_frame = kesh_time_wait;
+    s_parameters.handle_input = cload_handle_input;
+    s_parameters.is_list_element = is_list_element;
+    s_parameters.arrows_without_hd_only = true;
+    s_parameters.draw_frame = draw_frame;
+    s_parameters.draw_after_elements = draw_backdrop;
+    s_parameters.card_texts = g_cload_card_menu_text_table;
+    s_parameters.land_names = g_cload_card_menu_location_names;
+    s_parameters.draws_hd = true;
+    s_parameters.open_status_dialog = cload_open_status_dialog;
+    s_parameters.draw_list_arrows = draw_list_arrows;
+
+    CardLibraryGlobals globals{};
+    for (size_t i = 0; i < kCardEventsPerGroup; ++i) {
+        globals.software_events[i] = &s_software[i];
+        globals.hardware_events[i] = &s_hardware[i];
+    }
+    globals.slot = &s_slot;
+    globals.progress_bar_active = &s_progress_bar_active;
+    globals.entry_scan_active = &s_entry_scan_active;
+    globals.step = &s_step;
+    globals.steps_idle = s_screen.programs.idle;
+    globals.glyph_cache = s_glyphs.data();
+    globals.raster_buffer = s_raster.data();
+    s_raster_cursor = s_raster.data();
+    globals.raster_cursor = &s_raster_cursor;
+    globals.cursor_x = &s_cursor_x;
+    globals.cursor_y = &s_cursor_y;
+    globals.line_start_x = &s_line_start_x;
+    globals.upload_x = &s_upload_x;
+    globals.upload_y = &s_upload_y;
+    globals.decimal_digits = g_cload_glyph_decimal_digits;
+    globals.hex_digits = s_hex.data();
+    globals.character_chart = s_chart.data();
+    globals.screen = &s_screen;
+    globals.parameters = &s_parameters;
+    card_library_enter(globals);
+}
+
+}  // namespace
+
+CardScreen &cload_screen() { return s_screen; }
+
+void cload_play(int32_t sound) { field_play_sound(sound, kCardSoundPan); }
+
+const uint8_t *cload_card_text(int32_t entry) { return overlay_text(g_cload_card_menu_text_table, entry); }
+
+uint8_t *cload_field_text(uint8_t *cursor, OT_TYPE *ot, const uint8_t *text, int32_t colour, int32_t x, int32_t y,
+                          int32_t flags) {
+    if (kesh_draw_cards_on() != 0 && text[0] != 0 && (colour == kColourText || colour == kColourOther)) {
+        SPRT *sprite = card_take_primitive<SPRT>(cursor);
+        SetSprt(sprite);
+        tint(sprite, 0x80, 0x80, 0x80);
+        place_at(sprite, x, y);
+        const int style = colour == kColourText ? KESH_CARDS_TEXT_TITLE : KESH_CARDS_TEXT_DIM;
+        if (kesh_draw_cards_text(reinterpret_cast<uint32_t *>(sprite), reinterpret_cast<const char *>(text), x,
+                                 y + 10, flags & 3, style) != 0) {
+            AddPrim(ot, sprite);
+            return cursor;
+        }
+        cursor = reinterpret_cast<uint8_t *>(sprite);
+    }
+    return field_draw_text(cursor, ot, text, colour, x, y, flags);
+}
+
+void cload_init_card_events() {
+    s_screen = CardScreen{};
+    s_screen.file_handle = -1;
+    s_slot = 0;
+    s_step = nullptr;
+    s_progress_bar_active = 0;
+    s_entry_scan_active = 0;
+    enter_library();
+    s_screen.entry_state = CARD_ENTRIES_SCAN;
+    card_reset_entry_ranks();
+    card_menu_init_card_events();
+}
+
+void cload_build_ui_elements() {
+    card_menu_clear_elements();
+    CardMenuElement *held = card_menu_alloc_element();
+    const bool hd = kesh_draw_cards_on() != 0;
+    for (const ElementPlace &place : kElements) {
+        CardMenuElement *element = card_menu_alloc_element();
+        element->place(hd ? place.hd_x : place.x, hd ? place.hd_y : place.y, place.width, place.height, place.draw);
+        element->set_state(place.state);
+        element->set_step(place.state == kCardElementOpening ? 1 : 0);
+    }
+    held->set_state(kCardElementFree);
+    s_screen.scroll_y = s_screen.scroll_target_y = s_screen.scroll_frames = 0;
+    s_screen.selected_row = 0;
+    s_screen.selection_status = kCardSelectionNone;
+}
+
+void cload_handle_input() {
+    CardScreen &s = s_screen;
+    if (s.elements[1].state() == kCardElementFree) {
+        s.exit_requested = 1;
+    }
+    const bool busy = s.exit_requested != 0 || s.elements[1].state() == kCardElementClosing ||
+                      s.elements[0].state() != kCardElementFree || s.entry_state == CARD_ENTRIES_SCAN ||
+                      s_entry_scan_active != 0 || s.io_busy != 0 ||
+                      (s_step != nullptr && (*s_step == CARD_MENU_STEP_SCAN_ENTRIES || *s_step == CARD_MENU_STEP_SCAN_DONE));
+    if (busy) {
+        return;
+    }
+    int32_t pad = g_pad_input;
+    if ((pad & kCardCancelButton) != 0) {
+        s.exit_requested = 1;
+        g_cload_result = 1;
+        cload_play(kCardSoundRefused);
+        return;
+    }
+    if ((pad & kPadSwitchCard) != 0) {
+        cload_play(kCardSoundMove);
+        s.scroll_y = s.scroll_target_y = s.scroll_frames = 0;
+        s.selected_row = 0;
+        s_step = nullptr;
+        s.entry_state = CARD_ENTRIES_SCAN;
+        s.selection_status = kCardSelectionNone;
+        s_slot = s_slot != 0 ? 0 : 1;
+        card_reset_entry_ranks();
+        return;
+    }
+    const int32_t rows = s.entry_state;
+    if (rows > 0 && rows <= kCardEntriesListed) {
+        if ((pad & kPadDownAlt) != 0) {
+            pad |= kPadDown;
+        }
+        if ((pad & kPadUpAlt) != 0) {
+            pad |= kPadUp;
+        }
+        const int32_t move = (pad & kPadUp) != 0 ? -1 : (pad & kPadDown) != 0 ? 1 : 0;
+        if (move != 0) {
+            s.selected_row = ((s.selected_row + move) % rows + rows) % rows;
+            cload_commit_selected_entry();
+            cload_play(kCardSoundMove);
+            cload_scroll_to_selection();
+            return;
+        }
+    }
+    if ((pad & kCardConfirmButtons) == 0) {
+        return;
+    }
+    const int32_t slot = s_slot != 0 ? 1 : 0;
+    const uint8_t tag = g_cload_selected_file[kHeadTagByte];
+    const bool own = rows > 0 && rows <= kCardEntriesListed && s.selected_row >= 0 && s.selected_row < rows &&
+                     card_entry_is_save(s.entries[slot][s.selected_row]) &&
+                     s.selection_status == kCardSelectionHeaderRead;
+    if (own && (tag == kCloadAnyGameTag || tag == static_cast<uint8_t>(g_save_compatibility_tag))) {
+        open_element(s.elements[0], 16, 91, 288, 43, cload_draw_load_prompt);
+        card_menu_enable_choice_toggle();
+        cload_restart_load_sequence();
+        cload_play(kCardSoundConfirm);
+    } else {
+        cload_play(kCardSoundRefused);
+    }
+}
+
+int32_t cload_update_frame(FieldRenderHalf *render) { return card_menu_screen_frame(render); }
+

@@ -1,0 +1,34 @@
+#pragma once
+// What the continue screen's frame, windows and card steps share inside the screen.
+
+#include <cstdint>
+
+#include "psrt/gpu_types.h"
+
+struct CardScreen;
+
+CardScreen &cload_screen();
+
+void cload_play(int32_t sound);
+void cload_scroll_to_selection();
+void cload_commit_selected_entry();
+int32_t cload_scan_next_entry(int32_t slot);
+void cload_restart_load_sequence();
+void cload_open_status_dialog(int32_t dialog);
+void cload_handle_input();
+int32_t cload_advance_load_sequence();
+
+// The screen's text routine: the remaster's text for colours 1 and 3 while the HD card drawing is on, else
+// the field's text drawing.
+uint8_t *cload_field_text(uint8_t *cursor, OT_TYPE *ot, const uint8_t *text, int32_t colour, int32_t x, int32_t y,
+                          int32_t flags);
+const uint8_t *cload_card_text(int32_t entry);
+
+uint8_t *cload_draw_load_prompt(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset);
+uint8_t *cload_draw_load_progress(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset);
+uint8_t *cload_draw_status_dialog(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset);
+uint8_t *cload_draw_progress_bar(uint8_t *cursor, OT_TYPE *ot);
+
+// The game's tag, or 255 for a save any game may continue.
+inline constexpr uint8_t kCloadAnyGameTag = 255;
+inline constexpr int32_t kCloadLoadDialogBad = 4;
