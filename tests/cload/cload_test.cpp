@@ -23,6 +23,7 @@
 #include "tests/support/cload_image.h"
 #include "tests/support/faulty_card.h"
 #include "tests/support/kept_folder.h"
+#include "tests/support/recording_renderer.h"
 #include "tests/support/save_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -264,6 +265,50 @@ TEST_F(CloadTest, MovingReadsTheNextRowsHeadAndWraps) {
     frame(kDown);
     settle(4);
     EXPECT_EQ(first, screen().selected_row);
+}
+
+// Resource 1508's three images go to their places with their palettes; an image, table or icon that does not
+// lie inside the bytes is left out.
+TEST(CloadIconSet, ImagesAndIconsAreTakenOnlyFromInsideTheResource) {
+    struct Case {
+        const char *what;
+        void (*spoil)(kesh::test::CloadIconSet &set);
+        size_t images;  // of the three, counted from the first
+        bool icons;
+    };
+    const Case cases[] = {
+        {"whole", [](kesh::test::CloadIconSet &) {}, 3, true},
+        {"third image past the end", [](kesh::test::CloadIconSet &set) {
+             const uint32_t v = static_cast<uint32_t>(set.bytes.size());
+             std::memcpy(set.bytes.data() + 16, &v, 4);
+         }, 2, true},
+        {"third image's pixels cut", [](kesh::test::CloadIconSet &set) { set.bytes.resize(set.images[2] + 600); }, 2,
+         false},
+        {"negative table", [](kesh::test::CloadIconSet &set) {
+             const int32_t v = -4;
+             std::memcpy(set.bytes.data() + 4, &v, 4);
+         }, 3, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        kesh::test::CloadIconSet set = kesh::test::cload_icon_set(4);
+        c.spoil(set);
+        kesh::test::RecordingRenderer renderer;
+        renderer.keep_loads(true);
+        ASSERT_TRUE(cload_take_icon_set(set.bytes));
+        DrawSync(0);
+        std::vector<std::pair<int, int>> places;
+        for (const auto &load : renderer.loads()) {
+            places.emplace_back(load.rect.x, load.rect.y);
+        }
+        const std::vector<std::pair<int, int>> all = {{0, 500}, {512, 0}, {0, 501}, {576, 0}, {0, 502}, {640, 0}};
+        const std::vector<std::pair<int, int>> expected(all.begin(), all.begin() + 2 * static_cast<long>(c.images));
+        EXPECT_EQ(expected, places);
+        EXPECT_EQ(c.icons, cload_icon(3, 128) != nullptr);
+        EXPECT_EQ(nullptr, cload_icon(1 << 20, 128));
+    }
+    EXPECT_FALSE(cload_take_icon_set(Bytes(12, 0)));
+    EXPECT_EQ(nullptr, cload_icon(0, 0));
 }
 
 }  // namespace

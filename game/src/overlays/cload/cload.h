@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "game/src/main/field_loop.h"
 
@@ -18,8 +19,12 @@ extern uint8_t g_cload_primitive_buffers[2][kCloadPrimitiveBufferBytes];
 int32_t cload_main();
 
 // The parts of the entry and of one frame, as cload_main runs them.
-// Reads disc resource 1508 and uploads its three backdrop images; false when the resource is not usable.
+// Reads disc resource 1508 and takes it as the icon set; false when the resource is not usable.
 bool cload_load_icon_resources();
+// Uploads the icon set's three backdrop images (the pixels at x 512, 576 and 640 of row 0, the palettes on
+// rows 500 to 502) and keeps its icon table; an image or table that does not lie inside the bytes is left
+// out. False when the bytes hold no header.
+bool cload_take_icon_set(std::span<const uint8_t> bytes);
 void cload_init_display();
 // Enters the screen's copy of the card library, opens its card events and resets the screen's state.
 void cload_init_card_events();

@@ -38,89 +38,22 @@ constexpr int32_t kIconSetResource = 1508;
 constexpr uint32_t kIconSetAddress = 0x80180000;
 constexpr size_t kIconSetRoom = 0x80200000 - kIconSetAddress;
 
-// The resource's header: byte offsets from its start.
-struct CloadIconSetHeader {
-    int32_t offset_count;
-    int32_t icon_table_offset;
-    int32_t image_offsets[3];
-};
-static_assert(sizeof(CloadIconSetHeader) == 20);
-constexpr size_t kIconPaletteBytes = 32;
-
-// Where the three backdrop images go: pixels and palette row.
-struct ImagePlace {
-    int32_t x, palette_y;
-};
-constexpr ImagePlace kImagePlaces[] = {{512, 500}, {576, 501}, {640, 502}};
-
 constexpr int32_t kPadDirections = 0xF000;
 constexpr int32_t kFrameBlanks = 2;
 constexpr int kOrderingEntries = FieldRenderHalf::kOrderingTableEntries;
 
-std::span<const uint8_t> s_icon_set;
-std::span<const uint8_t> s_icon_table;
-
-
-// One backdrop image of the resource, when its blocks lie inside the bytes read.
-void upload_image(int32_t offset, const ImagePlace &place) {
-    if (offset < 0 || static_cast<size_t>(offset) >= s_icon_set.size()) {
-        kesh_native_diag("The continue screen's backdrop image at %d lies outside disc resource 1508 (%zu bytes); "
-                         "it is not shown.", offset, s_icon_set.size());
-        return;
-    }
-    const std::optional<kesh::field_resources::Tim> tim =
-        kesh::field_resources::read_tim(s_icon_set.subspan(static_cast<size_t>(offset)));
-    const kesh::field_resources::VramArea pixels{place.x, 0, tim ? tim->width : 0, tim ? tim->height : 0};
-    if (!tim || !tim->holds_pixels(pixels.words()) || !pixels.inside_video_memory()) {
-        kesh_native_diag("The continue screen's backdrop image at %d of disc resource 1508 runs past the resource; "
-                         "it is not shown.", offset);
-        return;
-    }
-    if (tim->has_clut()) {
-        const kesh::field_resources::VramArea palette{0, place.palette_y,
-                                                      static_cast<int32_t>(std::min<size_t>(tim->colours.size() / 2, 256)), 1};
-        kesh::field_resources::upload_texels(palette, tim->colours.data());
-    }
-    kesh::field_resources::upload_texels(pixels, tim->pixels.data());
-}
-
 }  // namespace
-
-const uint8_t *cload_icon(int32_t icon, size_t pixel_bytes) {
-    if (icon < 0) {
-        return nullptr;
-    }
-    const std::optional<uint32_t> offset = kesh::le::read_u32(s_icon_table, 4 * (static_cast<size_t>(icon) + 1));
-    if (!offset || *offset > s_icon_table.size() || s_icon_table.size() - *offset < kIconPaletteBytes + pixel_bytes) {
-        return nullptr;
-    }
-    return s_icon_table.data() + *offset;
-}
 
 bool cload_load_icon_resources() {
     uint8_t *place = kesh_native_arena_place(kIconSetAddress);
     const int32_t bytes = cdrom_queue_read_room(kIconSetResource, place, kIconSetRoom);
     cdrom_wait_queue_empty();
-    s_icon_set = {};
-    s_icon_table = {};
-    if (bytes < static_cast<int32_t>(sizeof(CloadIconSetHeader)) || cdrom_get_error_status() != 0) {
+    if (bytes <= 0 || cdrom_get_error_status() != 0) {
         kesh_native_diag("The continue screen's disc resource 1508 could not be read whole; its backdrop and icons "
                          "are not shown.");
-        return false;
+        return cload_take_icon_set({});
     }
-    s_icon_set = {place, static_cast<size_t>(bytes)};
-    CloadIconSetHeader header;
-    std::memcpy(&header, place, sizeof header);
-    if (header.icon_table_offset >= 0 && static_cast<size_t>(header.icon_table_offset) < s_icon_set.size()) {
-        s_icon_table = s_icon_set.subspan(static_cast<size_t>(header.icon_table_offset));
-    } else {
-        kesh_native_diag("The continue screen's icon table offset %d lies outside disc resource 1508 (%d bytes); no "
-                         "icon is drawn.", header.icon_table_offset, bytes);
-    }
-    for (size_t i = 0; i < std::size(kImagePlaces); ++i) {
-        upload_image(header.image_offsets[i], kImagePlaces[i]);
-    }
-    return true;
+    return cload_take_icon_set({place, static_cast<size_t>(bytes)});
 }
 
 void cload_init_display() {
