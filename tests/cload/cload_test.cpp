@@ -31,7 +31,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -249,6 +251,22 @@ TEST_F(CloadTest, CancelLeavesAtOnceWithResultOne) {
     EXPECT_TRUE(sounded(kCardSoundRefused));
     EXPECT_EQ(kCardElementOpen, screen().elements[1].state());
     EXPECT_EQ(1, frame());
+}
+
+// A card root of the user's: the newest save is selected and continued, and the loaded saved game is kept
+// (as "saved_game.bin" with the card root's copy under KESH_TEST_KEEP) to look at.
+TEST_F(CloadTest, TheNewestSaveOfAGivenCardRootContinues) {
+    const char *root = std::getenv("KESH_TEST_CARD_ROOT");
+    if (root == nullptr || *root == 0) {
+        GTEST_SKIP() << "KESH_TEST_CARD_ROOT names no card root";
+    }
+    ASSERT_EQ(0, kesh_native_card_set_root(root));
+    enter();
+    settle(40);
+    ASSERT_GE(load(60), 0) << "no save of this card root was continued";
+    EXPECT_EQ(0, g_cload_result);
+    std::ofstream(dir_ / "cards" / "saved_game.bin", std::ios::binary)
+        .write(reinterpret_cast<const char *>(&kesh_saved_game_record()), sizeof(SavedGameLayout));
 }
 
 // Moving down commits the next row and reads its head; the list wraps around.
