@@ -20,7 +20,6 @@
 #include "src/core/game_loop.h"
 #include "psrt/gpu.h"
 
-#include <algorithm>
 #include <cstring>
 #include <span>
 
@@ -45,14 +44,7 @@ constexpr int32_t kPromptX = 16, kPromptY = 91, kPromptWidth = 288, kPromptHeigh
 constexpr int32_t kPromptText = 24, kPromptTextX = 144, kPromptChoiceY = 14;
 constexpr int32_t kProgressTexts[] = {25, 15, 89};
 constexpr int32_t kProgressLineGap = 14;
-constexpr int32_t kBarFrames = 256, kBarWidth = 288, kBarHeight = 53;
-
-void open_element(CardMenuElement &element, int32_t x, int32_t y, int32_t width, int32_t height,
-                  CardMenuElementDrawFunc draw) {
-    element.place(x, y, width, height, draw);
-    element.set_state(kCardElementOpening);
-    element.set_step(1);
-}
+constexpr int32_t kBarHeight = 53;
 
 // What every path back to a fresh scan clears.
 void back_to_scan() {
@@ -121,7 +113,7 @@ void cload_open_status_dialog(int32_t dialog) {
     CardScreen &s = cload_screen();
     cload_play(kCardSoundRefused);
     const bool two_lines = dialog >= 0 && dialog < static_cast<int32_t>(std::size(kDialogs)) && kDialogs[dialog].second >= 0;
-    open_element(s.elements[0], kDialogX, two_lines ? kTwoLineY : kOneLineY, kDialogWidth,
+    cload_open_element(s.elements[0], kDialogX, two_lines ? kTwoLineY : kOneLineY, kDialogWidth,
                  two_lines ? kTwoLineHeight : kOneLineHeight, cload_draw_status_dialog);
     back_to_scan();
     s.dialog_state = dialog;
@@ -182,21 +174,7 @@ uint8_t *cload_draw_load_prompt(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, i
 }
 
 uint8_t *cload_draw_progress_bar(uint8_t *cursor, OT_TYPE *ot) {
-    if (*card_library().progress_bar_active == 0) {
-        return cursor;
-    }
-    const int32_t frames = std::clamp(kesh_time_frames() - cload_screen().progress_start_tick, 0, kBarFrames);
-    const int16_t width = static_cast<int16_t>(frames * kBarWidth / kBarFrames);
-    POLY_G4 *bar = card_take_primitive<POLY_G4>(cursor);
-    SetPolyG4(bar);
-    bar->x0 = 0, bar->y0 = 0, bar->x1 = width, bar->y1 = 0;
-    bar->x2 = 0, bar->y2 = kBarHeight, bar->x3 = width, bar->y3 = kBarHeight;
-    bar->r0 = 255, bar->g0 = 0, bar->b0 = 0;
-    bar->r1 = 255, bar->g1 = 255, bar->b1 = 0;
-    bar->r2 = 0, bar->g2 = 255, bar->b2 = 255;
-    bar->r3 = 0, bar->g3 = 0, bar->b3 = 255;
-    AddPrim(ot, bar);
-    return cursor;
+    return card_menu_draw_progress_bar(cursor, ot, kBarHeight);
 }
 
 uint8_t *cload_draw_load_progress(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset) {

@@ -272,13 +272,6 @@ uint8_t *draw_selected_entry_details(OT_TYPE *ot, uint8_t *cursor, int32_t x_ins
     return cursor;
 }
 
-void open_element(CardMenuElement &element, int32_t x, int32_t y, int32_t width, int32_t height,
-                  CardMenuElementDrawFunc draw) {
-    element.place(x, y, width, height, draw);
-    element.set_state(kCardElementOpening);
-    element.set_step(1);
-}
-
 void enter_library() {
     uint8_t *at = g_cload_card_programs;
     uint8_t **places[] = {&s_screen.programs.initial_scan, &s_screen.programs.idle, &s_screen.programs.rescan,
@@ -342,6 +335,13 @@ void enter_library() {
 }  // namespace
 
 CardScreen &cload_screen() { return s_screen; }
+
+void cload_open_element(CardMenuElement &element, int32_t x, int32_t y, int32_t width, int32_t height,
+                        CardMenuElementDrawFunc draw) {
+    element.place(x, y, width, height, draw);
+    element.set_state(kCardElementOpening);
+    element.set_step(1);
+}
 
 void cload_play(int32_t sound) { field_play_sound(sound, kCardSoundPan); }
 
@@ -450,7 +450,7 @@ void cload_handle_input() {
                      card_entry_is_save(s.entries[slot][s.selected_row]) &&
                      s.selection_status == kCardSelectionHeaderRead;
     if (own && (tag == kCloadAnyGameTag || tag == static_cast<uint8_t>(g_save_compatibility_tag))) {
-        open_element(s.elements[0], 16, 91, 288, 43, cload_draw_load_prompt);
+        cload_open_element(s.elements[0], 16, 91, 288, 43, cload_draw_load_prompt);
         card_menu_enable_choice_toggle();
         cload_restart_load_sequence();
         cload_play(kCardSoundConfirm);

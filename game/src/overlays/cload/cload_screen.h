@@ -3,11 +3,14 @@
 
 #include <cstdint>
 
+#include "game/src/overlays/common/card_screen.h"
 #include "psrt/gpu_types.h"
 
-struct CardScreen;
 
 CardScreen &cload_screen();
+// The element placed and opening from its first step.
+void cload_open_element(CardMenuElement &element, int32_t x, int32_t y, int32_t width, int32_t height,
+                        CardMenuElementDrawFunc draw);
 
 void cload_play(int32_t sound);
 void cload_scroll_to_selection();

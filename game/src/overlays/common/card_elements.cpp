@@ -63,7 +63,6 @@ constexpr int32_t kDialogX = 32, kDialogY = 112, kDialogWidth = 256, kDialogHeig
 // The progress bar.
 constexpr int32_t kBarFrames = 256;
 constexpr int32_t kBarWidth = 288;
-constexpr int32_t kBarHeight = 44;
 
 // The load prompt and the transfer window.
 constexpr int32_t kLoadPromptText = 24;
@@ -349,12 +348,12 @@ void card_menu_open_write_failure_element(int32_t message, CardMenuElementDrawFu
     *card_library().step = nullptr;
 }
 
-uint8_t *card_menu_draw_progress_bar(uint8_t *cursor, OT_TYPE *ot) {
+uint8_t *card_menu_draw_progress_bar(uint8_t *cursor, OT_TYPE *ot, int32_t height) {
     if (*card_library().progress_bar_active == 0) {
         return cursor;
     }
     const int32_t frames = std::clamp(kesh_time_frames() - screen().progress_start_tick, 0, kBarFrames);
-    return card_menu_draw_bar(cursor, ot, frames, kBarHeight);
+    return card_menu_draw_bar(cursor, ot, frames, height);
 }
 
 uint8_t *card_menu_draw_bar(uint8_t *cursor, OT_TYPE *ot, int32_t frames, int32_t height) {

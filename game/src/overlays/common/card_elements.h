@@ -55,7 +55,9 @@ void card_menu_open_write_failure_element(int32_t message, uint8_t *(*draw)(OT_T
 // The dialog's text for the message of `CardScreen::dialog_state` (nothing above 4).
 uint8_t *card_menu_draw_dialog_message(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset);
 
-uint8_t *card_menu_draw_progress_bar(uint8_t *cursor, OT_TYPE *ot);
+// The bar after the frames since the progress start, while the progress bar is on; 44 pixels high unless a
+// screen's window asks for another height.
+uint8_t *card_menu_draw_progress_bar(uint8_t *cursor, OT_TYPE *ot, int32_t height = 44);
 // The bar itself after `frames` of progress (full at 256): a gradient 288 pixels wide at its fullest.
 uint8_t *card_menu_draw_bar(uint8_t *cursor, OT_TYPE *ot, int32_t frames, int32_t height);
 // The load prompt; its yes turns element 0 into the screen's transfer window.
