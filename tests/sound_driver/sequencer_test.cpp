@@ -603,7 +603,7 @@ TEST_F(Sequencer, ACursorHoldingAConsoleAddressIsTranslatedIntoTheArena) {
     const auto *song = reinterpret_cast<const uint8_t *>(g_tesk_seq_master_state.song_data);
     ASSERT_EQ(0, (note - song) % 4);
     TeskChannelState &c = g_tesk_seq_channels[0];
-    c.seq_cursor = reinterpret_cast<const uint8_t *>(uintptr_t{(kSongAddress & 0x1FFFFF) + (note - song) / 4});
+    c.seq_cursor = reinterpret_cast<const uint8_t *>(static_cast<uintptr_t>((kSongAddress & 0x1FFFFF) + (note - song) / 4));
     c.octave = 0;
     g_tesk_seq_master_state.masks.active_mask = 1;
     tesk_seq_step_opcode(&c, 1);
