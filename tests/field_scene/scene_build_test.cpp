@@ -9,6 +9,7 @@
 
 #include "game/src/overlays/field/scene/scene_graph.h"
 #include "game/src/overlays/field/scene/scene_load.h"
+#include "src/core/little_endian.h"
 #include "src/field/map_decoder.h"
 #include "tests/field_scene/scene_fixture.h"
 #include "tests/support/field_map_file.h"
@@ -22,8 +23,9 @@ int32_t s_object = 0;
 class SceneBuild : public SceneFixture {
 protected:
     // Loads the map as map 0 and builds map object `object`.
-    FieldScene *build(const MapDescription &map, int32_t object = 0) {
-        disc_.whole(180, map.file());
+    FieldScene *build(const MapDescription &map, int32_t object = 0) { return build(map.file(), object); }
+    FieldScene *build(const Bytes &file, int32_t object = 0) {
+        disc_.whole(180, file);
         s_object = object;
         const FieldStop stop = run_until_field_stop([] {
             field_load_map(0);
@@ -75,6 +77,25 @@ TEST_F(SceneBuild, NodesTakeTheExtentOfTheirRunsAndOwnersFromVersion18On) {
         EXPECT_EQ(scene->sweep_node, c.owned ? &scene->nodes[1] : nullptr);
         // An empty node keeps the empty extent.
         EXPECT_EQ(scene->nodes[2].x_min, 0x7FFF);
+    }
+}
+
+TEST_F(SceneBuild, AGraphCarvedFromAnUnalignedTextureStartIsFoundWhereItWasBuilt) {
+    MapDescription map;
+    map.objects.push_back({});
+    map.points = {{5, 9}, {-2, 4}, {7, 1}};
+    map.nodes.push_back({.obj_index = 0, .part_index = 255, .runs = {{3, 0}}});
+    for (const uint32_t shift : {0u, 1u, 2u, 3u}) {
+        SCOPED_TRACE(shift);
+        // The header's texture address (bytes 20..23) moved by a few bytes: the graph's start with it.
+        Bytes file = map.file();
+        const uint32_t texture = kesh::le::read_u32(file.data() + 20) + shift;
+        kesh::le::write_u32(file.data() + 20, texture);
+        const FieldScene *scene = build(file);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(scene) % alignof(FieldScene), 0u);
+        ASSERT_EQ(scene->node_count, 1u);
+        EXPECT_EQ(scene->nodes[0].row_start, 1);
+        EXPECT_EQ(scene->nodes[0].row_end, 9);
     }
 }
 

@@ -649,6 +649,9 @@ void field_build_render_records(FieldMapObject *map, int32_t object_index) {
     s_movie_requested = false;
     s_scene = nullptr;
     auto *scene = carve<FieldScene>();
+    // The graph starts where the texture ends, which map data can leave unaligned: the scene is where the
+    // carve put it, and every reader finds it there.
+    header.scene = scene;
     scene->header = map;
     s_scene = scene;
     build_nodes(map);

@@ -1,6 +1,7 @@
 #include "game/src/overlays/field/scene/scene_control.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <vector>
@@ -41,7 +42,10 @@ enum SeqDefByte : uint32_t {
 constexpr uint8_t kNoLink = 255;
 constexpr uint8_t kSeqStateMask = 0x3;
 
-uint8_t seq_byte(const FieldSeq &seq, SeqDefByte which) { return seq.def->fields[which]; }
+// Sequence definitions lie in the map file at any alignment: read by bytes.
+uint8_t seq_byte(const FieldSeq &seq, SeqDefByte which) {
+    return reinterpret_cast<const uint8_t *>(seq.def)[offsetof(FieldSeqDef, fields) + which];
+}
 
 void bad_index(FieldSceneList list, int32_t index) {
     record_game_diagnostic(FIELD_DIAG_STATUS, FIELD_DIAG_SCENE_INDEX, list, index);
