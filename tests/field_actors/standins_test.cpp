@@ -43,7 +43,6 @@ TEST(FieldActorsStandIns, NeighboursNotBuiltYetStopTheField) {
          [] { field_update_path_position(nullptr, nullptr, 0); }},
         {"The actors' movement \\(field_resolve_actor_movement\\) isn't built yet",
          [] { field_resolve_actor_movement(nullptr, nullptr, 0); }},
-        {"The script variables \\(field_get_script_var\\) aren't built yet", [] { field_get_script_var(0, 0); }},
     };
     for (const Case &c : cases) {
         EXPECT_EXIT(c.call(), ::testing::ExitedWithCode(3),

@@ -17,7 +17,6 @@ TEST(FieldRecordsStandIns, NeighboursNotBuiltYetStopTheField) {
     };
     const Case cases[] = {
         {"The hit reactions \\(field_stop_actor\\) aren't built yet", [] { field_stop_actor(0); }},
-        {"The script runtime \\(field_run_actor_event\\) isn't built yet", [] { field_run_actor_event(3, 7, 1); }},
         {"The battle's status records \\(field_heal_status\\) aren't built yet", [] { field_heal_status(nullptr, 1); }},
     };
     for (const Case &c : cases) {

@@ -33,7 +33,6 @@
 #include "game/src/overlays/field/scene/scene_drawing.h"
 #include "game/src/overlays/field/scene/scene_transition.h"
 #include "game/src/overlays/field/scripts/actor_events.h"
-#include "game/src/overlays/field/scripts/script_vars.h"
 #include "game/src/overlays/field/ui/dialog_screens.h"
 #include "game/src/overlays/field/ui/field_menus.h"
 #include "game/src/overlays/field/ui/field_input.h"
@@ -52,9 +51,6 @@ FieldFakes g_field_fakes;
 namespace {
 
 constexpr int32_t kUnusedKey = -100;
-constexpr int32_t kMaxEvent = 15;
-constexpr int32_t kFirstEventRecord = 128;
-constexpr int kPartyRecords = 3;
 constexpr int16_t kTileSize = 16;
 
 template <typename... Args>
@@ -66,54 +62,6 @@ bool inside(const FieldBox &box, int32_t x, int32_t z) { return x >= box.x0 && x
 
 bool walled(int32_t x, int32_t z) {
     return std::ranges::any_of(g_field_fakes.walls, [&](const FieldBox &wall) { return inside(wall, x, z); });
-}
-
-// The runtime context's record of a key: the party's by their place, the two event records from 128, else
-// the first active record holding the id.
-FieldActorRecord *runtime_record(int32_t key) {
-    FieldRuntimeContext &rt = g_field_runtime_context;
-    if (key >= 0 && key < kPartyRecords) {
-        return &rt.actors[key];
-    }
-    if (key == kFirstEventRecord || key == kFirstEventRecord + 1) {
-        return &rt.events[key - kFirstEventRecord];
-    }
-    for (FieldActorRecord &r : rt.actors) {
-        if (r.active() && r.id == key) {
-            return &r;
-        }
-    }
-    return nullptr;
-}
-
-// A script variable's word and its bits: classes 0-2 in the saved game's words, the others at the start of
-// the runtime context.
-struct VarPlace {
-    uint32_t *word = nullptr;
-    uint32_t shift = 0;
-    uint32_t mask = 0;
-};
-
-VarPlace place_of(int32_t owner, uint32_t reference) {
-    const FieldScriptVarRef ref{reference};
-    uint32_t index = ref.word_index();
-    if (ref.owner_relative()) {
-        const auto base = g_field_fakes.local_bases.find(owner);
-        index += base != g_field_fakes.local_bases.end() ? base->second : 0;
-    }
-    const uint32_t width = std::min<uint32_t>(g_field_script_var_widths[ref.width_class()], 32);
-    VarPlace place;
-    place.shift = ref.shift();
-    place.mask = width >= 32 ? 0xFFFFFFFFu : ((1u << width) - 1);
-    if (ref.width_class() < FieldScriptVarRef::kSavedGameClasses) {
-        auto &words = kesh_saved_game_record().words;
-        if (index < std::size(words)) {
-            place.word = reinterpret_cast<uint32_t *>(&words[index]);
-        }
-    } else if (index < sizeof g_field_runtime_context.script_words / 4) {
-        place.word = reinterpret_cast<uint32_t *>(g_field_runtime_context.script_words) + index;
-    }
-    return place;
 }
 
 // A tile the size of a sprite at the record's screen point, in the entry of its depth.
@@ -225,32 +173,6 @@ int32_t field_collision_hit_markers(const FieldCollisionQuery *query) {
         }
     }
     return -1;
-}
-
-// ---------------------------------------------------------------------------------------------------
-// The script runtime: variables and events.
-
-int32_t field_get_script_var(int32_t owner, uint32_t reference) {
-    const kesh::test::VarPlace place = kesh::test::place_of(owner, reference);
-    return place.word != nullptr ? static_cast<int32_t>((*place.word >> place.shift) & place.mask) : 0;
-}
-
-void field_set_script_var(int32_t owner, uint32_t reference, int32_t value) {
-    const kesh::test::VarPlace place = kesh::test::place_of(owner, reference);
-    if (place.word != nullptr) {
-        const uint64_t mask = uint64_t{place.mask} << place.shift;
-        *place.word = static_cast<uint32_t>((*place.word & ~mask) | ((uint64_t{static_cast<uint32_t>(value)} << place.shift) & mask));
-    }
-}
-
-int32_t field_run_actor_event(int32_t key, int32_t event, int32_t argument) {
-    record("field_run_actor_event", key, event, argument);
-    const FieldActorRecord *r = kesh::test::runtime_record(key);
-    if (r == nullptr || event < 0 || event > kesh::test::kMaxEvent || !(r->enabled_events >> event & 1) ||
-        r->scripts[event] == FieldActorRecord::kNoScript) {
-        return -1;
-    }
-    return event;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 struct FieldRuntimeContext {
     static constexpr uint32_t kActorCountMask = 0x0000FFFF;  // of `state`: records of `actors` in use
+    static constexpr uint32_t kBattleActiveBit = 0x00010000;
     static constexpr int kActorRecords = 16;
 
     uint8_t script_words[1024];  // the words scripts address
@@ -21,6 +22,7 @@ struct FieldRuntimeContext {
     void *trigger_table;
 
     uint32_t actor_count() const { return word_field(state, kActorCountMask); }
+    bool battle_active() const { return state & kBattleActiveBit; }
 };
 
 // A text macro slot: the text and its limit in characters (255: none).

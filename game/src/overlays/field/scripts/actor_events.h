@@ -39,6 +39,9 @@ static_assert(offsetof(FieldActorRecord, event) == 4 && offsetof(FieldActorRecor
               offsetof(FieldActorRecord, scripts) == 8 && offsetof(FieldActorRecord, script) == 40 &&
               offsetof(FieldActorRecord, flags) == 176 && sizeof(FieldActorRecord) == 184);
 
-// Runs event `event` of the record with that owner key at once, with `argument` as its event argument; the
-// event number, or -1 when nothing ran.
+// Leaves event `event` pending on the record of `owner`, to run at its next update: the event, or -1 when the
+// event is not enabled (events 16 and up never are) or another one is pending.
+int32_t field_queue_actor_event(int32_t owner, uint8_t event, int32_t argument);
+// Runs event `event` of the record with that owner key at once, with the low byte of `argument` as its event
+// argument; the event number, or -1 when nothing ran (not enabled, no script, or a full call stack).
 int32_t field_run_actor_event(int32_t key, int32_t event, int32_t argument);

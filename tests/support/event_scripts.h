@@ -1,0 +1,84 @@
+#pragma once
+// Field event scripts for fixtures: an assembler of the script machine's byte code by mnemonic, with labels
+// for branch deltas, and the event-script block (a table of u16 offsets, then the scripts) placed in a field
+// image where the scene keeps it.
+
+#include "tests/support/bytes.h"
+#include "tests/support/field_kit.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kesh::test {
+
+// An operand of the opcodes below 0x40: a 2-bit kind (0 a variable, 1 a byte, 2 16 bits, 3 32 bits).
+struct ScriptOperand {
+    uint8_t kind;
+    uint32_t value;
+};
+inline ScriptOperand script_var(uint16_t reference) { return {0, reference}; }
+inline ScriptOperand script_u8(uint8_t v) { return {1, v}; }
+inline ScriptOperand script_u16(uint16_t v) { return {2, v}; }
+inline ScriptOperand script_u32(uint32_t v) { return {3, v}; }
+
+// An operand of the pair and extended opcodes: a 4-bit kind (0 byte, 1 and 4 16 bits, 2 32 bits, 3 a
+// variable, 5 a top-bit-keeping reference; 6-15 no bytes).
+struct PairOperand {
+    uint8_t kind;
+    uint32_t value;
+};
+inline PairOperand pair_u8(uint8_t v) { return {0, v}; }
+inline PairOperand pair_u16(uint16_t v) { return {1, v}; }
+inline PairOperand pair_u32(uint32_t v) { return {2, v}; }
+inline PairOperand pair_var(uint16_t reference) { return {3, reference}; }
+inline PairOperand pair_ref(uint16_t reference) { return {4, reference}; }
+inline PairOperand pair_ref_keeping_top_bit(uint16_t reference) { return {5, reference}; }
+inline PairOperand pair_kind(uint8_t kind) { return {kind, 0}; }  // the kinds without bytes
+
+class EventScriptAssembler {
+public:
+    EventScriptAssembler &label(const std::string &name);
+    EventScriptAssembler &ret();                                // 0x00 return
+    EventScriptAssembler &jump(const std::string &target);      // 0x01
+    EventScriptAssembler &call(const std::string &target);      // 0x02
+    EventScriptAssembler &branch_if_true(const std::string &target);   // 0x04
+    EventScriptAssembler &branch_if_false(const std::string &target);  // 0x05
+    EventScriptAssembler &wait_frames(ScriptOperand frames);            // 0x0A
+    EventScriptAssembler &read_record_bits(uint8_t kind, ScriptOperand index, uint32_t field, uint16_t destination);  // 0x0C
+    EventScriptAssembler &write_record_bits(uint8_t kind, ScriptOperand index, uint32_t field, ScriptOperand value);  // 0x0D
+    EventScriptAssembler &call_event_variable(uint16_t reference);  // 0x10
+    EventScriptAssembler &set_variable(PairOperand destination, PairOperand value);  // 0x40
+    // Any pair opcode (0x40-0x5F) or extended opcode (0x80-0x8F) with its operands.
+    EventScriptAssembler &pair(uint8_t opcode, PairOperand first, PairOperand second);
+    EventScriptAssembler &ext(uint8_t opcode, PairOperand o0, PairOperand o1, PairOperand o2, PairOperand o3);
+    // A branch-form opcode with a raw delta, and bytes as they stand.
+    EventScriptAssembler &branch_delta(uint8_t opcode, int16_t delta);
+    EventScriptAssembler &raw(const Bytes &bytes);
+
+    size_t size() const { return code_.size(); }
+    // The byte code with every label's delta filled in, counted from its instruction.
+    Bytes bytes() const;
+
+private:
+    EventScriptAssembler &branch(uint8_t opcode, const std::string &target);
+    void operand(const ScriptOperand &o);
+    void pair_operand(const PairOperand &o);
+
+    struct Fixup {
+        size_t instruction;
+        std::string target;
+    };
+    Bytes code_;
+    std::map<std::string, size_t> labels_;
+    std::vector<Fixup> fixups_;
+};
+
+// The event-script block: as many u16 offsets as scripts, each counted from the block's start, then the
+// scripts in order.
+Bytes event_scripts_block(const std::vector<Bytes> &scripts);
+// Places the block in the image's scene data buffer as the scene's event scripts; its console address.
+uint32_t place_event_scripts(FieldImage &image, const Bytes &block);
+
+}  // namespace kesh::test
