@@ -1,0 +1,57 @@
+// Random byte code, variable widths and record states run for ten frames: every run ends, and whatever the
+// code does stays inside the scene's buffers (only diagnostics come of bad code).
+#include "game/src/overlays/field/records/saved_game.h"
+#include "game/src/overlays/field/runtime/field_runtime.h"
+#include "game/src/overlays/field/scene/scene_data.h"
+#include "game/src/overlays/field/scripts/actor_events.h"
+#include "game/src/overlays/field/scripts/script_machine.h"
+#include "game/src/overlays/field/scripts/script_vars.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kHead = 16;  // widths, then per record: local base, event argument, enabled events
+constexpr int kRecords = 2;
+constexpr int kFrames = 10;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size < kHead) {
+        return 0;
+    }
+    std::memset(static_cast<void *>(&g_field_runtime_context), 0, sizeof g_field_runtime_context);
+    std::memset(g_saved_game, 0, sizeof g_saved_game);
+    std::memset(g_field_scene_data_buffer, 0, sizeof g_field_scene_data_buffer);
+    field_bind_saved_game_context();
+    std::memcpy(g_field_script_var_widths, data, 8);
+    const size_t code = std::min(size - kHead, sizeof g_field_scene_data_buffer);
+    std::memcpy(g_field_scene_data_buffer, data + kHead, code);
+    g_field_event_scripts = g_field_scene_data_buffer;
+    g_field_script = nullptr;
+
+    for (int i = 0; i < kRecords; ++i) {
+        FieldActorRecord &r = g_field_runtime_context.actors[3 + i];
+        r.id = static_cast<uint8_t>(3 + i);
+        r.event = FieldActorRecord::kNoEvent;
+        r.enabled_events = static_cast<uint16_t>(data[8 + 4 * i] | data[9 + 4 * i] << 8);
+        std::fill(std::begin(r.scripts), std::end(r.scripts), static_cast<uint16_t>(i));
+        r.set_active(true);
+        r.script.set_owner_id(r.id);
+        r.script.set_local_base(data[10 + 4 * i] & 0x7F);
+        r.event_argument = data[11 + 4 * i];
+        r.script.frames[0].pc = g_field_scene_data_buffer + (i == 0 ? 0 : code / 2);
+    }
+    for (int frame = 0; frame < kFrames; ++frame) {
+        for (int i = 0; i < kRecords; ++i) {
+            FieldActorRecord &r = g_field_runtime_context.actors[3 + i];
+            field_script_run(&r.script);
+            field_run_actor_event(r.id, frame, r.event_argument);
+        }
+    }
+    return 0;
+}
