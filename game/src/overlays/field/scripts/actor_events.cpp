@@ -42,8 +42,8 @@ int32_t field_run_actor_event(int32_t key, int32_t event, int32_t argument) {
     FieldScriptState &state = record.script;
     state.set_owner_id(static_cast<uint32_t>(key));
     const int32_t depth = state.depth;
-    if (state.active().pc != nullptr) {
-        if (depth >= FieldScriptState::kFrames - 1) {
+    if (depth < 0 || depth >= FieldScriptState::kFrames || state.active().pc != nullptr) {
+        if (depth < 0 || depth >= FieldScriptState::kFrames - 1) {
             record_game_diagnostic(FIELD_SCRIPT_DIAG_STATUS, FIELD_SCRIPT_DIAG_STACK_FULL, record.id, event);
             return -1;
         }
