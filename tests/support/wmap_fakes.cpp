@@ -1,6 +1,6 @@
 #include "tests/support/wmap_fakes.h"
 
-#include "game/src/overlays/wmap/effects/wmap_special_effect_34.h"
+#include "game/src/overlays/wmap/effects/wmap_effect_34.h"
 #include "game/src/overlays/wmap/map/wmap_map_events.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/wmap_main.h"

@@ -6,7 +6,7 @@
 #include "game/src/main/controllers.h"
 #include "game/src/overlays/wmap/effects/wmap_effect_backdrop.h"
 #include "game/src/overlays/wmap/effects/wmap_effect_primitives.h"
-#include "game/src/overlays/wmap/effects/wmap_special_effect_34.h"
+#include "game/src/overlays/wmap/effects/wmap_effect_34.h"
 #include "game/src/overlays/wmap/map/wmap_land_layout.h"
 #include "game/src/overlays/wmap/map/wmap_land_selection.h"
 #include "game/src/overlays/wmap/map/wmap_map_display.h"

@@ -88,7 +88,7 @@ RecordBase record_base(int32_t kind, int32_t index) {
     }
 }
 
-// A record field specification: bit count, shift, element index and element width.
+// Where a record field lies: bit count, shift, element index and element width.
 struct FieldSpec {
     static constexpr uint32_t kBitCountMask = 0x000000FF;
     static constexpr uint32_t kShiftMask = 0x0000FF00;
