@@ -7,6 +7,7 @@
 #include "game/src/main/audio/tesk_driver.h"
 #include "game/src/main/audio/tesk_transfers.h"
 #include "psrt/libspu.h"
+#include "psrt/spu.h"
 #include "src/core/diag.h"
 
 TeskStreamingState g_tesk_streaming_state;
@@ -17,7 +18,7 @@ namespace {
 // 0x7EFF0 bytes, which is all the room after the first start address.
 constexpr uint32_t kSpuFirstStart = 0x1010;
 constexpr uint32_t kSpuLastStart = 0x7FFF8;
-constexpr uint32_t kSpuEnd = 0x80000;
+constexpr uint32_t kSpuEnd = SPU_RAM_BYTES;
 
 constexpr uint32_t kArticulationBytes = sizeof(TeskArticulation);
 

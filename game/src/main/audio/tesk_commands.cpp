@@ -11,6 +11,7 @@
 #include "game/src/main/audio/tesk_transfers.h"
 #include "psrt/cd.h"
 #include "psrt/libspu.h"
+#include "psrt/spu.h"
 #include "src/audio/driver_lock.h"
 #include "src/audio/spu_glue.h"
 #include "src/core/diag.h"
@@ -25,7 +26,7 @@ constexpr uint32_t kNoBlock = 0xFFFFFFFF;
 constexpr uint32_t kRingRefills = 1u << 24;
 constexpr uint32_t kSongAsksLowerStreams = 0x40;
 constexpr uint32_t kLowerStreams = 0x30000;
-constexpr uint32_t kSpuEnd = 0x80000;
+constexpr uint32_t kSpuEnd = SPU_RAM_BYTES;
 // Mono mixes each disc channel into both outputs at 46448 / 2^17 (0.354, about -9 dB).
 constexpr int32_t kMonoMixScale = 46448;
 constexpr int kMonoMixShift = 17;
