@@ -21,6 +21,9 @@
 #include "src/gpu/draw_labels.h"
 #include "src/gpu/widescreen.h"
 
+// The field unit's duel switch: a duel's two sides are framed for the console screen.
+extern int32_t g_field_duel_mode;
+
 namespace {
 
 constexpr int32_t kWide = KESH_WIDESCREEN_WIDTH;
@@ -280,6 +283,7 @@ KeshFieldWidescreenStatus kesh_native_field_widescreen_status(int32_t *rejected_
     if (std::find(kHiddenEdgeScenes.begin(), kHiddenEdgeScenes.end(), entry) != kHiddenEdgeScenes.end()) {
         return KESH_FIELD_WIDESCREEN_HIDDEN_EDGE;
     }
+    if (g_field_duel_mode != 0) return KESH_FIELD_WIDESCREEN_DUEL;
     if (extent.remaster || fixed_sky(*s)) return KESH_FIELD_WIDESCREEN_WIDE;
     for (uint32_t o = 0; o < s->object_count; ++o) {
         if (is_layer(s->objects[o]) && failed_rule(s->objects[o], *s->header) != nullptr) {

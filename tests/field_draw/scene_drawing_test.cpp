@@ -24,15 +24,7 @@ constexpr uint32_t kWrapY = 0x8;
 constexpr uint32_t kPageA = 0xE100041A;
 constexpr uint32_t kPageB = 0xE100041B;
 
-// A frame half's table and room, drawn into by field_draw_scene_objects.
-struct Frame {
-    std::vector<OT_TYPE> table = std::vector<OT_TYPE>(kFieldOrderingTableEntries);
-    std::vector<uint8_t> room = std::vector<uint8_t>(1 << 16);
-
-    Frame() { ClearOTagR(table.data(), kFieldOrderingTableEntries); }
-    uint8_t *draw(int32_t update_mode = 0, size_t bytes = 1 << 16) {
-        return field_draw_scene_objects(room.data(), room.data() + bytes, &table[kFieldSceneFirstEntry], update_mode);
-    }
+struct Frame : SceneFrame {
     std::vector<std::string> texts() const {
         std::vector<std::string> out;
         for (const TablePrim &p : table_prims(table.data(), kFieldOrderingTableEntries)) out.push_back(p.text());

@@ -13,6 +13,9 @@
 #include "src/gpu/draw_labels.h"
 #include "src/gpu/widescreen.h"
 #include "tests/support/scene_rooms.h"
+#include "tests/support/temp_dir.h"
+
+extern int32_t g_field_duel_mode;
 
 namespace kesh::test {
 namespace {
@@ -73,11 +76,15 @@ TEST_F(WidescreenLayers, RoomsAreClassifiedFirstMatchFirst) {
         bool movie;
         KeshFieldWidescreenStatus status;
         int32_t rejected;
+        int32_t duel = 0;
     } cases[] = {
         {false, 426, Room::kSky, 10, false, KESH_FIELD_WIDESCREEN_DISABLED, -1},
         {true, 425, Room::kSky, 10, false, KESH_FIELD_WIDESCREEN_NARROW, -1},
         {true, 426, Room::kSky, 10, false, KESH_FIELD_WIDESCREEN_WIDE, -1},
-        {true, 426, Room::kSky, 10, true, KESH_FIELD_WIDESCREEN_MOVIE, -1},
+        {true, 426, Room::kSky, 10, true, KESH_FIELD_WIDESCREEN_MOVIE, -1, 1},
+        {true, 426, Room::kSky, 10, false, KESH_FIELD_WIDESCREEN_DUEL, -1, 1},
+        {true, 426, Room::kSky, 0x8000 | 581, false, KESH_FIELD_WIDESCREEN_HIDDEN_EDGE, -1, 1},
+        {true, 500, Room::kFastWithQuad, 10, false, KESH_FIELD_WIDESCREEN_DUEL, -1, 1},
         {true, 426, Room::kSky, 0x8000 | 581, false, KESH_FIELD_WIDESCREEN_HIDDEN_EDGE, -1},
         {true, 500, Room::kFastWithQuad, 10, false, KESH_FIELD_WIDESCREEN_UNSUPPORTED_LAYER, 1},
         {true, 500, Room::kSlowDrifting, 10, false, KESH_FIELD_WIDESCREEN_UNSUPPORTED_LAYER, 0},
@@ -87,6 +94,7 @@ TEST_F(WidescreenLayers, RoomsAreClassifiedFirstMatchFirst) {
     for (const Case &c : cases) {
         kesh_native_widescreen_set_enabled(c.enabled ? 1 : 0);
         g_field_entry_scene = c.scene;
+        g_field_duel_mode = c.duel;
         SceneRoom room(c.width);
         build(room, c.room);
         int movie_tables = 0;
@@ -96,6 +104,7 @@ TEST_F(WidescreenLayers, RoomsAreClassifiedFirstMatchFirst) {
         EXPECT_EQ(kesh_native_field_widescreen_status(&rejected), c.status) << c.width << " " << int(c.room);
         EXPECT_EQ(rejected, c.rejected) << c.width << " " << int(c.room);
     }
+    g_field_duel_mode = 0;
     kesh_native_field_map_header.scene = nullptr;
     EXPECT_EQ(kesh_native_field_widescreen_status(nullptr), KESH_FIELD_WIDESCREEN_NO_SCENE);
 }
@@ -126,6 +135,43 @@ TEST_F(WidescreenLayers, TheStatusIsReportedOnceAChange) {
     ::testing::internal::CaptureStderr();
     kesh_native_field_widescreen_begin_frame();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(WidescreenLayers, TheLayerLogListsEveryLayerOfAWideEnoughRoomWhenAsked) {
+    const std::vector<std::string> lines = {
+        "FIELD widescreen layer 0: flags 1 scale 16 drift 0,0\n",
+        "FIELD widescreen   part 64x64 px, x at camera 0/180: 0/-180, wide at 53/127: -53/-127\n",
+        "FIELD widescreen layer 1: flags 1 scale 24 drift 0,0\n",
+        "FIELD widescreen   part 64x64 px, x at camera 0/180: 0/-270, wide at 53/127: -79/-190\n",
+        "FIELD widescreen   part kind 2\n",
+    };
+    struct Case {
+        const char *env;
+        uint16_t width;
+        bool logged;
+    } cases[] = {
+        {"1", 500, true}, {"0", 500, false}, {nullptr, 500, false}, {"", 500, false}, {"1", 425, false},
+    };
+    for (const Case &c : cases) {
+        kesh_native_field_widescreen_reset_for_test();
+        ScopedEnv env("KESH_WIDESCREEN_LAYERS", c.env);
+        SceneRoom room(c.width);
+        build(room, Room::kFastWithQuad);
+        room.install();
+        ::testing::internal::CaptureStderr();
+        kesh_native_field_widescreen_begin_frame();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        size_t at = 0;
+        for (const std::string &line : lines) {
+            const size_t found = err.find(line, at);
+            if (c.logged) {
+                EXPECT_NE(found, std::string::npos) << line << err;
+                at = found == std::string::npos ? at : found;
+            } else {
+                EXPECT_EQ(found, std::string::npos) << line << err;
+            }
+        }
+    }
 }
 
 TEST_F(WidescreenLayers, TheActorShiftMovesOnlyLabelledActorEffectAndTintPackets) {

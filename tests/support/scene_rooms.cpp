@@ -106,8 +106,11 @@ std::string TablePrim::text() const {
     return line;
 }
 
-std::vector<TablePrim> table_prims(const OT_TYPE *table, int entries) {
-    std::vector<TablePrim> out;
+namespace {
+// Calls `visit(entry, packet)` for each packet of the table in drawing order, the table's own entries and
+// its terminator left out.
+template <typename Visit>
+void walk_table(const OT_TYPE *table, int entries, Visit visit) {
     const auto *first = reinterpret_cast<const uint8_t *>(table);
     const auto *last = reinterpret_cast<const uint8_t *>(table + entries);
     int entry = entries - 1;
@@ -119,22 +122,41 @@ std::vector<TablePrim> table_prims(const OT_TYPE *table, int entries) {
         if (p >= first && p < last) {
             entry = static_cast<int>((p - first) / sizeof(OT_TYPE));
         } else if (len != 0 && p[19] != 0) {  // the table's terminator is a no-op
-            TablePrim prim{entry, p[19], 0, 0, 0, 0};
-            int16_t x, y;
-            std::memcpy(&x, p + 20, 2);
-            std::memcpy(&y, p + 22, 2);
-            prim.x = x;
-            prim.y = y;
-            if (prim.code == 0xE1) {
-                std::memcpy(&prim.tpage, p + 16, 2);
-            } else {
-                std::memcpy(&prim.clut, p + 26, 2);
-                if ((prim.code & 0xF8) == 0x28) std::memcpy(&prim.tpage, p + 34, 2);
-            }
-            out.push_back(prim);
+            visit(entry, p);
         }
         std::memcpy(&tag, p, 8);
     }
+}
+}  // namespace
+
+std::vector<TablePrim> table_prims(const OT_TYPE *table, int entries) {
+    std::vector<TablePrim> out;
+    walk_table(table, entries, [&](int entry, const uint8_t *p) {
+        TablePrim prim{entry, p[19], 0, 0, 0, 0};
+        int16_t x, y;
+        std::memcpy(&x, p + 20, 2);
+        std::memcpy(&y, p + 22, 2);
+        prim.x = x;
+        prim.y = y;
+        if (prim.code == 0xE1) {
+            std::memcpy(&prim.tpage, p + 16, 2);
+        } else {
+            std::memcpy(&prim.clut, p + 26, 2);
+            if ((prim.code & 0xF8) == 0x28) std::memcpy(&prim.tpage, p + 34, 2);
+        }
+        out.push_back(prim);
+    });
+    return out;
+}
+
+std::vector<std::vector<uint32_t>> table_packets(const OT_TYPE *table, int entries) {
+    std::vector<std::vector<uint32_t>> out;
+    walk_table(table, entries, [&](int, const uint8_t *p) {
+        uint64_t len;
+        std::memcpy(&len, p + 8, 8);
+        std::vector<uint32_t> &words = out.emplace_back(static_cast<size_t>(len));
+        std::memcpy(words.data(), p + PSRT_PACKET_HEADER_BYTES, words.size() * 4);
+    });
     return out;
 }
 

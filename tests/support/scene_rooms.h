@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "game/src/overlays/field/render/render_context.h"
+#include "game/src/overlays/field/scene/scene_drawing.h"
 #include "game/src/overlays/field/scene/scene_graph.h"
+#include "psrt/gpu.h"
 #include "psrt/gpu_types.h"
 
 namespace kesh::test {
@@ -44,6 +47,17 @@ private:
     std::deque<std::vector<FieldPart>> parts_;
 };
 
+// A frame half's table and room, drawn into by the scene drawing.
+struct SceneFrame {
+    std::vector<OT_TYPE> table = std::vector<OT_TYPE>(kFieldOrderingTableEntries);
+    std::vector<uint8_t> room = std::vector<uint8_t>(1 << 16);
+
+    SceneFrame() { ClearOTagR(table.data(), kFieldOrderingTableEntries); }
+    uint8_t *draw(int32_t update_mode = 0, size_t bytes = 1 << 16) {
+        return field_draw_scene_objects(room.data(), room.data() + bytes, &table[kFieldSceneFirstEntry], update_mode);
+    }
+};
+
 // A primitive found in an ordering table: its entry, command code, first vertex and texture words.
 struct TablePrim {
     int entry;
@@ -54,5 +68,7 @@ struct TablePrim {
 };
 // Walks the table from its last entry down (the drawing order), each entry's chain up to the next entry.
 std::vector<TablePrim> table_prims(const OT_TYPE *table, int entries);
+// The same walk: each primitive's words as the GPU takes them.
+std::vector<std::vector<uint32_t>> table_packets(const OT_TYPE *table, int entries);
 
 }  // namespace kesh::test
