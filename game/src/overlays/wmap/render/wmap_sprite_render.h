@@ -38,3 +38,25 @@ static_assert(sizeof(WmapAnimationSlot) == 16 && offsetof(WmapAnimationSlot, dat
 
 extern WmapSpriteActor g_wmap_sprite_actors[256];
 extern WmapAnimationSlot g_wmap_actor_animations[256];
+
+// Per-corner multipliers of an unrotated sprite part, 256 for 1.0: three rows of 16 in the overlay image,
+// the row chosen by the sprite's variant and the column by the actor's `scale_index`.
+struct WmapQuadScale {
+    int16_t x0, y0, x1, y1, x2, y2, x3, y3;
+};
+static_assert(sizeof(WmapQuadScale) == 16);
+
+inline constexpr int32_t kWmapQuadScaleRows = 3;
+inline constexpr int32_t kWmapQuadScaleColumns = 16;
+inline constexpr int32_t kWmapSpriteTextures = 48;
+inline constexpr int32_t kWmapSpriteTextureWords = 14;  // word 12 the page, words 4 and on CLUT values
+
+extern WmapQuadScale g_wmap_land_quad_scales[kWmapQuadScaleRows][kWmapQuadScaleColumns];
+extern uint16_t g_wmap_sprite_textures[kWmapSpriteTextures][kWmapSpriteTextureWords];
+
+// Steps the actor's fade and draws its current frame as textured quads at `screen_position` (x in the low,
+// y in the high 16 bits), linked at the head of ordering-table entry `ot_index`. A `variant` below 256 is
+// the quad-scale row; from 256 on its low byte is the row and bits 8-9 move the texture's v. A frame that
+// does not lie inside its bank, or whose part count is not 1..32, is reported and not drawn.
+void wmap_draw_actor_sprite(WmapSpriteActor *actor, int32_t screen_position, int32_t texture_index,
+                            int32_t ot_index, int32_t variant);

@@ -381,6 +381,10 @@ int32_t wmap_step_actor_animation(WmapSpriteActor *actor, WmapAnimationSlot *slo
     return frame;
 }
 
+size_t wmap_bytes_held(const uint8_t *p) {
+    return bytes_held(p);
+}
+
 // --- Transforms.
 
 namespace {

@@ -3,6 +3,7 @@
 // entries come from the overlay image. A sequence or callback slot holds a run function: called with 1 to
 // reset or install and with 0 once a frame, it returns non-zero to keep running and 0 when it is done.
 
+#include <cstddef>
 #include <cstdint>
 
 using WmapSequenceStep = void (*)();
@@ -98,6 +99,9 @@ struct WmapAnimationSlot;
 // slot's bank is read only inside the unit object holding it; an entry that leaves it, a script whose
 // first entry ends it, or an animation past 31 is no frame (-1, the actor holds).
 int32_t wmap_step_actor_animation(WmapSpriteActor *actor, WmapAnimationSlot *slot);
+// The bytes from `p` to the end of the map object holding it (a unit object or one of the map's run-time
+// buffers); 0 when none holds it. What the renderers read of a bank or a model file stays inside these.
+size_t wmap_bytes_held(const uint8_t *p);
 
 // --- Transforms.
 

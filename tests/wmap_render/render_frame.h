@@ -1,0 +1,73 @@
+#pragma once
+// A fresh frame to draw into: frame 0 with an empty ordering table and packet budget, the camera 1024 in
+// front of the origin looking along z, and helpers that read back what was linked.
+
+#include "game/src/overlays/wmap/wmap_main.h"
+#include "psrt/geometry_types.h"
+#include "psrt/gpu.h"
+#include "psrt/libgte.h"
+#include "tests/support/frame_reader.h"
+#include "tests/support/wmap_fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+extern uint8_t g_wmap_load_buffer[262144];
+extern uint8_t g_wmap_resident_land_animation_data[8192];
+
+namespace wmap_render_test {
+
+inline void fresh_frame() {
+    wmap_test::reset();
+    g_wmap_current_frame = &g_wmap_frames[0];
+    ClearOTagR(g_wmap_frames[0].ordering_table, 179);
+    g_wmap_frames[0].packet_cursor = g_wmap_packet_buffer_0;
+    g_wmap_packet_bytes = 0;
+    SetGeomOffset(160, 120);
+    SetGeomScreen(256);
+    MATRIX m = {};
+    m.m[0][0] = m.m[1][1] = m.m[2][2] = 4096;
+    m.t[2] = 1024;
+    SetRotMatrix(&m);
+    SetTransMatrix(&m);
+}
+
+// What the frame's ordering table holds, drawn through the recording renderer (entry 178 first).
+inline std::vector<kesh::test::DrawnPrimitive> drawn() {
+    return kesh::test::read_frame(&g_wmap_frames[0].ordering_table[178]);
+}
+
+// A primitive's entry and code, walking the table from entry 178 as the GPU does.
+struct Linked {
+    int entry;
+    uint8_t code;
+    const P_TAG *prim;
+};
+inline std::vector<Linked> linked() {
+    std::vector<Linked> out;
+    const OT_TYPE *ot = g_wmap_frames[0].ordering_table;
+    int entry = 178;
+    const void *p = reinterpret_cast<const void *>(ot[178].tag);
+    while (p != nullptr && reinterpret_cast<uintptr_t>(p) != PSRT_PACKET_END) {
+        if (p >= static_cast<const void *>(ot) && p < static_cast<const void *>(ot + 179)) {
+            entry = static_cast<int>(static_cast<const OT_TYPE *>(p) - ot);
+        } else if (const auto *prim = static_cast<const P_TAG *>(p); prim->addr != PSRT_PACKET_END) {  // not the end packet
+            out.push_back({entry, prim->code, prim});
+        }
+        p = reinterpret_cast<const void *>(static_cast<const P_TAG *>(p)->addr);
+    }
+    return out;
+}
+
+// Bytes copied to the end of a buffer the map's bounds know, as a loaded resource is: what lies past them
+// is outside every object.
+template <size_t N>
+uint8_t *loaded(const std::vector<uint8_t> &bytes, uint8_t (&buffer)[N]) {
+    uint8_t *at = buffer + N - bytes.size();
+    std::memcpy(at, bytes.data(), bytes.size());
+    return at;
+}
+
+}  // namespace wmap_render_test
