@@ -43,23 +43,9 @@ void operator delete(void *p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-void fresh_frame() {
-    g_wmap_current_frame = &g_wmap_frames[0];
-    ClearOTagR(g_wmap_frames[0].ordering_table, 179);
-    g_wmap_frames[0].packet_cursor = g_wmap_packet_buffer_0;
-    g_wmap_packet_bytes = 0;
-}
-
 // The host services around the map are the fakes', as in a visit under test.
-void camera() {
-    wmap_test::reset();
-    SetGeomOffset(160, 120);
-    SetGeomScreen(256);
-    MATRIX m = {};
-    m.m[0][0] = m.m[1][1] = m.m[2][2] = 4096;
-    m.t[2] = 2048;
-    SetRotMatrix(&m);
-    SetTransMatrix(&m);
+void fresh_frame() {
+    kesh::test::wmap_begin_camera_frame(2048);
 }
 
 void report(benchmark::State &state, long allocations) {
@@ -79,7 +65,7 @@ void particle_frame(benchmark::State &state) {
     std::memcpy(data, bank.data(), bank.size());
     kesh::test::wmap_fill_sprite_textures();
     kesh::test::wmap_fill_quad_scales(0, 256);
-    camera();
+    wmap_test::reset();
     for (int i = 0; i < 200; ++i) {
         g_wmap_sprite_actors[i] = {};
         g_wmap_sprite_actors[i].shade = g_wmap_sprite_actors[i].target_shade = 128;
@@ -117,7 +103,7 @@ void model_frame(benchmark::State &state) {
     }
     const auto file = kesh::test::wmap_model_file({mesh});
     std::memcpy(g_wmap_load_buffer, file.data(), file.size());
-    camera();
+    wmap_test::reset();
     const long before = s_allocations.load();
     for (auto _ : state) {
         fresh_frame();

@@ -1,6 +1,10 @@
 #include "tests/support/wmap_render_fixtures.h"
 
 #include "game/src/overlays/wmap/render/wmap_sprite_render.h"
+#include "game/src/overlays/wmap/wmap_main.h"
+#include "psrt/geometry_types.h"
+#include "psrt/gpu.h"
+#include "psrt/libgte.h"
 
 namespace kesh::test {
 
@@ -67,6 +71,20 @@ Bytes wmap_sprite_bank(const std::vector<std::vector<WmapScriptEntry>> &sequence
         }
     }
     return w.take();
+}
+
+void wmap_begin_camera_frame(int32_t distance) {
+    g_wmap_current_frame = &g_wmap_frames[0];
+    ClearOTagR(g_wmap_frames[0].ordering_table, 179);
+    g_wmap_frames[0].packet_cursor = g_wmap_packet_buffer_0;
+    g_wmap_packet_bytes = 0;
+    SetGeomOffset(160, 120);
+    SetGeomScreen(256);
+    MATRIX m = {};
+    m.m[0][0] = m.m[1][1] = m.m[2][2] = 4096;
+    m.t[2] = distance;
+    SetRotMatrix(&m);
+    SetTransMatrix(&m);
 }
 
 void wmap_fill_sprite_textures() {

@@ -41,6 +41,11 @@ struct WmapSpritePart {
 Bytes wmap_sprite_bank(const std::vector<std::vector<WmapScriptEntry>> &sequences,
                        const std::vector<std::vector<WmapSpritePart>> &frames, int part_count = -1);
 
+// Frame 0 made the one being built, its ordering table empty and its packet budget unspent, and the
+// geometry unit looking along z from `distance` in front of the origin (screen centre 160, 120; projection
+// distance 256).
+void wmap_begin_camera_frame(int32_t distance);
+
 // Fills the sprite texture table: word k of the table (counted from its start) holds 0x1000 + k.
 void wmap_fill_sprite_textures();
 // Gives every quad-scale multiplier of row `row` the value `scale` (256 is 1.0).

@@ -8,6 +8,7 @@
 #include "psrt/libgte.h"
 #include "tests/support/frame_reader.h"
 #include "tests/support/wmap_fakes.h"
+#include "tests/support/wmap_render_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +22,7 @@ namespace wmap_render_test {
 
 inline void fresh_frame() {
     wmap_test::reset();
-    g_wmap_current_frame = &g_wmap_frames[0];
-    ClearOTagR(g_wmap_frames[0].ordering_table, 179);
-    g_wmap_frames[0].packet_cursor = g_wmap_packet_buffer_0;
-    g_wmap_packet_bytes = 0;
-    SetGeomOffset(160, 120);
-    SetGeomScreen(256);
-    MATRIX m = {};
-    m.m[0][0] = m.m[1][1] = m.m[2][2] = 4096;
-    m.t[2] = 1024;
-    SetRotMatrix(&m);
-    SetTransMatrix(&m);
+    kesh::test::wmap_begin_camera_frame(1024);
 }
 
 // What the frame's ordering table holds, drawn through the recording renderer (entry 178 first).
