@@ -18,6 +18,8 @@ extern SVECTOR g_wmap_effect_camera_rotation_step;
 extern VECTOR g_wmap_effect_camera_translation_offset, g_wmap_effect_camera_translation_target;
 extern VECTOR g_wmap_effect_camera_translation_step;
 extern int32_t g_wmap_effect_camera_move_active, g_wmap_focus_screen_position;
+extern SVECTOR g_wmap_camera_rotation;
+extern VECTOR g_wmap_camera_translation;
 
 using namespace wmap_render_test;
 
@@ -234,6 +236,36 @@ TEST_F(WmapParticles, BouncingPointsTurnBackAtTheBox) {
     EXPECT_EQ((std::vector<int>{5, -5, 5, 5, 11, -2}),
               (std::vector<int>{points[0].position.vx, points[0].position.vy, points[0].velocity.vx,
                                 points[0].velocity.vy, points[1].position.vx, points[1].velocity.vx}));
+}
+
+TEST_F(WmapParticles, SpiralsTurnClimbAndDrawTheFarHalfBehind) {
+    motion(3) = {1, 1000, 5, 640, 2, 0, 100};  // turns into the far half
+    motion(4) = {1, 4090, 5, 640, 1, 0, 10};   // wraps past a whole turn into the near half
+    wmap_update_spiral_particles(3, 5, 2, 7, 50);
+    const std::vector<Linked> got = linked();
+    ASSERT_EQ(2u, got.size());
+    EXPECT_EQ(52, got[0].entry);
+    EXPECT_EQ(48, got[1].entry);
+    EXPECT_EQ((std::vector<int>{1100, 7, 645, 1, 1, 4, 0}),
+              (std::vector<int>{motion(3).angle, motion(3).z, motion(3).radius, motion(3).lifetime, motion(3).state,
+                                motion(4).angle, motion(4).state}));
+}
+
+TEST(WmapEffectCamera, TheModelTransformComposesTheRotationsAndKeepsTheCameraTranslation) {
+    g_wmap_camera_rotation = {0, 0, 0, 0};
+    g_wmap_effect_camera_rotation_offset = {0, 0, 1024, 0};  // a quarter turn about z
+    g_wmap_camera_translation = {1, 2, 3, 0};
+    g_wmap_effect_camera_translation_offset = {10, 20, 30, 0};
+    VECTOR position = {500, 600, 700, 0};
+    SVECTOR rotation = {0, 0, 1024, 0};
+    wmap_set_effect_model_transform(&position, &rotation);
+    MATRIX m = {};
+    ReadRotMatrix(&m);
+    EXPECT_EQ(-4096, m.m[0][0]);  // half a turn
+    EXPECT_EQ(-4096, m.m[1][1]);
+    EXPECT_EQ((std::vector<int>{11, 22, 33}), (std::vector<int>{m.t[0], m.t[1], m.t[2]}));
+    g_wmap_effect_camera_rotation_offset = {};
+    g_wmap_effect_camera_translation_offset = {};
 }
 
 TEST(WmapEffectCamera, TheOffsetSwingsAroundItsTargetAndGoesBackWhenTheMoveEnds) {
