@@ -156,8 +156,10 @@ uint8_t scaled(uint8_t channel, int32_t scale) {
     return static_cast<uint8_t>((uint32_t{channel} * static_cast<uint32_t>(scale)) >> 7);
 }
 
+constexpr int32_t kOrderingEntries = sizeof(WmapFrame::ordering_table) / sizeof(OT_TYPE);
+
 bool in_table(int32_t entry) {
-    return entry >= 0 && entry < int32_t(std::size(WmapFrame{}.ordering_table));
+    return entry >= 0 && entry < kOrderingEntries;
 }
 
 }  // namespace
