@@ -176,6 +176,20 @@ TEST_F(WmapParticles, BurstsKeepAtMostOneAboveTheirIntensity) {
     EXPECT_EQ(0, live(0, 256));
 }
 
+TEST_F(WmapParticles, RadialBurstsFlyOutDimmingAndSkipAParticleAtZeroHeight) {
+    motion(10) = {1, 0, 5, 0, 2, 4, 0};
+    motion(11) = {1, 0, 5, 0, 2, 0, 0};  // a zero z would divide by zero
+    g_wmap_sprite_actors[10].shade_step = 16;
+    wmap_update_radial_burst(g_wmap_sprite_actors, g_wmap_actor_animations, 10, 12, 256, 8, 4, 50, 0, 1, 2, 3);
+    const std::vector<Linked> got = linked();
+    ASSERT_EQ(1u, got.size());
+    EXPECT_EQ(10, got[0].entry);
+    EXPECT_EQ((std::vector<int>{5, 5, 1, 0, 129 - 16}),
+              (std::vector<int>{motion(10).z, motion(10).radius, motion(10).lifetime, g_wmap_sprite_actors[10].target_shade,
+                                g_wmap_sprite_actors[10].shade}));
+    EXPECT_EQ((std::vector<int>{0, 0, 2}), (std::vector<int>{motion(11).z, motion(11).radius, motion(11).lifetime}));
+}
+
 TEST_F(WmapParticles, FallingGroupsBurstThenSpawnOncePerInterval) {
     g_wmap_falling_spawn_timers[2] = 1;
     g_wmap_falling_spawn_counts[2] = 3;
