@@ -10,7 +10,6 @@
 #include "game/src/overlays/field/actors/status_visuals.h"
 #include "game/src/overlays/field/render/wander_paths.h"
 #include "game/src/overlays/field/render/sprite_renderers.h"
-#include "game/src/overlays/field/scene/actor_movement.h"
 #include "game/src/overlays/field/scripts/script_vars.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +28,10 @@ TEST(FieldActorsStandIns, NeighboursNotBuiltYetStopTheField) {
         {"The motion scripts \\(field_step_actor_script\\) aren't built yet", [] { field_step_actor_script(nullptr); }},
         {"The hit reactions \\(field_knock_down_actor\\) aren't built yet", [] { field_knock_down_actor(nullptr, 1); }},
         {"The action commands \\(field_update_action_command\\) aren't built yet", [] { field_update_action_command(nullptr); }},
-        {"The hit reactions \\(field_collect_attack_sphere_hits\\) aren't built yet",
-         [] { field_collect_attack_sphere_hits(nullptr, nullptr); }},
+        {"The hit reactions \\(field_resolve_object_hit\\) aren't built yet",
+         [] { field_resolve_object_hit(nullptr, nullptr, 0); }},
+        {"The hit reactions \\(field_resolve_contact_hit\\) aren't built yet", [] { field_resolve_contact_hit(nullptr, nullptr); }},
+        {"The hit reactions \\(field_release_object_link\\) aren't built yet", [] { field_release_object_link(nullptr); }},
         {"The actor sequences \\(field_restart_sequence_animation\\) aren't built yet",
          [] { field_restart_sequence_animation(nullptr); }},
         {"The command history \\(field_command_history_clear\\) isn't built yet", [] { field_command_history_clear(0); }},
@@ -41,8 +42,6 @@ TEST(FieldActorsStandIns, NeighboursNotBuiltYetStopTheField) {
         {"The wander paths \\(field_init_path\\) aren't built yet", [] { field_init_path(nullptr, 0, 0, 0); }},
         {"The wander paths \\(field_update_path_position\\) aren't built yet",
          [] { field_update_path_position(nullptr, nullptr, 0); }},
-        {"The actors' movement \\(field_resolve_actor_movement\\) isn't built yet",
-         [] { field_resolve_actor_movement(nullptr, nullptr, 0); }},
     };
     for (const Case &c : cases) {
         EXPECT_EXIT(c.call(), ::testing::ExitedWithCode(3),

@@ -18,6 +18,9 @@ protected:
         if (frame) return run_program(built_program("field-scene-dump"), {"--frame", folder_.str(), scene});
         return run_program(built_program("field-scene-dump"), {folder_.str(), scene});
     }
+    ProgramResult dump_with(const std::string &option, const std::string &scene) {
+        return run_program(built_program("field-scene-dump"), {option, folder_.str(), scene});
+    }
     TempDir folder_;
     SyntheticDisc disc_{folder_.path()};
 };
@@ -85,6 +88,32 @@ TEST_F(SceneDump, PrintsEachNodesSpansAndEveryLevelsTileBits) {
     for (const char *line : {"    row 0 0..10/7F,7F\n    row 1 0..10/7F,7F\n", "  grid levels=1 tile_size=4 cols=84 rows=34\n",
                              "    level 0 height=8\n", "      tile_row 0 solid 00000003 00000000 000C0000 touch 00000003 00000000 000C0000\n"}) {
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    }
+}
+
+TEST_F(SceneDump, PrintsDilatedPlanesAndARoute) {
+    SceneFile scene;
+    disc_.whole(1548, scene.bytes());
+    MapDescription map;
+    map.points = {{0, 0}, {10, 0}, {10, 1}, {0, 1}};
+    map.nodes.push_back({.flags = 0x80 | 1 << 16, .height0 = 8, .runs = {{4, 0}}});
+    disc_.whole(180, map.file());
+    const ProgramResult planes = dump_with("--planes=9x6", "0");
+    ASSERT_TRUE(planes.exited) << planes.err;
+    EXPECT_EQ(planes.exit_status, 0) << planes.err;
+    // The top two rows are blocked whatever the map holds; the first free anchor is column 2 of row 2.
+    const std::string blocked(84, '#');
+    for (const std::string &line : {"planes footprint=9x6 cols=84 rows=34\n  plane 0 height=8\n    " + blocked + "\n    " + blocked +
+                                        "\n    ##.",
+                                    "\n    " + blocked + "\n    " + blocked + "\n"}) {
+        EXPECT_NE(planes.out.find(line), std::string::npos) << line << "\n" << planes.out;
+    }
+    const ProgramResult route = dump_with("--route=9x6,20,20,200,100", "0");
+    EXPECT_EQ(route.exit_status, 0) << route.err;
+    EXPECT_NE(route.out.find("route from=20,20 to=200,100 footprint=9x6 result=1\n  point 0 x=200 z=100\n"), std::string::npos)
+        << route.out;
+    for (const char *bad : {"--planes=9", "--planes=0x6", "--route=9x6,1,2,3", "--route=9x6,1,2,3,4x", "--what"}) {
+        EXPECT_EQ(dump_with(bad, "0").exit_status, 2) << bad;
     }
 }
 

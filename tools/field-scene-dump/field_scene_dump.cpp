@@ -1,15 +1,20 @@
-// field-scene-dump [--frame] DISC SCENE: loads scene SCENE from an extracted disc folder as the field does (the scene
+// field-scene-dump [--frame] [--planes=WxD] [--route=WxD,X0,Z0,X1,Z1] DISC SCENE: loads scene SCENE from an extracted disc folder as the field does (the scene
 // file read and checked, its map read, decoded and its first map object built) and prints the scene file's
 // sections, the decoded map records and the scene graph with its collision spans and tile bits as text, one record a line, for people and
 // independent readers to check. A broken scene or map ends the program with the field's reason and exit
 // status 3. With --frame it also prints the primitives of one drawn frame of the scene at camera 0, in
-// drawing order: kind, position, texture page and colour table, ordering-table entry.
+// drawing order: kind, position, texture page and colour table, ordering-table entry. With --planes it prints
+// every level's tile plane dilated for a footprint W wide and D deep ('.' free, '+' touching, '#' blocked);
+// with --route the route a walker of that footprint is given from (X0, Z0) to (X1, Z1) on the ground (map
+// units, footprint centres): the search's result, then its points.
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "game/src/overlays/field/actors/map_actors.h"
+#include "game/src/overlays/field/scene/collision.h"
 #include "game/src/overlays/field/scene/collision_spans.h"
 #include "game/src/overlays/field/render/render_context.h"
 #include "game/src/overlays/field/scene/scene_drawing.h"
@@ -175,16 +180,86 @@ void print_frame() {
     }
 }
 
+FieldCollisionQuery footprint_query(int32_t width, int32_t depth, int32_t x, int32_t z) {
+    FieldCollisionQuery q{};
+    q.x = x * 256;
+    q.z = z * 256;
+    q.width = static_cast<uint16_t>(width);
+    q.depth = static_cast<uint16_t>(depth);
+    return q;
+}
+
+void print_planes(int32_t width, int32_t depth) {
+    const FieldCollisionQuery q = footprint_query(width, depth, 0, 0);
+    field_collision_dilate_query(&q);
+    const FieldScene *scene = field_scene();
+    if (scene->group_work == nullptr) {
+        std::printf("planes none status=%d\n", scene->group_count);
+        return;
+    }
+    std::printf("planes footprint=%dx%d cols=%d rows=%d\n", width, depth, scene->tile_cols, scene->tile_rows);
+    for (int32_t l = 0; l < scene->group_count; ++l) {
+        std::printf("  plane %d height=%d\n", l, scene->group_ids[l]);
+        const auto *plane = static_cast<const uint8_t *>(scene->group_tiles) + static_cast<size_t>(l) * scene->group_tile_count;
+        std::vector<char> line(static_cast<size_t>(scene->tile_cols) + 1, '\0');
+        for (int32_t r = 0; r < scene->tile_rows; ++r) {
+            for (int32_t c = 0; c < scene->tile_cols; ++c) {
+                const uint8_t v = plane[r * scene->tile_cols + c];
+                line[c] = v == 0 ? '.' : v == 1 ? '+' : v == 255 ? '#' : '?';
+            }
+            std::printf("    %s\n", line.data());
+        }
+    }
+}
+
+void print_route(int32_t width, int32_t depth, int32_t x0, int32_t z0, int32_t x1, int32_t z1) {
+    const FieldCollisionQuery start = footprint_query(width, depth, x0, z0);
+    const FieldCollisionQuery goal = footprint_query(width, depth, x1, z1);
+    field_collision_dilate_query(&start);
+    FieldPathPoint route[kFieldCollisionPathPoints] = {};
+    const int32_t found = field_collision_find_path(&start, &goal, route, 0);
+    std::printf("route from=%d,%d to=%d,%d footprint=%dx%d result=%d\n", x0, z0, x1, z1, width, depth, found);
+    for (int32_t i = 0; i < found; ++i) std::printf("  point %d x=%d z=%d\n", i, route[i].x / 256, route[i].z / 256);
+}
+
+// A footprint of 1 to 255 map units a side, "WxD".
+bool parse_footprint(const char *text, int32_t *width, int32_t *depth, int *used) {
+    return std::sscanf(text, "%dx%d%n", width, depth, used) == 2 && *width > 0 && *width < 256 && *depth > 0 && *depth < 256;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
-    const bool frame = argc == 4 && std::strcmp(argv[1], "--frame") == 0;
-    if (frame) {
+    bool frame = false;
+    int32_t plane_width = 0, plane_depth = 0;
+    int32_t route[6] = {};
+    bool planes = false, routed = false;
+    while (argc > 1 && std::strncmp(argv[1], "--", 2) == 0) {
+        const char *option = argv[1];
+        int used = 0;
+        if (std::strcmp(option, "--frame") == 0) {
+            frame = true;
+        } else if (std::strncmp(option, "--planes=", 9) == 0 && parse_footprint(option + 9, &plane_width, &plane_depth, &used) &&
+                   option[9 + used] == '\0') {
+            planes = true;
+        } else if (std::strncmp(option, "--route=", 8) == 0 && parse_footprint(option + 8, &route[0], &route[1], &used)) {
+            const char *ends = option + 8 + used;
+            int rest = 0;
+            routed = std::sscanf(ends, ",%d,%d,%d,%d%n", &route[2], &route[3], &route[4], &route[5], &rest) == 4 && ends[rest] == '\0';
+            if (!routed) {
+                std::fprintf(stderr, "field-scene-dump: \"%s\" is not a route (--route=WxD,X0,Z0,X1,Z1)\n", option);
+                return 2;
+            }
+        } else {
+            std::fprintf(stderr, "field-scene-dump: \"%s\" is not an option (--frame, --planes=WxD, --route=WxD,X0,Z0,X1,Z1)\n",
+                         option);
+            return 2;
+        }
         --argc;
         ++argv;
     }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: field-scene-dump [--frame] DISC SCENE\n");
+        std::fprintf(stderr, "usage: field-scene-dump [--frame] [--planes=WxD] [--route=WxD,X0,Z0,X1,Z1] DISC SCENE\n");
         return 2;
     }
     char *end = nullptr;
@@ -208,6 +283,8 @@ int main(int argc, char **argv) {
     field_select_object(0, nullptr);
     print_graph();
     if (frame) print_frame();
+    if (planes) print_planes(plane_width, plane_depth);
+    if (routed) print_route(route[0], route[1], route[2], route[3], route[4], route[5]);
     cdrom_stop();
     return 0;
 }

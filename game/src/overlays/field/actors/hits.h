@@ -17,5 +17,10 @@ int32_t field_stop_actor(int32_t key);
 int32_t field_test_actor_depth_overlap(int32_t first_key, int32_t second_key);
 int32_t field_schedule_actor_revive(int32_t key, int32_t animation, int32_t effect, int32_t sound, int32_t delay);
 int32_t field_revive_actor(int32_t key, int32_t animation, int32_t effect, int32_t sound);
-// Collects the hits of the slot's attack sphere around the part for track g_field_track_index.
+// Collects the hits of the slot's attack spheres around the part for track g_field_track_index.
 void field_collect_attack_sphere_hits(FieldActorSlot *slot, FieldObjectPart *part);
+// The battle rules of a hit: a plain reaction, or the contact rule for the others.
+void field_resolve_object_hit(FieldActor *attacker, FieldActor *target, int32_t reaction);
+void field_resolve_contact_hit(FieldActor *attacker, FieldActor *target);
+// Lets go of what the hit object was linked to.
+void field_release_object_link(FieldActor *actor);

@@ -49,7 +49,14 @@ int32_t field_revive_actor(int32_t, int32_t, int32_t, int32_t) {
     kesh_native_field_fail("The hit reactions (field_revive_actor) aren't built yet, so the field stops here.");
 }
 
-void field_collect_attack_sphere_hits(FieldActorSlot *, FieldObjectPart *) {
-    kesh_native_field_fail(
-        "The hit reactions (field_collect_attack_sphere_hits) aren't built yet, so the field stops here.");
+void field_resolve_object_hit(FieldActor *, FieldActor *, int32_t) {
+    kesh_native_field_fail("The hit reactions (field_resolve_object_hit) aren't built yet, so the field stops here.");
+}
+
+void field_resolve_contact_hit(FieldActor *, FieldActor *) {
+    kesh_native_field_fail("The hit reactions (field_resolve_contact_hit) aren't built yet, so the field stops here.");
+}
+
+void field_release_object_link(FieldActor *) {
+    kesh_native_field_fail("The hit reactions (field_release_object_link) aren't built yet, so the field stops here.");
 }

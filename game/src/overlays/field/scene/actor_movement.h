@@ -15,6 +15,11 @@ void field_probe_actor_interaction(FieldActor *leader);
 // Reads the actors' sequence data for the field's entry.
 void field_load_actor_sequence_data();
 
+// 0, or 0x8000 | the index of the actor last found overlapping.
+extern int32_t g_field_last_actor_contact;
+// The actors' sequence data, 11 banks of 768 bytes.
+extern uint8_t g_field_actor_sequence_data[8448];
+
 // A place an actor would take, with its screen point, for the overlap test.
 struct FieldOverlapProbe {
     int32_t x;

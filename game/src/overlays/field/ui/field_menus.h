@@ -38,3 +38,5 @@ void field_update_modal(FieldRenderHalf *render);
 void field_modal_frame_stub(FieldRenderHalf *render);
 void field_update_timed_panel(FieldRenderHalf *render);
 void field_update_item_menu(FieldRenderHalf *render);
+// Takes a dropped item back into the party's stock and removes its actor.
+void field_pick_up_item_actor(int32_t actor_index);
