@@ -46,9 +46,9 @@ void BM_DilateTenLevels(benchmark::State &state) {
 }
 BENCHMARK(BM_DilateTenLevels)->Unit(benchmark::kMicrosecond);
 
-// A corridor 32 tiles across that turns down six times: the goal lies 200 waves from the start.
+// A corridor 28 tiles across that turns down six times: the goal lies 200 waves from the start.
 void BM_SearchWindingCorridor(benchmark::State &state) {
-    constexpr int32_t kWidth = 32, kTurns = 6;
+    constexpr int32_t kWidth = 28, kTurns = 6;
     std::vector<std::string> rows;
     for (int32_t t = 0; t < kTurns; ++t) {
         rows.emplace_back(kWidth, '.');

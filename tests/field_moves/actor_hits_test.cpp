@@ -136,7 +136,9 @@ TEST(ActorHits, TheBoxAroundAnEffectHitsEachActorOnce) {
         EXPECT_EQ(hit_targets(), c.hits);
         for (const Call &call : s_calls) {
             EXPECT_EQ(call.name, c.rule);
-            if (call.name == "object hit") EXPECT_EQ(call.c, c.reaction);
+            if (call.name == "object hit") {
+                EXPECT_EQ(call.c, c.reaction);
+            }
         }
         EXPECT_EQ(slot.target_count, before + c.hits.size());
         EXPECT_LE(slot.target_count, 9);

@@ -19,7 +19,13 @@
 #include "game/src/overlays/field/scene/actor_movement.h"
 #include "game/src/overlays/field/scene/collision.h"
 #include "game/src/overlays/field/scene/scene_data.h"
+#include "game/src/overlays/field/actors/resource_queue.h"
+#include "src/cd/cdrom.h"
+#include "src/core/arena.h"
+#include "tests/support/bytes.h"
 #include "tests/support/field_collision_world.h"
+#include "tests/support/synthetic_disc.h"
+#include "tests/support/temp_dir.h"
 
 extern int32_t g_field_duel_mode;
 
@@ -270,6 +276,36 @@ TEST(ActorMoves, TheProbeLooksSixteenUnitsAhead) {
         if (c.interaction_kind != 0) {
             EXPECT_EQ(s_calls[0].a, 125);
             EXPECT_EQ(s_calls[1].a, 3);
+        }
+    }
+}
+
+TEST(ActorMoves, SequenceDataIsWhatTheResourceHoldsPastItsFirstByte) {
+    struct Case {
+        const char *name;
+        size_t size;
+        size_t copied;
+    };
+    const Case cases[] = {
+        {"a short resource: the rest stays zero", 100, 99},
+        {"a long one: the data's 8,448 bytes", 9000, 8448},
+        {"one byte: nothing", 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        const SyntheticDisc disc(folder.path());
+        const Bytes data = random_bytes(c.size, 5);
+        disc.whole(1501, data);
+        g_field_cd_buffer = kesh_native_arena_place(kFieldCdBufferAddress);
+        std::memset(g_field_cd_buffer, 0xEE, 10000);
+        std::memset(g_field_actor_sequence_data, 0xEE, sizeof g_field_actor_sequence_data);
+        ASSERT_EQ(0, kesh_native_cd_set_disc_root(folder.str().c_str()));
+        cdrom_init();
+        field_load_actor_sequence_data();
+        cdrom_stop();
+        for (size_t i = 0; i < sizeof g_field_actor_sequence_data; ++i) {
+            ASSERT_EQ(g_field_actor_sequence_data[i], i < c.copied ? data[i + 1] : 0) << "byte " << i;
         }
     }
 }

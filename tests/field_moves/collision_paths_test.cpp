@@ -285,7 +285,9 @@ void expect_clear_route(const std::vector<uint8_t> &plane, int32_t cols, const F
                         walk_is_clear(plane, cols, b, a, start.width, start.depth))
                 << "leg " << i << " from " << a[0] << "," << a[1] << " to " << b[0] << "," << b[1];
         }
-        if (i > 0) EXPECT_FALSE(route[i].x == from.x && route[i].z == from.z) << "point " << i << " repeats";
+        if (i > 0) {
+            EXPECT_FALSE(route[i].x == from.x && route[i].z == from.z) << "point " << i << " repeats";
+        }
         from = route[i];
     }
     if (ends_at_goal) {

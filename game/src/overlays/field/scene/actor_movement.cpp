@@ -22,6 +22,8 @@
 #include "game/src/overlays/field/ui/field_menus.h"
 #include "psrt/libgte.h"
 #include "src/cd/cdrom.h"
+#include "src/cd/resource_table.h"
+#include "src/core/diag.h"
 
 extern int32_t g_field_duel_mode;
 
@@ -265,11 +267,20 @@ void field_probe_actor_interaction(FieldActor *actor) {
 }
 
 void field_load_actor_sequence_data() {
+    std::memset(g_field_actor_sequence_data, 0, sizeof g_field_actor_sequence_data);
+    // A resource table without the row (this edition's table holds only the resources known here) cannot
+    // read it: the field goes on without sequences and says so, where a failed read of a listed file stops it.
+    const bool listed = std::any_of(g_resource_paths, g_resource_paths + g_resource_path_count,
+                                    [](const KeshNativeCdResourcePath &row) { return row.resource_index == kSequenceResource; });
+    if (!listed) {
+        kesh_native_diag("actor sequences: resource %d is not in the resource table; no actor plays a sequence",
+                         kSequenceResource);
+        return;
+    }
     // The data starts one byte into the resource; a shorter resource leaves the rest zero rather than
     // copying whatever the buffer held before.
     const int32_t size = cdrom_queue_read_room(kSequenceResource, g_field_cd_buffer, kFieldCdBufferRoom);
     cdrom_wait_queue_empty();
-    std::memset(g_field_actor_sequence_data, 0, sizeof g_field_actor_sequence_data);
     if (size <= 1) return;
     const size_t held = std::min<size_t>(static_cast<size_t>(size) - 1, sizeof g_field_actor_sequence_data);
     std::memcpy(g_field_actor_sequence_data, g_field_cd_buffer + 1, held);
