@@ -65,7 +65,8 @@ struct FieldPathPoint;
 inline constexpr int kFieldCollisionPathPoints = 18;
 // Rebuilds the tile planes for the query's footprint before a path search.
 void field_collision_dilate_query(const FieldCollisionQuery *query);
-// A route around the obstacles from the start to the goal: the number of points written to `route` (1 to
-// kFieldCollisionPathPoints, map units × 256), or a negative number when there is none.
+// A route around the obstacles from the start to the goal: the number of points written to `route` (1 to 16,
+// map units × 256, nearest the start first, the goal last), or a negative result (collision_paths.h) when
+// there is none.
 int32_t field_collision_find_path(const FieldCollisionQuery *start, const FieldCollisionQuery *goal, FieldPathPoint *route,
                                   int32_t mode);
