@@ -236,6 +236,12 @@ TEST(ActorMoves, OverlappingAndOutsideBoundsMarksLastUntilClear) {
     EXPECT_EQ(field_resolve_actor_movement(&fighter, &move, 0), 0) << "a move ending outside is refused";
     EXPECT_TRUE(g_field_object_states[3].movement.word & FieldMovementWord::kOutsideBoundsBit);
     EXPECT_EQ(fighter.x, 90 * kUnit);
+    move = {2 * kUnit, 0, 0};
+    EXPECT_EQ(field_resolve_actor_movement(&fighter, &move, 0), 0) << "marked, and still refused";
+    EXPECT_TRUE(g_field_object_states[3].movement.word & FieldMovementWord::kOutsideBoundsBit);
+    move = {12 * kUnit, 0, 0};
+    EXPECT_EQ(field_resolve_actor_movement(&fighter, &move, 0), 1) << "a move that ends inside is taken";
+    EXPECT_EQ(fighter.x, 102 * kUnit);
     fighter.x = 120 * kUnit;
     move = {1 * kUnit, 0, 0};
     field_resolve_actor_movement(&fighter, &move, 0);

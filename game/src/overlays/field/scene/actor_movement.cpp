@@ -161,8 +161,12 @@ int32_t field_resolve_actor_movement(FieldActor *actor, Vec3i *position, int32_t
     *position = to;
     g_field_last_actor_contact = 0;
 
-    if (state.movement.word & FieldMovementWord::kOutsideBoundsBit) {
-        if (state.group.group() == 0 || within_group(actor->x)) state.movement.word &= ~FieldMovementWord::kOutsideBoundsBit;
+    // A mark the actor has come back from is cleared; while it stands, as before it is set, a move that
+    // ends outside the group's bounds is refused.
+    const bool back_inside = (state.movement.word & FieldMovementWord::kOutsideBoundsBit) &&
+                             (state.group.group() == 0 || within_group(actor->x));
+    if (back_inside) {
+        state.movement.word &= ~FieldMovementWord::kOutsideBoundsBit;
     } else if (state.group.group() != 0 && !within_group(to.x)) {
         if (!within_group(actor->x)) state.movement.word |= FieldMovementWord::kOutsideBoundsBit;
         return 0;
