@@ -309,6 +309,15 @@ std::vector<std::string> serpentine(int32_t width, int32_t turns) {
     return rows;
 }
 
+// An open field `size` tiles a side with a walled-in goal cell in its corner: the wave from the middle
+// grows by eight tiles a ring until a ring outgrows its queue.
+std::vector<std::string> open_field(int32_t size) {
+    std::vector<std::string> rows(size, std::string(size, '.'));
+    rows[0].replace(size - 3, 3, "#.#");
+    rows[1].replace(size - 3, 3, "###");
+    return rows;
+}
+
 TEST(PathSearch, RoutesAndResultsOnDrawnRooms) {
     struct Case {
         const char *name;
@@ -325,6 +334,8 @@ TEST(PathSearch, RoutesAndResultsOnDrawnRooms) {
         {"a goal past the last column but one is outside", wall, at_tile(1, 2), at_tile(11, 2), FIELD_PATH_OUTSIDE},
         {"a goal walled in is never met", {".....", "..###", "..#..", "..###"}, at_tile(0, 0), at_tile(3, 2), FIELD_PATH_NOT_MET},
         {"a goal 248 waves away is never met", serpentine(30, 10), at_tile(0, 0), at_tile(0, 20), FIELD_PATH_NOT_MET},
+        {"a ring of more than 1,016 tiles overflows its queue", open_field(280), at_tile(140, 140), at_tile(278, 0),
+         FIELD_PATH_OVERFLOW},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
