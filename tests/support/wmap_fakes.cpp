@@ -8,6 +8,7 @@
 #include "psrt/libgte.h"
 #include "src/audio/sound_calls.h"
 #include "src/cd/cdrom.h"
+#include "src/core/diag.h"
 #include "src/core/game_loop.h"
 #include "src/core/overlay_hooks.h"
 #include "src/gpu/draw_hooks.h"
@@ -167,6 +168,11 @@ MATRIX *kesh_native_wmap_CompMatrix(MATRIX *left, MATRIX *right, MATRIX *output)
     return output;
 }
 void *kesh_native_wmap_ClearOTagR(void *ot, int count) { return ClearOTagR(static_cast<OT_TYPE *>(ot), count); }
+// A failure ends the visit as the checkpoint would, with its line; the test sees it as an exception.
+void fail_checkpoint(const char *operation) {
+    kesh_native_diag("WMAP %s failed.", operation);
+    throw std::runtime_error(std::string("WMAP ") + operation + " failed.");
+}
 void kesh_native_wmap_DrawOTag(const void *) {
     // The run's own check: a frame past its budget is never drawn.
     if (g_wmap_packet_bytes > kWmapPacketBudget) {

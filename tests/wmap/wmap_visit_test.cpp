@@ -14,6 +14,7 @@
 #include "tests/support/tim.h"
 #include "tests/support/wmap_fixtures.h"
 #include "tests/support/wmap_fakes.h"
+#include "tests/support/wmap_lands.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +46,8 @@ TEST_F(WmapVisit, EntryReadsItsResourcesInOrder) {
     };
     EXPECT_EQ(0, run_world_map());
     const std::vector<std::string> expected = {
-        "read 5203", "queue 5214", "queue 5216", "queue 5217", "stream 5342", "stream 4292", "stream 4293",
-        "stream 4294", "queue 4295", "read 4296", "read 4302"};
+        "read 4842", "read 5203", "queue 5214", "queue 5216", "queue 5217", "stream 5342", "stream 4292",
+        "stream 4293", "stream 4294", "queue 4295", "read 4296", "read 4297", "read 4298", "read 4302"};
     EXPECT_EQ(expected, wmap_test::fakes().disc);
 }
 
@@ -128,7 +129,10 @@ TEST_F(WmapVisit, TheViewStartsOnTheParty) {
     for (const Case c : {Case{0, 0}, Case{1, 1}, Case{4, 1}, Case{5, 2}}) {
         wmap_test::reset();
         write_visit_disc();
-        g_wmap_travelers[0].cell_x = g_wmap_travelers[0].cell_y = c.cell;
+        kesh::test::WmapSaveBuilder();
+        kesh::test::WmapLayoutFile layout;
+        layout.starting_x = layout.starting_y = static_cast<uint16_t>(c.cell);
+        wmap_test::fakes().resources[WMAP_LAYOUT_RESOURCE] = kesh::test::wmap_layout_bytes(layout);
         wmap_test::fakes().on_frame = [](int) { g_wmap_exit_frame = g_wmap_exit_frame == 0 ? 1 : g_wmap_exit_frame; };
         EXPECT_EQ(0, run_world_map());
         EXPECT_EQ(c.cursor, g_wmap_cursor_column) << c.cell;

@@ -44,3 +44,6 @@ void wmap_init_land_display();
 void wmap_update_map_game();
 void wmap_draw_lands();
 void wmap_update_map_display();
+void wmap_init_spirit_animation();
+// How a map point at (x, y) ground pixels is shown at the projection scale: 0 not at all.
+int32_t wmap_get_point_display_mode(int32_t x, int32_t y, int32_t scale);

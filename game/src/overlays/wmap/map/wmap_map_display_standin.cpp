@@ -7,3 +7,6 @@ void wmap_init_land_display() {}
 void wmap_update_map_game() {}
 void wmap_draw_lands() {}
 void wmap_update_map_display() {}
+void wmap_init_spirit_animation() {}
+// Every point is shown near.
+int32_t wmap_get_point_display_mode(int32_t, int32_t, int32_t) { return 2; }
