@@ -4,6 +4,7 @@
 #include "game/src/overlays/wmap/render/wmap_sprite_render.h"
 #include "game/src/overlays/wmap/travel/wmap_party_travel.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
+#include "game/src/overlays/wmap/travel/wmap_travel_sequences.h"
 #include "game/src/overlays/wmap/wmap.h"
 #include "game/src/overlays/wmap/wmap_main.h"
 #include "tests/support/run_program.h"
@@ -19,6 +20,7 @@
 extern uint8_t g_wmap_flag_event_lands[64];
 extern uint8_t g_wmap_flag_event_current_lands[64];
 extern int32_t g_wmap_travel_day, g_wmap_travel_sound_active, g_wmap_party_moving;
+extern int32_t g_wmap_view_mode, g_wmap_selection_phase, g_wmap_artifact_placement_active;
 
 using kesh::test::WmapLayoutFile;
 using kesh::test::WmapSaveBuilder;
@@ -265,6 +267,59 @@ TEST_F(Travel, TheWalkingSoundWaitsForTheSequencesAndStopsWithTheWalk) {
     }
     EXPECT_EQ(std::vector<std::string>({"play_effect_data 0 128 127", "release_all_effects"}), wmap_test::fakes().sound);
     EXPECT_EQ(0, g_wmap_party_moving);
+}
+
+// Confirming a cell: the party's own cell exits, the vehicle's starts its flight, another land a walk; the
+// button does nothing while the cell is closed to travel, the view is not the map's, someone walks or an
+// artifact is being placed.
+TEST_F(Travel, ConfirmingACellExitsFliesOrWalksAsTheCellSays) {
+    enum Outcome { kNothing, kExit, kFlight, kWalk };
+    struct Case {
+        const char *what;
+        int x, y;
+        int32_t view_mode, selection_phase, placement, other_moving, travel_allowed;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"own cell", 1, 1, 0, 0, 0, 0, 1, kExit},
+        {"another land", 3, 1, 0, 0, 0, 0, 1, kWalk},
+        {"the vehicle's land", 2, 2, 0, 0, 0, 0, 1, kFlight},
+        {"closed to travel", 3, 1, 0, 0, 0, 0, 0, kNothing},
+        {"the spirit view", 3, 1, 1, 0, 0, 0, 1, kNothing},
+        {"choosing an artifact", 3, 1, 0, 1, 0, 0, 1, kNothing},
+        {"placing an artifact", 3, 1, 0, 0, 1, 0, 1, kNothing},
+        {"a companion walks", 3, 1, 0, 0, 0, 1, 1, kNothing},
+        {"off the grid", 6, 1, 0, 0, 0, 0, 1, kNothing},
+    };
+    for (const Case &c : cases) {
+        wmap_test::reset();
+        WmapSaveBuilder().place(0, 1, 1).place(4, 2, 1).place(6, 3, 1).place(24, 2, 2, false);
+        load({});
+        wmap_refresh_cells();
+        for (int i = 0; i < 4; ++i) {
+            put_at_rest(i, 1, 1);
+        }
+        if (c.x < 6) {
+            g_wmap_cells[c.x][c.y].travel_allowed = static_cast<int16_t>(c.travel_allowed);
+        }
+        g_wmap_travelers[2].moving = c.other_moving;
+        g_wmap_view = {48, 0, 4096, 0};
+        g_wmap_cursor_column = c.x - 1;
+        g_wmap_cursor_row = c.y;
+        g_wmap_view_mode = c.view_mode;
+        g_wmap_selection_phase = c.selection_phase;
+        g_wmap_artifact_placement_active = c.placement;
+        g_wmap_buttons_repeat = 0x20;
+        g_wmap_exit_frame = 5;
+        wmap_update_party_travel();
+        const WmapTraveler &party = g_wmap_travelers[0];
+        EXPECT_EQ(c.outcome == kExit ? 1 : c.outcome == kNothing ? 5 : 0, g_wmap_exit_frame) << c.what;
+        EXPECT_EQ(c.outcome == kFlight, g_wmap_sequence_active[0] == 1 && g_wmap_sequences[0] == wmap_run_special_travel)
+            << c.what;
+        EXPECT_EQ(c.outcome == kWalk, party.moving == 1 && party.destination_x == 3 && party.next_cell_x == 2)
+            << c.what;
+    }
+    g_wmap_view_mode = g_wmap_selection_phase = g_wmap_artifact_placement_active = 0;
 }
 
 class Entry : public lands_test::Lands {
