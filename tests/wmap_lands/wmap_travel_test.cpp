@@ -175,17 +175,18 @@ TEST_F(Travel, RoutesOnRandomPlacementsAgreeWithNetworkx) {
     EXPECT_EQ(ours.size(), i);
 }
 
-void put_at_rest(int32_t index, int32_t x, int32_t y) {
-    wmap_set_traveler_position(index, x, y);
-    g_wmap_travelers[index].moving = 0;
+// All four travellers at rest on cell (1, 1).
+void all_at_rest() {
+    for (int32_t i = 0; i < 4; ++i) {
+        wmap_set_traveler_position(i, 1, 1);
+        g_wmap_travelers[i].moving = 0;
+    }
 }
 
 TEST_F(Travel, APartyWalksACellIn40FramesAndEachCellIsADay) {
     WmapSaveBuilder().place(0, 1, 1).place(4, 2, 1).place(6, 2, 2);
     load({});
-    for (int i = 0; i < 4; ++i) {
-        put_at_rest(i, 1, 1);
-    }
+    all_at_rest();
     WmapTraveler &party = g_wmap_travelers[0];
     party.destination_x = 2;
     party.destination_y = 2;
@@ -217,9 +218,7 @@ TEST_F(Travel, APartyWalksACellIn40FramesAndEachCellIsADay) {
 TEST_F(Travel, ADiagonalLegMovesBothAxesAndKeepsTheLastFacing) {
     WmapSaveBuilder();
     load({});
-    for (int i = 0; i < 4; ++i) {
-        put_at_rest(i, 1, 1);
-    }
+    all_at_rest();
     WmapTraveler &t = g_wmap_travelers[2];
     t.moving = 1;
     t.destination_x = 2;
@@ -249,9 +248,7 @@ TEST_F(Travel, ADiagonalLegMovesBothAxesAndKeepsTheLastFacing) {
 TEST_F(Travel, TheWalkingSoundWaitsForTheSequencesAndStopsWithTheWalk) {
     WmapSaveBuilder();
     load({});
-    for (int i = 0; i < 4; ++i) {
-        put_at_rest(i, 1, 1);
-    }
+    all_at_rest();
     g_wmap_travel_sound_active = 0;
     WmapTraveler &t = g_wmap_travelers[1];
     t.moving = 1;
@@ -296,9 +293,7 @@ TEST_F(Travel, ConfirmingACellExitsFliesOrWalksAsTheCellSays) {
         WmapSaveBuilder().place(0, 1, 1).place(4, 2, 1).place(6, 3, 1).place(24, 2, 2, false);
         load({});
         wmap_refresh_cells();
-        for (int i = 0; i < 4; ++i) {
-            put_at_rest(i, 1, 1);
-        }
+        all_at_rest();
         if (c.x < 6) {
             g_wmap_cells[c.x][c.y].travel_allowed = static_cast<int16_t>(c.travel_allowed);
         }
