@@ -54,7 +54,9 @@ int32_t hand_out(const char *how, int32_t resource, void *destination, size_t ro
         it = fakes().resources.emplace(resource, std::move(found)).first;
     }
     const size_t n = std::min(room, it->second.size());
-    std::memcpy(destination, it->second.data(), n);
+    if (n > 0) {  // an empty file has no bytes to copy from
+        std::memcpy(destination, it->second.data(), n);
+    }
     return static_cast<int32_t>(n);
 }
 
