@@ -40,6 +40,9 @@ int32_t take_byte() {
 }
 
 int visit() {
+    // The first byte's low bit says whether the disc's read of the layout is as long as what is left of the
+    // input (it may be short) or the whole file, padded with zeros.
+    const bool read_as_given = (take_byte() & 1) != 0;
     SavedGameLayout &save = kesh_saved_game_record();
     take(save.lands, sizeof save.lands);
     take(&save.control, sizeof save.control);
@@ -52,8 +55,8 @@ int visit() {
     take(g_wmap_flag_event_current_lands, sizeof g_wmap_flag_event_current_lands);
     g_wmap_selected_artifact = take_byte();
     const int32_t cell_x = take_byte(), cell_y = take_byte();
-    // What is left is the layout file, as much of it as the disc gave.
-    const size_t layout_bytes = std::min(s_size, sizeof g_wmap_layout_buffer);
+    // What is left is the layout file.
+    const size_t layout_bytes = read_as_given ? std::min(s_size, sizeof g_wmap_layout_buffer) : sizeof g_wmap_layout_buffer;
     take(g_wmap_layout_buffer, sizeof g_wmap_layout_buffer);
     wmap_take_land_layout(static_cast<int32_t>(layout_bytes));
 
