@@ -37,10 +37,6 @@ extern uint8_t g_wmap_travel_third_animation_buffer[1024];
 extern uint8_t g_wmap_scripted_traveler_animation[1024];
 extern VECTOR g_wmap_camera_translation;
 
-// The sprite renderer's actor drawing: the actor's frame at the packed screen position.
-void wmap_draw_actor_sprite(WmapSpriteActor *actor, int32_t screen_position, int32_t texture_index, int32_t ot_index,
-                            int32_t variant);
-
 namespace {
 
 constexpr int32_t kTravelers = 4;
