@@ -52,7 +52,7 @@ UnitImage cload_image() {
     return image;
 }
 
-CloadIconSet cload_icon_set(int icons) {
+CloadIconSet cload_icon_set(int icons, size_t icon_pixels) {
     CloadIconSet set;
     const uint16_t widths[] = {128, 128, 48};
     Bytes body;
@@ -65,10 +65,10 @@ CloadIconSet cload_icon_set(int icons) {
     Bytes table;
     put_u32(table, static_cast<uint32_t>(icons));
     for (int i = 0; i < icons; ++i) {
-        put_u32(table, static_cast<uint32_t>(4 + 4 * icons + 160 * i));
+        put_u32(table, static_cast<uint32_t>(4 + 4 * icons + (32 + icon_pixels) * static_cast<size_t>(i)));
     }
     for (int i = 0; i < icons; ++i) {
-        table.insert(table.end(), 160, static_cast<uint8_t>(i));
+        table.insert(table.end(), 32 + icon_pixels, static_cast<uint8_t>(i));
     }
     put_u32(set.bytes, 3);
     put_u32(set.bytes, set.icon_table);

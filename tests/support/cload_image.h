@@ -8,6 +8,7 @@
 #include "tests/support/unit_image.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace kesh::test {
@@ -28,12 +29,12 @@ UnitImage cload_image();
 
 // Resource 1508: the header (offset count 3, the icon table's offset, the three images' offsets), three
 // 8-bit TIMs of `width` × 224 pixels with 256-colour tables, and an icon table of `icons` icons (32-byte
-// palette and 128 bytes of pixels each, all bytes the icon's number).
+// palette and `icon_pixels` bytes of pixels each, all bytes the icon's number).
 struct CloadIconSet {
     Bytes bytes;
     uint32_t icon_table = 0;
     std::array<uint32_t, 3> images{};
 };
-CloadIconSet cload_icon_set(int icons = 4);
+CloadIconSet cload_icon_set(int icons = 4, size_t icon_pixels = 128);
 
 }  // namespace kesh::test

@@ -20,6 +20,7 @@
 #include "src/core/game_loop.h"
 #include "psrt/gpu.h"
 
+#include <array>
 #include <cstring>
 #include <span>
 
@@ -41,7 +42,7 @@ constexpr int32_t kTwoLineY = 96, kTwoLineHeight = 31, kOneLineY = 112, kOneLine
 
 // The load prompt and its progress.
 constexpr int32_t kPromptX = 16, kPromptY = 91, kPromptWidth = 288, kPromptHeight = 43;
-constexpr int32_t kPromptText = 24, kPromptTextX = 144, kPromptChoiceY = 14;
+constexpr int32_t kPromptTextX = 144;
 constexpr int32_t kProgressTexts[] = {25, 15, 89};
 constexpr int32_t kProgressLineGap = 14;
 constexpr int32_t kBarHeight = 53;
@@ -72,6 +73,44 @@ void finish_load() {
         return;
     }
     cload_open_status_dialog(kCloadLoadDialogBad);
+}
+
+// The library's step, for each code of this screen's programs.
+int32_t library_step(CardStepRun &) { return card_advance_load_sequence(); }
+
+// The card-information poll; a card that answers with an error or not at all also closes the prompt or
+// dialog above the list.
+int32_t poll_card_info(CardStepRun &) {
+    const int32_t result = card_advance_load_sequence();
+    if (result == CARD_MENU_SEQUENCE_NO_CARD) {
+        card_menu_deactivate_primary_element();
+    }
+    return result;
+}
+
+// The save screen's write, format and PocketStation file steps are not this screen's: their codes, like
+// any code unknown here, idle.
+constexpr size_t kStepCodes = 31;
+constexpr std::array<CardStepHandler, kStepCodes> kSteps = [] {
+    std::array<CardStepHandler, kStepCodes> table{};
+    for (const CardStepCode code :
+         {CARD_MENU_STEP_DONE, CARD_MENU_STEP_CARD_INFO, CARD_MENU_STEP_CLEAR_SOFTWARE_EVENTS,
+          CARD_MENU_STEP_POLL_HARDWARE_EVENTS, CARD_MENU_STEP_CLEAR_HARDWARE_EVENTS, CARD_MENU_STEP_SCAN_ENTRIES,
+          CARD_MENU_STEP_CLEAR_CARD, CARD_MENU_STEP_LOAD_CARD, CARD_MENU_STEP_POLL_CARD_LOAD,
+          CARD_MENU_STEP_WAIT_HARDWARE_EVENTS, CARD_MENU_STEP_READ_ENTRY, CARD_MENU_STEP_POLL_ENTRY_READ,
+          CARD_MENU_STEP_READ_SAVE, CARD_MENU_STEP_POLL_SAVE_READ, CARD_MENU_STEP_CHECK_POCKETSTATION,
+          CARD_MENU_STEP_INIT_RETRIES}) {
+        table[code] = library_step;
+    }
+    table[CARD_MENU_STEP_POLL_CARD_INFO] = poll_card_info;
+    return table;
+}();
+
+// The prompt's yes: the prompt's window shows the load's progress.
+void become_load_progress(CardMenuElement &prompt) {
+    prompt.draw = cload_draw_load_progress;
+    prompt.set_state(kCardElementOpening);
+    prompt.set_step(1);
 }
 
 }  // namespace
@@ -107,7 +146,9 @@ void cload_commit_selected_entry() { card_menu_commit_selected_entry(); }
 
 void cload_restart_load_sequence() { restart_card_sequence(); }
 
-int32_t cload_advance_load_sequence() { return card_advance_load_sequence(); }
+int32_t cload_advance_load_sequence() {
+    return card_run_step(kSteps, {g_cload_card_programs, sizeof g_cload_card_programs});
+}
 
 void cload_open_status_dialog(int32_t dialog) {
     CardScreen &s = cload_screen();
@@ -139,38 +180,17 @@ uint8_t *cload_draw_status_dialog(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset,
     return cursor;
 }
 
+void cload_open_load_prompt() {
+    cload_open_element(cload_screen().elements[0], kPromptX, kPromptY, kPromptWidth, kPromptHeight,
+                       cload_draw_load_prompt);
+    card_menu_enable_choice_toggle();
+    cload_restart_load_sequence();
+    cload_play(kCardSoundConfirm);
+}
+
 uint8_t *cload_draw_load_prompt(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset) {
-    CardScreen &s = cload_screen();
-    cursor = cload_field_text(cursor, ot, cload_card_text(kPromptText), kColourText, kPromptTextX - x_inset, -y_inset,
-                              kFieldTextCentred);
-    cursor = card_menu_draw_choice_prompt(cursor, ot, kPromptTextX - x_inset, kPromptChoiceY - y_inset);
-    const int32_t event = poll_and_retry_card_info();
-    if (event == CARD_EVENT_ERROR || event == CARD_EVENT_TIMEOUT) {
-        s.elements[0].set_state(kCardElementFree);
-        field_reset_input_repeat();
-        cload_play(kCardSoundRefused);
-        s.entry_state = CARD_ENTRIES_SCAN;
-        card_reset_entry_ranks();
-        *card_library().step = nullptr;
-        return cursor;
-    }
-    const bool confirm = (g_pad_input & kCardConfirmButtons) != 0;
-    if ((g_pad_input & kCardCancelButton) != 0 || (confirm && s.choice_toggle != 0)) {
-        s.elements[0].set_state(kCardElementFree);
-        field_reset_input_repeat();
-        cload_play(kCardSoundRefused);
-        *card_library().step = s.programs.card_info;
-    } else if (confirm) {
-        cload_play(kCardSoundConfirm);
-        // A read that delivers less than a whole file must not leave an earlier file's bytes to be checked.
-        std::memset(g_cload_save_file, 0, sizeof g_cload_save_file);
-        *card_library().step = s.programs.read_save;
-        s.progress_active = 1;
-        s.elements[0].draw = cload_draw_load_progress;
-        s.elements[0].set_state(kCardElementOpening);
-        s.elements[0].set_step(1);
-    }
-    return cursor;
+    static constexpr CardLoadPrompt kPrompt = {cload_field_text, kColourText, true, become_load_progress};
+    return card_menu_run_load_prompt(ot, cursor, x_inset, y_inset, kPrompt);
 }
 
 uint8_t *cload_draw_progress_bar(uint8_t *cursor, OT_TYPE *ot) {

@@ -13,6 +13,8 @@
 #include "game/src/overlays/common/card_screen.h"
 #include "game/src/overlays/common/card_steps.h"
 #include "game/src/overlays/common/glyph_cache.h"
+#include "game/src/overlays/common/save_file.h"
+#include "game/src/overlays/common/save_names.h"
 #include "game/src/overlays/common/text_tables.h"
 #include "game/src/overlays/field/actors/resource_images.h"
 #include "game/src/overlays/field/runtime/field_audio.h"
@@ -32,7 +34,9 @@
 #include "psrt/gpu.h"
 #include "psrt/libgte.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -131,33 +135,30 @@ uint8_t *draw_list_arrows(uint8_t *cursor, OT_TYPE *ot) {
     return cursor;
 }
 
-// The frame of an element: on this screen every element is unfilled, so only its clipped drawing area.
-uint8_t *emit_window_frame(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t y, int32_t width, int32_t height,
-                           int32_t lower_half, bool filled) {
-    DRAWENV area{};
-    const int32_t top = lower_half != 0 ? 240 : 8;
-    kesh_graphics_default_drawing(&area, x + 2, top + y + 2, width - 4, height - 3);
-    area.ofs[0] = 0;
-    area.ofs[1] = static_cast<int16_t>(top);
-    DR_ENV *env = card_take_primitive<DR_ENV>(cursor);
-    SetDrawEnv(env, &area);
-    AddPrim(ot, env);
-    if (filled) {
-        cursor = emit_tile(cursor, ot, x, y, width, height, 0x80, 0x80, 0x80);
-    }
-    return cursor;
-}
-
-uint8_t *draw_frame(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t y, int32_t width, int32_t height,
-                    int32_t lower_half, int32_t) {
-    return emit_window_frame(cursor, ot, x, y, width, height, lower_half, false);
-}
-
 uint8_t *emit_mode(uint8_t *cursor, OT_TYPE *ot, uint32_t mode) {
     DR_TPAGE *word = card_take_primitive<DR_TPAGE>(cursor);
     SetDrawTPage(word, (mode >> 10) & 1, (mode >> 9) & 1, static_cast<int>(mode & 0x1FF));
     AddPrim(ot, word);
     return cursor;
+}
+
+uint8_t *emit_line(uint8_t *cursor, OT_TYPE *ot, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t shade) {
+    LINE_F2 *line = card_take_primitive<LINE_F2>(cursor);
+    SetLineF2(line);
+    tint(line, shade, shade, shade);
+    line->x0 = static_cast<int16_t>(x0), line->y0 = static_cast<int16_t>(y0);
+    line->x1 = static_cast<int16_t>(x1), line->y1 = static_cast<int16_t>(y1);
+    AddPrim(ot, line);
+    return cursor;
+}
+
+constexpr uint8_t kOutlineWhite = 0xFF, kOutlineBlack = 0x00, kWindowGrey = 0x80;
+constexpr uint32_t kWindowMode = 0xE1000045;
+
+uint8_t *draw_frame(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t y, int32_t width, int32_t height,
+                    int32_t lower_half, int32_t) {
+    // No element of this screen has its flag bit set: only the clipped drawing area.
+    return cload_emit_window_frame(cursor, ot, x, y, width, height, lower_half, false);
 }
 
 uint8_t *emit_scroll_arrow(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t y, bool upper) {
@@ -194,6 +195,23 @@ struct StateText {
 constexpr StateText kStateTexts[] = {{248, 26}, {249, 26}, {250, 1}, {251, 8}, {252, 9}, {253, 2}};
 constexpr int32_t kScanTexts[] = {0, 15, 89};
 
+// The ranks count the saves from the oldest (1) to the newest (rank_count - 1).
+constexpr int32_t kNewestText = 27, kOldestText = 28, kClearedText = 88, kAgeX = 204, kClearedX = 248;
+int32_t age_text(int32_t rank) {
+    if (rank < 0) {
+        return -1;
+    }
+    if (rank == s_screen.rank_count - 1) {
+        return kNewestText;
+    }
+    return rank == 1 ? kOldestText : -1;
+}
+
+bool cleared_save(const DIRENTRY &entry) {
+    const std::optional<SaveNameFields> fields = parse_save_name(card_entry_text(entry));
+    return fields && fields->marker == kClearedMarker;
+}
+
 uint8_t *draw_entry_list(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset) {
     const CardScreen &s = s_screen;
     for (const StateText &line : kStateTexts) {
@@ -225,10 +243,12 @@ uint8_t *draw_entry_list(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t 
             kind = 3;
             cursor = cload_field_text(cursor, ot, cload_card_text(23), kColourText, 112 - x_inset, ty, 0);
             cursor = field_draw_number(ot, cursor, s.suffix_values[row], kColourText, 148 - x_inset, ty, 0);
-            if (s.ranks[row] == 1) {
-                cursor = cload_field_text(cursor, ot, cload_card_text(27), kColourText, 204 - x_inset, ty, 0);
-            } else if (s.ranks[row] > 1 && s.ranks[row] == s.rank_count) {
-                cursor = cload_field_text(cursor, ot, cload_card_text(28), kColourText, 204 - x_inset, ty, 0);
+            if (const int32_t age = age_text(s.ranks[row]); age >= 0) {
+                cursor = cload_field_text(cursor, ot, cload_card_text(age), kColourText, kAgeX - x_inset, ty, 0);
+            }
+            if (cleared_save(entry)) {
+                cursor = cload_field_text(cursor, ot, cload_card_text(kClearedText), kColourText, kClearedX - x_inset,
+                                          ty, 0);
             }
         } else if (card_entry_is_pocketstation(entry)) {
             kind = 29;
@@ -258,18 +278,118 @@ uint8_t *draw_slot1_label(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t
     return draw_slot_label(ot, cursor, x_inset, y_inset, 1);
 }
 
-// The selection's summary: the player's name when the head belongs to a game this one may continue, else
-// card text 42.
+// The details window's layout.
+constexpr int32_t kNewSaveDetails[] = {20, 21}, kOtherGameDetails = 42, kSeparatorUiText = 25;
+constexpr int32_t kDetailsCentre = 130, kStackedPitch = 16;
+constexpr int32_t kHoursX = 100, kSeparatorX = 108, kZeroX = 120, kMinutesX = 130, kTimeY = 18;
+constexpr int32_t kNameX = 80, kNameY = 2, kLandDrop = 32;
+constexpr int32_t kIconX = 8, kIconY = 2, kIconWidth = 48, kIconSlice = 32, kPartyIcons = 3;
+constexpr int32_t kTitleHalfBytes = 32, kTitleFirstY = 8, kTitleSecondY = 26;
+constexpr int32_t kFramesPerHour = 216000, kFramesPerMinute = 3600;
+
+// The head of the selected file as the header read left it.
+const SaveFile &selected_head() {
+    static SaveFile head;
+    std::memcpy(&head, g_cload_selected_file, sizeof g_cload_selected_file);
+    return head;
+}
+
+uint8_t *draw_number(OT_TYPE *ot, uint8_t *cursor, int32_t value, int32_t x, int32_t y) {
+    return field_draw_number(ot, cursor, value, kColourText, x, y, kFieldTextRight);
+}
+
+// An own save of a game this one may continue: the party member of the moment, the play time, the player's
+// name and the land.
+uint8_t *draw_save_summary(uint8_t *cursor, OT_TYPE *ot, int32_t x_inset, int32_t y_inset) {
+    const SavedGameLayout &game = selected_head().saved_game;
+    s_screen.icon_palette = game.icon_palette;
+    const int32_t icons[kPartyIcons] = {static_cast<int32_t>(game.spawn.party_icon_0()),
+                                        static_cast<int32_t>(game.location.party_icon_1()),
+                                        static_cast<int32_t>(game.location.party_icon_2())};
+    const int32_t present = static_cast<int32_t>(
+        std::count_if(std::begin(icons), std::end(icons), [](int32_t i) { return i != kCardEmptyPartyIcon; }));
+    if (present > 0) {
+        const int32_t shown = (s_screen.icon_phase / kIconSlice) % present;
+        int32_t seen = 0;
+        for (int32_t i = 0; i < kPartyIcons; ++i) {
+            if (icons[i] != kCardEmptyPartyIcon && seen++ == shown) {
+                cursor = cload_draw_icon_highlight(cursor, ot, kIconX - x_inset, kIconY - y_inset, kIconWidth,
+                                                   icons[i], i, 1);
+            }
+        }
+    }
+    const int32_t play_time = std::max(game.play_time, 0);
+    const int32_t hours = play_time / kFramesPerHour;
+    const int32_t minutes = play_time / kFramesPerMinute - hours * 60;
+    const int32_t time_y = kTimeY - y_inset;
+    cursor = draw_number(ot, cursor, hours, kHoursX - x_inset, time_y);
+    cursor = cload_field_text(cursor, ot, field_ui_text(kSeparatorUiText), kColourText, kSeparatorX - x_inset, time_y,
+                              0);
+    if (minutes < 10) {
+        cursor = draw_number(ot, cursor, 0, kZeroX - x_inset, time_y);
+    }
+    cursor = draw_number(ot, cursor, minutes, kMinutesX - x_inset, time_y);
+    uint8_t name[sizeof game.summary_name + 1] = {};
+    std::memcpy(name, game.summary_name, sizeof game.summary_name);
+    cursor = cload_field_text(cursor, ot, name, kColourText, kNameX - x_inset, kNameY - y_inset, 0);
+    const uint32_t land = game.location.current_land();
+    static constexpr uint8_t kNoLand[] = {0};
+    const uint8_t *land_name =
+        land < static_cast<uint32_t>(kCardLandNames)
+            ? overlay_text(g_cload_card_menu_location_names, static_cast<int32_t>(land))
+            : kNoLand;
+    return cload_field_text(cursor, ot, land_name, kColourText, kNameX - x_inset, kNameY + kLandDrop - y_inset, 0);
+}
+
+// Another program's file: its title's two halves.
+uint8_t *draw_foreign_title(uint8_t *cursor, OT_TYPE *ot, int32_t x_inset, int32_t y_inset) {
+    const uint8_t *title = g_cload_selected_file + offsetof(SaveFileHeader, title);
+    const int32_t ys[] = {kTitleFirstY, kTitleSecondY};
+    for (int32_t half = 0; half < 2; ++half) {
+        uint8_t line[kTitleHalfBytes + 1] = {};
+        std::memcpy(line, title + half * kTitleHalfBytes, kTitleHalfBytes);
+        cursor = draw_cached_text(cursor, ot, line, kDetailsCentre - x_inset, ys[half] - y_inset, 0,
+                                  GLYPH_ALIGN_CENTRE);
+    }
+    return cursor;
+}
+
+// The selection's details: a new-save row's two lines, another program's title, or an own save's summary when
+// it belongs to a game this one may continue (else card text 42). With HD cards the HD rows show them.
 uint8_t *draw_selected_entry_details(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset) {
-    if (s_screen.selection_status != kCardSelectionHeaderRead) {
+    const CardScreen &s = s_screen;
+    const bool listed = s.entry_state >= 0 && s.entry_state <= kCardEntriesListed;
+    if (!listed || s_entry_scan_active != 0 || card_menu_draws_hd()) {
         return cursor;
+    }
+    if (s.selection_status == kCardSelectionNewSave) {
+        for (int32_t i = 0; i < 2; ++i) {
+            cursor = cload_field_text(cursor, ot, cload_card_text(kNewSaveDetails[i]), kColourText,
+                                      kDetailsCentre - x_inset, kStackedPitch * i - y_inset, kFieldTextCentred);
+        }
+        return cursor;
+    }
+    if (s.selection_status != kCardSelectionHeaderRead) {
+        return cursor;
+    }
+    if (s.selected_entry_extended == 0) {
+        return draw_foreign_title(cursor, ot, x_inset, y_inset);
     }
     const uint8_t tag = g_cload_selected_file[kHeadTagByte];
     if (tag != kCloadAnyGameTag && tag != static_cast<uint8_t>(g_save_compatibility_tag)) {
-        return cload_field_text(cursor, ot, cload_card_text(42), kColourText, 130 - x_inset, -y_inset,
-                                kFieldTextCentred);
+        return cload_field_text(cursor, ot, cload_card_text(kOtherGameDetails), kColourText,
+                                kDetailsCentre - x_inset, -y_inset, kFieldTextCentred);
     }
-    return cursor;
+    return draw_save_summary(cursor, ot, x_inset, y_inset);
+}
+
+// After the elements: the HD rows with this screen's texts while the HD card drawing is on, then the
+// backdrop.
+uint8_t *draw_after_elements(OT_TYPE *ot, uint8_t *cursor) {
+    if (card_menu_draws_hd()) {
+        cursor = card_menu_draw_hd_rows(ot, cursor);
+    }
+    return draw_backdrop(ot, cursor);
 }
 
 void enter_library() {
@@ -298,12 +418,13 @@ void enter_library() {
     s_parameters.is_list_element = is_list_element;
     s_parameters.arrows_without_hd_only = true;
     s_parameters.draw_frame = draw_frame;
-    s_parameters.draw_after_elements = draw_backdrop;
+    s_parameters.draw_after_elements = draw_after_elements;
     s_parameters.card_texts = g_cload_card_menu_text_table;
     s_parameters.land_names = g_cload_card_menu_location_names;
     s_parameters.draws_hd = true;
     s_parameters.open_status_dialog = cload_open_status_dialog;
     s_parameters.draw_list_arrows = draw_list_arrows;
+    s_parameters.advance_sequence = cload_advance_load_sequence;
 
     CardLibraryGlobals globals{};
     for (size_t i = 0; i < kCardEventsPerGroup; ++i) {
@@ -336,6 +457,53 @@ void enter_library() {
 
 CardScreen &cload_screen() { return s_screen; }
 
+uint8_t *cload_emit_window_frame(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t y, int32_t width, int32_t height,
+                           int32_t lower_half, bool filled) {
+    DRAWENV area{};
+    const int32_t top = lower_half != 0 ? 240 : 8;
+    kesh_graphics_default_drawing(&area, x + 2, top + y + 2, width - 4, height - 3);
+    area.ofs[0] = 0;
+    area.ofs[1] = static_cast<int16_t>(top);
+    DR_ENV *env = card_take_primitive<DR_ENV>(cursor);
+    SetDrawEnv(env, &area);
+    AddPrim(ot, env);
+    if (!filled) {
+        return cursor;
+    }
+    if (kesh_draw_cards_on() != 0) {
+        for (int i = 0; i < 2; ++i) {
+            SPRT *picture = card_take_primitive<SPRT>(cursor);
+            SetSprt(picture);
+            tint(picture, kWindowGrey, kWindowGrey, kWindowGrey);
+            place_at(picture, x, y);
+            picture->w = static_cast<int16_t>(width), picture->h = static_cast<int16_t>(height);
+            kesh_draw_cards_picture(reinterpret_cast<uint32_t *>(picture), KESH_CARDS_WINDOW, x, y, width, height);
+            AddPrim(ot, picture);
+        }
+        return cursor;
+    }
+    cursor = cload_emit_rect_outline(cursor, ot, x, y, width, height, kOutlineWhite);
+    cursor = cload_emit_rect_outline(cursor, ot, x + 1, y + 1, width - 2, height - 2, kOutlineBlack);
+    cursor = cload_emit_rect_outline(cursor, ot, x - 1, y - 1, width + 2, height + 2, kOutlineBlack);
+    cursor = emit_tile(cursor, ot, x, y, width, height, kWindowGrey, kWindowGrey, kWindowGrey);
+    return emit_mode(cursor, ot, kWindowMode);
+}
+
+uint8_t *cload_emit_rect_outline(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t y, int32_t width, int32_t height,
+                                 uint8_t shade) {
+    const int32_t right = x + width - 1, bottom = y + height - 1;
+    cursor = emit_line(cursor, ot, x, y, right, y, shade);
+    cursor = emit_line(cursor, ot, right, y, right, bottom, shade);
+    cursor = emit_line(cursor, ot, right, bottom, x, bottom, shade);
+    return emit_line(cursor, ot, x, bottom, x, y, shade);
+}
+
+uint8_t *cload_draw_icon_highlight(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t y, int32_t width, int32_t icon,
+                                   int32_t index, int32_t row) {
+    return card_menu_draw_portrait(cursor, ot, x, y, width, cload_icon(icon, kCardPortraitBytes - 32), icon, index,
+                                   row);
+}
+
 void cload_open_element(CardMenuElement &element, int32_t x, int32_t y, int32_t width, int32_t height,
                         CardMenuElementDrawFunc draw) {
     element.place(x, y, width, height, draw);
@@ -345,7 +513,8 @@ void cload_open_element(CardMenuElement &element, int32_t x, int32_t y, int32_t 
 
 void cload_play(int32_t sound) { field_play_sound(sound, kCardSoundPan); }
 
-const uint8_t *cload_card_text(int32_t entry) { return overlay_text(g_cload_card_menu_text_table, entry); }
+// Through the translation tables, as every card screen's texts.
+const uint8_t *cload_card_text(int32_t entry) { return card_text(entry); }
 
 uint8_t *cload_field_text(uint8_t *cursor, OT_TYPE *ot, const uint8_t *text, int32_t colour, int32_t x, int32_t y,
                           int32_t flags) {
@@ -450,10 +619,7 @@ void cload_handle_input() {
                      card_entry_is_save(s.entries[slot][s.selected_row]) &&
                      s.selection_status == kCardSelectionHeaderRead;
     if (own && (tag == kCloadAnyGameTag || tag == static_cast<uint8_t>(g_save_compatibility_tag))) {
-        cload_open_element(s.elements[0], 16, 91, 288, 43, cload_draw_load_prompt);
-        card_menu_enable_choice_toggle();
-        cload_restart_load_sequence();
-        cload_play(kCardSoundConfirm);
+        cload_open_load_prompt();
     } else {
         cload_play(kCardSoundRefused);
     }

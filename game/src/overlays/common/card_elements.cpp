@@ -23,6 +23,7 @@
 #include "psrt/gpu.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -371,10 +372,11 @@ uint8_t *card_menu_draw_bar(uint8_t *cursor, OT_TYPE *ot, int32_t frames, int32_
     return cursor;
 }
 
-uint8_t *card_menu_draw_load_prompt(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset) {
+uint8_t *card_menu_run_load_prompt(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset,
+                                   const CardLoadPrompt &prompt) {
     CardScreen &s = screen();
-    cursor = card_menu_field_text(cursor, ot, card_text(kLoadPromptText), kColourSelected, kLoadPromptTextX - x_inset,
-                                  -y_inset, kFieldTextCentred);
+    cursor = prompt.text(cursor, ot, card_text(kLoadPromptText), prompt.colour, kLoadPromptTextX - x_inset, -y_inset,
+                         kFieldTextCentred);
     cursor = card_menu_draw_choice_prompt(cursor, ot, kLoadPromptTextX - x_inset, kLoadPromptChoiceY - y_inset);
     const int32_t event = poll_and_retry_card_info();
     if (event == CARD_EVENT_ERROR || event == CARD_EVENT_TIMEOUT) {
@@ -394,10 +396,25 @@ uint8_t *card_menu_draw_load_prompt(OT_TYPE *ot, uint8_t *cursor, int32_t x_inse
         *card_library().step = s.programs.card_info;
     } else if (confirm) {
         play(kCardSoundConfirm);
+        if (prompt.clears_save_file) {
+            std::memset(parameters().save_file, 0, kCardSaveBytes);
+        }
         *card_library().step = s.programs.read_save;
-        open_element(s.elements[0], kTransferX, kTransferY, kTransferWidth, kTransferHeight,
-                     parameters().transfer_window);
+        prompt.open_progress(s.elements[0]);
         s.progress_active = 1;
     }
     return cursor;
+}
+
+namespace {
+
+void open_transfer_window(CardMenuElement &element) {
+    open_element(element, kTransferX, kTransferY, kTransferWidth, kTransferHeight, parameters().transfer_window);
+}
+
+}  // namespace
+
+uint8_t *card_menu_draw_load_prompt(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset) {
+    static constexpr CardLoadPrompt kPrompt = {card_menu_field_text, kColourSelected, false, open_transfer_window};
+    return card_menu_run_load_prompt(ot, cursor, x_inset, y_inset, kPrompt);
 }

@@ -62,3 +62,17 @@ uint8_t *card_menu_draw_progress_bar(uint8_t *cursor, OT_TYPE *ot, int32_t heigh
 uint8_t *card_menu_draw_bar(uint8_t *cursor, OT_TYPE *ot, int32_t frames, int32_t height);
 // The load prompt; its yes turns element 0 into the screen's transfer window.
 uint8_t *card_menu_draw_load_prompt(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset);
+// What a screen's own load prompt differs in: the routine and colour of its question, whether the save
+// buffer is cleared before the read (so that a short read leaves no earlier file's bytes to be checked), and
+// what element 0 becomes on yes.
+struct CardLoadPrompt {
+    uint8_t *(*text)(uint8_t *cursor, OT_TYPE *ot, const uint8_t *text, int32_t colour, int32_t x, int32_t y,
+                     int32_t flags);
+    int32_t colour;
+    bool clears_save_file;
+    void (*open_progress)(CardMenuElement &prompt);
+};
+// The question with the yes/no line under it; a card that fails closes it and rescans, no or cancel
+// closes it, yes starts the whole-save read.
+uint8_t *card_menu_run_load_prompt(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset,
+                                   const CardLoadPrompt &prompt);

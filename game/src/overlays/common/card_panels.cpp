@@ -393,7 +393,14 @@ uint8_t *card_menu_draw_icon_highlight(uint8_t *cursor, OT_TYPE *ot, int32_t x, 
     if (!offset || *offset > block.size() || block.size() - *offset < kPortraitPaletteBytes + kPortraitPixelBytes) {
         return cursor;
     }
-    const uint8_t *image = block.data() + *offset;
+    return card_menu_draw_portrait(cursor, ot, x, y, width, block.data() + *offset, icon, index, row);
+}
+
+uint8_t *card_menu_draw_portrait(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t y, int32_t width,
+                                 const uint8_t *image, int32_t icon, int32_t index, int32_t row) {
+    if (image == nullptr || icon == kCardEmptyPartyIcon || icon < 0 || index < 0 || index > 2) {
+        return cursor;
+    }
     const RECT palette_area{static_cast<int16_t>(index * 16), kPortraitPaletteY, 16, 1};
     uint8_t built[kPortraitPaletteBytes];
     if (row == 1 && (icon == 0 || icon == 1)) {

@@ -5,6 +5,7 @@
 // frame and its four HD rows with their cached save summaries. The callbacks have the element signature and
 // draw in element coordinates.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "psrt/gpu_types.h"
@@ -52,6 +53,11 @@ uint8_t *card_menu_draw_cant_hold_more(OT_TYPE *ot, uint8_t *cursor, int32_t x_i
 // not lie inside the screen's portrait block.
 uint8_t *card_menu_draw_icon_highlight(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t y, int32_t width, int32_t icon,
                                        int32_t index, int32_t row);
+// The same quad from a portrait the screen found itself: its 32-byte colour table and its 48 × 48 4-bit pixels
+// (`kCardPortraitBytes`), or null for none.
+inline constexpr size_t kCardPortraitBytes = 32 + 48 * 48 / 2;
+uint8_t *card_menu_draw_portrait(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t y, int32_t width,
+                                 const uint8_t *image, int32_t icon, int32_t index, int32_t row);
 
 // The partner exchange screen's frame: the HD frame while the HD card drawing shows the entry list.
 uint8_t *niki_draw_element_frame(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t y, int32_t width, int32_t height,

@@ -412,9 +412,11 @@ void card_menu_update_card_sequence() {
     if (screen.entry_state > static_cast<int32_t>(kCardEntriesListed) && *step == nullptr) {
         *step = screen.programs.initial_scan;
     }
+    const auto advance = card_screen_parameters().advance_sequence != nullptr ? card_screen_parameters().advance_sequence
+                                                                              : card_advance_load_sequence;
     int32_t result;
     do {
-        result = card_advance_load_sequence();
+        result = advance();
     } while (result == CARD_MENU_SEQUENCE_RUN_AGAIN);
     switch (result) {
     case CARD_MENU_SEQUENCE_FINISHED:

@@ -93,6 +93,8 @@ struct CardScreenParameters {
     // A screen's own status dialogs and list arrows (null: the library's).
     void (*open_status_dialog)(int32_t dialog);
     uint8_t *(*draw_list_arrows)(uint8_t *cursor, OT_TYPE *ot);
+    // A screen's own step table, run once a step (null: the library's interpreter).
+    int32_t (*advance_sequence)();
 };
 
 // Executes the step at the program position once.
