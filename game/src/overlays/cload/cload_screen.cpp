@@ -279,66 +279,15 @@ uint8_t *draw_slot1_label(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t
 }
 
 // The details window's layout.
-constexpr int32_t kNewSaveDetails[] = {20, 21}, kOtherGameDetails = 42, kSeparatorUiText = 25;
+constexpr int32_t kNewSaveDetails[] = {20, 21}, kOtherGameDetails = 42;
 constexpr int32_t kDetailsCentre = 130, kStackedPitch = 16;
-constexpr int32_t kHoursX = 100, kSeparatorX = 108, kZeroX = 120, kMinutesX = 130, kTimeY = 18;
-constexpr int32_t kNameX = 80, kNameY = 2, kLandDrop = 32;
-constexpr int32_t kIconX = 8, kIconY = 2, kIconWidth = 48, kIconSlice = 32, kPartyIcons = 3;
 constexpr int32_t kTitleHalfBytes = 32, kTitleFirstY = 8, kTitleSecondY = 26;
-constexpr int32_t kFramesPerHour = 216000, kFramesPerMinute = 3600;
 
 // The head of the selected file as the header read left it.
 const SaveFile &selected_head() {
     static SaveFile head;
     std::memcpy(&head, g_cload_selected_file, sizeof g_cload_selected_file);
     return head;
-}
-
-uint8_t *draw_number(OT_TYPE *ot, uint8_t *cursor, int32_t value, int32_t x, int32_t y) {
-    return field_draw_number(ot, cursor, value, kColourText, x, y, kFieldTextRight);
-}
-
-// An own save of a game this one may continue: the party member of the moment, the play time, the player's
-// name and the land.
-uint8_t *draw_save_summary(uint8_t *cursor, OT_TYPE *ot, int32_t x_inset, int32_t y_inset) {
-    const SavedGameLayout &game = selected_head().saved_game;
-    s_screen.icon_palette = game.icon_palette;
-    const int32_t icons[kPartyIcons] = {static_cast<int32_t>(game.spawn.party_icon_0()),
-                                        static_cast<int32_t>(game.location.party_icon_1()),
-                                        static_cast<int32_t>(game.location.party_icon_2())};
-    const int32_t present = static_cast<int32_t>(
-        std::count_if(std::begin(icons), std::end(icons), [](int32_t i) { return i != kCardEmptyPartyIcon; }));
-    if (present > 0) {
-        const int32_t shown = (s_screen.icon_phase / kIconSlice) % present;
-        int32_t seen = 0;
-        for (int32_t i = 0; i < kPartyIcons; ++i) {
-            if (icons[i] != kCardEmptyPartyIcon && seen++ == shown) {
-                cursor = cload_draw_icon_highlight(cursor, ot, kIconX - x_inset, kIconY - y_inset, kIconWidth,
-                                                   icons[i], i, 1);
-            }
-        }
-    }
-    const int32_t play_time = std::max(game.play_time, 0);
-    const int32_t hours = play_time / kFramesPerHour;
-    const int32_t minutes = play_time / kFramesPerMinute - hours * 60;
-    const int32_t time_y = kTimeY - y_inset;
-    cursor = draw_number(ot, cursor, hours, kHoursX - x_inset, time_y);
-    cursor = cload_field_text(cursor, ot, field_ui_text(kSeparatorUiText), kColourText, kSeparatorX - x_inset, time_y,
-                              0);
-    if (minutes < 10) {
-        cursor = draw_number(ot, cursor, 0, kZeroX - x_inset, time_y);
-    }
-    cursor = draw_number(ot, cursor, minutes, kMinutesX - x_inset, time_y);
-    uint8_t name[sizeof game.summary_name + 1] = {};
-    std::memcpy(name, game.summary_name, sizeof game.summary_name);
-    cursor = cload_field_text(cursor, ot, name, kColourText, kNameX - x_inset, kNameY - y_inset, 0);
-    const uint32_t land = game.location.current_land();
-    static constexpr uint8_t kNoLand[] = {0};
-    const uint8_t *land_name =
-        land < static_cast<uint32_t>(kCardLandNames)
-            ? overlay_text(g_cload_card_menu_location_names, static_cast<int32_t>(land))
-            : kNoLand;
-    return cload_field_text(cursor, ot, land_name, kColourText, kNameX - x_inset, kNameY + kLandDrop - y_inset, 0);
 }
 
 // Another program's file: its title's two halves.
@@ -380,7 +329,8 @@ uint8_t *draw_selected_entry_details(OT_TYPE *ot, uint8_t *cursor, int32_t x_ins
         return cload_field_text(cursor, ot, cload_card_text(kOtherGameDetails), kColourText,
                                 kDetailsCentre - x_inset, -y_inset, kFieldTextCentred);
     }
-    return draw_save_summary(cursor, ot, x_inset, y_inset);
+    static constexpr CardSaveSummaryStyle kSummary = {cload_field_text, kColourText, cload_draw_icon_highlight};
+    return card_menu_draw_save_summary(cursor, ot, x_inset, y_inset, selected_head().saved_game, kSummary);
 }
 
 // After the elements: the HD rows with this screen's texts while the HD card drawing is on, then the

@@ -75,6 +75,13 @@ constexpr int32_t kHdRowX = -9, kHdRowY = 38, kHdRowWidth = 344, kHdRowHeight = 
 constexpr int32_t kHdArrowX = 152, kHdArrowUpY = 28, kHdArrowDownY = 177, kHdArrowWidth = 16, kHdArrowHeight = 9;
 constexpr int32_t kFramesPerHour = 216000, kFramesPerMinute = 3600;
 constexpr uint8_t kAnyGameTag = 255;
+
+// The details window's save summary.
+constexpr int32_t kSummaryPartyIcons = 3, kSummaryIconSlice = 32;
+constexpr int32_t kSummaryIconX = 8, kSummaryIconY = 2, kSummaryIconWidth = 48;
+constexpr int32_t kSummarySeparatorUiText = 25;
+constexpr int32_t kSummaryHoursX = 100, kSummarySeparatorX = 108, kSummaryZeroX = 120, kSummaryMinutesX = 130;
+constexpr int32_t kSummaryTimeY = 18, kSummaryNameX = 80, kSummaryNameY = 2, kSummaryLandDrop = 32;
 constexpr size_t kCachedRows = 16;
 
 struct CardMenuRowSummary {
@@ -432,6 +439,45 @@ uint8_t *card_menu_draw_portrait(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_
     quad->tpage = GetTPage(0, 0, kPortraitPixelsX, kPortraitPixelsY);
     AddPrim(ot, quad);
     return cursor;
+}
+
+uint8_t *card_menu_draw_save_summary(uint8_t *cursor, OT_TYPE *ot, int32_t x_inset, int32_t y_inset,
+                                     const SavedGameLayout &game, const CardSaveSummaryStyle &style) {
+    screen().icon_palette = game.icon_palette;
+    const int32_t icons[kSummaryPartyIcons] = {static_cast<int32_t>(game.spawn.party_icon_0()),
+                                               static_cast<int32_t>(game.location.party_icon_1()),
+                                               static_cast<int32_t>(game.location.party_icon_2())};
+    const int32_t present = static_cast<int32_t>(
+        std::count_if(std::begin(icons), std::end(icons), [](int32_t i) { return i != kCardEmptyPartyIcon; }));
+    if (present > 0) {
+        const int32_t shown = (screen().icon_phase / kSummaryIconSlice) % present;
+        int32_t seen = 0;
+        for (int32_t i = 0; i < kSummaryPartyIcons; ++i) {
+            if (icons[i] != kCardEmptyPartyIcon && seen++ == shown) {
+                cursor = style.portrait(cursor, ot, kSummaryIconX - x_inset, kSummaryIconY - y_inset,
+                                        kSummaryIconWidth, icons[i], i, 1);
+            }
+        }
+    }
+    const int32_t play_time = std::max(game.play_time, 0);
+    const int32_t hours = play_time / kFramesPerHour;
+    const int32_t minutes = play_time / kFramesPerMinute - hours * 60;
+    const int32_t time_y = kSummaryTimeY - y_inset;
+    const auto number = [&](int32_t value, int32_t x) {
+        cursor = field_draw_number(ot, cursor, value, style.colour, x - x_inset, time_y, kFieldTextRight);
+    };
+    number(hours, kSummaryHoursX);
+    cursor = style.text(cursor, ot, field_ui_text(kSummarySeparatorUiText), style.colour,
+                        kSummarySeparatorX - x_inset, time_y, 0);
+    if (minutes < 10) {
+        number(0, kSummaryZeroX);
+    }
+    number(minutes, kSummaryMinutesX);
+    uint8_t name[sizeof game.summary_name + 1] = {};
+    std::memcpy(name, game.summary_name, sizeof game.summary_name);
+    cursor = style.text(cursor, ot, name, style.colour, kSummaryNameX - x_inset, kSummaryNameY - y_inset, 0);
+    return style.text(cursor, ot, land_name(static_cast<int32_t>(game.location.current_land())), style.colour,
+                      kSummaryNameX - x_inset, kSummaryNameY + kSummaryLandDrop - y_inset, 0);
 }
 
 uint8_t *niki_draw_element_frame(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t y, int32_t width, int32_t height,

@@ -59,6 +59,20 @@ inline constexpr size_t kCardPortraitBytes = 32 + 48 * 48 / 2;
 uint8_t *card_menu_draw_portrait(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t y, int32_t width,
                                  const uint8_t *image, int32_t icon, int32_t index, int32_t row);
 
+// How a list screen's details window draws a save's summary: its text routine and colour, and its portraits.
+struct CardSaveSummaryStyle {
+    uint8_t *(*text)(uint8_t *cursor, OT_TYPE *ot, const uint8_t *text, int32_t colour, int32_t x, int32_t y,
+                     int32_t flags);
+    int32_t colour;
+    uint8_t *(*portrait)(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t y, int32_t width, int32_t icon, int32_t index,
+                         int32_t row);
+};
+// A save's summary in the details window: the party member of the moment (one at a time, each for a slice of
+// the icon phase; the golem palette taken from the save), the play time in hours and minutes, the player's
+// name and the land.
+uint8_t *card_menu_draw_save_summary(uint8_t *cursor, OT_TYPE *ot, int32_t x_inset, int32_t y_inset,
+                                     const struct SavedGameLayout &game, const CardSaveSummaryStyle &style);
+
 // The partner exchange screen's frame: the HD frame while the HD card drawing shows the entry list.
 uint8_t *niki_draw_element_frame(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t y, int32_t width, int32_t height,
                                  int32_t lower_half, int32_t modal);
