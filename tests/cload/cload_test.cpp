@@ -72,6 +72,8 @@ protected:
     }
 
     void TearDown() override {
+        // The screen keeps the icon set where it was taken from: a test's bytes go with the test.
+        cload_take_icon_set({});
         kesh::test::keep_for_inspection(cards_.root());
         for (int handle = 1; handle <= 8; ++handle) {
             kesh_native_card_close(handle);
@@ -619,6 +621,7 @@ TEST(CloadIconSet, ImagesAndIconsAreTakenOnlyFromInsideTheResource) {
     }
     EXPECT_FALSE(cload_take_icon_set(Bytes(12, 0)));
     EXPECT_EQ(nullptr, cload_icon(0, 0));
+    cload_take_icon_set({});
 }
 
 }  // namespace
