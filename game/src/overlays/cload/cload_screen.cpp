@@ -281,26 +281,12 @@ uint8_t *draw_slot1_label(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t
 // The details window's layout.
 constexpr int32_t kNewSaveDetails[] = {20, 21}, kOtherGameDetails = 42;
 constexpr int32_t kDetailsCentre = 130, kStackedPitch = 16;
-constexpr int32_t kTitleHalfBytes = 32, kTitleFirstY = 8, kTitleSecondY = 26;
 
 // The head of the selected file as the header read left it.
 const SaveFile &selected_head() {
     static SaveFile head;
     std::memcpy(&head, g_cload_selected_file, sizeof g_cload_selected_file);
     return head;
-}
-
-// Another program's file: its title's two halves.
-uint8_t *draw_foreign_title(uint8_t *cursor, OT_TYPE *ot, int32_t x_inset, int32_t y_inset) {
-    const uint8_t *title = g_cload_selected_file + offsetof(SaveFileHeader, title);
-    const int32_t ys[] = {kTitleFirstY, kTitleSecondY};
-    for (int32_t half = 0; half < 2; ++half) {
-        uint8_t line[kTitleHalfBytes + 1] = {};
-        std::memcpy(line, title + half * kTitleHalfBytes, kTitleHalfBytes);
-        cursor = draw_cached_text(cursor, ot, line, kDetailsCentre - x_inset, ys[half] - y_inset, 0,
-                                  GLYPH_ALIGN_CENTRE);
-    }
-    return cursor;
 }
 
 // The selection's details: a new-save row's two lines, another program's title, or an own save's summary when
@@ -322,7 +308,7 @@ uint8_t *draw_selected_entry_details(OT_TYPE *ot, uint8_t *cursor, int32_t x_ins
         return cursor;
     }
     if (s.selected_entry_extended == 0) {
-        return draw_foreign_title(cursor, ot, x_inset, y_inset);
+        return card_menu_draw_file_title(cursor, ot, g_cload_selected_file, kDetailsCentre, x_inset, y_inset);
     }
     const uint8_t tag = g_cload_selected_file[kHeadTagByte];
     if (tag != kCloadAnyGameTag && tag != static_cast<uint8_t>(g_save_compatibility_tag)) {

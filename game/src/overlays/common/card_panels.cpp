@@ -6,6 +6,7 @@
 #include "game/src/overlays/common/card_screen.h"
 #include "game/src/overlays/common/card_steps.h"
 #include "game/src/overlays/common/encoded_text.h"
+#include "game/src/overlays/common/glyph_cache.h"
 #include "game/src/overlays/common/save_file.h"
 #include "game/src/overlays/common/save_names.h"
 #include "game/src/overlays/common/text_tables.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -82,6 +84,7 @@ constexpr int32_t kSummaryIconX = 8, kSummaryIconY = 2, kSummaryIconWidth = 48;
 constexpr int32_t kSummarySeparatorUiText = 25;
 constexpr int32_t kSummaryHoursX = 100, kSummarySeparatorX = 108, kSummaryZeroX = 120, kSummaryMinutesX = 130;
 constexpr int32_t kSummaryTimeY = 18, kSummaryNameX = 80, kSummaryNameY = 2, kSummaryLandDrop = 32;
+constexpr int32_t kFileTitleHalfBytes = 32, kFileTitleFirstY = 8, kFileTitleSecondY = 26;
 constexpr size_t kCachedRows = 16;
 
 struct CardMenuRowSummary {
@@ -478,6 +481,18 @@ uint8_t *card_menu_draw_save_summary(uint8_t *cursor, OT_TYPE *ot, int32_t x_ins
     cursor = style.text(cursor, ot, name, style.colour, kSummaryNameX - x_inset, kSummaryNameY - y_inset, 0);
     return style.text(cursor, ot, land_name(static_cast<int32_t>(game.location.current_land())), style.colour,
                       kSummaryNameX - x_inset, kSummaryNameY + kSummaryLandDrop - y_inset, 0);
+}
+
+uint8_t *card_menu_draw_file_title(uint8_t *cursor, OT_TYPE *ot, const uint8_t *head, int32_t centre_x,
+                                   int32_t x_inset, int32_t y_inset) {
+    const uint8_t *title = head + offsetof(SaveFileHeader, title);
+    const int32_t ys[] = {kFileTitleFirstY, kFileTitleSecondY};
+    for (int32_t half = 0; half < 2; ++half) {
+        uint8_t line[kFileTitleHalfBytes + 1] = {};
+        std::memcpy(line, title + half * kFileTitleHalfBytes, kFileTitleHalfBytes);
+        cursor = draw_cached_text(cursor, ot, line, centre_x - x_inset, ys[half] - y_inset, 0, GLYPH_ALIGN_CENTRE);
+    }
+    return cursor;
 }
 
 uint8_t *niki_draw_element_frame(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t y, int32_t width, int32_t height,

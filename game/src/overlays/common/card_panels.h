@@ -73,6 +73,11 @@ struct CardSaveSummaryStyle {
 uint8_t *card_menu_draw_save_summary(uint8_t *cursor, OT_TYPE *ot, int32_t x_inset, int32_t y_inset,
                                      const struct SavedGameLayout &game, const CardSaveSummaryStyle &style);
 
+// Another program's file in the details window: the two 32-byte halves of the title in the head read from it
+// (`head`, at least a card file's 128-byte head), centred on `centre_x` at y 8 and 26, through the glyph cache.
+uint8_t *card_menu_draw_file_title(uint8_t *cursor, OT_TYPE *ot, const uint8_t *head, int32_t centre_x,
+                                   int32_t x_inset, int32_t y_inset);
+
 // The partner exchange screen's frame: the HD frame while the HD card drawing shows the entry list.
 uint8_t *niki_draw_element_frame(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t y, int32_t width, int32_t height,
                                  int32_t lower_half, int32_t modal);
