@@ -96,14 +96,7 @@ constexpr int32_t kSaveTitleText = 5, kLoadTitleText = 22, kPetTitleText = 78, k
 
 // The details.
 constexpr int32_t kCardFullDetails = 45, kNewSaveDetails[] = {20, 21}, kOtherGameDetails = 42;
-constexpr int32_t kSeparatorUiText = 25;
-constexpr int32_t kHoursX = 100, kSeparatorX = 108, kZeroX = 120, kMinutesX = 130, kTimeY = 18;
-constexpr int32_t kNameX = 80, kNameY = 2, kLandDrop = 32;
-constexpr int32_t kIconX = 8, kIconY = 2, kIconWidth = 48;
-constexpr int32_t kTitleHalfBytes = 32, kTitleTextX = 130, kTitleFirstY = 8, kTitleSecondY = 26;
-constexpr int32_t kFramesPerHour = 216000, kFramesPerMinute = 3600;
-constexpr int32_t kIconSlice = 32, kPartyIcons = 3;
-constexpr size_t kLandNames = 190;
+constexpr int32_t kTitleTextX = 130;
 
 CardaScreen &c() { return carda(); }
 CardScreen &list() { return carda().list; }
@@ -355,62 +348,18 @@ const SaveFile &selected_head() {
     return head;
 }
 
-const uint8_t *land_name(uint32_t land) {
-    static constexpr uint8_t kNone[] = {0};
-    if (land >= kLandNames) {
-        return kNone;
-    }
-    return overlay_text({g_carda_card_menu_location_names, sizeof g_carda_card_menu_location_names},
-                        static_cast<int32_t>(land));
-}
-
 uint8_t *draw_save_details(uint8_t *cursor, OT_TYPE *ot, int32_t x_inset, int32_t y_inset) {
     const SavedGameLayout &game = selected_head().saved_game;
     const int32_t file_tag = game.compatibility_tag;
     if (file_tag != kAnyTag && g_save_compatibility_tag != kAnyTag && file_tag != g_save_compatibility_tag) {
         return text(cursor, ot, card_text(kOtherGameDetails), kMessageX - x_inset, -y_inset, kFieldTextCentred);
     }
-    list().icon_palette = game.icon_palette;
-    const int32_t icons[kPartyIcons] = {static_cast<int32_t>(game.spawn.party_icon_0()),
-                                        static_cast<int32_t>(game.location.party_icon_1()),
-                                        static_cast<int32_t>(game.location.party_icon_2())};
-    const int32_t present = static_cast<int32_t>(
-        std::count_if(std::begin(icons), std::end(icons), [](int32_t i) { return i != kCardEmptyPartyIcon; }));
-    if (present > 0) {
-        // One member at a time, each for a slice of the icon phase.
-        const int32_t shown = (list().icon_phase / kIconSlice) % present;
-        int32_t seen = 0;
-        for (int32_t i = 0; i < kPartyIcons; ++i) {
-            if (icons[i] != kCardEmptyPartyIcon && seen++ == shown) {
-                cursor = card_menu_draw_icon_highlight(cursor, ot, kIconX - x_inset, kIconY - y_inset, kIconWidth,
-                                                       icons[i], i, 1);
-            }
-        }
-    }
-    const int32_t play_time = std::max(game.play_time, 0);
-    const int32_t hours = play_time / kFramesPerHour;
-    const int32_t minutes = play_time / kFramesPerMinute - hours * 60;
-    cursor = field_draw_number(ot, cursor, hours, kColour, kHoursX - x_inset, kTimeY - y_inset, kFieldTextRight);
-    cursor = text(cursor, ot, field_ui_text(kSeparatorUiText), kSeparatorX - x_inset, kTimeY - y_inset);
-    if (minutes < 10) {
-        cursor = field_draw_number(ot, cursor, 0, kColour, kZeroX - x_inset, kTimeY - y_inset, kFieldTextRight);
-    }
-    cursor = field_draw_number(ot, cursor, minutes, kColour, kMinutesX - x_inset, kTimeY - y_inset, kFieldTextRight);
-    uint8_t name[sizeof game.summary_name + 1] = {};
-    std::memcpy(name, game.summary_name, sizeof game.summary_name);
-    cursor = text(cursor, ot, name, kNameX - x_inset, kNameY - y_inset);
-    return text(cursor, ot, land_name(game.location.current_land()), kNameX - x_inset, kNameY + kLandDrop - y_inset);
+    static constexpr CardSaveSummaryStyle kSummary = {card_menu_field_text, kColour, card_menu_draw_icon_highlight};
+    return card_menu_draw_save_summary(cursor, ot, x_inset, y_inset, game, kSummary);
 }
 
 uint8_t *draw_foreign_title(uint8_t *cursor, OT_TYPE *ot, int32_t x_inset, int32_t y_inset) {
-    const uint8_t *title = g_carda_selected_file + offsetof(SaveFileHeader, title);
-    const int32_t ys[] = {kTitleFirstY, kTitleSecondY};
-    for (int32_t half = 0; half < 2; ++half) {
-        uint8_t line[kTitleHalfBytes + 1] = {};
-        std::memcpy(line, title + half * kTitleHalfBytes, kTitleHalfBytes);
-        cursor = draw_cached_text(cursor, ot, line, kTitleTextX - x_inset, ys[half] - y_inset, 0, GLYPH_ALIGN_CENTRE);
-    }
-    return cursor;
+    return card_menu_draw_file_title(cursor, ot, g_carda_selected_file, kTitleTextX, x_inset, y_inset);
 }
 
 CardScreenParameters make_parameters() {
