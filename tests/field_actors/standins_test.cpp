@@ -1,7 +1,6 @@
 // The stand-ins that hold the places of the actors' neighbours in the game: each names its owner and the
 // call, and stops the field.
 #include "game/src/overlays/field/actors/action_commands.h"
-#include "game/src/overlays/field/actors/actor_queries.h"
 #include "game/src/overlays/field/actors/animation_slots.h"
 #include "game/src/overlays/field/actors/command_history.h"
 #include "game/src/overlays/field/actors/hits.h"
@@ -9,7 +8,6 @@
 #include "game/src/overlays/field/actors/sequences.h"
 #include "game/src/overlays/field/actors/status_visuals.h"
 #include "game/src/overlays/field/render/wander_paths.h"
-#include "game/src/overlays/field/render/sprite_renderers.h"
 #include "game/src/overlays/field/scripts/script_vars.h"
 
 #include <gtest/gtest.h>
@@ -35,10 +33,7 @@ TEST(FieldActorsStandIns, NeighboursNotBuiltYetStopTheField) {
         {"The actor sequences \\(field_restart_sequence_animation\\) aren't built yet",
          [] { field_restart_sequence_animation(nullptr); }},
         {"The command history \\(field_command_history_clear\\) isn't built yet", [] { field_command_history_clear(0); }},
-        {"The actor queries \\(field_update_spawned_actor\\) aren't built yet", [] { field_update_spawned_actor(nullptr); }},
         {"The status visuals \\(field_update_object_effects\\) aren't built yet", [] { field_update_object_effects(0); }},
-        {"The sprite renderers \\(field_render_effect_frame8\\) aren't built yet",
-         [] { field_render_effect_frame8(nullptr, nullptr, nullptr, nullptr, 0, nullptr); }},
         {"The wander paths \\(field_init_path\\) aren't built yet", [] { field_init_path(nullptr, 0, 0, 0); }},
         {"The wander paths \\(field_update_path_position\\) aren't built yet",
          [] { field_update_path_position(nullptr, nullptr, 0); }},

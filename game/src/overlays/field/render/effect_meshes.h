@@ -49,3 +49,11 @@ extern FieldMeshTexturePart g_field_mesh_texture_parts[kFieldMeshTextureOwners][
 extern SVECTOR *g_field_mesh_transformed_normals;
 extern uint32_t *g_field_mesh_screen_vertices;
 extern int32_t *g_field_mesh_depth_offsets;
+
+struct FieldMotionRecord;
+struct OT_TYPE;
+
+// Draw mesh `mesh` (0..2) of the record's owner slot, flat-shaded or lit; the advanced cursor.
+uint8_t *field_render_effect_mesh(FieldMotionRecord *record, uint8_t *cursor, OT_TYPE *ordering_table, int32_t mesh);
+uint8_t *field_render_lit_effect_mesh(FieldMotionRecord *record, uint8_t *cursor, OT_TYPE *ordering_table,
+                                      int32_t mesh);

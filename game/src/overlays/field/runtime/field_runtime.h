@@ -50,3 +50,6 @@ extern int32_t g_field_battle_entry_state;
 void field_runtime_update();
 // Starts an interaction of `kind` with `target` (for a walk-in marker: 0 and the marker | 0x8000).
 void field_start_interaction(int32_t kind, int32_t target);
+// The per-frame update of the scripted actor record with the key: its pending event, visibility events and
+// script continuation.
+int32_t field_update_actor_record(int32_t key);
