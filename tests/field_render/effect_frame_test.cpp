@@ -9,8 +9,6 @@
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
-#include <fstream>
-#include <regex>
 #include <string>
 
 namespace kesh::test {
@@ -132,18 +130,7 @@ TEST_F(EffectFrameTest, TheRingShowsItsBandAtAQuarterOfItsRadiusAndTheMarkerFade
     build_frame();
     draw_frame();
     TempDir dir;
-    {
-        std::ofstream scene(dir / "frame.scene");
-        for (const DrawnPrimitive &p : drawn()) {
-            for (size_t i = 0; i < p.words.size(); ++i) {
-                char word[12];
-                std::snprintf(word, sizeof word, "%s%08x", i == 0 ? "" : " ", p.words[i]);
-                scene << word;
-            }
-            scene << "\n";
-        }
-        scene << "sync\n";
-    }
+    write_scene(dir / "frame.scene", drawn());
     const ProgramResult run = run_program(built_program("psrt-gpu-replay"), {dir.str(), (dir / "frame.scene").string()});
     ASSERT_TRUE(run.exited && run.exit_status == 0) << run.err;
     const std::filesystem::path png = dir / "frame.png";

@@ -50,7 +50,7 @@ DrawnPrimitive decode(std::vector<uint32_t> words) {
     return p;
 }
 
-// With KESH_TEST_KEEP set, the frame as a psrt-gpu-replay scene: its primitives' words, then a sync.
+// With KESH_TEST_KEEP set, the frame as a psrt-gpu-replay scene.
 void keep_scene(const std::vector<DrawnPrimitive> &primitives) {
     const char *keep = std::getenv("KESH_TEST_KEEP");
     const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -60,7 +60,13 @@ void keep_scene(const std::vector<DrawnPrimitive> &primitives) {
     const std::filesystem::path folder = std::filesystem::path(keep) /
                                          (std::string(test->test_suite_name()) + "." + test->name());
     std::filesystem::create_directories(folder);
-    std::ofstream out(folder / "frame.scene");
+    write_scene(folder / "frame.scene", primitives);
+}
+
+}  // namespace
+
+void write_scene(const std::filesystem::path &path, const std::vector<DrawnPrimitive> &primitives) {
+    std::ofstream out(path);
     out << "# the frame half's ordering table as drawn\n";
     for (const DrawnPrimitive &p : primitives) {
         for (size_t i = 0; i < p.words.size(); ++i) {
@@ -72,8 +78,6 @@ void keep_scene(const std::vector<DrawnPrimitive> &primitives) {
     }
     out << "sync\n";
 }
-
-}  // namespace
 
 std::vector<std::string> draw_calls(const OT_TYPE *head) {
     RecordingRenderer recorder;

@@ -3,6 +3,7 @@
 // decodes the primitives it was handed: code, position, size, texture page, palette and colour.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct DrawnPrimitive {
 std::vector<DrawnPrimitive> read_frame(const OT_TYPE *head);
 // The lines the recording renderer is given while the table whose head is `head` is drawn.
 std::vector<std::string> draw_calls(const OT_TYPE *head);
+// Writes the primitives as a psrt-gpu-replay scene: their words a line each, then a sync.
+void write_scene(const std::filesystem::path &path, const std::vector<DrawnPrimitive> &primitives);
 // The primitives of one code.
 std::vector<DrawnPrimitive> with_code(const std::vector<DrawnPrimitive> &primitives, uint8_t code);
 

@@ -23,11 +23,6 @@ namespace {
 
 using namespace kesh::field_effects;
 
-constexpr uint32_t kOrientedBit = field_part_bits("behavior_flags", "oriented");
-constexpr uint32_t kScaleTrackedBit = field_part_bits("behavior_flags", "scale_tracked");
-constexpr uint32_t kScaleTrackMask = field_part_bits("behavior_flags", "scale_track");
-constexpr uint32_t kRotationModeMask = field_part_bits("track_flags", "rotation_mode");
-constexpr uint32_t kRotationTrackMask = field_part_bits("track_flags", "rotation_track");
 
 // The renderers of `state` this pass picks itself.
 constexpr uint8_t FIELD_EFFECT_RENDER_RADIAL_FAN = 4;

@@ -24,16 +24,11 @@ namespace {
 
 using namespace kesh::field_effects;
 
-constexpr uint32_t kRotationModeMask = field_part_bits("track_flags", "rotation_mode");
 constexpr uint32_t kQuarterTurnXBit = field_part_bits("track_flags", "quarter_turn_x");
 constexpr uint32_t kScreenPlaneBit = field_part_bits("track_flags", "screen_plane");
 constexpr uint32_t kRotationAxisMask = field_part_bits("track_flags", "rotation_axis");
-constexpr uint32_t kRotationTrackMask = field_part_bits("track_flags", "rotation_track");
-constexpr uint32_t kOrientedBit = field_part_bits("behavior_flags", "oriented");
-constexpr uint32_t kScaleTrackedBit = field_part_bits("behavior_flags", "scale_tracked");
 constexpr uint32_t kScaleModeMask = field_part_bits("behavior_flags", "scale_mode");
 constexpr uint32_t kBlendMask = field_part_bits("behavior_flags", "blend_mode");
-constexpr uint32_t kScaleTrackMask = field_part_bits("behavior_flags", "scale_track");
 constexpr uint8_t kNarrowXzBit = static_cast<uint8_t>(field_part_bits("scale_extent_flags", "footprint_narrows_xz"));
 constexpr uint8_t kNarrowYBit = static_cast<uint8_t>(field_part_bits("scale_extent_flags", "footprint_narrows_y"));
 constexpr uint32_t kFootprintShadowBit = field_part_bits("effect_flags", "footprint_shadow");

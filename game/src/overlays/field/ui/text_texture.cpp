@@ -5,6 +5,7 @@
 #include "game/src/overlays/field/actors/scene_animation.h"
 #include "game/src/overlays/field/render/fade_prims.h"
 #include "game/src/overlays/field/ui/text_encoding.h"
+#include "game/src/overlays/field/render/render_context.h"
 #include "game/src/overlays/field/ui/text_internal.h"
 #include "psrt/gpu.h"
 #include "src/field/field_run.h"
@@ -46,20 +47,7 @@ void set_texture_pixel(int u, int v, uint8_t index) {
     byte = u % 2 == 0 ? static_cast<uint8_t>((byte & 0xF0) | index) : static_cast<uint8_t>((byte & 0x0F) | index << 4);
 }
 
-size_t primitive_room(const uint8_t *cursor) {
-    // Half 0 builds its frame up to where half 1 begins, half 1 up to the workspace's top.
-    const FieldWorkspace &ws = field_workspace();
-    const auto *half0 = static_cast<const uint8_t *>(ws.primitive_buffers[0]);
-    const auto *half1 = static_cast<const uint8_t *>(ws.primitive_buffers[1]);
-    const auto *top = static_cast<const uint8_t *>(ws.top);
-    const uint8_t *bounds[][2] = {{half0, half1}, {half1, top}};
-    for (const auto &area : bounds) {
-        if (area[0] != nullptr && area[1] != nullptr && cursor >= area[0] && cursor < area[1]) {
-            return static_cast<size_t>(area[1] - cursor);
-        }
-    }
-    return 0;
-}
+size_t primitive_room(const uint8_t *cursor) { return field_primitive_room(cursor); }
 
 bool fits(const uint8_t *cursor, size_t bytes) { return bytes <= primitive_room(cursor); }
 

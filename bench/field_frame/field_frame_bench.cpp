@@ -1,0 +1,131 @@
+// The render pass of a worst-case field frame without a GPU: the 13 map actors moving, each a 16 × 24 sprite
+// of two pieces with its footprint and shadow (8-bit and 16-bit sheets), and 256 live effect records of mixed
+// kinds (rings, fans, radial lines, markers and records that are advanced but not drawn). The target is
+// under 2 ms a frame, and the primitive bytes must fit a frame half's smallest primitive area (73,728 bytes).
+#include <benchmark/benchmark.h>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "game/src/overlays/field/actors/animation_slots.h"
+#include "game/src/overlays/field/actors/map_actors.h"
+#include "game/src/overlays/field/actors/resource_entries.h"
+#include "game/src/overlays/field/render/effect_dispatch.h"
+#include "game/src/overlays/field/render/effect_records.h"
+#include "game/src/overlays/field/render/render_context.h"
+#include "game/src/overlays/field/render/sprite_renderers.h"
+#include "game/src/overlays/field/ui/text_windows.h"
+#include "psrt/gpu.h"
+#include "src/core/random.h"
+#include "src/gpu/draw_labels.h"
+#include "tests/support/effect_parts.h"
+#include "tests/support/sprite_sheets.h"
+
+namespace {
+
+constexpr size_t kAreaBytes = 73728;
+constexpr int kSlot = 3;
+
+struct Frame {
+    std::unique_ptr<FieldRenderContext> context = std::make_unique<FieldRenderContext>();
+    std::vector<uint8_t> area = std::vector<uint8_t>(2 * kAreaBytes);
+    std::deque<std::vector<uint8_t>> sheets;
+    std::vector<FieldObjectPart> parts;
+
+    Frame() {
+        kesh::test::write_resident_sine_table();
+        FieldWorkspace &ws = field_workspace();
+        ws.primitive_buffers[0] = area.data();
+        ws.primitive_buffers[1] = area.data() + kAreaBytes;
+        ws.top = area.data() + 2 * kAreaBytes;
+        for (int i = 0; i < kFieldActors; ++i) {
+            FieldActor &a = g_field_actors[i];
+            a = FieldActor{};
+            a.object_index = a.resource_index = static_cast<uint8_t>(i);
+            a.owner_slot = static_cast<uint8_t>(48 + i);
+            a.animation = i % 2 != 0 ? FieldActor::kMirroredBit : 0;
+            a.texture_slot = static_cast<uint32_t>(i);
+            g_field_object_parts[i] = FieldObjectPart{};
+            g_field_object_parts[i].scale_xz = g_field_object_parts[i].scale_y = FieldObjectPart::kFullSize;
+            g_field_object_parts[i].effect_flags = 1u << 20;
+            kesh::test::FrameSheetWriter w;
+            w.drawn({.x = -8, .y = -24, .width = 16, .height = 24, .tilt = static_cast<uint8_t>(i == 4 ? 8 : 0)})
+                .drawn({.x = -4, .y = -8, .width = 8, .height = 8, .flags = 1})
+                .control(0, {{-8, 8, -8, 8}, {-24, -24, 0, 0}})
+                .footprint(-8, 8);
+            std::vector<uint8_t> &kept = sheets.emplace_back(i < 7 ? w.frame8() : w.frame16());
+            g_field_resource_entries[i].start = kept.data();
+            g_field_resource_entries[i].end = kept.data() + kept.size();
+            a.frame_data = reinterpret_cast<uintptr_t>(kept.data()) | (i < 7 ? 0 : FieldActor::kFrame16Bit);
+        }
+        const auto full = [] { return kesh::test::EffectPartWriter{}.set("scale_xz", 64).set("scale_y", 64); };
+        kesh::test::EffectSlotSetup setup;
+        setup.slot_index = kSlot;
+        setup.target = 2;
+        setup.parts = {full().set("tint_red", 200).part(), full().set("effect_animation_active", 6).part(),
+                       full().set_bits("behavior_flags", "scale_tracked", 1).set_bits("behavior_flags", "scale_track", 2).part(),
+                       full().part()};
+        kesh::test::prepare_effect_slot(setup, parts);
+        // 8 rings, 16 fans of six, 32 radial lines of eight, 136 markers and 64 records not drawn.
+        const struct {
+            uint8_t state;
+            int count;
+            uint8_t part;
+            uint8_t animation_active;
+        } kinds[] = {{250, 8, 0, 96}, {251, 16, 1, 0}, {246, 32, 2, 8}, {252, 136, 3, 0}, {kFieldEffectHidden, 64, 3, 0}};
+        int r = 0;
+        for (const auto &kind : kinds) {
+            for (int n = 0; n < kind.count; ++n, ++r) {
+                FieldMotionRecord &e = g_field_effect_records[r];
+                e = FieldMotionRecord{};
+                e.state = kind.state;
+                e.owner_slot = kSlot;
+                e.owner_part = kind.part;
+                e.animation_active = kind.animation_active;
+                e.color_position.position_source = kind.state == 252 || kind.state == 246 ? 2 : 0;
+                e.x = (r % 32) * 10 * 256;
+                e.z = (r / 32) * 20 * 512;
+            }
+        }
+    }
+
+    size_t draw(int step) {
+        kesh_native_draw_labels_next_frame();
+        ClearOTagR(context->ordering_table, kFieldOrderingTableEntries);
+        uint8_t *cursor = area.data();
+        for (int i = 0; i < kFieldActors; ++i) {
+            FieldActor &a = g_field_actors[i];
+            a.x = (i * 24 + step % 64) * 256;
+            a.z = (40 + i * 4) * 512;
+            const auto frame = reinterpret_cast<const uint8_t *>(a.frame_data & ~FieldActor::kFrame16Bit);
+            const auto render = (a.frame_data & FieldActor::kFrame16Bit) != 0 ? field_render_effect_frame16
+                                                                              : field_render_effect_frame8;
+            cursor = render(&a, cursor, context->ordering_table, frame, 0, &g_field_object_parts[i]);
+        }
+        context->packet_cursor = cursor;
+        field_render_effects(context.get());
+        return static_cast<size_t>(context->packet_cursor - area.data());
+    }
+};
+
+void BM_RenderPass(benchmark::State &state) {
+    Frame frame;
+    kesh_native_srand(7);
+    size_t bytes = 0;
+    int step = 0;
+    for (auto _ : state) {
+        bytes = frame.draw(step++);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["primitive_bytes"] = static_cast<double>(bytes);
+    state.counters["area_bytes"] = static_cast<double>(kAreaBytes);
+    if (bytes > kAreaBytes) {
+        state.SkipWithError("the frame's primitives do not fit the primitive area");
+    }
+}
+BENCHMARK(BM_RenderPass)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
