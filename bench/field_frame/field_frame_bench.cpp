@@ -1,9 +1,11 @@
 // The render pass of a worst-case field frame without a GPU: the 13 map actors moving, each a 16 × 24 sprite
 // of two pieces with its footprint and shadow (8-bit and 16-bit sheets), and 256 live effect records of mixed
-// kinds (rings, fans, radial lines, markers and records that are advanced but not drawn). The target is
-// under 2 ms a frame, and the primitive bytes must fit a frame half's smallest primitive area (73,728 bytes).
+// kinds (rings, fans, radial lines, markers and records that are advanced but not drawn), and the slot update
+// of 61 running slots. The target is under 2 ms a frame for both, and the primitive bytes must fit a frame
+// half's smallest primitive area (73,728 bytes).
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "psrt/gpu.h"
 #include "src/core/random.h"
 #include "src/gpu/draw_labels.h"
+#include "tests/support/animation_blob.h"
 #include "tests/support/effect_parts.h"
 #include "tests/support/sprite_sheets.h"
 
@@ -125,6 +128,42 @@ void BM_RenderPass(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_RenderPass)->Unit(benchmark::kMicrosecond);
+
+// The slot update of the same frame: the 48 pool slots and the 13 status slots each run a looping built-in
+// animation of one part on 8 targets. The records' own advance (their motion) is in the same call; until the
+// effect motion is built it is the stand-in's.
+void BM_SlotUpdate(benchmark::State &state) {
+    kesh::test::BuiltinBlob blob;
+    kesh::test::BuiltinAnimation a;
+    a.parts = {kesh::test::spawning_part(0)};
+    for (int16_t v : {0x40, 0x20, 0x10, 0x30}) a.curves.push_back(kesh::test::curve(v, v, {}));
+    a.definition.vibration_curves = 0xFFFF;
+    a.definition.flags = static_cast<uint16_t>(FieldAnimationDef::kOwnDurationBit | 0xFF);
+    a.definition.duration = 60000;
+    a.definition.sync_flags = FieldAnimationDef::kLoopBit;
+    blob.animations[1] = a;
+    const kesh::test::Bytes bytes = blob.bytes();
+    std::memcpy(g_field_resource_blob, bytes.data(), bytes.size());
+    field_reset_effect_pool();
+    field_initialize_actor_slots();
+    field_clear_actor_slots();
+    field_bind_builtin_animations();
+    const int32_t targets[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    int started = 0;
+    for (int slot = 0; slot < kFieldActorSlots; ++slot) {
+        if (slot >= 48 && slot < 64) continue;  // the objects' own sprite slots
+        if (slot >= 64 + kFieldActors) break;
+        if (field_start_builtin_animation(slot % kFieldActors, slot, 1) == 1) {
+            field_start_actor_animation(slot, 8, targets);
+            ++started;
+        }
+    }
+    for (auto _ : state) {
+        field_update_actor_animations();
+    }
+    state.counters["slots"] = started;
+}
+BENCHMARK(BM_SlotUpdate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
