@@ -170,18 +170,21 @@ TEST_F(SpriteRendererTest, AQuarterTiltTurnsThePieceAboutItsFirstCorner) {
 }
 
 TEST_F(SpriteRendererTest, AnEmptyFrameDrawsNothingAndClearsTheCollision) {
-    for (int limit : {0, 1}) {
+    struct Case {
+        bool wide;
+        int32_t limit;
+        int16_t vertex_left;  // what the object's own quads keep
+    } cases[] = {{false, 0, 0}, {false, 1, 7}, {true, 0, 0}, {true, 1, 0}};
+    for (const Case &c : cases) {
         SetUp();
         object().collision = {5, 9};
-        object().bounds = {1, 2, 3, 4};
         object().effect_vertices[6] = {7, 7};
-        uint8_t *end = draw(FrameSheetWriter{}, false, limit);
+        uint8_t *end = draw(FrameSheetWriter{}, c.wide, c.limit);
         EXPECT_EQ(cursor(), end);
         EXPECT_EQ(0, object().collision.extent);
         EXPECT_EQ(0, object().collision.center_offset);
-        // With its limit the record leaves the object's own quads alone (the footprint's bounds are
-        // written either way).
-        EXPECT_EQ(limit == 0 ? 0 : 7, object().effect_vertices[6].x) << limit;
+        // With its limit an 8-bit record leaves the object's own quads alone; a 16-bit one clears them.
+        EXPECT_EQ(c.vertex_left, object().effect_vertices[6].x) << c.wide << " " << c.limit;
     }
 }
 
