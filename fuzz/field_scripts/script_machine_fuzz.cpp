@@ -1,5 +1,6 @@
-// Random byte code, variable widths and record states run for ten frames: every run ends, and whatever the
-// code does stays inside the scene's buffers (only diagnostics come of bad code).
+// Random byte code, variable widths, record states and scene resources 5, 6, 10 and 19 run for ten frames:
+// every run ends, and whatever the code does stays inside the scene's buffers (only diagnostics come of bad
+// code). An operation that is not built yet stops the field; here that stop comes back to the run's frame.
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/runtime/field_runtime.h"
 #include "game/src/overlays/field/scene/scene_data.h"
@@ -7,10 +8,13 @@
 #include "game/src/overlays/field/scripts/script_machine.h"
 #include "game/src/overlays/field/scripts/script_vars.h"
 
+#include "src/field/field_failure.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <csetjmp>
 #include <iterator>
 
 namespace {
@@ -18,6 +22,26 @@ namespace {
 constexpr size_t kHead = 16;  // widths, then per record: local base, event argument, enabled events
 constexpr int kRecords = 2;
 constexpr int kFrames = 10;
+constexpr uint16_t kResources[] = {5, 6, 10, 19};
+constexpr size_t kResourceBytes = 256;
+
+std::jmp_buf s_stopped;
+
+// The scene's record table at the end of the scene data: the four resources, each its id and random bytes.
+void place_resources(const uint8_t *data, size_t size) {
+    constexpr size_t kTable = 4 * std::size(kResources);
+    constexpr size_t kBytes = kTable + std::size(kResources) * kResourceBytes;
+    uint8_t *table = g_field_scene_data_buffer + sizeof g_field_scene_data_buffer - kBytes;
+    std::memset(table, 0, kBytes);
+    for (size_t i = 0; i < std::size(kResources); ++i) {
+        const size_t at = kTable + i * kResourceBytes;
+        const uint32_t offset = static_cast<uint32_t>(at);
+        std::memcpy(table + 4 * i, &offset, 4);
+        std::memcpy(table + at + 4, data, std::min(size, kResourceBytes - 4));
+        table[at] = static_cast<uint8_t>(kResources[i]);
+    }
+    g_field_scene_record_table = table;
+}
 
 }  // namespace
 
@@ -46,6 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         r.script.set_local_base(data[10 + 4 * i] & 0x7F);
         r.event_argument = data[11 + 4 * i];
         r.script.frames[0].pc = g_field_scene_data_buffer + (i == 0 ? 0 : code / 2);
+    }
+    place_resources(data + kHead, size - kHead);
+    kesh_native_field_set_failure_unwind([] { std::longjmp(s_stopped, 1); });
+    if (setjmp(s_stopped) != 0) {
+        return 0;
     }
     for (int frame = 0; frame < kFrames; ++frame) {
         for (int i = 0; i < kRecords; ++i) {

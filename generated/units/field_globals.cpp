@@ -609,7 +609,7 @@ inline void kesh_unit_pending_field_equip_item() { kesh_unit_call_pending("field
 inline void kesh_unit_pending_field_get_equipped_stat() { kesh_unit_call_pending("field_get_equipped_stat"); }
 inline void kesh_unit_pending_field_script_run() { kesh_unit_call_pending("field_script_run"); }
 inline void kesh_unit_pending_field_script_op_00() { kesh_unit_call_pending("field_script_op_00"); }
-inline void kesh_unit_pending_field_script_op_8f() { kesh_unit_call_pending("field_script_op_8f"); }
+inline void kesh_unit_pending_field_script_nop() { kesh_unit_call_pending("field_script_nop"); }
 inline void kesh_unit_pending_field_create_item_from_gosub() { kesh_unit_call_pending("field_create_item_from_gosub"); }
 inline void kesh_unit_pending_field_create_equipment_item() { kesh_unit_call_pending("field_create_equipment_item"); }
 inline void kesh_unit_pending_field_run_item_script() { kesh_unit_call_pending("field_run_item_script"); }
@@ -734,7 +734,7 @@ KeshUnitFunction kesh_unit_field_functions[124] = {
     {0x800B7AF0, &kesh_unit_pending_field_get_equipped_stat, "field_get_equipped_stat"},
     {0x800B7C0C, &kesh_unit_pending_field_script_run, "field_script_run"},
     {0x800B81D4, &kesh_unit_pending_field_script_op_00, "field_script_op_00"},
-    {0x800BCD28, &kesh_unit_pending_field_script_op_8f, "field_script_op_8f"},
+    {0x800BCD28, &kesh_unit_pending_field_script_nop, "field_script_op_8f"},
     {0x800BE318, &kesh_unit_pending_field_create_item_from_gosub, "field_create_item_from_gosub"},
     {0x800BE490, &kesh_unit_pending_field_create_equipment_item, "field_create_equipment_item"},
     {0x800BED50, nullptr, "field_load_staged_material"},

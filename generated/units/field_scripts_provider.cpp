@@ -2,7 +2,8 @@
 // Linked only by programs that link kesh_field_scripts, which holds the functions.
 #include "generated/units/field_globals.h"
 #include "game/src/overlays/field/scripts/script_machine.h"
-#include "game/src/overlays/field/scripts/script_ops.h"
+#include "game/src/overlays/field/scripts/script_handlers.h"
+#include "game/src/overlays/field/scripts/gosub_items.h"
 
 namespace {
 
@@ -11,6 +12,8 @@ struct Bindings {
     Bindings() {
         kesh_unit_field_functions[99].code = reinterpret_cast<KeshUnitCode>(&field_script_run);
         kesh_unit_field_functions[100].code = reinterpret_cast<KeshUnitCode>(&field_script_op_00);
+        kesh_unit_field_functions[101].code = reinterpret_cast<KeshUnitCode>(&field_script_nop);
+        kesh_unit_field_functions[102].code = reinterpret_cast<KeshUnitCode>(&field_create_item_from_gosub);
     }
 };
 const Bindings s_bindings;

@@ -9,6 +9,7 @@
 #include "game/src/overlays/field/scripts/script_vars.h"
 #include "tests/support/event_scripts.h"
 #include "tests/support/field_fakes.h"
+#include "tests/support/field_script_services.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@ class ScriptTest : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_field();
+        g_script_service_answers = {};
         std::copy(std::begin(kTestVarWidths), std::end(kTestVarWidths), g_field_script_var_widths);
         g_field_script = nullptr;
     }

@@ -127,12 +127,12 @@ TEST_F(FieldScriptMachine, RejectsOpcodesWithoutHandlersAndGoesOnAfterThem) {
     }
 }
 
-TEST_F(FieldScriptMachine, AnOpcodeNotBuiltStopsOnItself) {
-    FieldScriptState &s = start(Script().raw({0x03, 0x00}).ret());
+TEST_F(FieldScriptMachine, AnOpcodeWithoutAFunctionStopsOnItself) {
+    FieldScriptState &s = start(Script().raw({0x17}).ret());
     const uint8_t *pc = s.frames[0].pc;
     field_script_run(&s);
     field_script_run(&s);
-    EXPECT_EQ(std::make_tuple(0x8001, 1, 3, 3), diagnostic());
+    EXPECT_EQ(std::make_tuple(0x8001, 1, 3, 0x17), diagnostic());
     EXPECT_EQ(pc, s.frames[0].pc);
 }
 

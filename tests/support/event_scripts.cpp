@@ -1,5 +1,10 @@
 #include "tests/support/event_scripts.h"
 
+#include "game/src/overlays/field/scene/scene_data.h"
+#include "game/src/overlays/field/scripts/script_opcodes.h"
+
+#include <cstring>
+
 #include <stdexcept>
 
 namespace kesh::test {
@@ -19,6 +24,45 @@ size_t pair_operand_bytes(uint8_t kind) {
 void put_le(Bytes &code, uint32_t value, size_t bytes) {
     for (size_t i = 0; i < bytes; ++i) {
         code.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
+}
+
+// The one row with that mnemonic among the misc sub-commands, or among the opcodes.
+const FieldScriptRow &row_named(const std::string &mnemonic, bool misc) {
+    const FieldScriptRow *found = nullptr;
+    for (const FieldScriptRow &row : field_script_rows()) {
+        if (row.mnemonic == nullptr || mnemonic != row.mnemonic || (row.family == FieldScriptFamily::misc) != misc) {
+            continue;
+        }
+        if (found != nullptr) {
+            throw std::invalid_argument("event script: " + mnemonic + " names several opcodes; give the opcode");
+        }
+        found = &row;
+    }
+    if (found == nullptr) {
+        throw std::invalid_argument("event script: no instruction " + mnemonic);
+    }
+    return *found;
+}
+
+const FieldScriptRow &row_of(uint8_t opcode) {
+    const FieldScriptFamily family = opcode < 0x40 ? FieldScriptFamily::simple
+                                     : opcode < 0x80 ? FieldScriptFamily::pair : FieldScriptFamily::extended;
+    const FieldScriptRow *row = field_script_row(family, opcode);
+    if (row == nullptr) {
+        throw std::invalid_argument("event script: no opcode " + std::to_string(opcode));
+    }
+    return *row;
+}
+
+size_t fixed_bytes(FieldScriptOperandType type) {
+    switch (type) {
+    case FieldScriptOperandType::byte:
+        return 1;
+    case FieldScriptOperandType::u32:
+        return 4;
+    default:
+        return 2;
     }
 }
 
@@ -46,33 +90,67 @@ EventScriptAssembler &EventScriptAssembler::branch_delta(uint8_t opcode, int16_t
     return *this;
 }
 
-EventScriptAssembler &EventScriptAssembler::wait_frames(ScriptOperand frames) {
-    code_.push_back(0x0A);
-    code_.push_back(frames.kind & 3);
-    operand(frames);
-    return *this;
-}
+EventScriptAssembler &EventScriptAssembler::wait_frames(ScriptOperand frames) { return op("wait_frames", {frames}); }
 
 EventScriptAssembler &EventScriptAssembler::read_record_bits(uint8_t kind, ScriptOperand index, uint32_t field,
                                                              uint16_t destination) {
-    code_.push_back(0x0C);
-    code_.push_back(index.kind & 3);
-    code_.push_back(kind);
-    operand(index);
-    put_le(code_, field, 4);
-    put_le(code_, destination, 2);
-    return *this;
+    return op("read_record_bits", {script_u8(kind), index, {0, field}, {0, destination}});
 }
 
 EventScriptAssembler &EventScriptAssembler::write_record_bits(uint8_t kind, ScriptOperand index, uint32_t field,
                                                               ScriptOperand value) {
-    code_.push_back(0x0D);
-    code_.push_back(static_cast<uint8_t>((index.kind & 3) | (value.kind & 3) << 2));
-    code_.push_back(kind);
-    operand(index);
-    put_le(code_, field, 4);
-    operand(value);
+    return op("write_record_bits", {script_u8(kind), index, {0, field}, value});
+}
+
+EventScriptAssembler &EventScriptAssembler::op(const std::string &mnemonic, std::initializer_list<ScriptOperand> operands,
+                                               uint8_t descriptor) {
+    return op(row_named(mnemonic, false).code, operands, descriptor);
+}
+
+EventScriptAssembler &EventScriptAssembler::op(uint8_t opcode, std::initializer_list<ScriptOperand> operands,
+                                               uint8_t descriptor) {
+    const FieldScriptRow &row = row_of(opcode);
+    if (row.family != FieldScriptFamily::simple || row.form == FieldScriptForm::own) {
+        throw std::invalid_argument("event script: opcode " + std::to_string(opcode) + " has no operand form here");
+    }
+    if (operands.size() != row.operand_count) {
+        throw std::invalid_argument("event script: opcode " + std::to_string(opcode) + " takes " +
+                                    std::to_string(row.operand_count) + " operands");
+    }
+    code_.push_back(opcode);
+    size_t i = 0;
+    for (const ScriptOperand &o : operands) {
+        const FieldScriptOperandSpec &spec = row.operands[i++];
+        if (spec.type == FieldScriptOperandType::kinded) {
+            descriptor = static_cast<uint8_t>(descriptor | (o.kind & 3) << spec.kind_shift);
+        }
+    }
+    if (row.form == FieldScriptForm::descriptor) {
+        code_.push_back(descriptor);
+    }
+    i = 0;
+    for (const ScriptOperand &o : operands) {
+        const FieldScriptOperandSpec &spec = row.operands[i++];
+        if (spec.type == FieldScriptOperandType::kinded) {
+            operand(o);
+        } else {
+            put_le(code_, o.value, fixed_bytes(spec.type));
+        }
+    }
     return *this;
+}
+
+EventScriptAssembler &EventScriptAssembler::pair(const std::string &mnemonic, PairOperand first, PairOperand second) {
+    return pair(row_named(mnemonic, false).code, first, second);
+}
+
+EventScriptAssembler &EventScriptAssembler::ext(const std::string &mnemonic, PairOperand o0, PairOperand o1,
+                                                PairOperand o2, PairOperand o3) {
+    return ext(row_named(mnemonic, false).code, o0, o1, o2, o3);
+}
+
+EventScriptAssembler &EventScriptAssembler::misc(const std::string &mnemonic, PairOperand operand) {
+    return pair(0x44, pair_u8(row_named(mnemonic, true).code), operand);
 }
 
 EventScriptAssembler &EventScriptAssembler::call_event_variable(uint16_t reference) {
@@ -143,6 +221,33 @@ uint32_t place_event_scripts(FieldImage &image, const Bytes &block) {
     const uint32_t at = image.scene_data(block);
     image.event_scripts(at);
     return at;
+}
+
+Bytes scene_resource(uint16_t id, const Bytes &body) {
+    ByteWriter w;
+    w.u16le(id);
+    w.u16le(0);
+    w.bytes(body);
+    return w.take();
+}
+
+void place_scene_resources(const std::vector<Bytes> &resources) {
+    ByteWriter w;
+    size_t at = 4 * resources.size();
+    for (const Bytes &r : resources) {
+        w.u32le(static_cast<uint32_t>(at));
+        at += r.size();
+    }
+    for (const Bytes &r : resources) {
+        w.bytes(r);
+    }
+    const Bytes table = w.take();
+    if (table.size() > kFieldSceneDataBytes) {
+        throw std::invalid_argument("scene resources: more than the scene data buffer holds");
+    }
+    uint8_t *place = g_field_scene_data_buffer + kFieldSceneDataBytes - table.size();
+    std::memcpy(place, table.data(), table.size());
+    g_field_scene_record_table = place;
 }
 
 }  // namespace kesh::test

@@ -1,12 +1,13 @@
 #pragma once
-// Field event scripts for fixtures: an assembler of the script machine's byte code by mnemonic, with labels
-// for branch deltas, and the event-script block (a table of u16 offsets, then the scripts) placed in a field
+// Field event scripts for fixtures: an assembler of the script machine's byte code by mnemonic, which builds
+// every instruction from the machine's own instruction table, with labels for branch deltas, and the event-script block (a table of u16 offsets, then the scripts) placed in a field
 // image where the scene keeps it.
 
 #include "tests/support/bytes.h"
 #include "tests/support/field_kit.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,6 +51,17 @@ public:
     EventScriptAssembler &write_record_bits(uint8_t kind, ScriptOperand index, uint32_t field, ScriptOperand value);  // 0x0D
     EventScriptAssembler &call_event_variable(uint16_t reference);  // 0x10
     EventScriptAssembler &set_variable(PairOperand destination, PairOperand value);  // 0x40
+    // A simple opcode of the fixed or descriptor form by its mnemonic (or its opcode, for the mnemonics that
+    // several opcodes share), with its operands in the table's order: a fixed operand takes the value, a
+    // kinded one also its kind. `descriptor` adds the descriptor bits that are no operand's kind (the
+    // calculation's operator, the ring menu's mode).
+    EventScriptAssembler &op(const std::string &mnemonic, std::initializer_list<ScriptOperand> operands = {},
+                             uint8_t descriptor = 0);
+    EventScriptAssembler &op(uint8_t opcode, std::initializer_list<ScriptOperand> operands = {}, uint8_t descriptor = 0);
+    // A pair or extended opcode by its mnemonic, and a misc sub-command with its operand.
+    EventScriptAssembler &pair(const std::string &mnemonic, PairOperand first, PairOperand second);
+    EventScriptAssembler &ext(const std::string &mnemonic, PairOperand o0, PairOperand o1, PairOperand o2, PairOperand o3);
+    EventScriptAssembler &misc(const std::string &mnemonic, PairOperand operand);
     // Any pair opcode (0x40-0x5F) or extended opcode (0x80-0x8F) with its operands.
     EventScriptAssembler &pair(uint8_t opcode, PairOperand first, PairOperand second);
     EventScriptAssembler &ext(uint8_t opcode, PairOperand o0, PairOperand o1, PairOperand o2, PairOperand o3);
@@ -80,5 +92,11 @@ private:
 Bytes event_scripts_block(const std::vector<Bytes> &scripts);
 // Places the block in the image's scene data buffer as the scene's event scripts; its console address.
 uint32_t place_event_scripts(FieldImage &image, const Bytes &block);
+
+// A scene resource: its u16 id, a spare half, then the body.
+Bytes scene_resource(uint16_t id, const Bytes &body);
+// The scene's resource record table (u32 offsets counted from its start, the first also counting the
+// entries, then the resources), placed at the end of the loaded scene data buffer as the scene's table.
+void place_scene_resources(const std::vector<Bytes> &resources);
 
 }  // namespace kesh::test

@@ -5,53 +5,19 @@
 #include "game/src/overlays/field/records/actor_records.h"
 #include "game/src/overlays/field/records/shared_lookups.h"
 #include "game/src/overlays/field/scene/scene_data.h"
+#include "game/src/overlays/field/scripts/script_handlers.h"
+#include "game/src/overlays/field/scripts/script_opcodes.h"
 #include "game/src/overlays/field/scripts/script_ops.h"
 #include "game/src/overlays/field/scripts/script_vars.h"
 #include "src/field/field_math.h"
 
-#include <array>
 
 
 namespace {
 
 constexpr uint8_t kFirstPairOpcode = 0x40;
-constexpr uint8_t kFirstRejectedOpcode = 0x60;
 constexpr uint8_t kFirstExtOpcode = 0x80;
-constexpr uint8_t kPastExtOpcodes = 0x90;
 constexpr uint32_t kRunSkip = 2;  // one skipped run in a frame's `wait`
-
-// The handlers by name; the opcodes without one here end the run with a diagnostic, pc left on them.
-struct SimpleHandler {
-    uint8_t opcode;
-    FieldScriptSimpleHandler handler;
-};
-struct PairHandler {
-    uint8_t opcode;
-    FieldScriptPairHandler handler;
-};
-constexpr SimpleHandler kSimpleHandlers[] = {
-    {0x00, field_script_op_00}, {0x01, field_script_op_01}, {0x02, field_script_op_02},
-    {0x04, field_script_op_04}, {0x05, field_script_op_05}, {0x0A, field_script_op_0a},
-    {0x0C, field_script_record_bits}, {0x0D, field_script_record_bits}, {0x10, field_script_op_10},
-    // Does nothing and would not move pc, so the loop could never end on it: rejected instead.
-    {0x2E, field_script_reject},
-};
-constexpr PairHandler kPairHandlers[] = {
-    {0x40, field_script_set_variable},
-};
-
-template <typename Handler, size_t N, typename Entry, size_t M>
-constexpr std::array<Handler, N> by_opcode(const Entry (&entries)[M], uint8_t first) {
-    std::array<Handler, N> table{};
-    for (const Entry &entry : entries) {
-        table[entry.opcode - first] = entry.handler;
-    }
-    return table;
-}
-
-constexpr auto s_simple_ops = by_opcode<FieldScriptSimpleHandler, 64>(kSimpleHandlers, 0);
-constexpr auto s_pair_ops = by_opcode<FieldScriptPairHandler, 32>(kPairHandlers, kFirstPairOpcode);
-constexpr std::array<FieldScriptExtHandler, 16> s_ext_ops{};
 
 // The blocks that hold byte code: the scene's script data and the party's script pages.
 struct CodeBlock {
@@ -79,9 +45,23 @@ void end_run_with(int32_t code, int32_t arg) {
     g_field_script->set_running(false);
 }
 
-// The pair and extended families: descriptor bytes, then the operands in order, pc moving past each.
+int32_t resolve(const FieldScriptOperandSpec &spec, int32_t value) {
+    if (value != 255) {
+        return value;
+    }
+    switch (spec.resolve) {
+    case FieldScriptResolve::owner:
+        return owner();
+    case FieldScriptResolve::none:
+        return -1;
+    default:
+        return value;
+    }
+}
+
+// The pair and extended families: descriptor nibbles, then the operands in order, pc moving past each.
 template <size_t Operands>
-bool decode_operands(FieldScriptFrame &frame, int32_t (&values)[Operands]) {
+bool decode_operands(FieldScriptFrame &frame, const FieldScriptRow &row, FieldScriptArgs &args) {
     constexpr size_t kDescriptors = (Operands + 1) / 2;
     if (!field_script_fits(frame.pc, 1 + kDescriptors)) {
         return false;
@@ -97,45 +77,106 @@ bool decode_operands(FieldScriptFrame &frame, int32_t (&values)[Operands]) {
     }
     frame.pc += 1 + kDescriptors;
     for (size_t i = 0; i < Operands; ++i) {
-        frame.pc = field_script_decode_operand(kinds[i], frame.pc, &values[i]);
+        frame.pc = field_script_decode_operand(kinds[i], frame.pc, &args.v[i]);
+        args.v[i] = resolve(row.operands[i], args.v[i]);
     }
+    args.length = static_cast<int32_t>(length);
+    return true;
+}
+
+// The simple family's fixed and descriptor forms: the operands in the row's order, pc left on the opcode.
+bool decode_simple(const FieldScriptFrame &frame, const FieldScriptRow &row, FieldScriptArgs &args) {
+    size_t length = row.form == FieldScriptForm::descriptor ? 2 : 1;
+    if (!field_script_fits(frame.pc, length)) {
+        return false;
+    }
+    args.descriptor = row.form == FieldScriptForm::descriptor ? frame.pc[1] : 0;
+    const size_t header = length;
+    for (size_t i = 0; i < row.operand_count; ++i) {
+        length += field_script_operand_size(row.operands[i], args.descriptor);
+    }
+    if (!field_script_fits(frame.pc, length)) {
+        return false;
+    }
+    const uint8_t *at = frame.pc + header;
+    for (size_t i = 0; i < row.operand_count; ++i) {
+        const FieldScriptOperandSpec &spec = row.operands[i];
+        int32_t value = 0;
+        switch (spec.type) {
+        case FieldScriptOperandType::byte:
+            value = *at;
+            break;
+        case FieldScriptOperandType::u16:
+            value = at[0] | at[1] << 8;
+            break;
+        case FieldScriptOperandType::s16:
+            value = static_cast<int16_t>(at[0] | at[1] << 8);
+            break;
+        case FieldScriptOperandType::u32:
+            value = static_cast<int32_t>(at[0] | at[1] << 8 | at[2] << 16 | static_cast<uint32_t>(at[3]) << 24);
+            break;
+        case FieldScriptOperandType::kinded:
+            field_script_read_operand((args.descriptor >> spec.kind_shift) & 3, at, &value);
+            break;
+        default:
+            break;
+        }
+        args.v[i] = resolve(spec, value);
+        at += field_script_operand_size(spec, args.descriptor);
+    }
+    args.length = static_cast<int32_t>(length);
     return true;
 }
 
 void execute(uint8_t opcode) {
     FieldScriptFrame &frame = g_field_script->active();
-    if (opcode < kFirstPairOpcode) {
-        const FieldScriptSimpleHandler handler = s_simple_ops[opcode];
-        if (handler == nullptr) {
-            field_script_fail();
-            return;
-        }
-        kesh_native_field_script_handler(handler);
-        handler();
-    } else if (opcode < kFirstRejectedOpcode) {
-        const FieldScriptPairHandler handler = s_pair_ops[opcode - kFirstPairOpcode];
-        if (handler == nullptr) {
-            field_script_fail();
-            return;
-        }
-        int32_t operands[2];
-        if (decode_operands(frame, operands)) {
-            kesh_native_field_script_handler(reinterpret_cast<void (*)()>(handler));
-            handler(operands[0], operands[1]);
-        }
-    } else if (opcode >= kFirstExtOpcode && opcode < kPastExtOpcodes) {
-        const FieldScriptExtHandler handler = s_ext_ops[opcode - kFirstExtOpcode];
-        if (handler == nullptr) {
-            field_script_fail();
-            return;
-        }
-        int32_t operands[4];
-        if (decode_operands(frame, operands)) {
-            kesh_native_field_script_handler(reinterpret_cast<void (*)()>(handler));
-            handler(operands[0], operands[1], operands[2], operands[3]);
-        }
-    } else {
+    const FieldScriptFamily family = opcode < kFirstPairOpcode  ? FieldScriptFamily::simple
+                                     : opcode < kFirstExtOpcode ? FieldScriptFamily::pair
+                                                                : FieldScriptFamily::extended;
+    const FieldScriptRow *row = field_script_row(family, opcode);
+    if (row == nullptr) {
         field_script_reject();
+        return;
+    }
+    if (row->handler == nullptr) {
+        record_game_diagnostic(FIELD_SCRIPT_DIAG_STATUS, FIELD_SCRIPT_DIAG_BAD_OPCODE, owner(), opcode);
+        if (row->missing_step != FieldScriptStep::yield) {
+            frame.pc += 1;
+        }
+        g_field_script->set_running(row->missing_step == FieldScriptStep::next);
+        return;
+    }
+    FieldScriptArgs args{};
+    if (family == FieldScriptFamily::simple) {
+        if (row->form != FieldScriptForm::own && !decode_simple(frame, *row, args)) {
+            return;
+        }
+    } else if (!(family == FieldScriptFamily::pair ? decode_operands<2>(frame, *row, args)
+                                                   : decode_operands<4>(frame, *row, args))) {
+        return;
+    }
+    kesh_native_field_script_handler(reinterpret_cast<void (*)()>(row->handler));
+    const FieldScriptStep step = row->handler(args);
+    // Pair and extended operands are behind pc already; the simple forms move past theirs now.
+    FieldScriptFrame &after = g_field_script->active();
+    const bool moves = family == FieldScriptFamily::simple && row->form != FieldScriptForm::own;
+    switch (step) {
+    case FieldScriptStep::next:
+        if (moves) {
+            after.pc += args.length;
+        }
+        break;
+    case FieldScriptStep::end_run:
+        if (moves) {
+            after.pc += args.length;
+        }
+        g_field_script->set_running(false);
+        break;
+    case FieldScriptStep::yield:
+        g_field_script->set_running(false);
+        break;
+    case FieldScriptStep::moved:
+        break;
     }
 }
 
@@ -187,7 +228,7 @@ void field_script_branch(int32_t delta_offset) {
     const uint8_t *at = frame.pc + delta_offset;
     const auto delta = static_cast<int16_t>(at[0] | at[1] << 8);
     if (delta == 0) {
-        field_script_op_00();
+        field_script_return();
         return;
     }
     // A branch stays in its block; one that would leave it ends the run on the branch.

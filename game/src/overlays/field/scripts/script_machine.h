@@ -51,10 +51,6 @@ inline constexpr int32_t FIELD_SCRIPT_DIAG_STACK_FULL = 2;
 // A run ends after this many instructions, so a loop without a wait cannot hold the game.
 inline constexpr int32_t kFieldScriptRunBudget = 1000000;
 
-using FieldScriptSimpleHandler = void (*)();
-using FieldScriptPairHandler = void (*)(int32_t first, int32_t second);
-using FieldScriptExtHandler = void (*)(int32_t operand0, int32_t operand1, int32_t operand2, int32_t operand3);
-
 // The state being run, read by every handler (the field unit's bindings define it).
 extern FieldScriptState *g_field_script;
 

@@ -2,6 +2,8 @@
 // call and the variable store.
 #include "game/src/overlays/field/scripts/script_ops.h"
 
+#include "game/src/overlays/field/scripts/script_handlers.h"
+
 #include "game/src/overlays/field/actors/map_actors.h"
 #include "game/src/overlays/field/scripts/script_machine.h"
 #include "game/src/overlays/field/scripts/script_vars.h"
@@ -15,20 +17,20 @@ constexpr int32_t kCallEventDiagArg = 0x4B;
 FieldScriptFrame &frame() { return g_field_script->active(); }
 int32_t owner() { return static_cast<int32_t>(g_field_script->owner_id()); }
 
-void branch_if(bool taken) {
-    if (!field_script_fits(frame().pc, kBranchLength)) {
-        return;
+FieldScriptStep branch_if(bool taken) {
+    if (field_script_fits(frame().pc, kBranchLength)) {
+        if (taken) {
+            field_script_branch(1);
+        } else {
+            frame().pc += kBranchLength;
+        }
     }
-    if (taken) {
-        field_script_branch(1);
-    } else {
-        frame().pc += kBranchLength;
-    }
+    return FieldScriptStep::moved;
 }
 
 }  // namespace
 
-void field_script_op_00() {
+void field_script_return() {
     FieldScriptState &state = *g_field_script;
     if (state.depth > 0) {
         const bool resume = state.active().resume();
@@ -42,43 +44,38 @@ void field_script_op_00() {
     state.set_running(false);
 }
 
-void field_script_op_01() { branch_if(true); }
+FieldScriptStep field_script_op_00(const FieldScriptArgs &) {
+    field_script_return();
+    return FieldScriptStep::moved;
+}
 
-void field_script_op_02() {
+FieldScriptStep field_script_op_01(const FieldScriptArgs &) { return branch_if(true); }
+
+FieldScriptStep field_script_op_02(const FieldScriptArgs &) {
     if (!field_script_fits(frame().pc, kBranchLength)) {
-        return;
+        return FieldScriptStep::moved;
     }
     const int32_t depth = g_field_script->depth;
     field_script_push_call(frame().pc, kBranchLength, 0);
     if (g_field_script->depth != depth) {
         field_script_branch(1);
     }
+    return FieldScriptStep::moved;
 }
 
-void field_script_op_04() { branch_if(frame().condition()); }
-void field_script_op_05() { branch_if(!frame().condition()); }
+FieldScriptStep field_script_op_04(const FieldScriptArgs &) { return branch_if(frame().condition()); }
+FieldScriptStep field_script_op_05(const FieldScriptArgs &) { return branch_if(!frame().condition()); }
 
-void field_script_op_0a() {
+FieldScriptStep field_script_op_0a(const FieldScriptArgs &args) {
     FieldScriptFrame &f = frame();
-    if (!field_script_fits(f.pc, 2)) {
-        return;
-    }
-    const int32_t kind = f.pc[1] & 3;
-    const size_t length = 2 + field_script_operand_bytes(kind);
-    if (!field_script_fits(f.pc, length)) {
-        return;
-    }
-    int32_t frames = 0;
-    field_script_read_operand(kind, f.pc + 2, &frames);
-    f.wait = (static_cast<uint32_t>(frames) << 1) | (f.wait & FieldScriptFrame::kResumeBit);
-    f.pc += length;
-    g_field_script->set_running(false);
+    f.wait = (static_cast<uint32_t>(args.v[0]) << 1) | (f.wait & FieldScriptFrame::kResumeBit);
+    return FieldScriptStep::end_run;
 }
 
-void field_script_op_10() {
+FieldScriptStep field_script_op_10(const FieldScriptArgs &) {
     FieldScriptFrame &f = frame();
     if (!field_script_fits(f.pc, kBranchLength)) {
-        return;
+        return FieldScriptStep::moved;
     }
     uint16_t reference = 0;
     field_script_read_u16(f.pc + 1, &reference);
@@ -87,11 +84,21 @@ void field_script_op_10() {
     if (script == nullptr) {
         // No such script (the lookup has said so): the caller goes on.
         f.pc += kBranchLength;
-        return;
+        return FieldScriptStep::moved;
     }
     field_script_push_call(script, kBranchLength, kCallEventDiagArg);
+    return FieldScriptStep::moved;
 }
 
-void field_script_set_variable(int32_t first, int32_t second) {
-    field_set_script_var(owner(), static_cast<uint32_t>(first), second);
+FieldScriptStep field_script_set_variable(const FieldScriptArgs &args) {
+    field_set_script_var(owner(), static_cast<uint32_t>(args.v[0]), args.v[1]);
+    return FieldScriptStep::next;
 }
+
+FieldScriptStep field_script_op_2e(const FieldScriptArgs &) {
+    // Does nothing and would not move pc, so the loop could never end on it: rejected instead.
+    field_script_reject();
+    return FieldScriptStep::moved;
+}
+
+FieldScriptStep field_script_nop(const FieldScriptArgs &) { return FieldScriptStep::next; }

@@ -5,6 +5,7 @@
 #include "game/src/overlays/field/records/actor_records.h"
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/runtime/field_runtime.h"
+#include "game/src/overlays/field/scripts/script_handlers.h"
 #include "game/src/overlays/field/scripts/script_machine.h"
 #include "src/mods/switches.h"
 
@@ -250,38 +251,19 @@ void field_write_bits(int32_t width, void *base, size_t base_bytes, int32_t inde
     std::memcpy(at, &element, kElementBytes[width]);
 }
 
-void field_script_record_bits() {
+FieldScriptStep field_script_record_bits(const FieldScriptArgs &args) {
     constexpr uint8_t kReadOpcode = 0x0C;
-    FieldScriptFrame &frame = g_field_script->active();
-    if (!field_script_fits(frame.pc, 2)) {
-        return;
-    }
-    const bool reads = frame.pc[0] == kReadOpcode;
-    const int32_t index_kind = frame.pc[1] & 3;
-    const int32_t value_kind = (frame.pc[1] >> 2) & 3;
-    const size_t length = 3 + field_script_operand_bytes(index_kind) + 4 + (reads ? 2 : field_script_operand_bytes(value_kind));
-    if (!field_script_fits(frame.pc, length)) {
-        return;
-    }
-    const int32_t kind = frame.pc[2];
-    int32_t index = 0;
-    const uint8_t *p = field_script_read_operand_or_owner(index_kind, frame.pc + 3, &index);
-    FieldSpec spec{};
-    std::memcpy(&spec.word, p, 4);
-    p += 4;
+    const bool reads = g_field_script->active().pc[0] == kReadOpcode;
+    const int32_t kind = args.v[0];
+    const int32_t index = args.v[1];
+    const FieldSpec spec{static_cast<uint32_t>(args.v[2])};
     const RecordBase base = record_base(kind, index);
     const auto owner = static_cast<int32_t>(g_field_script->owner_id());
     if (reads) {
-        uint16_t destination = 0;
-        p = field_script_read_u16(p, &destination);
-        field_write_script_var(owner, destination,
+        field_write_script_var(owner, static_cast<uint16_t>(args.v[3]),
                                field_read_bits(spec.width(), base.bytes, base.size, spec.index(), spec.shift(), spec.bit_count()));
-    } else {
-        int32_t value = 0;
-        p = field_script_read_operand(value_kind, p, &value);
-        if (!blocks_party_heal(kind, index, spec, base, value)) {
-            field_write_bits(spec.width(), base.bytes, base.size, spec.index(), spec.shift(), spec.bit_count(), value);
-        }
+    } else if (!blocks_party_heal(kind, index, spec, base, args.v[3])) {
+        field_write_bits(spec.width(), base.bytes, base.size, spec.index(), spec.shift(), spec.bit_count(), args.v[3]);
     }
-    frame.pc = p;
+    return FieldScriptStep::next;
 }

@@ -60,6 +60,3 @@ int32_t field_read_bits(int32_t width, const void *base, size_t base_bytes, int3
                         int32_t bit_count);
 void field_write_bits(int32_t width, void *base, size_t base_bytes, int32_t index, int32_t shift,
                       int32_t bit_count, int32_t value);
-
-// Opcodes 0x0C (a record field into a variable) and 0x0D (a value into a record field).
-void field_script_record_bits();

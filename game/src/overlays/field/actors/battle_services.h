@@ -1,0 +1,28 @@
+#pragma once
+// What the field's scripts call of the battle, the companions' logic, the status records and the hand-overs
+// to the title and game-over screens. Not built yet: a stand-in stops the field when a script reaches one.
+
+#include "game/src/overlays/field/records/battle_context.h"
+
+#include <cstdint>
+
+// The battle context while a battle runs, else null (a field-unit word).
+extern FieldBattleContext *g_field_battle;
+
+void field_battle_start(int32_t group);
+void field_battle_suspend();
+void field_battle_defeat_record(int32_t record_id);
+// Queues one of up to 8 changes applied at battle entry; -1 each for none.
+void field_queue_battle_entry_change(int32_t actor, int32_t animation, int32_t builtin_animation, int32_t sound);
+// The first status record from index 3 on that is not in use, or null.
+FieldStatusRecord *field_find_free_status_record();
+// The status record of `record_id`, or null.
+FieldStatusRecord *field_find_status_record(int32_t record_id);
+void field_init_monster_record(int32_t actor, FieldStatusRecord *record, void *state);
+void field_request_return_to_title(int32_t value);
+void field_begin_gover_transition(int32_t image, int32_t music, int32_t clip);
+void field_golem_select_logic_cell(int32_t actor);
+void field_golem_publish_logic_cell(int32_t cell);
+void field_raise_companion_intensity(int32_t amount);
+// 1 when the actor has no busy script and no pending command, 0 while busy, -1 when there is no such actor.
+int32_t field_is_actor_idle(int32_t key);

@@ -1,0 +1,363 @@
+// Link-time fakes of what the script opcodes call that is not built: the records, inventory, workshop and
+// sub-screens, the battle and actor services, and the runtime's party hand-over. Each records its call in the
+// fakes' call log and answers what the test set in `g_script_service_answers` (0 or null otherwise).
+#include "tests/support/field_script_services.h"
+
+#include "game/src/overlays/field/actors/battle_services.h"
+#include "game/src/overlays/field/records/field_services.h"
+#include "game/src/overlays/field/scripts/runtime_calls.h"
+#include "tests/support/field_fakes.h"
+
+namespace kesh::test {
+
+ScriptServiceAnswers g_script_service_answers;
+
+int32_t script_service_answer(const char *name) {
+    const auto found = g_script_service_answers.values.find(name);
+    return found == g_script_service_answers.values.end() ? 0 : found->second;
+}
+
+}  // namespace kesh::test
+
+using kesh::test::record_field_call;
+using kesh::test::script_service_answer;
+
+void field_join_guest(int32_t guest) {
+    record_field_call("field_join_guest", guest);
+}
+
+int32_t field_join_companion() {
+    record_field_call("field_join_companion");
+    return script_service_answer("field_join_companion");
+}
+
+int32_t field_rejoin_companion() {
+    record_field_call("field_rejoin_companion");
+    return script_service_answer("field_rejoin_companion");
+}
+
+int32_t field_join_golem(int32_t logic_type) {
+    record_field_call("field_join_golem", logic_type);
+    return script_service_answer("field_join_golem");
+}
+
+void field_leave_party(int32_t slot) {
+    record_field_call("field_leave_party", slot);
+}
+
+void field_reset_party_to_level(int32_t level) {
+    record_field_call("field_reset_party_to_level", level);
+}
+
+void field_apply_pet_level_ups(int32_t pet) {
+    record_field_call("field_apply_pet_level_ups", pet);
+}
+
+int32_t field_add_stored_companion(int32_t template_index) {
+    record_field_call("field_add_stored_companion", template_index);
+    return script_service_answer("field_add_stored_companion");
+}
+
+int32_t field_release_stored_companion() {
+    record_field_call("field_release_stored_companion");
+    return script_service_answer("field_release_stored_companion");
+}
+
+int32_t field_get_stored_companion_status(int32_t pet) {
+    record_field_call("field_get_stored_companion_status", pet);
+    return script_service_answer("field_get_stored_companion_status");
+}
+
+void field_rename_stored_companion(int32_t pet) {
+    record_field_call("field_rename_stored_companion", pet);
+}
+
+void field_set_game_flag(int32_t bit) {
+    record_field_call("field_set_game_flag", bit);
+}
+
+void field_unlock_land_artifact(int32_t land) {
+    record_field_call("field_unlock_land_artifact", land);
+}
+
+int32_t field_get_land_state(int32_t land) {
+    record_field_call("field_get_land_state", land);
+    return script_service_answer("field_get_land_state");
+}
+
+int32_t field_award_land_artifacts(int32_t first_land, int32_t second_land, int32_t *awarded) {
+    record_field_call("field_award_land_artifacts", first_land, second_land, reinterpret_cast<intptr_t>(awarded));
+    return script_service_answer("field_award_land_artifacts");
+}
+
+void field_unlock_encyclopedia_entry(int32_t entry) {
+    record_field_call("field_unlock_encyclopedia_entry", entry);
+}
+
+void field_apply_pending_region_effects() {
+    record_field_call("field_apply_pending_region_effects");
+}
+
+int32_t field_get_item_count(int32_t kind) {
+    record_field_call("field_get_item_count", kind);
+    return script_service_answer("field_get_item_count");
+}
+
+void field_receive_item(int32_t kind) {
+    record_field_call("field_receive_item", kind);
+}
+
+void field_consume_item(int32_t kind) {
+    record_field_call("field_consume_item", kind);
+}
+
+int32_t field_add_template_item(int32_t index) {
+    record_field_call("field_add_template_item", index);
+    return script_service_answer("field_add_template_item");
+}
+
+void field_discard_item(int32_t index) {
+    record_field_call("field_discard_item", index);
+}
+
+void field_cache_inventory_values() {
+    record_field_call("field_cache_inventory_values");
+}
+
+int32_t field_get_item_value(FieldItemRecord *item) {
+    record_field_call("field_get_item_value", reinterpret_cast<intptr_t>(item));
+    return script_service_answer("field_get_item_value");
+}
+
+int32_t field_receive_money(int32_t amount) {
+    record_field_call("field_receive_money", amount);
+    return script_service_answer("field_receive_money");
+}
+
+int32_t field_spend_money(int32_t amount) {
+    record_field_call("field_spend_money", amount);
+    return script_service_answer("field_spend_money");
+}
+
+FieldItemRecord *field_find_free_inventory_record() {
+    record_field_call("field_find_free_inventory_record");
+    return reinterpret_cast<FieldItemRecord *>(kesh::test::g_script_service_answers.pointers["field_find_free_inventory_record"]);
+}
+
+void field_create_equipment_item(FieldItemRecord *record, int32_t kind, int32_t type, int32_t material) {
+    record_field_call("field_create_equipment_item", reinterpret_cast<intptr_t>(record), kind, type, material);
+}
+
+void field_temper_item(FieldItemRecord *item, int32_t material) {
+    record_field_call("field_temper_item", reinterpret_cast<intptr_t>(item), material);
+}
+
+void field_lower_staged_level(int32_t slot) {
+    record_field_call("field_lower_staged_level", slot);
+}
+
+void field_raise_staged_level(int32_t slot) {
+    record_field_call("field_raise_staged_level", slot);
+}
+
+int32_t field_can_pay_staged_cost(int32_t cost) {
+    record_field_call("field_can_pay_staged_cost", cost);
+    return script_service_answer("field_can_pay_staged_cost");
+}
+
+int32_t field_replace_slot_value(int32_t cost, int32_t value, int32_t replacement) {
+    record_field_call("field_replace_slot_value", cost, value, replacement);
+    return script_service_answer("field_replace_slot_value");
+}
+
+void field_create_item_from_gosub_unchecked(int32_t kind) {
+    record_field_call("field_create_item_from_gosub_unchecked", kind);
+}
+
+void field_start_timed_panel(int32_t index) {
+    record_field_call("field_start_timed_panel", index);
+}
+
+void field_run_zukan(int32_t category) {
+    record_field_call("field_run_zukan", category);
+}
+
+void field_run_menu_op(int32_t operation) {
+    record_field_call("field_run_menu_op", operation);
+}
+
+void field_open_gosub_screen_sequence(int32_t sequence) {
+    record_field_call("field_open_gosub_screen_sequence", sequence);
+}
+
+void field_open_carda(int32_t mode) {
+    record_field_call("field_open_carda", mode);
+}
+
+void field_open_shop_mode_0(int32_t options) {
+    record_field_call("field_open_shop_mode_0", options);
+}
+
+void field_open_shop_mode_1(int32_t count, const FieldShopEntry *entries, FieldItemRecord *items, int32_t mode, int32_t option1, int32_t option2, int32_t option3) {
+    record_field_call("field_open_shop_mode_1", count, reinterpret_cast<intptr_t>(entries), reinterpret_cast<intptr_t>(items), mode, option1, option2, option3);
+}
+
+void field_open_ring_menu(int32_t mode, int32_t menu, int32_t excluded_mask, int32_t cancel_index) {
+    record_field_call("field_open_ring_menu", mode, menu, excluded_mask, cancel_index);
+}
+
+int32_t field_get_ring_result() {
+    record_field_call("field_get_ring_result");
+    return script_service_answer("field_get_ring_result");
+}
+
+int32_t field_get_ring_cursor_entry() {
+    record_field_call("field_get_ring_cursor_entry");
+    return script_service_answer("field_get_ring_cursor_entry");
+}
+
+void field_battle_start(int32_t group) {
+    record_field_call("field_battle_start", group);
+}
+
+void field_battle_suspend() {
+    record_field_call("field_battle_suspend");
+}
+
+void field_battle_defeat_record(int32_t record_id) {
+    record_field_call("field_battle_defeat_record", record_id);
+}
+
+void field_queue_battle_entry_change(int32_t actor, int32_t animation, int32_t builtin_animation, int32_t sound) {
+    record_field_call("field_queue_battle_entry_change", actor, animation, builtin_animation, sound);
+}
+
+FieldStatusRecord *field_find_free_status_record() {
+    record_field_call("field_find_free_status_record");
+    return reinterpret_cast<FieldStatusRecord *>(kesh::test::g_script_service_answers.pointers["field_find_free_status_record"]);
+}
+
+FieldStatusRecord *field_find_status_record(int32_t record_id) {
+    record_field_call("field_find_status_record", record_id);
+    return reinterpret_cast<FieldStatusRecord *>(kesh::test::g_script_service_answers.pointers["field_find_status_record"]);
+}
+
+void field_init_monster_record(int32_t actor, FieldStatusRecord *record, void *state) {
+    record_field_call("field_init_monster_record", actor, reinterpret_cast<intptr_t>(record), reinterpret_cast<intptr_t>(state));
+}
+
+void field_request_return_to_title(int32_t value) {
+    record_field_call("field_request_return_to_title", value);
+}
+
+void field_begin_gover_transition(int32_t image, int32_t music, int32_t clip) {
+    record_field_call("field_begin_gover_transition", image, music, clip);
+}
+
+void field_golem_select_logic_cell(int32_t actor) {
+    record_field_call("field_golem_select_logic_cell", actor);
+}
+
+void field_golem_publish_logic_cell(int32_t cell) {
+    record_field_call("field_golem_publish_logic_cell", cell);
+}
+
+void field_raise_companion_intensity(int32_t amount) {
+    record_field_call("field_raise_companion_intensity", amount);
+}
+
+int32_t field_is_actor_idle(int32_t key) {
+    record_field_call("field_is_actor_idle", key);
+    return script_service_answer("field_is_actor_idle");
+}
+
+void field_begin_party_script_control(int32_t mode) {
+    record_field_call("field_begin_party_script_control", mode);
+}
+
+void field_end_party_script_control() {
+    record_field_call("field_end_party_script_control");
+}
+
+void field_resolve_talk_window(int32_t *actor_id, int32_t *plane, int32_t *effect, int32_t *selector) {
+    record_field_call("field_resolve_talk_window", *actor_id, *plane, *effect, *selector);
+}
+
+const uint8_t *field_set_text_macro(int32_t slot, const uint8_t *text, uint8_t character_limit) {
+    record_field_call("field_set_text_macro", slot, reinterpret_cast<intptr_t>(text), character_limit);
+    return reinterpret_cast<const uint8_t *>(kesh::test::g_script_service_answers.pointers["field_set_text_macro"]);
+}
+
+// The neighbours that are built but that the scripts' tests do not link: the scene's control operations, the
+// field's audio runtime, the party's resource slots, the objects' render states and the battle's set-up,
+// faked so the call log shows what the opcodes hand them.
+#include "game/src/overlays/field/actors/actor_services.h"
+#include "game/src/overlays/field/actors/animation_slots.h"
+#include "game/src/overlays/field/actors/party_setup.h"
+#include "game/src/overlays/field/runtime/field_audio.h"
+#include "game/src/overlays/field/scene/scene_control.h"
+#include "game/src/overlays/field/scene/scene_files.h"
+#include "game/src/overlays/field/scene/scene_load.h"
+
+int32_t field_activate_actor_resource_slot(int32_t source, int32_t variant, int32_t member_minus_one) {
+    record_field_call("field_activate_actor_resource_slot", source, variant, member_minus_one);
+    return script_service_answer("field_activate_actor_resource_slot");
+}
+
+void field_release_actor_resource_slot(int32_t member_minus_one) {
+    record_field_call("field_release_actor_resource_slot", member_minus_one);
+}
+
+void field_battle_setup(int32_t group) { record_field_call("field_battle_setup", group); }
+void field_begin_scene_fade_out() { record_field_call("field_begin_scene_fade_out"); }
+
+void field_control_animation(int32_t list, int32_t index, int32_t keyframe, int32_t operation) {
+    record_field_call("field_control_animation", list, index, keyframe, operation);
+}
+
+int32_t field_get_animation_state(int32_t list, int32_t index) {
+    record_field_call("field_get_animation_state", list, index);
+    return script_service_answer("field_get_animation_state");
+}
+
+void field_get_object_position(int32_t object, int32_t part, FieldPos *position) {
+    record_field_call("field_get_object_position", object, part);
+    const int32_t at = script_service_answer("field_get_object_position");
+    *position = {static_cast<int16_t>(at), static_cast<int16_t>(at + 1), static_cast<int16_t>(at + 2)};
+}
+
+void field_play_effect_animation(int32_t index, int32_t forward) {
+    record_field_call("field_play_effect_animation", index, forward);
+}
+
+void field_play_second_song() { record_field_call("field_play_second_song"); }
+void field_stop_song() { record_field_call("field_stop_song"); }
+void field_stop_second_song() { record_field_call("field_stop_second_song"); }
+
+void field_play_set_sfx_group0(int32_t index, int32_t pan, int32_t spare) {
+    record_field_call("field_play_set_sfx_group0", index, pan, spare);
+}
+
+void field_play_song_section(int32_t section, int32_t channel_mask) {
+    record_field_call("field_play_song_section", section, channel_mask);
+}
+
+void field_seek_scene_resource(int32_t selector) { record_field_call("field_seek_scene_resource", selector); }
+
+int32_t field_set_actor_render_state(int32_t red, int32_t green, int32_t blue, int32_t color_flag, int32_t blend_mode,
+                                     int32_t actor_selector) {
+    record_field_call("field_set_actor_render_state", red, green, blue, color_flag, blend_mode, actor_selector);
+    return 0;
+}
+
+void field_set_all_actor_render_state(int32_t red, int32_t green, int32_t blue, int32_t color_flag, int32_t blend_mode) {
+    record_field_call("field_set_all_actor_render_state", red, green, blue, color_flag, blend_mode);
+}
+
+void field_set_node_enabled(int32_t node, int32_t enabled) { record_field_call("field_set_node_enabled", node, enabled); }
+
+void field_set_object_visible(int32_t object, int32_t part, int32_t visible) {
+    record_field_call("field_set_object_visible", object, part, visible);
+}
+
+void field_set_pixel_lookup(uint32_t selector) { record_field_call("field_set_pixel_lookup", selector); }
