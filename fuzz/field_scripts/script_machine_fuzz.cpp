@@ -7,6 +7,7 @@
 #include "game/src/overlays/field/scripts/actor_events.h"
 #include "game/src/overlays/field/scripts/script_machine.h"
 #include "game/src/overlays/field/scripts/script_vars.h"
+#include "game/src/overlays/field/ui/text_windows.h"
 
 #include "src/field/field_failure.h"
 
@@ -72,6 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         r.script.frames[0].pc = g_field_scene_data_buffer + (i == 0 ? 0 : code / 2);
     }
     place_resources(data + kHead, size - kHead);
+    // The text windows the talk opcodes open, as the field's set-up leaves them: closed, with their requests.
+    static FieldTextConfig s_text_requests[kFieldTextWindows];
+    std::memset(static_cast<void *>(&field_workspace()), 0, sizeof(FieldWorkspace));
+    field_workspace().text_configs = s_text_requests;
     kesh_native_field_set_failure_unwind([] { std::longjmp(s_stopped, 1); });
     if (setjmp(s_stopped) != 0) {
         return 0;
