@@ -3,6 +3,7 @@
 #include "game/src/main/resident_globals.h"
 #include "game/src/overlays/field/records/field_services.h"
 #include "game/src/overlays/field/scripts/runtime_calls.h"
+#include "game/src/overlays/field/ui/text_windows.h"
 #include "script_fixture.h"
 #include "tests/support/field_fakes.h"
 #include "tests/support/field_script_services.h"
@@ -84,6 +85,23 @@ TEST_F(OpcodeCases, SwitchAndIndexedJumpThatLeaveTheBlockEndTheRun) {
         EXPECT_EQ(refused(kOwner, c.opcode), diagnostic()) << c.name;
         EXPECT_EQ(pc, r.script.frames[0].pc) << c.name << ": pc left on the opcode";
     }
+}
+
+TEST_F(OpcodeCases, TextWindowWaitYieldsUntilTheWindowClosesThenTakesItsChoice) {
+    FieldScriptState &s = start(Script().op("wait_text_window", {script_u8(1)}).ret());
+    const uint8_t *wait = s.frames[0].pc;
+    FieldTextState &window = field_workspace().windows[1];
+    static const uint8_t kText[] = {1, 0};
+    window.flags.set_state(FIELD_TEXT_ACTIVE);
+    window.text_cursor = kText;  // text remains: status 1
+    window.choice_index = 2;
+    field_script_run(&s);
+    EXPECT_EQ(wait, s.frames[0].pc) << "yields on the wait";
+    EXPECT_EQ(0, result());
+    window.flags.set_state(FIELD_TEXT_CLOSED);
+    field_script_run(&s);
+    EXPECT_TRUE(s.idle());
+    EXPECT_EQ(2, result()) << "the window's choice";
 }
 
 TEST_F(OpcodeCases, SceneChangeStoresTheAudioBytesAndLeavesTheScriptIdle) {
