@@ -5,177 +5,221 @@
 #include "src/field/field_run.h"
 
 void field_join_guest(int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_join_guest) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_join_guest) aren't built yet, so the field stops here.");
 }
 
 int32_t field_join_companion() {
-    kesh_native_field_fail("The field's records and screens (field_join_companion) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_join_companion) aren't built yet, so the field stops here.");
 }
 
 int32_t field_rejoin_companion() {
-    kesh_native_field_fail("The field's records and screens (field_rejoin_companion) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_rejoin_companion) aren't built yet, so the field stops here.");
 }
 
 int32_t field_join_golem(int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_join_golem) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_join_golem) aren't built yet, so the field stops here.");
 }
 
 void field_leave_party(int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_leave_party) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_leave_party) aren't built yet, so the field stops here.");
 }
 
 void field_reset_party_to_level(int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_reset_party_to_level) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_reset_party_to_level) aren't built yet, so the field stops here.");
 }
 
 void field_apply_pet_level_ups(int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_apply_pet_level_ups) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_apply_pet_level_ups) aren't built yet, so the field stops here.");
 }
 
 int32_t field_add_stored_companion(int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_add_stored_companion) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_add_stored_companion) aren't built yet, so the field stops here.");
 }
 
 int32_t field_release_stored_companion() {
-    kesh_native_field_fail("The field's records and screens (field_release_stored_companion) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_release_stored_companion) aren't built yet, so the field stops here.");
 }
 
 int32_t field_get_stored_companion_status(int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_get_stored_companion_status) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_get_stored_companion_status) aren't built yet, so the field stops here.");
 }
 
 void field_rename_stored_companion(int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_rename_stored_companion) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_rename_stored_companion) aren't built yet, so the field stops here.");
 }
 
 void field_set_game_flag(int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_set_game_flag) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_set_game_flag) aren't built yet, so the field stops here.");
 }
 
 void field_unlock_land_artifact(int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_unlock_land_artifact) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_unlock_land_artifact) aren't built yet, so the field stops here.");
 }
 
 int32_t field_get_land_state(int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_get_land_state) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_get_land_state) aren't built yet, so the field stops here.");
 }
 
 int32_t field_award_land_artifacts(int32_t, int32_t, int32_t *) {
-    kesh_native_field_fail("The field's records and screens (field_award_land_artifacts) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_award_land_artifacts) aren't built yet, so the field stops here.");
 }
 
 void field_unlock_encyclopedia_entry(int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_unlock_encyclopedia_entry) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_unlock_encyclopedia_entry) aren't built yet, so the field stops here.");
 }
 
 void field_apply_pending_region_effects() {
-    kesh_native_field_fail("The field's records and screens (field_apply_pending_region_effects) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_apply_pending_region_effects) aren't built yet, so the field stops here.");
 }
 
 int32_t field_get_item_count(int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_get_item_count) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_get_item_count) aren't built yet, so the field stops here.");
 }
 
 void field_receive_item(int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_receive_item) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_receive_item) aren't built yet, so the field stops here.");
 }
 
 void field_consume_item(int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_consume_item) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_consume_item) aren't built yet, so the field stops here.");
 }
 
 int32_t field_add_template_item(int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_add_template_item) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_add_template_item) aren't built yet, so the field stops here.");
 }
 
 void field_discard_item(int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_discard_item) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_discard_item) aren't built yet, so the field stops here.");
 }
 
 void field_cache_inventory_values() {
-    kesh_native_field_fail("The field's records and screens (field_cache_inventory_values) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_cache_inventory_values) aren't built yet, so the field stops here.");
 }
 
 int32_t field_get_item_value(FieldItemRecord *) {
-    kesh_native_field_fail("The field's records and screens (field_get_item_value) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_get_item_value) aren't built yet, so the field stops here.");
 }
 
 int32_t field_receive_money(int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_receive_money) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_receive_money) aren't built yet, so the field stops here.");
 }
 
 int32_t field_spend_money(int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_spend_money) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_spend_money) aren't built yet, so the field stops here.");
 }
 
 FieldItemRecord *field_find_free_inventory_record() {
-    kesh_native_field_fail("The field's records and screens (field_find_free_inventory_record) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_find_free_inventory_record) aren't built yet, so the field stops here.");
 }
 
 void field_create_equipment_item(FieldItemRecord *, int32_t, int32_t, int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_create_equipment_item) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_create_equipment_item) aren't built yet, so the field stops here.");
 }
 
 void field_temper_item(FieldItemRecord *, int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_temper_item) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_temper_item) aren't built yet, so the field stops here.");
 }
 
 void field_lower_staged_level(int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_lower_staged_level) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_lower_staged_level) aren't built yet, so the field stops here.");
 }
 
 void field_raise_staged_level(int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_raise_staged_level) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_raise_staged_level) aren't built yet, so the field stops here.");
 }
 
 int32_t field_can_pay_staged_cost(int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_can_pay_staged_cost) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_can_pay_staged_cost) aren't built yet, so the field stops here.");
 }
 
 int32_t field_replace_slot_value(int32_t, int32_t, int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_replace_slot_value) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_replace_slot_value) aren't built yet, so the field stops here.");
 }
 
 void field_create_item_from_gosub_unchecked(int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_create_item_from_gosub_unchecked) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_create_item_from_gosub_unchecked) aren't built yet, so the field stops here.");
 }
 
 void field_start_timed_panel(int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_start_timed_panel) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_start_timed_panel) aren't built yet, so the field stops here.");
 }
 
 void field_run_zukan(int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_run_zukan) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_run_zukan) aren't built yet, so the field stops here.");
 }
 
 void field_run_menu_op(int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_run_menu_op) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_run_menu_op) aren't built yet, so the field stops here.");
 }
 
 void field_open_gosub_screen_sequence(int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_open_gosub_screen_sequence) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_open_gosub_screen_sequence) aren't built yet, so the field stops here.");
 }
 
 void field_open_carda(int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_open_carda) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_open_carda) aren't built yet, so the field stops here.");
 }
 
 void field_open_shop_mode_0(int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_open_shop_mode_0) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_open_shop_mode_0) aren't built yet, so the field stops here.");
 }
 
 void field_open_shop_mode_1(int32_t, const FieldShopEntry *, FieldItemRecord *, int32_t, int32_t, int32_t, int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_open_shop_mode_1) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_open_shop_mode_1) aren't built yet, so the field stops here.");
 }
 
 void field_open_ring_menu(int32_t, int32_t, int32_t, int32_t) {
-    kesh_native_field_fail("The field's records and screens (field_open_ring_menu) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_open_ring_menu) aren't built yet, so the field stops here.");
 }
 
 int32_t field_get_ring_result() {
-    kesh_native_field_fail("The field's records and screens (field_get_ring_result) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_get_ring_result) aren't built yet, so the field stops here.");
 }
 
 int32_t field_get_ring_cursor_entry() {
-    kesh_native_field_fail("The field's records and screens (field_get_ring_cursor_entry) aren't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field's records and screens (field_get_ring_cursor_entry) aren't built yet, so the field stops here.");
 }

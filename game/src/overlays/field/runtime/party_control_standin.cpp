@@ -5,11 +5,13 @@
 #include "src/field/field_run.h"
 
 void field_begin_party_script_control(int32_t) {
-    kesh_native_field_fail("The field runtime (field_begin_party_script_control) isn't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field runtime (field_begin_party_script_control) isn't built yet, so the field stops here.");
 }
 
 void field_end_party_script_control() {
-    kesh_native_field_fail("The field runtime (field_end_party_script_control) isn't built yet, so the field stops here.");
+    kesh_native_field_fail(
+        "The field runtime (field_end_party_script_control) isn't built yet, so the field stops here.");
 }
 
 void field_resolve_talk_window(int32_t *, int32_t *, int32_t *, int32_t *) {
