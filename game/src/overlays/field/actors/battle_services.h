@@ -24,5 +24,3 @@ void field_begin_gover_transition(int32_t image, int32_t music, int32_t clip);
 void field_golem_select_logic_cell(int32_t actor);
 void field_golem_publish_logic_cell(int32_t cell);
 void field_raise_companion_intensity(int32_t amount);
-// 1 when the actor has no busy script and no pending command, 0 while busy, -1 when there is no such actor.
-int32_t field_is_actor_idle(int32_t key);

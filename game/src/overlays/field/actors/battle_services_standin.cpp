@@ -63,8 +63,3 @@ void field_raise_companion_intensity(int32_t) {
     kesh_native_field_fail(
         "The battle and actor services (field_raise_companion_intensity) aren't built yet, so the field stops here.");
 }
-
-int32_t field_is_actor_idle(int32_t) {
-    kesh_native_field_fail(
-        "The battle and actor services (field_is_actor_idle) aren't built yet, so the field stops here.");
-}

@@ -153,9 +153,11 @@ int32_t field_set_actor_position(int32_t key, int32_t x, int32_t y, int32_t z) {
     if (!found) {
         return -1;
     }
-    found.actor->x = x * 256;
-    found.actor->y = y * 256;
-    found.actor->z = z * 256;
+    // Map units to the actor's 1/256 units, wrapping as the console's 32-bit products do.
+    const auto scaled = [](int32_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v) << 8); };
+    found.actor->x = scaled(x);
+    found.actor->y = scaled(y);
+    found.actor->z = scaled(z);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 // The simple opcodes below 0x40 that the machine's own steps do not cover: tests, the switch and the indexed
 // jump, the waits, texts, party and battle operations, and the shop.
+#include "game/src/overlays/field/actors/actor_queries.h"
 #include "game/src/overlays/field/actors/actor_services.h"
 #include "game/src/overlays/field/actors/battle_services.h"
 #include "game/src/overlays/field/actors/map_actors.h"
