@@ -105,8 +105,8 @@ static_assert(offsetof(FieldActorRecord, scripts) + sizeof(std::declval<FieldAct
 static_assert(sizeof(std::declval<FieldActorRecord &>().script) == 136, "FieldActorRecord.script holds 1 FieldScriptState");
 static_assert(sizeof(std::declval<FieldActorRecord &>().flags) == 4, "FieldActorRecord.flags is 4 bytes");
 static_assert(sizeof(FieldRuntimeContext) == 4528, "FieldRuntimeContext is 4528 native bytes");
-static_assert(offsetof(FieldRuntimeContext, after_state) + sizeof(std::declval<FieldRuntimeContext &>().after_state) - offsetof(FieldRuntimeContext, script_words) == 1072,
-    "FieldRuntimeContext.script_words to after_state are 1072 contiguous bytes");
+static_assert(offsetof(FieldRuntimeContext, unused_1064) + sizeof(std::declval<FieldRuntimeContext &>().unused_1064) - offsetof(FieldRuntimeContext, script_words) == 1072,
+    "FieldRuntimeContext.script_words to unused_1064 are 1072 contiguous bytes");
 static_assert(sizeof(std::declval<FieldRuntimeContext &>().actors) == 2944, "FieldRuntimeContext.actors holds 16 FieldActorRecord");
 static_assert(sizeof(std::declval<FieldRuntimeContext &>().events) == 368, "FieldRuntimeContext.events holds 2 FieldActorRecord");
 static_assert(sizeof(std::declval<FieldRuntimeContext &>().script) == 136, "FieldRuntimeContext.script holds 1 FieldScriptState");

@@ -310,7 +310,6 @@ void field_move_actor_position(FieldActor *actor, const Vec3i *motion) {
     actor->x += motion->x;
     actor->z += motion->z;
 }
-void field_start_interaction(int32_t kind, int32_t target) { record("field_start_interaction", kind, target); }
 void field_play_sound(int32_t sound, int32_t pan) { record("field_play_sound", sound, pan); }
 void field_load_weapon_sfx_table(int32_t member, int32_t weapon_type) {
     record("field_load_weapon_sfx_table", member, weapon_type);

@@ -8,14 +8,7 @@ constexpr size_t kSections = 10;
 
 std::array<Bytes, kSections> sections_of(const SceneFile &f) {
     std::array<Bytes, kSections> s;
-    ByteWriter layout;
-    layout.u32le(static_cast<uint32_t>(f.layout.size()));
-    for (const SceneLayoutRecord &r : f.layout) {
-        layout.u32le(r.control).u16le(r.variable_ref).u8(r.minimum).u8(r.maximum).u32le(r.position);
-        layout.u16le(r.source).u16le(r.enabled_events);
-        for (uint16_t script : r.scripts) layout.u16le(script);
-    }
-    s[0] = layout.take();
+    s[0] = layout_section(f.layout);
     s[1] = f.event_scripts;
     s[2] = f.strings;
     s[3] = f.actor_scripts;

@@ -9,19 +9,9 @@
 #include <vector>
 
 #include "tests/support/bytes.h"
+#include "tests/support/scene_layout.h"
 
 namespace kesh::test {
-
-struct SceneLayoutRecord {
-    uint32_t control = 0x80000000;  // active
-    uint16_t variable_ref = 0;
-    uint8_t minimum = 0;
-    uint8_t maximum = 0;
-    uint32_t position = 0;  // x bits 0-15, z 16-26, y 30-31
-    uint16_t source = 0;
-    uint16_t enabled_events = 0;
-    std::array<uint16_t, 16> scripts{};
-};
 
 struct SceneActionSlot {
     uint16_t command = 0;

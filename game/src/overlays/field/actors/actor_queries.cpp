@@ -7,7 +7,11 @@
 int32_t field_update_spawned_actor(FieldActor *actor) {
     g_field_updating_actor = actor;
     const FieldObjectState *object = field_actor_object_state(*actor);
-    return object != nullptr ? field_update_actor_record(object->key) : 0;
+    // The record's frame gives no result of its own, so the update always answers 0.
+    if (object != nullptr) {
+        field_update_actor_record(object->key);
+    }
+    return 0;
 }
 
 void *field_get_scene_record_table() { return g_field_scene_record_table; }

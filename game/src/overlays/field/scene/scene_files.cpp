@@ -360,7 +360,7 @@ void field_load_scene_actors(const FieldSceneLayout *layout) {
         const int32_t slot = kFirstSceneEntry + created;
         FieldObjectState &state = g_field_object_states[slot];
         state.current_hp.word &= ~FieldValueWord::kBossBit;
-        field_install_actor_action(slot, &record);
+        field_install_actor_action(&record, i);
         if (!record.active()) continue;
         FieldActor &actor = g_field_actors[slot];
         field_initialize_actor_record(slot, record.source + kFirstSceneEntry);

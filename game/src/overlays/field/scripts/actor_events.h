@@ -9,6 +9,7 @@
 
 struct FieldActorRecord {
     static constexpr uint32_t kTriggerGroupMask = 0x0000000F;
+    static constexpr uint32_t kSourceMask = 0x00003FF0;  // the encyclopedia entry an interaction unlocks, 0 none
     static constexpr uint32_t kSpawnedBit = 0x20000000;
     static constexpr uint32_t kScriptOnlyBit = 0x40000000;
     static constexpr uint32_t kActiveBit = 0x80000000;
@@ -26,10 +27,12 @@ struct FieldActorRecord {
     uint32_t flags;
 
     uint32_t trigger_group() const { return word_field(flags, kTriggerGroupMask); }
+    uint32_t source() const { return word_field(flags, kSourceMask); }
     bool spawned() const { return flags & kSpawnedBit; }
     bool script_only() const { return flags & kScriptOnlyBit; }
     bool active() const { return flags & kActiveBit; }
     void set_trigger_group(uint32_t v) { flags = with_word_field(flags, kTriggerGroupMask, v); }
+    void set_source(uint32_t v) { flags = with_word_field(flags, kSourceMask, v); }
     void set_spawned(bool on) { flags = with_word_flag(flags, kSpawnedBit, on); }
     void set_script_only(bool on) { flags = with_word_flag(flags, kScriptOnlyBit, on); }
     void set_active(bool on) { flags = with_word_flag(flags, kActiveBit, on); }

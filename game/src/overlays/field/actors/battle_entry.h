@@ -1,0 +1,9 @@
+#pragma once
+// The start of a field battle from a battle group, and the battle's per-frame status.
+
+#include <cstdint>
+
+void field_battle_start(int32_t group);
+// Non-zero when battle group `group` has a boss.
+int32_t field_group_has_boss(int32_t group);
+void field_tick_battle_status();
