@@ -1,5 +1,5 @@
-// Link-time fakes of the script runtime's variables, events and interaction start for the tests of the
-// field's libraries that call them; the script runtime's own tests link it instead. Variables live in the saved game's and the
+// Link-time fakes of the script runtime's variables and events for the tests of the field's libraries that
+// call them; the script runtime's own tests link it instead. Variables live in the saved game's and the
 // runtime context's words as the scripts address them, owners' local bases set by the test; the event runner
 // records its calls and answers whether the event would start.
 #include "game/src/overlays/field/records/saved_game.h"
@@ -97,8 +97,3 @@ int32_t field_run_actor_event(int32_t key, int32_t event, int32_t argument) {
     return event;
 }
 
-
-int32_t field_start_interaction(int32_t actor_id, int32_t script) {
-    kesh::test::record_field_call("field_start_interaction", actor_id, script);
-    return -1;
-}

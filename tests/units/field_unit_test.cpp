@@ -154,7 +154,7 @@ TEST_F(FieldUnit, RuntimeContextRoundTripsWithAllItsPointers) {
     }
     EXPECT_EQ(scene_data + 4 * (8 * 17 + 7), context.events[1].script.frames[7].pc);
     EXPECT_EQ(scene_data + 4 * 144, context.script.frames[0].pc);
-    EXPECT_EQ(scene_data + 4 * 152, context.trigger_table);
+    EXPECT_EQ(scene_data + 4 * 152, reinterpret_cast<const uint8_t *>(context.trigger_table));
 
     const KeshUnitGlobal &row = kesh::test::unit_row(kesh_unit_field, "g_field_runtime_context");
     std::vector<uint8_t> native(sizeof context);

@@ -1,6 +1,6 @@
 // The field runtime: the reset for a new scene, the runtime's frame (the scene-exit transition, the party's
 // positions, trigger regions, the main script and the event records), the scene's exit, the frame of one
-// scripted record, and the text macro slots.
+// scripted record, the party's hand-over to scripts and back, and the text macro slots.
 #include "game/src/overlays/field/runtime/field_runtime.h"
 
 #include "game/src/main/field_loop.h"
@@ -38,7 +38,9 @@ constexpr uint8_t kEventIdle = 8;
 constexpr int32_t kMainScriptFinished = 0x82;
 constexpr int32_t kTalkClosed = 0x85;
 constexpr int32_t kTextClosed = -1;
-constexpr int32_t kScriptControlMode = 2;
+constexpr int32_t kControlPad = 0;
+constexpr int32_t kControlFollow = 1;
+constexpr int32_t kControlScript = 2;
 constexpr int32_t kSceneIdMask = 0x7FFF;
 constexpr int32_t kFadeAtOnce = 255;
 constexpr int32_t kExitFadeFrames = 16;
@@ -167,7 +169,7 @@ bool update_transition() {
         return true;
     }
     for (int32_t key = 0; key < kPartyKeys; ++key) {
-        field_set_actor_control_mode(key, kScriptControlMode);
+        field_set_actor_control_mode(key, kControlScript);
     }
     t.set_fade_started(true);
     if (r.fade_timer == kFadeAtOnce) {
@@ -389,6 +391,34 @@ void field_update_actor_record(int32_t actor_id) {
     } else {
         field_run_actor_event(actor_id, kEventIdle, 0);
     }
+}
+
+void field_begin_party_script_control(int32_t mode) {
+    for (int32_t i = 0; i < kPartyKeys; ++i) {
+        if (!has_name(i)) {
+            continue;
+        }
+        if (mode == 1 || mode == 3 || (mode == 2 && g_field_game_state->characters[i].info.pad_controlled())) {
+            field_set_actor_control_mode(i, kControlScript);
+        }
+    }
+    g_field_interaction_active = 1;
+    rt().set_party_mode(static_cast<uint32_t>(mode) & 3);
+}
+
+void field_end_party_script_control() {
+    FieldRuntimeContext &r = rt();
+    const uint32_t mode = r.party_mode();
+    for (int32_t i = 0; i < kPartyKeys && mode != 0; ++i) {
+        const bool pad = g_field_game_state->characters[i].info.pad_controlled();
+        if (mode == 2 && !pad) {
+            continue;
+        }
+        field_set_actor_control_mode(i, pad ? kControlPad : kControlFollow);
+        field_stop_actor_script(i, 0);
+    }
+    r.set_party_mode(0);
+    g_field_interaction_active = 0;
 }
 
 const uint8_t *field_set_text_macro(int32_t slot, const uint8_t *text, uint8_t character_limit) {

@@ -1,10 +1,8 @@
-// The start of interactions (a main-script sequence or a talk text), the party's hand-over to scripts and
-// back, and the placement of talk windows.
+// The start of interactions (a main-script sequence or a talk text) and the placement of talk windows.
 #include "game/src/overlays/field/runtime/field_runtime.h"
 
 #include "game/src/overlays/field/actors/map_actors.h"
 #include "game/src/overlays/field/records/actor_records.h"
-#include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/records/saved_records.h"
 #include "game/src/overlays/field/scripts/script_vars.h"
 #include "game/src/overlays/field/ui/text_windows.h"
@@ -43,14 +41,7 @@ constexpr int32_t kPlaneMask = 3;
 constexpr int32_t kFacingAwayFirst = 65;
 constexpr int32_t kFacingAwayLast = 192;
 
-constexpr int32_t kControlPad = 0;
-constexpr int32_t kControlFollow = 1;
-constexpr int32_t kControlScript = 2;
-
 FieldRuntimeContext &rt() { return g_field_runtime_context; }
-
-const FieldCharacterRecord &character(int32_t i) { return g_field_game_state->characters[i]; }
-bool has_name(int32_t i) { return character(i).name[0] != 0; }
 
 // The party's motion restarts, and the scene's records hear who the interaction is with.
 void announce(int32_t actor_id, int32_t target_argument, int32_t other_argument) {
@@ -109,34 +100,6 @@ int32_t field_start_interaction(int32_t actor_id, int32_t script) {
     field_open_text_window(plane, selector, speaker, effect);
     field_set_text_window_string(plane, script, kTalkStringOptions);
     return kStarted;
-}
-
-void field_begin_party_script_control(int32_t mode) {
-    for (int32_t i = 0; i < kPartyKeys; ++i) {
-        if (!has_name(i)) {
-            continue;
-        }
-        if (mode == 1 || mode == 3 || (mode == 2 && character(i).info.pad_controlled())) {
-            field_set_actor_control_mode(i, kControlScript);
-        }
-    }
-    g_field_interaction_active = 1;
-    rt().set_party_mode(static_cast<uint32_t>(mode) & 3);
-}
-
-void field_end_party_script_control() {
-    FieldRuntimeContext &r = rt();
-    const uint32_t mode = r.party_mode();
-    for (int32_t i = 0; i < kPartyKeys && mode != 0; ++i) {
-        const bool pad = character(i).info.pad_controlled();
-        if (mode == 2 && !pad) {
-            continue;
-        }
-        field_set_actor_control_mode(i, pad ? kControlPad : kControlFollow);
-        field_stop_actor_script(i, 0);
-    }
-    r.set_party_mode(0);
-    g_field_interaction_active = 0;
 }
 
 void field_resolve_talk_window(int32_t *actor_id, int32_t *plane, int32_t *effect, int32_t *selector) {
