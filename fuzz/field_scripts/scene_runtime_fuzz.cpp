@@ -9,6 +9,7 @@
 #include "game/src/overlays/field/scene/scene_files.h"
 #include "game/src/overlays/field/scripts/script_machine.h"
 #include "game/src/overlays/field/scripts/script_vars.h"
+#include "game/src/overlays/field/ui/text_windows.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -39,7 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     size_t at = kHead;
     const size_t layout_count = std::min<size_t>(data[8] % (kMaxLayout + 1), (size - at) / sizeof(FieldLayoutRecord));
     std::vector<FieldLayoutRecord> layout(layout_count);
-    std::memcpy(layout.data(), data + at, layout_count * sizeof(FieldLayoutRecord));
+    if (layout_count != 0) {
+        std::memcpy(layout.data(), data + at, layout_count * sizeof(FieldLayoutRecord));
+    }
     at += layout_count * sizeof(FieldLayoutRecord);
     const size_t regions = std::min<size_t>(data[9] % (kMaxRegions + 1), (size - at) / sizeof(FieldTriggerRegion));
     std::vector<uint8_t> table(offsetof(FieldTriggerTable, regions) + regions * sizeof(FieldTriggerRegion));
@@ -51,6 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::memcpy(g_field_scene_data_buffer, data + at, code);
     g_field_event_scripts = g_field_scene_data_buffer;
     g_field_script = nullptr;
+    // The text windows as the field's start leaves them: a talk opens one.
+    static std::vector<uint8_t> primitives(1 << 20);
+    static FieldTextConfig queued[kFieldTextWindows];
+    std::memset(&field_workspace(), 0, sizeof(FieldWorkspace));
+    field_workspace().text_configs = queued;
+    field_workspace().primitive_buffers[0] = primitives.data();
+    field_workspace().primitive_buffers[1] = primitives.data() + primitives.size() / 2;
+    field_workspace().top = primitives.data() + primitives.size();
+    field_text_reset_windows();
 
     for (size_t i = 0; i < layout.size(); ++i) {
         field_install_actor_action(&layout[i], static_cast<int32_t>(i));
