@@ -38,7 +38,10 @@ struct Call {
 };
 std::vector<Call> s_calls;
 }  // namespace
-void field_start_interaction(int32_t kind, int32_t target) { s_calls.push_back({"interaction", kind, target}); }
+int32_t field_start_interaction(int32_t actor_id, int32_t script) {
+    s_calls.push_back({"interaction", actor_id, script});
+    return -1;
+}
 void field_pick_up_item_actor(int32_t actor) { s_calls.push_back({"pick up", actor, 0}); }
 void field_play_sound(int32_t sound, int32_t volume) { s_calls.push_back({"sound", sound, volume}); }
 void field_restart_actor_animation(FieldActor *) {}

@@ -2,7 +2,7 @@
 // bytes, the new game, the position's word wrap, the land refusals, the runtime-word bound and the shops.
 #include "game/src/main/resident_globals.h"
 #include "game/src/overlays/field/records/field_services.h"
-#include "game/src/overlays/field/scripts/runtime_calls.h"
+#include "game/src/overlays/field/runtime/field_runtime.h"
 #include "game/src/overlays/field/ui/text_windows.h"
 #include "script_fixture.h"
 #include "tests/support/field_fakes.h"
@@ -114,11 +114,11 @@ TEST_F(OpcodeCases, SceneChangeStoresTheAudioBytesAndLeavesTheScriptIdle) {
         g_field_sound_bank_id = c.bank;
         g_field_music_id = 3;
         FieldScriptState &s = run(Script().ext("change_scene", pair_u16(1), pair_u8(2), pair_u32(0xFFFE05), pair_u8(0x23)));
-        const FieldRuntimeSceneWords &w = field_runtime_scene_words();
+        const FieldRuntimeContext &w = g_field_runtime_context;
         EXPECT_EQ(c.expected_argument1, w.scene_argument1);
         EXPECT_EQ(-2, w.scene_entry);
         EXPECT_EQ(-1, w.scene_argument2);
-        EXPECT_EQ(0x43020001u, w.transition) << "scene 1, object 2, spawn 3, requested";
+        EXPECT_EQ(0x43020001u, w.transition.word) << "scene 1, object 2, spawn 3, requested";
         EXPECT_TRUE(s.idle());
         EXPECT_FALSE(s.running());
     }

@@ -5,7 +5,7 @@
 
 #include "game/src/overlays/field/actors/battle_services.h"
 #include "game/src/overlays/field/records/field_services.h"
-#include "game/src/overlays/field/scripts/runtime_calls.h"
+#include "game/src/overlays/field/runtime/field_runtime.h"
 #include "tests/support/field_fakes.h"
 
 namespace kesh::test {
@@ -269,23 +269,6 @@ void field_raise_companion_intensity(int32_t amount) {
 int32_t field_is_actor_idle(int32_t key) {
     record_field_call("field_is_actor_idle", key);
     return script_service_answer("field_is_actor_idle");
-}
-
-void field_begin_party_script_control(int32_t mode) {
-    record_field_call("field_begin_party_script_control", mode);
-}
-
-void field_end_party_script_control() {
-    record_field_call("field_end_party_script_control");
-}
-
-void field_resolve_talk_window(int32_t *actor_id, int32_t *plane, int32_t *effect, int32_t *selector) {
-    record_field_call("field_resolve_talk_window", *actor_id, *plane, *effect, *selector);
-}
-
-const uint8_t *field_set_text_macro(int32_t slot, const uint8_t *text, uint8_t character_limit) {
-    record_field_call("field_set_text_macro", slot, reinterpret_cast<intptr_t>(text), character_limit);
-    return reinterpret_cast<const uint8_t *>(kesh::test::g_script_service_answers.pointers["field_set_text_macro"]);
 }
 
 // The neighbours that are built but that the scripts' tests do not link: the scene's control operations, the

@@ -9,7 +9,6 @@
 // The battle context while a battle runs, else null (a field-unit word).
 extern FieldBattleContext *g_field_battle;
 
-void field_battle_start(int32_t group);
 void field_battle_suspend();
 void field_battle_defeat_record(int32_t record_id);
 // Queues one of up to 8 changes applied at battle entry; -1 each for none.

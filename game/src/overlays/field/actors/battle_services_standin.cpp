@@ -4,11 +4,6 @@
 
 #include "src/field/field_run.h"
 
-void field_battle_start(int32_t) {
-    kesh_native_field_fail(
-        "The battle and actor services (field_battle_start) aren't built yet, so the field stops here.");
-}
-
 void field_battle_suspend() {
     kesh_native_field_fail(
         "The battle and actor services (field_battle_suspend) aren't built yet, so the field stops here.");

@@ -39,7 +39,6 @@ void field_set_game_flag(int32_t bit);
 void field_unlock_land_artifact(int32_t land);
 int32_t field_get_land_state(int32_t land);
 int32_t field_award_land_artifacts(int32_t first_land, int32_t second_land, int32_t *awarded);
-void field_unlock_encyclopedia_entry(int32_t entry);
 void field_apply_pending_region_effects();
 
 // The inventory and money.

@@ -79,11 +79,6 @@ int32_t field_award_land_artifacts(int32_t, int32_t, int32_t *) {
         "The field's records and screens (field_award_land_artifacts) aren't built yet, so the field stops here.");
 }
 
-void field_unlock_encyclopedia_entry(int32_t) {
-    kesh_native_field_fail(
-        "The field's records and screens (field_unlock_encyclopedia_entry) aren't built yet, so the field stops here.");
-}
-
 void field_apply_pending_region_effects() {
     kesh_native_field_fail(
         "The field's records and screens (field_apply_pending_region_effects) aren't built yet, so the field stops here.");

@@ -58,6 +58,7 @@ struct FieldExitFadeColor {
     static constexpr uint32_t kRedMask = 0x000003FF;
     static constexpr uint32_t kGreenMask = 0x000FFC00;
     static constexpr uint32_t kBlueMask = 0x3FF00000;
+    static constexpr uint32_t kColorMask = kRedMask | kGreenMask | kBlueMask;
 
     uint32_t word;
 

@@ -11,7 +11,7 @@
 #include "game/src/overlays/field/records/shared_lookups.h"
 #include "game/src/overlays/field/scripts/actor_events.h"
 #include "game/src/overlays/field/scripts/handler_support.h"
-#include "game/src/overlays/field/scripts/runtime_calls.h"
+#include "game/src/overlays/field/runtime/field_runtime.h"
 #include "game/src/overlays/field/scripts/script_handlers.h"
 #include "src/audio/sound_boundary.h"
 #include "src/core/little_endian.h"
@@ -22,7 +22,6 @@ using namespace field_script;
 namespace {
 
 using Step = FieldScriptStep;
-using Words = FieldRuntimeSceneWords;
 
 constexpr uint32_t kColorFlagBit = 0x80;
 constexpr uint32_t kActorKeyMask = 0x7F;
@@ -39,12 +38,12 @@ int32_t audio_value(uint32_t byte) { return byte == kNone ? -1 : byte == kKept ?
 
 // Requests a scene change and leaves the script idle; also the misc command's scene change to the card screen.
 void field_script_request_scene_change(int32_t scene, int32_t object, uint32_t audio, int32_t spawn) {
-    Words &words = field_runtime_scene_words();
-    uint32_t t = words.transition;
-    t = with_word_field(t, Words::kSceneIdMask, static_cast<uint32_t>(scene));
-    t = with_word_field(t, Words::kObjectIdMask, static_cast<uint32_t>(object));
-    t = with_word_field(t, Words::kSpawnIdMask, static_cast<uint32_t>(spawn) & kSpawnMask);
-    words.transition = with_word_flag(t, Words::kRequestedBit, true);
+    FieldRuntimeContext &words = g_field_runtime_context;
+    uint32_t t = words.transition.word;
+    t = with_word_field(t, FieldTransition::kSceneIdMask, static_cast<uint32_t>(scene));
+    t = with_word_field(t, FieldTransition::kObjectIdMask, static_cast<uint32_t>(object));
+    t = with_word_field(t, FieldTransition::kSpawnIdMask, static_cast<uint32_t>(spawn) & kSpawnMask);
+    words.transition.word = with_word_flag(t, FieldTransition::kRequestedBit, true);
 
     const uint32_t bank = audio & 0xFF;
     const uint32_t music = (audio >> 8) & 0xFF;
@@ -138,12 +137,12 @@ FieldScriptStep field_script_op_8a(const FieldScriptArgs &args) {
 
 FieldScriptStep field_script_op_8b(const FieldScriptArgs &args) {
     kesh_quick_rooms_not_a_room_change();
-    Words &words = field_runtime_scene_words();
+    FieldRuntimeContext &words = g_field_runtime_context;
     words.fade_timer = args.v[0];
     const uint32_t color = (static_cast<uint32_t>(args.v[1]) & kColorMask) |
                            (static_cast<uint32_t>(args.v[2]) & kColorMask) << kColorBits |
                            (static_cast<uint32_t>(args.v[3]) & kColorMask) << (2 * kColorBits);
-    words.fade_color = with_word_field(words.fade_color, Words::kFadeColorMask, color);
+    words.fade_color.word = with_word_field(words.fade_color.word, FieldExitFadeColor::kColorMask, color);
     return Step::next;
 }
 

@@ -9,6 +9,7 @@
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/main/game_diagnostic.h"
 #include "game/src/main/resident_globals.h"
+#include "game/src/overlays/field/records/saved_records.h"
 #include "game/src/overlays/field/runtime/field_audio.h"
 #include "game/src/overlays/field/runtime/frame_commands.h"
 #include "game/src/overlays/field/scene/scene_control.h"
@@ -16,7 +17,7 @@
 #include "game/src/overlays/field/scripts/gosub_items.h"
 #include "game/src/overlays/field/scripts/handler_support.h"
 #include "game/src/overlays/field/scripts/lands.h"
-#include "game/src/overlays/field/scripts/runtime_calls.h"
+#include "game/src/overlays/field/runtime/field_runtime.h"
 #include "game/src/overlays/field/scripts/script_handlers.h"
 #include "game/src/overlays/field/ui/text_windows.h"
 #include "src/audio/sound_boundary.h"
@@ -77,7 +78,7 @@ FieldScriptStep field_script_misc_0c(const FieldScriptArgs &a) {  // screen_sequ
 
 FieldScriptStep field_script_misc_0e(const FieldScriptArgs &) {  // play_second_song
     constexpr uint32_t kSecondSongBit = 0x8000;
-    FieldRuntimeSceneWords &words = field_runtime_scene_words();
+    FieldRuntimeContext &words = g_field_runtime_context;
     words.scene_entry = static_cast<int32_t>(static_cast<uint32_t>(words.scene_entry) | kSecondSongBit);
     field_play_second_song();
     return Step::next;

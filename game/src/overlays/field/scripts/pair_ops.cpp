@@ -13,7 +13,7 @@
 #include "game/src/overlays/field/scene/scene_control.h"
 #include "game/src/overlays/field/scripts/handler_support.h"
 #include "game/src/overlays/field/scripts/lands.h"
-#include "game/src/overlays/field/scripts/runtime_calls.h"
+#include "game/src/overlays/field/runtime/field_runtime.h"
 #include "game/src/overlays/field/scripts/script_handlers.h"
 #include "game/src/overlays/field/scripts/shop_lists.h"
 
@@ -79,7 +79,7 @@ FieldScriptStep field_script_op_47(const FieldScriptArgs &args) {
     if (g_field_interaction_active != 0) {
         field_set_actor_control_mode(1, 2);
         FieldRuntimeContext &rt = g_field_runtime_context;
-        rt.state = with_word_field(rt.state, FieldRuntimeSceneWords::kPartyModeMask, kFollowersMode);
+        rt.state = with_word_field(rt.state, FieldRuntimeContext::kPartyModeMask, kFollowersMode);
     }
     field_write_script_var(0, kFieldScriptGuestVar, args.v[1]);
     return Step::next;
@@ -185,7 +185,7 @@ FieldScriptStep field_script_op_56(const FieldScriptArgs &args) {
 
 FieldScriptStep field_script_op_57(const FieldScriptArgs &args) {
     const Vec3i p = position_of(args.v[0]);
-    const auto group = static_cast<int32_t>(word_field(g_field_runtime_context.state, FieldRuntimeSceneWords::kTriggerGroupMask));
+    const auto group = static_cast<int32_t>(word_field(g_field_runtime_context.state, FieldRuntimeContext::kTriggerGroupMask));
     field_reset_actor_at(args.v[0], args.v[1], group, p.x >> 8, p.y >> 8, p.z >> 8);
     return Step::next;
 }

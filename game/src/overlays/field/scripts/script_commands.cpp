@@ -15,7 +15,7 @@
 #include "game/src/overlays/field/scene/scene_control.h"
 #include "game/src/overlays/field/scripts/actor_events.h"
 #include "game/src/overlays/field/scripts/handler_support.h"
-#include "game/src/overlays/field/scripts/runtime_calls.h"
+#include "game/src/overlays/field/runtime/field_runtime.h"
 #include "src/core/random.h"
 #include "src/field/quick_rooms.h"
 
@@ -120,7 +120,7 @@ void end_interaction(int32_t, Block) {
     for (uint32_t i = 0; i < used; ++i) {
         field_queue_actor_event(rt.actors[i].id, kInteractionEndEvent, kInteractionEndArgument);
     }
-    rt.state = with_word_field(rt.state, FieldRuntimeSceneWords::kPartyModeMask, 0);
+    rt.state = with_word_field(rt.state, FieldRuntimeContext::kPartyModeMask, 0);
     g_field_interaction_active = 0;
 }
 
@@ -201,7 +201,7 @@ void scroll_camera(int32_t, Block b) {
     constexpr int32_t kNearEdge = 57600;
     constexpr int32_t kHalfScreenZ = 224;
     constexpr int32_t kScreenZ = 448;
-    FieldRuntimeSceneWords &words = field_runtime_scene_words();
+    FieldRuntimeContext &words = g_field_runtime_context;
     int32_t x = 0;
     int32_t z = 0;
     int32_t frames = b[2];
@@ -262,7 +262,7 @@ void spawn_monster(int32_t, Block b) {
         return;
     }
     field_set_actor_position(actor, b[0], b[1], b[2]);
-    record->set_trigger_group(word_field(g_field_runtime_context.state, FieldRuntimeSceneWords::kTriggerGroupMask));
+    record->set_trigger_group(word_field(g_field_runtime_context.state, FieldRuntimeContext::kTriggerGroupMask));
     std::memset(static_cast<void *>(status), 0, sizeof *status);
     FieldObjectState *state = field_find_object_state(actor);
     field_init_monster_record(actor, status, found(state) ? state : nullptr);

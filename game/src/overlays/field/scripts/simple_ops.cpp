@@ -2,6 +2,7 @@
 // jump, the waits, texts, party and battle operations, and the shop.
 #include "game/src/overlays/field/actors/actor_queries.h"
 #include "game/src/overlays/field/actors/actor_services.h"
+#include "game/src/overlays/field/actors/battle_entry.h"
 #include "game/src/overlays/field/actors/battle_services.h"
 #include "game/src/overlays/field/actors/map_actors.h"
 #include "game/src/overlays/field/actors/motion_scripts.h"
@@ -16,7 +17,7 @@
 #include "game/src/overlays/field/scene/scene_files.h"
 #include "game/src/overlays/field/scripts/actor_events.h"
 #include "game/src/overlays/field/scripts/handler_support.h"
-#include "game/src/overlays/field/scripts/runtime_calls.h"
+#include "game/src/overlays/field/runtime/field_runtime.h"
 #include "game/src/overlays/field/scripts/script_commands.h"
 #include "game/src/overlays/field/scripts/script_handlers.h"
 #include "game/src/overlays/field/scripts/shop_lists.h"
@@ -53,7 +54,7 @@ constexpr int32_t kAnimationFinished = 2;
 constexpr int32_t kAnimationHeld = 3;
 
 int32_t talk_plane() {
-    return static_cast<int32_t>(word_field(field_runtime_scene_words().talk_window, FieldRuntimeSceneWords::kTalkPlaneMask));
+    return static_cast<int32_t>(g_field_runtime_context.talk_window.plane());
 }
 
 Step wait_until(bool done) { return done ? Step::next : Step::yield; }
@@ -141,7 +142,7 @@ FieldScriptStep field_script_op_0f(const FieldScriptArgs &args) {
         field_battle_setup(1);
         break;
     case 3:
-        g_field_runtime_context.trigger_table = field_find_resource(kTriggerTableResource);
+        g_field_runtime_context.trigger_table = static_cast<FieldTriggerTable *>(field_find_resource(kTriggerTableResource));
         break;
     case 4:
         std::fill(std::begin(saved.words), std::end(saved.words), 0);
