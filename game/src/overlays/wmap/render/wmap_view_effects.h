@@ -3,13 +3,33 @@
 
 #include <cstdint>
 
+struct VECTOR;
+
+// The view modes.
+enum WmapViewMode : int32_t {
+    WMAP_VIEW_OFF = -1,
+    WMAP_VIEW_CLOSE = 0,
+    WMAP_VIEW_WHOLE_MAP = 1,
+    WMAP_VIEW_ZOOMING_IN = 2,
+    WMAP_VIEW_ZOOMING_OUT = 3,
+};
+
+// The zoom between the close view and the whole map, once a frame.
 void wmap_update_view_zoom();
 int32_t wmap_update_map_view(int32_t initialize);
+// Writes one colour word (colour and primitive code) into every drawn tile of both frames.
+void wmap_set_map_color(uint32_t color);
+// The ground eases towards `color`; one tint runs at a time, a second start only changes its target.
 void wmap_start_map_tint(uint32_t color);
+// A callback: the full-screen fade moves 2 a frame towards its target; it stays installed.
 int32_t wmap_run_overlay_fade(int32_t initialize);
 void wmap_draw_entry_fade();
 void wmap_update_exit_panels();
 void wmap_draw_exit_fade();
+// The six panel corners through the current transform (left top, centre top, left bottom, centre bottom,
+// right top, right bottom) and the two panel quads.
+void wmap_project_exit_panel_corners(VECTOR *left_top, VECTOR *centre_top, VECTOR *left_bottom,
+                                     VECTOR *centre_bottom, VECTOR *right_top, VECTOR *right_bottom);
 // Land focus steps 1 and 9: the scroll to the focused cell starts, and its screen position is kept.
 void wmap_begin_cell_focus();
 void wmap_project_focus_position();

@@ -1,0 +1,282 @@
+// The view's zoom between the close view and the whole map, the ground's tint, the full-screen fades, the
+// exit panels and the land focus's projection of the focused cell.
+#include "game/src/overlays/wmap/render/wmap_view_effects.h"
+
+#include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
+#include "game/src/overlays/wmap/wmap_input.h"
+#include "game/src/overlays/wmap/wmap_main.h"
+#include "psrt/geometry_types.h"
+#include "psrt/gpu.h"
+#include "psrt/libgte.h"
+#include "tests/support/wmap_fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+extern int32_t g_wmap_view_mode, g_wmap_selection_phase, g_wmap_selected_artifact, g_wmap_map_button_mask;
+extern int32_t g_wmap_land_display_limit;
+extern uint32_t g_wmap_tint_target;
+extern int32_t g_wmap_tint_speed, g_wmap_tint_started, g_wmap_tint_blending;
+extern int32_t g_wmap_entry_fade_level, g_wmap_overlay_fade_level, g_wmap_overlay_fade_target;
+extern int32_t g_wmap_overlay_fade_depth;
+extern SVECTOR g_wmap_effect_model_b_rotation, g_wmap_effect_model_c_rotation, g_wmap_effect_model_d_rotation;
+extern VECTOR g_wmap_effect_model_b_position, g_wmap_effect_model_c_position, g_wmap_effect_model_d_position;
+extern SVECTOR g_wmap_camera_rotation;
+extern VECTOR g_wmap_camera_translation;
+extern int32_t g_wmap_focus_cell_x, g_wmap_focus_cell_y, g_wmap_focus_screen_position;
+extern uint8_t g_wmap_tint_bytes[4] __asm__("g_wmap_tint");
+
+namespace {
+
+void fresh_frame() {
+    g_wmap_current_frame = &g_wmap_frames[0];
+    g_wmap_frames[0].packet_cursor = g_wmap_packet_buffer_0;
+    g_wmap_packet_bytes = 0;
+    ClearOTagR(g_wmap_frames[0].ordering_table, 179);
+}
+
+// The primitives linked at one ordering-table entry, head (drawn first) first.
+std::vector<P_TAG *> linked_at(int entry) {
+    std::vector<P_TAG *> prims;
+    OT_TYPE *ot = g_wmap_frames[0].ordering_table;
+    for (void *p = NextPrim(&ot[entry]); p != &ot[entry - 1] && prims.size() < 64; p = NextPrim(p)) {
+        prims.push_back(static_cast<P_TAG *>(p));
+    }
+    return prims;
+}
+
+int active_callbacks() {
+    int n = 0;
+    for (int32_t slot : g_wmap_callback_active) {
+        n += slot != 0 ? 1 : 0;
+    }
+    return n;
+}
+
+}  // namespace
+
+TEST(WmapZoom, OutAndBackReturnsTheViewExactly) {
+    const WmapView starts[] = {{48, 96, 0x6000, 0}, {0, 0, 0x6000, 0}, {144, 144, 0x6000, 0}};
+    for (const WmapView start : starts) {
+        wmap_test::reset();
+        g_wmap_view = start;
+        g_wmap_view_mode = WMAP_VIEW_CLOSE;
+        g_wmap_selection_phase = 0;
+        g_wmap_selected_artifact = -1;
+        g_wmap_map_button_mask = -1;
+        g_wmap_buttons_repeat = g_wmap_buttons_held = kWmapButtonSquare;
+        wmap_update_view_zoom();
+        EXPECT_EQ(WMAP_VIEW_ZOOMING_OUT, g_wmap_view_mode);
+        EXPECT_EQ(0xA150, g_wmap_map_button_mask);
+        EXPECT_EQ(0, g_wmap_buttons_repeat);
+        int frames = 0;
+        while (g_wmap_view_mode == WMAP_VIEW_ZOOMING_OUT && frames < 100) {
+            wmap_update_view_zoom();
+            ++frames;
+        }
+        EXPECT_EQ(16, frames);
+        EXPECT_EQ(0, g_wmap_view.x);
+        EXPECT_EQ(0xC000, g_wmap_view.projection_scale);
+        EXPECT_EQ(1, g_wmap_land_display_limit);
+        g_wmap_buttons_repeat = kWmapButtonCircle;
+        wmap_update_view_zoom();
+        EXPECT_EQ(WMAP_VIEW_ZOOMING_IN, g_wmap_view_mode);
+        EXPECT_EQ(-1, g_wmap_map_button_mask);
+        frames = 0;
+        while (g_wmap_view_mode == WMAP_VIEW_ZOOMING_IN && frames < 100) {
+            wmap_update_view_zoom();
+            ++frames;
+        }
+        EXPECT_EQ(16, frames);
+        EXPECT_EQ(start.x, g_wmap_view.x);
+        EXPECT_EQ(start.y, g_wmap_view.y);
+        EXPECT_EQ(start.projection_scale, g_wmap_view.projection_scale);
+        EXPECT_EQ(2, g_wmap_land_display_limit);
+        EXPECT_EQ(2u, wmap_test::fakes().sound.size());
+    }
+}
+
+TEST(WmapZoom, StaysCloseWhileALandIsChosenOrAnArtifactHeld) {
+    for (const auto &[phase, artifact] : {std::pair{1, -1}, std::pair{0, 3}}) {
+        wmap_test::reset();
+        g_wmap_view = {48, 96, 0x6000, 0};
+        g_wmap_view_mode = WMAP_VIEW_CLOSE;
+        g_wmap_selection_phase = phase;
+        g_wmap_selected_artifact = artifact;
+        g_wmap_buttons_repeat = kWmapButtonSquare;
+        wmap_update_view_zoom();
+        EXPECT_EQ(WMAP_VIEW_CLOSE, g_wmap_view_mode);
+        EXPECT_EQ(kWmapButtonSquare, g_wmap_buttons_repeat);
+    }
+    g_wmap_selection_phase = 0;
+    g_wmap_selected_artifact = -1;
+}
+
+TEST(WmapTint, EasesUntilAFrameLeavesEveryChannelWhereItWas) {
+    struct Case {
+        const char *what;
+        uint32_t from, target;
+        int32_t speed, blending;
+        int frames;          // frames whose channels moved
+        uint32_t word;       // the tiles' colour word at the end
+    };
+    const Case cases[] = {
+        {"black to neutral at 16", 0x2C000000, 0x808080, 16, 0, 8, 0x2C808080},
+        {"at 48 the channels stop at 96", 0x2C000000, 0x808080, 48, 0, 2, 0x2C606060},
+        {"blue 128 to 69 at 8 stops at 64", 0x2C808080, 0x458080, 8, 0, 8, 0x2C408080},
+        {"blending ends at neutral", 0x2E404040, 0x808080, 32, 1, 2, 0x2C808080},
+        {"blending short of neutral", 0x2E000000, 0x808080, 48, 1, 2, 0x2E606060},
+    };
+    for (const Case &c : cases) {
+        wmap_test::reset();
+        std::memcpy(g_wmap_tint_bytes, &c.from, 4);
+        g_wmap_tint_started = 0;
+        g_wmap_tint_speed = c.speed;
+        g_wmap_tint_blending = c.blending;
+        wmap_start_map_tint(c.target);
+        int frames = 1;  // the install runs the first frame
+        while (active_callbacks() != 0 && frames < 100) {
+            wmap_update_callbacks();
+            ++frames;
+        }
+        EXPECT_EQ(c.frames + 1, frames) << c.what;  // and one more that finds nothing to move
+        const POLY_FT4 &tile = g_wmap_frames[1].tiles.rows[24][1];
+        const uint32_t word = tile.r0 | tile.g0 << 8 | tile.b0 << 16 | uint32_t{tile.code} << 24;
+        EXPECT_EQ(c.word, word) << c.what;
+        EXPECT_EQ(0, g_wmap_tint_started) << c.what;
+    }
+}
+
+TEST(WmapTint, ASecondStartOnlyChangesTheTarget) {
+    wmap_test::reset();
+    const uint32_t black = 0x2C000000;
+    std::memcpy(g_wmap_tint_bytes, &black, 4);
+    g_wmap_tint_started = 0;
+    g_wmap_tint_speed = 4;
+    g_wmap_tint_blending = 0;
+    for (uint32_t target : {0x808080u, 0x404040u, 0x101010u}) {
+        wmap_start_map_tint(target);
+    }
+    EXPECT_EQ(1, active_callbacks());
+    for (int f = 0; f < 10; ++f) {
+        wmap_update_callbacks();
+    }
+    EXPECT_EQ(0, active_callbacks());
+    EXPECT_EQ(0x10, g_wmap_frames[0].tiles.rows[1][1].r0);
+}
+
+TEST(WmapFades, EntryAndOverlayFadesDrawTheirLevels) {
+    wmap_test::reset();
+    g_wmap_entry_fade_level = 20;
+    std::vector<int> greys;
+    for (int f = 0; f < 5; ++f) {
+        fresh_frame();
+        wmap_draw_entry_fade();
+        const std::vector<P_TAG *> prims = linked_at(1);
+        if (!prims.empty()) {
+            ASSERT_EQ(2u, prims.size());
+            EXPECT_EQ(0x2A, prims[1]->code);
+            greys.push_back(prims[1]->r0);
+        }
+    }
+    EXPECT_EQ((std::vector<int>{20, 12, 4}), greys);
+    EXPECT_EQ(-4, g_wmap_entry_fade_level);
+
+    struct Case {
+        int32_t from, target;
+        int frames;
+        int32_t level;              // after the frames
+        std::vector<int32_t> then;  // the levels of the frames after
+    };
+    const Case cases[] = {
+        {53, 113, 30, 113, {113, 113}}, {53, 112, 29, 111, {113, 111, 113}}, {4, 0, 2, 0, {0, 0}}};
+    for (const Case &c : cases) {
+        g_wmap_overlay_fade_level = c.from;
+        g_wmap_overlay_fade_target = c.target;
+        g_wmap_overlay_fade_depth = 3;
+        for (int f = 0; f < c.frames; ++f) {
+            wmap_run_overlay_fade(0);
+        }
+        EXPECT_EQ(c.level, g_wmap_overlay_fade_level) << c.from << "->" << c.target;
+        for (int32_t level : c.then) {
+            fresh_frame();
+            EXPECT_EQ(1, wmap_run_overlay_fade(0));
+            EXPECT_EQ(level, g_wmap_overlay_fade_level);
+            EXPECT_EQ(level != 0 ? 2u : 0u, linked_at(3).size());
+        }
+    }
+}
+
+TEST(WmapExitPanels, BothPanelsAndTheShadeGoToTheFront) {
+    wmap_test::reset();
+    fresh_frame();
+    g_wmap_exit_panel_color = 0x201020;
+    g_wmap_effect_model_c_rotation = g_wmap_effect_model_d_rotation = SVECTOR{0, 0, 0, 0};
+    g_wmap_effect_model_c_position = g_wmap_effect_model_d_position = VECTOR{160, 120, 0, 0};
+    g_wmap_effect_model_b_position = VECTOR{3, 0, 0, 0};
+    g_wmap_effect_model_b_rotation = SVECTOR{0, 0, 0, 0};
+    wmap_update_exit_panels();
+    const std::vector<P_TAG *> prims = linked_at(1);
+    ASSERT_EQ(6u, prims.size());
+    // Head first: the shade's page, the shade, then d's right and left panel, then c's.
+    EXPECT_EQ(0x140, reinterpret_cast<POLY_FT3 *>(prims[0])->tpage);
+    EXPECT_EQ(16, prims[1]->r0);
+    struct Panel {
+        int index;
+        uint16_t page;
+        int16_t x0;
+        uint8_t u1;
+    };
+    for (const Panel p : {Panel{2, 0x129, 157 + 95, 63}, Panel{3, 0x125, 157 - 160, 248},
+                          Panel{4, 0x129, 163 + 95, 63}, Panel{5, 0x125, 163 - 160, 248}}) {
+        const auto *quad = reinterpret_cast<POLY_FT4 *>(prims[p.index]);
+        EXPECT_EQ(p.page, quad->tpage) << p.index;
+        EXPECT_EQ(p.x0, quad->x0) << p.index;
+        EXPECT_EQ(0, quad->y0) << p.index;
+        EXPECT_EQ(240, quad->v3) << p.index;
+        EXPECT_EQ(p.u1, quad->u1) << p.index;
+        EXPECT_EQ(0x201020u, uint32_t{quad->r0} | quad->g0 << 8 | quad->b0 << 16) << p.index;
+        EXPECT_EQ(0x2E, quad->code) << p.index;
+    }
+}
+
+TEST(WmapLandFocus, TheLastStepKeepsTheFocusedCellsScreenPosition) {
+    wmap_test::reset();
+    wmap_init_sequences();
+    const WmapSequenceStep focus[10] = {wmap_land_focus_reset,  wmap_begin_cell_focus,  wmap_land_focus_wait_2,
+                                        wmap_land_focus_fade_out, wmap_land_focus_wait_4, wmap_land_focus_hold,
+                                        wmap_land_focus_wait_6, wmap_land_focus_lock,   wmap_land_focus_wait_8,
+                                        wmap_project_focus_position};
+    std::memcpy(g_wmap_land_focus_steps, focus, sizeof focus);
+    g_wmap_sequence_busy = 0;
+    g_wmap_view = {48, 96, 0x6000, 0};
+    g_wmap_cursor_column = 7;  // outside the table: clamped
+    g_wmap_cursor_row = -1;
+    g_wmap_camera_rotation = SVECTOR{0, 0, 0, 0};
+    g_wmap_camera_translation = VECTOR{0, 0, 1000, 0};
+    SetGeomOffset(0, 0);
+    SetGeomScreen(1000);
+    g_wmap_focus_cell_x = 3;
+    g_wmap_focus_cell_y = 1;
+    g_wmap_focus_screen_position = 0;
+    ASSERT_TRUE(wmap_start_sequence(wmap_run_land_focus));
+    int cleared_on = 0;
+    for (int frame = 1; frame <= 30 && cleared_on == 0; ++frame) {
+        wmap_update_sequences();
+        if (frame == 1) {
+            EXPECT_EQ(1, g_wmap_sequence_busy);
+            EXPECT_EQ(2, g_wmap_view_scroll_mode);
+        }
+        if (g_wmap_sequence_busy == 0) {
+            cleared_on = frame;
+        }
+    }
+    EXPECT_EQ(23, cleared_on);
+    // x: (24576 * (160 * 3 - 81920 * 48 / 24576) - 3932160) / 24576 = 160;
+    // y: (24576 * (160 * 1 - 81920 * 96 / 24576) - 3932160) / 24576 = -320, at depth 1000 through a
+    // screen distance of 1000.
+    EXPECT_EQ(static_cast<int32_t>(160u | uint32_t{static_cast<uint16_t>(-320)} << 16), g_wmap_focus_screen_position);
+    g_wmap_view_scroll_mode = 0;
+}
