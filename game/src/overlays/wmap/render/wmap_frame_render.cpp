@@ -250,6 +250,9 @@ int32_t wmap_update_map_view(int32_t) {
     if (g_wmap_view_scroll_mode != 0) {
         run_scroll();
     }
+    if (g_wmap_current_frame == nullptr) {
+        return 1;  // installed before the first frame is chosen: nothing to build into yet
+    }
     wmap_update_map_texcoords();
     wmap_project_map_grid();
     link_frame();
