@@ -46,4 +46,17 @@ Bytes wmap_help_image(uint16_t seed) {
     return tim_bytes(tim);
 }
 
+WmapGroundGrid wmap_ground_grid(int16_t spacing) {
+    WmapGroundGrid grid;
+    for (int n = 0; n < 27 * 27; ++n) {
+        grid.vertices[n] = {static_cast<int16_t>(n % 27 * spacing), static_cast<int16_t>(n / 27 * spacing), 0, 0};
+    }
+    for (int j = 0; j < 26; ++j) {
+        for (int i = 0; i < 26; ++i) {
+            grid.indices[j][i][0] = static_cast<int16_t>(j * 27 + i);
+        }
+    }
+    return grid;
+}
+
 }  // namespace kesh::test

@@ -4,6 +4,7 @@
 
 #include "tests/support/bytes.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -30,5 +31,14 @@ WmapInputScript wmap_tutorial_script(int16_t prompt_file);
 // A help page's or prompt's image: a 4-bit picture with its palette, both inside video memory, its words
 // counting up from `seed`.
 Bytes wmap_help_image(uint16_t seed);
+
+// The ground's tables as the overlay image holds them: 27 x 27 vertices (x, y, z, pad), a flat grid
+// `spacing` apart with vertex n at column n % 27, row n / 27; and 26 x 26 index records of four values
+// whose first, at [j][i], is vertex j * 27 + i.
+struct WmapGroundGrid {
+    std::array<std::array<int16_t, 4>, 27 * 27> vertices{};
+    std::array<std::array<std::array<int16_t, 4>, 26>, 26> indices{};
+};
+WmapGroundGrid wmap_ground_grid(int16_t spacing);
 
 }  // namespace kesh::test

@@ -1,7 +1,6 @@
 // Stand-in for the land display and the map mini-game until they are built: no land is drawn.
 #include "game/src/overlays/wmap/map/wmap_map_display.h"
 
-void wmap_init_map_packets() {}
 void wmap_init_land_image_cache() {}
 void wmap_init_land_display() {}
 void wmap_update_map_game() {}

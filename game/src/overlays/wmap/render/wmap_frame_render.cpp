@@ -3,6 +3,7 @@
 #include "game/src/overlays/wmap/render/wmap_frame_render.h"
 
 #include "game/src/overlays/wmap/effects/wmap_effect_primitives.h"
+#include "game/src/overlays/wmap/map/wmap_map_display.h"
 #include "game/src/overlays/wmap/map/wmap_resource_support.h"
 #include "game/src/overlays/wmap/render/wmap_view_effects.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
@@ -23,7 +24,7 @@ extern SVECTOR g_wmap_grid_vertices[27 * 27];
 extern WmapGridIndex g_wmap_grid_vertex_indices[26][26];
 extern int32_t g_wmap_cursor_limits[4];
 extern int32_t g_wmap_view_mode, g_wmap_selection_phase, g_wmap_spirit_selection, g_wmap_view_scroll_enabled;
-extern int32_t g_wmap_scroll_remaining_x, g_wmap_scroll_remaining_y;
+extern int32_t g_wmap_scroll_remaining_x, g_wmap_scroll_remaining_y, g_wmap_map_shadow_level;
 
 namespace {
 
@@ -159,6 +160,36 @@ void link_frame() {
 }
 
 }  // namespace
+
+void wmap_init_map_packets() {
+    constexpr uint16_t kSubtractPage = 0x45;
+    constexpr uint16_t kGroundClut = 0x6024, kGroundPage = 9;
+    constexpr int32_t kShadowDarkest = 64;
+    for (WmapFrame &frame : g_wmap_frames) {
+        g_wmap_current_frame = &frame;
+        POLY_FT3 &page = frame.tpage_select;
+        SetPolyFT3(&page);
+        page.r0 = page.g0 = page.b0 = 0;
+        page.x1 = page.y1 = page.x2 = page.y2 = 0;
+        page.tpage = kSubtractPage;
+        for (POLY_FT4 &tile : frame.tiles.quads) {
+            SetPolyFT4(&tile);
+            tile.r0 = tile.g0 = tile.b0 = 0;  // black until tinted
+            tile.clut = kGroundClut;
+            tile.tpage = kGroundPage;
+        }
+        if (g_wmap_map_shadow_level != 0) {
+            if (g_wmap_map_shadow_level < kShadowDarkest) {
+                ++g_wmap_map_shadow_level;
+            }
+            for (POLY_F4 &quad : frame.shadow) {
+                SetPolyF4(&quad);
+                SetSemiTrans(&quad, 1);
+                quad.r0 = quad.g0 = quad.b0 = static_cast<uint8_t>(g_wmap_map_shadow_level);
+            }
+        }
+    }
+}
 
 void wmap_update_map_texcoords() {
     WmapFrame &frame = *g_wmap_current_frame;
