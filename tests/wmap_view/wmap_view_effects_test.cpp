@@ -3,12 +3,14 @@
 #include "game/src/overlays/wmap/render/wmap_view_effects.h"
 
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
+#include "game/src/overlays/wmap/wmap.h"
 #include "game/src/overlays/wmap/wmap_input.h"
 #include "game/src/overlays/wmap/wmap_main.h"
 #include "psrt/geometry_types.h"
 #include "psrt/gpu.h"
 #include "psrt/libgte.h"
 #include "tests/support/wmap_fakes.h"
+#include "tests/support/wmap_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -279,4 +281,50 @@ TEST(WmapLandFocus, TheLastStepKeepsTheFocusedCellsScreenPosition) {
     // screen distance of 1000.
     EXPECT_EQ(static_cast<int32_t>(160u | uint32_t{static_cast<uint16_t>(-320)} << 16), g_wmap_focus_screen_position);
     g_wmap_view_scroll_mode = 0;
+}
+
+TEST(WmapExitPanels, TheExitDrawsItsPanelsOrItsFadeFromFrame11ToTheEnd) {
+    struct Seen {
+        int exit_frame;
+        bool left, right, shade, fade;
+    };
+    for (const int32_t mode : {WMAP_EXIT_SCREEN_PANELS, WMAP_EXIT_FADE_OVERLAY}) {
+        wmap_test::reset();
+        wmap_test::fakes().resources = kesh::test::wmap_visit_disc();
+        g_wmap_exit_mode = mode;
+        std::vector<Seen> seen;
+        wmap_test::fakes().on_frame = [&seen](int frame) {
+            if (frame == 1) {
+                g_wmap_exit_frame = 1;
+                return;
+            }
+            Seen s{g_wmap_exit_frame, false, false, false, false};
+            OT_TYPE *ot = g_wmap_current_frame->ordering_table;
+            int n = 0;
+            for (void *p = NextPrim(&ot[1]); p != &ot[0] && n < 256; p = NextPrim(p), ++n) {
+                const auto *tag = static_cast<const P_TAG *>(p);
+                if ((tag->code & 0xFC) == 0x2C) {
+                    const auto *quad = static_cast<const POLY_FT4 *>(p);
+                    const uint32_t color = quad->r0 | quad->g0 << 8 | quad->b0 << 16;
+                    const bool exit_color = color == 0x201010 || color == 0x101810 || color == 0x201020 ||
+                                            color == 0x202010;
+                    s.left = s.left || (quad->tpage == 0x125 && exit_color);
+                    s.right = s.right || (quad->tpage == 0x129 && exit_color);
+                } else if (tag->code == 0x2A) {
+                    s.shade = s.shade || tag->r0 == 16;
+                    s.fade = s.fade || tag->r0 == 8;
+                }
+            }
+            seen.push_back(s);
+        };
+        EXPECT_EQ(0, run_world_map());
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(119, seen.back().exit_frame) << mode;  // the frame that reaches 120 returns undrawn
+        for (const Seen &s : seen) {
+            const bool exiting = s.exit_frame >= 11;
+            const bool panels = exiting && mode == WMAP_EXIT_SCREEN_PANELS;
+            EXPECT_EQ(panels, s.left && s.right && s.shade) << mode << " exit frame " << s.exit_frame;
+            EXPECT_EQ(exiting && !panels, s.fade) << mode << " exit frame " << s.exit_frame;
+        }
+    }
 }
