@@ -328,3 +328,35 @@ TEST(WmapExitPanels, TheExitDrawsItsPanelsOrItsFadeFromFrame11ToTheEnd) {
         }
     }
 }
+
+namespace {
+int s_view_steps = 0;
+void count_view_step() {
+    ++s_view_steps;
+    wmap_advance_view_sequence();
+}
+}  // namespace
+
+TEST(WmapViewSequence, RunsItsOneStepOnceThenEnds) {
+    extern WmapSequenceStep g_wmap_view_sequence_steps[2];
+    g_wmap_view_sequence_steps[0] = nullptr;
+    g_wmap_view_sequence_steps[1] = count_view_step;
+    s_view_steps = 0;
+    EXPECT_EQ(1, wmap_run_view_sequence(1));
+    EXPECT_EQ(0, wmap_run_view_sequence(0));
+    EXPECT_EQ(1, s_view_steps);
+}
+
+TEST(WmapCallbackFrame, DrawsTheOtherBufferWithOnlyTheCallbacks) {
+    wmap_test::reset();
+    g_wmap_frame_count = 6;
+    g_wmap_overlay_fade_level = 40;
+    g_wmap_overlay_fade_target = 40;
+    g_wmap_overlay_fade_depth = 3;
+    wmap_install_callback(wmap_run_overlay_fade);
+    wmap_render_callback_frame();
+    EXPECT_EQ(&g_wmap_frames[1], g_wmap_current_frame);
+    EXPECT_EQ(7, g_wmap_frame_count);
+    EXPECT_EQ(1, wmap_test::fakes().frames_drawn);
+    EXPECT_EQ(36 + 32, g_wmap_packet_bytes);  // the fade's quad and its page change
+}

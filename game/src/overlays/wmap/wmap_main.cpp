@@ -78,7 +78,7 @@ extern int32_t g_wmap_land_05_appearance_override, g_wmap_land_01_appearance_ove
 extern int32_t g_wmap_auxiliary_labels_hidden, g_wmap_preview_artifact_visible, g_wmap_artifact_placement_active;
 extern int32_t g_wmap_preview_texture, g_wmap_preview_shape, g_wmap_placement_preview_locked;
 extern int32_t g_wmap_placement_overlay_hidden, g_wmap_artifact_placement_frame, g_wmap_menu_page;
-extern int32_t g_wmap_menu_cursor_y;
+extern int32_t g_wmap_menu_cursor_y, g_wmap_script_word, g_wmap_tint_started;
 extern int32_t *g_wmap_effect_params;
 extern SVECTOR g_wmap_camera_rotation;
 extern VECTOR g_wmap_camera_translation;
@@ -672,7 +672,9 @@ void wmap_init_state() {
     }
     // Run-time state the map counts from zero at every visit.
     for (int32_t *zero : {&g_wmap_pending_event_count, &g_wmap_exit_frame, &g_wmap_attract_1_requested,
-                          &g_wmap_attract_2_requested, &g_wmap_sequence_count, &g_wmap_frame_count}) {
+                          &g_wmap_attract_2_requested, &g_wmap_sequence_count, &g_wmap_frame_count,
+                          &g_wmap_script_word, &g_wmap_script_wait, &g_wmap_menu_page, &g_wmap_menu_cursor_y,
+                          &g_wmap_tint_started}) {
         *zero = 0;
     }
     g_wmap_entry_fade_level = 255;

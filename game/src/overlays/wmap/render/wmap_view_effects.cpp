@@ -15,6 +15,11 @@
 #include "psrt/gpu_types.h"
 #include "psrt/gte.h"
 #include "psrt/libgte.h"
+#include "src/cd/cdrom.h"
+#include "src/core/game_loop.h"
+#include "src/core/overlay_hooks.h"
+#include "src/gpu/draw_labels.h"
+#include "src/gpu/graphics_boundary.h"
 #include "src/gpu/widescreen.h"
 
 #include <algorithm>
@@ -42,6 +47,9 @@ extern VECTOR g_wmap_camera_translation;
 extern WmapPoint g_wmap_cell_focus_offsets[17][3];
 extern int32_t g_wmap_scroll_remaining_x, g_wmap_scroll_remaining_y;
 extern int32_t g_wmap_focus_origin_x, g_wmap_focus_origin_y, g_wmap_focus_screen_position;
+extern int32_t g_wmap_projection_distance, g_wmap_view_sequence_timer;
+extern uint32_t g_wmap_view_sequence_step;
+extern WmapSequenceStep g_wmap_view_sequence_steps[2];
 
 namespace {
 
@@ -367,3 +375,40 @@ void wmap_project_focus_position() {
     g_wmap_sequence_busy = 0;
     ++g_wmap_land_focus_step;
 }
+
+void wmap_render_callback_frame() {
+    const int f = (g_wmap_frame_count & 1) == 0 ? 1 : 0;
+    WmapFrame &frame = g_wmap_frames[f];
+    uint8_t *start = f == 0 ? g_wmap_packet_buffer_0 : g_wmap_packet_buffer_1;
+    g_wmap_current_frame = &frame;
+    frame.packet_cursor = start;
+    g_wmap_packet_bytes = 0;
+    kesh_native_wmap_ClearOTagR(frame.ordering_table, kOrderingEntries);
+    ++g_wmap_frame_count;
+    wmap_update_callbacks();
+    kesh_native_draw_label_part("WMAP sequence", 0, start, frame.packet_cursor);
+    kesh_graphics_wait(0);
+    kesh_time_wait(4);
+    kesh_graphics_set_display(&frame.disp_env);
+    kesh_graphics_set_drawing(&frame.draw_env);
+    SetGeomScreen(g_wmap_projection_distance);
+    kesh_native_wmap_DrawOTag(&frame.ordering_table[kOrderingEntries - 1]);
+    cdrom_process_state();
+    kesh_graphics_wait(0);
+}
+
+int32_t wmap_run_view_sequence(int32_t initialize) {
+    constexpr uint32_t kSteps = 2;
+    if (initialize != 0) {
+        wmap_reset_view_sequence();
+    }
+    return wmap_run_step_machine(0, g_wmap_view_sequence_steps, kSteps, &g_wmap_view_sequence_step,
+                                 &g_wmap_view_sequence_timer, "view sequence");
+}
+
+void wmap_reset_view_sequence() {
+    g_wmap_view_sequence_step = 1;
+    g_wmap_view_sequence_timer = 1;
+}
+
+void wmap_advance_view_sequence() { ++g_wmap_view_sequence_step; }

@@ -33,3 +33,10 @@ void wmap_project_exit_panel_corners(VECTOR *left_top, VECTOR *centre_top, VECTO
 // Land focus steps 1 and 9: the scroll to the focused cell starts, and its screen position is kept.
 void wmap_begin_cell_focus();
 void wmap_project_focus_position();
+// Renders a frame that only runs the callbacks: the other frame buffer, its callbacks, drawn after the
+// fourth vertical blank.
+void wmap_render_callback_frame();
+// The one-step view sequence: started with `initialize`, it runs its step and ends once the step is past 1.
+int32_t wmap_run_view_sequence(int32_t initialize);
+void wmap_reset_view_sequence();
+void wmap_advance_view_sequence();
