@@ -493,6 +493,13 @@ size_t kesh_unit_host_bytes_left(const void *host) {
             return reinterpret_cast<uintptr_t>(g->host) + g->host_size - p;
         }
     }
+    // A place in an image window that no native object holds: what is left of the image.
+    for (const LoadedUnit &slot : s_loaded) {
+        const auto window = reinterpret_cast<uintptr_t>(slot.window);
+        if (slot.unit != nullptr && slot.window != nullptr && p >= window && p - window < slot.unit->image_size) {
+            return window + slot.unit->image_size - p;
+        }
+    }
     return 0;
 }
 

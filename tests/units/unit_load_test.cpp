@@ -474,6 +474,8 @@ TEST_F(SynthUnit, BytesLeftInANativeObject) {
     EXPECT_EQ(64u, kesh_unit_host_bytes_left(&g_synth_records[1]));
     EXPECT_EQ(6u, kesh_unit_host_bytes_left(g_synth_bytes + 10));
     EXPECT_EQ(0u, kesh_unit_host_bytes_left(s_dummy));
+    EXPECT_EQ(kesh_unit_synth.image_size - 0x50, kesh_unit_host_bytes_left(image_.data() + 0x50))
+        << "a place in the image window that no row holds has the rest of the image";
 }
 
 }  // namespace

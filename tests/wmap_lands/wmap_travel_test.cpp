@@ -451,10 +451,15 @@ TEST(WmapPartyVisit, ThePartyWalksTwoCellsAndEntersTheLandItReached) {
     f.resources = kesh::test::wmap_visit_disc();
     f.resources[WMAP_LAYOUT_RESOURCE] = kesh::test::wmap_layout_bytes(WmapLayoutFile().numbered_entries());
     WmapSaveBuilder().place(0, 1, 1).place(4, 2, 1).place(6, 3, 1).entry_variant(6, 1).day(3);
-    const auto point_at = [](int32_t x, int32_t y) {
+    // CROSS on the pad, in the pad's byte order; the map reads it at its next frame.
+    const auto press_cross = [&f](bool down) {
+        f.pads[0].device_type = CONTROLLER_DEVICE_DIGITAL;
+        f.pads[0].repeat_buttons = down ? 0x2000 : 0;
+    };
+    const auto point_at = [&](int32_t x, int32_t y) {
         g_wmap_cursor_column = x - g_wmap_view.x / 48;
         g_wmap_cursor_row = y - g_wmap_view.y / 48;
-        g_wmap_buttons_repeat = 0x20;
+        press_cross(true);
     };
     int confirmed_at = 0;
     std::vector<int32_t> seen;  // cell x, moving, day at frames 129 and 130 after the walk began
@@ -464,7 +469,7 @@ TEST(WmapPartyVisit, ThePartyWalksTwoCellsAndEntersTheLandItReached) {
             EXPECT_EQ(1, party.cell_x);
             point_at(3, 1);
         } else if (frame == 51) {
-            g_wmap_buttons_repeat = 0;
+            press_cross(false);
             EXPECT_EQ(1, party.moving);
         } else if (frame == 51 + 78 || frame == 51 + 79) {
             seen.insert(seen.end(), {party.cell_x, party.moving, g_wmap_travel_day});
@@ -472,7 +477,7 @@ TEST(WmapPartyVisit, ThePartyWalksTwoCellsAndEntersTheLandItReached) {
             point_at(3, 1);
             confirmed_at = frame;
         } else if (frame == 141) {
-            g_wmap_buttons_repeat = 0;
+            press_cross(false);
         }
     };
     EXPECT_EQ(0, run_world_map());

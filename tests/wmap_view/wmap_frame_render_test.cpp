@@ -17,6 +17,10 @@
 
 #include <cstring>
 
+// The map's camera and the effect camera's offsets (the map's unit globals).
+extern SVECTOR g_wmap_camera_rotation, g_wmap_effect_camera_rotation_offset;
+extern VECTOR g_wmap_camera_translation, g_wmap_effect_camera_translation_offset;
+
 extern int32_t g_wmap_view_mode, g_wmap_selection_phase, g_wmap_view_scroll_enabled, g_wmap_map_shadow_level;
 extern int32_t g_wmap_scroll_remaining_x, g_wmap_scroll_remaining_y, g_wmap_cursor_limits[4];
 extern uint8_t g_wmap_grid_vertices_bytes[5832] __asm__("g_wmap_grid_vertices");
@@ -89,11 +93,11 @@ TEST(WmapGround, GridPointsBecomeTheCornersOfTheirFourTilesAndTheShadowFallsBelo
     const kesh::test::WmapGroundGrid grid = kesh::test::wmap_ground_grid(4);
     std::memcpy(g_wmap_grid_vertices_bytes, grid.vertices.data(), sizeof g_wmap_grid_vertices_bytes);
     std::memcpy(g_wmap_grid_vertex_indices_bytes, grid.indices.data(), sizeof g_wmap_grid_vertex_indices_bytes);
-    MATRIX m = {};
-    m.m[0][0] = m.m[1][1] = m.m[2][2] = 4096;
-    m.t[2] = 1000;
-    SetRotMatrix(&m);
-    SetTransMatrix(&m);
+    // The grid is drawn under the effect camera: no turn, 1000 units in front.
+    g_wmap_camera_rotation = {};
+    g_wmap_effect_camera_rotation_offset = {};
+    g_wmap_camera_translation = {0, 0, 1000, 0};
+    g_wmap_effect_camera_translation_offset = {};
     SetGeomOffset(0, 0);
     SetGeomScreen(1000);
     wmap_project_map_grid();
