@@ -1,0 +1,197 @@
+// The land effects' interpreter: run functions, counting, and the kinds of step every machine is built of.
+#include "game/src/overlays/wmap/effects/wmap_effect_engine.h"
+
+#include "game/src/overlays/wmap/map/wmap_land_layout.h"
+#include "game/src/overlays/wmap/map/wmap_resource_support.h"
+#include "game/src/overlays/wmap/render/wmap_view_effects.h"
+#include "game/src/overlays/wmap/wmap_main.h"
+#include "src/core/diag.h"
+
+#include <iterator>
+
+extern int32_t g_wmap_selected_artifact, g_wmap_event_active, g_wmap_placement_overlay_hidden;
+extern int32_t g_wmap_focus_cell_x, g_wmap_focus_cell_y;
+
+namespace {
+
+constexpr int32_t kRisenLand = 0x100;  // the cell's land has risen
+constexpr int32_t kLingerFrames = 5;   // the longer top level's count after the timeline
+
+void advance(const WmapFxMachine &machine) { ++*machine.step; }
+
+// The timeline's actions, by kind.
+void act_event_active(const WmapFxMember &, const WmapFxActionRow &row) { g_wmap_event_active = row.value; }
+void act_tint(const WmapFxMember &, const WmapFxActionRow &row) {
+    wmap_start_map_tint(static_cast<uint32_t>(row.value));
+}
+void act_backdrop(const WmapFxMember &, const WmapFxActionRow &row) { g_wmap_backdrop_target_level = row.value; }
+void act_sound(const WmapFxMember &, const WmapFxActionRow &row) { wmap_play_sound(row.value, row.pan); }
+void act_start_sequence(const WmapFxMember &member, const WmapFxActionRow &row) {
+    const int64_t machine = int64_t{kWmapFxTimeline} + row.value;
+    if (row.value < 1 || machine >= member.machine_count) {
+        kesh_native_diag("WMAP %s has no sequence %d to start.\n", member.name, row.value);
+        return;
+    }
+    wmap_start_sequence(member.machines[machine].run);
+}
+void act_overlay_hidden(const WmapFxMember &, const WmapFxActionRow &row) {
+    g_wmap_placement_overlay_hidden = row.value;
+}
+
+using ActionWork = void (*)(const WmapFxMember &, const WmapFxActionRow &);
+constexpr ActionWork kActions[] = {act_event_active, act_tint,           act_backdrop,
+                                   act_sound,        act_start_sequence, act_overlay_hidden};
+static_assert(std::size(kActions) == static_cast<size_t>(WmapFxAction::kCount));
+
+// Starts the timeline. Only a timeline that got a slot will ever clear the busy flag, so only then is it
+// set and waited for.
+void start_timeline(const WmapFxMember &member) {
+    const WmapFxMachine &top = member.machines[kWmapFxTopLevel];
+    const bool started = wmap_start_sequence(member.machines[kWmapFxTimeline].run);
+    if (member.top_level == WmapFxTopLevel::kNoBusy) {
+        // The counter passes the second wait while the flag is clear, which it always is here.
+        *top.step = g_wmap_sequence_busy != 0 ? 4 : 6;
+        return;
+    }
+    if (started) {
+        g_wmap_sequence_busy = 1;
+    }
+    advance(top);
+}
+
+void top_level_step(const WmapFxMember &member, uint32_t entry) {
+    const WmapFxMachine &top = member.machines[kWmapFxTopLevel];
+    switch (entry) {
+    case 1:
+        if (member.top_level == WmapFxTopLevel::kNoBusy) {
+            g_wmap_input_locked = 1;
+        }
+        // Waited for only when the focus got a slot: without one nobody would clear the flag.
+        if (wmap_start_sequence(wmap_run_land_focus)) {
+            g_wmap_sequence_busy = 1;
+        }
+        advance(top);
+        return;
+    case 2:
+        if (g_wmap_sequence_busy == 0) {
+            advance(top);
+            start_timeline(member);
+        }
+        return;
+    case 3:
+        start_timeline(member);
+        return;
+    case 4:
+        if (g_wmap_sequence_busy == 0) {
+            if (member.top_level == WmapFxTopLevel::kLinger) {
+                *top.timer = kLingerFrames;
+            }
+            *top.step += 2;
+        }
+        return;
+    default:
+        break;
+    }
+    if (member.top_level == WmapFxTopLevel::kLinger && entry == 5) {
+        *top.timer = kLingerFrames;
+        advance(top);
+    } else if (member.top_level == WmapFxTopLevel::kLinger && entry == 6) {
+        wmap_fx_count_down(top);
+    } else {
+        advance(top);  // the end
+    }
+}
+
+void finish(const WmapFxMember &member) {
+    g_wmap_sequence_busy = 0;
+    // The focus cell may be stale by now: a cell outside the grid is not written.
+    const int32_t x = g_wmap_focus_cell_x;
+    const int32_t y = g_wmap_focus_cell_y;
+    if (member.finish == WmapFxFinish::kRecordLand) {
+        if (x >= 0 && x < 6 && y >= 0 && y < 6) {
+            g_wmap_cells[x][y].land_id = g_wmap_selected_artifact | kRisenLand;
+        } else {
+            kesh_native_diag("WMAP %s finished on cell %d,%d outside the map; the land is not recorded.\n",
+                             member.name, x, y);
+        }
+    }
+    advance(member.machines[kWmapFxTimeline]);
+}
+
+void timeline_step(const WmapFxMember &member, uint32_t entry) {
+    const WmapFxMachine &timeline = member.machines[kWmapFxTimeline];
+    if (entry + 1 == timeline.length) {
+        finish(member);
+        return;
+    }
+    if (entry % 2 == 0) {
+        wmap_fx_count_down(timeline);
+        return;
+    }
+    const WmapFxTimelineStep &step = member.timeline[entry / 2];
+    for (uint32_t i = step.first_action; i < uint32_t{step.first_action} + step.action_count; ++i) {
+        if (i < member.action_count && member.actions[i].action < WmapFxAction::kCount) {
+            kActions[static_cast<size_t>(member.actions[i].action)](member, member.actions[i]);
+        }
+    }
+    *timeline.timer = step.wait;
+    advance(timeline);
+}
+
+void sequence_step(const WmapFxMachine &machine, uint32_t entry) {
+    if (entry + 1 == machine.length) {
+        advance(machine);  // the end
+        return;
+    }
+    const WmapFxPhase &phase = machine.phases[(entry - 1) / 2];
+    if (entry % 2 == 1) {
+        if (phase.setup != nullptr) {
+            phase.setup(phase);
+        }
+        *machine.timer = phase.length;
+        advance(machine);
+    }
+    // The setup frame draws as the draw step does, so a phase of N frames draws N times.
+    if (phase.draw != nullptr) {
+        phase.draw(phase);
+    }
+    wmap_fx_count_down(machine);
+}
+
+}  // namespace
+
+void wmap_fx_count_down(const WmapFxMachine &machine) {
+    if ((*machine.timer)-- == 1) {
+        advance(machine);
+    }
+}
+
+int32_t wmap_fx_run(const WmapFxMember &member, uint32_t machine, int32_t reset) {
+    const WmapFxMachine &m = member.machines[machine];
+    const int32_t running = wmap_run_step_machine(reset, m.steps, m.length, m.step, m.timer, m.name);
+    if (reset != 0 && m.runs_first_step) {
+        wmap_run_step_machine(0, m.steps, m.length, m.step, m.timer, m.name);
+    }
+    return running;
+}
+
+void wmap_fx_step(const WmapFxMember &member, uint32_t machine, uint32_t entry) {
+    const WmapFxMachine &m = member.machines[machine];
+    if (entry == 0) {
+        *m.step = 1;
+        *m.timer = 1;
+    } else if (machine == kWmapFxTopLevel) {
+        top_level_step(member, entry);
+    } else if (machine == kWmapFxTimeline) {
+        timeline_step(member, entry);
+    } else {
+        sequence_step(m, entry);
+    }
+}
+
+int32_t wmap_fx_run_unbuilt(const char *member, int32_t reset) {
+    if (reset != 0) {
+        kesh_native_diag("WMAP %s is not built yet; it ends at once.\n", member);
+    }
+    return 0;
+}

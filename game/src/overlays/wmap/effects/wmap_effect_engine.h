@@ -1,0 +1,98 @@
+#pragma once
+// The land effects' one interpreter. Every effect is a set of step machines (a top level, a timeline and
+// its sub-sequences) whose steps are plain functions bound into the unit's step tables; each step calls
+// back into this engine with its member, machine and entry, and the member's data says what the step does.
+// Nothing particular to one effect lives here: its timeline rows and phases are data, and a phase's work is
+// a function that the phase names.
+
+#include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
+
+#include <cstdint>
+
+// How the top level waits for the land focus and the timeline.
+enum class WmapFxTopLevel : uint8_t {
+    kCommon,  // 6 entries: focus, wait, timeline with the busy flag, wait, end
+    kLinger,  // 8 entries: as kCommon, then 5 frames counted before the end
+    kNoBusy,  // 6 entries: input locked; the timeline starts with the busy flag clear, and the top level ends
+};
+
+// What the timeline's last entry does besides clearing the busy flag.
+enum class WmapFxFinish : uint8_t {
+    kRecordLand,  // writes the placed artifact, marked risen, into the focused cell
+    kClearOnly,
+};
+
+// The closed set of things a timeline step does, in the order a row lists them.
+enum class WmapFxAction : uint8_t {
+    kEventActive,     // g_wmap_event_active := value
+    kTint,            // wmap_start_map_tint(value)
+    kBackdrop,        // g_wmap_backdrop_target_level := value
+    kSound,           // wmap_play_sound(value, pan)
+    kStartSequence,   // wmap_start_sequence(run function of sub-sequence `value`, from 1)
+    kOverlayHidden,   // g_wmap_placement_overlay_hidden := value
+    kCount,
+};
+
+struct WmapFxActionRow {
+    WmapFxAction action;
+    int32_t value;
+    int32_t pan;  // kSound only
+};
+
+// One timeline step: its actions (a run of the member's action rows), then the wait in frames.
+struct WmapFxTimelineStep {
+    uint16_t first_action;
+    uint16_t action_count;
+    int32_t wait;
+};
+
+struct WmapFxPhase;
+// A phase's setup or draw work. The engine does the counting around it.
+using WmapFxPhaseWork = void (*)(const WmapFxPhase &phase);
+
+// One phase of a sub-sequence: a setup step and a draw step that together last `length` frames.
+struct WmapFxPhase {
+    WmapFxPhaseWork setup;  // may be null: nothing but the timer
+    WmapFxPhaseWork draw;   // may be null: nothing drawn
+    const int32_t *params;  // the kind's parameters, as its data file lists them
+    uint16_t param_count;
+    int32_t length;
+};
+
+// One step machine: its run function, the unit's table, counter and timer, and what it plays.
+struct WmapFxMachine {
+    const char *name;  // for error lines: "land effect 02 sequence 3"
+    WmapSequenceCallback run;
+    WmapSequenceStep *steps;
+    uint32_t length;  // entries of the table, entry 0 included
+    uint32_t *step;
+    int32_t *timer;
+    bool runs_first_step;  // the reset call also runs entry 1
+    const WmapFxPhase *phases;  // sub-sequences: (length - 2) / 2 of them
+};
+
+// Machines 0 and 1 are the top level and the timeline; machine 1 + K is sub-sequence K.
+inline constexpr uint32_t kWmapFxTopLevel = 0;
+inline constexpr uint32_t kWmapFxTimeline = 1;
+
+struct WmapFxMember {
+    const char *name;
+    WmapFxTopLevel top_level;
+    WmapFxFinish finish;
+    const WmapFxMachine *machines;
+    uint32_t machine_count;
+    const WmapFxTimelineStep *timeline;  // (timeline length - 2) / 2 steps
+    const WmapFxActionRow *actions;
+    uint32_t action_count;
+};
+
+// A machine's run function: the plain form, or the form whose reset also runs entry 1 through the table.
+int32_t wmap_fx_run(const WmapFxMember &member, uint32_t machine, int32_t reset);
+// Entry `entry` of the machine's table.
+void wmap_fx_step(const WmapFxMember &member, uint32_t machine, uint32_t entry);
+// The run function of a member that has no data yet: says so once a visit and ends.
+int32_t wmap_fx_run_unbuilt(const char *member, int32_t reset);
+
+// Counting down: the timer loses one, and the machine advances on the frame where it held 1.
+void wmap_fx_count_down(const WmapFxMachine &machine);
+
