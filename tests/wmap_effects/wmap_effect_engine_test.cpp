@@ -3,6 +3,7 @@
 #include "game/src/overlays/wmap/effects/wmap_effect_engine.h"
 #include "game/src/overlays/wmap/map/wmap_land_layout.h"
 #include "game/src/overlays/wmap/wmap_main.h"
+#include "generated/effects/wmap_effect_entry_points.h"
 #include "tests/support/wmap_fakes.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,14 @@
 
 extern int32_t g_wmap_selected_artifact, g_wmap_event_active, g_wmap_focus_cell_x, g_wmap_focus_cell_y;
 
+// The unit's storage for the generated member, and its phase kind.
+WmapSequenceStep g_wmap_test_fx_steps[6], g_wmap_test_fx_timeline_steps[6], g_wmap_test_fx_sequence_1_steps[6],
+    g_wmap_test_fx_sequence_2_steps[4];
+uint32_t g_wmap_test_fx_step, g_wmap_test_fx_timeline_step, g_wmap_test_fx_sequence_1_step,
+    g_wmap_test_fx_sequence_2_step;
+int32_t g_wmap_test_fx_timer, g_wmap_test_fx_timeline_timer, g_wmap_test_fx_sequence_1_timer,
+    g_wmap_test_fx_sequence_2_timer;
+
 namespace {
 
 int s_frame = 0;
@@ -24,6 +33,13 @@ void log_phase(const WmapFxPhase &phase, const char *what) {
 }
 void test_setup(const WmapFxPhase &phase) { log_phase(phase, "setup "); }
 void test_draw(const WmapFxPhase &phase) { log_phase(phase, "draw "); }
+
+}  // namespace
+
+void wmap_fx_phase_log_setup(const WmapFxPhase &phase) { test_setup(phase); }
+void wmap_fx_phase_log_draw(const WmapFxPhase &phase) { test_draw(phase); }
+
+namespace {
 
 uint32_t s_step[4];
 int32_t s_timer[4];
@@ -140,6 +156,24 @@ TEST_F(WmapEffectEngine, CommonFormPlaysPhasesAndTimelineOnTheirFrames) {
     EXPECT_EQ(0, g_wmap_sequence_busy);
     EXPECT_EQ(10, top_end);  // the timeline ends on 9, the top level sees the flag clear on 9 and ends on 10
     EXPECT_EQ(6u, s_step[0]);  // one past its last entry, entries 3 and 5 passed over
+}
+
+// The same member from its data file, bound by the generated binder: the same frames, and its second phase
+// now has setup work of its own.
+TEST_F(WmapEffectEngine, GeneratedMemberPlaysAsItsData) {
+    wmap_test_fx_bind_tables();
+    ASSERT_TRUE(wmap_start_sequence(wmap_test_fx_run));
+    while (g_wmap_sequence_count != 0 && s_frame < 100) {
+        ++s_frame;
+        wmap_update_sequences();
+    }
+    const std::vector<std::string> expected = {"2 setup 3", "2 draw 3",  "2 setup 1", "2 draw 1", "3 draw 3",
+                                               "3 draw 1",  "4 setup 2", "4 draw 2",  "5 draw 2", "6 draw 2"};
+    EXPECT_EQ(expected, s_log);
+    EXPECT_EQ(10, s_frame);
+    EXPECT_EQ(1, g_wmap_event_active);
+    EXPECT_EQ(0x102, g_wmap_cells[1][2].land_id);
+    EXPECT_EQ(6u, g_wmap_test_fx_step);
 }
 
 TEST_F(WmapEffectEngine, TopLevelFormsEndWhereTheirFormSays) {
