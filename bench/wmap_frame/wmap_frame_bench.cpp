@@ -7,36 +7,18 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "game/src/overlays/wmap/wmap.h"
 #include "game/src/overlays/wmap/wmap_main.h"
+#include "tests/support/allocation_count.h"
 #include "tests/support/wmap_fakes.h"
 #include "tests/support/wmap_fixtures.h"
 
 namespace {
 
-std::atomic<long> s_allocations{0};
-
 constexpr int kFrames = 600;
-
-}  // namespace
-
-void *operator new(std::size_t size) {
-    s_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void *p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
-
-namespace {
 
 void idle_map_frame(benchmark::State &state) {
     std::vector<double> frame_us;
@@ -50,7 +32,7 @@ void idle_map_frame(benchmark::State &state) {
         long allocations_at_last = 0;
         wmap_test::fakes().on_frame = [&](int frame) {
             const auto now = std::chrono::steady_clock::now();
-            const long allocations = s_allocations.load(std::memory_order_relaxed);
+            const long allocations = kesh::test::heap_allocations();
             // The first frame follows the entry's loading; the ones after the exit starts play it out.
             if (frame > 1 && frame <= kFrames) {
                 frame_us.push_back(std::chrono::duration<double, std::micro>(now - last).count());
@@ -61,7 +43,7 @@ void idle_map_frame(benchmark::State &state) {
                 g_wmap_exit_frame = 1;
             }
             last = std::chrono::steady_clock::now();
-            allocations_at_last = s_allocations.load(std::memory_order_relaxed);
+            allocations_at_last = kesh::test::heap_allocations();
         };
         benchmark::DoNotOptimize(run_world_map());
     }

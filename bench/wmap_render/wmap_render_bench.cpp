@@ -6,10 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "game/src/overlays/wmap/effects/wmap_effect_primitives.h"
 #include "game/src/overlays/wmap/render/wmap_model_render.h"
@@ -18,28 +15,13 @@
 #include "psrt/geometry_types.h"
 #include "psrt/gpu.h"
 #include "psrt/libgte.h"
+#include "tests/support/allocation_count.h"
 #include "tests/support/wmap_fakes.h"
 #include "tests/support/wmap_render_fixtures.h"
 
 extern uint8_t g_wmap_load_buffer[262144];
 extern uint8_t g_wmap_resident_land_animation_data[8192];
 extern uint8_t g_wmap_actor_motions[256][20];
-
-namespace {
-
-std::atomic<long> s_allocations{0};
-
-}  // namespace
-
-void *operator new(std::size_t size) {
-    s_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void *p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -75,14 +57,14 @@ void particle_frame(benchmark::State &state) {
         m = {1, int16_t(i * 20), 0, 400 + i * 8, 100, int16_t(i), 0};
     }
     WmapParticleConfig config{0, 0, 0, 0, 0, -1, 1, 0, 0, 0, 0};
-    const long before = s_allocations.load();
+    const long before = kesh::test::heap_allocations();
     for (auto _ : state) {
         fresh_frame();
         // Mode 6 keeps every particle alive: each frame moves and draws all 200.
         wmap_update_particle_system(g_wmap_sprite_actors, g_wmap_actor_animations, 200, 128, 128, 8, 6, &config);
         benchmark::DoNotOptimize(g_wmap_packet_bytes);
     }
-    report(state, s_allocations.load() - before);
+    report(state, kesh::test::heap_allocations() - before);
 }
 BENCHMARK(particle_frame);
 
@@ -104,13 +86,13 @@ void model_frame(benchmark::State &state) {
     const auto file = kesh::test::wmap_model_file({mesh});
     std::memcpy(g_wmap_load_buffer, file.data(), file.size());
     wmap_test::reset();
-    const long before = s_allocations.load();
+    const long before = kesh::test::heap_allocations();
     for (auto _ : state) {
         fresh_frame();
         wmap_draw_model(g_wmap_load_buffer, 0, 20, 0x1F, 0x7C00, 0x1001, 128, 0, 0, 4);
         benchmark::DoNotOptimize(g_wmap_packet_bytes);
     }
-    report(state, s_allocations.load() - before);
+    report(state, kesh::test::heap_allocations() - before);
 }
 BENCHMARK(model_frame);
 

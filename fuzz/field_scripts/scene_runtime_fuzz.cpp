@@ -1,6 +1,7 @@
 // Random layout records, a random trigger table and random byte code run as a scene for ten frames: the
 // layout's installs, the runtime's frames and every record's frame end, and stay inside the runtime's
 // records and the scene's buffers (only diagnostics come of bad data).
+#include "fuzz/field_scripts/script_fuzz_reset.h"
 #include "game/src/overlays/field/actors/map_actors.h"
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/runtime/actor_actions.h"
@@ -32,11 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < kHead) {
         return 0;
     }
-    std::memset(static_cast<void *>(&g_field_runtime_context), 0, sizeof g_field_runtime_context);
-    std::memset(g_saved_game, 0, sizeof g_saved_game);
-    std::memset(g_field_scene_data_buffer, 0, sizeof g_field_scene_data_buffer);
-    field_bind_saved_game_context();
-    std::memcpy(g_field_script_var_widths, data, 8);
+    reset_script_fuzz_state(data);
     size_t at = kHead;
     const size_t layout_count = std::min<size_t>(data[8] % (kMaxLayout + 1), (size - at) / sizeof(FieldLayoutRecord));
     std::vector<FieldLayoutRecord> layout(layout_count);

@@ -1,6 +1,7 @@
 // Random byte code, variable widths, record states and scene resources 5, 6, 10 and 19 run for ten frames:
 // every run ends, and whatever the code does stays inside the scene's buffers (only diagnostics come of bad
 // code). An operation that is not built yet stops the field; here that stop comes back to the run's frame.
+#include "fuzz/field_scripts/script_fuzz_reset.h"
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/runtime/field_runtime.h"
 #include "game/src/overlays/field/scene/scene_data.h"
@@ -50,11 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < kHead) {
         return 0;
     }
-    std::memset(static_cast<void *>(&g_field_runtime_context), 0, sizeof g_field_runtime_context);
-    std::memset(g_saved_game, 0, sizeof g_saved_game);
-    std::memset(g_field_scene_data_buffer, 0, sizeof g_field_scene_data_buffer);
-    field_bind_saved_game_context();
-    std::memcpy(g_field_script_var_widths, data, 8);
+    reset_script_fuzz_state(data);
     const size_t code = std::min(size - kHead, sizeof g_field_scene_data_buffer);
     std::memcpy(g_field_scene_data_buffer, data + kHead, code);
     g_field_event_scripts = g_field_scene_data_buffer;
