@@ -1,7 +1,9 @@
 // The view's zoom between the close view and the whole map, the ground's tint, the full-screen fades, the
-// exit panels and the land focus's projection of the focused cell.
+// exit panels, the screen-centre burst and the land focus's projection of the focused cell.
 #include "game/src/overlays/wmap/render/wmap_view_effects.h"
 
+#include "game/src/overlays/wmap/effects/wmap_effect_primitives.h"
+#include "game/src/overlays/wmap/render/wmap_sprite_render.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/wmap.h"
 #include "game/src/overlays/wmap/wmap_input.h"
@@ -9,8 +11,10 @@
 #include "psrt/geometry_types.h"
 #include "psrt/gpu.h"
 #include "psrt/libgte.h"
+#include "src/core/random.h"
 #include "tests/support/wmap_fakes.h"
 #include "tests/support/wmap_fixtures.h"
+#include "tests/support/wmap_render_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +33,8 @@ extern SVECTOR g_wmap_camera_rotation;
 extern VECTOR g_wmap_camera_translation;
 extern int32_t g_wmap_focus_cell_x, g_wmap_focus_cell_y, g_wmap_focus_screen_position;
 extern uint8_t g_wmap_tint_bytes[4] __asm__("g_wmap_tint");
+extern uint8_t g_wmap_actor_motions[256][20];
+extern int32_t g_wmap_particle_intensity, g_wmap_burst_spawning;
 
 namespace {
 
@@ -359,4 +365,123 @@ TEST(WmapCallbackFrame, DrawsTheOtherBufferWithOnlyTheCallbacks) {
     EXPECT_EQ(7, g_wmap_frame_count);
     EXPECT_EQ(1, wmap_test::fakes().frames_drawn);
     EXPECT_EQ(36 + 32, g_wmap_packet_bytes);  // the fade's quad and its page change
+}
+
+namespace {
+
+WmapMotion &motion(int i) { return *reinterpret_cast<WmapMotion *>(g_wmap_actor_motions[i]); }
+
+// The overlay image loaded with animation bank 0 holding one single-part frame held for good, a frame to
+// draw into, every motion taken (state -1) but the burst's, and the burst started.
+void start_burst() {
+    static kesh::test::WmapImage image;
+    image.global("g_wmap_animation_bank_0", kesh::test::wmap_sprite_bank({{{0, 255}}}, {{{}}}));
+    image.load();
+    fresh_frame();
+    kesh::test::wmap_fill_sprite_textures();
+    kesh::test::wmap_fill_quad_scales(0, 256);
+    std::memset(g_wmap_actor_motions, 0xFF, sizeof g_wmap_actor_motions);
+    wmap_init_burst_particles();
+}
+
+// A particle already flying, its actor showing the bank's frame.
+void live_particle(int i, const WmapMotion &m) {
+    motion(i) = m;
+    WmapSpriteActor &a = g_wmap_sprite_actors[i + 6];
+    a = {};
+    a.previous_sequence = -1;
+    a.shade = a.target_shade = 128;
+}
+
+// The sprite texture a quad was drawn with (the fixture's table holds 0x1000 + word number; CLUTs from
+// word 4 of an entry's 14).
+int texture_of(const POLY_FT4 &quad) { return (quad.clut - 0x1000 - 4) / 14; }
+
+}  // namespace
+
+TEST(WmapBurst, SpawnsFromFreshDrawsAndDrawsTheNewParticlesAtOnce) {
+    struct Case {
+        int32_t intensity, spawning;
+        int spawns;  // the first free motions, in order
+    };
+    for (const Case c : {Case{1, 1, 3}, Case{3, 1, 9}, Case{1, 0, 0}}) {
+        start_burst();
+        EXPECT_EQ(1, g_wmap_particle_intensity);
+        EXPECT_EQ(1, g_wmap_burst_spawning);
+        g_wmap_particle_intensity = c.intensity;
+        g_wmap_burst_spawning = c.spawning;
+        live_particle(1, {1, 0, 1 << 20, 0, 9, 0, 0});  // taken: skipped by the spawn, moved as a live particle
+        kesh_native_srand(41);
+        struct Draws {
+            int32_t sequence, angle, velocity, lifetime;
+        };
+        std::vector<Draws> draws;
+        for (int k = 0; k < c.spawns; ++k) {
+            Draws d{};
+            d.sequence = kesh_native_rand();
+            d.angle = kesh_native_rand();
+            d.velocity = kesh_native_rand();
+            d.lifetime = kesh_native_rand();
+            draws.push_back(d);
+        }
+        kesh_native_srand(41);
+        EXPECT_EQ(c.spawns + 1, wmap_update_burst_particles()) << c.intensity;
+
+        const std::vector<P_TAG *> prims = linked_at(4);
+        ASSERT_EQ(size_t(c.spawns + 1), prims.size()) << c.intensity;
+        for (int k = 0; k < c.spawns; ++k) {
+            const int i = k == 0 ? 0 : k + 1;
+            const Draws &d = draws[k];
+            const WmapMotion &m = motion(i);
+            const WmapSpriteActor &a = g_wmap_sprite_actors[i + 6];
+            const int32_t sequence = 1 + (d.sequence * c.intensity >> 15);
+            EXPECT_EQ((std::vector<int32_t>{1, d.angle >> 3, d.velocity * c.intensity, d.velocity * c.intensity,
+                                            4 + (d.lifetime * c.intensity * 20 >> 15)}),
+                      (std::vector<int32_t>{m.state, m.angle, m.velocity, m.radius, m.lifetime}))
+                << c.intensity << " motion " << i;
+            EXPECT_EQ((std::vector<int32_t>{0, 15, sequence, sequence, 129, 129}),
+                      (std::vector<int32_t>{a.resource_index, a.scale_index, a.sequence, a.previous_sequence,
+                                            a.target_shade, a.shade}))
+                << c.intensity << " actor " << i + 6;
+            // Drawn in motion order and linked at the head: the last drawn comes first.
+            const auto &quad = *reinterpret_cast<const POLY_FT4 *>(prims[c.spawns - i]);
+            const int32_t radius = m.radius;
+            EXPECT_EQ(160 + (rcos(m.angle) * radius >> 24), quad.x0) << c.intensity << " motion " << i;
+            EXPECT_EQ(120 + (rsin(m.angle) * radius >> 24), quad.y0) << c.intensity << " motion " << i;
+            EXPECT_EQ(sequence == 3 ? 6 : 7, texture_of(quad)) << c.intensity << " motion " << i;
+        }
+        EXPECT_EQ(1 << 20, motion(1).radius);
+        EXPECT_EQ(8, motion(1).lifetime);
+        EXPECT_EQ(0, motion(c.spawns == 0 ? 0 : c.spawns + 1).state) << "the spawns stop at the cap";
+        EXPECT_EQ(-1, motion(110).state) << "past the burst's motions";
+    }
+}
+
+TEST(WmapBurst, LargeRadiiWrapTheProductAndTheLastFrameFreesTheParticle) {
+    struct Case {
+        int16_t angle;
+        int32_t radius;  // after this frame's step
+        int16_t x, y;
+    };
+    const Case cases[] = {
+        {0, 500000, 160 + 122, 120},  // 4096 x 500000 still fits
+        {0, 600000, 160 - 110, 120},  // 4096 x 600000 wraps to -1837367296
+        {1024, 600000, 160, 120 - 110},
+        {2048, 600000, 160 + 109, 120},  // -4096 x 600000 wraps to 1837367296
+    };
+    for (const Case &c : cases) {
+        start_burst();
+        g_wmap_burst_spawning = 0;
+        live_particle(5, {1, c.angle, 100000, c.radius - 100000, 1, 0, 0});
+        EXPECT_EQ(1, wmap_update_burst_particles());
+        const std::vector<P_TAG *> prims = linked_at(4);
+        ASSERT_EQ(1u, prims.size());
+        const auto &quad = *reinterpret_cast<const POLY_FT4 *>(prims[0]);
+        EXPECT_EQ(c.x, quad.x0) << c.angle << " " << c.radius;
+        EXPECT_EQ(c.y, quad.y0) << c.angle << " " << c.radius;
+        EXPECT_EQ(0, motion(5).state);
+        fresh_frame();
+        EXPECT_EQ(0, wmap_update_burst_particles());
+        EXPECT_TRUE(linked_at(4).empty());
+    }
 }

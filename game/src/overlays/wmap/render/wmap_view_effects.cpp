@@ -1,9 +1,10 @@
 // The map view's zoom between the close view and the whole map, the ground's tint, the full-screen fades,
-// the two exit panels that carry the last picture away, and the land focus's steps that aim the view at a
-// cell.
+// the two exit panels that carry the last picture away, the burst of sprites from the screen centre, and the
+// land focus's steps that aim the view at a cell.
 #include "game/src/overlays/wmap/render/wmap_view_effects.h"
 
 #include "game/src/overlays/wmap/effects/wmap_effect_backdrop.h"
+#include "game/src/overlays/wmap/effects/wmap_effect_primitives.h"
 #include "game/src/overlays/wmap/map/wmap_resource_support.h"
 #include "game/src/overlays/wmap/render/wmap_map_labels.h"
 #include "game/src/overlays/wmap/render/wmap_sprite_render.h"
@@ -18,6 +19,7 @@
 #include "src/cd/cdrom.h"
 #include "src/core/game_loop.h"
 #include "src/core/overlay_hooks.h"
+#include "src/core/random.h"
 #include "src/gpu/draw_labels.h"
 #include "src/gpu/graphics_boundary.h"
 #include "src/gpu/widescreen.h"
@@ -50,6 +52,9 @@ extern int32_t g_wmap_focus_origin_x, g_wmap_focus_origin_y, g_wmap_focus_screen
 extern int32_t g_wmap_projection_distance, g_wmap_view_sequence_timer;
 extern uint32_t g_wmap_view_sequence_step;
 extern WmapSequenceStep g_wmap_view_sequence_steps[2];
+extern uint8_t g_wmap_actor_motions[256][20];
+extern uint8_t g_wmap_animation_bank_0[49152];
+extern int32_t g_wmap_particle_intensity, g_wmap_burst_spawning;
 
 namespace {
 
@@ -198,6 +203,48 @@ void add_panel(const VECTOR &top_left, const VECTOR &top_right, const VECTOR &bo
     AddPrim(&g_wmap_current_frame->ordering_table[kScreenDepth], p);
 }
 
+// --- Burst.
+
+constexpr int32_t kPool = 256;          // records in each of the actor, slot and motion pools
+constexpr int32_t kBurstMotions = 110;     // only these are moved, drawn and freed
+constexpr int32_t kBurstFirstActor = 6;    // motion i is drawn with actor and slot i + 6
+constexpr int32_t kBurstScanPerIntensity = 70;
+constexpr int32_t kBurstSpawnsPerIntensity = 3;
+constexpr int32_t kBurstDepth = 4;
+constexpr int32_t kBurstCentreX = 160, kBurstCentreY = 120;
+constexpr int16_t kBurstShade = 129;
+constexpr int8_t kBurstScaleIndex = 15;
+constexpr int32_t kBurstBrightTexture = 6, kBurstTexture = 7;
+constexpr int16_t kBurstBrightSequence = 3;
+
+WmapMotion &burst_motion(int32_t index) {
+    static_assert(sizeof(WmapMotion) == sizeof g_wmap_actor_motions[0]);
+    return *reinterpret_cast<WmapMotion *>(g_wmap_actor_motions[index]);
+}
+
+// Products wrap as 32-bit words, as the console's multiply keeps only the low word.
+int32_t wrap_product(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+
+// One coordinate's distance from the centre: (trig(angle) × radius) >> 24, the product wrapping first.
+int32_t burst_offset(int32_t trig, int32_t radius) { return wrap_product(trig, radius) >> 24; }
+
+void spawn_burst_particle(int32_t i, int32_t intensity) {
+    WmapSpriteActor &actor = g_wmap_sprite_actors[i + kBurstFirstActor];
+    actor.resource_index = 0;
+    actor.scale_index = kBurstScaleIndex;
+    actor.sequence = static_cast<int16_t>(1 + (wrap_product(kesh_native_rand(), intensity) >> 15));
+    actor.previous_sequence = -1;
+    actor.target_shade = actor.shade = kBurstShade;
+    WmapMotion &m = burst_motion(i);
+    m.state = 1;
+    m.angle = static_cast<int16_t>(kesh_native_rand() >> 3);
+    m.radius = 0;
+    m.velocity = wrap_product(kesh_native_rand(), intensity);
+    m.lifetime = static_cast<int16_t>(5 + (wrap_product(wrap_product(kesh_native_rand(), intensity), 20) >> 15));
+}
+
 // --- Land focus.
 
 void make_camera_current() { make_current(g_wmap_camera_rotation, g_wmap_camera_translation); }
@@ -340,6 +387,53 @@ void wmap_project_exit_panel_corners(VECTOR *left_top, VECTOR *centre_top, VECTO
     }
     add_panel(*left_top, *centre_top, *left_bottom, *centre_bottom, {248, 0x125});
     add_panel(*centre_top, *right_top, *centre_bottom, *right_bottom, {63, 0x129});
+}
+
+void wmap_init_burst_particles() {
+    for (int32_t i = 0; i < kBurstMotions; ++i) {
+        burst_motion(i).state = 0;
+        g_wmap_actor_animations[i + kBurstFirstActor].data = g_wmap_animation_bank_0;
+    }
+    g_wmap_particle_intensity = 1;
+    g_wmap_burst_spawning = 1;
+}
+
+int32_t wmap_update_burst_particles() {
+    const int32_t intensity = g_wmap_particle_intensity;
+    if (g_wmap_burst_spawning != 0) {
+        // The scan widens with the intensity; it stops where motion i's actor i + 6 would leave the pool.
+        const int32_t level = std::clamp(intensity, 0, kPool);
+        const int32_t scan_end = std::min(kBurstScanPerIntensity * level, kPool - kBurstFirstActor);
+        int32_t spawns_left = kBurstSpawnsPerIntensity * level;
+        for (int32_t i = 0; i < scan_end && spawns_left > 0; ++i) {
+            if (burst_motion(i).state == 0) {
+                spawn_burst_particle(i, intensity);
+                --spawns_left;
+            }
+        }
+    }
+    int32_t drawn = 0;
+    for (int32_t i = 0; i < kBurstMotions; ++i) {
+        WmapMotion &m = burst_motion(i);
+        if (m.state == 0) {
+            continue;
+        }
+        m.radius = static_cast<int32_t>(static_cast<uint32_t>(m.radius) + static_cast<uint32_t>(m.velocity));
+        const int32_t x = kBurstCentreX + burst_offset(rcos(m.angle), m.radius);
+        const int32_t y = kBurstCentreY + burst_offset(rsin(m.angle), m.radius);
+        WmapSpriteActor &actor = g_wmap_sprite_actors[i + kBurstFirstActor];
+        wmap_step_actor_animation(&actor, &g_wmap_actor_animations[i + kBurstFirstActor]);
+        const int32_t texture = actor.sequence == kBurstBrightSequence ? kBurstBrightTexture : kBurstTexture;
+        const auto screen = static_cast<int32_t>(uint32_t{static_cast<uint16_t>(x)} |
+                                                 uint32_t{static_cast<uint16_t>(y)} << 16);
+        wmap_draw_actor_sprite(&actor, screen, texture, kBurstDepth, 0);
+        ++drawn;
+        m.lifetime = static_cast<int16_t>(m.lifetime - 1);
+        if (m.lifetime == 0) {
+            m.state = 0;
+        }
+    }
+    return drawn;
 }
 
 void wmap_begin_cell_focus() {

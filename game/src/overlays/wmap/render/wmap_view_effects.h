@@ -1,5 +1,5 @@
 #pragma once
-// The map view, its tint, the frame fades and the exit panels.
+// The map view, its tint, the frame fades, the exit panels and the screen-centre burst.
 
 #include <cstdint>
 
@@ -30,6 +30,11 @@ void wmap_draw_exit_fade();
 // right top, right bottom) and the two panel quads.
 void wmap_project_exit_panel_corners(VECTOR *left_top, VECTOR *centre_top, VECTOR *left_bottom,
                                      VECTOR *centre_bottom, VECTOR *right_top, VECTOR *right_bottom);
+// The burst from the screen centre: motions 0 to 109 with sprite actors and slots 6 to 115. The init frees
+// them, points the slots at animation bank 0 and starts spawning at intensity 1; the update spawns, moves,
+// draws and ages the particles by one frame and returns how many it drew.
+void wmap_init_burst_particles();
+int32_t wmap_update_burst_particles();
 // Land focus steps 1 and 9: the scroll to the focused cell starts, and its screen position is kept.
 void wmap_begin_cell_focus();
 void wmap_project_focus_position();
