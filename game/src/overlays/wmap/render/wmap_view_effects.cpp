@@ -205,7 +205,7 @@ void add_panel(const VECTOR &top_left, const VECTOR &top_right, const VECTOR &bo
 
 // --- Burst.
 
-constexpr int32_t kPool = 256;          // records in each of the actor, slot and motion pools
+constexpr int32_t kPool = 256;             // records in each of the actor, slot and motion pools
 constexpr int32_t kBurstMotions = 110;     // only these are moved, drawn and freed
 constexpr int32_t kBurstFirstActor = 6;    // motion i is drawn with actor and slot i + 6
 constexpr int32_t kBurstScanPerIntensity = 70;
