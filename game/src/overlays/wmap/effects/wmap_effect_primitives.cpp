@@ -6,6 +6,7 @@
 #include "game/src/overlays/wmap/render/wmap_sprite_render.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/wmap_main.h"
+#include "game/src/overlays/wmap/wmap_wrapping.h"
 #include "psrt/gte.h"
 #include "psrt/libgte.h"
 #include "src/core/overlay_hooks.h"
@@ -57,30 +58,18 @@ Motion &motion(int32_t index) {
     return *reinterpret_cast<Motion *>(g_wmap_actor_motions[index]);
 }
 
-int32_t wrap_mul(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-
-int32_t wrap_add(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
-int32_t wrap_sub(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-
 int16_t low16(int32_t v) {
     return static_cast<int16_t>(v);
 }
 
 // rand(range): one fresh value scaled into the range.
 int32_t rand_in(int32_t range) {
-    return wrap_mul(kesh_native_rand(), range) >> 15;
+    return wmap_wrap_mul(kesh_native_rand(), range) >> 15;
 }
 
 // The 16-bit offset of a polar position: ((radius >> shift) × (trig(angle) >> 6)) >> 12.
 int16_t polar(int32_t radius, int32_t trig, int32_t shift) {
-    return low16(wrap_mul(radius >> shift, trig >> 6) >> 12);
+    return low16(wmap_wrap_mul(radius >> shift, trig >> 6) >> 12);
 }
 
 int32_t project(int16_t x, int16_t y, int16_t z) {
@@ -154,7 +143,7 @@ bool move_system_particle(WmapMotion &m, WmapSpriteActor &actor, uint32_t mode, 
     const int32_t apex = g_wmap_particle_arc_apex_lifetime;
     const auto linear = [&m, &config] {
         m.z = low16(m.z + low16(m.velocity));
-        m.radius = wrap_add(m.radius, config.radial_step);
+        m.radius = wmap_wrap_add(m.radius, config.radial_step);
         m.lifetime = low16(m.lifetime - 1);
         if (m.lifetime == 0) {
             m.state = kFree;
@@ -167,10 +156,10 @@ bool move_system_particle(WmapMotion &m, WmapSpriteActor &actor, uint32_t mode, 
         break;
     case 1:
         if (m.lifetime > apex) {
-            m.z = low16(m.z + wrap_add(g_wmap_particle_arc_peak, rand_in(g_wmap_particle_arc_divisor)));
-            m.radius = wrap_add(m.radius, config.radial_step);
+            m.z = low16(m.z + wmap_wrap_add(g_wmap_particle_arc_peak, rand_in(g_wmap_particle_arc_divisor)));
+            m.radius = wmap_wrap_add(m.radius, config.radial_step);
         } else {
-            m.z = low16(m.z - wrap_add(g_wmap_particle_arc_base, rand_in(g_wmap_particle_fall_range)));
+            m.z = low16(m.z - wmap_wrap_add(g_wmap_particle_arc_base, rand_in(g_wmap_particle_fall_range)));
             if (m.z < 0) {
                 m.z = 0;
                 actor.target_shade = 0;
@@ -188,11 +177,11 @@ bool move_system_particle(WmapMotion &m, WmapSpriteActor &actor, uint32_t mode, 
             return false;
         }
         const int32_t from_apex = m.lifetime - apex;
-        m.z = low16(wrap_add(g_wmap_particle_arc_base, g_wmap_particle_arc_peak) -
-                    wrap_mul(from_apex, from_apex) / g_wmap_particle_arc_divisor);
+        m.z = low16(wmap_wrap_add(g_wmap_particle_arc_base, g_wmap_particle_arc_peak) -
+                    wmap_wrap_mul(from_apex, from_apex) / g_wmap_particle_arc_divisor);
         if (m.lifetime != 0) {
             m.lifetime = low16(m.lifetime - 1);
-            m.radius = wrap_add(m.radius, config.radial_step);
+            m.radius = wmap_wrap_add(m.radius, config.radial_step);
         }
         break;
     }
@@ -201,7 +190,7 @@ bool move_system_particle(WmapMotion &m, WmapSpriteActor &actor, uint32_t mode, 
             return false;
         }
         const int32_t to_apex = apex - m.lifetime;
-        m.z = low16(wrap_mul(to_apex, to_apex) / g_wmap_particle_arc_peak);
+        m.z = low16(wmap_wrap_mul(to_apex, to_apex) / g_wmap_particle_arc_peak);
         break;
     }
     case 5:
@@ -221,7 +210,7 @@ bool move_system_particle(WmapMotion &m, WmapSpriteActor &actor, uint32_t mode, 
     case 7:
         m.z = low16(m.z + low16(m.velocity));
         m.angle = low16(m.angle + low16(config.lifetime_range));
-        m.radius = wrap_add(m.radius, config.radial_step);
+        m.radius = wmap_wrap_add(m.radius, config.radial_step);
         if (m.z < 0) {
             m.state = kFree;
         }
@@ -242,7 +231,7 @@ SVECTOR combined_rotation() {
 VECTOR combined_translation() {
     const VECTOR &c = g_wmap_camera_translation;
     const VECTOR &o = g_wmap_effect_camera_translation_offset;
-    return {wrap_add(c.vx, o.vx), wrap_add(c.vy, o.vy), wrap_add(c.vz, o.vz), 0};
+    return {wmap_wrap_add(c.vx, o.vx), wmap_wrap_add(c.vy, o.vy), wmap_wrap_add(c.vz, o.vz), 0};
 }
 
 void load(const MATRIX &m) {
@@ -254,7 +243,7 @@ void load(const MATRIX &m) {
 template <typename T>
 void ease(T &offset, T target, T step) {
     if (offset != target) {
-        offset = static_cast<T>(offset < target ? wrap_add(offset, step) : wrap_sub(offset, step));
+        offset = static_cast<T>(offset < target ? wmap_wrap_add(offset, step) : wmap_wrap_sub(offset, step));
     }
 }
 
@@ -300,10 +289,10 @@ void wmap_update_particle_system(WmapSpriteActor *actors, WmapAnimationSlot *ani
         } else {
             const int32_t base = (config.radius >> 16) & 0x7FFF;
             const int32_t range = config.radius & 0xFFFF;
-            m.radius = wrap_add(base * 4, wrap_mul(wrap_mul(kesh_native_rand(), range), 32) >> 15);
+            m.radius = wmap_wrap_add(base * 4, wmap_wrap_mul(wmap_wrap_mul(kesh_native_rand(), range), 32) >> 15);
         }
-        m.velocity = wrap_add(config.velocity_min, rand_in(config.velocity_range));
-        m.lifetime = low16(wrap_add(config.lifetime_min, rand_in(config.lifetime_range)));
+        m.velocity = wmap_wrap_add(config.velocity_min, rand_in(config.velocity_range));
+        m.lifetime = low16(wmap_wrap_add(config.lifetime_min, rand_in(config.lifetime_range)));
         m.z = 0;
         return;
     }
@@ -325,9 +314,9 @@ void wmap_update_radial_burst(WmapSpriteActor *actors, WmapAnimationSlot *animat
         }
         const int32_t screen = project_polar(m, kBurstShift, low16(200 / m.z));
         m.z = low16(m.z + 1);
-        m.radius = wrap_add(m.radius, m.velocity);
+        m.radius = wmap_wrap_add(m.radius, m.velocity);
         actors[i].target_shade = 0;
-        actors[i].shade = low16(wrap_mul(scale, 129) / 256);
+        actors[i].shade = low16(wmap_wrap_mul(scale, 129) / 256);
         advance_and_draw(actors[i], animations[i], screen, frame, kBurstDepth);
         m.lifetime = low16(m.lifetime - 1);
         if (m.lifetime == 0) {
@@ -349,9 +338,9 @@ void wmap_update_radial_burst(WmapSpriteActor *actors, WmapAnimationSlot *animat
     m.state = kLive;
     m.angle = low16(kesh_native_rand() >> 3);
     m.radius = 0;
-    m.velocity = wrap_add(velocity_min, rand_in(velocity_range));
+    m.velocity = wmap_wrap_add(velocity_min, rand_in(velocity_range));
     m.z = low16(initial_z);
-    m.lifetime = low16(wrap_add(lifetime_min, rand_in(lifetime_range)));
+    m.lifetime = low16(wmap_wrap_add(lifetime_min, rand_in(lifetime_range)));
 }
 
 void wmap_update_flat_radial_burst(int32_t first, int32_t end, int32_t frame, int32_t depth, int32_t velocity_base,
@@ -365,7 +354,7 @@ void wmap_update_flat_radial_burst(int32_t first, int32_t end, int32_t frame, in
         }
         ++live;
         const int32_t screen = project_polar(m, kBurstShift, 0);
-        m.radius = wrap_add(m.radius, m.velocity);
+        m.radius = wmap_wrap_add(m.radius, m.velocity);
         WmapSpriteActor &actor = g_wmap_sprite_actors[i];
         actor.target_shade = actor.shade = low16(g_wmap_particle_shade);
         draw_pooled(i, screen, frame, depth);
@@ -387,8 +376,8 @@ void wmap_update_flat_radial_burst(int32_t first, int32_t end, int32_t frame, in
         m.state = kLive;
         m.angle = low16(r >> 3);
         m.radius = 0;
-        m.velocity = wrap_add(velocity_base, r / velocity_divisor);
-        m.lifetime = low16(wrap_add(lifetime_base, r & 0x3C));
+        m.velocity = wmap_wrap_add(velocity_base, r / velocity_divisor);
+        m.lifetime = low16(wmap_wrap_add(lifetime_base, r & 0x3C));
         ++live;
     }
 }
@@ -403,7 +392,7 @@ void wmap_update_falling_particles(int32_t first, int32_t end, int32_t spawn_int
     }
     int32_t &timer = g_wmap_falling_spawn_timers[group];
     int32_t &spawns = g_wmap_falling_spawn_counts[group];
-    timer = wrap_sub(timer, 1);
+    timer = wmap_wrap_sub(timer, 1);
     const Range range = in_pool(first, end);
     for (int32_t i = range.first; i < range.end; ++i) {
         WmapFallingMotion &m = motion<WmapFallingMotion>(i);
@@ -431,9 +420,9 @@ void wmap_update_falling_particles(int32_t first, int32_t end, int32_t spawn_int
             }
             m.state = kLive;
             m.z = low16(initial_z);
-            m.x = low16(wrap_add(x_min, rand_in(x_range)));
-            m.y = low16(wrap_add(y_min, rand_in(y_range)));
-            const int32_t velocity = wrap_add(velocity_min, rand_in(velocity_range));
+            m.x = low16(wmap_wrap_add(x_min, rand_in(x_range)));
+            m.y = low16(wmap_wrap_add(y_min, rand_in(y_range)));
+            const int32_t velocity = wmap_wrap_add(velocity_min, rand_in(velocity_range));
             m.velocity = {low16(velocity), low16(velocity >> 16)};
             set_shades(actor, initial_scale_target, initial_scale, scale_step);
         }
@@ -452,7 +441,7 @@ void wmap_update_spiral_particles(int32_t first, int32_t end, int32_t frame, int
         }
         const int32_t screen = project_polar(m, kBurstShift, m.z);
         m.z = low16(m.z + z_step);
-        m.radius = wrap_add(m.radius, m.velocity);
+        m.radius = wmap_wrap_add(m.radius, m.velocity);
         m.angle = low16((m.angle + low16(m.angular_velocity)) & 0xFFF);
         draw_pooled(i, screen, frame, m.angle >= 1025 && m.angle <= 3071 ? depth + 2 : depth - 2);
         m.lifetime = low16(m.lifetime - 1);
@@ -485,12 +474,12 @@ void wmap_update_bouncing_particles(int32_t first, int32_t end, WmapMovingPoint 
 void wmap_update_particle_trails(int32_t first, int32_t count, WmapTrailConfig *config, int32_t expire_by_shade) {
     WmapTrailConfig &c = *config;
     const Range range = in_pool_counted(first, count);
-    c.spawn_timer = wrap_sub(c.spawn_timer, 1);
+    c.spawn_timer = wmap_wrap_sub(c.spawn_timer, 1);
     const bool copying = c.spawn_timer == 0 && c.spawn_interval != -1;
     for (int32_t h = range.first; h < range.end; h += kTrailGroup) {
         WmapTrailMotion &head = motion<WmapTrailMotion>(h);
         const int32_t screen = project_polar(head, kSystemShift, head.z);
-        head.radius = wrap_sub(head.radius, c.radial_step);
+        head.radius = wmap_wrap_sub(head.radius, c.radial_step);
         head.angle = low16(head.angle + c.angle_step);
         head.screen_position = screen;
         // A copy only goes to a record of the range: a short last group keeps its copies inside it.
@@ -535,9 +524,9 @@ void wmap_update_box_particles(WmapBoxParticleConfig *config) {
     if (const int32_t i = first_free<WmapBoxParticleMotion>(range); i >= 0) {
         WmapBoxParticleMotion &m = motion<WmapBoxParticleMotion>(i);
         m.state = kLive;
-        m.x = low16(wrap_add(c.x_min, rand_in(c.x_range)));
-        m.y = low16(wrap_add(c.y_min, rand_in(c.y_range)));
-        m.z = low16(wrap_add(c.z_min, rand_in(c.z_range)));
+        m.x = low16(wmap_wrap_add(c.x_min, rand_in(c.x_range)));
+        m.y = low16(wmap_wrap_add(c.y_min, rand_in(c.y_range)));
+        m.z = low16(wmap_wrap_add(c.z_min, rand_in(c.z_range)));
         spawn_actor(g_wmap_sprite_actors[i], c.sequence);
         set_shades(g_wmap_sprite_actors[i], c.target_shade, c.shade, c.shade_step);
     }

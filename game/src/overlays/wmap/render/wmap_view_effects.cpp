@@ -11,6 +11,7 @@
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/wmap_input.h"
 #include "game/src/overlays/wmap/wmap_main.h"
+#include "game/src/overlays/wmap/wmap_wrapping.h"
 #include "psrt/geometry_types.h"
 #include "psrt/gpu.h"
 #include "psrt/gpu_types.h"
@@ -222,27 +223,22 @@ WmapMotion &burst_motion(int32_t index) {
     return *reinterpret_cast<WmapMotion *>(g_wmap_actor_motions[index]);
 }
 
-// Products wrap as 32-bit words, as the console's multiply keeps only the low word.
-int32_t wrap_product(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-
 // One coordinate's distance from the centre: (trig(angle) × radius) >> 24, the product wrapping first.
-int32_t burst_offset(int32_t trig, int32_t radius) { return wrap_product(trig, radius) >> 24; }
+int32_t burst_offset(int32_t trig, int32_t radius) { return wmap_wrap_mul(trig, radius) >> 24; }
 
 void spawn_burst_particle(int32_t i, int32_t intensity) {
     WmapSpriteActor &actor = g_wmap_sprite_actors[i + kBurstFirstActor];
     actor.resource_index = 0;
     actor.scale_index = kBurstScaleIndex;
-    actor.sequence = static_cast<int16_t>(1 + (wrap_product(kesh_native_rand(), intensity) >> 15));
+    actor.sequence = static_cast<int16_t>(1 + (wmap_wrap_mul(kesh_native_rand(), intensity) >> 15));
     actor.previous_sequence = -1;
     actor.target_shade = actor.shade = kBurstShade;
     WmapMotion &m = burst_motion(i);
     m.state = 1;
     m.angle = static_cast<int16_t>(kesh_native_rand() >> 3);
     m.radius = 0;
-    m.velocity = wrap_product(kesh_native_rand(), intensity);
-    m.lifetime = static_cast<int16_t>(5 + (wrap_product(wrap_product(kesh_native_rand(), intensity), 20) >> 15));
+    m.velocity = wmap_wrap_mul(kesh_native_rand(), intensity);
+    m.lifetime = static_cast<int16_t>(5 + (wmap_wrap_mul(wmap_wrap_mul(kesh_native_rand(), intensity), 20) >> 15));
 }
 
 // --- Land focus.

@@ -8,6 +8,7 @@
 #include "game/src/overlays/wmap/render/wmap_sprite_render.h"
 #include "game/src/overlays/wmap/render/wmap_view_effects.h"
 #include "game/src/overlays/wmap/wmap_main.h"
+#include "game/src/overlays/wmap/wmap_wrapping.h"
 #include "psrt/geometry_types.h"
 #include "psrt/gte.h"
 #include "psrt/libgte.h"
@@ -396,15 +397,11 @@ void load(const MATRIX &m) {
     SetTransMatrix(&m);
 }
 
-int32_t wrapping_mul(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-
 // One axis of the focus cell's position relative to the view, in the projection's units.
 int32_t focus_axis(int32_t cell, int32_t view, int32_t scale) {
-    const int32_t from_view = static_cast<int32_t>(static_cast<uint32_t>(wrapping_mul(cell, 160)) -
-                                                   static_cast<uint32_t>(wrapping_mul(view, 81920) / scale));
-    return static_cast<int32_t>(static_cast<uint32_t>(wrapping_mul(from_view, 24576)) - 3932160u) / scale;
+    const int32_t from_view = static_cast<int32_t>(static_cast<uint32_t>(wmap_wrap_mul(cell, 160)) -
+                                                   static_cast<uint32_t>(wmap_wrap_mul(view, 81920) / scale));
+    return static_cast<int32_t>(static_cast<uint32_t>(wmap_wrap_mul(from_view, 24576)) - 3932160u) / scale;
 }
 
 }  // namespace
