@@ -231,7 +231,7 @@ Bytes scene_resource(uint16_t id, const Bytes &body) {
     return w.take();
 }
 
-void place_scene_resources(const std::vector<Bytes> &resources) {
+Bytes scene_resource_table(const std::vector<Bytes> &resources) {
     ByteWriter w;
     size_t at = 4 * resources.size();
     for (const Bytes &r : resources) {
@@ -241,7 +241,11 @@ void place_scene_resources(const std::vector<Bytes> &resources) {
     for (const Bytes &r : resources) {
         w.bytes(r);
     }
-    const Bytes table = w.take();
+    return w.take();
+}
+
+void place_scene_resources(const std::vector<Bytes> &resources) {
+    const Bytes table = scene_resource_table(resources);
     if (table.size() > kFieldSceneDataBytes) {
         throw std::invalid_argument("scene resources: more than the scene data buffer holds");
     }

@@ -95,8 +95,10 @@ uint32_t place_event_scripts(FieldImage &image, const Bytes &block);
 
 // A scene resource: its u16 id, a spare half, then the body.
 Bytes scene_resource(uint16_t id, const Bytes &body);
-// The scene's resource record table (u32 offsets counted from its start, the first also counting the
-// entries, then the resources), placed at the end of the loaded scene data buffer as the scene's table.
+// The scene's resource record table: u32 offsets counted from its start (the first also counting the
+// entries), then the resources; a scene file's records section.
+Bytes scene_resource_table(const std::vector<Bytes> &resources);
+// That table placed at the end of the loaded scene data buffer as the scene's table.
 void place_scene_resources(const std::vector<Bytes> &resources);
 
 }  // namespace kesh::test

@@ -1,0 +1,145 @@
+// A room exit through the whole game program on a generated disc: scene 0's event script installs the
+// trigger table and sets a saved variable, the leader stands in the region, the region's script changes the
+// scene, the exit fade runs and the next frame's scene update enters scene 1 with the party at its spawn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/src/main/game_diagnostic.h"
+#include "game/src/main/resident_globals.h"
+#include "game/src/overlays/field/runtime/frame_commands.h"
+#include "game/src/overlays/field/actors/map_actors.h"
+#include "game/src/overlays/field/scripts/script_vars.h"
+#include "generated/units/field_globals.h"
+#include "src/cd/cdrom.h"
+#include "src/cd/resource_table.h"
+#include "src/core/boundary.h"
+#include "src/core/game.h"
+#include "src/core/resident_loader.h"
+#include "src/field/field_run.h"
+#include "src/mods/mod_hooks.h"
+#include "tests/support/actor_packages.h"
+#include "tests/support/event_scripts.h"
+#include "tests/support/field_map_file.h"
+#include "tests/support/field_scene_file.h"
+#include "tests/support/overlay_image.h"
+#include "tests/support/scene_layout.h"
+#include "tests/support/synthetic_disc.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/unit_image.h"
+
+namespace {
+
+std::vector<std::string> s_events;
+std::vector<int> s_diagnostics;  // the codes of the diagnostics recorded, one each frame at most
+
+void take_diagnostic() {
+    if (g_game_diagnostic_status != 0) s_diagnostics.push_back(g_game_diagnostic_code);
+    g_game_diagnostic_status = 0;
+}
+
+}  // namespace
+
+void kesh_native_mods_hook(KeshModHook hook, int32_t argument) {
+    if (hook == KESH_MOD_HOOK_SCENE_ENTER) s_events.push_back("enter " + std::to_string(argument));
+}
+
+namespace kesh::test {
+namespace {
+
+constexpr uint16_t kSavedVariable = 1u << 12 | 20u << 5;  // saved word 20, 8 bits
+constexpr uint8_t kVariableWidths[8] = {1, 8, 32, 1, 4, 8, 32, 32};
+constexpr int16_t kSpawnX = 10;
+constexpr int16_t kSpawnZ = 12;
+
+// Only the scene files and the map files: the reads in between (portraits, sounds) are the scene change's own.
+void observe(KeshBoundary boundary, uint32_t what, uint32_t a, uint32_t) {
+    const bool read = boundary == KESH_BOUNDARY_FILES && (what == KESH_BOUNDARY_FILE_READ || what == KESH_BOUNDARY_FILE_STREAM);
+    if (read && (a == CD_RES_FIELD_SCENE_BASE || a == CD_RES_FIELD_SCENE_BASE + 1 || a == 180)) {
+        s_events.push_back("read " + std::to_string(a));
+    }
+}
+
+bool entered(int32_t scene) {
+    return std::find(s_events.begin(), s_events.end(), "enter " + std::to_string(scene)) != s_events.end();
+}
+
+Bytes room_map() {
+    MapDescription map;
+    map.objects.push_back({});
+    map.width = 0;
+    map.depth = 0;
+    map.spawns.push_back({.body = {kSpawnX, 0, kSpawnZ, 0}});
+    return map.file();
+}
+
+TEST(RoomExit, ARegionsChangeSceneEntersTheNextSceneAtItsSpawn) {
+    TempDir folder;
+    SyntheticDisc disc{folder.path()};
+    ScopedEnv no_dialog{"KESH_NO_ERROR_DIALOG", "1"};
+    disc.boot_set(resident_image(), random_bytes(3000, 178));
+    // The field image brings the widths of the script variables' classes.
+    UnitImage field = overlay_image(kesh_unit_field, kFieldOverlayId);
+    field.bytes(unit_row(kesh_unit_field, "g_field_script_var_widths").address, kVariableWidths, sizeof kVariableWidths);
+    disc.streamed(CD_RES_FIELD_BIN, field.image());
+
+    SceneFile first;
+    SceneLayoutRecord event = layout_record({.kind = 1});
+    event.scripts[15] = 0x8000;  // event script 0 as the main script
+    first.layout = {event};
+    first.event_scripts = event_scripts_block({
+        EventScriptAssembler().set_variable(pair_ref(kSavedVariable), pair_u8(7)).op("debug_command", {script_u8(3)}).ret().bytes(),
+        EventScriptAssembler()
+            .ext("change_scene", pair_u16(1), pair_u8(0), pair_u32(0xFFFFFF), pair_u8(0))
+            .ret()
+            .bytes(),
+    });
+    first.records = scene_resource_table({trigger_table(6, {{0, 0, 40, 40, 0x8001}})});
+    SceneFile second;
+    second.layout = {layout_record({.kind = 9})};
+    disc.whole(CD_RES_FIELD_SCENE_BASE, first.bytes());
+    disc.whole(CD_RES_FIELD_SCENE_BASE + 1, second.bytes());
+    disc.whole(180, room_map());
+    // Portraits the party does not wear: the scene change reads them and keeps the old ones.
+    disc.whole(CD_RES_FIELD_PORTRAITS, actor_package({}, {}));
+    // Song 0 and sound bank 0, which the field enters with.
+    disc.whole(23, sound_container({Bytes(16, 1), Bytes(16, 2)}));
+    disc.whole(81, sound_container({effect_table({{1}}), effect_table({{2}}), effect_table({{3}})}));
+
+    ASSERT_EQ(0, kesh_native_load_resident(folder.str().c_str()));
+    ASSERT_EQ(0, kesh_native_game_initialize(folder.str().c_str()));
+    g_game_state = 0;
+    g_game_diagnostic_status = 0;
+    s_events.clear();
+    s_diagnostics.clear();
+    kesh_native_boundary_set_observer(observe);
+    // The ring menu, a stand-in that is never drawn, holds the map actors, whose neighbours are not built.
+    // The new game's party is empty: once scene 0 is entered the leader stands in the region, off the spawn.
+    kesh_native_field_set_frame_hook([] {
+        g_field_ring_menu_state = 1;
+        take_diagnostic();
+        if (entered(0) && !entered(1) && g_field_actors[0].presence == FieldActor::kAbsent) {
+            g_field_actors[0].presence = 0;
+            g_field_actors[0].x = 30 * 256;
+            g_field_actors[0].z = 30 * 256;
+        }
+    });
+    const int stopped = kesh_native_field_checkpoint_until([] { return static_cast<int>(entered(1)); }, 300);
+    kesh_native_boundary_set_observer(nullptr);
+    kesh_native_field_set_frame_hook(nullptr);
+    take_diagnostic();
+
+    EXPECT_EQ(0, stopped) << "scene 1 was not entered";
+    EXPECT_EQ((std::vector<std::string>{"read 1548", "read 180", "enter 0", "read 1549", "read 180", "enter 1"}),
+              s_events);
+    EXPECT_EQ(7, field_get_script_var(0, kSavedVariable));
+    // None of the script machine's: only the actor system's over this bare disc (the common texture package, the
+    // empty portraits resource, the hand-placed leader's missing sprite frames).
+    EXPECT_EQ((std::vector<int>{FIELD_DIAG_ACTOR_PACKAGE, FIELD_DIAG_PORTRAITS, FIELD_DIAG_SPRITE_FRAME_DATA}), s_diagnostics);
+    kesh_native_game_shutdown();
+}
+
+}  // namespace
+}  // namespace kesh::test
