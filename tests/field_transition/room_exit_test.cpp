@@ -1,6 +1,6 @@
 // A room exit through the whole game program on a generated disc: scene 0's event script installs the
 // trigger table and sets a saved variable, the leader stands in the region, the region's script changes the
-// scene, the exit fade runs and the next frame's scene update enters scene 1 with the party at its spawn.
+// scene, the exit fade runs and the next frame's scene update enters scene 1.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,8 +51,6 @@ namespace {
 
 constexpr uint16_t kSavedVariable = 1u << 12 | 20u << 5;  // saved word 20, 8 bits
 constexpr uint8_t kVariableWidths[8] = {1, 8, 32, 1, 4, 8, 32, 32};
-constexpr int16_t kSpawnX = 10;
-constexpr int16_t kSpawnZ = 12;
 
 // Only the scene files and the map files: the reads in between (portraits, sounds) are the scene change's own.
 void observe(KeshBoundary boundary, uint32_t what, uint32_t a, uint32_t) {
@@ -71,11 +69,11 @@ Bytes room_map() {
     map.objects.push_back({});
     map.width = 0;
     map.depth = 0;
-    map.spawns.push_back({.body = {kSpawnX, 0, kSpawnZ, 0}});
+    map.spawns.push_back({.body = {10, 0, 12, 0}});
     return map.file();
 }
 
-TEST(RoomExit, ARegionsChangeSceneEntersTheNextSceneAtItsSpawn) {
+TEST(RoomExit, ARegionsSceneChangeEntersTheNextScene) {
     TempDir folder;
     SyntheticDisc disc{folder.path()};
     ScopedEnv no_dialog{"KESH_NO_ERROR_DIALOG", "1"};
