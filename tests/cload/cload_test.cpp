@@ -561,7 +561,7 @@ TEST_F(CloadRunTest, TheGameContinuesASaveAtThirtyFramesASecond) {
         EXPECT_EQ(0, kesh_native_card_close_event(handle)) << "event " << handle << " left open";
     }
     const auto places = load_places();
-    for (const auto place : {std::pair{512, 0}, std::pair{576, 0}, std::pair{640, 0}, std::pair{0, 500},
+    for (const auto &place : {std::pair{512, 0}, std::pair{576, 0}, std::pair{640, 0}, std::pair{0, 500},
                              std::pair{0, 501}, std::pair{0, 502}}) {
         EXPECT_TRUE(contains(places, place)) << place.first << ", " << place.second;
     }
