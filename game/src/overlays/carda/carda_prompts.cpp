@@ -175,14 +175,6 @@ void finish_load() {
     }
 }
 
-void clear_dialog_flags() {
-    CardScreen &s = list();
-    s.write_in_progress = 0;
-    s.progress_active = 0;
-    s.selection_status = kCardSelectionNone;
-    s.io_busy = 0;
-}
-
 }  // namespace
 
 uint8_t *carda_draw_load_prompt(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset) {
@@ -311,7 +303,7 @@ void carda_open_status_dialog(int32_t dialog) {
     if (e.state() != kCardElementFree && e.draw == carda_draw_status_dialog && s.dialog_state == dialog) {
         return;
     }
-    clear_dialog_flags();
+    card_clear_io_state(list());
     carda_reset_entry_ranks();
     s.dialog_state = dialog;
     kesh_native_card_wait(*card_library().slot);
@@ -325,7 +317,7 @@ void carda_open_status_dialog(int32_t dialog) {
                           kDialogs[dialog].second < 0;
     open_window(one_line ? kOneLineDialog : kTwoLineDialog, carda_draw_status_dialog);
     field_reset_input_repeat();
-    clear_dialog_flags();
+    card_clear_io_state(list());
     s.entry_state = CARD_ENTRIES_SCAN;
     carda_reset_entry_ranks();
     carda_set_program(CARDA_PROGRAM_INITIAL_SCAN);

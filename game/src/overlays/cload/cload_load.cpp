@@ -51,10 +51,7 @@ constexpr int32_t kBarHeight = 53;
 void back_to_scan() {
     CardScreen &s = cload_screen();
     field_reset_input_repeat();
-    s.write_in_progress = 0;
-    s.progress_active = 0;
-    s.selection_status = kCardSelectionNone;
-    s.io_busy = 0;
+    card_clear_io_state(s);
     s.entry_state = CARD_ENTRIES_SCAN;
     card_reset_entry_ranks();
     *card_library().step = nullptr;

@@ -87,10 +87,7 @@ void open_element(CardMenuElement &element, int32_t x, int32_t y, int32_t width,
 void reset_for_dialog(int32_t message) {
     CardScreen &s = screen();
     field_reset_input_repeat();
-    s.write_in_progress = 0;
-    s.progress_active = 0;
-    s.selection_status = kCardSelectionNone;
-    s.io_busy = 0;
+    card_clear_io_state(s);
     s.dialog_state = message;
 }
 

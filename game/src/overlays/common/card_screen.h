@@ -134,6 +134,15 @@ inline constexpr int32_t kCardSelectionHeaderRead = 1;
 inline constexpr int32_t kCardSelectionNewSave = 2;
 inline constexpr int32_t kCardSelectionNoEntries = 3;
 
+// Clears what a finished or abandoned card operation leaves behind: the write and progress flags, the
+// selection and the busy flag.
+inline void card_clear_io_state(CardScreen &s) {
+    s.write_in_progress = 0;
+    s.progress_active = 0;
+    s.selection_status = kCardSelectionNone;
+    s.io_busy = 0;
+}
+
 // The primitive at the cursor, which moves past it.
 template <typename Primitive>
 Primitive *card_take_primitive(uint8_t *&cursor) {
