@@ -42,3 +42,310 @@ int32_t wmap_land_effect_02_run_sequence_3(int32_t reset);
 int32_t wmap_land_effect_02_run_sequence_4(int32_t reset);
 int32_t wmap_land_effect_02_run_sequence_5(int32_t reset);
 int32_t wmap_land_effect_02_run_sequence_6(int32_t reset);
+
+// land effect 03
+int32_t wmap_land_effect_03_run(int32_t reset);
+int32_t wmap_land_effect_03_run_timeline(int32_t reset);
+int32_t wmap_land_effect_03_run_sequence_1(int32_t reset);
+int32_t wmap_land_effect_03_run_sequence_2(int32_t reset);
+int32_t wmap_land_effect_03_run_sequence_3(int32_t reset);
+int32_t wmap_land_effect_03_run_sequence_4(int32_t reset);
+int32_t wmap_land_effect_03_run_sequence_5(int32_t reset);
+int32_t wmap_land_effect_03_run_sequence_6(int32_t reset);
+int32_t wmap_land_effect_03_run_sequence_7(int32_t reset);
+int32_t wmap_land_effect_03_run_sequence_8(int32_t reset);
+
+// land effect 04
+int32_t wmap_land_effect_04_run(int32_t reset);
+int32_t wmap_land_effect_04_run_timeline(int32_t reset);
+int32_t wmap_land_effect_04_run_sequence_1(int32_t reset);
+int32_t wmap_land_effect_04_run_sequence_2(int32_t reset);
+int32_t wmap_land_effect_04_run_sequence_3(int32_t reset);
+int32_t wmap_land_effect_04_run_sequence_4(int32_t reset);
+int32_t wmap_land_effect_04_run_sequence_5(int32_t reset);
+int32_t wmap_land_effect_04_run_sequence_6(int32_t reset);
+int32_t wmap_land_effect_04_run_sequence_7(int32_t reset);
+int32_t wmap_land_effect_04_run_sequence_8(int32_t reset);
+int32_t wmap_land_effect_04_run_sequence_9(int32_t reset);
+
+// land effect 05
+int32_t wmap_land_effect_05_run(int32_t reset);
+int32_t wmap_land_effect_05_run_timeline(int32_t reset);
+int32_t wmap_land_effect_05_run_sequence_1(int32_t reset);
+int32_t wmap_land_effect_05_run_sequence_2(int32_t reset);
+int32_t wmap_land_effect_05_run_sequence_3(int32_t reset);
+int32_t wmap_land_effect_05_run_sequence_4(int32_t reset);
+int32_t wmap_land_effect_05_run_sequence_5(int32_t reset);
+int32_t wmap_land_effect_05_run_sequence_6(int32_t reset);
+int32_t wmap_land_effect_05_run_sequence_7(int32_t reset);
+int32_t wmap_land_effect_05_run_sequence_8(int32_t reset);
+int32_t wmap_land_effect_05_run_sequence_9(int32_t reset);
+int32_t wmap_land_effect_05_run_sequence_10(int32_t reset);
+
+// land effect 07
+int32_t wmap_land_effect_07_run(int32_t reset);
+int32_t wmap_land_effect_07_run_timeline(int32_t reset);
+int32_t wmap_land_effect_07_run_sequence_1(int32_t reset);
+int32_t wmap_land_effect_07_run_sequence_2(int32_t reset);
+int32_t wmap_land_effect_07_run_sequence_3(int32_t reset);
+int32_t wmap_land_effect_07_run_sequence_4(int32_t reset);
+int32_t wmap_land_effect_07_run_sequence_5(int32_t reset);
+int32_t wmap_land_effect_07_run_sequence_6(int32_t reset);
+int32_t wmap_land_effect_07_run_sequence_7(int32_t reset);
+int32_t wmap_land_effect_07_run_sequence_8(int32_t reset);
+int32_t wmap_land_effect_07_run_sequence_9(int32_t reset);
+int32_t wmap_land_effect_07_run_sequence_10(int32_t reset);
+int32_t wmap_land_effect_07_run_sequence_11(int32_t reset);
+
+// land effect 08
+int32_t wmap_land_effect_08_run(int32_t reset);
+int32_t wmap_land_effect_08_run_timeline(int32_t reset);
+int32_t wmap_land_effect_08_run_sequence_1(int32_t reset);
+int32_t wmap_land_effect_08_run_sequence_2(int32_t reset);
+int32_t wmap_land_effect_08_run_sequence_3(int32_t reset);
+int32_t wmap_land_effect_08_run_sequence_4(int32_t reset);
+int32_t wmap_land_effect_08_run_sequence_5(int32_t reset);
+int32_t wmap_land_effect_08_run_sequence_6(int32_t reset);
+int32_t wmap_land_effect_08_run_sequence_7(int32_t reset);
+int32_t wmap_land_effect_08_run_sequence_8(int32_t reset);
+int32_t wmap_land_effect_08_run_sequence_9(int32_t reset);
+int32_t wmap_land_effect_08_run_sequence_10(int32_t reset);
+
+// land effect 09
+int32_t wmap_land_effect_09_run(int32_t reset);
+int32_t wmap_land_effect_09_run_timeline(int32_t reset);
+int32_t wmap_land_effect_09_run_sequence_1(int32_t reset);
+int32_t wmap_land_effect_09_run_sequence_2(int32_t reset);
+int32_t wmap_land_effect_09_run_sequence_3(int32_t reset);
+int32_t wmap_land_effect_09_run_sequence_4(int32_t reset);
+int32_t wmap_land_effect_09_run_sequence_5(int32_t reset);
+int32_t wmap_land_effect_09_run_sequence_6(int32_t reset);
+int32_t wmap_land_effect_09_run_sequence_7(int32_t reset);
+int32_t wmap_land_effect_09_run_sequence_8(int32_t reset);
+int32_t wmap_land_effect_09_run_sequence_9(int32_t reset);
+
+// land effect 10
+int32_t wmap_land_effect_10_run(int32_t reset);
+int32_t wmap_land_effect_10_run_timeline(int32_t reset);
+int32_t wmap_land_effect_10_run_sequence_1(int32_t reset);
+int32_t wmap_land_effect_10_run_sequence_2(int32_t reset);
+int32_t wmap_land_effect_10_run_sequence_3(int32_t reset);
+int32_t wmap_land_effect_10_run_sequence_4(int32_t reset);
+int32_t wmap_land_effect_10_run_sequence_5(int32_t reset);
+int32_t wmap_land_effect_10_run_sequence_6(int32_t reset);
+int32_t wmap_land_effect_10_run_sequence_7(int32_t reset);
+int32_t wmap_land_effect_10_run_sequence_8(int32_t reset);
+int32_t wmap_land_effect_10_run_sequence_9(int32_t reset);
+int32_t wmap_land_effect_10_run_sequence_10(int32_t reset);
+int32_t wmap_land_effect_10_run_sequence_11(int32_t reset);
+
+// land effect 11
+int32_t wmap_land_effect_11_run(int32_t reset);
+int32_t wmap_land_effect_11_run_timeline(int32_t reset);
+int32_t wmap_land_effect_11_run_sequence_1(int32_t reset);
+int32_t wmap_land_effect_11_run_sequence_2(int32_t reset);
+int32_t wmap_land_effect_11_run_sequence_3(int32_t reset);
+int32_t wmap_land_effect_11_run_sequence_4(int32_t reset);
+int32_t wmap_land_effect_11_run_sequence_5(int32_t reset);
+int32_t wmap_land_effect_11_run_sequence_6(int32_t reset);
+int32_t wmap_land_effect_11_run_sequence_7(int32_t reset);
+int32_t wmap_land_effect_11_run_sequence_8(int32_t reset);
+int32_t wmap_land_effect_11_run_sequence_9(int32_t reset);
+
+// land effect 12
+int32_t wmap_land_effect_12_run(int32_t reset);
+int32_t wmap_land_effect_12_run_timeline(int32_t reset);
+int32_t wmap_land_effect_12_run_sequence_1(int32_t reset);
+int32_t wmap_land_effect_12_run_sequence_2(int32_t reset);
+int32_t wmap_land_effect_12_run_sequence_3(int32_t reset);
+int32_t wmap_land_effect_12_run_sequence_4(int32_t reset);
+int32_t wmap_land_effect_12_run_sequence_5(int32_t reset);
+int32_t wmap_land_effect_12_run_sequence_6(int32_t reset);
+int32_t wmap_land_effect_12_run_sequence_7(int32_t reset);
+
+// land effect 13
+int32_t wmap_land_effect_13_run(int32_t reset);
+int32_t wmap_land_effect_13_run_timeline(int32_t reset);
+int32_t wmap_land_effect_13_run_sequence_1(int32_t reset);
+int32_t wmap_land_effect_13_run_sequence_2(int32_t reset);
+int32_t wmap_land_effect_13_run_sequence_3(int32_t reset);
+int32_t wmap_land_effect_13_run_sequence_4(int32_t reset);
+int32_t wmap_land_effect_13_run_sequence_5(int32_t reset);
+int32_t wmap_land_effect_13_run_sequence_6(int32_t reset);
+int32_t wmap_land_effect_13_run_sequence_7(int32_t reset);
+int32_t wmap_land_effect_13_run_sequence_8(int32_t reset);
+int32_t wmap_land_effect_13_run_sequence_9(int32_t reset);
+int32_t wmap_land_effect_13_run_sequence_10(int32_t reset);
+int32_t wmap_land_effect_13_run_sequence_11(int32_t reset);
+int32_t wmap_land_effect_13_run_sequence_12(int32_t reset);
+
+// land effect 15
+int32_t wmap_land_effect_15_run(int32_t reset);
+int32_t wmap_land_effect_15_run_timeline(int32_t reset);
+int32_t wmap_land_effect_15_run_sequence_1(int32_t reset);
+int32_t wmap_land_effect_15_run_sequence_2(int32_t reset);
+int32_t wmap_land_effect_15_run_sequence_3(int32_t reset);
+int32_t wmap_land_effect_15_run_sequence_4(int32_t reset);
+int32_t wmap_land_effect_15_run_sequence_5(int32_t reset);
+int32_t wmap_land_effect_15_run_sequence_6(int32_t reset);
+int32_t wmap_land_effect_15_run_sequence_7(int32_t reset);
+int32_t wmap_land_effect_15_run_sequence_8(int32_t reset);
+int32_t wmap_land_effect_15_run_sequence_9(int32_t reset);
+int32_t wmap_land_effect_15_run_sequence_10(int32_t reset);
+
+// land effect 16
+int32_t wmap_land_effect_16_run(int32_t reset);
+int32_t wmap_land_effect_16_run_timeline(int32_t reset);
+int32_t wmap_land_effect_16_run_sequence_1(int32_t reset);
+int32_t wmap_land_effect_16_run_sequence_2(int32_t reset);
+int32_t wmap_land_effect_16_run_sequence_3(int32_t reset);
+int32_t wmap_land_effect_16_run_sequence_4(int32_t reset);
+int32_t wmap_land_effect_16_run_sequence_5(int32_t reset);
+int32_t wmap_land_effect_16_run_sequence_6(int32_t reset);
+int32_t wmap_land_effect_16_run_sequence_7(int32_t reset);
+int32_t wmap_land_effect_16_run_sequence_8(int32_t reset);
+int32_t wmap_land_effect_16_run_sequence_9(int32_t reset);
+int32_t wmap_land_effect_16_run_sequence_10(int32_t reset);
+int32_t wmap_land_effect_16_run_sequence_11(int32_t reset);
+
+// land effect 17
+int32_t wmap_land_effect_17_run(int32_t reset);
+int32_t wmap_land_effect_17_run_timeline(int32_t reset);
+int32_t wmap_land_effect_17_run_sequence_1(int32_t reset);
+int32_t wmap_land_effect_17_run_sequence_2(int32_t reset);
+int32_t wmap_land_effect_17_run_sequence_3(int32_t reset);
+int32_t wmap_land_effect_17_run_sequence_4(int32_t reset);
+int32_t wmap_land_effect_17_run_sequence_5(int32_t reset);
+int32_t wmap_land_effect_17_run_sequence_6(int32_t reset);
+int32_t wmap_land_effect_17_run_sequence_7(int32_t reset);
+int32_t wmap_land_effect_17_run_sequence_8(int32_t reset);
+int32_t wmap_land_effect_17_run_sequence_9(int32_t reset);
+int32_t wmap_land_effect_17_run_sequence_10(int32_t reset);
+
+// land effect 18
+int32_t wmap_land_effect_18_run(int32_t reset);
+int32_t wmap_land_effect_18_run_timeline(int32_t reset);
+int32_t wmap_land_effect_18_run_sequence_1(int32_t reset);
+int32_t wmap_land_effect_18_run_sequence_2(int32_t reset);
+int32_t wmap_land_effect_18_run_sequence_3(int32_t reset);
+int32_t wmap_land_effect_18_run_sequence_4(int32_t reset);
+int32_t wmap_land_effect_18_run_sequence_5(int32_t reset);
+int32_t wmap_land_effect_18_run_sequence_6(int32_t reset);
+int32_t wmap_land_effect_18_run_sequence_7(int32_t reset);
+int32_t wmap_land_effect_18_run_sequence_8(int32_t reset);
+int32_t wmap_land_effect_18_run_sequence_9(int32_t reset);
+int32_t wmap_land_effect_18_run_sequence_10(int32_t reset);
+int32_t wmap_land_effect_18_run_sequence_11(int32_t reset);
+
+// land effect 19
+int32_t wmap_land_effect_19_run(int32_t reset);
+int32_t wmap_land_effect_19_run_timeline(int32_t reset);
+int32_t wmap_land_effect_19_run_sequence_1(int32_t reset);
+int32_t wmap_land_effect_19_run_sequence_2(int32_t reset);
+int32_t wmap_land_effect_19_run_sequence_3(int32_t reset);
+int32_t wmap_land_effect_19_run_sequence_4(int32_t reset);
+int32_t wmap_land_effect_19_run_sequence_5(int32_t reset);
+int32_t wmap_land_effect_19_run_sequence_6(int32_t reset);
+int32_t wmap_land_effect_19_run_sequence_7(int32_t reset);
+int32_t wmap_land_effect_19_run_sequence_8(int32_t reset);
+int32_t wmap_land_effect_19_run_sequence_9(int32_t reset);
+int32_t wmap_land_effect_19_run_sequence_10(int32_t reset);
+int32_t wmap_land_effect_19_run_sequence_11(int32_t reset);
+int32_t wmap_land_effect_19_run_sequence_12(int32_t reset);
+
+// land effect 21
+int32_t wmap_land_effect_21_run(int32_t reset);
+int32_t wmap_land_effect_21_run_timeline(int32_t reset);
+int32_t wmap_land_effect_21_run_sequence_1(int32_t reset);
+int32_t wmap_land_effect_21_run_sequence_2(int32_t reset);
+int32_t wmap_land_effect_21_run_sequence_3(int32_t reset);
+int32_t wmap_land_effect_21_run_sequence_4(int32_t reset);
+int32_t wmap_land_effect_21_run_sequence_5(int32_t reset);
+int32_t wmap_land_effect_21_run_sequence_6(int32_t reset);
+int32_t wmap_land_effect_21_run_sequence_7(int32_t reset);
+int32_t wmap_land_effect_21_run_sequence_8(int32_t reset);
+
+// land effect 25
+int32_t wmap_land_effect_25_run(int32_t reset);
+int32_t wmap_land_effect_25_run_timeline(int32_t reset);
+int32_t wmap_land_effect_25_run_sequence_1(int32_t reset);
+int32_t wmap_land_effect_25_run_sequence_2(int32_t reset);
+int32_t wmap_land_effect_25_run_sequence_3(int32_t reset);
+int32_t wmap_land_effect_25_run_sequence_4(int32_t reset);
+int32_t wmap_land_effect_25_run_sequence_5(int32_t reset);
+int32_t wmap_land_effect_25_run_sequence_6(int32_t reset);
+int32_t wmap_land_effect_25_run_sequence_7(int32_t reset);
+int32_t wmap_land_effect_25_run_sequence_8(int32_t reset);
+int32_t wmap_land_effect_25_run_sequence_9(int32_t reset);
+int32_t wmap_land_effect_25_run_sequence_10(int32_t reset);
+int32_t wmap_land_effect_25_run_sequence_11(int32_t reset);
+int32_t wmap_land_effect_25_run_sequence_12(int32_t reset);
+int32_t wmap_land_effect_25_run_sequence_13(int32_t reset);
+int32_t wmap_land_effect_25_run_sequence_14(int32_t reset);
+int32_t wmap_land_effect_25_run_sequence_15(int32_t reset);
+int32_t wmap_land_effect_25_run_sequence_16(int32_t reset);
+int32_t wmap_land_effect_25_run_sequence_17(int32_t reset);
+int32_t wmap_land_effect_25_run_sequence_18(int32_t reset);
+
+// land effect 26
+int32_t wmap_land_effect_26_run(int32_t reset);
+int32_t wmap_land_effect_26_run_timeline(int32_t reset);
+int32_t wmap_land_effect_26_run_sequence_1(int32_t reset);
+int32_t wmap_land_effect_26_run_sequence_2(int32_t reset);
+int32_t wmap_land_effect_26_run_sequence_3(int32_t reset);
+int32_t wmap_land_effect_26_run_sequence_4(int32_t reset);
+int32_t wmap_land_effect_26_run_sequence_5(int32_t reset);
+int32_t wmap_land_effect_26_run_sequence_6(int32_t reset);
+int32_t wmap_land_effect_26_run_sequence_7(int32_t reset);
+int32_t wmap_land_effect_26_run_sequence_8(int32_t reset);
+int32_t wmap_land_effect_26_run_sequence_9(int32_t reset);
+int32_t wmap_land_effect_26_run_sequence_10(int32_t reset);
+int32_t wmap_land_effect_26_run_sequence_11(int32_t reset);
+
+// land effect 27
+int32_t wmap_land_effect_27_run(int32_t reset);
+int32_t wmap_land_effect_27_run_timeline(int32_t reset);
+int32_t wmap_land_effect_27_run_sequence_1(int32_t reset);
+int32_t wmap_land_effect_27_run_sequence_2(int32_t reset);
+int32_t wmap_land_effect_27_run_sequence_3(int32_t reset);
+int32_t wmap_land_effect_27_run_sequence_4(int32_t reset);
+int32_t wmap_land_effect_27_run_sequence_5(int32_t reset);
+int32_t wmap_land_effect_27_run_sequence_6(int32_t reset);
+int32_t wmap_land_effect_27_run_sequence_7(int32_t reset);
+int32_t wmap_land_effect_27_run_sequence_8(int32_t reset);
+int32_t wmap_land_effect_27_run_sequence_9(int32_t reset);
+int32_t wmap_land_effect_27_run_sequence_10(int32_t reset);
+int32_t wmap_land_effect_27_run_sequence_11(int32_t reset);
+int32_t wmap_land_effect_27_run_sequence_12(int32_t reset);
+
+// land effect 30
+int32_t wmap_land_effect_30_run(int32_t reset);
+int32_t wmap_land_effect_30_run_timeline(int32_t reset);
+int32_t wmap_land_effect_30_run_sequence_1(int32_t reset);
+int32_t wmap_land_effect_30_run_sequence_2(int32_t reset);
+int32_t wmap_land_effect_30_run_sequence_3(int32_t reset);
+int32_t wmap_land_effect_30_run_sequence_4(int32_t reset);
+int32_t wmap_land_effect_30_run_sequence_5(int32_t reset);
+int32_t wmap_land_effect_30_run_sequence_6(int32_t reset);
+int32_t wmap_land_effect_30_run_sequence_7(int32_t reset);
+int32_t wmap_land_effect_30_run_sequence_8(int32_t reset);
+int32_t wmap_land_effect_30_run_sequence_9(int32_t reset);
+int32_t wmap_land_effect_30_run_sequence_10(int32_t reset);
+int32_t wmap_land_effect_30_run_sequence_11(int32_t reset);
+int32_t wmap_land_effect_30_run_sequence_12(int32_t reset);
+int32_t wmap_land_effect_30_run_sequence_13(int32_t reset);
+int32_t wmap_land_effect_30_run_sequence_14(int32_t reset);
+
+// land effect 32
+int32_t wmap_land_effect_32_run(int32_t reset);
+int32_t wmap_land_effect_32_run_timeline(int32_t reset);
+int32_t wmap_land_effect_32_run_sequence_1(int32_t reset);
+int32_t wmap_land_effect_32_run_sequence_2(int32_t reset);
+int32_t wmap_land_effect_32_run_sequence_3(int32_t reset);
+int32_t wmap_land_effect_32_run_sequence_4(int32_t reset);
+int32_t wmap_land_effect_32_run_sequence_5(int32_t reset);
+int32_t wmap_land_effect_32_run_sequence_6(int32_t reset);
+int32_t wmap_land_effect_32_run_sequence_7(int32_t reset);
+int32_t wmap_land_effect_32_run_sequence_8(int32_t reset);
+int32_t wmap_land_effect_32_run_sequence_9(int32_t reset);
+int32_t wmap_land_effect_32_run_sequence_10(int32_t reset);

@@ -2,7 +2,7 @@
 // Linked only by programs that link kesh_game_wmap, which holds the functions.
 #include "generated/units/wmap_globals.h"
 #include "game/src/overlays/wmap/map/wmap_map_display.h"
-#include "game/src/overlays/wmap/effects/wmap_land_effect_17.h"
+#include "generated/effects/wmap_effect_entry_points.h"
 
 namespace {
 
