@@ -180,6 +180,7 @@ def draft(member):
 
 CELL_VALUE = re.compile(r"`land_id`[^;]*?(?::?=|writes) " + NUMBER)
 CELL_ARTIFACT = re.compile(r"`land_id`[^;]*?(?::?=) (?:the )?(?:placed )?(?:`g_wmap_selected_artifact`|artifact)")
+COMMON_FINISH = re.compile(r"common form|timeline finish")
 CELL_NONE = re.compile(r"not written|no cell write|clears the busy flag only|only clears", re.I)
 
 
@@ -192,8 +193,9 @@ def frames(member, top=None):
                   file=sys.stderr)
         frame = given if given is not None else frame
         is_finish = entry.lower() == "finish" or FINISH.search(does)
-        text = without_asides(does) if not re.search(r"common form|timeline finish", does) else does
-        if is_finish and re.search(r"common form|timeline finish", does):
+        common = COMMON_FINISH.search(does)
+        text = does if common else without_asides(does)
+        if is_finish and common:
             cell = ("record", None)
         elif CELL_VALUE.search(text):
             cell = ("value", int(CELL_VALUE.search(text).group(1), 0))
