@@ -4,6 +4,28 @@
 
 #include "game/src/overlays/wmap/effects/wmap_effect_engine.h"
 
+#include <algorithm>
+#include <iterator>
+
+void wmap_fx_phase_falling_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_falling_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_falling_start_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_falling_start_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_falling_stop_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_falling_stop_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_flash_model_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_flash_model_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_focus_sprite_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_focus_sprite_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_particles_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_particles_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_particles_fade_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_particles_fade_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_particles_spread_start_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_particles_spread_start_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_spiral_trail_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_spiral_trail_draw(const WmapFxPhase &phase);
+
 int32_t wmap_land_effect_00_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 00", reset); }
 int32_t wmap_land_effect_00_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 00", reset); }
 int32_t wmap_land_effect_00_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 00", reset); }
@@ -27,14 +49,153 @@ int32_t wmap_land_effect_01_run_sequence_6(int32_t reset) { return wmap_fx_run_u
 int32_t wmap_land_effect_01_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 01", reset); }
 int32_t wmap_land_effect_01_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 01", reset); }
 
-int32_t wmap_land_effect_02_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 02", reset); }
-int32_t wmap_land_effect_02_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 02", reset); }
-int32_t wmap_land_effect_02_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 02", reset); }
-int32_t wmap_land_effect_02_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 02", reset); }
-int32_t wmap_land_effect_02_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 02", reset); }
-int32_t wmap_land_effect_02_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 02", reset); }
-int32_t wmap_land_effect_02_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 02", reset); }
-int32_t wmap_land_effect_02_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 02", reset); }
+extern WmapSequenceStep g_wmap_land_effect_02_steps[6];
+extern uint32_t g_wmap_land_effect_02_step;
+extern int32_t g_wmap_land_effect_02_timer;
+extern WmapSequenceStep g_wmap_land_effect_02_timeline_steps[12];
+extern uint32_t g_wmap_land_effect_02_timeline_step;
+extern int32_t g_wmap_land_effect_02_timeline_timer;
+extern WmapSequenceStep g_wmap_land_effect_02_sequence_1_steps[4];
+extern uint32_t g_wmap_land_effect_02_sequence_1_step;
+extern int32_t g_wmap_land_effect_02_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_effect_02_sequence_2_steps[4];
+extern uint32_t g_wmap_land_effect_02_sequence_2_step;
+extern int32_t g_wmap_land_effect_02_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_effect_02_sequence_3_steps[8];
+extern uint32_t g_wmap_land_effect_02_sequence_3_step;
+extern int32_t g_wmap_land_effect_02_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_effect_02_sequence_4_steps[4];
+extern uint32_t g_wmap_land_effect_02_sequence_4_step;
+extern int32_t g_wmap_land_effect_02_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_effect_02_sequence_5_steps[4];
+extern uint32_t g_wmap_land_effect_02_sequence_5_step;
+extern int32_t g_wmap_land_effect_02_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_effect_02_sequence_6_steps[8];
+extern uint32_t g_wmap_land_effect_02_sequence_6_step;
+extern int32_t g_wmap_land_effect_02_sequence_6_timer;
+
+namespace {
+
+const WmapFxTimelineStep kWmapLandEffect02Timeline[] = {{0, 5, 24}, {5, 1, 80}, {6, 1, 30}, {7, 4, 2}, {11, 2, 127}};
+const WmapFxActionRow kWmapLandEffect02Actions[] = {
+    {WmapFxAction::kEventActive, 1, 0},
+    {WmapFxAction::kTint, 1056837, 0},
+    {WmapFxAction::kBackdrop, 4, 0},
+    {WmapFxAction::kSound, 28, 128},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kOverlayHidden, 1, 0},
+    {WmapFxAction::kBackdrop, 8, 0},
+    {WmapFxAction::kTint, 2109520, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+};
+const int32_t kWmapLandEffect02Sequence1Params1[] = {4, 1, 0, 128, 128, 0, 15, 30};
+const WmapFxPhase kWmapLandEffect02Sequence1[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect02Sequence1Params1, 8, 130},
+};
+const int32_t kWmapLandEffect02Sequence2Params1[] = {5, 0, 0, 129, 1, 4, 8, 1};
+const WmapFxPhase kWmapLandEffect02Sequence2[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect02Sequence2Params1, 8, 142},
+};
+const int32_t kWmapLandEffect02Sequence3Params1[] = {14, 4, 1, 127, 8, 2, 1, 4, 0, 1, 129, 129, 4, 80, 2, 80, 3, 2, 4, -1, 5, 2000, 6, 10, 7, 8, 8, 1, 9, 0, 10, 40, 11, 80, 12, 20, 13, 1};
+const int32_t kWmapLandEffect02Sequence3Params2[] = {14, 4, 1, 127, 8, 2, 1};
+const int32_t kWmapLandEffect02Sequence3Params3[] = {14, 4, 1, 127, 8, 2, 1, 0, 8};
+const WmapFxPhase kWmapLandEffect02Sequence3[] = {
+    {wmap_fx_phase_particles_spread_start_setup, wmap_fx_phase_particles_spread_start_draw, kWmapLandEffect02Sequence3Params1, 38, 60},
+    {wmap_fx_phase_particles_setup, wmap_fx_phase_particles_draw, kWmapLandEffect02Sequence3Params2, 7, 20},
+    {wmap_fx_phase_particles_fade_setup, wmap_fx_phase_particles_fade_draw, kWmapLandEffect02Sequence3Params3, 9, 16},
+};
+const int32_t kWmapLandEffect02Sequence4Params1[] = {0, 3, 0, 4, 53, 30720, 1, -2, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect02Sequence4[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect02Sequence4Params1, 11, 64},
+};
+const int32_t kWmapLandEffect02Sequence5Params1[] = {20, 80, 15, 0, 0, 1, 129, 2, 150000, 3000, 96, 2, 1, 8, 8, 8, 4, 4096};
+const WmapFxPhase kWmapLandEffect02Sequence5[] = {
+    {wmap_fx_phase_spiral_trail_setup, wmap_fx_phase_spiral_trail_draw, kWmapLandEffect02Sequence5Params1, 18, 32},
+};
+const int32_t kWmapLandEffect02Sequence6Params1[] = {100, 200, 2, -1, 5, 5, 350, 8, -200, 400, -250, 500, 50, 129, 129, 8, 0, 0, 2, 2};
+const int32_t kWmapLandEffect02Sequence6Params2[] = {100, 200, 2, -1, 5, 5, 350, 8, -200, 400, -250, 500, 50, 129, 129, 8, 0};
+const int32_t kWmapLandEffect02Sequence6Params3[] = {100, 200, 2, -1, 5, 5, 350, 8, -200, 400, -250, 500, 50, 129, 129, 8, 0};
+const WmapFxPhase kWmapLandEffect02Sequence6[] = {
+    {wmap_fx_phase_falling_start_setup, wmap_fx_phase_falling_start_draw, kWmapLandEffect02Sequence6Params1, 20, 16},
+    {wmap_fx_phase_falling_setup, wmap_fx_phase_falling_draw, kWmapLandEffect02Sequence6Params2, 17, 64},
+    {wmap_fx_phase_falling_stop_setup, wmap_fx_phase_falling_stop_draw, kWmapLandEffect02Sequence6Params3, 17, 64},
+};
+const WmapFxMachine kWmapLandEffect02Machines[] = {
+    {"land effect 02 top level", wmap_land_effect_02_run, g_wmap_land_effect_02_steps, 6, &g_wmap_land_effect_02_step, &g_wmap_land_effect_02_timer, false, nullptr},
+    {"land effect 02 timeline", wmap_land_effect_02_run_timeline, g_wmap_land_effect_02_timeline_steps, 12, &g_wmap_land_effect_02_timeline_step, &g_wmap_land_effect_02_timeline_timer, false, nullptr},
+    {"land effect 02 sequence 1", wmap_land_effect_02_run_sequence_1, g_wmap_land_effect_02_sequence_1_steps, 4, &g_wmap_land_effect_02_sequence_1_step, &g_wmap_land_effect_02_sequence_1_timer, false, kWmapLandEffect02Sequence1},
+    {"land effect 02 sequence 2", wmap_land_effect_02_run_sequence_2, g_wmap_land_effect_02_sequence_2_steps, 4, &g_wmap_land_effect_02_sequence_2_step, &g_wmap_land_effect_02_sequence_2_timer, false, kWmapLandEffect02Sequence2},
+    {"land effect 02 sequence 3", wmap_land_effect_02_run_sequence_3, g_wmap_land_effect_02_sequence_3_steps, 8, &g_wmap_land_effect_02_sequence_3_step, &g_wmap_land_effect_02_sequence_3_timer, false, kWmapLandEffect02Sequence3},
+    {"land effect 02 sequence 4", wmap_land_effect_02_run_sequence_4, g_wmap_land_effect_02_sequence_4_steps, 4, &g_wmap_land_effect_02_sequence_4_step, &g_wmap_land_effect_02_sequence_4_timer, false, kWmapLandEffect02Sequence4},
+    {"land effect 02 sequence 5", wmap_land_effect_02_run_sequence_5, g_wmap_land_effect_02_sequence_5_steps, 4, &g_wmap_land_effect_02_sequence_5_step, &g_wmap_land_effect_02_sequence_5_timer, false, kWmapLandEffect02Sequence5},
+    {"land effect 02 sequence 6", wmap_land_effect_02_run_sequence_6, g_wmap_land_effect_02_sequence_6_steps, 8, &g_wmap_land_effect_02_sequence_6_step, &g_wmap_land_effect_02_sequence_6_timer, false, kWmapLandEffect02Sequence6},
+};
+const WmapFxMember kWmapLandEffect02 = {"land effect 02", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect02Machines, 8, kWmapLandEffect02Timeline, kWmapLandEffect02Actions, 13};
+
+}  // namespace
+
+int32_t wmap_land_effect_02_run(int32_t reset) { return wmap_fx_run(kWmapLandEffect02, 0, reset); }
+void wmap_land_effect_02_reset() { wmap_fx_step(kWmapLandEffect02, 0, 0); }
+void wmap_land_effect_02_step_01() { wmap_fx_step(kWmapLandEffect02, 0, 1); }
+void wmap_land_effect_02_wait_idle_02() { wmap_fx_step(kWmapLandEffect02, 0, 2); }
+void wmap_land_effect_02_step_03() { wmap_fx_step(kWmapLandEffect02, 0, 3); }
+void wmap_land_effect_02_wait_idle_04() { wmap_fx_step(kWmapLandEffect02, 0, 4); }
+void wmap_land_effect_02_end() { wmap_fx_step(kWmapLandEffect02, 0, 5); }
+int32_t wmap_land_effect_02_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEffect02, 1, reset); }
+void wmap_land_effect_02_timeline_reset() { wmap_fx_step(kWmapLandEffect02, 1, 0); }
+void wmap_land_effect_02_timeline_step_01() { wmap_fx_step(kWmapLandEffect02, 1, 1); }
+void wmap_land_effect_02_timeline_wait_02() { wmap_fx_step(kWmapLandEffect02, 1, 2); }
+void wmap_land_effect_02_timeline_step_03() { wmap_fx_step(kWmapLandEffect02, 1, 3); }
+void wmap_land_effect_02_timeline_wait_04() { wmap_fx_step(kWmapLandEffect02, 1, 4); }
+void wmap_land_effect_02_timeline_step_05() { wmap_fx_step(kWmapLandEffect02, 1, 5); }
+void wmap_land_effect_02_timeline_wait_06() { wmap_fx_step(kWmapLandEffect02, 1, 6); }
+void wmap_land_effect_02_timeline_step_07() { wmap_fx_step(kWmapLandEffect02, 1, 7); }
+void wmap_land_effect_02_timeline_wait_08() { wmap_fx_step(kWmapLandEffect02, 1, 8); }
+void wmap_land_effect_02_timeline_step_09() { wmap_fx_step(kWmapLandEffect02, 1, 9); }
+void wmap_land_effect_02_timeline_wait_10() { wmap_fx_step(kWmapLandEffect02, 1, 10); }
+void wmap_land_effect_02_timeline_finish() { wmap_fx_step(kWmapLandEffect02, 1, 11); }
+int32_t wmap_land_effect_02_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEffect02, 2, reset); }
+void wmap_land_effect_02_sequence_1_reset() { wmap_fx_step(kWmapLandEffect02, 2, 0); }
+void wmap_land_effect_02_sequence_1_step_01() { wmap_fx_step(kWmapLandEffect02, 2, 1); }
+void wmap_land_effect_02_sequence_1_step_02() { wmap_fx_step(kWmapLandEffect02, 2, 2); }
+void wmap_land_effect_02_sequence_1_end() { wmap_fx_step(kWmapLandEffect02, 2, 3); }
+int32_t wmap_land_effect_02_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEffect02, 3, reset); }
+void wmap_land_effect_02_sequence_2_reset() { wmap_fx_step(kWmapLandEffect02, 3, 0); }
+void wmap_land_effect_02_sequence_2_step_01() { wmap_fx_step(kWmapLandEffect02, 3, 1); }
+void wmap_land_effect_02_sequence_2_step_02() { wmap_fx_step(kWmapLandEffect02, 3, 2); }
+void wmap_land_effect_02_sequence_2_end() { wmap_fx_step(kWmapLandEffect02, 3, 3); }
+int32_t wmap_land_effect_02_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEffect02, 4, reset); }
+void wmap_land_effect_02_sequence_3_reset() { wmap_fx_step(kWmapLandEffect02, 4, 0); }
+void wmap_land_effect_02_sequence_3_step_01() { wmap_fx_step(kWmapLandEffect02, 4, 1); }
+void wmap_land_effect_02_sequence_3_step_02() { wmap_fx_step(kWmapLandEffect02, 4, 2); }
+void wmap_land_effect_02_sequence_3_step_03() { wmap_fx_step(kWmapLandEffect02, 4, 3); }
+void wmap_land_effect_02_sequence_3_step_04() { wmap_fx_step(kWmapLandEffect02, 4, 4); }
+void wmap_land_effect_02_sequence_3_step_05() { wmap_fx_step(kWmapLandEffect02, 4, 5); }
+void wmap_land_effect_02_sequence_3_step_06() { wmap_fx_step(kWmapLandEffect02, 4, 6); }
+void wmap_land_effect_02_sequence_3_end() { wmap_fx_step(kWmapLandEffect02, 4, 7); }
+int32_t wmap_land_effect_02_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEffect02, 5, reset); }
+void wmap_land_effect_02_sequence_4_reset() { wmap_fx_step(kWmapLandEffect02, 5, 0); }
+void wmap_land_effect_02_sequence_4_step_01() { wmap_fx_step(kWmapLandEffect02, 5, 1); }
+void wmap_land_effect_02_sequence_4_step_02() { wmap_fx_step(kWmapLandEffect02, 5, 2); }
+void wmap_land_effect_02_sequence_4_end() { wmap_fx_step(kWmapLandEffect02, 5, 3); }
+int32_t wmap_land_effect_02_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEffect02, 6, reset); }
+void wmap_land_effect_02_sequence_5_reset() { wmap_fx_step(kWmapLandEffect02, 6, 0); }
+void wmap_land_effect_02_sequence_5_step_01() { wmap_fx_step(kWmapLandEffect02, 6, 1); }
+void wmap_land_effect_02_sequence_5_step_02() { wmap_fx_step(kWmapLandEffect02, 6, 2); }
+void wmap_land_effect_02_sequence_5_end() { wmap_fx_step(kWmapLandEffect02, 6, 3); }
+int32_t wmap_land_effect_02_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEffect02, 7, reset); }
+void wmap_land_effect_02_sequence_6_reset() { wmap_fx_step(kWmapLandEffect02, 7, 0); }
+void wmap_land_effect_02_sequence_6_step_01() { wmap_fx_step(kWmapLandEffect02, 7, 1); }
+void wmap_land_effect_02_sequence_6_step_02() { wmap_fx_step(kWmapLandEffect02, 7, 2); }
+void wmap_land_effect_02_sequence_6_step_03() { wmap_fx_step(kWmapLandEffect02, 7, 3); }
+void wmap_land_effect_02_sequence_6_step_04() { wmap_fx_step(kWmapLandEffect02, 7, 4); }
+void wmap_land_effect_02_sequence_6_step_05() { wmap_fx_step(kWmapLandEffect02, 7, 5); }
+void wmap_land_effect_02_sequence_6_step_06() { wmap_fx_step(kWmapLandEffect02, 7, 6); }
+void wmap_land_effect_02_sequence_6_end() { wmap_fx_step(kWmapLandEffect02, 7, 7); }
 
 int32_t wmap_land_effect_03_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 03", reset); }
 int32_t wmap_land_effect_03_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 03", reset); }
@@ -323,4 +484,20 @@ int32_t wmap_land_effect_32_run_sequence_9(int32_t reset) { return wmap_fx_run_u
 int32_t wmap_land_effect_32_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 32", reset); }
 
 void wmap_fx_bind_tables_in_place() {
+    { const WmapSequenceStep t[] = {wmap_land_effect_02_reset, wmap_land_effect_02_step_01, wmap_land_effect_02_wait_idle_02, wmap_land_effect_02_step_03, wmap_land_effect_02_wait_idle_04, wmap_land_effect_02_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_02_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_02_timeline_reset, wmap_land_effect_02_timeline_step_01, wmap_land_effect_02_timeline_wait_02, wmap_land_effect_02_timeline_step_03, wmap_land_effect_02_timeline_wait_04, wmap_land_effect_02_timeline_step_05, wmap_land_effect_02_timeline_wait_06, wmap_land_effect_02_timeline_step_07, wmap_land_effect_02_timeline_wait_08, wmap_land_effect_02_timeline_step_09, wmap_land_effect_02_timeline_wait_10, wmap_land_effect_02_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_02_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_02_sequence_1_reset, wmap_land_effect_02_sequence_1_step_01, wmap_land_effect_02_sequence_1_step_02, wmap_land_effect_02_sequence_1_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_02_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_02_sequence_2_reset, wmap_land_effect_02_sequence_2_step_01, wmap_land_effect_02_sequence_2_step_02, wmap_land_effect_02_sequence_2_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_02_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_02_sequence_3_reset, wmap_land_effect_02_sequence_3_step_01, wmap_land_effect_02_sequence_3_step_02, wmap_land_effect_02_sequence_3_step_03, wmap_land_effect_02_sequence_3_step_04, wmap_land_effect_02_sequence_3_step_05, wmap_land_effect_02_sequence_3_step_06, wmap_land_effect_02_sequence_3_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_02_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_02_sequence_4_reset, wmap_land_effect_02_sequence_4_step_01, wmap_land_effect_02_sequence_4_step_02, wmap_land_effect_02_sequence_4_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_02_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_02_sequence_5_reset, wmap_land_effect_02_sequence_5_step_01, wmap_land_effect_02_sequence_5_step_02, wmap_land_effect_02_sequence_5_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_02_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_02_sequence_6_reset, wmap_land_effect_02_sequence_6_step_01, wmap_land_effect_02_sequence_6_step_02, wmap_land_effect_02_sequence_6_step_03, wmap_land_effect_02_sequence_6_step_04, wmap_land_effect_02_sequence_6_step_05, wmap_land_effect_02_sequence_6_step_06, wmap_land_effect_02_sequence_6_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_02_sequence_6_steps); }
 }

@@ -1,6 +1,7 @@
 // The land effects' interpreter: run functions, counting, and the kinds of step every machine is built of.
 #include "game/src/overlays/wmap/effects/wmap_effect_engine.h"
 
+#include "game/src/overlays/wmap/effects/wmap_effect_primitives.h"
 #include "game/src/overlays/wmap/map/wmap_land_layout.h"
 #include "game/src/overlays/wmap/map/wmap_resource_support.h"
 #include "game/src/overlays/wmap/render/wmap_view_effects.h"
@@ -168,6 +169,10 @@ void wmap_fx_count_down(const WmapFxMachine &machine) {
 
 int32_t wmap_fx_run(const WmapFxMember &member, uint32_t machine, int32_t reset) {
     const WmapFxMachine &m = member.machines[machine];
+    // Every step projects through the effect camera, whichever slots ran before this one this frame.
+    if (reset == 0 || m.runs_first_step) {
+        wmap_set_effect_camera_transform();
+    }
     const int32_t running = wmap_run_step_machine(reset, m.steps, m.length, m.step, m.timer, m.name);
     if (reset != 0 && m.runs_first_step) {
         wmap_run_step_machine(0, m.steps, m.length, m.step, m.timer, m.name);

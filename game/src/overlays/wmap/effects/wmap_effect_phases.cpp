@@ -1,0 +1,657 @@
+// The phase kinds the land effects share: sprites on the focused cell, flash and turning models, particle
+// systems on the settings or on a configuration in the parameter block, falling particles and the spiral
+// trail. Sums and products wrap as 32-bit words and a 16-bit field keeps the low half, as on the console;
+// the parameter block is shared scratch memory, so nothing read from it is trusted as an index.
+#include "game/src/overlays/wmap/effects/wmap_effect_phases.h"
+
+#include "game/src/overlays/wmap/effects/wmap_effect_engine.h"
+#include "game/src/overlays/wmap/effects/wmap_effect_primitives.h"
+#include "game/src/overlays/wmap/render/wmap_model_render.h"
+#include "game/src/overlays/wmap/render/wmap_sprite_render.h"
+#include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
+#include "game/src/overlays/wmap/wmap_wrapping.h"
+#include "psrt/gte.h"
+#include "psrt/libgte.h"
+#include "src/core/arena.h"
+#include "src/core/diag.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+// The shared effect globals; the unit's bindings hold them.
+extern uint8_t g_wmap_actor_motions[256][20];
+extern uint8_t g_wmap_animation_bank_0[49152];
+extern uint8_t g_wmap_load_buffer[262144];
+extern uint8_t *g_wmap_effect_model_pack_1, *g_wmap_effect_model_pack_2, *g_wmap_effect_model_pack_3;
+extern uint8_t *g_wmap_effect_model_pack_4, *g_wmap_effect_model_pack_5, *g_wmap_effect_model_pack_6;
+extern uint8_t *g_wmap_effect_model_pack_7, *g_wmap_effect_model_pack_8, *g_wmap_effect_model_pack_9;
+extern int32_t g_wmap_effect_fade_a, g_wmap_effect_fade_b, g_wmap_effect_fade_c, g_wmap_effect_fade_d;
+extern int32_t g_wmap_effect_fade_e, g_wmap_effect_fade_f, g_wmap_effect_flash_fade_a, g_wmap_effect_flash_fade_b;
+extern SVECTOR g_wmap_effect_model_a_rotation, g_wmap_effect_model_b_rotation, g_wmap_effect_model_c_rotation;
+extern SVECTOR g_wmap_effect_model_d_rotation, g_wmap_effect_model_e_rotation, g_wmap_effect_model_f_rotation;
+extern SVECTOR g_wmap_effect_model_g_rotation, g_wmap_effect_model_h_rotation;
+extern SVECTOR g_wmap_zero_rotation;
+extern VECTOR g_wmap_camera_translation;
+extern int32_t g_wmap_particle_velocity_min, g_wmap_particle_velocity_range, g_wmap_particle_lifetime_min;
+extern int32_t g_wmap_particle_lifetime_range, g_wmap_particle_spawn_interval, g_wmap_particle_radial_step;
+extern int32_t g_wmap_particle_first_motion, g_wmap_particle_texture_index, g_wmap_particle_sequence;
+extern int32_t g_wmap_particle_radius, g_wmap_particle_arc_apex_lifetime, g_wmap_particle_arc_peak;
+extern int32_t g_wmap_particle_arc_divisor, g_wmap_particle_arc_base, g_wmap_particle_intensity;
+extern int32_t g_wmap_falling_spawn_timers[4], g_wmap_falling_spawn_counts[4];
+extern int32_t g_wmap_focus_screen_position;
+extern int32_t *g_wmap_effect_params;
+
+namespace {
+
+constexpr int32_t kPool = 256;
+constexpr int32_t kBankBytes = 8192;
+constexpr int32_t kTurn = 4096;
+constexpr int8_t kSpriteScaleIndex = 15;
+constexpr int16_t kLive = 1;
+constexpr int16_t kFree = 0;
+constexpr uint32_t kRtps = 0x180001;
+constexpr int32_t kSpiralShift = 3;  // the polar rule's radius shift
+// The turning model's depth counter: divided for the divisor, falling a frame to its floor.
+constexpr int32_t kDepthDivisor = 16;
+constexpr int32_t kDepthFall = 128;
+constexpr int32_t kDepthFloor = 16;
+constexpr int32_t kNeverSpawns = -1;
+
+int32_t *const kFades[] = {&g_wmap_effect_fade_a, &g_wmap_effect_fade_b,       &g_wmap_effect_fade_c,
+                           &g_wmap_effect_fade_d, &g_wmap_effect_fade_e,       &g_wmap_effect_fade_f,
+                           &g_wmap_effect_flash_fade_a, &g_wmap_effect_flash_fade_b};
+SVECTOR *const kRotations[] = {&g_wmap_effect_model_a_rotation, &g_wmap_effect_model_b_rotation,
+                               &g_wmap_effect_model_c_rotation, &g_wmap_effect_model_d_rotation,
+                               &g_wmap_effect_model_e_rotation, &g_wmap_effect_model_f_rotation,
+                               &g_wmap_effect_model_g_rotation, &g_wmap_effect_model_h_rotation};
+uint8_t **const kPacks[] = {&g_wmap_effect_model_pack_1, &g_wmap_effect_model_pack_2, &g_wmap_effect_model_pack_3,
+                            &g_wmap_effect_model_pack_4, &g_wmap_effect_model_pack_5, &g_wmap_effect_model_pack_6,
+                            &g_wmap_effect_model_pack_7, &g_wmap_effect_model_pack_8, &g_wmap_effect_model_pack_9};
+int32_t *const kSettings[] = {&g_wmap_particle_velocity_min,      &g_wmap_particle_velocity_range,
+                              &g_wmap_particle_lifetime_min,      &g_wmap_particle_lifetime_range,
+                              &g_wmap_particle_spawn_interval,    &g_wmap_particle_radial_step,
+                              &g_wmap_particle_first_motion,      &g_wmap_particle_texture_index,
+                              &g_wmap_particle_sequence,          &g_wmap_particle_radius,
+                              &g_wmap_particle_arc_apex_lifetime, &g_wmap_particle_arc_peak,
+                              &g_wmap_particle_arc_divisor,       &g_wmap_particle_arc_base};
+constexpr int32_t kBanks = static_cast<int32_t>(sizeof g_wmap_animation_bank_0 / kBankBytes);
+
+const WmapFxPhase *s_reported = nullptr;  // the last phase a bad parameter was reported for
+
+// Parameter i of the phase; a phase line shorter than its kind reads 0 there (the generator checks none).
+int32_t param(const WmapFxPhase &phase, uint32_t i) {
+    return i < phase.param_count ? phase.params[i] : 0;
+}
+bool has(const WmapFxPhase &phase, uint32_t i) { return i < phase.param_count; }
+
+void report(const WmapFxPhase &phase, const char *table, int32_t index) {
+    if (s_reported != &phase) {
+        s_reported = &phase;
+        kesh_native_diag("WMAP effect phase names %s %d, which is not one; that part is left out.\n", table, index);
+    }
+}
+
+template <typename T, size_t N>
+T pick(T const (&table)[N], const WmapFxPhase &phase, uint32_t i, const char *what) {
+    const int32_t index = param(phase, i);
+    if (index < 0 || index >= static_cast<int32_t>(N)) {
+        report(phase, what, index);
+        return nullptr;
+    }
+    return table[index];
+}
+int32_t *fade(const WmapFxPhase &phase, uint32_t i) { return pick(kFades, phase, i, "fade"); }
+SVECTOR *rotation(const WmapFxPhase &phase, uint32_t i) { return pick(kRotations, phase, i, "rotation"); }
+uint8_t *bank(const WmapFxPhase &phase, uint32_t i) {
+    const int32_t index = param(phase, i);
+    if (index < 0 || index >= kBanks) {
+        report(phase, "bank", index);
+        return nullptr;
+    }
+    return g_wmap_animation_bank_0 + index * kBankBytes;
+}
+// Model table 0 is the load buffer; the others are the packs their pointers address.
+void *model_table(const WmapFxPhase &phase, uint32_t i) {
+    const int32_t index = param(phase, i);
+    if (index == 0) {
+        return g_wmap_load_buffer;
+    }
+    uint8_t **pack = index > 0 && index <= static_cast<int32_t>(std::size(kPacks)) ? kPacks[index - 1] : nullptr;
+    if (pack == nullptr) {
+        report(phase, "model table", index);
+        return nullptr;
+    }
+    return *pack;
+}
+
+int16_t low16(int32_t v) { return static_cast<int16_t>(v); }
+
+template <typename Motion = WmapMotion>
+Motion &motion(int32_t index) {
+    static_assert(sizeof(Motion) == sizeof g_wmap_actor_motions[0]);
+    return *reinterpret_cast<Motion *>(g_wmap_actor_motions[index]);
+}
+
+bool in_pool(int32_t index) { return index >= 0 && index < kPool; }
+
+// Records first .. first + count - 1 that lie in the pools.
+template <typename Each>
+void each_record(int32_t first, int32_t count, Each each) {
+    const int32_t start = std::clamp(first, 0, kPool);
+    const int32_t end = static_cast<int32_t>(std::clamp<int64_t>(int64_t{first} + count, start, kPool));
+    for (int32_t i = start; i < end; ++i) {
+        each(i);
+    }
+}
+
+void free_motions(int32_t first, int32_t count) {
+    each_record(first, count, [](int32_t i) { motion(i).state = kFree; });
+}
+void give_bank(int32_t first, int32_t count, uint8_t *data) {
+    each_record(first, count, [data](int32_t i) { g_wmap_actor_animations[i].data = data; });
+}
+
+// A sprite actor about to play `sequence` from its beginning.
+void ready_actor(int32_t i, int32_t sequence) {
+    WmapSpriteActor &a = g_wmap_sprite_actors[i];
+    a.scale_index = kSpriteScaleIndex;
+    a.resource_index = 0;
+    a.sequence = low16(sequence);
+    a.previous_sequence = -1;
+}
+void set_shades(int32_t i, int32_t target, int32_t shade, int32_t step) {
+    WmapSpriteActor &a = g_wmap_sprite_actors[i];
+    a.target_shade = low16(target);
+    a.shade = low16(shade);
+    if (step != kWmapFxKeep) {
+        a.shade_step = low16(step);
+    }
+}
+// Setting up sprite actor i with a bank: its slot plays the bank, from the start of `sequence`.
+void set_up_actor(int32_t i, uint8_t *data, int32_t sequence, int32_t target, int32_t shade, int32_t step) {
+    g_wmap_actor_animations[i].data = data;
+    ready_actor(i, sequence);
+    set_shades(i, target, shade, step);
+}
+
+void draw_actor(int32_t i, int32_t screen_position, int32_t texture, int32_t ot) {
+    wmap_step_actor_animation(&g_wmap_sprite_actors[i], &g_wmap_actor_animations[i]);
+    wmap_draw_actor_sprite(&g_wmap_sprite_actors[i], screen_position, texture, ot, 0);
+}
+
+// A fade moved by `step` towards `limit`, never past it.
+int32_t moved(int32_t value, int32_t step, int32_t limit) {
+    const int64_t next = int64_t{value} + step;
+    return static_cast<int32_t>(step >= 0 ? std::min<int64_t>(next, limit) : std::max<int64_t>(next, limit));
+}
+
+// --- Sprites on the focused cell.
+
+constexpr uint32_t kSpriteActor = 0, kSpriteBank = 1, kSpriteSequence = 2, kSpriteTarget = 3, kSpriteShade = 4,
+                   kSpriteStep = 5, kSpriteTexture = 6, kSpriteOt = 7, kSpriteGain = 8;
+constexpr uint32_t kFadeActor = 0, kFadeTarget = 1, kFadeStep = 2, kFadeTexture = 3, kFadeOt = 4, kFadeGain = 5;
+
+void draw_focus_sprite(const WmapFxPhase &phase, uint32_t actor, uint32_t texture, uint32_t ot, uint32_t gain) {
+    const int32_t i = param(phase, actor);
+    if (!in_pool(i)) {
+        return;
+    }
+    draw_actor(i, g_wmap_focus_screen_position, param(phase, texture), param(phase, ot));
+    if (has(phase, gain)) {
+        WmapSpriteActor &a = g_wmap_sprite_actors[i];
+        a.shade = low16(a.shade + param(phase, gain));
+    }
+}
+
+// --- Models.
+
+constexpr uint32_t kModelTable = 0, kModelRotation = 1, kModelFade = 2, kModelOt = 3, kModelTpage = 4,
+                   kModelClut = 5, kModelBlend = 6, kModelFadeStep = 7, kModelFadeLimit = 8, kModelFlags = 9;
+constexpr uint32_t kFlashStart = 10;
+constexpr uint32_t kTurningX = 10, kTurningY = 11, kTurningTurn = 12, kTurningStartFade = 13,
+                   kTurningStartDepth = 14;
+
+// One frame of a model kind: the transformation, the fade and the drawing in the order the flags say.
+// `draw` draws the model with the fade as its colour scale; false when the frame drew nothing.
+template <typename Draw>
+bool draw_model_phase(const WmapFxPhase &phase, Draw draw) {
+    int32_t *f = fade(phase, kModelFade);
+    SVECTOR *r = rotation(phase, kModelRotation);
+    void *table = model_table(phase, kModelTable);
+    if (f == nullptr || r == nullptr) {
+        return false;
+    }
+    const int32_t flags = param(phase, kModelFlags);
+    const auto move_fade = [&] { *f = moved(*f, param(phase, kModelFadeStep), param(phase, kModelFadeLimit)); };
+    if ((flags & kWmapFxDrawAtZero) == 0 && *f == 0) {
+        return false;
+    }
+    const bool save = (flags & kWmapFxNoMatrixSave) == 0;
+    if (save) {
+        PushMatrix();
+    }
+    if ((flags & kWmapFxMapCamera) != 0) {
+        wmap_set_model_transform(&g_wmap_camera_translation, r);
+    } else {
+        wmap_set_map_rotation(r);
+    }
+    if ((flags & kWmapFxFadeFirst) != 0) {
+        move_fade();
+    }
+    if (table != nullptr) {
+        draw(table, *f);
+    }
+    if ((flags & kWmapFxFadeFirst) == 0) {
+        move_fade();
+    }
+    if (save) {
+        PopMatrix();
+    }
+    return true;
+}
+
+void model_args(const WmapFxPhase &phase, int32_t &ot, int32_t &tpage, int32_t &clut, int32_t &blend) {
+    ot = param(phase, kModelOt);
+    tpage = param(phase, kModelTpage);
+    clut = param(phase, kModelClut);
+    blend = param(phase, kModelBlend);
+}
+
+// --- Particle systems.
+
+constexpr uint32_t kSystemActors = 0, kSystemCount = 1, kSystemPeak = 2, kSystemInitial = 3, kSystemStep = 4,
+                   kSystemMode = 5, kSystemFade = 6;
+constexpr uint32_t kStartIntensity = 7, kStartBank = 8, kStartPairs = 9;
+constexpr uint32_t kSpreadSequence = 9, kSpreadTarget = 10, kSpreadShade = 11, kSpreadShadeStep = 12,
+                   kSpreadLifetime = 13, kSpreadPairs = 14;
+constexpr uint32_t kFadeOutTarget = 7, kFadeOutStep = 8;
+constexpr uint32_t kBlockElement = 6;
+constexpr uint32_t kBlockConfig = 9;  // the ten configuration values, velocity_min first
+constexpr uint32_t kBlockValues = 10;
+
+// The pairs of (setting, value) from parameter `first` on.
+void write_settings(const WmapFxPhase &phase, uint32_t first) {
+    for (uint32_t i = first; i + 1 < phase.param_count; i += 2) {
+        if (int32_t *setting = pick(kSettings, phase, i, "particle setting")) {
+            *setting = phase.params[i + 1];
+        }
+    }
+}
+
+bool uses_fade(const WmapFxPhase &phase) { return param(phase, kSystemFade) != -1; }
+
+// The actors and slots the system is handed; null when its first one lies outside the pools.
+bool system_range(const WmapFxPhase &phase, int32_t &first, int32_t &count) {
+    first = param(phase, kSystemActors);
+    count = std::clamp(param(phase, kSystemCount), 0, kPool - std::clamp(first, 0, kPool));
+    return in_pool(first);
+}
+
+void draw_settings_particles(const WmapFxPhase &phase) {
+    int32_t first = 0, count = 0;
+    if (!system_range(phase, first, count)) {
+        return;
+    }
+    int32_t initial = param(phase, kSystemInitial);
+    if (uses_fade(phase)) {
+        const int32_t *f = fade(phase, kSystemFade);
+        if (f == nullptr) {
+            return;
+        }
+        initial = *f;
+    }
+    const int32_t mode = param(phase, kSystemMode);
+    WmapSpriteActor *actors = &g_wmap_sprite_actors[first];
+    WmapAnimationSlot *slots = &g_wmap_actor_animations[first];
+    if (mode == 0) {
+        wmap_update_default_particles_from_settings(actors, slots, count, param(phase, kSystemPeak), initial,
+                                                    param(phase, kSystemStep));
+    } else {
+        wmap_update_particles_from_settings(actors, slots, count, param(phase, kSystemPeak), initial,
+                                            param(phase, kSystemStep), static_cast<uint32_t>(mode));
+    }
+}
+
+// The common start of a system on the settings: its intensity, settings and initial fade.
+void start_settings_system(const WmapFxPhase &phase, uint32_t pairs) {
+    g_wmap_particle_intensity = param(phase, kStartIntensity);
+    write_settings(phase, pairs);
+    if (uses_fade(phase)) {
+        if (int32_t *f = fade(phase, kSystemFade)) {
+            *f = param(phase, kSystemInitial);
+        }
+    }
+}
+
+// The configuration at element ELEMENT of the parameter block, when all of it lies in the block.
+WmapParticleConfig *block_config(const WmapFxPhase &phase) {
+    constexpr int64_t kBlockWords = KESH_NATIVE_SCRATCHPAD_BYTES / sizeof(int32_t);
+    constexpr int64_t kConfigWords = sizeof(WmapParticleConfig) / sizeof(int32_t);
+    const int32_t element = param(phase, kBlockElement);
+    if (g_wmap_effect_params == nullptr || element < 0 || element + kConfigWords > kBlockWords) {
+        report(phase, "parameter block element", element);
+        return nullptr;
+    }
+    return reinterpret_cast<WmapParticleConfig *>(g_wmap_effect_params + element);
+}
+
+void draw_block_particles(const WmapFxPhase &phase) {
+    int32_t first = 0, count = 0;
+    WmapParticleConfig *config = block_config(phase);
+    if (config == nullptr || !system_range(phase, first, count)) {
+        return;
+    }
+    wmap_update_particle_system(&g_wmap_sprite_actors[first], &g_wmap_actor_animations[first], count,
+                                param(phase, kSystemPeak), param(phase, kSystemInitial), param(phase, kSystemStep),
+                                static_cast<uint32_t>(param(phase, kSystemMode)), config);
+}
+
+// --- Falling particles.
+
+enum : uint32_t {
+    kFallFirst, kFallEnd, kFallSpawnInterval, kFallScaleOverride, kFallVelocityMin, kFallVelocityRange,
+    kFallInitialZ, kFallFrame, kFallXMin, kFallXRange, kFallYMin, kFallYRange, kFallFadeZ, kFallScaleTarget,
+    kFallScale, kFallScaleStep, kFallGroup, kFallBank, kFallSequence, kFallSpawnTimer,
+};
+
+int32_t *falling_group(const WmapFxPhase &phase, int32_t *groups) {
+    const int32_t group = param(phase, kFallGroup);
+    if (group < 0 || group >= static_cast<int32_t>(std::size(g_wmap_falling_spawn_counts))) {
+        report(phase, "falling group", group);
+        return nullptr;
+    }
+    return &groups[group];
+}
+
+// --- The spiral trail.
+
+enum : uint32_t {
+    kSpiralFirst, kSpiralEnd, kSpiralSpacing, kSpiralBank, kSpiralSequence, kSpiralTarget, kSpiralShade,
+    kSpiralShadeStep, kSpiralRadius, kSpiralRadiusStep, kSpiralAngleStep, kSpiralCopyEvery, kSpiralCopyTarget,
+    kSpiralCopyStep, kSpiralTexture, kSpiralOt, kSpiralRetire, kSpiralLifetimeMin,
+};
+
+struct SpiralRange {
+    int32_t first;
+    int32_t end;
+    int32_t spacing;
+};
+SpiralRange spiral_range(const WmapFxPhase &phase) {
+    const int32_t first = std::clamp(param(phase, kSpiralFirst), 0, kPool);
+    return {first, std::clamp(param(phase, kSpiralEnd), first, kPool), std::max(param(phase, kSpiralSpacing), 1)};
+}
+
+int16_t polar(int32_t radius, int32_t trig) {
+    return low16(wmap_wrap_mul(radius >> kSpiralShift, trig >> 6) >> 12);
+}
+int32_t project(int16_t x, int16_t y, int16_t z) {
+    const SVECTOR v = {x, y, z, 0};
+    Psrt_GteLdv0(&v);
+    Psrt_GteCommand(kRtps);
+    int32_t screen = 0;
+    Psrt_GteStsxy(&screen);
+    return screen;
+}
+
+}  // namespace
+
+// --- focus_sprite, focus_sprite_fade
+
+void wmap_fx_phase_focus_sprite_setup(const WmapFxPhase &phase) {
+    const int32_t i = param(phase, kSpriteActor);
+    uint8_t *data = bank(phase, kSpriteBank);
+    if (in_pool(i) && data != nullptr) {
+        set_up_actor(i, data, param(phase, kSpriteSequence), param(phase, kSpriteTarget), param(phase, kSpriteShade),
+                     param(phase, kSpriteStep));
+    }
+}
+void wmap_fx_phase_focus_sprite_draw(const WmapFxPhase &phase) {
+    draw_focus_sprite(phase, kSpriteActor, kSpriteTexture, kSpriteOt, kSpriteGain);
+}
+
+void wmap_fx_phase_focus_sprite_fade_setup(const WmapFxPhase &phase) {
+    const int32_t i = param(phase, kFadeActor);
+    if (!in_pool(i)) {
+        return;
+    }
+    WmapSpriteActor &a = g_wmap_sprite_actors[i];
+    a.target_shade = low16(param(phase, kFadeTarget));
+    if (param(phase, kFadeStep) != kWmapFxKeep) {
+        a.shade_step = low16(param(phase, kFadeStep));
+    }
+}
+void wmap_fx_phase_focus_sprite_fade_draw(const WmapFxPhase &phase) {
+    draw_focus_sprite(phase, kFadeActor, kFadeTexture, kFadeOt, kFadeGain);
+}
+
+// --- flash_model, turning_model
+
+void wmap_fx_phase_flash_model_setup(const WmapFxPhase &phase) {
+    SVECTOR *r = rotation(phase, kModelRotation);
+    int32_t *f = fade(phase, kModelFade);
+    if (r != nullptr && f != nullptr) {
+        *r = g_wmap_zero_rotation;
+        *f = param(phase, kFlashStart);
+    }
+}
+void wmap_fx_phase_flash_model_draw(const WmapFxPhase &phase) {
+    int32_t ot = 0, tpage = 0, clut = 0, blend = 0;
+    model_args(phase, ot, tpage, clut, blend);
+    draw_model_phase(phase, [&](void *table, int32_t scale) {
+        wmap_draw_model_default(table, 0, ot, tpage, clut, blend, scale);
+    });
+}
+
+void wmap_fx_phase_turning_model_setup(const WmapFxPhase &phase) {
+    SVECTOR *r = rotation(phase, kModelRotation);
+    int32_t *f = fade(phase, kModelFade);
+    if (!has(phase, kTurningStartDepth) || r == nullptr || f == nullptr) {
+        return;  // a later phase: the model goes on as it stands
+    }
+    *f = param(phase, kTurningStartFade);
+    *r = g_wmap_zero_rotation;
+    g_wmap_particle_velocity_min = param(phase, kTurningStartDepth);
+}
+void wmap_fx_phase_turning_model_draw(const WmapFxPhase &phase) {
+    int32_t ot = 0, tpage = 0, clut = 0, blend = 0;
+    model_args(phase, ot, tpage, clut, blend);
+    const bool drawn = draw_model_phase(phase, [&](void *table, int32_t scale) {
+        wmap_draw_model(table, 0, ot, tpage, clut, blend, scale, param(phase, kTurningX), param(phase, kTurningY),
+                        g_wmap_particle_velocity_min / kDepthDivisor);
+        g_wmap_particle_velocity_min = wmap_wrap_sub(g_wmap_particle_velocity_min, kDepthFall);
+        if (g_wmap_particle_velocity_min < kDepthFloor) {
+            g_wmap_particle_velocity_min = kDepthFloor;
+        }
+    });
+    // The model turns only while it is drawn.
+    if (drawn) {
+        SVECTOR &r = *rotation(phase, kModelRotation);
+        r.vz = low16(r.vz + param(phase, kTurningTurn));
+    }
+}
+
+// --- particles, particles_start, particles_spread_start, particles_fade
+
+void wmap_fx_phase_particles_setup(const WmapFxPhase &) {}
+void wmap_fx_phase_particles_draw(const WmapFxPhase &phase) { draw_settings_particles(phase); }
+
+void wmap_fx_phase_particles_start_setup(const WmapFxPhase &phase) {
+    start_settings_system(phase, kStartPairs);
+    int32_t first = 0, count = 0;
+    system_range(phase, first, count);
+    free_motions(g_wmap_particle_first_motion, count);
+    if (uint8_t *data = bank(phase, kStartBank)) {
+        give_bank(first, count, data);
+    }
+}
+void wmap_fx_phase_particles_start_draw(const WmapFxPhase &phase) { draw_settings_particles(phase); }
+
+void wmap_fx_phase_particles_spread_start_setup(const WmapFxPhase &phase) {
+    start_settings_system(phase, kSpreadPairs);
+    int32_t first = 0, count = 0;
+    system_range(phase, first, count);
+    uint8_t *data = bank(phase, kStartBank);
+    if (data != nullptr) {
+        each_record(first, count, [&](int32_t i) {
+            set_up_actor(i, data, param(phase, kSpreadSequence), param(phase, kSpreadTarget),
+                         param(phase, kSpreadShade), param(phase, kSpreadShadeStep));
+        });
+    }
+    const int32_t first_motion = g_wmap_particle_first_motion;
+    each_record(first_motion, count, [&](int32_t i) {
+        WmapMotion &m = motion(i);
+        m.state = kLive;
+        m.angle = low16(static_cast<int32_t>(int64_t{i - first_motion} * kTurn / std::max(count, 1)));
+        m.velocity = 0;
+        m.radius = 0;
+        m.lifetime = low16(param(phase, kSpreadLifetime));
+        m.z = 0;
+    });
+}
+void wmap_fx_phase_particles_spread_start_draw(const WmapFxPhase &phase) { draw_settings_particles(phase); }
+
+void wmap_fx_phase_particles_fade_setup(const WmapFxPhase &phase) {
+    int32_t first = 0, count = 0;
+    system_range(phase, first, count);
+    each_record(first, count, [&](int32_t i) {
+        g_wmap_sprite_actors[i].target_shade = low16(param(phase, kFadeOutTarget));
+        g_wmap_sprite_actors[i].shade_step = low16(param(phase, kFadeOutStep));
+    });
+}
+void wmap_fx_phase_particles_fade_draw(const WmapFxPhase &phase) { draw_settings_particles(phase); }
+
+// --- block_particles, block_particles_start, block_particles_stop
+
+void wmap_fx_phase_block_particles_setup(const WmapFxPhase &) {}
+void wmap_fx_phase_block_particles_draw(const WmapFxPhase &phase) { draw_block_particles(phase); }
+
+void wmap_fx_phase_block_particles_start_setup(const WmapFxPhase &phase) {
+    g_wmap_particle_intensity = param(phase, kStartIntensity);
+    WmapParticleConfig *config = block_config(phase);
+    if (config == nullptr) {
+        return;
+    }
+    int32_t *const fields[kBlockValues] = {&config->velocity_min,   &config->velocity_range, &config->lifetime_min,
+                                           &config->lifetime_range, &config->spawn_interval, &config->radial_step,
+                                           &config->first_motion,   &config->texture_index,  &config->sequence,
+                                           &config->radius};
+    for (uint32_t i = 0; i < kBlockValues; ++i) {
+        *fields[i] = param(phase, kBlockConfig + i);
+    }
+    int32_t first = 0, count = 0;
+    system_range(phase, first, count);
+    free_motions(config->first_motion, count);
+    if (uint8_t *data = bank(phase, kStartBank)) {
+        give_bank(first, count, data);
+    }
+}
+void wmap_fx_phase_block_particles_start_draw(const WmapFxPhase &phase) { draw_block_particles(phase); }
+
+void wmap_fx_phase_block_particles_stop_setup(const WmapFxPhase &phase) {
+    if (WmapParticleConfig *config = block_config(phase)) {
+        config->spawn_interval = kNeverSpawns;
+    }
+}
+void wmap_fx_phase_block_particles_stop_draw(const WmapFxPhase &phase) { draw_block_particles(phase); }
+
+// --- falling, falling_start, falling_stop
+
+void wmap_fx_phase_falling_setup(const WmapFxPhase &) {}
+void wmap_fx_phase_falling_draw(const WmapFxPhase &phase) {
+    wmap_update_falling_particles(
+        param(phase, kFallFirst), param(phase, kFallEnd), param(phase, kFallSpawnInterval),
+        param(phase, kFallScaleOverride), param(phase, kFallVelocityMin), param(phase, kFallVelocityRange),
+        param(phase, kFallInitialZ), param(phase, kFallFrame), param(phase, kFallXMin), param(phase, kFallXRange),
+        param(phase, kFallYMin), param(phase, kFallYRange), param(phase, kFallFadeZ), param(phase, kFallScaleTarget),
+        param(phase, kFallScale), param(phase, kFallScaleStep), param(phase, kFallGroup));
+}
+
+void wmap_fx_phase_falling_start_setup(const WmapFxPhase &phase) {
+    int32_t *count = falling_group(phase, g_wmap_falling_spawn_counts);
+    int32_t *timer = falling_group(phase, g_wmap_falling_spawn_timers);
+    uint8_t *data = bank(phase, kFallBank);
+    if (count == nullptr || timer == nullptr || data == nullptr) {
+        return;
+    }
+    *count = 1;
+    const int32_t first = param(phase, kFallFirst);
+    each_record(first, wmap_wrap_sub(param(phase, kFallEnd), first), [&](int32_t i) {
+        motion(i).state = kFree;
+        g_wmap_actor_animations[i].data = data;
+        ready_actor(i, param(phase, kFallSequence));
+    });
+    *timer = param(phase, kFallSpawnTimer);
+}
+void wmap_fx_phase_falling_start_draw(const WmapFxPhase &phase) { wmap_fx_phase_falling_draw(phase); }
+
+void wmap_fx_phase_falling_stop_setup(const WmapFxPhase &phase) {
+    if (int32_t *count = falling_group(phase, g_wmap_falling_spawn_counts)) {
+        *count = 0;
+    }
+}
+void wmap_fx_phase_falling_stop_draw(const WmapFxPhase &phase) { wmap_fx_phase_falling_draw(phase); }
+
+// --- spiral_trail
+
+void wmap_fx_phase_spiral_trail_setup(const WmapFxPhase &phase) {
+    const SpiralRange r = spiral_range(phase);
+    uint8_t *data = bank(phase, kSpiralBank);
+    g_wmap_particle_velocity_min = 1;
+    g_wmap_particle_velocity_range = param(phase, kSpiralCopyEvery);
+    for (int32_t i = r.first; i < r.end; ++i) {
+        motion(i).state = kFree;
+    }
+    const int32_t heads = (r.end - r.first + r.spacing - 1) / r.spacing;
+    for (int32_t h = r.first, k = 0; h < r.end && data != nullptr; h += r.spacing, ++k) {
+        set_up_actor(h, data, param(phase, kSpiralSequence), param(phase, kSpiralTarget), param(phase, kSpiralShade),
+                     param(phase, kSpiralShadeStep));
+        WmapMotion &m = motion(h);
+        m.state = kLive;
+        m.angle = low16(k * kTurn / heads);
+        m.radius = param(phase, kSpiralRadius);
+        m.z = 0;
+    }
+    g_wmap_particle_lifetime_min = param(phase, kSpiralLifetimeMin);
+}
+
+void wmap_fx_phase_spiral_trail_draw(const WmapFxPhase &phase) {
+    const SpiralRange r = spiral_range(phase);
+    // The borrowed settings: the offset of the next copy behind its head, and the frames to it.
+    int32_t &offset = g_wmap_particle_velocity_min;
+    int32_t &countdown = g_wmap_particle_velocity_range;
+    countdown = wmap_wrap_sub(countdown, 1);
+    const bool copying = countdown == 0;
+    for (int32_t h = r.first; h < r.end; h += r.spacing) {
+        WmapTrailMotion &head = motion<WmapTrailMotion>(h);
+        head.screen_position = project(polar(head.radius, rcos(head.angle)), polar(head.radius, rsin(head.angle)),
+                                       head.z);
+        head.radius = wmap_wrap_sub(head.radius, param(phase, kSpiralRadiusStep));
+        head.angle = low16(head.angle + param(phase, kSpiralAngleStep));
+        // A copy goes only to a record of the head's own group.
+        const int64_t t = int64_t{h} + offset;
+        if (!copying || offset < 1 || offset >= r.spacing || t >= r.end) {
+            continue;
+        }
+        const auto to = static_cast<int32_t>(t);
+        g_wmap_sprite_actors[to] = g_wmap_sprite_actors[h];
+        g_wmap_actor_animations[to] = g_wmap_actor_animations[h];
+        std::memcpy(g_wmap_actor_motions[to], g_wmap_actor_motions[h], sizeof g_wmap_actor_motions[to]);
+        g_wmap_sprite_actors[to].target_shade = low16(param(phase, kSpiralCopyTarget));
+        g_wmap_sprite_actors[to].shade_step = low16(param(phase, kSpiralCopyStep));
+    }
+    if (copying) {
+        countdown = param(phase, kSpiralCopyEvery);
+        offset = offset >= 1 && offset < r.spacing - 1 ? offset + 1 : 1;
+    }
+    for (int32_t j = r.first; j < r.end; ++j) {
+        WmapTrailMotion &m = motion<WmapTrailMotion>(j);
+        if (m.state == kFree) {
+            continue;
+        }
+        draw_actor(j, m.screen_position, param(phase, kSpiralTexture), param(phase, kSpiralOt));
+        if (g_wmap_sprite_actors[j].shade <= param(phase, kSpiralRetire)) {
+            m.state = kFree;
+        }
+    }
+}

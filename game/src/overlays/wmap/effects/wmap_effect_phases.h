@@ -1,0 +1,102 @@
+#pragma once
+// The phase kinds the land effects share. A kind KIND is the pair wmap_fx_phase_KIND_setup (the phase's
+// first frame, before its first drawing) and wmap_fx_phase_KIND_draw (every frame of the phase, the setup
+// frame included); the generated members declare and name them, a data file's phase line gives the
+// parameters below in order, and the engine counts the frames around them.
+//
+// A parameter that names one of the shared effect globals is a small index into one of these tables:
+//   fade      0-5 g_wmap_effect_fade_a .. _f, 6-7 g_wmap_effect_flash_fade_a, _b
+//   rotation  0-7 g_wmap_effect_model_a_rotation .. _h_rotation
+//   table     0 g_wmap_load_buffer, 1-9 the pack that g_wmap_effect_model_pack_1 .. _9 addresses
+//   bank      0-5 g_wmap_animation_bank_0 .. _5 (bank k lies k × 8,192 bytes into the animation area)
+//   setting   0 velocity_min, 1 velocity_range, 2 lifetime_min, 3 lifetime_range, 4 spawn_interval,
+//             5 radial_step, 6 first_motion, 7 texture_index, 8 sequence, 9 radius, 10 arc_apex_lifetime,
+//             11 arc_peak, 12 arc_divisor, 13 arc_base (the g_wmap_particle_ settings)
+// An index outside its table is reported once a phase and that part of the phase is left out.
+//
+// The kinds and their parameters (ACTOR, SLOT and motion numbers index the 256-record pools; a range
+// beyond a pool is cut to it):
+//
+//   focus_sprite       ACTOR BANK SEQUENCE TARGET SHADE STEP TEXTURE OT [GAIN]
+//     sets up the actor with the bank (STEP kWmapFxKeep leaves its shade step as it was) and draws it on
+//     the focused cell every frame; GAIN is added to its shade after each drawing.
+//   focus_sprite_fade  ACTOR TARGET STEP TEXTURE OT [GAIN]
+//     a later phase of the same sprite: a new target shade (and step, unless kWmapFxKeep), drawn the same.
+//   flash_model        TABLE ROTATION FADE OT TPAGE CLUT BLEND FADE_STEP FADE_LIMIT FLAGS START
+//     the rotation from zero and the fade from START; each frame model 0 of the table drawn with the fade
+//     as its colour scale, then the fade moved by FADE_STEP towards FADE_LIMIT, never past it.
+//   turning_model      TABLE ROTATION FADE OT TPAGE CLUT BLEND FADE_STEP FADE_LIMIT FLAGS X_OFFSET
+//                      Y_OFFSET TURN [START_FADE START_DEPTH]
+//     as flash_model, drawn with the offsets and a depth divisor of g_wmap_particle_velocity_min / 16,
+//     which falls by 128 a frame down to 16; the rotation's z turns by TURN after each drawing. With the
+//     start values the setup zeroes the rotation and starts the fade and that depth counter.
+//   particles          ACTORS COUNT PEAK INITIAL STEP MODE FADE
+//     the particle system on the particle settings: COUNT particles from actor and slot ACTORS, motion mode
+//     MODE (0 is the default form); the initial shade is INITIAL, or fade FADE's value when FADE is not -1.
+//   particles_start    ACTORS COUNT PEAK INITIAL STEP MODE FADE INTENSITY BANK [SETTING VALUE]...
+//     first sets g_wmap_particle_intensity, the settings, fade FADE := INITIAL, clears the COUNT motions
+//     from the first_motion setting and gives the COUNT slots from ACTORS the bank.
+//   particles_spread_start  ACTORS COUNT PEAK INITIAL STEP MODE FADE INTENSITY BANK SEQUENCE TARGET SHADE
+//                      SHADE_STEP LIFETIME [SETTING VALUE]...
+//     as particles_start, but the particles start live: each actor set up with the bank, each motion
+//     from the first_motion setting live at an equal share of the turn, at the centre, for LIFETIME frames.
+//   particles_fade     ACTORS COUNT PEAK INITIAL STEP MODE FADE TARGET SHADE_STEP
+//     first gives the COUNT actors a new target shade and step.
+//   block_particles    ACTORS COUNT PEAK INITIAL STEP MODE ELEMENT
+//     the particle system on the configuration that starts at element ELEMENT of the g_wmap_effect_params
+//     block (a WmapParticleConfig), as it stands.
+//   block_particles_start  ACTORS COUNT PEAK INITIAL STEP MODE ELEMENT INTENSITY BANK VELOCITY_MIN
+//                      VELOCITY_RANGE LIFETIME_MIN LIFETIME_RANGE SPAWN_INTERVAL RADIAL_STEP FIRST_MOTION
+//                      TEXTURE SEQUENCE RADIUS
+//     first writes the configuration, sets g_wmap_particle_intensity, clears its COUNT motions and gives
+//     the COUNT slots from ACTORS the bank.
+//   block_particles_stop   ACTORS COUNT PEAK INITIAL STEP MODE ELEMENT
+//     first stops the configuration spawning (spawn interval -1).
+//   falling            FIRST END SPAWN_INTERVAL SCALE_OVERRIDE VELOCITY_MIN VELOCITY_RANGE INITIAL_Z FRAME
+//                      X_MIN X_RANGE Y_MIN Y_RANGE FADE_Z INITIAL_SCALE_TARGET INITIAL_SCALE SCALE_STEP GROUP
+//     wmap_update_falling_particles with these arguments.
+//   falling_start      (as falling) BANK SEQUENCE SPAWN_TIMER
+//     first clears the records FIRST..END-1 and readies their actors with the bank and sprite sequence,
+//     and lets the group spawn, its timer at SPAWN_TIMER.
+//   falling_stop       (as falling)
+//     first stops the group spawning; the particles in flight go on.
+//   spiral_trail       FIRST END SPACING BANK SEQUENCE TARGET SHADE SHADE_STEP RADIUS RADIUS_STEP ANGLE_STEP
+//                      COPY_EVERY COPY_TARGET COPY_STEP TEXTURE OT RETIRE LIFETIME_MIN
+//     heads every SPACING records from FIRST, spiralling inwards, each leaving a frozen copy of itself in
+//     one of the SPACING - 1 records after it every COPY_EVERY frames; a record is retired once its shade
+//     is RETIRE or less. g_wmap_particle_velocity_min and _velocity_range are borrowed as the copy offset
+//     and countdown; g_wmap_particle_lifetime_min := LIFETIME_MIN.
+
+#include <cstdint>
+
+struct WmapFxPhase;
+
+// A shade step that the setup leaves as it was.
+inline constexpr int32_t kWmapFxKeep = 65536;
+
+// A model kind's FLAGS.
+inline constexpr int32_t kWmapFxFadeFirst = 1;     // the fade moves before the drawing, not after it
+inline constexpr int32_t kWmapFxDrawAtZero = 2;    // drawn (and turned) at fade 0 too; otherwise skipped
+inline constexpr int32_t kWmapFxNoMatrixSave = 4;  // the transformation is not pushed and popped around it
+inline constexpr int32_t kWmapFxMapCamera = 8;     // through the map camera at the camera translation,
+                                                   // otherwise the rotation alone at zero translation
+
+#define WMAP_FX_KIND(kind)                                   \
+    void wmap_fx_phase_##kind##_setup(const WmapFxPhase &phase); \
+    void wmap_fx_phase_##kind##_draw(const WmapFxPhase &phase);
+WMAP_FX_KIND(focus_sprite)
+WMAP_FX_KIND(focus_sprite_fade)
+WMAP_FX_KIND(flash_model)
+WMAP_FX_KIND(turning_model)
+WMAP_FX_KIND(particles)
+WMAP_FX_KIND(particles_start)
+WMAP_FX_KIND(particles_spread_start)
+WMAP_FX_KIND(particles_fade)
+WMAP_FX_KIND(block_particles)
+WMAP_FX_KIND(block_particles_start)
+WMAP_FX_KIND(block_particles_stop)
+WMAP_FX_KIND(falling)
+WMAP_FX_KIND(falling_start)
+WMAP_FX_KIND(falling_stop)
+WMAP_FX_KIND(spiral_trail)
+#undef WMAP_FX_KIND
