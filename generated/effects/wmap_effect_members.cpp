@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <iterator>
 
+void wmap_fx_phase_block_particles_start_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_block_particles_start_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_block_particles_stop_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_block_particles_stop_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_falling_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_falling_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_falling_start_setup(const WmapFxPhase &phase);
@@ -17,37 +21,411 @@ void wmap_fx_phase_flash_model_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_flash_model_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_focus_sprite_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_focus_sprite_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_focus_sprite_fade_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_focus_sprite_fade_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_01_follow_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_01_follow_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_01_ring_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_01_ring_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_01_ring_fade_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_01_ring_fade_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_01_sparks_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_01_sparks_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_particles_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_particles_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_particles_fade_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_particles_fade_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_particles_spread_start_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_particles_spread_start_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_particles_start_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_particles_start_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_spiral_trail_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_spiral_trail_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_turning_model_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_turning_model_draw(const WmapFxPhase &phase);
 
-int32_t wmap_land_effect_00_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 00", reset); }
-int32_t wmap_land_effect_00_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 00", reset); }
-int32_t wmap_land_effect_00_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 00", reset); }
-int32_t wmap_land_effect_00_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 00", reset); }
-int32_t wmap_land_effect_00_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 00", reset); }
-int32_t wmap_land_effect_00_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 00", reset); }
-int32_t wmap_land_effect_00_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 00", reset); }
-int32_t wmap_land_effect_00_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 00", reset); }
-int32_t wmap_land_effect_00_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 00", reset); }
-int32_t wmap_land_effect_00_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 00", reset); }
-int32_t wmap_land_effect_00_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 00", reset); }
+extern WmapSequenceStep g_wmap_land_effect_00_steps[8];
+extern uint32_t g_wmap_land_effect_00_step;
+extern int32_t g_wmap_land_effect_00_timer;
+extern WmapSequenceStep g_wmap_land_effect_00_timeline_steps[18];
+extern uint32_t g_wmap_land_effect_00_timeline_step;
+extern int32_t g_wmap_land_effect_00_timeline_timer;
+extern WmapSequenceStep g_wmap_land_effect_00_sequence_1_steps[4];
+extern uint32_t g_wmap_land_effect_00_sequence_1_step;
+extern int32_t g_wmap_land_effect_00_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_effect_00_sequence_2_steps[6];
+extern uint32_t g_wmap_land_effect_00_sequence_2_step;
+extern int32_t g_wmap_land_effect_00_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_effect_00_sequence_3_steps[4];
+extern uint32_t g_wmap_land_effect_00_sequence_3_step;
+extern int32_t g_wmap_land_effect_00_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_effect_00_sequence_4_steps[4];
+extern uint32_t g_wmap_land_effect_00_sequence_4_step;
+extern int32_t g_wmap_land_effect_00_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_effect_00_sequence_5_steps[4];
+extern uint32_t g_wmap_land_effect_00_sequence_5_step;
+extern int32_t g_wmap_land_effect_00_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_effect_00_sequence_6_steps[6];
+extern uint32_t g_wmap_land_effect_00_sequence_6_step;
+extern int32_t g_wmap_land_effect_00_sequence_6_timer;
+extern WmapSequenceStep g_wmap_land_effect_00_sequence_7_steps[8];
+extern uint32_t g_wmap_land_effect_00_sequence_7_step;
+extern int32_t g_wmap_land_effect_00_sequence_7_timer;
+extern WmapSequenceStep g_wmap_land_effect_00_sequence_8_steps[6];
+extern uint32_t g_wmap_land_effect_00_sequence_8_step;
+extern int32_t g_wmap_land_effect_00_sequence_8_timer;
+extern WmapSequenceStep g_wmap_land_effect_00_sequence_9_steps[6];
+extern uint32_t g_wmap_land_effect_00_sequence_9_step;
+extern int32_t g_wmap_land_effect_00_sequence_9_timer;
 
-int32_t wmap_land_effect_01_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 01", reset); }
-int32_t wmap_land_effect_01_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 01", reset); }
-int32_t wmap_land_effect_01_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 01", reset); }
-int32_t wmap_land_effect_01_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 01", reset); }
-int32_t wmap_land_effect_01_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 01", reset); }
-int32_t wmap_land_effect_01_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 01", reset); }
-int32_t wmap_land_effect_01_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 01", reset); }
-int32_t wmap_land_effect_01_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 01", reset); }
-int32_t wmap_land_effect_01_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 01", reset); }
-int32_t wmap_land_effect_01_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 01", reset); }
+namespace {
+
+const WmapFxTimelineStep kWmapLandEffect00Timeline[] = {{0, 5, 30}, {5, 2, 4}, {7, 4, 20}, {11, 1, 2}, {12, 1, 17}, {13, 1, 38}, {14, 3, 4}, {17, 1, 156}};
+const WmapFxActionRow kWmapLandEffect00Actions[] = {
+    {WmapFxAction::kEventActive, 1, 0},
+    {WmapFxAction::kTint, 4210757, 0},
+    {WmapFxAction::kBackdrop, 8, 0},
+    {WmapFxAction::kSound, 40, 128},
+    {WmapFxAction::kStartSequence, 9, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kOverlayHidden, 1, 0},
+    {WmapFxAction::kTint, 2106688, 0},
+    {WmapFxAction::kBackdrop, 3, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kTint, 4210768, 0},
+    {WmapFxAction::kBackdrop, 8, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+};
+const int32_t kWmapLandEffect00Sequence1Params1[] = {4, 1, 0, 129, 129, 0, 19, 20};
+const WmapFxPhase kWmapLandEffect00Sequence1[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect00Sequence1Params1, 8, 48},
+};
+const int32_t kWmapLandEffect00Sequence2Params1[] = {8, 1, 1, 129, 129, 0, 19, 20};
+const int32_t kWmapLandEffect00Sequence2Params2[] = {8, 0, 4, 19, 20};
+const WmapFxPhase kWmapLandEffect00Sequence2[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect00Sequence2Params1, 8, 96},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect00Sequence2Params2, 5, 32},
+};
+const int32_t kWmapLandEffect00Sequence3Params1[] = {5, 0, 0, 128, 0, 8, 20, 31};
+const WmapFxPhase kWmapLandEffect00Sequence3[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect00Sequence3Params1, 8, 157},
+};
+const int32_t kWmapLandEffect00Sequence4Params1[] = {1, 0, 0, 4, 53, 30720, 1, -4, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect00Sequence4[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect00Sequence4Params1, 11, 32},
+};
+const int32_t kWmapLandEffect00Sequence5Params1[] = {2, 1, 1, 4, 53, 30720, 1, -2, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect00Sequence5[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect00Sequence5Params1, 11, 64},
+};
+const int32_t kWmapLandEffect00Sequence6Params1[] = {0, 3, 3, 10, 183, 31296, 4097, 2, 129, 10, 0, 5, 220, 1, 512};
+const int32_t kWmapLandEffect00Sequence6Params2[] = {0, 3, 3, 10, 183, 31296, 4097, -4, 0, 8, 0, 5, 220};
+const WmapFxPhase kWmapLandEffect00Sequence6[] = {
+    {wmap_fx_phase_turning_model_setup, wmap_fx_phase_turning_model_draw, kWmapLandEffect00Sequence6Params1, 15, 66},
+    {wmap_fx_phase_turning_model_setup, wmap_fx_phase_turning_model_draw, kWmapLandEffect00Sequence6Params2, 13, 32},
+};
+const int32_t kWmapLandEffect00Sequence7Params1[] = {100, 124, 4, -1, -3, -4, 0, 19, -160, 320, -160, 320, 50, 1, 129, 4, 0, 2, 0, 4};
+const int32_t kWmapLandEffect00Sequence7Params2[] = {100, 124, 4, -1, -3, -4, 0, 19, -160, 320, -160, 320, 50, 1, 129, 4, 0};
+const int32_t kWmapLandEffect00Sequence7Params3[] = {100, 124, 4, -1, -3, -4, 0, 19, -160, 320, -160, 320, 50, 1, 129, 4, 0};
+const WmapFxPhase kWmapLandEffect00Sequence7[] = {
+    {wmap_fx_phase_falling_start_setup, wmap_fx_phase_falling_start_draw, kWmapLandEffect00Sequence7Params1, 20, 16},
+    {wmap_fx_phase_falling_setup, wmap_fx_phase_falling_draw, kWmapLandEffect00Sequence7Params2, 17, 96},
+    {wmap_fx_phase_falling_stop_setup, wmap_fx_phase_falling_stop_draw, kWmapLandEffect00Sequence7Params3, 17, 64},
+};
+const int32_t kWmapLandEffect00Sequence8Params1[] = {24, 25, 0, 127, 2, 0, 30, 25, 2, 4, 4, 72, 0, 4, 1500, 20, 19, 1, 10000};
+const int32_t kWmapLandEffect00Sequence8Params2[] = {24, 25, 0, 127, 2, 0, 30};
+const WmapFxPhase kWmapLandEffect00Sequence8[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect00Sequence8Params1, 19, 100},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect00Sequence8Params2, 7, 32},
+};
+const int32_t kWmapLandEffect00Sequence9Params1[] = {9, 3, 0, 129, 1, 2, 8, 30};
+const int32_t kWmapLandEffect00Sequence9Params2[] = {9, 0, 4, 8, 30};
+const WmapFxPhase kWmapLandEffect00Sequence9[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect00Sequence9Params1, 8, 136},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect00Sequence9Params2, 5, 32},
+};
+const WmapFxMachine kWmapLandEffect00Machines[] = {
+    {"land effect 00 top level", wmap_land_effect_00_run, g_wmap_land_effect_00_steps, 8, &g_wmap_land_effect_00_step, &g_wmap_land_effect_00_timer, false, nullptr},
+    {"land effect 00 timeline", wmap_land_effect_00_run_timeline, g_wmap_land_effect_00_timeline_steps, 18, &g_wmap_land_effect_00_timeline_step, &g_wmap_land_effect_00_timeline_timer, false, nullptr},
+    {"land effect 00 sequence 1", wmap_land_effect_00_run_sequence_1, g_wmap_land_effect_00_sequence_1_steps, 4, &g_wmap_land_effect_00_sequence_1_step, &g_wmap_land_effect_00_sequence_1_timer, false, kWmapLandEffect00Sequence1},
+    {"land effect 00 sequence 2", wmap_land_effect_00_run_sequence_2, g_wmap_land_effect_00_sequence_2_steps, 6, &g_wmap_land_effect_00_sequence_2_step, &g_wmap_land_effect_00_sequence_2_timer, false, kWmapLandEffect00Sequence2},
+    {"land effect 00 sequence 3", wmap_land_effect_00_run_sequence_3, g_wmap_land_effect_00_sequence_3_steps, 4, &g_wmap_land_effect_00_sequence_3_step, &g_wmap_land_effect_00_sequence_3_timer, false, kWmapLandEffect00Sequence3},
+    {"land effect 00 sequence 4", wmap_land_effect_00_run_sequence_4, g_wmap_land_effect_00_sequence_4_steps, 4, &g_wmap_land_effect_00_sequence_4_step, &g_wmap_land_effect_00_sequence_4_timer, false, kWmapLandEffect00Sequence4},
+    {"land effect 00 sequence 5", wmap_land_effect_00_run_sequence_5, g_wmap_land_effect_00_sequence_5_steps, 4, &g_wmap_land_effect_00_sequence_5_step, &g_wmap_land_effect_00_sequence_5_timer, false, kWmapLandEffect00Sequence5},
+    {"land effect 00 sequence 6", wmap_land_effect_00_run_sequence_6, g_wmap_land_effect_00_sequence_6_steps, 6, &g_wmap_land_effect_00_sequence_6_step, &g_wmap_land_effect_00_sequence_6_timer, false, kWmapLandEffect00Sequence6},
+    {"land effect 00 sequence 7", wmap_land_effect_00_run_sequence_7, g_wmap_land_effect_00_sequence_7_steps, 8, &g_wmap_land_effect_00_sequence_7_step, &g_wmap_land_effect_00_sequence_7_timer, false, kWmapLandEffect00Sequence7},
+    {"land effect 00 sequence 8", wmap_land_effect_00_run_sequence_8, g_wmap_land_effect_00_sequence_8_steps, 6, &g_wmap_land_effect_00_sequence_8_step, &g_wmap_land_effect_00_sequence_8_timer, false, kWmapLandEffect00Sequence8},
+    {"land effect 00 sequence 9", wmap_land_effect_00_run_sequence_9, g_wmap_land_effect_00_sequence_9_steps, 6, &g_wmap_land_effect_00_sequence_9_step, &g_wmap_land_effect_00_sequence_9_timer, false, kWmapLandEffect00Sequence9},
+};
+const WmapFxMember kWmapLandEffect00 = {"land effect 00", WmapFxTopLevel::kLinger, WmapFxFinish::kRecordLand, kWmapLandEffect00Machines, 11, kWmapLandEffect00Timeline, kWmapLandEffect00Actions, 18};
+
+}  // namespace
+
+int32_t wmap_land_effect_00_run(int32_t reset) { return wmap_fx_run(kWmapLandEffect00, 0, reset); }
+void wmap_land_effect_00_reset() { wmap_fx_step(kWmapLandEffect00, 0, 0); }
+void wmap_land_effect_00_step_01() { wmap_fx_step(kWmapLandEffect00, 0, 1); }
+void wmap_land_effect_00_wait_idle_02() { wmap_fx_step(kWmapLandEffect00, 0, 2); }
+void wmap_land_effect_00_step_03() { wmap_fx_step(kWmapLandEffect00, 0, 3); }
+void wmap_land_effect_00_wait_idle_04() { wmap_fx_step(kWmapLandEffect00, 0, 4); }
+void wmap_land_effect_00_step_05() { wmap_fx_step(kWmapLandEffect00, 0, 5); }
+void wmap_land_effect_00_wait_06() { wmap_fx_step(kWmapLandEffect00, 0, 6); }
+void wmap_land_effect_00_end() { wmap_fx_step(kWmapLandEffect00, 0, 7); }
+int32_t wmap_land_effect_00_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEffect00, 1, reset); }
+void wmap_land_effect_00_timeline_reset() { wmap_fx_step(kWmapLandEffect00, 1, 0); }
+void wmap_land_effect_00_timeline_step_01() { wmap_fx_step(kWmapLandEffect00, 1, 1); }
+void wmap_land_effect_00_timeline_wait_02() { wmap_fx_step(kWmapLandEffect00, 1, 2); }
+void wmap_land_effect_00_timeline_step_03() { wmap_fx_step(kWmapLandEffect00, 1, 3); }
+void wmap_land_effect_00_timeline_wait_04() { wmap_fx_step(kWmapLandEffect00, 1, 4); }
+void wmap_land_effect_00_timeline_step_05() { wmap_fx_step(kWmapLandEffect00, 1, 5); }
+void wmap_land_effect_00_timeline_wait_06() { wmap_fx_step(kWmapLandEffect00, 1, 6); }
+void wmap_land_effect_00_timeline_step_07() { wmap_fx_step(kWmapLandEffect00, 1, 7); }
+void wmap_land_effect_00_timeline_wait_08() { wmap_fx_step(kWmapLandEffect00, 1, 8); }
+void wmap_land_effect_00_timeline_step_09() { wmap_fx_step(kWmapLandEffect00, 1, 9); }
+void wmap_land_effect_00_timeline_wait_10() { wmap_fx_step(kWmapLandEffect00, 1, 10); }
+void wmap_land_effect_00_timeline_step_11() { wmap_fx_step(kWmapLandEffect00, 1, 11); }
+void wmap_land_effect_00_timeline_wait_12() { wmap_fx_step(kWmapLandEffect00, 1, 12); }
+void wmap_land_effect_00_timeline_step_13() { wmap_fx_step(kWmapLandEffect00, 1, 13); }
+void wmap_land_effect_00_timeline_wait_14() { wmap_fx_step(kWmapLandEffect00, 1, 14); }
+void wmap_land_effect_00_timeline_step_15() { wmap_fx_step(kWmapLandEffect00, 1, 15); }
+void wmap_land_effect_00_timeline_wait_16() { wmap_fx_step(kWmapLandEffect00, 1, 16); }
+void wmap_land_effect_00_timeline_finish() { wmap_fx_step(kWmapLandEffect00, 1, 17); }
+int32_t wmap_land_effect_00_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEffect00, 2, reset); }
+void wmap_land_effect_00_sequence_1_reset() { wmap_fx_step(kWmapLandEffect00, 2, 0); }
+void wmap_land_effect_00_sequence_1_step_01() { wmap_fx_step(kWmapLandEffect00, 2, 1); }
+void wmap_land_effect_00_sequence_1_step_02() { wmap_fx_step(kWmapLandEffect00, 2, 2); }
+void wmap_land_effect_00_sequence_1_end() { wmap_fx_step(kWmapLandEffect00, 2, 3); }
+int32_t wmap_land_effect_00_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEffect00, 3, reset); }
+void wmap_land_effect_00_sequence_2_reset() { wmap_fx_step(kWmapLandEffect00, 3, 0); }
+void wmap_land_effect_00_sequence_2_step_01() { wmap_fx_step(kWmapLandEffect00, 3, 1); }
+void wmap_land_effect_00_sequence_2_step_02() { wmap_fx_step(kWmapLandEffect00, 3, 2); }
+void wmap_land_effect_00_sequence_2_step_03() { wmap_fx_step(kWmapLandEffect00, 3, 3); }
+void wmap_land_effect_00_sequence_2_step_04() { wmap_fx_step(kWmapLandEffect00, 3, 4); }
+void wmap_land_effect_00_sequence_2_end() { wmap_fx_step(kWmapLandEffect00, 3, 5); }
+int32_t wmap_land_effect_00_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEffect00, 4, reset); }
+void wmap_land_effect_00_sequence_3_reset() { wmap_fx_step(kWmapLandEffect00, 4, 0); }
+void wmap_land_effect_00_sequence_3_step_01() { wmap_fx_step(kWmapLandEffect00, 4, 1); }
+void wmap_land_effect_00_sequence_3_step_02() { wmap_fx_step(kWmapLandEffect00, 4, 2); }
+void wmap_land_effect_00_sequence_3_end() { wmap_fx_step(kWmapLandEffect00, 4, 3); }
+int32_t wmap_land_effect_00_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEffect00, 5, reset); }
+void wmap_land_effect_00_sequence_4_reset() { wmap_fx_step(kWmapLandEffect00, 5, 0); }
+void wmap_land_effect_00_sequence_4_step_01() { wmap_fx_step(kWmapLandEffect00, 5, 1); }
+void wmap_land_effect_00_sequence_4_step_02() { wmap_fx_step(kWmapLandEffect00, 5, 2); }
+void wmap_land_effect_00_sequence_4_end() { wmap_fx_step(kWmapLandEffect00, 5, 3); }
+int32_t wmap_land_effect_00_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEffect00, 6, reset); }
+void wmap_land_effect_00_sequence_5_reset() { wmap_fx_step(kWmapLandEffect00, 6, 0); }
+void wmap_land_effect_00_sequence_5_step_01() { wmap_fx_step(kWmapLandEffect00, 6, 1); }
+void wmap_land_effect_00_sequence_5_step_02() { wmap_fx_step(kWmapLandEffect00, 6, 2); }
+void wmap_land_effect_00_sequence_5_end() { wmap_fx_step(kWmapLandEffect00, 6, 3); }
+int32_t wmap_land_effect_00_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEffect00, 7, reset); }
+void wmap_land_effect_00_sequence_6_reset() { wmap_fx_step(kWmapLandEffect00, 7, 0); }
+void wmap_land_effect_00_sequence_6_step_01() { wmap_fx_step(kWmapLandEffect00, 7, 1); }
+void wmap_land_effect_00_sequence_6_step_02() { wmap_fx_step(kWmapLandEffect00, 7, 2); }
+void wmap_land_effect_00_sequence_6_step_03() { wmap_fx_step(kWmapLandEffect00, 7, 3); }
+void wmap_land_effect_00_sequence_6_step_04() { wmap_fx_step(kWmapLandEffect00, 7, 4); }
+void wmap_land_effect_00_sequence_6_end() { wmap_fx_step(kWmapLandEffect00, 7, 5); }
+int32_t wmap_land_effect_00_run_sequence_7(int32_t reset) { return wmap_fx_run(kWmapLandEffect00, 8, reset); }
+void wmap_land_effect_00_sequence_7_reset() { wmap_fx_step(kWmapLandEffect00, 8, 0); }
+void wmap_land_effect_00_sequence_7_step_01() { wmap_fx_step(kWmapLandEffect00, 8, 1); }
+void wmap_land_effect_00_sequence_7_step_02() { wmap_fx_step(kWmapLandEffect00, 8, 2); }
+void wmap_land_effect_00_sequence_7_step_03() { wmap_fx_step(kWmapLandEffect00, 8, 3); }
+void wmap_land_effect_00_sequence_7_step_04() { wmap_fx_step(kWmapLandEffect00, 8, 4); }
+void wmap_land_effect_00_sequence_7_step_05() { wmap_fx_step(kWmapLandEffect00, 8, 5); }
+void wmap_land_effect_00_sequence_7_step_06() { wmap_fx_step(kWmapLandEffect00, 8, 6); }
+void wmap_land_effect_00_sequence_7_end() { wmap_fx_step(kWmapLandEffect00, 8, 7); }
+int32_t wmap_land_effect_00_run_sequence_8(int32_t reset) { return wmap_fx_run(kWmapLandEffect00, 9, reset); }
+void wmap_land_effect_00_sequence_8_reset() { wmap_fx_step(kWmapLandEffect00, 9, 0); }
+void wmap_land_effect_00_sequence_8_step_01() { wmap_fx_step(kWmapLandEffect00, 9, 1); }
+void wmap_land_effect_00_sequence_8_step_02() { wmap_fx_step(kWmapLandEffect00, 9, 2); }
+void wmap_land_effect_00_sequence_8_step_03() { wmap_fx_step(kWmapLandEffect00, 9, 3); }
+void wmap_land_effect_00_sequence_8_step_04() { wmap_fx_step(kWmapLandEffect00, 9, 4); }
+void wmap_land_effect_00_sequence_8_end() { wmap_fx_step(kWmapLandEffect00, 9, 5); }
+int32_t wmap_land_effect_00_run_sequence_9(int32_t reset) { return wmap_fx_run(kWmapLandEffect00, 10, reset); }
+void wmap_land_effect_00_sequence_9_reset() { wmap_fx_step(kWmapLandEffect00, 10, 0); }
+void wmap_land_effect_00_sequence_9_step_01() { wmap_fx_step(kWmapLandEffect00, 10, 1); }
+void wmap_land_effect_00_sequence_9_step_02() { wmap_fx_step(kWmapLandEffect00, 10, 2); }
+void wmap_land_effect_00_sequence_9_step_03() { wmap_fx_step(kWmapLandEffect00, 10, 3); }
+void wmap_land_effect_00_sequence_9_step_04() { wmap_fx_step(kWmapLandEffect00, 10, 4); }
+void wmap_land_effect_00_sequence_9_end() { wmap_fx_step(kWmapLandEffect00, 10, 5); }
+
+extern WmapSequenceStep g_wmap_land_effect_01_steps[6];
+extern uint32_t g_wmap_land_effect_01_step;
+extern int32_t g_wmap_land_effect_01_timer;
+extern WmapSequenceStep g_wmap_land_effect_01_timeline_steps[14];
+extern uint32_t g_wmap_land_effect_01_timeline_step;
+extern int32_t g_wmap_land_effect_01_timeline_timer;
+extern WmapSequenceStep g_wmap_land_effect_01_sequence_1_steps[4];
+extern uint32_t g_wmap_land_effect_01_sequence_1_step;
+extern int32_t g_wmap_land_effect_01_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_effect_01_sequence_2_steps[6];
+extern uint32_t g_wmap_land_effect_01_sequence_2_step;
+extern int32_t g_wmap_land_effect_01_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_effect_01_sequence_3_steps[4];
+extern uint32_t g_wmap_land_effect_01_sequence_3_step;
+extern int32_t g_wmap_land_effect_01_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_effect_01_sequence_4_steps[4];
+extern uint32_t g_wmap_land_effect_01_sequence_4_step;
+extern int32_t g_wmap_land_effect_01_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_effect_01_sequence_5_steps[6];
+extern uint32_t g_wmap_land_effect_01_sequence_5_step;
+extern int32_t g_wmap_land_effect_01_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_effect_01_sequence_6_steps[4];
+extern uint32_t g_wmap_land_effect_01_sequence_6_step;
+extern int32_t g_wmap_land_effect_01_sequence_6_timer;
+extern WmapSequenceStep g_wmap_land_effect_01_sequence_7_steps[6];
+extern uint32_t g_wmap_land_effect_01_sequence_7_step;
+extern int32_t g_wmap_land_effect_01_sequence_7_timer;
+extern WmapSequenceStep g_wmap_land_effect_01_sequence_8_steps[6];
+extern uint32_t g_wmap_land_effect_01_sequence_8_step;
+extern int32_t g_wmap_land_effect_01_sequence_8_timer;
+
+namespace {
+
+const WmapFxTimelineStep kWmapLandEffect01Timeline[] = {{0, 4, 8}, {4, 3, 48}, {7, 1, 2}, {8, 1, 2}, {9, 3, 96}, {12, 1, 54}};
+const WmapFxActionRow kWmapLandEffect01Actions[] = {
+    {WmapFxAction::kEventActive, 1, 0},
+    {WmapFxAction::kTint, 4210752, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kSound, 15, 128},
+    {WmapFxAction::kOverlayHidden, 1, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kSound, 19, 128},
+};
+const int32_t kWmapLandEffect01Sequence1Params1[] = {24, 204, 24, 4};
+const WmapFxPhase kWmapLandEffect01Sequence1[] = {
+    {wmap_fx_phase_land_effect_01_sparks_setup, wmap_fx_phase_land_effect_01_sparks_draw, kWmapLandEffect01Sequence1Params1, 4, 48},
+};
+const int32_t kWmapLandEffect01Sequence2Params1[] = {4, 0, 1, 241, 1, 65536, 12, 10, 2};
+const int32_t kWmapLandEffect01Sequence2Params2[] = {4, 1, 65536, 12, 10, 2};
+const WmapFxPhase kWmapLandEffect01Sequence2[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect01Sequence2Params1, 9, 8},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect01Sequence2Params2, 6, 16},
+};
+const int32_t kWmapLandEffect01Sequence3Params1[] = {5, 0, 0, 128, 128, 12, 10};
+const WmapFxPhase kWmapLandEffect01Sequence3[] = {
+    {wmap_fx_phase_land_effect_01_follow_setup, wmap_fx_phase_land_effect_01_follow_draw, kWmapLandEffect01Sequence3Params1, 7, 50},
+};
+const int32_t kWmapLandEffect01Sequence4Params1[] = {0, 1, 6, 4, -1, -1, 1, -9, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect01Sequence4[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect01Sequence4Params1, 11, 32},
+};
+const int32_t kWmapLandEffect01Sequence5Params2[] = {4};
+const WmapFxPhase kWmapLandEffect01Sequence5[] = {
+    {wmap_fx_phase_land_effect_01_ring_setup, wmap_fx_phase_land_effect_01_ring_draw, nullptr, 0, 36},
+    {wmap_fx_phase_land_effect_01_ring_fade_setup, wmap_fx_phase_land_effect_01_ring_fade_draw, kWmapLandEffect01Sequence5Params2, 1, 32},
+};
+const int32_t kWmapLandEffect01Sequence6Params1[] = {254, 5, 0, 128, 0, 65536, 14, 10};
+const WmapFxPhase kWmapLandEffect01Sequence6[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect01Sequence6Params1, 8, 152},
+};
+const int32_t kWmapLandEffect01Sequence7Params1[] = {255, 4, 0, 129, 129, 65536, 13, 10};
+const int32_t kWmapLandEffect01Sequence7Params2[] = {255, 0, 65536, 13, 10};
+const WmapFxPhase kWmapLandEffect01Sequence7[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect01Sequence7Params1, 8, 64},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect01Sequence7Params2, 5, 16},
+};
+const int32_t kWmapLandEffect01Sequence8Params1[] = {204, 24, 129, 129, 16, 0, -1, 24, 4, 0, 12, 1, 10, 2, 24, 3, 2, 4, 2, 5, 1500, 6, 128, 7, 13, 8, 1, 9, 0};
+const int32_t kWmapLandEffect01Sequence8Params2[] = {204, 24, 129, 129, 16, 0, -1};
+const WmapFxPhase kWmapLandEffect01Sequence8[] = {
+    {wmap_fx_phase_particles_start_setup, wmap_fx_phase_particles_start_draw, kWmapLandEffect01Sequence8Params1, 29, 32},
+    {wmap_fx_phase_particles_setup, wmap_fx_phase_particles_draw, kWmapLandEffect01Sequence8Params2, 7, 32},
+};
+const WmapFxMachine kWmapLandEffect01Machines[] = {
+    {"land effect 01 top level", wmap_land_effect_01_run, g_wmap_land_effect_01_steps, 6, &g_wmap_land_effect_01_step, &g_wmap_land_effect_01_timer, false, nullptr},
+    {"land effect 01 timeline", wmap_land_effect_01_run_timeline, g_wmap_land_effect_01_timeline_steps, 14, &g_wmap_land_effect_01_timeline_step, &g_wmap_land_effect_01_timeline_timer, false, nullptr},
+    {"land effect 01 sequence 1", wmap_land_effect_01_run_sequence_1, g_wmap_land_effect_01_sequence_1_steps, 4, &g_wmap_land_effect_01_sequence_1_step, &g_wmap_land_effect_01_sequence_1_timer, true, kWmapLandEffect01Sequence1},
+    {"land effect 01 sequence 2", wmap_land_effect_01_run_sequence_2, g_wmap_land_effect_01_sequence_2_steps, 6, &g_wmap_land_effect_01_sequence_2_step, &g_wmap_land_effect_01_sequence_2_timer, true, kWmapLandEffect01Sequence2},
+    {"land effect 01 sequence 3", wmap_land_effect_01_run_sequence_3, g_wmap_land_effect_01_sequence_3_steps, 4, &g_wmap_land_effect_01_sequence_3_step, &g_wmap_land_effect_01_sequence_3_timer, true, kWmapLandEffect01Sequence3},
+    {"land effect 01 sequence 4", wmap_land_effect_01_run_sequence_4, g_wmap_land_effect_01_sequence_4_steps, 4, &g_wmap_land_effect_01_sequence_4_step, &g_wmap_land_effect_01_sequence_4_timer, true, kWmapLandEffect01Sequence4},
+    {"land effect 01 sequence 5", wmap_land_effect_01_run_sequence_5, g_wmap_land_effect_01_sequence_5_steps, 6, &g_wmap_land_effect_01_sequence_5_step, &g_wmap_land_effect_01_sequence_5_timer, false, kWmapLandEffect01Sequence5},
+    {"land effect 01 sequence 6", wmap_land_effect_01_run_sequence_6, g_wmap_land_effect_01_sequence_6_steps, 4, &g_wmap_land_effect_01_sequence_6_step, &g_wmap_land_effect_01_sequence_6_timer, false, kWmapLandEffect01Sequence6},
+    {"land effect 01 sequence 7", wmap_land_effect_01_run_sequence_7, g_wmap_land_effect_01_sequence_7_steps, 6, &g_wmap_land_effect_01_sequence_7_step, &g_wmap_land_effect_01_sequence_7_timer, true, kWmapLandEffect01Sequence7},
+    {"land effect 01 sequence 8", wmap_land_effect_01_run_sequence_8, g_wmap_land_effect_01_sequence_8_steps, 6, &g_wmap_land_effect_01_sequence_8_step, &g_wmap_land_effect_01_sequence_8_timer, true, kWmapLandEffect01Sequence8},
+};
+const WmapFxMember kWmapLandEffect01 = {"land effect 01", WmapFxTopLevel::kNoBusy, WmapFxFinish::kRecordLand, kWmapLandEffect01Machines, 10, kWmapLandEffect01Timeline, kWmapLandEffect01Actions, 13};
+
+}  // namespace
+
+int32_t wmap_land_effect_01_run(int32_t reset) { return wmap_fx_run(kWmapLandEffect01, 0, reset); }
+void wmap_land_effect_01_reset() { wmap_fx_step(kWmapLandEffect01, 0, 0); }
+void wmap_land_effect_01_step_01() { wmap_fx_step(kWmapLandEffect01, 0, 1); }
+void wmap_land_effect_01_wait_idle_02() { wmap_fx_step(kWmapLandEffect01, 0, 2); }
+void wmap_land_effect_01_step_03() { wmap_fx_step(kWmapLandEffect01, 0, 3); }
+void wmap_land_effect_01_wait_idle_04() { wmap_fx_step(kWmapLandEffect01, 0, 4); }
+void wmap_land_effect_01_end() { wmap_fx_step(kWmapLandEffect01, 0, 5); }
+int32_t wmap_land_effect_01_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEffect01, 1, reset); }
+void wmap_land_effect_01_timeline_reset() { wmap_fx_step(kWmapLandEffect01, 1, 0); }
+void wmap_land_effect_01_timeline_step_01() { wmap_fx_step(kWmapLandEffect01, 1, 1); }
+void wmap_land_effect_01_timeline_wait_02() { wmap_fx_step(kWmapLandEffect01, 1, 2); }
+void wmap_land_effect_01_timeline_step_03() { wmap_fx_step(kWmapLandEffect01, 1, 3); }
+void wmap_land_effect_01_timeline_wait_04() { wmap_fx_step(kWmapLandEffect01, 1, 4); }
+void wmap_land_effect_01_timeline_step_05() { wmap_fx_step(kWmapLandEffect01, 1, 5); }
+void wmap_land_effect_01_timeline_wait_06() { wmap_fx_step(kWmapLandEffect01, 1, 6); }
+void wmap_land_effect_01_timeline_step_07() { wmap_fx_step(kWmapLandEffect01, 1, 7); }
+void wmap_land_effect_01_timeline_wait_08() { wmap_fx_step(kWmapLandEffect01, 1, 8); }
+void wmap_land_effect_01_timeline_step_09() { wmap_fx_step(kWmapLandEffect01, 1, 9); }
+void wmap_land_effect_01_timeline_wait_10() { wmap_fx_step(kWmapLandEffect01, 1, 10); }
+void wmap_land_effect_01_timeline_step_11() { wmap_fx_step(kWmapLandEffect01, 1, 11); }
+void wmap_land_effect_01_timeline_wait_12() { wmap_fx_step(kWmapLandEffect01, 1, 12); }
+void wmap_land_effect_01_timeline_finish() { wmap_fx_step(kWmapLandEffect01, 1, 13); }
+int32_t wmap_land_effect_01_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEffect01, 2, reset); }
+void wmap_land_effect_01_sequence_1_reset() { wmap_fx_step(kWmapLandEffect01, 2, 0); }
+void wmap_land_effect_01_sequence_1_step_01() { wmap_fx_step(kWmapLandEffect01, 2, 1); }
+void wmap_land_effect_01_sequence_1_step_02() { wmap_fx_step(kWmapLandEffect01, 2, 2); }
+void wmap_land_effect_01_sequence_1_end() { wmap_fx_step(kWmapLandEffect01, 2, 3); }
+int32_t wmap_land_effect_01_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEffect01, 3, reset); }
+void wmap_land_effect_01_sequence_2_reset() { wmap_fx_step(kWmapLandEffect01, 3, 0); }
+void wmap_land_effect_01_sequence_2_step_01() { wmap_fx_step(kWmapLandEffect01, 3, 1); }
+void wmap_land_effect_01_sequence_2_step_02() { wmap_fx_step(kWmapLandEffect01, 3, 2); }
+void wmap_land_effect_01_sequence_2_step_03() { wmap_fx_step(kWmapLandEffect01, 3, 3); }
+void wmap_land_effect_01_sequence_2_step_04() { wmap_fx_step(kWmapLandEffect01, 3, 4); }
+void wmap_land_effect_01_sequence_2_end() { wmap_fx_step(kWmapLandEffect01, 3, 5); }
+int32_t wmap_land_effect_01_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEffect01, 4, reset); }
+void wmap_land_effect_01_sequence_3_reset() { wmap_fx_step(kWmapLandEffect01, 4, 0); }
+void wmap_land_effect_01_sequence_3_step_01() { wmap_fx_step(kWmapLandEffect01, 4, 1); }
+void wmap_land_effect_01_sequence_3_step_02() { wmap_fx_step(kWmapLandEffect01, 4, 2); }
+void wmap_land_effect_01_sequence_3_end() { wmap_fx_step(kWmapLandEffect01, 4, 3); }
+int32_t wmap_land_effect_01_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEffect01, 5, reset); }
+void wmap_land_effect_01_sequence_4_reset() { wmap_fx_step(kWmapLandEffect01, 5, 0); }
+void wmap_land_effect_01_sequence_4_step_01() { wmap_fx_step(kWmapLandEffect01, 5, 1); }
+void wmap_land_effect_01_sequence_4_step_02() { wmap_fx_step(kWmapLandEffect01, 5, 2); }
+void wmap_land_effect_01_sequence_4_end() { wmap_fx_step(kWmapLandEffect01, 5, 3); }
+int32_t wmap_land_effect_01_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEffect01, 6, reset); }
+void wmap_land_effect_01_sequence_5_reset() { wmap_fx_step(kWmapLandEffect01, 6, 0); }
+void wmap_land_effect_01_sequence_5_step_01() { wmap_fx_step(kWmapLandEffect01, 6, 1); }
+void wmap_land_effect_01_sequence_5_step_02() { wmap_fx_step(kWmapLandEffect01, 6, 2); }
+void wmap_land_effect_01_sequence_5_step_03() { wmap_fx_step(kWmapLandEffect01, 6, 3); }
+void wmap_land_effect_01_sequence_5_step_04() { wmap_fx_step(kWmapLandEffect01, 6, 4); }
+void wmap_land_effect_01_sequence_5_end() { wmap_fx_step(kWmapLandEffect01, 6, 5); }
+int32_t wmap_land_effect_01_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEffect01, 7, reset); }
+void wmap_land_effect_01_sequence_6_reset() { wmap_fx_step(kWmapLandEffect01, 7, 0); }
+void wmap_land_effect_01_sequence_6_step_01() { wmap_fx_step(kWmapLandEffect01, 7, 1); }
+void wmap_land_effect_01_sequence_6_step_02() { wmap_fx_step(kWmapLandEffect01, 7, 2); }
+void wmap_land_effect_01_sequence_6_end() { wmap_fx_step(kWmapLandEffect01, 7, 3); }
+int32_t wmap_land_effect_01_run_sequence_7(int32_t reset) { return wmap_fx_run(kWmapLandEffect01, 8, reset); }
+void wmap_land_effect_01_sequence_7_reset() { wmap_fx_step(kWmapLandEffect01, 8, 0); }
+void wmap_land_effect_01_sequence_7_step_01() { wmap_fx_step(kWmapLandEffect01, 8, 1); }
+void wmap_land_effect_01_sequence_7_step_02() { wmap_fx_step(kWmapLandEffect01, 8, 2); }
+void wmap_land_effect_01_sequence_7_step_03() { wmap_fx_step(kWmapLandEffect01, 8, 3); }
+void wmap_land_effect_01_sequence_7_step_04() { wmap_fx_step(kWmapLandEffect01, 8, 4); }
+void wmap_land_effect_01_sequence_7_end() { wmap_fx_step(kWmapLandEffect01, 8, 5); }
+int32_t wmap_land_effect_01_run_sequence_8(int32_t reset) { return wmap_fx_run(kWmapLandEffect01, 9, reset); }
+void wmap_land_effect_01_sequence_8_reset() { wmap_fx_step(kWmapLandEffect01, 9, 0); }
+void wmap_land_effect_01_sequence_8_step_01() { wmap_fx_step(kWmapLandEffect01, 9, 1); }
+void wmap_land_effect_01_sequence_8_step_02() { wmap_fx_step(kWmapLandEffect01, 9, 2); }
+void wmap_land_effect_01_sequence_8_step_03() { wmap_fx_step(kWmapLandEffect01, 9, 3); }
+void wmap_land_effect_01_sequence_8_step_04() { wmap_fx_step(kWmapLandEffect01, 9, 4); }
+void wmap_land_effect_01_sequence_8_end() { wmap_fx_step(kWmapLandEffect01, 9, 5); }
 
 extern WmapSequenceStep g_wmap_land_effect_02_steps[6];
 extern uint32_t g_wmap_land_effect_02_step;
@@ -484,6 +862,48 @@ int32_t wmap_land_effect_32_run_sequence_9(int32_t reset) { return wmap_fx_run_u
 int32_t wmap_land_effect_32_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 32", reset); }
 
 void wmap_fx_bind_tables_in_place() {
+    { const WmapSequenceStep t[] = {wmap_land_effect_00_reset, wmap_land_effect_00_step_01, wmap_land_effect_00_wait_idle_02, wmap_land_effect_00_step_03, wmap_land_effect_00_wait_idle_04, wmap_land_effect_00_step_05, wmap_land_effect_00_wait_06, wmap_land_effect_00_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_00_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_00_timeline_reset, wmap_land_effect_00_timeline_step_01, wmap_land_effect_00_timeline_wait_02, wmap_land_effect_00_timeline_step_03, wmap_land_effect_00_timeline_wait_04, wmap_land_effect_00_timeline_step_05, wmap_land_effect_00_timeline_wait_06, wmap_land_effect_00_timeline_step_07, wmap_land_effect_00_timeline_wait_08, wmap_land_effect_00_timeline_step_09, wmap_land_effect_00_timeline_wait_10, wmap_land_effect_00_timeline_step_11, wmap_land_effect_00_timeline_wait_12, wmap_land_effect_00_timeline_step_13, wmap_land_effect_00_timeline_wait_14, wmap_land_effect_00_timeline_step_15, wmap_land_effect_00_timeline_wait_16, wmap_land_effect_00_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_00_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_00_sequence_1_reset, wmap_land_effect_00_sequence_1_step_01, wmap_land_effect_00_sequence_1_step_02, wmap_land_effect_00_sequence_1_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_00_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_00_sequence_2_reset, wmap_land_effect_00_sequence_2_step_01, wmap_land_effect_00_sequence_2_step_02, wmap_land_effect_00_sequence_2_step_03, wmap_land_effect_00_sequence_2_step_04, wmap_land_effect_00_sequence_2_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_00_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_00_sequence_3_reset, wmap_land_effect_00_sequence_3_step_01, wmap_land_effect_00_sequence_3_step_02, wmap_land_effect_00_sequence_3_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_00_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_00_sequence_4_reset, wmap_land_effect_00_sequence_4_step_01, wmap_land_effect_00_sequence_4_step_02, wmap_land_effect_00_sequence_4_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_00_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_00_sequence_5_reset, wmap_land_effect_00_sequence_5_step_01, wmap_land_effect_00_sequence_5_step_02, wmap_land_effect_00_sequence_5_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_00_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_00_sequence_6_reset, wmap_land_effect_00_sequence_6_step_01, wmap_land_effect_00_sequence_6_step_02, wmap_land_effect_00_sequence_6_step_03, wmap_land_effect_00_sequence_6_step_04, wmap_land_effect_00_sequence_6_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_00_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_00_sequence_7_reset, wmap_land_effect_00_sequence_7_step_01, wmap_land_effect_00_sequence_7_step_02, wmap_land_effect_00_sequence_7_step_03, wmap_land_effect_00_sequence_7_step_04, wmap_land_effect_00_sequence_7_step_05, wmap_land_effect_00_sequence_7_step_06, wmap_land_effect_00_sequence_7_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_00_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_00_sequence_8_reset, wmap_land_effect_00_sequence_8_step_01, wmap_land_effect_00_sequence_8_step_02, wmap_land_effect_00_sequence_8_step_03, wmap_land_effect_00_sequence_8_step_04, wmap_land_effect_00_sequence_8_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_00_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_00_sequence_9_reset, wmap_land_effect_00_sequence_9_step_01, wmap_land_effect_00_sequence_9_step_02, wmap_land_effect_00_sequence_9_step_03, wmap_land_effect_00_sequence_9_step_04, wmap_land_effect_00_sequence_9_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_00_sequence_9_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_01_reset, wmap_land_effect_01_step_01, wmap_land_effect_01_wait_idle_02, wmap_land_effect_01_step_03, wmap_land_effect_01_wait_idle_04, wmap_land_effect_01_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_01_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_01_timeline_reset, wmap_land_effect_01_timeline_step_01, wmap_land_effect_01_timeline_wait_02, wmap_land_effect_01_timeline_step_03, wmap_land_effect_01_timeline_wait_04, wmap_land_effect_01_timeline_step_05, wmap_land_effect_01_timeline_wait_06, wmap_land_effect_01_timeline_step_07, wmap_land_effect_01_timeline_wait_08, wmap_land_effect_01_timeline_step_09, wmap_land_effect_01_timeline_wait_10, wmap_land_effect_01_timeline_step_11, wmap_land_effect_01_timeline_wait_12, wmap_land_effect_01_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_01_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_01_sequence_1_reset, wmap_land_effect_01_sequence_1_step_01, wmap_land_effect_01_sequence_1_step_02, wmap_land_effect_01_sequence_1_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_01_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_01_sequence_2_reset, wmap_land_effect_01_sequence_2_step_01, wmap_land_effect_01_sequence_2_step_02, wmap_land_effect_01_sequence_2_step_03, wmap_land_effect_01_sequence_2_step_04, wmap_land_effect_01_sequence_2_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_01_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_01_sequence_3_reset, wmap_land_effect_01_sequence_3_step_01, wmap_land_effect_01_sequence_3_step_02, wmap_land_effect_01_sequence_3_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_01_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_01_sequence_4_reset, wmap_land_effect_01_sequence_4_step_01, wmap_land_effect_01_sequence_4_step_02, wmap_land_effect_01_sequence_4_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_01_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_01_sequence_5_reset, wmap_land_effect_01_sequence_5_step_01, wmap_land_effect_01_sequence_5_step_02, wmap_land_effect_01_sequence_5_step_03, wmap_land_effect_01_sequence_5_step_04, wmap_land_effect_01_sequence_5_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_01_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_01_sequence_6_reset, wmap_land_effect_01_sequence_6_step_01, wmap_land_effect_01_sequence_6_step_02, wmap_land_effect_01_sequence_6_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_01_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_01_sequence_7_reset, wmap_land_effect_01_sequence_7_step_01, wmap_land_effect_01_sequence_7_step_02, wmap_land_effect_01_sequence_7_step_03, wmap_land_effect_01_sequence_7_step_04, wmap_land_effect_01_sequence_7_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_01_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_01_sequence_8_reset, wmap_land_effect_01_sequence_8_step_01, wmap_land_effect_01_sequence_8_step_02, wmap_land_effect_01_sequence_8_step_03, wmap_land_effect_01_sequence_8_step_04, wmap_land_effect_01_sequence_8_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_01_sequence_8_steps); }
     { const WmapSequenceStep t[] = {wmap_land_effect_02_reset, wmap_land_effect_02_step_01, wmap_land_effect_02_wait_idle_02, wmap_land_effect_02_step_03, wmap_land_effect_02_wait_idle_04, wmap_land_effect_02_end};
       std::copy(std::begin(t), std::end(t), g_wmap_land_effect_02_steps); }
     { const WmapSequenceStep t[] = {wmap_land_effect_02_timeline_reset, wmap_land_effect_02_timeline_step_01, wmap_land_effect_02_timeline_wait_02, wmap_land_effect_02_timeline_step_03, wmap_land_effect_02_timeline_wait_04, wmap_land_effect_02_timeline_step_05, wmap_land_effect_02_timeline_wait_06, wmap_land_effect_02_timeline_step_07, wmap_land_effect_02_timeline_wait_08, wmap_land_effect_02_timeline_step_09, wmap_land_effect_02_timeline_wait_10, wmap_land_effect_02_timeline_finish};
