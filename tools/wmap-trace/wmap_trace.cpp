@@ -6,6 +6,10 @@
 // machines' counters, the backdrop and screen fade, and the sound calls of the frame. After the last frame
 // the saved game and video memory can be written out.
 //
+// --effect NN     plays built land effect NN (02, or 00_a for a land event) instead of a visit: from its
+//                 top level on the effect harness's fixture cell until its last machine ends, one line a
+//                 frame as above, then the frames played and the focused cell's land
+//
 // --frames N      map frames to run (300); the exit sequence then starts and its frames are printed too
 // --disc DIR      an extracted disc folder instead of the synthetic disc
 // --pads FILE     one line a frame: the held buttons and, optionally, the repeat buttons, in hexadecimal,
@@ -32,8 +36,10 @@
 #include "src/cd/resource_table.h"
 #include "src/core/unit.h"
 #include "tests/support/bytes.h"
+#include "tests/support/wmap_effect_harness.h"
 #include "tests/support/wmap_fakes.h"
 #include "tests/support/wmap_fixtures.h"
+#include "tests/wmap_effects/wmap_effect_member_list.h"
 
 extern unsigned char g_saved_game[24920];
 extern POLY_FT4 g_wmap_screen_fade_quad;
@@ -49,11 +55,12 @@ struct Options {
     std::string pads;
     std::string save_game;
     std::string vram;
+    std::string effect;
 };
 
 [[noreturn]] void usage(const char *why) {
     std::fprintf(stderr, "wmap-trace: %s\nusage: wmap-trace [--frames N] [--disc DIR] [--pads FILE] "
-                         "[--save-game FILE] [--vram FILE]\n", why);
+                         "[--save-game FILE] [--vram FILE] [--effect NN]\n", why);
     std::exit(2);
 }
 
@@ -80,6 +87,8 @@ Options parse(int argc, char **argv) {
             o.save_game = v;
         } else if (a == "--vram") {
             o.vram = v;
+        } else if (a == "--effect") {
+            o.effect = v;
         } else {
             usage(("unknown option " + a).c_str());
         }
@@ -225,10 +234,57 @@ bool write_file(const std::string &path, const void *data, size_t size) {
     return static_cast<bool>(out);
 }
 
+// One map frame's line.
+void print_frame(int frame, int blanks, size_t &sounds) {
+    const wmap_test::Fakes &f = wmap_test::fakes();
+    std::string sound;
+    for (; sounds < f.sound.size(); ++sounds) {
+        sound += (sound.empty() ? "" : "; ") + f.sound[sounds];
+    }
+    std::printf("frame %d blanks %d packets %d prims %s callbacks %s sequences %s count %d busy %d focus %u/%d "
+                "entry %u/%d backdrop %d>%d fade %d/%d input %d exit %d sound %s\n",
+                frame, blanks, g_wmap_packet_bytes, primitives_per_entry(*g_wmap_current_frame).c_str(),
+                slots(g_wmap_callback_active, kWmapCallbackSlots).c_str(),
+                slots(g_wmap_sequence_active, kWmapSequenceSlots).c_str(), g_wmap_sequence_count,
+                g_wmap_sequence_busy, g_wmap_land_focus_step, g_wmap_land_focus_timer, g_wmap_land_entry_step,
+                g_wmap_land_entry_timer, g_wmap_backdrop_level, g_wmap_backdrop_target_level,
+                g_wmap_screen_fade_mode, g_wmap_screen_fade_quad.r0, g_wmap_input_locked, g_wmap_exit_frame,
+                sound.empty() ? "-" : sound.c_str());
+}
+
+// Plays the built member whose prefix ends in `_NN`; 2 when there is none.
+int play_effect(const std::string &number) {
+    const std::vector<kesh::test::WmapEffectMember> &members = wmap_effect_members_with_frames();
+    const auto member = std::find_if(members.begin(), members.end(), [&](const kesh::test::WmapEffectMember &m) {
+        return m.prefix.size() > number.size() + 1 &&
+               m.prefix.compare(m.prefix.size() - number.size() - 1, std::string::npos, "_" + number) == 0;
+    });
+    if (number.empty() || member == members.end()) {
+        std::string built;
+        for (const auto &m : members) {
+            built += " " + m.prefix;
+        }
+        std::fprintf(stderr, "wmap-trace: no built effect %s; built:%s\n", number.c_str(),
+                     built.empty() ? " none" : built.c_str());
+        return 2;
+    }
+    size_t sounds = 0;
+    kesh::test::WmapEffectPlay play;
+    play.after_frame = [&sounds](int frame) { print_frame(frame, 0, sounds); };
+    const kesh::test::WmapEffectTrace trace = kesh::test::wmap_play_effect(*member, play);
+    const int32_t cell = trace.frames.empty() ? 0 : trace.frames.back().cell;
+    std::printf("effect %s frames %zu cell 0x%x\n", member->prefix.c_str(), trace.frames.size(),
+                static_cast<unsigned>(cell));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
     const Options o = parse(argc, argv);
+    if (!o.effect.empty()) {
+        return play_effect(o.effect);
+    }
     const std::vector<PadWords> pads = o.pads.empty() ? std::vector<PadWords>{} : read_pads(o.pads);
     std::vector<uint8_t> unit_image;
     kesh::test::WmapImage synthetic;
@@ -257,19 +313,7 @@ int main(int argc, char **argv) {
     set_pads(0);
     wmap_test::fakes().on_frame = [&](int frame) {
         const wmap_test::Fakes &f = wmap_test::fakes();
-        std::string sound;
-        for (; sounds < f.sound.size(); ++sounds) {
-            sound += (sound.empty() ? "" : "; ") + f.sound[sounds];
-        }
-        std::printf("frame %d blanks %d packets %d prims %s callbacks %s sequences %s count %d busy %d focus %u/%d "
-                    "entry %u/%d backdrop %d>%d fade %d/%d input %d exit %d sound %s\n",
-                    frame, f.blanks - blanks, g_wmap_packet_bytes, primitives_per_entry(*g_wmap_current_frame).c_str(),
-                    slots(g_wmap_callback_active, kWmapCallbackSlots).c_str(),
-                    slots(g_wmap_sequence_active, kWmapSequenceSlots).c_str(), g_wmap_sequence_count,
-                    g_wmap_sequence_busy, g_wmap_land_focus_step, g_wmap_land_focus_timer, g_wmap_land_entry_step,
-                    g_wmap_land_entry_timer, g_wmap_backdrop_level, g_wmap_backdrop_target_level,
-                    g_wmap_screen_fade_mode, g_wmap_screen_fade_quad.r0, g_wmap_input_locked, g_wmap_exit_frame,
-                    sound.empty() ? "-" : sound.c_str());
+        print_frame(frame, f.blanks - blanks, sounds);
         blanks = f.blanks;
         if (frame == o.frames) {
             g_wmap_exit_frame = 1;
