@@ -1,6 +1,7 @@
 // The land-effect harness: a fixture map around the focused cell, then the member's machines frame by frame.
 #include "tests/support/wmap_effect_harness.h"
 
+#include "game/src/overlays/wmap/effects/wmap_effect_phases.h"
 #include "game/src/overlays/wmap/map/wmap_land_layout.h"
 #include "game/src/overlays/wmap/render/wmap_sprite_render.h"
 #include "game/src/overlays/wmap/render/wmap_view_effects.h"
@@ -20,9 +21,6 @@
 extern uint8_t g_wmap_actor_motions[256][20];
 extern uint8_t g_wmap_animation_bank_0[49152];
 extern uint8_t g_wmap_load_buffer[262144];
-extern uint8_t *g_wmap_effect_model_pack_1, *g_wmap_effect_model_pack_2, *g_wmap_effect_model_pack_3;
-extern uint8_t *g_wmap_effect_model_pack_4, *g_wmap_effect_model_pack_5, *g_wmap_effect_model_pack_6;
-extern uint8_t *g_wmap_effect_model_pack_7, *g_wmap_effect_model_pack_8, *g_wmap_effect_model_pack_9;
 extern int32_t *g_wmap_effect_params;
 extern int32_t g_wmap_selected_artifact, g_wmap_event_active, g_wmap_focus_cell_x, g_wmap_focus_cell_y;
 extern int32_t g_wmap_focus_screen_position;

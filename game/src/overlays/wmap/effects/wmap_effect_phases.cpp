@@ -23,9 +23,6 @@
 extern uint8_t g_wmap_actor_motions[256][20];
 extern uint8_t g_wmap_animation_bank_0[49152];
 extern uint8_t g_wmap_load_buffer[262144];
-extern uint8_t *g_wmap_effect_model_pack_1, *g_wmap_effect_model_pack_2, *g_wmap_effect_model_pack_3;
-extern uint8_t *g_wmap_effect_model_pack_4, *g_wmap_effect_model_pack_5, *g_wmap_effect_model_pack_6;
-extern uint8_t *g_wmap_effect_model_pack_7, *g_wmap_effect_model_pack_8, *g_wmap_effect_model_pack_9;
 extern int32_t g_wmap_effect_fade_a, g_wmap_effect_fade_b, g_wmap_effect_fade_c, g_wmap_effect_fade_d;
 extern int32_t g_wmap_effect_fade_e, g_wmap_effect_fade_f, g_wmap_effect_flash_fade_a, g_wmap_effect_flash_fade_b;
 extern SVECTOR g_wmap_effect_model_a_rotation, g_wmap_effect_model_b_rotation, g_wmap_effect_model_c_rotation;

@@ -71,6 +71,11 @@
 
 struct WmapFxPhase;
 
+// The model packs the effects' loaders point into their resources (tables 1-9).
+extern uint8_t *g_wmap_effect_model_pack_1, *g_wmap_effect_model_pack_2, *g_wmap_effect_model_pack_3;
+extern uint8_t *g_wmap_effect_model_pack_4, *g_wmap_effect_model_pack_5, *g_wmap_effect_model_pack_6;
+extern uint8_t *g_wmap_effect_model_pack_7, *g_wmap_effect_model_pack_8, *g_wmap_effect_model_pack_9;
+
 // A shade step that the setup leaves as it was.
 inline constexpr int32_t kWmapFxKeep = 65536;
 
