@@ -46,7 +46,8 @@ TEST(WmapEffectLoaderGenerator, CommittedLoadersAreWhatTheTableGenerates) {
 
 TEST(WmapEffectLoaderGenerator, ARowBecomesItsSetInQueueOrderAndItsNamedLoader) {
     TempDir dir;
-    kesh::test::write_file(dir / "t.tsv", std::string(kHeader) + kShared + "7\t99\ttlb\t40\t3:41\t0:42,2000:43\t-\t1F0\n");
+    const std::string seven = "7\t99\ttlb\t40\t3:41\t0:42,2000:43\t-\t1F0\n";
+    kesh::test::write_file(dir / "t.tsv", std::string(kHeader) + kShared + seven);
     const ProgramResult r = run_generator({"--out", (dir / "out").string(), (dir / "t.tsv").string()});
     ASSERT_TRUE(r.exited && r.exit_status == 0) << r.err;
     const std::string code = read(dir / "out" / "wmap_effect_loaders.cpp");
