@@ -33,9 +33,7 @@ constexpr int32_t kMarkerEntry = 173;
 constexpr int32_t kMarkerSize = 32;
 constexpr int32_t kSecondCopyV = 32;
 constexpr uint8_t kFullShade = 0x80;
-constexpr uint8_t kSpriteCode = 0x66;   // textured sprite, semi-transparent
 constexpr uint8_t kMarkerCode = 0x2E;   // textured quad, semi-transparent
-constexpr uint16_t kArtifactClut = 32748;
 constexpr int32_t kArtifactPage = 174;
 constexpr int32_t kFreeScroll = 2;
 constexpr int32_t kFramesPerSlot = kWmapCarouselFrames / kWmapCarouselSlots;
@@ -184,11 +182,7 @@ void follow_scroll() {
     if (g_wmap_view_scroll_mode != kFreeScroll || s == 0) {
         return;
     }
-    MATRIX m = {};
-    RotMatrix(&g_wmap_camera_rotation, &m);
-    TransMatrix(&m, &g_wmap_camera_translation);
-    SetRotMatrix(&m);
-    SetTransMatrix(&m);
+    wmap_make_transform_current(g_wmap_camera_rotation, g_wmap_camera_translation);
     const SVECTOR origin = {static_cast<int16_t>(focus_origin_axis(g_wmap_view.x, s)),
                             static_cast<int16_t>(focus_origin_axis(g_wmap_view.y, s)), 0, 0};
     int32_t sxy = 0, p = 0, flag = 0;
@@ -257,22 +251,9 @@ void draw_carried_artifact() {
     const bool locked = g_wmap_placement_preview_locked != 0;
     const int32_t x = locked ? g_wmap_placement_preview_x : g_wmap_preview_draw_x;
     const int32_t y = locked ? g_wmap_placement_preview_y : g_wmap_preview_draw_y + g_wmap_preview_bob_y;
-    auto *sprite = wmap_packet_alloc<SPRT>();
-    if (sprite == nullptr) {
-        return;
+    if (wmap_link_artifact_sprite(image, x + image.x_offset, y + image.y_offset, kForegroundEntry) != nullptr) {
+        wmap_queue_texture_page(kArtifactPage, kForegroundEntry);
     }
-    SetSprt(sprite);
-    sprite->r0 = sprite->g0 = sprite->b0 = kFullShade;
-    sprite->code = kSpriteCode;
-    sprite->x0 = static_cast<int16_t>(x + image.x_offset);
-    sprite->y0 = static_cast<int16_t>(y + image.y_offset);
-    sprite->u0 = static_cast<uint8_t>(image.u);
-    sprite->v0 = static_cast<uint8_t>(image.v);
-    sprite->w = image.width;
-    sprite->h = image.height;
-    sprite->clut = kArtifactClut;
-    AddPrim(&g_wmap_current_frame->ordering_table[kForegroundEntry], sprite);
-    wmap_queue_texture_page(kArtifactPage, kForegroundEntry);
 }
 
 void draw_empty_marker(int32_t window_cell) {

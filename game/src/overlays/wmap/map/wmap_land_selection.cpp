@@ -258,14 +258,6 @@ constexpr uint32_t kNclip = 0x1400006;
 int16_t screen_x(int32_t xy) { return static_cast<int16_t>(xy); }
 int16_t screen_y(int32_t xy) { return static_cast<int16_t>(static_cast<uint32_t>(xy) >> 16); }
 
-void make_ring_current() {
-    MATRIX m = {};
-    RotMatrix(&g_wmap_carousel_rotation, &m);
-    TransMatrix(&m, &g_wmap_carousel_translation);
-    SetRotMatrix(&m);
-    SetTransMatrix(&m);
-}
-
 void draw_face(int32_t f) {
     const WmapCarouselFace &face = g_wmap_carousel_faces[f];
     if (std::any_of(std::begin(face.vertex), std::end(face.vertex),
@@ -347,22 +339,7 @@ void draw_slot(int32_t slot) {
     const WmapArtifactImage &image = g_wmap_artifact_images[g_wmap_carousel_artifacts[slot]];
     const int32_t x = screen_x(xy) + image.x_offset;
     const int32_t y = screen_y(xy) + image.y_offset;
-    auto *sprite = wmap_packet_alloc<SPRT>();
-    if (sprite == nullptr) {
-        return;
-    }
-    SetSprt(sprite);
-    sprite->r0 = sprite->g0 = sprite->b0 = kFullShade;
-    sprite->code = kSpriteCode;
-    sprite->x0 = static_cast<int16_t>(x);
-    sprite->y0 = static_cast<int16_t>(y);
-    sprite->u0 = static_cast<uint8_t>(image.u);
-    sprite->v0 = static_cast<uint8_t>(image.v);
-    sprite->w = image.width;
-    sprite->h = image.height;
-    sprite->clut = kArtifactClut;
-    AddPrim(&g_wmap_current_frame->ordering_table[kArtifactEntry], sprite);
-    if (g_wmap_artifact_shadows_enabled != 0) {
+    if (wmap_link_artifact_sprite(image, x, y, kArtifactEntry) != nullptr && g_wmap_artifact_shadows_enabled != 0) {
         draw_shadow(image, x, y);
     }
 }
@@ -417,6 +394,33 @@ bool wmap_carousel_slot_held(int32_t slot) {
     return land >= 0 && land < kWmapLands;
 }
 
+void wmap_make_transform_current(const SVECTOR &rotation, VECTOR translation) {
+    MATRIX m = {};
+    RotMatrix(&rotation, &m);
+    TransMatrix(&m, &translation);
+    SetRotMatrix(&m);
+    SetTransMatrix(&m);
+}
+
+SPRT *wmap_link_artifact_sprite(const WmapArtifactImage &image, int32_t x, int32_t y, int32_t entry) {
+    auto *sprite = wmap_packet_alloc<SPRT>();
+    if (sprite == nullptr) {
+        return nullptr;
+    }
+    SetSprt(sprite);
+    sprite->r0 = sprite->g0 = sprite->b0 = kFullShade;
+    sprite->code = kSpriteCode;
+    sprite->x0 = static_cast<int16_t>(x);
+    sprite->y0 = static_cast<int16_t>(y);
+    sprite->u0 = static_cast<uint8_t>(image.u);
+    sprite->v0 = static_cast<uint8_t>(image.v);
+    sprite->w = image.width;
+    sprite->h = image.height;
+    sprite->clut = kArtifactClut;
+    AddPrim(&g_wmap_current_frame->ordering_table[entry], sprite);
+    return sprite;
+}
+
 void wmap_update_artifact_selection() {
     if (g_wmap_selection_phase == WMAP_SELECT_ON_MAP) {
         update_map_phase();
@@ -441,7 +445,7 @@ void wmap_draw_artifact_carousel() {
     if (!slide_ring()) {
         return;
     }
-    make_ring_current();
+    wmap_make_transform_current(g_wmap_carousel_rotation, g_wmap_carousel_translation);
     for (int32_t f = 0; f < kWmapCarouselFaces; ++f) {
         draw_face(f);
     }
