@@ -6,6 +6,7 @@
 #include "game/src/overlays/wmap/map/wmap_land_selection.h"
 #include "game/src/overlays/wmap/map/wmap_land_transition.h"
 #include "game/src/overlays/wmap/render/wmap_sprite_render.h"
+#include "game/src/overlays/wmap/render/wmap_view_effects.h"
 #include "game/src/overlays/wmap/travel/wmap_party_travel.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/wmap_main.h"
@@ -28,6 +29,8 @@
 extern int32_t g_wmap_party_moving, g_wmap_map_button_mask, g_wmap_view_mode, g_wmap_event_active;
 extern int32_t g_wmap_placement_overlay_hidden, g_wmap_carousel_mode, g_wmap_status_panel_mode;
 extern uint8_t *g_wmap_sfx_buffers[63];
+extern SVECTOR g_wmap_camera_rotation;
+extern VECTOR g_wmap_camera_translation;
 
 namespace {
 
@@ -481,6 +484,66 @@ TEST_F(Selection, AnEmptyCellUnderTheCursorIsMarked) {
             EXPECT_EQ(96, marker->x3);
             EXPECT_EQ(106, marker->y3);
         }
+    }
+}
+
+TEST_F(Selection, TheCarriedArtifactFollowsThePreviewUntilItIsPlaced) {
+    struct Case {
+        const char *what;
+        int32_t locked;
+        int32_t visible;
+        bool drawn;
+        int32_t x, y;  // the sprite's top left
+    };
+    // On the map the preview stands at window cell 4's position (24, 34); the bob there is 2.
+    const Case cases[] = {
+        {"following the preview", 0, 1, true, 24 - 8, 34 + 2 - 8},
+        {"at the placed position", 1, 1, true, 70 - 8, 80 - 8},
+        {"not while it is in the ring", 0, 0, false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        g_wmap_selected_artifact = 22;
+        g_wmap_preview_artifact_visible = c.visible;
+        g_wmap_placement_preview_locked = c.locked;
+        g_wmap_placement_preview_x = 70;
+        g_wmap_placement_preview_y = 80;
+        g_wmap_preview_bob_frame = -1;
+        wmap_update_land_preview();
+        std::vector<const SPRT *> sprites;
+        for (const auto &l : linked()) {
+            if (l.prim->code == 0x66) {
+                EXPECT_EQ(5, l.entry) << c.what;
+                sprites.push_back(reinterpret_cast<const SPRT *>(l.prim));
+            }
+        }
+        ASSERT_EQ(c.drawn ? 1u : 0u, sprites.size()) << c.what;
+        if (c.drawn) {
+            EXPECT_EQ(c.x, sprites[0]->x0) << c.what;
+            EXPECT_EQ(c.y, sprites[0]->y0) << c.what;
+            EXPECT_EQ(kesh::test::wmap_artifact_image_v(22), sprites[0]->v0) << c.what;
+        }
+    }
+}
+
+TEST_F(Selection, DuringTheFocusScrollThePreviewMovesWithTheMap) {
+    struct Case {
+        const char *what;
+        int32_t view_x_moved;  // since the focus began
+        bool moves;
+    };
+    for (const Case c : {Case{"focus begun, view still", 0, false}, Case{"view scrolled on", 48, true}}) {
+        SetUp();
+        g_wmap_camera_rotation = {736, 0, 432, 0};  // the map camera's start
+        g_wmap_camera_translation = {8, -24, 28000, 0};
+        wmap_begin_cell_focus();
+        ASSERT_EQ(2, g_wmap_view_scroll_mode);
+        g_wmap_view.x += c.view_x_moved;
+        wmap_update_land_preview();
+        EXPECT_EQ(c.moves, g_wmap_preview_draw_x != g_wmap_preview_x) << c.what;
+        g_wmap_view_scroll_mode = 0;
+        wmap_update_land_preview();
+        EXPECT_EQ(g_wmap_preview_x, g_wmap_preview_draw_x) << c.what;
     }
 }
 
