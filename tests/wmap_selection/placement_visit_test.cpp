@@ -2,6 +2,7 @@
 // over its wrap, chooses, carries the artifact back to the map and places it; the land's effect starts,
 // and once it has ended the map is given back.
 #include "game/src/overlays/field/records/saved_game.h"
+#include "game/src/overlays/wmap/effects/wmap_effect_backdrop.h"
 #include "game/src/overlays/wmap/map/wmap_land_layout.h"
 #include "game/src/overlays/wmap/map/wmap_land_preview.h"
 #include "game/src/overlays/wmap/map/wmap_land_selection.h"
@@ -52,27 +53,29 @@ TEST(WmapPlacementVisit, ChoosingTurningCarryingAndPlacingStartsTheEffectAndGive
     kesh::test::WmapSaveBuilder().own(5, 3).own(22, 2).own(9, 1);
     g_wmap_carousel_frame = 12;
 
-    // Each step waits for the map to be ready for it, then holds its button for one frame.
+    // Each step waits for the map to be ready for it, then holds its button for one frame. The map reads no
+    // buttons while the backdrop slides.
+    const auto settled = [] { return g_wmap_mesh_transition_direction == 0; };
     struct Press {
         std::function<bool()> ready;
         uint16_t button;
     };
     int frame_before_turn = -1, frame_after_turn = -1, place_frame = -1;
     const std::vector<Press> presses = {
-        {[] { return g_wmap_frame_count > 45 && g_wmap_selection_phase == WMAP_SELECT_ON_MAP; }, 0x80},
+        {[&] { return g_wmap_frame_count > 45 && g_wmap_selection_phase == WMAP_SELECT_ON_MAP && settled(); }, 0x80},
         {[&] {
              frame_before_turn = g_wmap_carousel_frame;
-             return g_wmap_selection_phase == WMAP_SELECT_ON_CAROUSEL && g_wmap_input_locked == 0;
+             return g_wmap_selection_phase == WMAP_SELECT_ON_CAROUSEL && g_wmap_input_locked == 0 && settled();
          },
          0x2000},
         {[&] {
              frame_after_turn = g_wmap_carousel_frame;
-             return g_wmap_carousel_turn_frames == 0 && g_wmap_input_locked == 0;
+             return g_wmap_carousel_turn_frames == 0 && g_wmap_input_locked == 0 && settled();
          },
          0x20},
-        {[] {
+        {[&] {
              return g_wmap_selection_phase == WMAP_SELECT_ON_MAP && g_wmap_selected_artifact != -1 &&
-                    g_wmap_input_locked == 0;
+                    g_wmap_input_locked == 0 && settled();
          },
          0x20},
     };
