@@ -3,6 +3,7 @@
 #include "generated/units/wmap_globals.h"
 #include "game/src/overlays/wmap/map/wmap_map_display.h"
 #include "generated/effects/wmap_effect_entry_points.h"
+#include "generated/effects/wmap_effect_loaders.h"
 
 namespace {
 

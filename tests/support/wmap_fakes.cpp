@@ -74,7 +74,11 @@ int32_t cdrom_queue_read_room(int32_t resource, void *destination, size_t room) 
 int32_t cdrom_stream(int32_t resource, void *destination) {
     return hand_out("stream", resource, destination, 262144);
 }
-void cdrom_wait_queue_empty() {}
+void cdrom_wait_queue_empty() { ++fakes().disc_waits; }
+int32_t cdrom_get_resource_size(int32_t resource) {
+    const auto it = fakes().resources.find(resource);
+    return it != fakes().resources.end() ? static_cast<int32_t>(it->second.size()) : 0;
+}
 uint32_t cdrom_process_state() { return 0; }
 int32_t cdrom_get_error_status() { return 0; }
 

@@ -16,6 +16,7 @@ namespace wmap_test {
 struct Fakes {
     std::map<int32_t, std::vector<uint8_t>> resources;  // the synthetic disc, by file index
     std::vector<std::string> disc;                       // "read N", "stream N", "queue N"
+    int disc_waits = 0;                                  // waits for the disc queue to empty
     std::vector<std::string> sound;                      // the sound calls with their arguments
     std::vector<const void *> effect_data;               // the effect data each effect played
     std::vector<uint16_t> vram = std::vector<uint16_t>(1024 * 512);

@@ -45,5 +45,8 @@ void wmap_update_map_game();
 void wmap_draw_lands();
 void wmap_update_map_display();
 void wmap_init_spirit_animation();
+// The cache slot holding the land image of `resource`, loading it on a miss; -1 when it has none or cannot
+// be loaded now.
+int32_t wmap_resolve_land_image(int32_t resource);
 // How a map point at (x, y) ground pixels is shown at the projection scale: 0 not at all.
 int32_t wmap_get_point_display_mode(int32_t x, int32_t y, int32_t scale);

@@ -9,3 +9,5 @@ void wmap_update_map_display() {}
 void wmap_init_spirit_animation() {}
 // Every point is shown near.
 int32_t wmap_get_point_display_mode(int32_t, int32_t, int32_t) { return 2; }
+// No image is cached.
+int32_t wmap_resolve_land_image(int32_t) { return -1; }
