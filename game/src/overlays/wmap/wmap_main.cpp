@@ -8,6 +8,7 @@
 #include "game/src/overlays/wmap/effects/wmap_effect_primitives.h"
 #include "game/src/overlays/wmap/effects/wmap_effect_34.h"
 #include "game/src/overlays/wmap/map/wmap_land_layout.h"
+#include "game/src/overlays/wmap/map/wmap_land_preview.h"
 #include "game/src/overlays/wmap/map/wmap_land_selection.h"
 #include "game/src/overlays/wmap/map/wmap_map_display.h"
 #include "game/src/overlays/wmap/map/wmap_map_events.h"
@@ -35,7 +36,9 @@
 #include "src/gpu/graphics_boundary.h"
 #include "src/input/published_state.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <cstring>
 
 // The world-map globals this file gives their start values; the unit's bindings hold them.
@@ -689,6 +692,10 @@ void wmap_init_state() {
     g_wmap_camera_translation = {8, -24, 28000, g_wmap_camera_translation.pad};
     g_wmap_effect_params = reinterpret_cast<int32_t *>(kesh_native_scratchpad);
     g_wmap_travel_day = wmap_get_day();
+    // The preview rests at the end of the centre window cell's path, and its saved quads start blank.
+    g_wmap_preview_travel_frame = g_wmap_preview_travel_end = g_wmap_preview_travel_frame_bounds[4];
+    std::fill(std::begin(g_wmap_preview_saved_quads), std::end(g_wmap_preview_saved_quads),
+              g_wmap_preview_quad_template);
     wmap_reset_dropped_starts();
     wmap_select_mesh_motion(0);
     wmap_init_actor_display_states();
