@@ -575,291 +575,3226 @@ void wmap_land_effect_02_sequence_6_step_05() { wmap_fx_step(kWmapLandEffect02, 
 void wmap_land_effect_02_sequence_6_step_06() { wmap_fx_step(kWmapLandEffect02, 7, 6); }
 void wmap_land_effect_02_sequence_6_end() { wmap_fx_step(kWmapLandEffect02, 7, 7); }
 
+namespace { WmapFxUnbuilt s_wmap_land_effect_03_unbuilt = {"land effect 03", false}; }
 int32_t wmap_land_effect_03_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 03", reset); }
+void wmap_land_effect_03_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
 int32_t wmap_land_effect_03_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 03", reset); }
+void wmap_land_effect_03_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
 int32_t wmap_land_effect_03_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 03", reset); }
+void wmap_land_effect_03_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
 int32_t wmap_land_effect_03_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 03", reset); }
+void wmap_land_effect_03_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
 int32_t wmap_land_effect_03_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 03", reset); }
+void wmap_land_effect_03_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_3_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_3_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
 int32_t wmap_land_effect_03_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 03", reset); }
+void wmap_land_effect_03_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
 int32_t wmap_land_effect_03_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 03", reset); }
+void wmap_land_effect_03_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
 int32_t wmap_land_effect_03_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 03", reset); }
+void wmap_land_effect_03_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
 int32_t wmap_land_effect_03_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 03", reset); }
+void wmap_land_effect_03_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
 int32_t wmap_land_effect_03_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 03", reset); }
+void wmap_land_effect_03_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+void wmap_land_effect_03_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
 
+namespace { WmapFxUnbuilt s_wmap_land_effect_04_unbuilt = {"land effect 04", false}; }
 int32_t wmap_land_effect_04_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 04", reset); }
+void wmap_land_effect_04_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
 int32_t wmap_land_effect_04_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 04", reset); }
+void wmap_land_effect_04_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
 int32_t wmap_land_effect_04_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 04", reset); }
+void wmap_land_effect_04_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
 int32_t wmap_land_effect_04_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 04", reset); }
+void wmap_land_effect_04_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
 int32_t wmap_land_effect_04_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 04", reset); }
+void wmap_land_effect_04_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
 int32_t wmap_land_effect_04_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 04", reset); }
+void wmap_land_effect_04_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
 int32_t wmap_land_effect_04_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 04", reset); }
+void wmap_land_effect_04_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
 int32_t wmap_land_effect_04_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 04", reset); }
+void wmap_land_effect_04_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
 int32_t wmap_land_effect_04_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 04", reset); }
+void wmap_land_effect_04_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
 int32_t wmap_land_effect_04_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 04", reset); }
+void wmap_land_effect_04_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
 int32_t wmap_land_effect_04_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 04", reset); }
+void wmap_land_effect_04_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_sequence_9_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+void wmap_land_effect_04_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
 
+namespace { WmapFxUnbuilt s_wmap_land_effect_05_unbuilt = {"land effect 05", false}; }
 int32_t wmap_land_effect_05_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 05", reset); }
+void wmap_land_effect_05_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
 int32_t wmap_land_effect_05_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 05", reset); }
+void wmap_land_effect_05_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
 int32_t wmap_land_effect_05_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 05", reset); }
+void wmap_land_effect_05_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
 int32_t wmap_land_effect_05_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 05", reset); }
+void wmap_land_effect_05_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
 int32_t wmap_land_effect_05_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 05", reset); }
+void wmap_land_effect_05_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_3_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_3_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
 int32_t wmap_land_effect_05_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 05", reset); }
+void wmap_land_effect_05_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_4_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_4_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
 int32_t wmap_land_effect_05_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 05", reset); }
+void wmap_land_effect_05_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
 int32_t wmap_land_effect_05_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 05", reset); }
+void wmap_land_effect_05_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
 int32_t wmap_land_effect_05_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 05", reset); }
+void wmap_land_effect_05_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
 int32_t wmap_land_effect_05_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 05", reset); }
+void wmap_land_effect_05_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
 int32_t wmap_land_effect_05_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 05", reset); }
+void wmap_land_effect_05_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
 int32_t wmap_land_effect_05_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 05", reset); }
+void wmap_land_effect_05_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_10_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_10_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_10_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+void wmap_land_effect_05_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
 
+namespace { WmapFxUnbuilt s_wmap_land_effect_07_unbuilt = {"land effect 07", false}; }
 int32_t wmap_land_effect_07_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 07", reset); }
+void wmap_land_effect_07_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
 int32_t wmap_land_effect_07_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 07", reset); }
+void wmap_land_effect_07_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
 int32_t wmap_land_effect_07_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 07", reset); }
+void wmap_land_effect_07_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_1_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_1_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
 int32_t wmap_land_effect_07_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 07", reset); }
+void wmap_land_effect_07_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
 int32_t wmap_land_effect_07_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 07", reset); }
+void wmap_land_effect_07_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
 int32_t wmap_land_effect_07_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 07", reset); }
+void wmap_land_effect_07_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
 int32_t wmap_land_effect_07_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 07", reset); }
+void wmap_land_effect_07_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
 int32_t wmap_land_effect_07_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 07", reset); }
+void wmap_land_effect_07_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
 int32_t wmap_land_effect_07_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 07", reset); }
+void wmap_land_effect_07_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
 int32_t wmap_land_effect_07_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 07", reset); }
+void wmap_land_effect_07_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
 int32_t wmap_land_effect_07_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 07", reset); }
+void wmap_land_effect_07_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
 int32_t wmap_land_effect_07_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 07", reset); }
+void wmap_land_effect_07_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_10_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
 int32_t wmap_land_effect_07_run_sequence_11(int32_t reset) { return wmap_fx_run_unbuilt("land effect 07", reset); }
+void wmap_land_effect_07_sequence_11_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_11_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_11_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_11_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_11_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+void wmap_land_effect_07_sequence_11_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
 
+namespace { WmapFxUnbuilt s_wmap_land_effect_08_unbuilt = {"land effect 08", false}; }
 int32_t wmap_land_effect_08_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 08", reset); }
+void wmap_land_effect_08_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
 int32_t wmap_land_effect_08_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 08", reset); }
+void wmap_land_effect_08_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_timeline_step_21() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_timeline_wait_22() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
 int32_t wmap_land_effect_08_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 08", reset); }
+void wmap_land_effect_08_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_1_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_1_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
 int32_t wmap_land_effect_08_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 08", reset); }
+void wmap_land_effect_08_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
 int32_t wmap_land_effect_08_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 08", reset); }
+void wmap_land_effect_08_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
 int32_t wmap_land_effect_08_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 08", reset); }
+void wmap_land_effect_08_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
 int32_t wmap_land_effect_08_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 08", reset); }
+void wmap_land_effect_08_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
 int32_t wmap_land_effect_08_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 08", reset); }
+void wmap_land_effect_08_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_6_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_6_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
 int32_t wmap_land_effect_08_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 08", reset); }
+void wmap_land_effect_08_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
 int32_t wmap_land_effect_08_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 08", reset); }
+void wmap_land_effect_08_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
 int32_t wmap_land_effect_08_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 08", reset); }
+void wmap_land_effect_08_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_9_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
 int32_t wmap_land_effect_08_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 08", reset); }
+void wmap_land_effect_08_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+void wmap_land_effect_08_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
 
+namespace { WmapFxUnbuilt s_wmap_land_effect_09_unbuilt = {"land effect 09", false}; }
 int32_t wmap_land_effect_09_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 09", reset); }
+void wmap_land_effect_09_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
 int32_t wmap_land_effect_09_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 09", reset); }
+void wmap_land_effect_09_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
 int32_t wmap_land_effect_09_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 09", reset); }
+void wmap_land_effect_09_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
 int32_t wmap_land_effect_09_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 09", reset); }
+void wmap_land_effect_09_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
 int32_t wmap_land_effect_09_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 09", reset); }
+void wmap_land_effect_09_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
 int32_t wmap_land_effect_09_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 09", reset); }
+void wmap_land_effect_09_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
 int32_t wmap_land_effect_09_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 09", reset); }
+void wmap_land_effect_09_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
 int32_t wmap_land_effect_09_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 09", reset); }
+void wmap_land_effect_09_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_6_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_6_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
 int32_t wmap_land_effect_09_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 09", reset); }
+void wmap_land_effect_09_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
 int32_t wmap_land_effect_09_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 09", reset); }
+void wmap_land_effect_09_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
 int32_t wmap_land_effect_09_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 09", reset); }
+void wmap_land_effect_09_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_9_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+void wmap_land_effect_09_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
 
+namespace { WmapFxUnbuilt s_wmap_land_effect_10_unbuilt = {"land effect 10", false}; }
 int32_t wmap_land_effect_10_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 10", reset); }
+void wmap_land_effect_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
 int32_t wmap_land_effect_10_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 10", reset); }
+void wmap_land_effect_10_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
 int32_t wmap_land_effect_10_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 10", reset); }
+void wmap_land_effect_10_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
 int32_t wmap_land_effect_10_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 10", reset); }
+void wmap_land_effect_10_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_2_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_2_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
 int32_t wmap_land_effect_10_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 10", reset); }
+void wmap_land_effect_10_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_3_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_3_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
 int32_t wmap_land_effect_10_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 10", reset); }
+void wmap_land_effect_10_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_4_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_4_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
 int32_t wmap_land_effect_10_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 10", reset); }
+void wmap_land_effect_10_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
 int32_t wmap_land_effect_10_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 10", reset); }
+void wmap_land_effect_10_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
 int32_t wmap_land_effect_10_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 10", reset); }
+void wmap_land_effect_10_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
 int32_t wmap_land_effect_10_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 10", reset); }
+void wmap_land_effect_10_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
 int32_t wmap_land_effect_10_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 10", reset); }
+void wmap_land_effect_10_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_9_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
 int32_t wmap_land_effect_10_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 10", reset); }
+void wmap_land_effect_10_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
 int32_t wmap_land_effect_10_run_sequence_11(int32_t reset) { return wmap_fx_run_unbuilt("land effect 10", reset); }
+void wmap_land_effect_10_sequence_11_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_11_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_11_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+void wmap_land_effect_10_sequence_11_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
 
+namespace { WmapFxUnbuilt s_wmap_land_effect_11_unbuilt = {"land effect 11", false}; }
 int32_t wmap_land_effect_11_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 11", reset); }
+void wmap_land_effect_11_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
 int32_t wmap_land_effect_11_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 11", reset); }
+void wmap_land_effect_11_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
 int32_t wmap_land_effect_11_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 11", reset); }
+void wmap_land_effect_11_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
 int32_t wmap_land_effect_11_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 11", reset); }
+void wmap_land_effect_11_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
 int32_t wmap_land_effect_11_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 11", reset); }
+void wmap_land_effect_11_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_3_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_3_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
 int32_t wmap_land_effect_11_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 11", reset); }
+void wmap_land_effect_11_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
 int32_t wmap_land_effect_11_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 11", reset); }
+void wmap_land_effect_11_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
 int32_t wmap_land_effect_11_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 11", reset); }
+void wmap_land_effect_11_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
 int32_t wmap_land_effect_11_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 11", reset); }
+void wmap_land_effect_11_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
 int32_t wmap_land_effect_11_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 11", reset); }
+void wmap_land_effect_11_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
 int32_t wmap_land_effect_11_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 11", reset); }
+void wmap_land_effect_11_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_9_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+void wmap_land_effect_11_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
 
+namespace { WmapFxUnbuilt s_wmap_land_effect_12_unbuilt = {"land effect 12", false}; }
 int32_t wmap_land_effect_12_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 12", reset); }
+void wmap_land_effect_12_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
 int32_t wmap_land_effect_12_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 12", reset); }
+void wmap_land_effect_12_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
 int32_t wmap_land_effect_12_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 12", reset); }
+void wmap_land_effect_12_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
 int32_t wmap_land_effect_12_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 12", reset); }
+void wmap_land_effect_12_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
 int32_t wmap_land_effect_12_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 12", reset); }
+void wmap_land_effect_12_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_sequence_3_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_sequence_3_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
 int32_t wmap_land_effect_12_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 12", reset); }
+void wmap_land_effect_12_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
 int32_t wmap_land_effect_12_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 12", reset); }
+void wmap_land_effect_12_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
 int32_t wmap_land_effect_12_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 12", reset); }
+void wmap_land_effect_12_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
 int32_t wmap_land_effect_12_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 12", reset); }
+void wmap_land_effect_12_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+void wmap_land_effect_12_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
 
+namespace { WmapFxUnbuilt s_wmap_land_effect_13_unbuilt = {"land effect 13", false}; }
 int32_t wmap_land_effect_13_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 13", reset); }
+void wmap_land_effect_13_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
 int32_t wmap_land_effect_13_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 13", reset); }
+void wmap_land_effect_13_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
 int32_t wmap_land_effect_13_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 13", reset); }
+void wmap_land_effect_13_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_1_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_1_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
 int32_t wmap_land_effect_13_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 13", reset); }
+void wmap_land_effect_13_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
 int32_t wmap_land_effect_13_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 13", reset); }
+void wmap_land_effect_13_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
 int32_t wmap_land_effect_13_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 13", reset); }
+void wmap_land_effect_13_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_4_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_4_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
 int32_t wmap_land_effect_13_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 13", reset); }
+void wmap_land_effect_13_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
 int32_t wmap_land_effect_13_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 13", reset); }
+void wmap_land_effect_13_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
 int32_t wmap_land_effect_13_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 13", reset); }
+void wmap_land_effect_13_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
 int32_t wmap_land_effect_13_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 13", reset); }
+void wmap_land_effect_13_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
 int32_t wmap_land_effect_13_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 13", reset); }
+void wmap_land_effect_13_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_9_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
 int32_t wmap_land_effect_13_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 13", reset); }
+void wmap_land_effect_13_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_10_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
 int32_t wmap_land_effect_13_run_sequence_11(int32_t reset) { return wmap_fx_run_unbuilt("land effect 13", reset); }
+void wmap_land_effect_13_sequence_11_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_11_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_11_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_11_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_11_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_11_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
 int32_t wmap_land_effect_13_run_sequence_12(int32_t reset) { return wmap_fx_run_unbuilt("land effect 13", reset); }
+void wmap_land_effect_13_sequence_12_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_12_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_12_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_12_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_12_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+void wmap_land_effect_13_sequence_12_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
 
+namespace { WmapFxUnbuilt s_wmap_land_effect_15_unbuilt = {"land effect 15", false}; }
 int32_t wmap_land_effect_15_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 15", reset); }
+void wmap_land_effect_15_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
 int32_t wmap_land_effect_15_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 15", reset); }
+void wmap_land_effect_15_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
 int32_t wmap_land_effect_15_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 15", reset); }
+void wmap_land_effect_15_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_1_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_1_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_1_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_1_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
 int32_t wmap_land_effect_15_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 15", reset); }
+void wmap_land_effect_15_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
 int32_t wmap_land_effect_15_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 15", reset); }
+void wmap_land_effect_15_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_3_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_3_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
 int32_t wmap_land_effect_15_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 15", reset); }
+void wmap_land_effect_15_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
 int32_t wmap_land_effect_15_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 15", reset); }
+void wmap_land_effect_15_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
 int32_t wmap_land_effect_15_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 15", reset); }
+void wmap_land_effect_15_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
 int32_t wmap_land_effect_15_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 15", reset); }
+void wmap_land_effect_15_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
 int32_t wmap_land_effect_15_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 15", reset); }
+void wmap_land_effect_15_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
 int32_t wmap_land_effect_15_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 15", reset); }
+void wmap_land_effect_15_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_9_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
 int32_t wmap_land_effect_15_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 15", reset); }
+void wmap_land_effect_15_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_10_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+void wmap_land_effect_15_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
 
+namespace { WmapFxUnbuilt s_wmap_land_effect_16_unbuilt = {"land effect 16", false}; }
 int32_t wmap_land_effect_16_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 16", reset); }
+void wmap_land_effect_16_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
 int32_t wmap_land_effect_16_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 16", reset); }
+void wmap_land_effect_16_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_timeline_step_21() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_timeline_wait_22() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
 int32_t wmap_land_effect_16_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 16", reset); }
+void wmap_land_effect_16_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
 int32_t wmap_land_effect_16_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 16", reset); }
+void wmap_land_effect_16_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_2_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_2_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
 int32_t wmap_land_effect_16_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 16", reset); }
+void wmap_land_effect_16_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
 int32_t wmap_land_effect_16_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 16", reset); }
+void wmap_land_effect_16_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
 int32_t wmap_land_effect_16_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 16", reset); }
+void wmap_land_effect_16_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
 int32_t wmap_land_effect_16_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 16", reset); }
+void wmap_land_effect_16_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
 int32_t wmap_land_effect_16_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 16", reset); }
+void wmap_land_effect_16_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
 int32_t wmap_land_effect_16_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 16", reset); }
+void wmap_land_effect_16_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
 int32_t wmap_land_effect_16_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 16", reset); }
+void wmap_land_effect_16_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
 int32_t wmap_land_effect_16_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 16", reset); }
+void wmap_land_effect_16_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_10_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
 int32_t wmap_land_effect_16_run_sequence_11(int32_t reset) { return wmap_fx_run_unbuilt("land effect 16", reset); }
+void wmap_land_effect_16_sequence_11_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_11_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_11_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_11_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_11_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+void wmap_land_effect_16_sequence_11_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
 
+namespace { WmapFxUnbuilt s_wmap_land_effect_17_unbuilt = {"land effect 17", false}; }
 int32_t wmap_land_effect_17_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 17", reset); }
+void wmap_land_effect_17_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
 int32_t wmap_land_effect_17_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 17", reset); }
+void wmap_land_effect_17_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
 int32_t wmap_land_effect_17_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 17", reset); }
+void wmap_land_effect_17_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
 int32_t wmap_land_effect_17_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 17", reset); }
+void wmap_land_effect_17_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
 int32_t wmap_land_effect_17_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 17", reset); }
+void wmap_land_effect_17_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
 int32_t wmap_land_effect_17_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 17", reset); }
+void wmap_land_effect_17_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
 int32_t wmap_land_effect_17_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 17", reset); }
+void wmap_land_effect_17_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
 int32_t wmap_land_effect_17_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 17", reset); }
+void wmap_land_effect_17_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
 int32_t wmap_land_effect_17_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 17", reset); }
+void wmap_land_effect_17_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
 int32_t wmap_land_effect_17_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 17", reset); }
+void wmap_land_effect_17_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
 int32_t wmap_land_effect_17_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 17", reset); }
+void wmap_land_effect_17_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
 int32_t wmap_land_effect_17_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 17", reset); }
+void wmap_land_effect_17_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_10_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+void wmap_land_effect_17_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
 
+namespace { WmapFxUnbuilt s_wmap_land_effect_18_unbuilt = {"land effect 18", false}; }
 int32_t wmap_land_effect_18_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 18", reset); }
+void wmap_land_effect_18_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
 int32_t wmap_land_effect_18_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 18", reset); }
+void wmap_land_effect_18_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
 int32_t wmap_land_effect_18_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 18", reset); }
+void wmap_land_effect_18_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_1_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_1_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
 int32_t wmap_land_effect_18_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 18", reset); }
+void wmap_land_effect_18_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_2_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_2_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_2_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_2_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_2_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_2_step_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
 int32_t wmap_land_effect_18_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 18", reset); }
+void wmap_land_effect_18_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_3_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_3_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_3_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_3_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
 int32_t wmap_land_effect_18_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 18", reset); }
+void wmap_land_effect_18_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_4_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_4_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
 int32_t wmap_land_effect_18_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 18", reset); }
+void wmap_land_effect_18_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
 int32_t wmap_land_effect_18_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 18", reset); }
+void wmap_land_effect_18_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
 int32_t wmap_land_effect_18_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 18", reset); }
+void wmap_land_effect_18_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
 int32_t wmap_land_effect_18_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 18", reset); }
+void wmap_land_effect_18_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
 int32_t wmap_land_effect_18_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 18", reset); }
+void wmap_land_effect_18_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
 int32_t wmap_land_effect_18_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 18", reset); }
+void wmap_land_effect_18_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
 int32_t wmap_land_effect_18_run_sequence_11(int32_t reset) { return wmap_fx_run_unbuilt("land effect 18", reset); }
+void wmap_land_effect_18_sequence_11_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_11_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_11_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_11_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_11_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+void wmap_land_effect_18_sequence_11_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
 
+namespace { WmapFxUnbuilt s_wmap_land_effect_19_unbuilt = {"land effect 19", false}; }
 int32_t wmap_land_effect_19_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 19", reset); }
+void wmap_land_effect_19_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
 int32_t wmap_land_effect_19_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 19", reset); }
+void wmap_land_effect_19_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_timeline_step_21() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_timeline_wait_22() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
 int32_t wmap_land_effect_19_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 19", reset); }
+void wmap_land_effect_19_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
 int32_t wmap_land_effect_19_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 19", reset); }
+void wmap_land_effect_19_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
 int32_t wmap_land_effect_19_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 19", reset); }
+void wmap_land_effect_19_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
 int32_t wmap_land_effect_19_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 19", reset); }
+void wmap_land_effect_19_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
 int32_t wmap_land_effect_19_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 19", reset); }
+void wmap_land_effect_19_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
 int32_t wmap_land_effect_19_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 19", reset); }
+void wmap_land_effect_19_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
 int32_t wmap_land_effect_19_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 19", reset); }
+void wmap_land_effect_19_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_7_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_7_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
 int32_t wmap_land_effect_19_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 19", reset); }
+void wmap_land_effect_19_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
 int32_t wmap_land_effect_19_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 19", reset); }
+void wmap_land_effect_19_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_9_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_9_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_9_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
 int32_t wmap_land_effect_19_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 19", reset); }
+void wmap_land_effect_19_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_10_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_10_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_10_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
 int32_t wmap_land_effect_19_run_sequence_11(int32_t reset) { return wmap_fx_run_unbuilt("land effect 19", reset); }
+void wmap_land_effect_19_sequence_11_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_11_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_11_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_11_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_11_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_11_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_11_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_11_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
 int32_t wmap_land_effect_19_run_sequence_12(int32_t reset) { return wmap_fx_run_unbuilt("land effect 19", reset); }
+void wmap_land_effect_19_sequence_12_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_12_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_12_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+void wmap_land_effect_19_sequence_12_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
 
+namespace { WmapFxUnbuilt s_wmap_land_effect_21_unbuilt = {"land effect 21", false}; }
 int32_t wmap_land_effect_21_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 21", reset); }
+void wmap_land_effect_21_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
 int32_t wmap_land_effect_21_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 21", reset); }
+void wmap_land_effect_21_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
 int32_t wmap_land_effect_21_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 21", reset); }
+void wmap_land_effect_21_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_1_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_1_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_1_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_1_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_1_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_1_step_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
 int32_t wmap_land_effect_21_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 21", reset); }
+void wmap_land_effect_21_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
 int32_t wmap_land_effect_21_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 21", reset); }
+void wmap_land_effect_21_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
 int32_t wmap_land_effect_21_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 21", reset); }
+void wmap_land_effect_21_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
 int32_t wmap_land_effect_21_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 21", reset); }
+void wmap_land_effect_21_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_5_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_5_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
 int32_t wmap_land_effect_21_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 21", reset); }
+void wmap_land_effect_21_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_6_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_6_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
 int32_t wmap_land_effect_21_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 21", reset); }
+void wmap_land_effect_21_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
 int32_t wmap_land_effect_21_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 21", reset); }
+void wmap_land_effect_21_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+void wmap_land_effect_21_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
 
+namespace { WmapFxUnbuilt s_wmap_land_effect_22_unbuilt = {"land effect 22", false}; }
+int32_t wmap_land_effect_22_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
+void wmap_land_effect_22_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_wait_idle() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+int32_t wmap_land_effect_22_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
+void wmap_land_effect_22_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+int32_t wmap_land_effect_22_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
+void wmap_land_effect_22_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+int32_t wmap_land_effect_22_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
+void wmap_land_effect_22_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+int32_t wmap_land_effect_22_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
+void wmap_land_effect_22_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+int32_t wmap_land_effect_22_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
+void wmap_land_effect_22_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+int32_t wmap_land_effect_22_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
+void wmap_land_effect_22_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+int32_t wmap_land_effect_22_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
+void wmap_land_effect_22_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_6_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+int32_t wmap_land_effect_22_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
+void wmap_land_effect_22_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+int32_t wmap_land_effect_22_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
+void wmap_land_effect_22_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+int32_t wmap_land_effect_22_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
+void wmap_land_effect_22_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_9_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+int32_t wmap_land_effect_22_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
+void wmap_land_effect_22_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_10_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+int32_t wmap_land_effect_22_run_sequence_11(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
+void wmap_land_effect_22_sequence_11_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_11_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_11_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_11_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_11_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_11_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+int32_t wmap_land_effect_22_run_sequence_12(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
+void wmap_land_effect_22_sequence_12_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_12_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_12_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_12_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_12_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_12_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+int32_t wmap_land_effect_22_run_sequence_13(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
+void wmap_land_effect_22_sequence_13_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_13_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_13_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_13_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_13_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_13_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+int32_t wmap_land_effect_22_run_sequence_14(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
+void wmap_land_effect_22_sequence_14_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_14_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_14_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_14_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_14_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+void wmap_land_effect_22_sequence_14_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+
+namespace { WmapFxUnbuilt s_wmap_land_effect_23_unbuilt = {"land effect 23", false}; }
+int32_t wmap_land_effect_23_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 23", reset); }
+void wmap_land_effect_23_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_wait_idle() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+int32_t wmap_land_effect_23_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 23", reset); }
+void wmap_land_effect_23_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_step_21() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_wait_22() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_step_23() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_wait_24() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_step_25() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_wait_26() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_step_27() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_wait_28() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_step_29() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_wait_30() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_step_31() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_wait_32() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_step_33() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_wait_34() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+int32_t wmap_land_effect_23_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 23", reset); }
+void wmap_land_effect_23_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+int32_t wmap_land_effect_23_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 23", reset); }
+void wmap_land_effect_23_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+int32_t wmap_land_effect_23_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 23", reset); }
+void wmap_land_effect_23_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+int32_t wmap_land_effect_23_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 23", reset); }
+void wmap_land_effect_23_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+int32_t wmap_land_effect_23_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 23", reset); }
+void wmap_land_effect_23_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+int32_t wmap_land_effect_23_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 23", reset); }
+void wmap_land_effect_23_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+int32_t wmap_land_effect_23_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 23", reset); }
+void wmap_land_effect_23_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+int32_t wmap_land_effect_23_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 23", reset); }
+void wmap_land_effect_23_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+int32_t wmap_land_effect_23_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 23", reset); }
+void wmap_land_effect_23_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_9_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+int32_t wmap_land_effect_23_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 23", reset); }
+void wmap_land_effect_23_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_10_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+int32_t wmap_land_effect_23_run_sequence_11(int32_t reset) { return wmap_fx_run_unbuilt("land effect 23", reset); }
+void wmap_land_effect_23_sequence_11_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_11_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_11_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_11_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_11_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_11_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+int32_t wmap_land_effect_23_run_sequence_12(int32_t reset) { return wmap_fx_run_unbuilt("land effect 23", reset); }
+void wmap_land_effect_23_sequence_12_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_12_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_12_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_12_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_12_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_12_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+int32_t wmap_land_effect_23_run_sequence_13(int32_t reset) { return wmap_fx_run_unbuilt("land effect 23", reset); }
+void wmap_land_effect_23_sequence_13_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_13_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_13_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_13_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_13_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_13_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_13_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_13_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+int32_t wmap_land_effect_23_run_sequence_14(int32_t reset) { return wmap_fx_run_unbuilt("land effect 23", reset); }
+void wmap_land_effect_23_sequence_14_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_14_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_14_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_14_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_14_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+void wmap_land_effect_23_sequence_14_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+
+namespace { WmapFxUnbuilt s_wmap_land_effect_24_unbuilt = {"land effect 24", false}; }
+int32_t wmap_land_effect_24_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
+void wmap_land_effect_24_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+int32_t wmap_land_effect_24_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
+void wmap_land_effect_24_timeline_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_timeline_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_timeline_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_timeline_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_timeline_step_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_timeline_step_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_timeline_step_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_timeline_step_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_timeline_step_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_timeline_step_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_timeline_step_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_timeline_step_21() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_timeline_step_22() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_timeline_step_23() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_timeline_step_24() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+int32_t wmap_land_effect_24_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
+void wmap_land_effect_24_sequence_1_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_1_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_1_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_1_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+int32_t wmap_land_effect_24_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
+void wmap_land_effect_24_sequence_2_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_2_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_2_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_2_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+int32_t wmap_land_effect_24_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
+void wmap_land_effect_24_sequence_3_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_3_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_3_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_3_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+int32_t wmap_land_effect_24_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
+void wmap_land_effect_24_sequence_4_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_4_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_4_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_4_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+int32_t wmap_land_effect_24_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
+void wmap_land_effect_24_sequence_5_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+int32_t wmap_land_effect_24_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
+void wmap_land_effect_24_sequence_6_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+int32_t wmap_land_effect_24_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
+void wmap_land_effect_24_sequence_7_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+int32_t wmap_land_effect_24_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
+void wmap_land_effect_24_sequence_8_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+int32_t wmap_land_effect_24_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
+void wmap_land_effect_24_sequence_9_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+int32_t wmap_land_effect_24_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
+void wmap_land_effect_24_sequence_10_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_10_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_10_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+int32_t wmap_land_effect_24_run_sequence_11(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
+void wmap_land_effect_24_sequence_11_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_11_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_11_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_11_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_11_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_11_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+int32_t wmap_land_effect_24_run_sequence_12(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
+void wmap_land_effect_24_sequence_12_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_12_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_12_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_12_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_12_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_12_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_12_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_12_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+int32_t wmap_land_effect_24_run_sequence_13(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
+void wmap_land_effect_24_sequence_13_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_13_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_13_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_13_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_13_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_13_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+int32_t wmap_land_effect_24_run_sequence_14(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
+void wmap_land_effect_24_sequence_14_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_14_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_14_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_14_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_14_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_14_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+int32_t wmap_land_effect_24_run_sequence_15(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
+void wmap_land_effect_24_sequence_15_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_15_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_15_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_15_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_15_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+void wmap_land_effect_24_sequence_15_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+
+namespace { WmapFxUnbuilt s_wmap_land_effect_25_unbuilt = {"land effect 25", false}; }
 int32_t wmap_land_effect_25_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
+void wmap_land_effect_25_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
 int32_t wmap_land_effect_25_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
+void wmap_land_effect_25_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_timeline_step_21() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_timeline_wait_22() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_timeline_step_23() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_timeline_wait_24() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_timeline_step_25() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_timeline_wait_26() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_timeline_step_27() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_timeline_wait_28() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_timeline_step_29() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_timeline_wait_30() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
 int32_t wmap_land_effect_25_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
+void wmap_land_effect_25_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_1_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_1_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
 int32_t wmap_land_effect_25_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
+void wmap_land_effect_25_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
 int32_t wmap_land_effect_25_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
+void wmap_land_effect_25_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
 int32_t wmap_land_effect_25_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
+void wmap_land_effect_25_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
 int32_t wmap_land_effect_25_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
+void wmap_land_effect_25_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
 int32_t wmap_land_effect_25_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
+void wmap_land_effect_25_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
 int32_t wmap_land_effect_25_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
+void wmap_land_effect_25_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
 int32_t wmap_land_effect_25_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
+void wmap_land_effect_25_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
 int32_t wmap_land_effect_25_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
+void wmap_land_effect_25_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_9_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
 int32_t wmap_land_effect_25_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
+void wmap_land_effect_25_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
 int32_t wmap_land_effect_25_run_sequence_11(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
+void wmap_land_effect_25_sequence_11_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_11_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_11_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_11_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_11_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_11_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
 int32_t wmap_land_effect_25_run_sequence_12(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
+void wmap_land_effect_25_sequence_12_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_12_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_12_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_12_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_12_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_12_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
 int32_t wmap_land_effect_25_run_sequence_13(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
+void wmap_land_effect_25_sequence_13_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_13_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_13_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_13_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_13_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_13_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
 int32_t wmap_land_effect_25_run_sequence_14(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
+void wmap_land_effect_25_sequence_14_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_14_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_14_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_14_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_14_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_14_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
 int32_t wmap_land_effect_25_run_sequence_15(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
+void wmap_land_effect_25_sequence_15_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_15_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_15_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_15_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_15_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_15_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
 int32_t wmap_land_effect_25_run_sequence_16(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
+void wmap_land_effect_25_sequence_16_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_16_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_16_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_16_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_16_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_16_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
 int32_t wmap_land_effect_25_run_sequence_17(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
+void wmap_land_effect_25_sequence_17_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_17_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_17_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_17_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_17_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_17_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_17_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_17_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
 int32_t wmap_land_effect_25_run_sequence_18(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
+void wmap_land_effect_25_sequence_18_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_18_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_18_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_18_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_18_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+void wmap_land_effect_25_sequence_18_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
 
+namespace { WmapFxUnbuilt s_wmap_land_effect_26_unbuilt = {"land effect 26", false}; }
 int32_t wmap_land_effect_26_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 26", reset); }
+void wmap_land_effect_26_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
 int32_t wmap_land_effect_26_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 26", reset); }
+void wmap_land_effect_26_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
 int32_t wmap_land_effect_26_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 26", reset); }
+void wmap_land_effect_26_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
 int32_t wmap_land_effect_26_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 26", reset); }
+void wmap_land_effect_26_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
 int32_t wmap_land_effect_26_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 26", reset); }
+void wmap_land_effect_26_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
 int32_t wmap_land_effect_26_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 26", reset); }
+void wmap_land_effect_26_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
 int32_t wmap_land_effect_26_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 26", reset); }
+void wmap_land_effect_26_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
 int32_t wmap_land_effect_26_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 26", reset); }
+void wmap_land_effect_26_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
 int32_t wmap_land_effect_26_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 26", reset); }
+void wmap_land_effect_26_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
 int32_t wmap_land_effect_26_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 26", reset); }
+void wmap_land_effect_26_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
 int32_t wmap_land_effect_26_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 26", reset); }
+void wmap_land_effect_26_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_9_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
 int32_t wmap_land_effect_26_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 26", reset); }
+void wmap_land_effect_26_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
 int32_t wmap_land_effect_26_run_sequence_11(int32_t reset) { return wmap_fx_run_unbuilt("land effect 26", reset); }
+void wmap_land_effect_26_sequence_11_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_11_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_11_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_11_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_11_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_11_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_11_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+void wmap_land_effect_26_sequence_11_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
 
+namespace { WmapFxUnbuilt s_wmap_land_effect_27_unbuilt = {"land effect 27", false}; }
 int32_t wmap_land_effect_27_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 27", reset); }
+void wmap_land_effect_27_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
 int32_t wmap_land_effect_27_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 27", reset); }
+void wmap_land_effect_27_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_timeline_step_21() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_timeline_wait_22() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
 int32_t wmap_land_effect_27_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 27", reset); }
+void wmap_land_effect_27_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
 int32_t wmap_land_effect_27_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 27", reset); }
+void wmap_land_effect_27_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
 int32_t wmap_land_effect_27_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 27", reset); }
+void wmap_land_effect_27_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
 int32_t wmap_land_effect_27_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 27", reset); }
+void wmap_land_effect_27_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
 int32_t wmap_land_effect_27_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 27", reset); }
+void wmap_land_effect_27_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
 int32_t wmap_land_effect_27_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 27", reset); }
+void wmap_land_effect_27_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
 int32_t wmap_land_effect_27_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 27", reset); }
+void wmap_land_effect_27_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
 int32_t wmap_land_effect_27_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 27", reset); }
+void wmap_land_effect_27_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
 int32_t wmap_land_effect_27_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 27", reset); }
+void wmap_land_effect_27_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_9_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
 int32_t wmap_land_effect_27_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 27", reset); }
+void wmap_land_effect_27_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_10_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
 int32_t wmap_land_effect_27_run_sequence_11(int32_t reset) { return wmap_fx_run_unbuilt("land effect 27", reset); }
+void wmap_land_effect_27_sequence_11_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_11_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_11_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_11_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_11_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_11_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
 int32_t wmap_land_effect_27_run_sequence_12(int32_t reset) { return wmap_fx_run_unbuilt("land effect 27", reset); }
+void wmap_land_effect_27_sequence_12_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_12_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_12_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+void wmap_land_effect_27_sequence_12_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
 
+namespace { WmapFxUnbuilt s_wmap_land_effect_30_unbuilt = {"land effect 30", false}; }
 int32_t wmap_land_effect_30_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 30", reset); }
+void wmap_land_effect_30_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
 int32_t wmap_land_effect_30_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 30", reset); }
+void wmap_land_effect_30_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_timeline_step_21() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_timeline_wait_22() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
 int32_t wmap_land_effect_30_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 30", reset); }
+void wmap_land_effect_30_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
 int32_t wmap_land_effect_30_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 30", reset); }
+void wmap_land_effect_30_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
 int32_t wmap_land_effect_30_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 30", reset); }
+void wmap_land_effect_30_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
 int32_t wmap_land_effect_30_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 30", reset); }
+void wmap_land_effect_30_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
 int32_t wmap_land_effect_30_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 30", reset); }
+void wmap_land_effect_30_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
 int32_t wmap_land_effect_30_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 30", reset); }
+void wmap_land_effect_30_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
 int32_t wmap_land_effect_30_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 30", reset); }
+void wmap_land_effect_30_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
 int32_t wmap_land_effect_30_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 30", reset); }
+void wmap_land_effect_30_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
 int32_t wmap_land_effect_30_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 30", reset); }
+void wmap_land_effect_30_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_9_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
 int32_t wmap_land_effect_30_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 30", reset); }
+void wmap_land_effect_30_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_10_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
 int32_t wmap_land_effect_30_run_sequence_11(int32_t reset) { return wmap_fx_run_unbuilt("land effect 30", reset); }
+void wmap_land_effect_30_sequence_11_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_11_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_11_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_11_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_11_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_11_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
 int32_t wmap_land_effect_30_run_sequence_12(int32_t reset) { return wmap_fx_run_unbuilt("land effect 30", reset); }
+void wmap_land_effect_30_sequence_12_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_12_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_12_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_12_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
 int32_t wmap_land_effect_30_run_sequence_13(int32_t reset) { return wmap_fx_run_unbuilt("land effect 30", reset); }
+void wmap_land_effect_30_sequence_13_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_13_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_13_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_13_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_13_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_13_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_13_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_13_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
 int32_t wmap_land_effect_30_run_sequence_14(int32_t reset) { return wmap_fx_run_unbuilt("land effect 30", reset); }
+void wmap_land_effect_30_sequence_14_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_14_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_14_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+void wmap_land_effect_30_sequence_14_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
 
+namespace { WmapFxUnbuilt s_wmap_land_effect_31_unbuilt = {"land effect 31", false}; }
+int32_t wmap_land_effect_31_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
+void wmap_land_effect_31_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+int32_t wmap_land_effect_31_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
+void wmap_land_effect_31_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_21() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_22() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_23() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_24() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_25() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_26() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_27() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_28() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_29() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_30() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_31() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_32() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_33() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_34() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_35() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_36() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_37() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_38() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_39() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_40() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_41() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_step_42() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+int32_t wmap_land_effect_31_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
+void wmap_land_effect_31_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_1_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_1_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+int32_t wmap_land_effect_31_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
+void wmap_land_effect_31_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+int32_t wmap_land_effect_31_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
+void wmap_land_effect_31_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_3_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_3_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+int32_t wmap_land_effect_31_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
+void wmap_land_effect_31_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_4_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_4_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+int32_t wmap_land_effect_31_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
+void wmap_land_effect_31_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+int32_t wmap_land_effect_31_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
+void wmap_land_effect_31_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+int32_t wmap_land_effect_31_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
+void wmap_land_effect_31_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+int32_t wmap_land_effect_31_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
+void wmap_land_effect_31_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+int32_t wmap_land_effect_31_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
+void wmap_land_effect_31_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+int32_t wmap_land_effect_31_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
+void wmap_land_effect_31_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_10_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+int32_t wmap_land_effect_31_run_sequence_11(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
+void wmap_land_effect_31_sequence_11_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_11_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_11_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_11_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_11_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_11_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+int32_t wmap_land_effect_31_run_sequence_12(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
+void wmap_land_effect_31_sequence_12_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_12_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_12_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_12_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_12_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_12_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+int32_t wmap_land_effect_31_run_sequence_13(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
+void wmap_land_effect_31_sequence_13_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_13_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_13_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_13_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_13_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_13_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+int32_t wmap_land_effect_31_run_sequence_14(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
+void wmap_land_effect_31_sequence_14_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_14_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_14_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_14_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_14_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_14_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+int32_t wmap_land_effect_31_run_sequence_15(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
+void wmap_land_effect_31_sequence_15_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_15_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_15_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_15_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_15_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_15_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+int32_t wmap_land_effect_31_run_sequence_16(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
+void wmap_land_effect_31_sequence_16_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_16_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_16_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_16_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_16_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_16_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+int32_t wmap_land_effect_31_run_sequence_17(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
+void wmap_land_effect_31_sequence_17_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_17_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_17_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_17_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+int32_t wmap_land_effect_31_run_sequence_18(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
+void wmap_land_effect_31_sequence_18_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_18_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_18_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_18_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_18_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_18_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+int32_t wmap_land_effect_31_run_sequence_19(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
+void wmap_land_effect_31_sequence_19_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_19_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_19_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_19_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_19_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_19_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+int32_t wmap_land_effect_31_run_sequence_20(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
+void wmap_land_effect_31_sequence_20_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_20_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_20_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_20_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_20_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+void wmap_land_effect_31_sequence_20_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+
+namespace { WmapFxUnbuilt s_wmap_land_effect_32_unbuilt = {"land effect 32", false}; }
 int32_t wmap_land_effect_32_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 32", reset); }
+void wmap_land_effect_32_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
 int32_t wmap_land_effect_32_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 32", reset); }
+void wmap_land_effect_32_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
 int32_t wmap_land_effect_32_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 32", reset); }
+void wmap_land_effect_32_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_1_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_1_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_1_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_1_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
 int32_t wmap_land_effect_32_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 32", reset); }
+void wmap_land_effect_32_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_2_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_2_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
 int32_t wmap_land_effect_32_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 32", reset); }
+void wmap_land_effect_32_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_3_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_3_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
 int32_t wmap_land_effect_32_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 32", reset); }
+void wmap_land_effect_32_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_4_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_4_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
 int32_t wmap_land_effect_32_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 32", reset); }
+void wmap_land_effect_32_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
 int32_t wmap_land_effect_32_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 32", reset); }
+void wmap_land_effect_32_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
 int32_t wmap_land_effect_32_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 32", reset); }
+void wmap_land_effect_32_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
 int32_t wmap_land_effect_32_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 32", reset); }
+void wmap_land_effect_32_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
 int32_t wmap_land_effect_32_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 32", reset); }
+void wmap_land_effect_32_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
 int32_t wmap_land_effect_32_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 32", reset); }
+void wmap_land_effect_32_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_10_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+void wmap_land_effect_32_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+
+namespace { WmapFxUnbuilt s_wmap_land_effect_33_unbuilt = {"land effect 33", false}; }
+int32_t wmap_land_effect_33_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 33", reset); }
+void wmap_land_effect_33_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+int32_t wmap_land_effect_33_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 33", reset); }
+void wmap_land_effect_33_timeline_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_timeline_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_timeline_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_timeline_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_timeline_step_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_timeline_step_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_timeline_step_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_timeline_step_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_timeline_step_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_timeline_step_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_timeline_step_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+int32_t wmap_land_effect_33_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 33", reset); }
+void wmap_land_effect_33_sequence_1_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_1_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_1_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_1_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+int32_t wmap_land_effect_33_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 33", reset); }
+void wmap_land_effect_33_sequence_2_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_2_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_2_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_2_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+int32_t wmap_land_effect_33_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 33", reset); }
+void wmap_land_effect_33_sequence_3_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_3_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_3_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_3_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+int32_t wmap_land_effect_33_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 33", reset); }
+void wmap_land_effect_33_sequence_4_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_4_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_4_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_4_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+int32_t wmap_land_effect_33_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 33", reset); }
+void wmap_land_effect_33_sequence_5_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_5_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+int32_t wmap_land_effect_33_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 33", reset); }
+void wmap_land_effect_33_sequence_6_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_6_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+int32_t wmap_land_effect_33_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 33", reset); }
+void wmap_land_effect_33_sequence_7_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_7_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+int32_t wmap_land_effect_33_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 33", reset); }
+void wmap_land_effect_33_sequence_8_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_8_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+int32_t wmap_land_effect_33_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 33", reset); }
+void wmap_land_effect_33_sequence_9_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_9_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_9_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+int32_t wmap_land_effect_33_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 33", reset); }
+void wmap_land_effect_33_sequence_10_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+void wmap_land_effect_33_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+
+namespace { WmapFxUnbuilt s_wmap_land_event_00_a_unbuilt = {"land event 00 a", false}; }
+int32_t wmap_land_event_00_a_run(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 a", reset); }
+void wmap_land_event_00_a_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_wait_idle() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+int32_t wmap_land_event_00_a_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 a", reset); }
+void wmap_land_event_00_a_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+int32_t wmap_land_event_00_a_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 a", reset); }
+void wmap_land_event_00_a_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+int32_t wmap_land_event_00_a_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 a", reset); }
+void wmap_land_event_00_a_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+int32_t wmap_land_event_00_a_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 a", reset); }
+void wmap_land_event_00_a_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+int32_t wmap_land_event_00_a_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 a", reset); }
+void wmap_land_event_00_a_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_sequence_4_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_sequence_4_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+int32_t wmap_land_event_00_a_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 a", reset); }
+void wmap_land_event_00_a_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+int32_t wmap_land_event_00_a_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 a", reset); }
+void wmap_land_event_00_a_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+int32_t wmap_land_event_00_a_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 a", reset); }
+void wmap_land_event_00_a_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+int32_t wmap_land_event_00_a_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 a", reset); }
+void wmap_land_event_00_a_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+void wmap_land_event_00_a_sequence_8_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+
+namespace { WmapFxUnbuilt s_wmap_land_event_00_b_unbuilt = {"land event 00 b", false}; }
+int32_t wmap_land_event_00_b_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 b", reset); }
+void wmap_land_event_00_b_timeline_step_00() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_timeline_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_timeline_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_timeline_step_06() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_timeline_step_08() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_timeline_step_10() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_timeline_step_12() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_timeline_step_14() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_timeline_step_16() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_timeline_step_18() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_timeline_step_20() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+int32_t wmap_land_event_00_b_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 b", reset); }
+void wmap_land_event_00_b_sequence_1_step_00() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_1_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_1_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_1_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+int32_t wmap_land_event_00_b_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 b", reset); }
+void wmap_land_event_00_b_sequence_2_step_00() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_2_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+int32_t wmap_land_event_00_b_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 b", reset); }
+void wmap_land_event_00_b_sequence_3_step_00() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_3_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+int32_t wmap_land_event_00_b_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 b", reset); }
+void wmap_land_event_00_b_sequence_4_step_00() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_4_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_4_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_4_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+int32_t wmap_land_event_00_b_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 b", reset); }
+void wmap_land_event_00_b_sequence_5_step_00() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_5_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+int32_t wmap_land_event_00_b_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 b", reset); }
+void wmap_land_event_00_b_sequence_6_step_00() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_6_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+int32_t wmap_land_event_00_b_run_sequence_7(int32_t) { return 0; }
+void wmap_land_event_00_b_sequence_7_step_00() {}
+void wmap_land_event_00_b_sequence_7_step_01() {}
+void wmap_land_event_00_b_sequence_7_step_02() {}
+void wmap_land_event_00_b_sequence_7_step_03() {}
+void wmap_land_event_00_b_sequence_7_step_04() {}
+void wmap_land_event_00_b_sequence_7_step_05() {}
+int32_t wmap_land_event_00_b_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 b", reset); }
+void wmap_land_event_00_b_sequence_8_step_00() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_8_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+int32_t wmap_land_event_00_b_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 b", reset); }
+void wmap_land_event_00_b_sequence_9_step_00() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_9_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_9_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+int32_t wmap_land_event_00_b_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 b", reset); }
+void wmap_land_event_00_b_sequence_10_step_00() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_10_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_10_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+int32_t wmap_land_event_00_b_run_sequence_11(int32_t) { return 0; }
+void wmap_land_event_00_b_sequence_11_step_00() {}
+void wmap_land_event_00_b_sequence_11_step_01() {}
+void wmap_land_event_00_b_sequence_11_step_02() {}
+void wmap_land_event_00_b_sequence_11_step_03() {}
+int32_t wmap_land_event_00_b_run_sequence_12(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 b", reset); }
+void wmap_land_event_00_b_sequence_12_step_00() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_12_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_12_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_12_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_12_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+void wmap_land_event_00_b_sequence_12_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+
+namespace { WmapFxUnbuilt s_wmap_land_event_17_unbuilt = {"land event 17", false}; }
+int32_t wmap_land_event_17_run(int32_t reset) { return wmap_fx_run_unbuilt("land event 17", reset); }
+void wmap_land_event_17_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_wait_idle() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+int32_t wmap_land_event_17_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land event 17", reset); }
+void wmap_land_event_17_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_step_21() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_wait_22() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_step_23() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_wait_24() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_step_25() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_wait_26() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_step_27() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_wait_28() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_step_29() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_wait_30() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_step_31() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_wait_32() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_step_33() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_wait_34() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_step_35() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_wait_36() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_step_37() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_wait_38() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_step_39() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_wait_40() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_step_41() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_wait_42() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_step_43() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_wait_44() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_step_45() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_wait_46() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_step_47() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_wait_48() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_step_49() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_wait_50() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_step_51() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_wait_52() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_step_53() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_wait_54() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_step_55() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_wait_56() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_step_57() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_wait_58() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_step_59() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_wait_60() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+int32_t wmap_land_event_17_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land event 17", reset); }
+void wmap_land_event_17_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+int32_t wmap_land_event_17_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land event 17", reset); }
+void wmap_land_event_17_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+int32_t wmap_land_event_17_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land event 17", reset); }
+void wmap_land_event_17_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+int32_t wmap_land_event_17_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land event 17", reset); }
+void wmap_land_event_17_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+int32_t wmap_land_event_17_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land event 17", reset); }
+void wmap_land_event_17_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+int32_t wmap_land_event_17_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land event 17", reset); }
+void wmap_land_event_17_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+int32_t wmap_land_event_17_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land event 17", reset); }
+void wmap_land_event_17_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+int32_t wmap_land_event_17_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land event 17", reset); }
+void wmap_land_event_17_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+int32_t wmap_land_event_17_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land event 17", reset); }
+void wmap_land_event_17_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+int32_t wmap_land_event_17_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land event 17", reset); }
+void wmap_land_event_17_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+int32_t wmap_land_event_17_run_sequence_11(int32_t reset) { return wmap_fx_run_unbuilt("land event 17", reset); }
+void wmap_land_event_17_sequence_11_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_11_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_11_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_11_end() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+int32_t wmap_land_event_17_run_sequence_12(int32_t reset) { return wmap_fx_run_unbuilt("land event 17", reset); }
+void wmap_land_event_17_sequence_12_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_12_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_12_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_12_end() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+int32_t wmap_land_event_17_run_sequence_13(int32_t reset) { return wmap_fx_run_unbuilt("land event 17", reset); }
+void wmap_land_event_17_sequence_13_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_13_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_13_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_13_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_13_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_13_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_13_step_06() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+void wmap_land_event_17_sequence_13_end() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+
+namespace { WmapFxUnbuilt s_wmap_special_effect_34_unbuilt = {"special effect 34", false}; }
+void wmap_special_effect_34_step_00() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_step_01() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_step_02() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_step_03() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_step_04() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_step_05() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_step_06() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_step_07() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+int32_t wmap_special_effect_34_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("special effect 34", reset); }
+void wmap_special_effect_34_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+int32_t wmap_special_effect_34_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("special effect 34", reset); }
+void wmap_special_effect_34_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_sequence_1_step_03() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_sequence_1_step_04() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_sequence_1_step_05() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_sequence_1_step_06() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+int32_t wmap_special_effect_34_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("special effect 34", reset); }
+void wmap_special_effect_34_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_sequence_2_step_03() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_sequence_2_step_04() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_sequence_2_step_05() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_sequence_2_step_06() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_sequence_2_step_07() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_sequence_2_step_08() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+int32_t wmap_special_effect_34_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("special effect 34", reset); }
+void wmap_special_effect_34_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_sequence_3_step_03() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_sequence_3_step_04() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+int32_t wmap_special_effect_34_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("special effect 34", reset); }
+void wmap_special_effect_34_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_sequence_4_step_03() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_sequence_4_step_04() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+void wmap_special_effect_34_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+
+namespace { WmapFxUnbuilt s_wmap_effect35_unbuilt = {"special effect 35", false}; }
+int32_t wmap_effect35_run(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
+void wmap_effect35_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_load() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_wait_timeline() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_finish() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+[[maybe_unused]] static int32_t wmap_effect35_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
+void wmap_effect35_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_scroll_to_land() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_wait_scroll() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_start_sprite_a() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_start_drop_a() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_start_orbiter_1() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_start_orbiter_2() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_start_orbiter_3() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_start_orbiter_4() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_start_orbiter_5() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_start_orbiter_6() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_start_orbiter_7() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_wait_22() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_start_emitter_a() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_wait_24() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_flash_backdrop() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_wait_26() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_start_drop_b() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_wait_28() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_start_emitter_b() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_wait_30() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_start_finale() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_wait_32() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_start_spin_b() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_wait_34() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_step_35() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_wait_36() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+[[maybe_unused]] static int32_t wmap_effect35_run_drop_a(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
+void wmap_effect35_drop_a_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_drop_a_start() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_drop_a_update() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_drop_a_end() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+[[maybe_unused]] static int32_t wmap_effect35_run_drop_b(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
+void wmap_effect35_drop_b_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_drop_b_start() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_drop_b_update() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_drop_b_end() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+[[maybe_unused]] static int32_t wmap_effect35_run_sprite_a(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
+void wmap_effect35_sprite_a_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_sprite_a_start() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_sprite_a_draw() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_sprite_a_fade() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_sprite_a_draw_fading() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_sprite_a_end() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+[[maybe_unused]] static int32_t wmap_effect35_run_sprite_b(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
+void wmap_effect35_sprite_b_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_sprite_b_start() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_sprite_b_draw() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_sprite_b_fade() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_sprite_b_draw_fading() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_sprite_b_end() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+[[maybe_unused]] static int32_t wmap_effect35_run_sprite_c(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
+void wmap_effect35_sprite_c_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_sprite_c_start() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_sprite_c_draw() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_sprite_c_fade() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_sprite_c_draw_fading() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_sprite_c_end() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+[[maybe_unused]] static int32_t wmap_effect35_run_spin_a(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
+void wmap_effect35_spin_a_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_spin_a_start() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_spin_a_fade_in() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_spin_a_start_fade_out() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_spin_a_fade_out() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_spin_a_end() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+[[maybe_unused]] static int32_t wmap_effect35_run_spin_b(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
+void wmap_effect35_spin_b_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_spin_b_start() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_spin_b_fade_in() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_spin_b_start_fade_out() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_spin_b_fade_out() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_spin_b_end() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+[[maybe_unused]] static int32_t wmap_effect35_run_orbiter_1(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
+void wmap_effect35_orbiter_1_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_orbiter_1_start() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_orbiter_1_update() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_orbiter_1_end() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+[[maybe_unused]] static int32_t wmap_effect35_run_orbiter_2(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
+void wmap_effect35_orbiter_2_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_orbiter_2_start() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_orbiter_2_update() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_orbiter_2_end() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+[[maybe_unused]] static int32_t wmap_effect35_run_orbiter_3(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
+void wmap_effect35_orbiter_3_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_orbiter_3_start() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_orbiter_3_update() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_orbiter_3_end() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+[[maybe_unused]] static int32_t wmap_effect35_run_orbiter_4(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
+void wmap_effect35_orbiter_4_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_orbiter_4_start() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_orbiter_4_update() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_orbiter_4_end() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+[[maybe_unused]] static int32_t wmap_effect35_run_orbiter_5(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
+void wmap_effect35_orbiter_5_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_orbiter_5_start() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_orbiter_5_update() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_orbiter_5_end() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+[[maybe_unused]] static int32_t wmap_effect35_run_orbiter_6(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
+void wmap_effect35_orbiter_6_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_orbiter_6_start() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_orbiter_6_update() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_orbiter_6_end() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+[[maybe_unused]] static int32_t wmap_effect35_run_orbiter_7(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
+void wmap_effect35_orbiter_7_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_orbiter_7_start() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_orbiter_7_update() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_orbiter_7_end() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+[[maybe_unused]] static int32_t wmap_effect35_run_emitter_a(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
+void wmap_effect35_emitter_a_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_emitter_a_start() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_emitter_a_update() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_emitter_a_stop() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_emitter_a_update_stopping() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_emitter_a_end() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+[[maybe_unused]] static int32_t wmap_effect35_run_emitter_b(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
+void wmap_effect35_emitter_b_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_emitter_b_start() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_emitter_b_update() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_emitter_b_stop() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_emitter_b_update_stopping() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+void wmap_effect35_emitter_b_end() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
 
 void wmap_fx_bind_tables_in_place() {
     { const WmapSequenceStep t[] = {wmap_land_effect_00_reset, wmap_land_effect_00_step_01, wmap_land_effect_00_wait_idle_02, wmap_land_effect_00_step_03, wmap_land_effect_00_wait_idle_04, wmap_land_effect_00_step_05, wmap_land_effect_00_wait_06, wmap_land_effect_00_end};

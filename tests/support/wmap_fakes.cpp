@@ -1,9 +1,9 @@
 #include "tests/support/wmap_fakes.h"
 
-#include "game/src/overlays/wmap/effects/wmap_effect_34.h"
 #include "game/src/overlays/wmap/map/wmap_map_events.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/wmap_main.h"
+#include "generated/effects/wmap_effect_entry_points.h"
 #include "psrt/gpu.h"
 #include "psrt/libgte.h"
 #include "src/audio/sound_calls.h"

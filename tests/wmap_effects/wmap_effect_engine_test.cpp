@@ -15,13 +15,9 @@
 
 extern int32_t g_wmap_selected_artifact, g_wmap_event_active, g_wmap_focus_cell_x, g_wmap_focus_cell_y;
 
-// The unit's storage for the generated member, and its phase kind.
-WmapSequenceStep g_wmap_test_fx_steps[6], g_wmap_test_fx_timeline_steps[6], g_wmap_test_fx_sequence_1_steps[6],
-    g_wmap_test_fx_sequence_2_steps[4];
-uint32_t g_wmap_test_fx_step, g_wmap_test_fx_timeline_step, g_wmap_test_fx_sequence_1_step,
-    g_wmap_test_fx_sequence_2_step;
-int32_t g_wmap_test_fx_timer, g_wmap_test_fx_timeline_timer, g_wmap_test_fx_sequence_1_timer,
-    g_wmap_test_fx_sequence_2_timer;
+// The generated member's top-level counter (no description binds its words, so the generator defines them)
+// and its phase kind.
+extern uint32_t g_wmap_test_fx_step;
 
 namespace {
 
@@ -174,6 +170,23 @@ TEST_F(WmapEffectEngine, GeneratedMemberPlaysAsItsData) {
     EXPECT_EQ(1, g_wmap_event_active);
     EXPECT_EQ(0x102, g_wmap_cells[1][2].land_id);
     EXPECT_EQ(6u, g_wmap_test_fx_step);
+}
+
+// A member without data: its run functions end at once, its steps change nothing and say once that it is not
+// built, and an inert sub-sequence says nothing at all.
+TEST_F(WmapEffectEngine, AMemberWithoutDataEndsAndSaysSoOnce) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(0, wmap_test_fx_unbuilt_run(1));
+    wmap_test_fx_unbuilt_step_01();
+    wmap_test_fx_unbuilt_timeline_finish();
+    EXPECT_EQ(0, wmap_test_fx_unbuilt_run_sequence_2(1));
+    wmap_test_fx_unbuilt_sequence_2_step_01();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ("[kesh-native] WMAP test fx unbuilt is not built yet; it ends at once.\n"
+              "[kesh-native] WMAP test fx unbuilt is not built yet; its steps do nothing.\n",
+              err);
+    EXPECT_EQ(0, g_wmap_sequence_busy);
+    EXPECT_EQ(0, g_wmap_cells[1][2].land_id);
 }
 
 TEST_F(WmapEffectEngine, TopLevelFormsEndWhereTheirFormSays) {

@@ -20,6 +20,7 @@ using kesh::test::TempDir;
 
 fs::path source() { return kesh::test::source_dir(); }
 fs::path members() { return source() / "game/src/overlays/wmap/effects/members.tsv"; }
+fs::path unit_description() { return source() / "generated/units/desc/wmap.unit"; }
 
 std::vector<std::string> data_files() {
     std::vector<std::string> paths;
@@ -46,13 +47,15 @@ std::string read(const fs::path &path) {
 }
 
 TEST(WmapEffectGenerator, CommittedEntryPointsAreWhatTheDataGenerates) {
-    std::vector<std::string> args = {"--check", (source() / "generated/effects").string(), members().string()};
+    std::vector<std::string> args = {"--check", (source() / "generated/effects").string(), "--unit",
+                                     unit_description().string(), members().string()};
     const auto fx = data_files();
     args.insert(args.end(), fx.begin(), fx.end());
     const ProgramResult r = run_generator(args);
     EXPECT_TRUE(r.exited && r.exit_status == 0)
-        << r.err << "(regenerate with: tools/wmapfx/wmapfx.py --out generated/effects "
-                    "game/src/overlays/wmap/effects/members.tsv game/src/overlays/wmap/effects/*.fx)";
+        << r.err << "(regenerate with: tools/wmapfx/wmapfx.py --out generated/effects --unit "
+                    "generated/units/desc/wmap.unit game/src/overlays/wmap/effects/members.tsv "
+                    "game/src/overlays/wmap/effects/*.fx)";
 }
 
 constexpr const char *kMembers =
@@ -96,9 +99,107 @@ TEST(WmapEffectGenerator, AMemberGetsOneEntryPointPerTableEntryByTheNamingRule) 
         << code;
 }
 
+// Each naming form of the members table: the names it must give and a name of the plain rule it replaces.
+TEST(WmapEffectGenerator, EveryNamingFormNamesItsEntries) {
+    struct Case {
+        const char *rows;
+        std::vector<const char *> named;
+        const char *not_named;
+    };
+    const std::string header = "id\tprefix\tname\ttop\tfinish\ttimeline\tsequences\n";
+    const Case cases[] = {
+        {"91 wmap_fx_91 fx_91 own4 own 6 4,6\nnames wmap_fx_91 top 2=wait_idle\n"
+         "names wmap_fx_91 sequence_2 steps\n",
+         {"wmap_fx_91_run(", "wmap_fx_91_reset(", "wmap_fx_91_step_01(", "wmap_fx_91_wait_idle(",
+          "wmap_fx_91_step_03(", "wmap_fx_91_sequence_2_reset(", "wmap_fx_91_sequence_2_step_05(",
+          "wmap_fx_91_sequence_1_end("},
+         "wmap_fx_91_sequence_2_end("},
+        {"92 wmap_fx_92 fx_92 common clear 6 4\nnames wmap_fx_92 all indexed\n",
+         {"wmap_fx_92_step_00(", "wmap_fx_92_step_05(", "wmap_fx_92_timeline_step_00(",
+          "wmap_fx_92_timeline_step_02(", "wmap_fx_92_timeline_finish(", "wmap_fx_92_sequence_1_step_03("},
+         "wmap_fx_92_timeline_wait_02("},
+        {"93 wmap_fx_93 fx_93 common clear 6 4\nnames wmap_fx_93 top,timeline steps\n",
+         {"wmap_fx_93_reset(", "wmap_fx_93_step_02(", "wmap_fx_93_step_05(", "wmap_fx_93_timeline_reset(",
+          "wmap_fx_93_timeline_step_02(", "wmap_fx_93_timeline_finish(", "wmap_fx_93_sequence_1_end("},
+         "wmap_fx_93_wait_idle_04("},
+        {"94 wmap_fx_94 fx_94 none clear 6 6\nnames wmap_fx_94 all indexed\n",
+         {"wmap_fx_94_run_timeline(", "wmap_fx_94_run_sequence_1(", "wmap_fx_94_sequence_1_step_00("},
+         "wmap_fx_94_run("},
+        {"95 wmap_fx95 fx_95 own4 clear 6 drop_a:4,spin_b:6\nnames wmap_fx95 top 1=load 2=wait 3=finish\n"
+         "names wmap_fx95 timeline 1=scroll\nnames wmap_fx95 drop_a,spin_b 1=start 2=update\n",
+         {"wmap_fx95_load(", "wmap_fx95_timeline_scroll(", "wmap_fx95_timeline_wait_02(",
+          "wmap_fx95_run_drop_a(", "wmap_fx95_drop_a_update(", "wmap_fx95_drop_a_end(",
+          "wmap_fx95_spin_b_step_04("},
+         "wmap_fx95_run_sequence_1("},
+        {"96 wmap_fx_96 fx_96 callback8 clear 6 4\nnames wmap_fx_96 top indexed\n",
+         {"wmap_fx_96_step_00(", "wmap_fx_96_step_07("},
+         "wmap_fx_96_reset("},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        kesh::test::write_file(dir / "members.tsv", header + c.rows);
+        const ProgramResult r = run_generator({"--out", (dir / "out").string(), (dir / "members.tsv").string()});
+        ASSERT_TRUE(r.exited && r.exit_status == 0) << r.err;
+        const std::string code = read(dir / "out" / "wmap_effect_entry_points.h");
+        for (const char *name : c.named) {
+            EXPECT_NE(std::string::npos, code.find(name)) << name;
+        }
+        EXPECT_EQ(std::string::npos, code.find(c.not_named)) << c.not_named;
+    }
+}
+
+// The unit description binds every member's tables, counters and timers at the members' lengths, and its
+// function map and the generated functions name each other; a description that breaks either is refused.
+TEST(WmapEffectGenerator, TheUnitDescriptionAndTheMembersAgree) {
+    struct Case {
+        const char *unit_rows;
+        const char *function_rows;
+        const char *error;  // null: they agree
+    };
+    const std::string functions =
+        "-  wmap_fx_90_run  wmap\n-  wmap_fx_90_reset  wmap\n-  wmap_fx_90_step_01  wmap\n"
+        "-  wmap_fx_90_wait_idle  wmap\n-  wmap_fx_90_step_03  wmap\n-  wmap_fx_90_timeline_reset  wmap\n"
+        "-  wmap_fx_90_timeline_step_01  wmap\n-  wmap_fx_90_timeline_wait_02  wmap\n"
+        "-  wmap_fx_90_timeline_finish  wmap\n-  wmap_fx_90_update_glow  none\n";
+    const Case cases[] = {
+        {"global g_wmap_fx_90_steps 0x80100000 16 code\nglobal g_wmap_fx_90_timer - 4 copy\n",
+         "-  wmap_fx_90_run_timeline  none\n", nullptr},
+        {"global g_wmap_fx_90_timeline_steps 0x80100000 20 code\n", "-  wmap_fx_90_run_timeline  none\n",
+         "wmap.unit:2: g_wmap_fx_90_timeline_steps is 20 bytes"},
+        {"global g_wmap_fx_90_step - 8 copy\n", "-  wmap_fx_90_run_timeline  none\n",
+         "wmap.unit:2: g_wmap_fx_90_step is 8 bytes"},
+        {"", "", "the function map has no row wmap_fx_90_run_timeline"},
+        {"", "-  wmap_fx_90_run_timeline  wmap\n-  wmap_fx_90_timeline_step_03  wmap\n",
+         "wmap.functions:12: wmap_fx_90_timeline_step_03 is no entry of the members table"},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        kesh::test::write_file(dir / "members.tsv",
+                               std::string_view("90 wmap_fx_90 fx_90 own4 clear 4 -\nnames wmap_fx_90 top 2=wait_idle\n"));
+        kesh::test::write_file(dir / "wmap.unit", std::string("unit wmap\n") + c.unit_rows + "functions wmap.functions\n");
+        kesh::test::write_file(dir / "wmap.functions", functions + c.function_rows);
+        const ProgramResult r = run_generator({"--out", (dir / "out").string(), "--unit", (dir / "wmap.unit").string(),
+                                               (dir / "members.tsv").string()});
+        if (c.error == nullptr) {
+            ASSERT_TRUE(r.exited && r.exit_status == 0) << r.err;
+            const std::string code = read(dir / "out" / "wmap_effect_members.cpp");
+            // The words the description binds are the bindings' own; the rest are the member's.
+            EXPECT_EQ(std::string::npos, code.find("g_wmap_fx_90_steps[")) << code;
+            EXPECT_EQ(std::string::npos, code.find("g_wmap_fx_90_timer;")) << code;
+            EXPECT_NE(std::string::npos, code.find("WmapSequenceStep g_wmap_fx_90_timeline_steps[4];")) << code;
+            EXPECT_NE(std::string::npos, code.find("static int32_t wmap_fx_90_run_timeline(")) << code;
+            EXPECT_EQ(std::string::npos, read(dir / "out" / "wmap_effect_entry_points.h").find("run_timeline"));
+            continue;
+        }
+        EXPECT_TRUE(r.exited && r.exit_status == 1) << c.error;
+        EXPECT_NE(std::string::npos, r.err.find(c.error)) << r.err;
+        EXPECT_FALSE(fs::exists(dir / "out")) << c.error;
+    }
+}
+
 TEST(WmapEffectGenerator, BadDataIsRefusedWithItsLineAndNothingWritten) {
     struct Case {
-        const char *members;
+        std::string members;
         const char *fx;
         const char *error;
     };
@@ -114,6 +215,12 @@ TEST(WmapEffectGenerator, BadDataIsRefusedWithItsLineAndNothingWritten) {
         {kMembers, "member wmap_test_effect_90\nstep tint 1 wait 0\n", "m.fx:2: a wait lasts at least 1 frame"},
         {kMembers, "member wmap_test_effect_90\nphase sprite 3\n", "m.fx:2: a phase is"},
         {kMembers, "member wmap_test_effect_90\nstep tint 1 wait 3\n", "has 1 timeline steps; its timeline of 6"},
+        {good + "names wmap_test_effect_90 sequence_3 steps\n", "", "members.tsv:3: wmap_test_effect_90 has no machine"},
+        {good + "names wmap_test_effect_90 top 8=step_08\n", "", "members.tsv:3: wmap_test_effect_90 top has no entry 8"},
+        {good + "names wmap_test_effect_90 top 2=step_01\n", "", "members.tsv:3: wmap_test_effect_90 top names two"},
+        {good + "names wmap_test_effect_91 top indexed\n", "", "members.tsv:3: 'names PREFIX MACHINES RULE...'"},
+        {"90\twmap_test_effect_90\tx\town4\tclear\t6\t4\n", "member wmap_test_effect_90\n",
+         "m.fx:1: the engine plays no top level 'own4'"},
     };
     for (const Case &c : cases) {
         TempDir dir;

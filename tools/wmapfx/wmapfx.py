@@ -2,8 +2,13 @@
 """Land effect generator: turns the members table and the members' data files into the effects' descriptors
 and their named entry points.
 
-    wmapfx.py --out DIR MEMBERS.tsv [FX...]     write wmap_effect_members.cpp and wmap_effect_entry_points.h
-    wmapfx.py --check DIR MEMBERS.tsv [FX...]   exit 1, naming each file, when DIR differs from what would be written
+    wmapfx.py --out DIR [--unit UNIT] MEMBERS.tsv [FX...]    write wmap_effect_members.cpp, wmap_effect_callbacks.cpp
+                                                           and wmap_effect_entry_points.h
+    wmapfx.py --check DIR [--unit UNIT] MEMBERS.tsv [FX...]  exit 1, naming each file, when DIR differs from what
+                                                           would be written
+    wmapfx.py --rows --unit UNIT MEMBERS.tsv                 print the function map rows the members need and lack
+
+With --unit, the unit description's tables, counters, timers and function map must agree with the members.
 
 Every error names the file and line it comes from, and nothing is written.
 """
@@ -14,8 +19,12 @@ import re
 import sys
 
 IDENT = re.compile(r"^[a-z_][a-z0-9_]*$")
+# The engine's top-level forms and their lengths; a member whose top level is its own work gives its length
+# (`own6`, or `callback8` for one installed as a world-map callback), or has none.
 TOP_LEVELS = {"common": ("kCommon", 6), "linger": ("kLinger", 8), "nobusy": ("kNoBusy", 6)}
+OWN_TOP = re.compile(r"^(own|callback)([0-9]+)$")
 FINISHES = {"record": "kRecordLand", "clear": "kClearOnly"}
+OWN_FINISH = "own"  # the member's own finish: no engine form plays it
 # The timeline's actions and the number of values each takes.
 ACTIONS = {"event_active": ("kEventActive", 1), "tint": ("kTint", 1), "backdrop": ("kBackdrop", 1),
            "sound": ("kSound", 2), "start": ("kStartSequence", 1), "overlay_hidden": ("kOverlayHidden", 1)}
@@ -23,6 +32,11 @@ ACTIONS = {"event_active": ("kEventActive", 1), "tint": ("kTint", 1), "backdrop"
 TOP_NAMES = {"common": ["step_01", "wait_idle_02", "step_03", "wait_idle_04", "end"],
              "nobusy": ["step_01", "wait_idle_02", "step_03", "wait_idle_04", "end"],
              "linger": ["step_01", "wait_idle_02", "step_03", "wait_idle_04", "step_05", "wait_06", "end"]}
+# Renaming rules of a `names` line besides ENTRY=NAME: every entry, or every entry but the reset, named by its
+# index (a timeline's finish keeps its name).
+NAME_RULES = {"indexed": 0, "steps": 1}
+# The endings of a step machine's own functions: what a function map row of a member must be generated for.
+ENTRY_FORM = re.compile(r"_(run(_[a-z0-9_]+)?|reset|step_[0-9]+|wait_[0-9]+|wait_idle(_[0-9]+)?|end|finish)$")
 
 
 class DataError(Exception):
@@ -44,6 +58,14 @@ def words_of(path):
                 yield f"{path}:{n}", words
 
 
+class Machine:
+    """One step machine: its key in `names` lines, run function, globals' stem and entries' names."""
+
+    def __init__(self, key, label, run, stem, names):
+        self.key, self.label, self.run, self.stem, self.names = key, label, run, stem, names
+        self.inert = False  # nothing starts it: its run function ends at once, its steps do nothing
+
+
 class Member:
     def __init__(self, where, row):
         if len(row) != 7:
@@ -52,12 +74,22 @@ class Member:
         self.name = name.replace("_", " ")
         if not IDENT.match(self.prefix):
             raise DataError(f"{where}: '{self.prefix}' is no name")
-        if self.top not in TOP_LEVELS:
-            raise DataError(f"{where}: top level '{self.top}' is none of {', '.join(TOP_LEVELS)}")
-        if self.finish not in FINISHES:
-            raise DataError(f"{where}: finish '{self.finish}' is none of {', '.join(FINISHES)}")
+        own = OWN_TOP.match(self.top)
+        if self.top not in TOP_LEVELS and self.top != "none" and not (own and int(own.group(2)) >= 2):
+            raise DataError(f"{where}: top level '{self.top}' is none of {', '.join(TOP_LEVELS)}, ownN, "
+                            f"callbackN, none")
+        self.top_length = TOP_LEVELS[self.top][1] if self.top in TOP_LEVELS else int(own.group(2)) if own else 0
+        self.callback = bool(own and own.group(1) == "callback")
+        if self.finish not in FINISHES and self.finish != OWN_FINISH:
+            raise DataError(f"{where}: finish '{self.finish}' is none of {', '.join(FINISHES)}, {OWN_FINISH}")
         self.timeline = number(timeline, where)
-        self.sequences = [number(s, where) for s in sequences.split(",")] if sequences != "-" else []
+        self.sequences, self.sequence_names = [], []
+        for item in sequences.split(",") if sequences != "-" else []:
+            label, _, length = item.rpartition(":")
+            if label and not IDENT.match(label):
+                raise DataError(f"{where}: '{label}' is no sub-sequence name")
+            self.sequences.append(number(length, where))
+            self.sequence_names.append(label or None)
         for length in [self.timeline] + self.sequences:
             if length < 4 or length % 2 != 0:
                 raise DataError(f"{where}: a machine of {length} entries is not reset, steps in pairs and an end")
@@ -65,6 +97,51 @@ class Member:
         self.steps = None       # timeline steps: (wait, [(action, values)])
         self.phases = None      # sequence K -> [(kind, length, params)]
         self.variants = set()
+        self.machines = self.named_machines()
+
+    def named_machines(self):
+        """The member's machines in order (top level, timeline, sub-sequences 1, 2, ...) under the naming rule."""
+        out = []
+        if self.top_length:
+            names = TOP_NAMES.get(self.top) or [f"step_{i:02d}" for i in range(1, self.top_length)]
+            out.append(Machine("top", self.name + " top level", f"{self.prefix}_run", "", ["reset"] + names))
+        names = [f"step_{i:02d}" if i % 2 else f"wait_{i:02d}" for i in range(1, self.timeline - 1)]
+        out.append(Machine("timeline", self.name + " timeline", f"{self.prefix}_run_timeline", "_timeline",
+                           ["reset"] + names + ["finish"]))
+        for k, (length, label) in enumerate(zip(self.sequences, self.sequence_names), 1):
+            key = label or f"sequence_{k}"
+            names = ["reset"] + [f"step_{i:02d}" for i in range(1, length - 1)] + ["end"]
+            out.append(Machine(key, f"{self.name} {key.replace('_', ' ')}", f"{self.prefix}_run_{label or key}",
+                               f"_{key}", names))
+        return out
+
+    def machine(self, key, where):
+        found = [m for m in self.machines if m.key == key]
+        if not found:
+            raise DataError(f"{where}: {self.prefix} has no machine '{key}'")
+        return found[0]
+
+    def rename(self, where, keys, rules):
+        machines = self.machines if keys == "all" else [self.machine(k, where) for k in keys.split(",")]
+        for rule in rules:
+            entry, eq, name = rule.partition("=")
+            if not eq and rule not in NAME_RULES:
+                raise DataError(f"{where}: '{rule}' is none of {', '.join(NAME_RULES)}, ENTRY=NAME")
+            if eq and not IDENT.match(name):
+                raise DataError(f"{where}: '{name}' is no name")
+            for m in machines:
+                last = len(m.names) - 1 if m.key == "timeline" else len(m.names)
+                if not eq:
+                    for i in range(NAME_RULES[rule], last):
+                        m.names[i] = f"step_{i:02d}"
+                    continue
+                i = number(entry, where)
+                if not 0 <= i < len(m.names):
+                    raise DataError(f"{where}: {self.prefix} {m.key} has no entry {i}")
+                m.names[i] = name
+        for m in machines:
+            if len(set(m.names)) != len(m.names):
+                raise DataError(f"{where}: {self.prefix} {m.key} names two entries alike")
 
 
 def read_members(path):
@@ -72,11 +149,23 @@ def read_members(path):
     for where, words in words_of(path):
         if words[0] == "id":
             continue  # the header row
+        if words[0] in ("names", "inert"):
+            found = [m for m in members if len(words) > 1 and m.prefix == words[1]]
+            if len(words) < (4 if words[0] == "names" else 3) or not found:
+                raise DataError(f"{where}: '{words[0]} PREFIX MACHINES{' RULE...' if words[0] == 'names' else ''}'"
+                                f" names a member listed above")
+            if words[0] == "names":
+                found[0].rename(where, words[2], words[3:])
+            else:
+                for key in words[2].split(","):
+                    found[0].machine(key, where).inert = True
+            continue
         members.append(Member(where, words))
     ids = [m.id for m in members]
+    prefixes = [m.prefix for m in members]
     for m in members:
-        if ids.count(m.id) > 1:
-            raise DataError(f"{m.where}: member {m.id} is listed twice")
+        if ids.count(m.id) > 1 or prefixes.count(m.prefix) > 1:
+            raise DataError(f"{m.where}: member {m.id} ({m.prefix}) is listed twice")
     return members
 
 
@@ -90,6 +179,9 @@ def read_fx(path, members):
             if len(rest) != 1 or not found:
                 raise DataError(f"{where}: 'member PREFIX' names a member of the members table")
             member = found[0]
+            if member.top not in TOP_LEVELS or member.finish not in FINISHES:
+                raise DataError(f"{where}: the engine plays no top level '{member.top}' or finish "
+                                f"'{member.finish}' ({member.prefix})")
             if member.steps is not None:
                 raise DataError(f"{where}: {member.prefix} has a data file already")
             member.steps, member.phases = [], {k: [] for k in range(1, len(member.sequences) + 1)}
@@ -141,59 +233,114 @@ def read_fx(path, members):
         raise DataError(f"{path}: {member.prefix} has {len(member.steps)} timeline steps; its timeline of "
                         f"{member.timeline} entries takes {member.timeline // 2 - 1}")
     for k, length in enumerate(member.sequences, 1):
-        if len(member.phases[k]) != length // 2 - 1:
+        if len(member.phases[k]) != length // 2 - 1 and not member.machines[k + 1].inert:
             raise DataError(f"{path}: {member.prefix} sequence {k} has {len(member.phases[k])} phases; "
                             f"its {length} entries take {length // 2 - 1}")
 
 
-def machines(m):
-    """(machine suffix of run, of globals, of steps, entry names) for each machine of a member, in order."""
-    out = [("run", "", "", ["reset"] + TOP_NAMES[m.top])]
-    names = ["reset"]
-    for i in range(1, m.timeline - 1):
-        names.append(f"step_{i:02d}" if i % 2 else f"wait_{i:02d}")
-    out.append(("run_timeline", "_timeline", "_timeline", names + ["finish"]))
-    for k, length in enumerate(m.sequences, 1):
-        names = ["reset"] + [f"step_{i:02d}" for i in range(1, length - 1)] + ["end"]
-        out.append((f"run_sequence_{k}", f"_sequence_{k}", f"_sequence_{k}", names))
-    return out
+class Unit:
+    """What the unit description says of the members: the sizes of the globals it binds (the bindings define
+    them) and the function map's rows, each with its provider or "none"."""
+
+    def __init__(self, path):
+        self.globals, self.rows = {}, {}
+        functions = None
+        for where, words in words_of(path):
+            if words[0] == "global" and len(words) >= 4:
+                self.globals[words[1]] = (number(words[3], where), where)
+            elif words[0] == "functions" and len(words) == 2:
+                functions = os.path.join(os.path.dirname(path), words[1])
+        if functions is None:
+            raise DataError(f"{path}: the unit names no function map")
+        for where, words in words_of(functions):
+            if len(words) >= 3:
+                self.rows.setdefault(words[1], (words[2], where))
 
 
-def generate(members, bind="wmap_fx_bind_tables_in_place"):
-    h = ["// Generated by tools/wmapfx from game/src/overlays/wmap/effects/members.tsv and the members' data files;",
-         "// edit those, not this file.", "#pragma once", "", "#include <cstdint>", "",
-         "// Fills every built member's step tables with its own step functions, entry by entry, as loading the",
-         "// image does.", f"void {bind}();", ""]
-    c = ["// Generated by tools/wmapfx from game/src/overlays/wmap/effects/members.tsv and the members' data files;",
-         "// edit those, not this file.", '#include "generated/effects/wmap_effect_entry_points.h"', "",
-         '#include "game/src/overlays/wmap/effects/wmap_effect_engine.h"', ""]
+def check_unit(members, unit):
+    """The description binds each member's tables, counters and timers at the sizes the members table gives,
+    and its function map lists every generated function and generates every row of a machine's form."""
+    names = set()
+    for m in members:
+        for machine in m.machines:
+            words = {f"g_{m.prefix}{machine.stem}_steps": 4 * len(machine.names),
+                     f"g_{m.prefix}{machine.stem}_step": 4, f"g_{m.prefix}{machine.stem}_timer": 4}
+            for name, size in words.items():
+                if name in unit.globals and unit.globals[name][0] != size:
+                    raise DataError(f"{unit.globals[name][1]}: {name} is {unit.globals[name][0]} bytes; "
+                                    f"{m.where} makes it {size}")
+            names.add(machine.run)
+            names.update(f"{m.prefix}{machine.stem}_{n}" for n in machine.names)
+    for name in sorted(names):
+        if name not in unit.rows:
+            raise DataError(f"the function map has no row {name}")
+    prefixes = sorted((m.prefix for m in members), key=len, reverse=True)
+    for name, (_, where) in unit.rows.items():
+        if name not in names and ENTRY_FORM.search(name) and any(name.startswith(p + "_") for p in prefixes):
+            raise DataError(f"{where}: {name} is no entry of the members table")
+
+
+def generate(members, bind="wmap_fx_bind_tables_in_place", unit=None):
+    bound = unit.globals if unit else {}
+    private = {n for n, (provider, _) in unit.rows.items() if provider == "none"} if unit else set()
+    banner = ["// Generated by tools/wmapfx from game/src/overlays/wmap/effects/members.tsv and the members' data "
+              "files;", "// edit those, not this file."]
+    h = banner + ["#pragma once", "", "#include <cstdint>", "",
+                  "// Fills every built member's step tables with its own step functions, entry by entry, as "
+                  "loading the", "// image does.", f"void {bind}();", ""]
+    c = banner + ['#include "generated/effects/wmap_effect_entry_points.h"', "",
+                  '#include "game/src/overlays/wmap/effects/wmap_effect_engine.h"', ""]
+    cb = banner + ["// The top levels that run as world-map callbacks, apart so that a test can stand in for them.",
+                   '#include "generated/effects/wmap_effect_entry_points.h"', "",
+                   '#include "game/src/overlays/wmap/effects/wmap_effect_engine.h"', ""]
     kinds = sorted({p[0] for m in members if m.phases for ps in m.phases.values() for p in ps})
     for kind in kinds:
         c.append(f"void wmap_fx_phase_{kind}_setup(const WmapFxPhase &phase);")
         c.append(f"void wmap_fx_phase_{kind}_draw(const WmapFxPhase &phase);")
     if kinds:
         c.append("")
+
+    def linkage(name):
+        return "[[maybe_unused]] static " if name in private else ""
+
     binds = []
     for m in members:
-        ms = machines(m)
+        ms = m.machines
+        built = m.steps is not None
         h.append(f"// {m.name}")
-        for run, _, steps, names in ms:
-            h.append(f"int32_t {m.prefix}_{run}(int32_t reset);")
-            if m.steps is not None:
-                for name in names:
-                    h.append(f"void {m.prefix}{steps}_{name}();")
+        for machine in ms:
+            if machine.run not in private:
+                h.append(f"int32_t {machine.run}(int32_t reset);")
+            h.extend(f"void {m.prefix}{machine.stem}_{n}();" for n in machine.names
+                     if f"{m.prefix}{machine.stem}_{n}" not in private)
         h.append("")
-        if m.steps is None:
-            for run, _, _, _ in ms:
-                c.append(f"int32_t {m.prefix}_{run}(int32_t reset) {{ return wmap_fx_run_unbuilt(\"{m.name}\", reset); }}")
+        # The unit's words that its description does not bind are the members' own.
+        words = []
+        for machine in ms:
+            g = f"g_{m.prefix}{machine.stem}"
+            for name, decl in ((f"{g}_steps", f"WmapSequenceStep {g}_steps[{len(machine.names)}]"),
+                               (f"{g}_step", f"uint32_t {g}_step"), (f"{g}_timer", f"int32_t {g}_timer")):
+                if name not in bound:
+                    words.append(f"{decl};")
+                elif built:
+                    words.append(f"extern {decl};")
+        c.extend(words)
+        if words:
+            c.append("")
+        if not built:
+            flag = f"s_{m.prefix}_unbuilt"
+            c.append(f"namespace {{ WmapFxUnbuilt {flag} = {{\"{m.name}\", false}}; }}")
+            for machine in ms:
+                run = f"{linkage(machine.run)}int32_t {machine.run}(int32_t{'' if machine.inert else ' reset'})"
+                step = "" if machine.inert else f"wmap_fx_step_unbuilt({flag});"
+                body = "return 0;" if machine.inert else f"return wmap_fx_run_unbuilt(\"{m.name}\", reset);"
+                (cb if m.callback and machine.key == "top" else c).append(f"{run} {{ {body} }}")
+                for n in machine.names:
+                    name = f"{m.prefix}{machine.stem}_{n}"
+                    c.append(f"{linkage(name)}void {name}() {{{' ' + step + ' ' if step else ''}}}")
             c.append("")
             continue
         ident = "k" + "".join(w.capitalize() for w in m.prefix.split("_"))
-        for _, glob, _, names in ms:
-            c.append(f"extern WmapSequenceStep g_{m.prefix}{glob}_steps[{len(names)}];")
-            c.append(f"extern uint32_t g_{m.prefix}{glob}_step;")
-            c.append(f"extern int32_t g_{m.prefix}{glob}_timer;")
-        c.append("")
         c.append("namespace {")
         c.append("")
         actions, steps = [], []
@@ -214,17 +361,18 @@ def generate(members, bind="wmap_fx_bind_tables_in_place"):
             for i, (kind, length, params) in enumerate(m.phases[k]):
                 p = f"{ident}Sequence{k}Params{i + 1}" if params else "nullptr"
                 rows.append(f"    {{wmap_fx_phase_{kind}_setup, wmap_fx_phase_{kind}_draw, {p}, {len(params)}, {length}}},")
-            c.append(f"const WmapFxPhase {ident}Sequence{k}[] = {{")
-            c.extend(rows)
-            c.append("};")
+            if rows:
+                c.append(f"const WmapFxPhase {ident}Sequence{k}[] = {{")
+                c.extend(rows)
+                c.append("};")
         c.append(f"const WmapFxMachine {ident}Machines[] = {{")
-        for i, (run, glob, _, names) in enumerate(ms):
-            label = m.name + (glob.replace("_", " ") if glob else " top level")
+        for i, machine in enumerate(ms):
             k = i - 1
             first = "true" if k in m.variants else "false"
-            phases = f"{ident}Sequence{k}" if i >= 2 else "nullptr"
-            c.append(f"    {{\"{label}\", {m.prefix}_{run}, g_{m.prefix}{glob}_steps, {len(names)}, "
-                     f"&g_{m.prefix}{glob}_step, &g_{m.prefix}{glob}_timer, {first}, {phases}}},")
+            phases = f"{ident}Sequence{k}" if i >= 2 and m.phases[k] else "nullptr"
+            g = f"g_{m.prefix}{machine.stem}"
+            c.append(f"    {{\"{machine.label}\", {machine.run}, {g}_steps, {len(machine.names)}, "
+                     f"&{g}_step, &{g}_timer, {first}, {phases}}},")
         c.append("};")
         c.append(f"const WmapFxMember {ident} = {{\"{m.name}\", WmapFxTopLevel::{TOP_LEVELS[m.top][0]}, "
                  f"WmapFxFinish::{FINISHES[m.finish]}, {ident}Machines, {len(ms)}, {ident}Timeline, "
@@ -232,20 +380,37 @@ def generate(members, bind="wmap_fx_bind_tables_in_place"):
         c.append("")
         c.append("}  // namespace")
         c.append("")
-        for i, (run, glob, steps, names) in enumerate(ms):
-            c.append(f"int32_t {m.prefix}_{run}(int32_t reset) {{ return wmap_fx_run({ident}, {i}, reset); }}")
-            for e, name in enumerate(names):
-                c.append(f"void {m.prefix}{steps}_{name}() {{ wmap_fx_step({ident}, {i}, {e}); }}")
-            entries = ", ".join(f"{m.prefix}{steps}_{name}" for name in names)
-            binds.append(f"    {{ const WmapSequenceStep t[] = {{{entries}}};")
-            binds.append(f"      std::copy(std::begin(t), std::end(t), g_{m.prefix}{glob}_steps); }}")
+        for i, machine in enumerate(ms):
+            entries = [f"{m.prefix}{machine.stem}_{n}" for n in machine.names]
+            if machine.inert:
+                c.append(f"{linkage(machine.run)}int32_t {machine.run}(int32_t) {{ return 0; }}")
+                c.extend(f"{linkage(e)}void {e}() {{}}" for e in entries)
+            else:
+                c.append(f"{linkage(machine.run)}int32_t {machine.run}(int32_t reset) "
+                         f"{{ return wmap_fx_run({ident}, {i}, reset); }}")
+                c.extend(f"{linkage(e)}void {e}() {{ wmap_fx_step({ident}, {i}, {j}); }}"
+                         for j, e in enumerate(entries))
+            binds.append(f"    {{ const WmapSequenceStep t[] = {{{', '.join(entries)}}};")
+            binds.append(f"      std::copy(std::begin(t), std::end(t), g_{m.prefix}{machine.stem}_steps); }}")
         c.append("")
     c.append(f"void {bind}() {{")
     c.extend(binds)
     c.append("}")
     if binds:
         c[5:5] = ["", "#include <algorithm>", "#include <iterator>"]
-    return {"wmap_effect_members.cpp": "\n".join(c) + "\n", "wmap_effect_entry_points.h": "\n".join(h)}
+    return {"wmap_effect_members.cpp": "\n".join(c) + "\n", "wmap_effect_entry_points.h": "\n".join(h),
+            "wmap_effect_callbacks.cpp": "\n".join(cb) + "\n"}
+
+
+def missing_rows(members, unit):
+    """Function map rows, waiting for the edition's addresses, for the generated functions the map lacks."""
+    rows = []
+    for m in members:
+        for machine in m.machines:
+            for name in [machine.run] + [f"{m.prefix}{machine.stem}_{n}" for n in machine.names]:
+                if name not in unit.rows:
+                    rows.append(f"-           {name:<40} wmap")
+    return rows
 
 
 def main(argv):
@@ -253,8 +418,11 @@ def main(argv):
     mode = parser.add_mutually_exclusive_group(required=True)
     mode.add_argument("--out", help="folder to write")
     mode.add_argument("--check", help="folder whose generated files must match")
+    mode.add_argument("--rows", action="store_true",
+                      help="print the function map rows that the members need and the unit's map lacks")
     parser.add_argument("--bind", default="wmap_fx_bind_tables_in_place",
                         help="name of the function that fills the step tables (a test's own members)")
+    parser.add_argument("--unit", help="the unit description whose bindings hold the members' tables")
     parser.add_argument("members")
     parser.add_argument("fx", nargs="*")
     args = parser.parse_args(argv)
@@ -262,10 +430,18 @@ def main(argv):
         members = read_members(args.members)
         for path in args.fx:
             read_fx(path, members)
+        unit = Unit(args.unit) if args.unit else None
+        if args.rows:
+            if unit is None:
+                raise DataError("--rows needs --unit")
+            print("\n".join(missing_rows(members, unit)))
+            return 0
+        if unit is not None:
+            check_unit(members, unit)
     except (DataError, OSError) as e:
         print(f"wmapfx: {e}", file=sys.stderr)
         return 1
-    files = generate(members, args.bind)
+    files = generate(members, args.bind, unit)
     if args.check:
         stale = []
         for name, text in files.items():

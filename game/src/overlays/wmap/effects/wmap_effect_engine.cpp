@@ -200,3 +200,10 @@ int32_t wmap_fx_run_unbuilt(const char *member, int32_t reset) {
     }
     return 0;
 }
+
+void wmap_fx_step_unbuilt(WmapFxUnbuilt &member) {
+    if (!member.said) {
+        member.said = true;
+        kesh_native_diag("WMAP %s is not built yet; its steps do nothing.\n", member.name);
+    }
+}

@@ -92,6 +92,12 @@ int32_t wmap_fx_run(const WmapFxMember &member, uint32_t machine, int32_t reset)
 void wmap_fx_step(const WmapFxMember &member, uint32_t machine, uint32_t entry);
 // The run function of a member that has no data yet: says so once a visit and ends.
 int32_t wmap_fx_run_unbuilt(const char *member, int32_t reset);
+// A step of a member that has no data yet, reached only through a table that an image bound: says so once.
+struct WmapFxUnbuilt {
+    const char *name;
+    bool said;
+};
+void wmap_fx_step_unbuilt(WmapFxUnbuilt &member);
 
 // Counting down: the timer loses one, and the machine advances on the frame where it held 1.
 void wmap_fx_count_down(const WmapFxMachine &machine);
