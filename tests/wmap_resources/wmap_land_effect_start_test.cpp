@@ -55,9 +55,9 @@ TEST(WmapLandEffectStart, EachSelectionUploadsItsTexturesShowsItsLandAndStartsIt
         {3, 3, {103}, wmap_land_effect_03_run},
         {2, 2, {102}, wmap_land_effect_02_run},
         {32, 3, {132}, wmap_land_effect_32_run},
-        // Artifact 22 places land 16; its effect is started directly, and its run function is the plain
-        // land entry until it is generated.
-        {22, 3, {116}, wmap_run_land_entry},
+        // Artifact 22 places land 16; its effect is started directly.
+        {22, 3, {116}, wmap_land_effect_22_run},
+        {33, 3, {133}, wmap_land_effect_33_run},
         {6, 3, {106}, wmap_run_land_entry},
         {14, 3, {114}, wmap_run_land_entry},
         {20, 3, {120}, wmap_run_land_entry},

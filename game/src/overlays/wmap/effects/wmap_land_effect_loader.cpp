@@ -16,9 +16,6 @@ extern WmapLandDisplay g_wmap_land_display[64];
 
 namespace {
 
-// Land effects whose run functions are not generated yet start the plain land entry until they are.
-constexpr WmapSequenceCallback kNotGeneratedYet = wmap_run_land_entry;
-
 // The run function of each selection's effect; the selections without an effect of their own start the
 // plain land entry. Selections 2 and 22 take their own paths and never read their entries.
 constexpr WmapSequenceCallback kStartTable[] = {
@@ -27,10 +24,10 @@ constexpr WmapSequenceCallback kStartTable[] = {
     wmap_land_effect_08_run, wmap_land_effect_09_run, wmap_land_effect_10_run, wmap_land_effect_11_run,
     wmap_land_effect_12_run, wmap_land_effect_13_run, wmap_run_land_entry,     wmap_land_effect_15_run,
     wmap_land_effect_16_run, wmap_land_effect_17_run, wmap_land_effect_18_run, wmap_land_effect_19_run,
-    wmap_run_land_entry,     wmap_land_effect_21_run, wmap_run_land_entry,     kNotGeneratedYet,
-    kNotGeneratedYet,        wmap_land_effect_25_run, wmap_land_effect_26_run, wmap_land_effect_27_run,
-    wmap_run_land_entry,     wmap_run_land_entry,     wmap_land_effect_30_run, kNotGeneratedYet,
-    wmap_land_effect_32_run, kNotGeneratedYet,
+    wmap_run_land_entry,     wmap_land_effect_21_run, wmap_run_land_entry,     wmap_land_effect_23_run,
+    wmap_land_effect_24_run, wmap_land_effect_25_run, wmap_land_effect_26_run, wmap_land_effect_27_run,
+    wmap_run_land_entry,     wmap_run_land_entry,     wmap_land_effect_30_run, wmap_land_effect_31_run,
+    wmap_land_effect_32_run, wmap_land_effect_33_run,
 };
 static_assert(std::size(kStartTable) == 34);
 
@@ -39,7 +36,7 @@ constexpr uint32_t kTwoTextureSelection = 2;
 // Artifact 22 places land 16, whose image its effect shows.
 constexpr uint32_t kArtifact22Selection = 22;
 constexpr uint32_t kArtifact22Land = 16;
-constexpr WmapSequenceCallback kArtifact22Effect = kNotGeneratedYet;  // wmap_land_effect_22_run
+constexpr WmapSequenceCallback kArtifact22Effect = wmap_land_effect_22_run;
 
 // Each buffer bounds its own image: the buffers are the map's own, which the image does not place.
 template <size_t N>
