@@ -235,7 +235,8 @@ def top_levels(path):
     with open(path, encoding="utf-8") as f:
         for line in f:
             words = line.split("#", 1)[0].split()
-            if len(words) >= 4 and words[0] != "id":
+            # Member rows only: `names` and `inert` lines share the file.
+            if len(words) == 7 and words[0] not in ("id", "names", "inert"):
                 forms[words[1]] = words[3]
     return forms
 
