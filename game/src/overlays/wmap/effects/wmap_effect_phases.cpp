@@ -47,7 +47,6 @@ constexpr int32_t kTurn = 4096;
 constexpr int8_t kSpriteScaleIndex = 15;
 constexpr int16_t kLive = 1;
 constexpr int16_t kFree = 0;
-constexpr uint32_t kRtps = 0x180001;
 constexpr int32_t kSpiralShift = 3;  // the polar rule's radius shift
 // The turning model's depth counter: divided for the divisor, falling a frame to its floor.
 constexpr int32_t kDepthDivisor = 16;
@@ -379,18 +378,6 @@ SpiralRange spiral_range(const WmapFxPhase &phase) {
     return {first, std::clamp(param(phase, kSpiralEnd), first, kPool), std::max(param(phase, kSpiralSpacing), 1)};
 }
 
-int16_t polar(int32_t radius, int32_t trig) {
-    return low16(wmap_wrap_mul(radius >> kSpiralShift, trig >> 6) >> 12);
-}
-int32_t project(int16_t x, int16_t y, int16_t z) {
-    const SVECTOR v = {x, y, z, 0};
-    Psrt_GteLdv0(&v);
-    Psrt_GteCommand(kRtps);
-    int32_t screen = 0;
-    Psrt_GteStsxy(&screen);
-    return screen;
-}
-
 }  // namespace
 
 // --- focus_sprite, focus_sprite_fade
@@ -621,8 +608,9 @@ void wmap_fx_phase_spiral_trail_draw(const WmapFxPhase &phase) {
     const bool copying = countdown == 0;
     for (int32_t h = r.first; h < r.end; h += r.spacing) {
         WmapTrailMotion &head = motion<WmapTrailMotion>(h);
-        head.screen_position = project(polar(head.radius, rcos(head.angle)), polar(head.radius, rsin(head.angle)),
-                                       head.z);
+        head.screen_position = wmap_project_point(wmap_polar_offset(head.radius, rcos(head.angle), kSpiralShift),
+                                                  wmap_polar_offset(head.radius, rsin(head.angle), kSpiralShift),
+                                                  head.z);
         head.radius = wmap_wrap_sub(head.radius, param(phase, kSpiralRadiusStep));
         head.angle = low16(head.angle + param(phase, kSpiralAngleStep));
         // A copy goes only to a record of the head's own group.

@@ -67,23 +67,10 @@ int32_t rand_in(int32_t range) {
     return wmap_wrap_mul(kesh_native_rand(), range) >> 15;
 }
 
-// The 16-bit offset of a polar position: ((radius >> shift) × (trig(angle) >> 6)) >> 12.
-int16_t polar(int32_t radius, int32_t trig, int32_t shift) {
-    return low16(wmap_wrap_mul(radius >> shift, trig >> 6) >> 12);
-}
-
-int32_t project(int16_t x, int16_t y, int16_t z) {
-    const SVECTOR v = {x, y, z, 0};
-    Psrt_GteLdv0(&v);
-    Psrt_GteCommand(kRtps);
-    int32_t screen = 0;
-    Psrt_GteStsxy(&screen);
-    return screen;
-}
-
 template <typename Motion>
 int32_t project_polar(const Motion &m, int32_t shift, int16_t z) {
-    return project(polar(m.radius, rcos(m.angle), shift), polar(m.radius, rsin(m.angle), shift), z);
+    return wmap_project_point(wmap_polar_offset(m.radius, rcos(m.angle), shift),
+                              wmap_polar_offset(m.radius, rsin(m.angle), shift), z);
 }
 
 void advance_and_draw(WmapSpriteActor &actor, WmapAnimationSlot &slot, int32_t screen, int32_t texture,
@@ -249,6 +236,19 @@ void ease(T &offset, T target, T step) {
 
 }  // namespace
 
+int32_t wmap_project_point(int16_t x, int16_t y, int16_t z) {
+    const SVECTOR v = {x, y, z, 0};
+    Psrt_GteLdv0(&v);
+    Psrt_GteCommand(kRtps);
+    int32_t screen = 0;
+    Psrt_GteStsxy(&screen);
+    return screen;
+}
+
+int16_t wmap_polar_offset(int32_t radius, int32_t trig, int32_t shift) {
+    return low16(wmap_wrap_mul(radius >> shift, trig >> 6) >> 12);
+}
+
 void wmap_reset_actor_motions() {
     for (int32_t i = 0; i < kPool; ++i) {
         motion<WmapMotion>(i).state = kFree;
@@ -401,7 +401,7 @@ void wmap_update_falling_particles(int32_t first, int32_t end, int32_t spawn_int
             if (scale_override != -1) {
                 actor.shade = actor.target_shade = low16(scale_override);
             }
-            draw_pooled(i, project(m.x, m.y, m.z), frame, kFallingDepth);
+            draw_pooled(i, wmap_project_point(m.x, m.y, m.z), frame, kFallingDepth);
             m.z = low16(m.z - m.velocity.fall);
             if (m.z < fade_z) {
                 actor.target_shade = 0;
@@ -464,7 +464,7 @@ void wmap_update_bouncing_particles(int32_t first, int32_t end, WmapMovingPoint 
     };
     for (int32_t i = range.first; i < range.end; ++i) {
         WmapMovingPoint &p = point_data[i];
-        draw_pooled(i, project(p.position.vx, p.position.vy, p.position.vz), frame, depth);
+        draw_pooled(i, wmap_project_point(p.position.vx, p.position.vy, p.position.vz), frame, depth);
         bounce(p.position.vx, p.velocity.vx, box.position.vx, box.velocity.vx);
         bounce(p.position.vy, p.velocity.vy, box.position.vy, box.velocity.vy);
         bounce(p.position.vz, p.velocity.vz, box.position.vz, box.velocity.vz);
@@ -533,7 +533,7 @@ void wmap_update_box_particles(WmapBoxParticleConfig *config) {
     for (int32_t i = range.first; i < range.end; ++i) {
         const WmapBoxParticleMotion &m = motion<WmapBoxParticleMotion>(i);
         if (m.state != kFree) {
-            draw_pooled(i, project(m.x, m.y, m.z), c.texture_index, c.depth);
+            draw_pooled(i, wmap_project_point(m.x, m.y, m.z), c.texture_index, c.depth);
         }
     }
 }

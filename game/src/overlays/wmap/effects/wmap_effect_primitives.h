@@ -117,6 +117,12 @@ struct WmapBoxParticleConfig {
 };
 static_assert(sizeof(WmapBoxParticleConfig) == 52 && offsetof(WmapBoxParticleConfig, depth) == 40);
 
+// The screen position of one point through the current rotation and translation: x in the low, y in the
+// high 16 bits.
+int32_t wmap_project_point(int16_t x, int16_t y, int16_t z);
+// The 16-bit offset of a polar position: ((radius >> shift) × (trig(angle) >> 6)) >> 12.
+int16_t wmap_polar_offset(int32_t radius, int32_t trig, int32_t shift);
+
 // Stops every actor motion (state 0).
 void wmap_reset_actor_motions();
 // The caller's actor i and slot i with motion `first_motion` + i, for i below `count`; `mode` 0..7 says how

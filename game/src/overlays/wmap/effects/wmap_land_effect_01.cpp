@@ -24,7 +24,6 @@ extern WmapMotion *g_wmap_land_effect_01_ring_motions;
 namespace {
 
 constexpr int32_t kPool = 256;
-constexpr uint32_t kRtps = 0x180001;
 constexpr int32_t kBankBytes = 8192;  // the six animation banks share one area
 constexpr int32_t kBanks = 6;
 
@@ -77,20 +76,6 @@ Range pool_range(int32_t first, int32_t count) {
     return {first, std::clamp(count, 0, kPool - first)};
 }
 
-int32_t project(int16_t x, int16_t y, int16_t z) {
-    const SVECTOR v = {x, y, z, 0};
-    Psrt_GteLdv0(&v);
-    Psrt_GteCommand(kRtps);
-    int32_t screen = 0;
-    Psrt_GteStsxy(&screen);
-    return screen;
-}
-
-// ((radius >> shift) × (trig(angle) >> 6)) >> 12, kept to 16 bits.
-int16_t polar(int32_t radius, int32_t trig, int32_t shift) {
-    return static_cast<int16_t>(wmap_wrap_mul(radius >> shift, trig >> 6) >> 12);
-}
-
 void draw_sprite(WmapSpriteActor &actor, WmapAnimationSlot &slot, int32_t screen, int32_t texture, int32_t depth) {
     wmap_step_actor_animation(&actor, &slot);
     wmap_draw_actor_sprite(&actor, screen, texture, depth, 0);
@@ -128,8 +113,8 @@ void wmap_land_effect_01_update_particles(WmapSpriteActor *actors, WmapAnimation
             continue;
         }
         ++active;
-        const int32_t screen = project(polar(m.radius, rcos(m.angle), kSparkShift),
-                                       polar(m.radius, rsin(m.angle), kSparkShift), m.z);
+        const int32_t screen = wmap_project_point(wmap_polar_offset(m.radius, rcos(m.angle), kSparkShift),
+                                                  wmap_polar_offset(m.radius, rsin(m.angle), kSparkShift), m.z);
         m.z = static_cast<int16_t>(m.z + static_cast<int16_t>(m.velocity));
         m.radius = wmap_wrap_add(m.radius, kSparkSpread);
         draw_sprite(actors[k], slots[k], screen, kSparkTexture, kSparkDepth);
@@ -166,7 +151,8 @@ void wmap_land_effect_01_draw_ring() {
     for (int32_t i = 0; i < kRingSprites; ++i) {
         WmapMotion &m = ring[i];
         const int32_t screen =
-            project(polar(m.radius, rcos(m.angle), kRingShift), polar(m.radius, rsin(m.angle), kRingShift), m.z);
+            wmap_project_point(wmap_polar_offset(m.radius, rcos(m.angle), kRingShift),
+                               wmap_polar_offset(m.radius, rsin(m.angle), kRingShift), m.z);
         m.radius = std::min(wmap_wrap_add(m.radius, m.velocity), kRingRadiusLimit);
         WmapSpriteActor &actor = g_wmap_sprite_actors[kRingFirstActor + i];
         actor.target_shade = actor.shade = static_cast<int16_t>(g_wmap_particle_shade);

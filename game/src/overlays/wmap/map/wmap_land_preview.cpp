@@ -170,23 +170,14 @@ void place_preview() {
 
 // While the view scrolls to a focused cell the preview moves with the map: by where the view's origin was
 // at the focus's start less where it is now.
-int32_t focus_origin_axis(int32_t view, int32_t scale) {
-    const auto a = static_cast<int32_t>(static_cast<uint32_t>(view) * 81920u) / scale;
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * 24576u) / scale;
-}
-
 void follow_scroll() {
     g_wmap_preview_draw_x = g_wmap_preview_x;
     g_wmap_preview_draw_y = g_wmap_preview_y;
-    const int32_t s = g_wmap_view.projection_scale;
-    if (g_wmap_view_scroll_mode != kFreeScroll || s == 0) {
+    if (g_wmap_view_scroll_mode != kFreeScroll || g_wmap_view.projection_scale == 0) {
         return;
     }
     wmap_make_transform_current(g_wmap_camera_rotation, g_wmap_camera_translation);
-    const SVECTOR origin = {static_cast<int16_t>(focus_origin_axis(g_wmap_view.x, s)),
-                            static_cast<int16_t>(focus_origin_axis(g_wmap_view.y, s)), 0, 0};
-    int32_t sxy = 0, p = 0, flag = 0;
-    RotTransPers(&origin, &sxy, &p, &flag);
+    const int32_t sxy = wmap_project_view_origin();
     g_wmap_preview_projection_x = static_cast<int16_t>(sxy);
     g_wmap_preview_projection_y = static_cast<int16_t>(static_cast<uint32_t>(sxy) >> 16);
     g_wmap_preview_draw_x += g_wmap_focus_origin_x - g_wmap_preview_projection_x;

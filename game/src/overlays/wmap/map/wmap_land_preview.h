@@ -133,8 +133,6 @@ int32_t wmap_cursor_window_cell();
 int32_t wmap_carousel_front_slot();
 // True when the slot holds an artifact (its land id).
 bool wmap_carousel_slot_held(int32_t slot);
-// The rotation and translation loaded as the current geometry transform.
-void wmap_make_transform_current(const SVECTOR &rotation, VECTOR translation);
 // The artifact's sprite with its top left at (x, y), linked at the head of ordering-table entry `entry`;
 // null when the frame has no room for it.
 SPRT *wmap_link_artifact_sprite(const WmapArtifactImage &image, int32_t x, int32_t y, int32_t entry);

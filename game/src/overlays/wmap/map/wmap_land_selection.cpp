@@ -5,6 +5,7 @@
 #include "game/src/overlays/wmap/map/wmap_land_selection.h"
 
 #include "game/src/overlays/wmap/effects/wmap_effect_backdrop.h"
+#include "game/src/overlays/wmap/effects/wmap_effect_primitives.h"
 #include "game/src/overlays/wmap/effects/wmap_effect_resources.h"
 #include "game/src/overlays/wmap/effects/wmap_land_effect_loader.h"
 #include "game/src/overlays/wmap/map/wmap_land_layout.h"
@@ -12,6 +13,7 @@
 #include "game/src/overlays/wmap/map/wmap_land_transition.h"
 #include "game/src/overlays/wmap/map/wmap_resource_support.h"
 #include "game/src/overlays/wmap/render/wmap_map_labels.h"
+#include "game/src/overlays/wmap/render/wmap_view_effects.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/wmap_main.h"
 #include "psrt/gpu.h"
@@ -251,7 +253,6 @@ constexpr int32_t kSlideStep = 6;
 constexpr int32_t kSlideOutEnd = 147;
 constexpr int32_t kSlideInEnd = 101;
 
-constexpr uint32_t kRtps = 0x180001;
 constexpr uint32_t kRtpt = 0x280030;
 constexpr uint32_t kNclip = 0x1400006;
 
@@ -331,11 +332,7 @@ void draw_slot(int32_t slot) {
         return;
     }
     const WmapRingPoint &point = g_wmap_artifact_positions[slot];
-    const SVECTOR floor = {point.x, 0, point.z, 0};
-    Psrt_GteLdv0(&floor);
-    Psrt_GteCommand(kRtps);
-    int32_t xy = 0;
-    Psrt_GteStsxy(&xy);
+    const int32_t xy = wmap_project_point(point.x, 0, point.z);
     const WmapArtifactImage &image = g_wmap_artifact_images[g_wmap_carousel_artifacts[slot]];
     const int32_t x = screen_x(xy) + image.x_offset;
     const int32_t y = screen_y(xy) + image.y_offset;
@@ -392,14 +389,6 @@ bool wmap_carousel_slot_held(int32_t slot) {
     }
     const int32_t land = g_wmap_carousel_artifacts[slot];
     return land >= 0 && land < kWmapLands;
-}
-
-void wmap_make_transform_current(const SVECTOR &rotation, VECTOR translation) {
-    MATRIX m = {};
-    RotMatrix(&rotation, &m);
-    TransMatrix(&m, &translation);
-    SetRotMatrix(&m);
-    SetTransMatrix(&m);
 }
 
 SPRT *wmap_link_artifact_sprite(const WmapArtifactImage &image, int32_t x, int32_t y, int32_t entry) {

@@ -151,14 +151,6 @@ void draw_fill(int32_t grey, int32_t depth, const POLY_F4 &shape, uint16_t page)
     wmap_queue_texture_page(page, depth);
 }
 
-void make_current(const SVECTOR &rotation, VECTOR position) {
-    MATRIX m = {};
-    RotMatrix(&rotation, &m);
-    TransMatrix(&m, &position);
-    SetRotMatrix(&m);
-    SetTransMatrix(&m);
-}
-
 void add(SVECTOR &to, const SVECTOR &by, int sign) {
     to.vx = static_cast<int16_t>(to.vx + sign * by.vx);
     to.vy = static_cast<int16_t>(to.vy + sign * by.vy);
@@ -243,14 +235,29 @@ void spawn_burst_particle(int32_t i, int32_t intensity) {
 
 // --- Land focus.
 
-void make_camera_current() { make_current(g_wmap_camera_rotation, g_wmap_camera_translation); }
-
-int32_t focus_origin_axis(int32_t view, int32_t scale) {
-    const auto a = static_cast<int32_t>(static_cast<uint32_t>(view) * 81920u) / scale;
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * 24576u) / scale;
-}
+void make_camera_current() { wmap_make_transform_current(g_wmap_camera_rotation, g_wmap_camera_translation); }
 
 }  // namespace
+
+void wmap_make_transform_current(const SVECTOR &rotation, VECTOR translation) {
+    MATRIX m = {};
+    RotMatrix(&rotation, &m);
+    TransMatrix(&m, &translation);
+    SetRotMatrix(&m);
+    SetTransMatrix(&m);
+}
+
+int32_t wmap_project_view_origin() {
+    const int32_t s = g_wmap_view.projection_scale;
+    const auto axis = [s](int32_t view) {
+        const auto a = static_cast<int32_t>(static_cast<uint32_t>(view) * 81920u) / s;
+        return static_cast<int16_t>(static_cast<int32_t>(static_cast<uint32_t>(a) * 24576u) / s);
+    };
+    const SVECTOR origin = {axis(g_wmap_view.x), axis(g_wmap_view.y), 0, 0};
+    int32_t sxy = 0, p = 0, flag = 0;
+    RotTransPers(&origin, &sxy, &p, &flag);
+    return sxy;
+}
 
 void wmap_update_view_zoom() {
     const int32_t mode = g_wmap_view_mode;
@@ -358,11 +365,11 @@ void wmap_update_exit_panels() {
     VECTOR corners[6] = {};
     add(g_wmap_effect_model_c_rotation, g_wmap_effect_model_b_rotation, 1);
     add(g_wmap_effect_model_c_position, g_wmap_effect_model_b_position, 1);
-    make_current(g_wmap_effect_model_c_rotation, g_wmap_effect_model_c_position);
+    wmap_make_transform_current(g_wmap_effect_model_c_rotation, g_wmap_effect_model_c_position);
     wmap_project_exit_panel_corners(&corners[0], &corners[1], &corners[2], &corners[3], &corners[4], &corners[5]);
     add(g_wmap_effect_model_d_rotation, g_wmap_effect_model_b_rotation, -1);
     add(g_wmap_effect_model_d_position, g_wmap_effect_model_b_position, -1);
-    make_current(g_wmap_effect_model_d_rotation, g_wmap_effect_model_d_position);
+    wmap_make_transform_current(g_wmap_effect_model_d_rotation, g_wmap_effect_model_d_position);
     wmap_project_exit_panel_corners(&corners[0], &corners[1], &corners[2], &corners[3], &corners[4], &corners[5]);
     POLY_F4 screen = {};
     screen.x0 = screen.x2 = 0;
@@ -443,12 +450,8 @@ void wmap_begin_cell_focus() {
     g_wmap_scroll_remaining_x = offset.x;
     g_wmap_scroll_remaining_y = offset.y;
     make_camera_current();
-    const int32_t s = g_wmap_view.projection_scale;
-    if (s != 0) {
-        const SVECTOR origin = {static_cast<int16_t>(focus_origin_axis(g_wmap_view.x, s)),
-                                static_cast<int16_t>(focus_origin_axis(g_wmap_view.y, s)), 0, 0};
-        int32_t sxy = 0, p = 0, flag = 0;
-        RotTransPers(&origin, &sxy, &p, &flag);
+    if (g_wmap_view.projection_scale != 0) {
+        const int32_t sxy = wmap_project_view_origin();
         g_wmap_focus_origin_x = static_cast<int16_t>(sxy);
         g_wmap_focus_origin_y = static_cast<int16_t>(sxy >> 16);
     }

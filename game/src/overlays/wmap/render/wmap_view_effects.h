@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+struct SVECTOR;
 struct VECTOR;
 
 // The view modes.
@@ -38,6 +39,11 @@ int32_t wmap_update_burst_particles();
 // Land focus steps 1 and 9: the scroll to the focused cell starts, and its screen position is kept.
 void wmap_begin_cell_focus();
 void wmap_project_focus_position();
+// The screen position (x in the low, y in the high 16 bits) of the view's origin through the current
+// transform; the view's projection scale is not 0.
+int32_t wmap_project_view_origin();
+// The rotation and translation loaded as the current geometry transform.
+void wmap_make_transform_current(const SVECTOR &rotation, VECTOR translation);
 // Renders a frame that only runs the callbacks: the other frame buffer, its callbacks, drawn after the
 // fourth vertical blank.
 void wmap_render_callback_frame();
