@@ -21,6 +21,8 @@ import os
 import re
 import sys
 
+from output import write_file
+
 NAME = re.compile(r"^(land effect|land event|special effect) (\w+)$", re.I)
 HEADING = re.compile(r"^#+ .*?:\s*(.+?)\s*$")
 TIMELINE_OF = re.compile(r"timeline of (land effect|land event|special effect) (\w+)", re.I)
@@ -241,12 +243,6 @@ def top_levels(path):
     return forms
 
 
-def write(path, text):
-    with open(path + ".tmp", "w", encoding="utf-8") as f:
-        f.write(text)
-    os.replace(path + ".tmp", path)
-
-
 def main(argv):
     parser = argparse.ArgumentParser(description="Draft the land effects' timelines and expected frames.")
     parser.add_argument("design")
@@ -274,7 +270,7 @@ def main(argv):
     for m in members:
         text = draft(m)
         if args.drafts:
-            write(os.path.join(args.drafts, m.prefix + ".fx"), text)
+            write_file(os.path.join(args.drafts, m.prefix + ".fx"), text)
         elif not args.frames:
             sys.stdout.write(text + "\n")
         if args.frames:
@@ -284,7 +280,7 @@ def main(argv):
                 status = 1 if args.only else status
                 continue
             header = [f"# {m.prefix}: frame 1 is the timeline's first step."]
-            write(os.path.join(args.frames, m.prefix + ".frames"), "\n".join(header + lines) + "\n")
+            write_file(os.path.join(args.frames, m.prefix + ".frames"), "\n".join(header + lines) + "\n")
     return status
 
 

@@ -9,8 +9,9 @@ Every error names the file and line it comes from, and nothing is written.
 """
 
 import argparse
-import os
 import sys
+
+from output import write_or_check
 
 LOADERS = 36                      # entries of the loader table, one an effect number
 TEXTURE_ROOMS = [33792, 33792, 39936]
@@ -195,33 +196,7 @@ def main(argv):
     except (DataError, OSError) as e:
         print(f"loaders: {e}", file=sys.stderr)
         return 1
-    if args.check:
-        stale = []
-        for name, text in files.items():
-            path = os.path.join(args.check, name)
-            try:
-                with open(path, encoding="utf-8") as f:
-                    if f.read() == text:
-                        continue
-            except OSError:
-                pass
-            stale.append(path)
-        for path in stale:
-            print(f"loaders: {path} is not what the table generates", file=sys.stderr)
-        return 1 if stale else 0
-    os.makedirs(args.out, exist_ok=True)
-    for name, text in files.items():
-        path = os.path.join(args.out, name)
-        try:
-            with open(path, encoding="utf-8") as f:
-                if f.read() == text:
-                    continue  # unchanged: leave its time alone so nothing rebuilds
-        except OSError:
-            pass
-        with open(path + ".tmp", "w", encoding="utf-8") as f:
-            f.write(text)
-        os.replace(path + ".tmp", path)
-    return 0
+    return write_or_check(files, args.out, args.check, "loaders", "table")
 
 
 if __name__ == "__main__":

@@ -18,6 +18,8 @@ import os
 import re
 import sys
 
+from output import write_or_check
+
 IDENT = re.compile(r"^[a-z_][a-z0-9_]*$")
 # The engine's top-level forms and their lengths; a member whose top level is its own work gives its length
 # (`own6`, or `callback8` for one installed as a world-map callback), or has none.
@@ -442,33 +444,7 @@ def main(argv):
         print(f"wmapfx: {e}", file=sys.stderr)
         return 1
     files = generate(members, args.bind, unit)
-    if args.check:
-        stale = []
-        for name, text in files.items():
-            path = os.path.join(args.check, name)
-            try:
-                with open(path, encoding="utf-8") as f:
-                    if f.read() == text:
-                        continue
-            except OSError:
-                pass
-            stale.append(path)
-        for path in stale:
-            print(f"wmapfx: {path} is not what the data generates", file=sys.stderr)
-        return 1 if stale else 0
-    os.makedirs(args.out, exist_ok=True)
-    for name, text in files.items():
-        path = os.path.join(args.out, name)
-        try:
-            with open(path, encoding="utf-8") as f:
-                if f.read() == text:
-                    continue  # unchanged: leave its time alone so nothing rebuilds
-        except OSError:
-            pass
-        with open(path + ".tmp", "w", encoding="utf-8") as f:
-            f.write(text)
-        os.replace(path + ".tmp", path)
-    return 0
+    return write_or_check(files, args.out, args.check, "wmapfx", "data")
 
 
 if __name__ == "__main__":
