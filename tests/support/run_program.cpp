@@ -176,9 +176,15 @@ std::filesystem::path oracle_dir() {
     return std::filesystem::path(KESH_SOURCE_DIR) / ".." / "shared" / "oracles";
 }
 
+ProgramResult run_python_tool(const std::filesystem::path &python, const std::string &script,
+                              std::vector<std::string> args) {
+    args.insert(args.begin(), (source_dir() / script).string());
+    return run_program(python, args);
+}
+
 std::vector<int32_t> model_numbers(const std::filesystem::path &python, const std::string &script,
                                    const std::string &description) {
-    const ProgramResult result = run_program(python, {(source_dir() / script).string(), description});
+    const ProgramResult result = run_python_tool(python, script, {description});
     EXPECT_TRUE(result.exited && result.exit_status == 0) << script << ": " << result.err;
     std::vector<int32_t> numbers;
     std::istringstream out(result.out);

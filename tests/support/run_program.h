@@ -35,6 +35,10 @@ ProgramResult run_program(const std::filesystem::path &program, const std::vecto
 // test of what the program printed reads past it.
 std::string without_graphics_start_lines(const std::string &out);
 
+// A Python tool of the source tree (`script`, relative to it) run by `python` with `args`.
+ProgramResult run_python_tool(const std::filesystem::path &python, const std::string &script,
+                              std::vector<std::string> args);
+
 // The whole numbers a Python model of the source tree prints for `description` (its one argument), in order; the
 // test fails when the model does not end with status 0.
 std::vector<int32_t> model_numbers(const std::filesystem::path &python, const std::string &script,

@@ -8,29 +8,21 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 using kesh::test::ProgramResult;
+using kesh::test::read_text;
 using kesh::test::TempDir;
 
 fs::path source() { return kesh::test::source_dir(); }
 
 ProgramResult run_extract(std::vector<std::string> args) {
-    args.insert(args.begin(), (source() / "tools/wmapfx/extract.py").string());
-    return kesh::test::run_program(KESH_PYTHON3, args);
-}
-
-std::string read(const fs::path &path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return kesh::test::run_python_tool(KESH_PYTHON3, "tools/wmapfx/extract.py", std::move(args));
 }
 
 // Three timelines in the three table shapes: frame column last, frame column second, no frame column.
@@ -118,7 +110,7 @@ TEST(WmapEffectExtract, TimelinesOfEveryTableShapeBecomeDraftsAndFrames) {
          "step 1 1\nstep 3 11\nfinish 13\nend 14\ncell none\ntop_end 2\n"},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(c.text, read(dir / c.file)) << c.file;
+        EXPECT_EQ(c.text, read_text(dir / c.file)) << c.file;
     }
     EXPECT_EQ(6, std::distance(fs::recursive_directory_iterator(dir / "drafts"), {}) +
                      std::distance(fs::recursive_directory_iterator(dir / "frames"), {}));
@@ -134,7 +126,7 @@ TEST(WmapEffectExtract, AFrameColumnThatTheWaitsContradictIsReportedAndTaken) {
         << r.err;
     EXPECT_EQ("# wmap_test_effect_90: frame 1 is the timeline's first step.\n"
               "step 1 1\nstep 3 6\nfinish 11\nend 12\ncell 0x15a\n",
-              read(dir / "frames/wmap_test_effect_90.frames"));
+              read_text(dir / "frames/wmap_test_effect_90.frames"));
 }
 
 TEST(WmapEffectExtract, AMemberTheTextLacksIsAnError) {
@@ -170,7 +162,7 @@ TEST(WmapEffectExtract, CommittedFramesOfBuiltMembersAreWhatTheDesignGives) {
     const ProgramResult r = run_extract(args);
     ASSERT_TRUE(r.exited && r.exit_status == 0) << r.err;
     for (const std::string &prefix : prefixes) {
-        EXPECT_EQ(read(dir / (prefix + ".frames")), read(committed / (prefix + ".frames"))) << prefix;
+        EXPECT_EQ(read_text(dir / (prefix + ".frames")), read_text(committed / (prefix + ".frames"))) << prefix;
     }
 }
 

@@ -7,15 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 using kesh::test::ProgramResult;
+using kesh::test::read_text;
 using kesh::test::TempDir;
 
 fs::path source() { return kesh::test::source_dir(); }
@@ -33,17 +33,7 @@ std::vector<std::string> data_files() {
 }
 
 ProgramResult run_generator(std::vector<std::string> args) {
-    return kesh::test::run_program(KESH_PYTHON3, [&] {
-        args.insert(args.begin(), (source() / "tools/wmapfx/wmapfx.py").string());
-        return args;
-    }());
-}
-
-std::string read(const fs::path &path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return kesh::test::run_python_tool(KESH_PYTHON3, "tools/wmapfx/wmapfx.py", std::move(args));
 }
 
 TEST(WmapEffectGenerator, CommittedEntryPointsAreWhatTheDataGenerates) {
@@ -79,8 +69,8 @@ TEST(WmapEffectGenerator, AMemberGetsOneEntryPointPerTableEntryByTheNamingRule) 
     const ProgramResult r =
         run_generator({"--out", (dir / "out").string(), (dir / "members.tsv").string(), (dir / "m.fx").string()});
     ASSERT_TRUE(r.exited && r.exit_status == 0) << r.err;
-    const std::string header = read(dir / "out" / "wmap_effect_entry_points.h");
-    const std::string code = read(dir / "out" / "wmap_effect_members.cpp");
+    const std::string header = read_text(dir / "out" / "wmap_effect_entry_points.h");
+    const std::string code = read_text(dir / "out" / "wmap_effect_members.cpp");
     for (const char *name :
          {"wmap_test_effect_90_run(", "wmap_test_effect_90_reset(", "wmap_test_effect_90_step_05(",
           "wmap_test_effect_90_wait_06(", "wmap_test_effect_90_end(", "wmap_test_effect_90_run_timeline(",
@@ -140,7 +130,7 @@ TEST(WmapEffectGenerator, EveryNamingFormNamesItsEntries) {
         kesh::test::write_file(dir / "members.tsv", header + c.rows);
         const ProgramResult r = run_generator({"--out", (dir / "out").string(), (dir / "members.tsv").string()});
         ASSERT_TRUE(r.exited && r.exit_status == 0) << r.err;
-        const std::string code = read(dir / "out" / "wmap_effect_entry_points.h");
+        const std::string code = read_text(dir / "out" / "wmap_effect_entry_points.h");
         for (const char *name : c.named) {
             EXPECT_NE(std::string::npos, code.find(name)) << name;
         }
@@ -182,13 +172,13 @@ TEST(WmapEffectGenerator, TheUnitDescriptionAndTheMembersAgree) {
                                                (dir / "members.tsv").string()});
         if (c.error == nullptr) {
             ASSERT_TRUE(r.exited && r.exit_status == 0) << r.err;
-            const std::string code = read(dir / "out" / "wmap_effect_members.cpp");
+            const std::string code = read_text(dir / "out" / "wmap_effect_members.cpp");
             // The words the description binds are the bindings' own; the rest are the member's.
             EXPECT_EQ(std::string::npos, code.find("g_wmap_fx_90_steps[")) << code;
             EXPECT_EQ(std::string::npos, code.find("g_wmap_fx_90_timer;")) << code;
             EXPECT_NE(std::string::npos, code.find("WmapSequenceStep g_wmap_fx_90_timeline_steps[4];")) << code;
             EXPECT_NE(std::string::npos, code.find("static int32_t wmap_fx_90_run_timeline(")) << code;
-            EXPECT_EQ(std::string::npos, read(dir / "out" / "wmap_effect_entry_points.h").find("run_timeline"));
+            EXPECT_EQ(std::string::npos, read_text(dir / "out" / "wmap_effect_entry_points.h").find("run_timeline"));
             continue;
         }
         EXPECT_TRUE(r.exited && r.exit_status == 1) << c.error;

@@ -7,29 +7,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 using kesh::test::ProgramResult;
+using kesh::test::read_text;
 using kesh::test::TempDir;
 
 fs::path source() { return kesh::test::source_dir(); }
 
 ProgramResult run_generator(std::vector<std::string> args) {
-    args.insert(args.begin(), (source() / "tools/wmapfx/loaders.py").string());
-    return kesh::test::run_program(KESH_PYTHON3, args);
-}
-
-std::string read(const fs::path &path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return kesh::test::run_python_tool(KESH_PYTHON3, "tools/wmapfx/loaders.py", std::move(args));
 }
 
 constexpr const char *kHeader = "effect\tpalette\torder\ttextures\tbanks\tload\tmodels\tempty\n";
@@ -50,8 +42,8 @@ TEST(WmapEffectLoaderGenerator, ARowBecomesItsSetInQueueOrderAndItsNamedLoader) 
     kesh::test::write_file(dir / "t.tsv", std::string(kHeader) + kShared + seven);
     const ProgramResult r = run_generator({"--out", (dir / "out").string(), (dir / "t.tsv").string()});
     ASSERT_TRUE(r.exited && r.exit_status == 0) << r.err;
-    const std::string code = read(dir / "out" / "wmap_effect_loaders.cpp");
-    const std::string header = read(dir / "out" / "wmap_effect_loaders.h");
+    const std::string code = read_text(dir / "out" / "wmap_effect_loaders.cpp");
+    const std::string header = read_text(dir / "out" / "wmap_effect_loaders.h");
     for (const char *part : {
              // Rooms: a bank's 8,192 bytes, the gap to the next offset, the rest of the buffer.
              "{Texture, 2, 39936, 12},\n    {Bank, 0, 8192, 20},\n    {Bank, 1, 8192, 21},\n"
