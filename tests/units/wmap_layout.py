@@ -8,7 +8,8 @@ Every file of DESCRIPTION_DIR is copied into OUT_DIR; the copy of wmap.unit also
 written beside it. The map puts every unplaced global into the image bytes from 0x800D7270 (where the rows
 from table position 444 on begin) to the image's end that no placed row holds: each step machine's words at
 ascending addresses after its first word, then the other rows largest first, each where it first fits. The
-unplaced functions (none of them has native code) get addresses of their own after the map's first row.
+unplaced functions, those with native code as well as those without, get addresses of their own after the
+map's first row.
 It exits with status 1 when a row finds no room.
 """
 
