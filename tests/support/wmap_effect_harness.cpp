@@ -11,6 +11,8 @@
 #include "psrt/libgte.h"
 #include "src/core/arena.h"
 #include "src/core/random.h"
+#include "tests/support/tim.h"
+#include "tests/support/wmap_effect_resource_fixtures.h"
 #include "tests/support/wmap_fakes.h"
 #include "tests/support/wmap_fixtures.h"
 #include "tests/support/wmap_render_fixtures.h"
@@ -65,21 +67,13 @@ void stage_resources() {
     }
 }
 
-void bind_land_focus() {
-    const WmapSequenceStep focus[10] = {wmap_land_focus_reset,  wmap_begin_cell_focus,  wmap_land_focus_wait_2,
-                                        wmap_land_focus_fade_out, wmap_land_focus_wait_4, wmap_land_focus_hold,
-                                        wmap_land_focus_wait_6, wmap_land_focus_lock,   wmap_land_focus_wait_8,
-                                        wmap_project_focus_position};
-    std::copy(std::begin(focus), std::end(focus), g_wmap_land_focus_steps);
-}
-
 void stage_map(const WmapEffectMember &member, const WmapEffectPlay &play) {
     wmap_test::reset();
     stage_resources();  // loads the unit image first: loading sets every global of the unit
     wmap_init_sequences();
     wmap_reset_dropped_starts();
     wmap_fx_bind_tables_in_place();
-    bind_land_focus();
+    wmap_bind_land_focus_in_place();
     g_wmap_sequence_busy = 0;
     g_wmap_input_locked = 0;
     g_wmap_event_active = 0;
@@ -130,6 +124,30 @@ Bytes wmap_effect_model_file() {
     back.vertices = {0, 2, 1, 3};
     return wmap_model_file(
         {WmapModelMesh{{{-64, -64, kDepth}, {64, -64, kDepth}, {-64, 64, kDepth}, {64, 64, kDepth}}, {front, back}}});
+}
+
+std::map<int32_t, Bytes> wmap_effect_playable_files(const WmapEffectResourceSet &set) {
+    std::map<int32_t, Bytes> files = wmap_effect_resource_files(set);
+    const Bytes texture = tim_bytes(indexed_tim(4, 16, 16, 16));
+    const Bytes bank = fixture_bank();
+    const Bytes model = wmap_effect_model_file();
+    for (size_t i = 0; i < set.read_count; ++i) {
+        const WmapEffectRead &read = set.reads[i];
+        const Bytes &content = read.room == WmapEffectRoom::Texture ? texture
+                               : read.room == WmapEffectRoom::Bank  ? bank
+                                                                    : model;
+        Bytes &file = files[read.resource];
+        std::copy_n(content.begin(), std::min(content.size(), file.size()), file.begin());
+    }
+    return files;
+}
+
+void wmap_bind_land_focus_in_place() {
+    const WmapSequenceStep focus[10] = {wmap_land_focus_reset,  wmap_begin_cell_focus,  wmap_land_focus_wait_2,
+                                        wmap_land_focus_fade_out, wmap_land_focus_wait_4, wmap_land_focus_hold,
+                                        wmap_land_focus_wait_6, wmap_land_focus_lock,   wmap_land_focus_wait_8,
+                                        wmap_project_focus_position};
+    std::copy(std::begin(focus), std::end(focus), g_wmap_land_focus_steps);
 }
 
 WmapEffectTrace wmap_play_effect(const WmapEffectMember &member, const WmapEffectPlay &play) {

@@ -6,11 +6,13 @@
 // packet bytes spent, the focused cell's land and a copy of the three pools. No test framework: the map's
 // tests, its benchmark and its trace tool share it.
 
+#include "game/src/overlays/wmap/effects/wmap_effect_resources.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "tests/support/bytes.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,13 @@ struct WmapEffectTrace {
 void wmap_effect_load_image();
 // Model 0 of the fixture's model files: a flat square seen from both sides, 500 deep.
 Bytes wmap_effect_model_file();
+
+// The files of one effect's set as a visit reads them from the disc, each as large as its room: the
+// textures a small image, the banks the harness's sprite bank and the load-buffer files its model file,
+// so that the effect draws from what the disc gave it.
+std::map<int32_t, Bytes> wmap_effect_playable_files(const WmapEffectResourceSet &set);
+// The land focus's step table as the overlay image binds it.
+void wmap_bind_land_focus_in_place();
 
 // The pools before the start hold a pattern, so that a record written is seen even when it gets zeros.
 WmapEffectTrace wmap_play_effect(const WmapEffectMember &member, const WmapEffectPlay &play = {});

@@ -1,6 +1,7 @@
 // A whole placement on a world-map visit: the player opens the ring with three artifacts held, turns it
-// over its wrap, chooses, carries the artifact back to the map and places it; the land's effect starts,
-// and once it has ended the map is given back.
+// over its wrap, chooses, carries the artifact back to the map and places it; the land's effect is queued
+// from the disc and starts as a sequence of the map's own, and once every sequence has ended the map is
+// given back.
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/wmap/effects/wmap_effect_backdrop.h"
 #include "game/src/overlays/wmap/map/wmap_land_layout.h"
@@ -9,28 +10,58 @@
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/wmap.h"
 #include "game/src/overlays/wmap/wmap_main.h"
+#include "generated/effects/wmap_effect_entry_points.h"
+#include "generated/effects/wmap_effect_loaders.h"
 #include "tests/support/wmap_carousel_fixtures.h"
+#include "tests/support/wmap_effect_harness.h"
 #include "tests/support/wmap_fakes.h"
 #include "tests/support/wmap_fixtures.h"
 #include "tests/support/wmap_lands.h"
-#include "tests/wmap_selection/effect_start_recorder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
 extern int32_t g_wmap_map_button_mask, g_wmap_land_display_limit, g_wmap_last_effect_resource_set;
-extern int32_t g_wmap_event_active;
+extern int32_t g_wmap_event_active, g_wmap_focus_cell_x, g_wmap_focus_cell_y;
+extern uint32_t g_wmap_land_effect_02_timeline_step;
 
 namespace {
 
-using wmap_selection_test::effect_starts;
-using wmap_selection_test::kEffectFrames;
-
 uint16_t sample_order(uint16_t map_bits) { return static_cast<uint16_t>((map_bits << 8) | (map_bits >> 8)); }
+
+// One placement and what its effect does on the visit.
+struct Placement {
+    const char *name;
+    int32_t artifact;
+    int32_t land;  // the land it raises
+    WmapSequenceCallback effect;
+    WmapSequenceCallback timeline;  // null: the effect has no timeline yet
+    uint32_t *timeline_step;
+    std::vector<std::pair<uint32_t, int>> entries;  // timeline entry, its frame (1 for the timeline's first)
+    int timeline_end;  // the timeline's frame on which it no longer holds a slot
+    bool focuses;      // the effect starts the land focus
+    const char *said;  // a line the effect says on the error stream, or ""
+    int32_t cell;      // the placed cell's land on the frame the last sequence ends
+};
+
+void PrintTo(const Placement &p, std::ostream *out) { *out << p.name; }
+
+const Placement kPlacements[] = {
+    // Effect 22 has no data yet: its run function says so and ends in the frame that starts it, so nothing
+    // writes the cell until the map reads the saved game's lands again.
+    {"Artifact22", 22, 16, wmap_land_effect_22_run, nullptr, nullptr, {}, 0, false,
+     "WMAP land effect 22 is not built yet; it ends at once.", kWmapNoLand},
+    // Effect 02 plays its whole timeline; its finish writes the artifact, marked risen, into the cell.
+    {"Artifact2", 2, 2, wmap_land_effect_02_run, wmap_land_effect_02_run_timeline, &g_wmap_land_effect_02_timeline_step,
+     {{1, 1}, {11, 269}}, 270, true, "", 0x102},
+};
 
 // What the map looked like on the frame it was given back.
 struct GivenBack {
@@ -39,37 +70,72 @@ struct GivenBack {
     int32_t display_limit, backdrop_target, last_effect_set, event_active, sequences;
 };
 
-TEST(WmapPlacementVisit, ChoosingTurningCarryingAndPlacingStartsTheEffectAndGivesTheMapBack) {
+// What the visit showed, frame by frame, of the effect's machines.
+struct Visit {
+    int frame_before_turn = -1, frame_after_turn = -1, place_frame = -1;
+    int effect_entered = 0, focus_entered = 0;  // the first frame a sequence slot held the run function
+    int sequences_ended = 0;                    // the frame on which the last sequence ended
+    int32_t cell = -1;                          // the focused cell's land then
+    std::map<int, uint32_t> timeline_step;      // the timeline's counter after each frame
+    std::set<int> timeline_held;                // the frames after which the timeline held a slot
+    GivenBack back;
+    std::string said;
+};
+
+// Whether a slot has held the run function: a slot keeps the function it ran after it ends.
+bool entered(WmapSequenceCallback run) {
+    return std::find(std::begin(g_wmap_sequences), std::end(g_wmap_sequences), run) != std::end(g_wmap_sequences);
+}
+
+// The disc reads of the set's files, in the order the visit asked for them.
+std::vector<std::string> set_reads(const std::vector<std::string> &disc, const WmapEffectResourceSet &set) {
+    std::set<std::string> of_set;
+    for (size_t i = 0; i < set.read_count; ++i) {
+        of_set.insert("read " + std::to_string(set.reads[i].resource));
+    }
+    std::vector<std::string> out;
+    std::copy_if(disc.begin(), disc.end(), std::back_inserter(out), [&](const std::string &d) { return of_set.count(d); });
+    return out;
+}
+
+Visit play_placement(const Placement &p) {
     wmap_test::reset();
-    wmap_selection_test::reset_effect_starts();
+    std::fill(std::begin(g_wmap_sequences), std::end(g_wmap_sequences), nullptr);
     auto &f = wmap_test::fakes();
     f.resources = kesh::test::wmap_visit_disc();
+    for (auto &[resource, bytes] : kesh::test::wmap_effect_playable_files(*kWmapEffectResourceSets[p.artifact])) {
+        f.resources[resource] = std::move(bytes);
+    }
+    // The tables the overlay image binds.
+    wmap_bind_effect_loaders_in_place();
+    wmap_fx_bind_tables_in_place();
+    kesh::test::wmap_bind_land_focus_in_place();
     kesh::test::wmap_install_land_tables(kesh::test::WmapLandTable{});
     std::fill(std::begin(g_wmap_land_count_tiers), std::end(g_wmap_land_count_tiers), 0);
     kesh::test::wmap_install_carousel_tables();
     kesh::test::wmap_install_preview_tables();
-    // Listed latest first: 5, 22, 9. The ring starts three slots on, so that its reset leaves it at frame 44
-    // with 5 in front, and one turn right crosses the wrap to frame 0 with 22 in front.
-    kesh::test::WmapSaveBuilder().own(5, 3).own(22, 2).own(9, 1);
+    // Listed latest first: 5, the artifact, 9. The ring starts three slots on, so that its reset leaves it at
+    // frame 44 with 5 in front, and one turn right crosses the wrap to frame 0 with the artifact in front.
+    kesh::test::WmapSaveBuilder().own(5, 3).own(p.artifact, 2).own(9, 1);
     g_wmap_carousel_frame = 12;
 
     // Each step waits for the map to be ready for it, then holds its button for one frame. The map reads no
     // buttons while the backdrop slides.
+    Visit v;
     const auto settled = [] { return g_wmap_mesh_transition_direction == 0; };
     struct Press {
         std::function<bool()> ready;
         uint16_t button;
     };
-    int frame_before_turn = -1, frame_after_turn = -1, place_frame = -1;
     const std::vector<Press> presses = {
         {[&] { return g_wmap_frame_count > 45 && g_wmap_selection_phase == WMAP_SELECT_ON_MAP && settled(); }, 0x80},
         {[&] {
-             frame_before_turn = g_wmap_carousel_frame;
+             v.frame_before_turn = g_wmap_carousel_frame;
              return g_wmap_selection_phase == WMAP_SELECT_ON_CAROUSEL && g_wmap_input_locked == 0 && settled();
          },
          0x2000},
         {[&] {
-             frame_after_turn = g_wmap_carousel_frame;
+             v.frame_after_turn = g_wmap_carousel_frame;
              return g_wmap_carousel_turn_frames == 0 && g_wmap_input_locked == 0 && settled();
          },
          0x20},
@@ -80,69 +146,133 @@ TEST(WmapPlacementVisit, ChoosingTurningCarryingAndPlacingStartsTheEffectAndGive
          0x20},
     };
     size_t next = 0;
-    GivenBack back;
     f.on_frame = [&](int frame) {
         f.pads[0].repeat_buttons = 0;
         if (next < presses.size() && presses[next].ready()) {
             f.pads[0].repeat_buttons = sample_order(presses[next].button);
             if (++next == presses.size()) {
-                place_frame = frame + 1;  // the frame that reads the button
+                v.place_frame = frame + 1;  // the frame that reads the button
             }
         }
-        if (!effect_starts().empty() && back.frame == 0) {
+        if (v.effect_entered == 0 && entered(p.effect)) {
+            v.effect_entered = frame;
+        }
+        if (v.focus_entered == 0 && entered(wmap_run_land_focus)) {
+            v.focus_entered = frame;
+        }
+        if (v.effect_entered != 0 && v.back.frame == 0) {
+            if (g_wmap_sequence_count == 0 && v.sequences_ended == 0) {
+                const int32_t x = g_wmap_focus_cell_x, y = g_wmap_focus_cell_y;
+                v.sequences_ended = frame;
+                v.cell = x >= 0 && x < 6 && y >= 0 && y < 6 ? g_wmap_cells[x][y].land_id : -1;
+            }
+            if (p.timeline_step != nullptr) {
+                v.timeline_step[frame] = *p.timeline_step;
+                if (kesh::test::wmap_effect_holds_slot(p.timeline)) {
+                    v.timeline_held.insert(frame);
+                }
+            }
             if (g_wmap_selected_artifact == -1) {
-                back = {frame,
-                        g_wmap_selected_artifact,
-                        g_wmap_input_locked,
-                        g_wmap_artifact_placement_active,
-                        g_wmap_artifact_placement_frame,
-                        g_wmap_placement_preview_locked,
-                        g_wmap_map_button_mask,
-                        g_wmap_land_display_limit,
-                        g_wmap_backdrop_target_level,
-                        g_wmap_last_effect_resource_set,
-                        g_wmap_event_active,
-                        g_wmap_sequence_count};
+                v.back = {frame,
+                          g_wmap_selected_artifact,
+                          g_wmap_input_locked,
+                          g_wmap_artifact_placement_active,
+                          g_wmap_artifact_placement_frame,
+                          g_wmap_placement_preview_locked,
+                          g_wmap_map_button_mask,
+                          g_wmap_land_display_limit,
+                          g_wmap_backdrop_target_level,
+                          g_wmap_last_effect_resource_set,
+                          g_wmap_event_active,
+                          g_wmap_sequence_count};
             }
         }
-        if (back.frame != 0 || frame > 400) {
+        if (v.back.frame != 0 || frame > 1000) {
             g_wmap_exit_frame = g_wmap_exit_frame == 0 ? 1 : g_wmap_exit_frame;
         }
     };
+    testing::internal::CaptureStderr();
     EXPECT_EQ(0, run_world_map());
+    v.said = testing::internal::GetCapturedStderr();
+    return v;
+}
 
-    EXPECT_EQ(44, frame_before_turn);
-    EXPECT_EQ(0, frame_after_turn);
-    ASSERT_EQ(1u, effect_starts().size());
-    EXPECT_EQ(22u, effect_starts()[0].selection);
-    EXPECT_EQ(place_frame + 28, effect_starts()[0].frame);
+// The frame on which the timeline's counter first passed the entry, or 0.
+int entry_frame(const Visit &v, uint32_t entry) {
+    for (const auto &[frame, step] : v.timeline_step) {
+        if (step > entry) {
+            return frame;
+        }
+    }
+    return 0;
+}
 
-    // Artifact 22 raises land 16 on the cursor's cell.
+class WmapPlacementVisit : public testing::TestWithParam<Placement> {};
+
+TEST_P(WmapPlacementVisit, ChoosingTurningCarryingAndPlacingPlaysTheEffectAndGivesTheMapBack) {
+    const Placement &p = GetParam();
+    const Visit v = play_placement(p);
+
+    EXPECT_EQ(44, v.frame_before_turn);
+    EXPECT_EQ(0, v.frame_after_turn);
+    ASSERT_NE(0, v.effect_entered) << "the effect never started";
+    EXPECT_EQ(v.place_frame + 28, v.effect_entered);
+    if (*p.said != '\0') {
+        EXPECT_NE(std::string::npos, v.said.find(p.said)) << v.said;
+    }
+
+    // The set's files were queued in the row's order, into the rooms the effect then drew from.
+    const WmapEffectResourceSet &set = *kWmapEffectResourceSets[p.artifact];
+    std::vector<std::string> expected_reads;
+    for (size_t i = 0; i < set.read_count; ++i) {
+        expected_reads.push_back("read " + std::to_string(set.reads[i].resource));
+    }
+    EXPECT_EQ(expected_reads, set_reads(wmap_test::fakes().disc, set));
+
+    // The artifact raises its land on the cursor's cell.
     const SavedGameLayout &save = kesh_saved_game_record();
-    EXPECT_TRUE(save.lands[16].flags.placed());
-    EXPECT_EQ(0u, save.lands[16].cell.x());
-    EXPECT_EQ(0u, save.lands[16].cell.z());
-    EXPECT_FALSE(save.lands[22].flags.placed());
+    EXPECT_TRUE(save.lands[p.land].flags.placed());
+    EXPECT_EQ(0u, save.lands[p.land].cell.x());
+    EXPECT_EQ(0u, save.lands[p.land].cell.z());
+    if (p.land != p.artifact) {
+        EXPECT_FALSE(save.lands[p.artifact].flags.placed());
+    }
+    EXPECT_EQ(p.focuses, v.focus_entered >= v.effect_entered);
 
-    // The effect runs its first frame in the placement's own; the map is given back on the frame after its
-    // last, as the transition's reset leaves it.
-    EXPECT_EQ(effect_starts()[0].frame + kEffectFrames, back.frame);
-    EXPECT_EQ(kEffectFrames + 1, wmap_selection_test::effect_frames_run());
-    EXPECT_EQ(0, back.sequences);
-    EXPECT_EQ(0, back.input_locked);
-    EXPECT_EQ(0, back.placement_active);
-    EXPECT_EQ(0, back.placement_frame);
-    EXPECT_EQ(0, back.preview_locked);
-    EXPECT_EQ(-1, back.button_mask);
-    EXPECT_EQ(2, back.display_limit);
-    EXPECT_EQ(16, back.backdrop_target);
-    EXPECT_EQ(-1, back.last_effect_set);
-    EXPECT_EQ(0, back.event_active);
+    // The timeline's steps fall on their frames, counted from its first step.
+    if (p.timeline_step != nullptr) {
+        const int first = entry_frame(v, 1);
+        ASSERT_NE(0, first) << "the timeline never ran";
+        for (const auto &[entry, frame] : p.entries) {
+            EXPECT_EQ(frame, entry_frame(v, entry) - first + 1) << "timeline entry " << entry;
+        }
+        ASSERT_FALSE(v.timeline_held.empty());
+        EXPECT_EQ(p.timeline_end, *v.timeline_held.rbegin() + 1 - first + 1);
+    }
+
+    // The map is given back on the frame after the last sequence ended, as the transition's reset leaves it.
+    ASSERT_NE(0, v.sequences_ended) << "the effect never ended";
+    EXPECT_EQ(p.cell, v.cell);
+    ASSERT_NE(0, v.back.frame) << "the map was never given back";
+    EXPECT_EQ(v.sequences_ended + 1, v.back.frame);
+    EXPECT_EQ(0, v.back.sequences);
+    EXPECT_EQ(0, v.back.input_locked);
+    EXPECT_EQ(0, v.back.placement_active);
+    EXPECT_EQ(0, v.back.placement_frame);
+    EXPECT_EQ(0, v.back.preview_locked);
+    EXPECT_EQ(-1, v.back.button_mask);
+    EXPECT_EQ(2, v.back.display_limit);
+    EXPECT_EQ(16, v.back.backdrop_target);
+    EXPECT_EQ(-1, v.back.last_effect_set);
+    EXPECT_EQ(0, v.back.event_active);
     // The song fades down at the placement and back up when the map is given back.
-    const std::vector<std::string> &sound = f.sound;
+    const std::vector<std::string> &sound = wmap_test::fakes().sound;
     const auto down = std::find(sound.begin(), sound.end(), "fade 0 60 127 1");
     ASSERT_NE(sound.end(), down);
     EXPECT_NE(sound.end(), std::find(down, sound.end(), "fade 0 30 1 127"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Placements, WmapPlacementVisit, testing::ValuesIn(kPlacements),
+                         [](const testing::TestParamInfo<Placement> &info) { return info.param.name; });
 
 }  // namespace

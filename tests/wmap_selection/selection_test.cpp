@@ -11,12 +11,12 @@
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/wmap_main.h"
 #include "game/src/overlays/wmap/wmap_resources.h"
+#include "generated/effects/wmap_effect_entry_points.h"
 #include "tests/support/wmap_carousel_fixtures.h"
 #include "tests/support/wmap_fakes.h"
 #include "tests/support/wmap_fixtures.h"
 #include "tests/support/wmap_lands.h"
 #include "tests/wmap_render/render_frame.h"
-#include "tests/wmap_selection/effect_start_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,6 @@ namespace {
 using kesh::test::kWmapPreviewPathLength;
 using kesh::test::kWmapTransferFrames;
 using wmap_render_test::linked;
-using wmap_selection_test::effect_starts;
 
 constexpr int32_t kPlace = 0x20, kBack = 0x40, kOpen = 0x80, kRight = 0x2000, kLeft = 0x8000;
 
@@ -72,7 +71,7 @@ class Selection : public testing::Test {
 protected:
     void SetUp() override {
         wmap_test::reset();
-        wmap_selection_test::reset_effect_starts();
+        std::fill(std::begin(g_wmap_sequences), std::end(g_wmap_sequences), nullptr);
         kesh::test::wmap_install_land_tables(kesh::test::WmapLandTable{});
         kesh::test::wmap_install_carousel_tables();
         kesh::test::wmap_install_preview_tables();
@@ -177,8 +176,9 @@ TEST_F(Selection, ThePlacementStartsTheEffectOnThe28thFrameAfterTheButton) {
     struct Case {
         int32_t artifact;
         int32_t land;  // the land the cell then holds
+        WmapSequenceCallback effect;
     };
-    for (const Case c : {Case{22, 16}, Case{5, 5}}) {
+    for (const Case c : {Case{22, 16, wmap_land_effect_22_run}, Case{5, 5, wmap_land_effect_05_run}}) {
         SetUp();
         g_wmap_selected_artifact = c.artifact;
         g_wmap_artifact_placement_active = 1;
@@ -186,14 +186,14 @@ TEST_F(Selection, ThePlacementStartsTheEffectOnThe28thFrameAfterTheButton) {
         press(kPlace);
         wmap_update_artifact_selection();
         int after = 0;
-        while (effect_starts().empty() && after < 40) {
+        while (g_wmap_sequence_count == 0 && after < 40) {
             ++after;
             press(0);
             wmap_update_artifact_selection();
         }
         EXPECT_EQ(28, after) << c.artifact;
-        ASSERT_EQ(1u, effect_starts().size()) << c.artifact;
-        EXPECT_EQ(static_cast<uint32_t>(c.artifact), effect_starts()[0].selection);
+        ASSERT_EQ(1, g_wmap_sequence_count) << c.artifact;
+        EXPECT_EQ(c.effect, g_wmap_sequences[0]) << c.artifact;
         EXPECT_EQ(c.land, wmap_get_land_at_cell(1, 1)) << c.artifact;
         EXPECT_EQ(1, g_wmap_input_locked);
         EXPECT_EQ(1, g_wmap_event_active);
@@ -205,7 +205,7 @@ TEST_F(Selection, ThePlacementStartsTheEffectOnThe28thFrameAfterTheButton) {
             wmap_update_artifact_selection();
         }
         EXPECT_EQ(31, g_wmap_artifact_placement_frame);
-        EXPECT_EQ(1u, effect_starts().size());
+        EXPECT_EQ(1, g_wmap_sequence_count);
     }
 }
 
