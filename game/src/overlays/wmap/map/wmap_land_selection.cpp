@@ -253,9 +253,6 @@ constexpr int32_t kSlideStep = 6;
 constexpr int32_t kSlideOutEnd = 147;
 constexpr int32_t kSlideInEnd = 101;
 
-constexpr uint32_t kRtpt = 0x280030;
-constexpr uint32_t kNclip = 0x1400006;
-
 int16_t screen_x(int32_t xy) { return static_cast<int16_t>(xy); }
 int16_t screen_y(int32_t xy) { return static_cast<int16_t>(static_cast<uint32_t>(xy) >> 16); }
 
@@ -267,8 +264,8 @@ void draw_face(int32_t f) {
     }
     Psrt_GteLdv3(&g_wmap_carousel_vertices[face.vertex[0]], &g_wmap_carousel_vertices[face.vertex[1]],
                  &g_wmap_carousel_vertices[face.vertex[2]]);
-    Psrt_GteCommand(kRtpt);
-    Psrt_GteCommand(kNclip);
+    Psrt_GteRtpt();
+    Psrt_GteNclip();
     int32_t winding = 0;
     Psrt_GteStopz(&winding);
     if (winding <= 0) {
