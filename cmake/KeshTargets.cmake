@@ -9,11 +9,13 @@ function(kesh_library name)
   target_link_libraries(${name} PUBLIC ${A_LIBS})
 endfunction()
 
-# kesh_test(name SOURCES ... [LIBS ...] [LABELS ...] [ENV ...])
+# kesh_test(name SOURCES ... [LIBS ...] [LABELS ...] [ENV ...] [TIMEOUT seconds] [LONG])
 # One GoogleTest program; every test in it is registered with CTest under its own name.
 # LABELS: gpu (needs the X server and Vulkan), qt, tsan (also run in the ThreadSanitizer build).
+# LONG: the program holds tests that run for a minute or more; CTest starts them first, so that a run
+# from a clean checkout (without CTest's timings of an earlier run) does not wait on them at its end.
 function(kesh_test name)
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(A "LONG" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${A_LIBS} kesh_test_support GTest::gtest GTest::gmock GTest::gtest_main)
@@ -35,11 +37,16 @@ function(kesh_test name)
   # Test discovery loses the semicolons of list-valued properties (a second label or environment entry
   # would become a property of its own), so labels and environment are set on the discovered tests by a
   # file CTest includes after them; gtest_discover_tests names the tests in <name>_TESTS.
-  if(A_LABELS OR A_ENV)
+  set(cost 0)
+  if(A_LONG)
+    set(cost 1000)
+  endif()
+  if(A_LABELS OR A_ENV OR A_LONG)
     set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
     file(WRITE ${script}
       "if(${name}_TESTS)\n"
-      "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS [==[${A_LABELS}]==] ENVIRONMENT [==[${A_ENV}]==])\n"
+      "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS [==[${A_LABELS}]==] ENVIRONMENT [==[${A_ENV}]==]\n"
+      "                       COST ${cost})\n"
       "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
   endif()

@@ -24,6 +24,7 @@
 #include "tests/support/cload_image.h"
 #include "tests/support/faulty_card.h"
 #include "tests/support/frame_reader.h"
+#include "tests/support/instant_time.h"
 #include "tests/support/kept_folder.h"
 #include "tests/support/recording_renderer.h"
 #include "tests/support/save_file.h"
@@ -480,10 +481,12 @@ int continue_from_card() {
 
 // The whole screen as the game runs it for its continue state: the CLOAD image in the sub-screen area,
 // resource 1508 on a disc folder, cload_main inside the game coroutine, one host step a displayed frame,
-// the pads one word a frame.
+// the pads one word a frame. The blanks pass only while the game waits for them, so the blank count each
+// frame reads is the pacing's own and not the machine's load.
 class CloadRunTest : public CloadTest {
 protected:
     void SetUp() override {
+        kesh::test::use_instant_time();
         CloadTest::SetUp();
         kesh::test::UnitImage image = kesh::test::cload_image();
         uint8_t *area = kesh_native_arena_place(image.vram());

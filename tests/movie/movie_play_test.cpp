@@ -18,6 +18,7 @@
 #include "src/movie/movie_decoder.h"
 #include "src/remaster/remaster.h"
 #include "tests/support/bytes.h"
+#include "tests/support/instant_time.h"
 #include "tests/support/movie_fixtures.h"
 #include "tests/support/movie_leaks.h"
 #include "tests/support/movie_player_fakes.h"
@@ -34,11 +35,6 @@ constexpr size_t kHdFrameBytes = 1920 * 1080 * 4;
 constexpr uint16_t kL3 = 0x0002, kStart = 0x0008, kUp = 0x0010, kRight = 0x0020, kDown = 0x0040, kLeft = 0x0080,
                    kCross = 0x4000;
 constexpr uint8_t kDisconnected = 255;
-
-uint64_t s_now_ns = 1'000'000'000;
-uint64_t now_ns() { return s_now_ns; }
-void sleep_ns(uint64_t ns) { s_now_ns += ns; }
-constexpr PsrtTimeSource kInstantTime{now_ns, sleep_ns};
 
 // Short bounds, so the stalled decoder's case ends quickly.
 constexpr KeshMovieDecoderBounds kTestBounds{300, 400};
@@ -65,7 +61,7 @@ protected:
     static void SetUpTestSuite() {
         s_disc = std::make_unique<TempDir>();
         ASSERT_EQ(0, kesh_native_cd_set_disc_root(s_disc->str().c_str()));
-        Psrt_VideoSetTimeSource(&kInstantTime);
+        kesh::test::use_instant_time();
         Psrt_VideoSetVsyncMode(PSRT_VSYNC_LIMITLESS);
         // The game's sound output on the virtual clock: its pause is a flag the test reads.
         Psrt_AudioSetVirtualClock(1);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -233,10 +234,11 @@ TEST_F(SessionRoundTrip, AReplayReachesTheSameEndWithTheSamePictures) {
         const bool pressed = (pressed_buttons(inputs.data() + pads[k].offset + 1) & (1 << PSRT_PAD_CROSS)) != 0;
         EXPECT_EQ(among(kCrossHeld, k), pressed) << "frame " << k << ": " << pads[k].fields[0];
     }
-    // Blanks elapsed both where the clock delivered them before a present and after one, in the middle
-    // of a frame.
+    // Blanks elapsed both where the clock delivered them before a present (the wait reads the horizontal
+    // count first, and more blanks may pass before its own presented one) and after one, in the middle of a
+    // frame.
     const std::string timing = decoded.tags("P");
-    EXPECT_NE(std::string::npos, timing.find("ERV")) << timing;
+    EXPECT_TRUE(std::regex_search(timing, std::regex("ERE*V"))) << timing;
     EXPECT_NE(std::string::npos, timing.find("EC")) << timing;
 
     testing::internal::CaptureStderr();

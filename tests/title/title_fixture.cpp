@@ -11,6 +11,8 @@
 #include "src/core/boundary.h"
 #include "src/core/game.h"
 #include "src/core/overlay.h"
+#include "tests/support/instant_time.h"
+#include "tests/support/small_window.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/video_memory.h"
@@ -20,11 +22,6 @@ namespace title_test {
 std::vector<Event> g_events;
 
 namespace {
-
-uint64_t s_now_ns = 1'000'000'000;
-uint64_t now_ns() { return s_now_ns; }
-void sleep_ns(uint64_t ns) { s_now_ns += ns; }
-constexpr PsrtTimeSource kInstantTime{now_ns, sleep_ns};
 
 std::unique_ptr<kesh::test::TempDir> s_folder;
 
@@ -84,11 +81,12 @@ void TitleTest::SetUpTestSuite() {
     disc.boot_set(kesh::test::resident_image(), kesh::test::random_bytes(3000, 53));
     disc.title_set(kesh::test::TitleImage::defaults(), effect_set(), title_song());
     static const kesh::test::ScopedEnv no_dialog("KESH_NO_ERROR_DIALOG", "1");
-    Psrt_VideoSetTimeSource(&kInstantTime);
+    kesh::test::use_instant_time();
     ASSERT_EQ(0, kesh_native_game_initialize(s_folder->str().c_str()));
-    // No waits for the monitor: the title's 3,600 menu frames take no time.
-    Psrt_VideoSetTimeSource(&kInstantTime);
+    // No waits for the monitor, and a small window: the title's 3,600 menu frames take little time.
+    kesh::test::use_instant_time();
     Psrt_VideoSetVsyncMode(PSRT_VSYNC_LIMITLESS);
+    kesh::test::shrink_game_window();
 }
 
 void TitleTest::SetUp() {

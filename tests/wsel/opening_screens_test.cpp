@@ -30,6 +30,8 @@
 #include "src/mods/switches.h"
 #include "tests/support/gname_image.h"
 #include "tests/support/held_keys.h"
+#include "tests/support/instant_time.h"
+#include "tests/support/small_window.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/title_image.h"
@@ -122,11 +124,6 @@ void observe(KeshBoundary boundary, uint32_t what, uint32_t a, uint32_t b) {
     }
 }
 
-uint64_t s_now_ns = 1'000'000'000;
-uint64_t now_ns() { return s_now_ns; }
-void sleep_ns(uint64_t ns) { s_now_ns += ns; }
-constexpr PsrtTimeSource kInstantTime{now_ns, sleep_ns};
-
 
 std::vector<uint32_t> effects() {
     std::vector<uint32_t> ids;
@@ -175,10 +172,12 @@ protected:
         disc.streamed(CD_RES_GNAME_BIN, kesh::test::GnameImage::defaults().image().image());
         disc.streamed(CD_RES_WSEL_BIN, kesh::test::WselImage::defaults().image().image());
         static const kesh::test::ScopedEnv no_dialog("KESH_NO_ERROR_DIALOG", "1");
-        Psrt_VideoSetTimeSource(&kInstantTime);
+        kesh::test::use_instant_time();
         ASSERT_EQ(0, kesh_native_game_initialize(s_folder->str().c_str()));
-        Psrt_VideoSetTimeSource(&kInstantTime);
+        kesh::test::use_instant_time();
         Psrt_VideoSetVsyncMode(PSRT_VSYNC_LIMITLESS);
+        // Thousands of frames: each drawn into a small window.
+        kesh::test::shrink_game_window();
     }
 
     void SetUp() override {
