@@ -84,7 +84,6 @@ void TitleTest::SetUpTestSuite() {
     kesh::test::use_instant_time();
     ASSERT_EQ(0, kesh_native_game_initialize(s_folder->str().c_str()));
     // No waits for the monitor, and a small window: the title's 3,600 menu frames take little time.
-    kesh::test::use_instant_time();
     Psrt_VideoSetVsyncMode(PSRT_VSYNC_LIMITLESS);
     kesh::test::shrink_game_window();
 }

@@ -174,7 +174,6 @@ protected:
         static const kesh::test::ScopedEnv no_dialog("KESH_NO_ERROR_DIALOG", "1");
         kesh::test::use_instant_time();
         ASSERT_EQ(0, kesh_native_game_initialize(s_folder->str().c_str()));
-        kesh::test::use_instant_time();
         Psrt_VideoSetVsyncMode(PSRT_VSYNC_LIMITLESS);
         // Thousands of frames: each drawn into a small window.
         kesh::test::shrink_game_window();
