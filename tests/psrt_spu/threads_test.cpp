@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -33,11 +34,16 @@ TEST(SpuThreads, MixingRunsAgainstGameSideWritesAndSettings) {
     start_counting_frames();
     const uint64_t frames_before = frames_counted();
 
+    // Like the audio output's callback, which takes the mutex once a buffer, the thread rests between
+    // pulls: the mutex is not fair, and a thread that takes it again at once can keep the game side out.
     std::thread audio([&] {
         std::vector<int16_t> out(512 * 2);
         while (!stop.load()) {
-            std::lock_guard lock(audio_mutex);
-            Psrt_SpuPullSamples(out.data(), 512);
+            {
+                std::lock_guard lock(audio_mutex);
+                Psrt_SpuPullSamples(out.data(), 512);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
     std::thread settings([&] {
