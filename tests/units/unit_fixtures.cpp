@@ -82,7 +82,7 @@ std::map<std::string, size_t> checked_census(const KeshUnit &unit) {
             fits = g.plain && g.ps1_stride == 0 && g.host_size == g.size;
         } else if (kind == "code" || kind == "pointers") {
             fits = !g.plain && g.ps1_stride == 4 && g.host_stride == 8 && g.host_size == 2 * size_t{g.size};
-        } else if (kind == "pointer") {
+        } else if (kind == "pointer" || kind == "long") {
             fits = !g.plain && g.ps1_stride == 0 && g.size == 4 && g.host_size == 8;
         } else if (kind == "memberwise") {
             fits = !g.plain && g.ps1_stride == 0 && g.host_stride == 0 && g.host_size == g.size;
