@@ -802,21 +802,27 @@ def convert_word(kind, target, at, name, decode):
             else f"kesh_unit_write_u32({at}, static_cast<uint32_t>({target}));")
 
 
+def emit_number_or(w, test, number, otherwise, indent):
+    """A word that is a small number when `test` holds, and is translated otherwise."""
+    w(f"if ({test}) {{", indent)
+    w(number, indent + 1)
+    w("} else {", indent)
+    w(otherwise, indent + 1)
+    w("}", indent)
+
+
 def emit_marker_word(w, target, at, name, limit, decode, indent):
     """A data pointer whose small values are markers: a word up to the limit is kept as it is, a larger one
     is an address."""
     if decode:
-        w(f"if (const uint32_t word = kesh_unit_read_u32({at}); word <= {limit}) {{", indent)
-        w(f"kesh_unit_store_word({target}, word);", indent + 1)
-        w("} else {", indent)
-        w(f"kesh_unit_store_pointer({target}, kesh_unit_decode_pointer(context, word, {name}));", indent + 1)
-        w("}", indent)
+        emit_number_or(w, f"const uint32_t word = kesh_unit_read_u32({at}); word <= {limit}",
+                       f"kesh_unit_store_word({target}, word);",
+                       f"kesh_unit_store_pointer({target}, kesh_unit_decode_pointer(context, word, {name}));", indent)
     else:
-        w(f"if (const uint64_t word = kesh_unit_word_of({target}); word <= {limit}) {{", indent)
-        w(f"kesh_unit_write_u32({at}, static_cast<uint32_t>(word));", indent + 1)
-        w("} else {", indent)
-        w(f"kesh_unit_write_u32({at}, kesh_unit_ps1_pointer(kesh_unit_pointer_of({target}), {name}));", indent + 1)
-        w("}", indent)
+        emit_number_or(w, f"const uint64_t word = kesh_unit_word_of({target}); word <= {limit}",
+                       f"kesh_unit_write_u32({at}, static_cast<uint32_t>(word));",
+                       f"kesh_unit_write_u32({at}, kesh_unit_ps1_pointer(kesh_unit_pointer_of({target}), {name}));",
+                       indent)
 
 
 def emit_members(w, t, types, element, source, prefix, depth, decode):
@@ -862,11 +868,9 @@ def emit_members(w, t, types, element, source, prefix, depth, decode):
             number_target = member_expr(element, m.number_path)
             if decode:
                 w(f"std::memset(&{target}, 0, sizeof {target});", body)
-                w(f"if (const uint32_t word = {word}; word <= {m.limit}) {{", body)
-                w(f"{number_target} = static_cast<decltype({number_target})>(word);", body + 1)
-                w("} else {", body)
-                w(f"kesh_unit_store_code({target}, kesh_unit_decode_code(context, word, {name}));", body + 1)
-                w("}", body)
+                emit_number_or(w, f"const uint32_t word = {word}; word <= {m.limit}",
+                               f"{number_target} = static_cast<decltype({number_target})>(word);",
+                               f"kesh_unit_store_code({target}, kesh_unit_decode_code(context, word, {name}));", body)
             else:
                 w("{", body)
                 w(f"const uintptr_t raw = reinterpret_cast<uintptr_t>(kesh_unit_code_of({target}));", body + 1)
