@@ -31,7 +31,9 @@ void put(UnitImage &image, const char *row, const T *values, size_t count) {
     if (sizeof(T) * count > g.size) {
         throw std::length_error(std::string("a menu table is larger than its row ") + row);
     }
-    image.bytes(g.address, values, sizeof(T) * count);
+    if (count != 0) {
+        image.bytes(g.address, values, sizeof(T) * count);
+    }
 }
 
 }  // namespace
