@@ -11,9 +11,7 @@
 #include "game/src/overlays/common/card_steps.h"
 #include "game/src/overlays/common/card_directory.h"
 #include "game/src/main/resident_globals.h"
-#include "src/core/game_loop.h"
 #include "tests/support/faulty_card.h"
-#include "tests/support/instant_time.h"
 #include "tests/support/card_screen_tables.h"
 #include "tests/support/save_file.h"
 
@@ -324,24 +322,6 @@ TEST_F(CardaList, StepsTheMachineDoesNotKnowIdleAndNothingIsReadPastTheBlock) {
     EXPECT_EQ(CARD_MENU_SEQUENCE_WAIT, carda_advance_card_sequence());
     EXPECT_EQ(block + size, g_carda_card_step);
     block[size - 1] = last;
-    carda_clear_program();
-}
-
-// No card of the host is a PocketStation: the check asks 20 times, a frame apart, and opens its dialog.
-TEST_F(CardaList, ThePocketStationCheckEndsInItsDialogOnTheHostsCards) {
-    kesh::test::use_instant_time();  // the frames between the tries pass at once
-    open(0);
-    settle();
-    uint8_t *block = g_carda_card_programs;
-    const uint8_t kept = block[0];
-    block[0] = CARD_MENU_STEP_CHECK_POCKETSTATION;
-    g_carda_card_step = block;
-    const int before = kesh_time_frames();
-    EXPECT_EQ(CARD_MENU_SEQUENCE_WAIT, carda_advance_card_sequence());
-    EXPECT_EQ(19, kesh_time_frames() - before);
-    EXPECT_EQ(carda_draw_status_dialog, window().draw);
-    EXPECT_EQ(3, screen().dialog_state);
-    block[0] = kept;
     carda_clear_program();
 }
 

@@ -1,7 +1,8 @@
 // The PocketStation's services in the whole game program on a synthetic disc, with the cards of the host
 // reported as PocketStations: the field's entry reaches the sync through the card clock, and so does the save
 // screen's PocketStation check. Each ends the field with its fatal status and the unported service's line on
-// the error stream, and a recording of the run names the service as its stop reason.
+// the error stream, and a recording of the run names the service as its stop reason. Cards of type 0 end the
+// check in its status dialog.
 #include "game/src/main/resident_globals.h"
 #include "game/src/overlays/carda/carda_state.h"
 #include "game/src/overlays/carda/carda_steps.h"
@@ -14,7 +15,9 @@
 #include "src/core/resident_loader.h"
 #include "src/core/session_record.h"
 #include "src/field/field_math.h"
+#include "src/core/game_loop.h"
 #include "src/field/field_run.h"
+#include "tests/support/instant_time.h"
 #include "tests/support/bytes.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"
@@ -31,12 +34,14 @@ namespace fs = std::filesystem;
 
 std::vector<int32_t> s_clock_ports;
 std::vector<int32_t> s_channels;
+int32_t s_channel_type = 1;
 
 constexpr const char *kLine = "[kesh-native] FIELD script reached unported service PocketStation sync\n";
 
 class PocketStationGame : public testing::Test {
 protected:
     void SetUp() override {
+        kesh::test::use_instant_time();  // the blanks the save screen's check waits for pass at once
         fs::create_directories(folder.path() / "cards" / "slot0");
         ASSERT_EQ(0, kesh_native_card_set_root((folder.path() / "cards").c_str()));
         disc.boot_set(kesh::test::resident_image(), kesh::test::random_bytes(3000, 178));
@@ -92,13 +97,25 @@ TEST_F(PocketStationGame, TheFieldEntryAndTheSaveScreensCheckStopAtTheSync) {
     EXPECT_NE(std::string::npos, entry_log.find(kLine)) << entry_log;
     EXPECT_EQ("field-stop: PocketStation sync\n", entry_end);
 
+    // Cards that answer type 0, as the host's folders do: the check asks 20 times, a frame apart, and opens its
+    // status dialog.
+    s_channel_type = 0;
+    const int before = kesh_time_frames();
+    run_pocketstation_check();
+    EXPECT_EQ(19, kesh_time_frames() - before);
+    EXPECT_EQ(std::vector<int32_t>(20, 16), s_channels);  // slot 1's channel
+    EXPECT_EQ(3, carda().list.dialog_state);
+    carda_clear_program();
+
+    s_channel_type = 1;
+    s_channels.clear();
     kesh_native_session_reset_for_test();
     const auto [check_log, check_end] = recorded("check", [] {
         int32_t next_state = 7;
         EXPECT_EQ(KESH_NATIVE_GAME_UNSUPPORTED_STATE, kesh_native_field_run_entry(run_pocketstation_check, &next_state));
         EXPECT_EQ(7, next_state);
     });
-    EXPECT_EQ(std::vector<int32_t>{16}, s_channels);  // slot 1's channel, asked once
+    EXPECT_EQ(std::vector<int32_t>{16}, s_channels);  // the first answer is a PocketStation
     EXPECT_NE(std::string::npos, check_log.find(kLine)) << check_log;
     EXPECT_EQ("field-stop: PocketStation sync\n", check_end);
     kesh_native_game_shutdown();
@@ -106,7 +123,7 @@ TEST_F(PocketStationGame, TheFieldEntryAndTheSaveScreensCheckStopAtTheSync) {
 
 }  // namespace
 
-// The host's cards, as PocketStations.
+// The host's cards, as PocketStations (the save screen's also as the host's own folders).
 int32_t kesh_native_field_clock_card_type(int32_t port) {
     s_clock_ports.push_back(port);
     return 1;
@@ -114,5 +131,5 @@ int32_t kesh_native_field_clock_card_type(int32_t port) {
 
 int32_t kesh_native_niki_card_type(int32_t channel) {
     s_channels.push_back(channel);
-    return 1;
+    return s_channel_type;
 }
