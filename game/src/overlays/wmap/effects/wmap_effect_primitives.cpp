@@ -47,7 +47,6 @@ constexpr int32_t kArcNearDepth = 10;  // mode 1: angles 1..2047
 constexpr int32_t kArcFarDepth = 12;
 constexpr int32_t kArcLandingShadeStep = 8;
 constexpr int32_t kFadedOut = 4;  // a fading actor below this shade is gone
-constexpr int32_t kTrailGroup = 15;
 constexpr int32_t kTrailShadeLow = 4;
 constexpr int32_t kTrailShadeHigh = 252;
 constexpr int8_t kSpawnScaleIndex = 15;
@@ -476,7 +475,7 @@ void wmap_update_particle_trails(int32_t first, int32_t count, WmapTrailConfig *
     const Range range = in_pool_counted(first, count);
     c.spawn_timer = wmap_wrap_sub(c.spawn_timer, 1);
     const bool copying = c.spawn_timer == 0 && c.spawn_interval != -1;
-    for (int32_t h = range.first; h < range.end; h += kTrailGroup) {
+    for (int32_t h = range.first; h < range.end; h += kWmapTrailGroup) {
         WmapTrailMotion &head = motion<WmapTrailMotion>(h);
         const int32_t screen = project_polar(head, kSystemShift, head.z);
         head.radius = wmap_wrap_sub(head.radius, c.radial_step);
@@ -499,7 +498,7 @@ void wmap_update_particle_trails(int32_t first, int32_t count, WmapTrailConfig *
     }
     if (c.spawn_timer == 0) {
         c.spawn_timer = c.spawn_interval;
-        c.next_slot = c.next_slot + 1 == kTrailGroup ? 1 : c.next_slot + 1;
+        c.next_slot = c.next_slot + 1 == kWmapTrailGroup ? 1 : c.next_slot + 1;
     }
     for (int32_t i = range.first; i < range.end; ++i) {
         WmapTrailMotion &m = motion<WmapTrailMotion>(i);

@@ -149,6 +149,8 @@ void wmap_update_spiral_particles(int32_t first, int32_t end, int32_t frame, int
 // Every point of the range, moved and bounced off the box in `point_data[end]`.
 void wmap_update_bouncing_particles(int32_t first, int32_t end, WmapMovingPoint *point_data, int32_t frame,
                                     int32_t depth);
+// The records of one trail: its head and the copies it leaves behind it.
+inline constexpr int32_t kWmapTrailGroup = 15;
 // Heads every 15 records from `first`, each leaving copies of itself in the 14 records behind it.
 void wmap_update_particle_trails(int32_t first, int32_t count, WmapTrailConfig *config, int32_t expire_by_shade);
 // One particle a call at a random place in the box, until the range is full; the effect frees them.
