@@ -170,8 +170,8 @@ TEST(WmapLandEffects, Effect09sSequence9TakesItsLifetimesFromTheBlock) {
             const WmapEffectFrame &f = trace.frames[i];
             for (int m = 100; m < 120; ++m) {
                 int16_t left = 0;
-                std::memcpy(&left, f.motions.data() + m * sizeof g_wmap_actor_motions[0] + offsetof(WmapMotion, lifetime),
-                            sizeof left);
+                const size_t at = m * sizeof g_wmap_actor_motions[0] + offsetof(WmapMotion, lifetime);
+                std::memcpy(&left, f.motions.data() + at, sizeof left);
                 if (state(f, m) != 0) {
                     EXPECT_TRUE(left >= 1 && left <= lifetime) << "motion " << m << " has " << left;
                     newborn += left == lifetime;
@@ -207,7 +207,9 @@ TEST(WmapLandEffects, Effect07sSprayShadeFollowsTheWaveOfSequence1) {
 TEST(WmapLandEffects, Effect11sSpriteOutlivesTheFinish) {
     std::vector<bool> sprite;
     WmapEffectPlay play;
-    play.after_frame = [&](int) { sprite.push_back(kesh::test::wmap_effect_holds_slot(wmap_land_effect_11_run_sequence_9)); };
+    play.after_frame = [&](int) {
+        sprite.push_back(kesh::test::wmap_effect_holds_slot(wmap_land_effect_11_run_sequence_9));
+    };
     const WmapEffectTrace trace = kesh::test::wmap_play_effect(kEffect11, play);
     const int finish = kesh::test::wmap_effect_entry_frame(trace, 13);
     ASSERT_GT(finish, 0);

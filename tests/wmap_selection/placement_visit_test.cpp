@@ -138,7 +138,8 @@ Visit play_placement(const Placement &p) {
     // Listed latest first: 5, the artifact, 9 (10 and 13 stand in for an artifact that is 5 or 9). The ring
     // starts three slots on, so that its reset leaves it at frame 44 with the first in front, and one turn
     // right crosses the wrap to frame 0 with the artifact in front.
-    kesh::test::WmapSaveBuilder().own(p.artifact == 5 ? 10 : 5, 3).own(p.artifact, 2).own(p.artifact == 9 ? 13 : 9, 1);
+    const int32_t latest = p.artifact == 5 ? 10 : 5, earliest = p.artifact == 9 ? 13 : 9;
+    kesh::test::WmapSaveBuilder().own(latest, 3).own(p.artifact, 2).own(earliest, 1);
     g_wmap_carousel_frame = 12;
 
     // Each step waits for the map to be ready for it, then holds its button for one frame. The map reads no

@@ -1,7 +1,8 @@
 // The phase kinds the land effects share: sprites on the focused cell, alone or in pairs, flash, turning,
 // spinning and hovering models, rings and spirals of sprites, particle systems on the settings or on a
-// configuration in the parameter block, trails, bursts, falling particles and the spiral trail. Sums and products wrap as 32-bit words and a 16-bit field keeps the low half, as on the console;
-// the parameter block is shared scratch memory, so nothing read from it is trusted as an index.
+// configuration in the parameter block, trails, bursts, falling particles and the spiral trail. Sums and
+// products wrap as 32-bit words and a 16-bit field keeps the low half, as on the console; the parameter
+// block is shared scratch memory, so nothing read from it is trusted as an index.
 #include "game/src/overlays/wmap/effects/wmap_effect_phases.h"
 
 #include "game/src/overlays/wmap/effects/wmap_effect_engine.h"
@@ -65,9 +66,9 @@ constexpr int32_t kRingShift = 6;  // the polar rule's radius shift of rings and
 constexpr int32_t kHalfTurn = 2048;
 constexpr int32_t kQuarterTurn = 1024;
 constexpr int32_t kAngleMask = kTurn - 1;
-constexpr int32_t kWaveMask = 255;          // a wave phase wraps at 256
-constexpr int32_t kWaveOffset = 128;        // a wave byte moved to 0..255
-constexpr int32_t kWaveImageShift = 5;      // and cut to one of 8 images
+constexpr int32_t kWaveMask = 255;      // a wave phase wraps at 256
+constexpr int32_t kWaveOffset = 128;    // a wave byte moved to 0..255
+constexpr int32_t kWaveImageShift = 5;  // and cut to one of 8 images
 constexpr int32_t kNoSecondModel = -1;
 
 int32_t *const kFades[] = {&g_wmap_effect_fade_a,       &g_wmap_effect_fade_b,       &g_wmap_effect_fade_c,
@@ -81,8 +82,7 @@ SVECTOR *const kRotations[] = {&g_wmap_effect_model_a_rotation, &g_wmap_effect_m
 // Models e and f have no position of their own.
 VECTOR *const kPositions[] = {&g_wmap_effect_model_a_position, &g_wmap_effect_model_b_position,
                               &g_wmap_effect_model_c_position, &g_wmap_effect_model_d_position,
-                              nullptr,
-                              nullptr,
+                              nullptr,                         nullptr,
                               &g_wmap_effect_model_g_position, &g_wmap_effect_model_h_position};
 uint8_t **const kPacks[] = {&g_wmap_effect_model_pack_1, &g_wmap_effect_model_pack_2, &g_wmap_effect_model_pack_3,
                             &g_wmap_effect_model_pack_4, &g_wmap_effect_model_pack_5, &g_wmap_effect_model_pack_6,
@@ -426,7 +426,6 @@ SpiralRange spiral_range(const WmapFxPhase &phase) {
     return {first, std::clamp(param(phase, kSpiralEnd), first, kPool), std::max(param(phase, kSpiralSpacing), 1)};
 }
 
-
 // --- Spinning and hovering models.
 
 enum : uint32_t {
@@ -455,10 +454,9 @@ int32_t wave_image(int32_t phase) {
     return (byte + kWaveOffset) >> kWaveImageShift;
 }
 
-// One model of a spinning kind through the map camera at `translation`; its rotation turns after it.
-void spin_model(void *table, SVECTOR &r, int32_t turn, VECTOR *translation, int32_t image, const ModelLook &l,
-                int32_t scale) {
-    wmap_set_model_transform(translation, &r);
+// One model of a spinning kind through the map camera at its translation; its rotation turns after it.
+void spin_model(void *table, SVECTOR &r, int32_t turn, int32_t image, const ModelLook &l, int32_t scale) {
+    wmap_set_model_transform(&g_wmap_camera_translation, &r);
     if (table != nullptr) {
         wmap_draw_model_default(table, image, l.ot, l.tpage, l.clut, l.blend, scale);
     }
@@ -490,9 +488,6 @@ constexpr uint32_t kWhirlFadeTarget = 5, kWhirlFadeStep = 6;
 int32_t divided(int32_t a, int32_t b) {
     return b == 0 ? 0 : static_cast<int32_t>(int64_t{a} / b);
 }
-
-// rand(range): one fresh value scaled into the range.
-int32_t rand_in(int32_t range) { return wmap_wrap_mul(kesh_native_rand(), range) >> 15; }
 
 // Records first .. end - 1 that lie in the pools.
 template <typename Each>
@@ -840,11 +835,9 @@ void wmap_fx_phase_spinning_models_draw(const WmapFxPhase &phase) {
     const bool waves = (flags & kWmapFxWaveFrames) != 0;
     const ModelLook l = look(phase, kSpinOt);
     PushMatrix();
-    spin_model(table_a, *a, param(phase, kSpinTurnA), &g_wmap_camera_translation,
-               waves ? wave_image(g_wmap_effect_wave_phase) : 0, l, *f);
+    spin_model(table_a, *a, param(phase, kSpinTurnA), waves ? wave_image(g_wmap_effect_wave_phase) : 0, l, *f);
     if (pair) {
-        spin_model(table_b, *b, param(phase, kSpinTurnB), &g_wmap_camera_translation,
-                   waves ? wave_image(g_wmap_effect_fade_e) : 0, l, *f);
+        spin_model(table_b, *b, param(phase, kSpinTurnB), waves ? wave_image(g_wmap_effect_fade_e) : 0, l, *f);
     }
     PopMatrix();
     if (waves) {
@@ -936,7 +929,7 @@ void wmap_fx_phase_orbit_ring_setup(const WmapFxPhase &phase) {
         m.z = low16(divided(wmap_wrap_mul(param(phase, kRingZStep), k), param(phase, kRingZDivisor)));
         m.radius = wmap_wrap_mul(param(phase, kRingRadiusScale),
                                  rcos(kHalfTurn - divided(wmap_wrap_mul(kQuarterTurn, k), count)));
-        m.velocity = wmap_wrap_add(param(phase, kRingSpeedMin), rand_in(param(phase, kRingSpeedRange)));
+        m.velocity = wmap_wrap_add(param(phase, kRingSpeedMin), wmap_rand_in(param(phase, kRingSpeedRange)));
     });
 }
 void wmap_fx_phase_orbit_ring_draw(const WmapFxPhase &phase) {
@@ -970,7 +963,8 @@ void wmap_fx_phase_spiral_start_setup(const WmapFxPhase &phase) {
                      param(phase, kWhirlShadeStep));
         WmapMotion &m = motion(i);
         m.state = kLive;
-        m.angle = low16(wmap_wrap_add(param(phase, kWhirlAngle), wmap_wrap_mul(param(phase, kWhirlAngleSpread), i - first)));
+        const int32_t spread = wmap_wrap_mul(param(phase, kWhirlAngleSpread), i - first);
+        m.angle = low16(wmap_wrap_add(param(phase, kWhirlAngle), spread));
         m.velocity = param(phase, kWhirlVelocity);
         m.radius = param(phase, kWhirlRadius);
         m.lifetime = low16(param(phase, kWhirlLifetime));

@@ -120,6 +120,8 @@ static_assert(sizeof(WmapBoxParticleConfig) == 52 && offsetof(WmapBoxParticleCon
 // The screen position of one point through the current rotation and translation: x in the low, y in the
 // high 16 bits.
 int32_t wmap_project_point(int16_t x, int16_t y, int16_t z);
+// rand(range): one fresh value of the shared generator scaled into the range, (r × range) >> 15.
+int32_t wmap_rand_in(int32_t range);
 // The 16-bit offset of a polar position: ((radius >> shift) × (trig(angle) >> 6)) >> 12.
 int16_t wmap_polar_offset(int32_t radius, int32_t trig, int32_t shift);
 
