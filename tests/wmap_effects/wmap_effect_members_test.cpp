@@ -244,11 +244,9 @@ INSTANTIATE_TEST_SUITE_P(Built, WmapEffectMembers, testing::ValuesIn(wmap_effect
 // --- Land effect 02.
 
 const WmapEffectMember &land_effect_02() {
-    const auto &all = wmap_effect_members_with_frames();
-    const auto it = std::find_if(all.begin(), all.end(),
-                                 [](const WmapEffectMember &m) { return m.prefix == "wmap_land_effect_02"; });
-    EXPECT_NE(all.end(), it);
-    return *it;
+    const WmapEffectMember *m = wmap_effect_member("wmap_land_effect_02");
+    EXPECT_NE(nullptr, m);
+    return *m;
 }
 
 // Sequence 1 is started last, after sequence 6 in the same step, and draws its sprite (entry 30 of the

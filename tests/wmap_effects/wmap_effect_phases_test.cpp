@@ -287,26 +287,21 @@ TEST(WmapEffectPhases, HoveringModelKeepsItsFloorAndStopsOnceFaded) {
         int16_t turn;
         bool drawn;
     };
-    const Frame frames[] = {{30000, 2, 11, true}, {30000, 3, 13, true}};
-    for (const Frame &f : frames) {
-        fresh_model_frame();
-        wmap_fx_phase_hovering_model_draw(phase_of(rising));
-        EXPECT_EQ((std::vector<int32_t>{f.depth, f.fade, f.turn, f.drawn}),
-                  (std::vector<int32_t>{g_wmap_effect_model_d_position.vz, g_wmap_effect_fade_d,
-                                        g_wmap_effect_model_d_rotation.vz, drawn_at(12)}));
-    }
+    const auto play = [](const std::vector<int32_t> &params, const std::vector<Frame> &frames) {
+        for (const Frame &f : frames) {
+            fresh_model_frame();
+            wmap_fx_phase_hovering_model_draw(phase_of(params));
+            EXPECT_EQ((std::vector<int32_t>{f.depth, f.fade, f.turn, f.drawn}),
+                      (std::vector<int32_t>{g_wmap_effect_model_d_position.vz, g_wmap_effect_fade_d,
+                                            g_wmap_effect_model_d_rotation.vz, drawn_at(12)}));
+        }
+    };
+    play(rising, {{30000, 2, 11, true}, {30000, 3, 13, true}});
     wmap_fx_phase_hovering_model_setup(phase_of(fading));
     EXPECT_EQ(3, g_wmap_effect_fade_d);
     g_wmap_effect_model_d_position.vz = 20000;
-    const Frame fade_out[] = {{30000, 2, 15, true}, {30000, 1, 17, true}, {30000, 0, 19, true},
-                              {30000, 0, 19, false}, {30000, 0, 19, false}};
-    for (const Frame &f : fade_out) {
-        fresh_model_frame();
-        wmap_fx_phase_hovering_model_draw(phase_of(fading));
-        EXPECT_EQ((std::vector<int32_t>{f.depth, f.fade, f.turn, f.drawn}),
-                  (std::vector<int32_t>{g_wmap_effect_model_d_position.vz, g_wmap_effect_fade_d,
-                                        g_wmap_effect_model_d_rotation.vz, drawn_at(12)}));
-    }
+    play(fading, {{30000, 2, 15, true}, {30000, 1, 17, true}, {30000, 0, 19, true}, {30000, 0, 19, false},
+                  {30000, 0, 19, false}});
 }
 
 // The second sprite of a pair copies every field of the first, its animation state included, but plays its

@@ -5,10 +5,12 @@
 #include "game/src/overlays/wmap/effects/wmap_effect_primitives.h"
 #include "generated/effects/wmap_effect_entry_points.h"
 #include "tests/support/wmap_effect_harness.h"
+#include "tests/wmap_effects/wmap_effect_member_list.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -17,9 +19,6 @@
 extern uint8_t g_wmap_actor_motions[256][20];
 extern int32_t *g_wmap_effect_params;
 extern int32_t g_wmap_effect_wave_phase, g_wmap_effect_fade_c;
-extern uint32_t g_wmap_land_effect_03_timeline_step, g_wmap_land_effect_07_timeline_step;
-extern uint32_t g_wmap_land_effect_09_timeline_step, g_wmap_land_effect_11_timeline_step;
-extern uint32_t g_wmap_land_effect_12_timeline_step;
 
 namespace {
 
@@ -28,16 +27,15 @@ using kesh::test::WmapEffectMember;
 using kesh::test::WmapEffectPlay;
 using kesh::test::WmapEffectTrace;
 
-const WmapEffectMember kEffect03 = {"wmap_land_effect_03", 3, wmap_land_effect_03_run,
-                                    wmap_land_effect_03_run_timeline, &g_wmap_land_effect_03_timeline_step, 16};
-const WmapEffectMember kEffect07 = {"wmap_land_effect_07", 7, wmap_land_effect_07_run,
-                                    wmap_land_effect_07_run_timeline, &g_wmap_land_effect_07_timeline_step, 22};
-const WmapEffectMember kEffect09 = {"wmap_land_effect_09", 9, wmap_land_effect_09_run,
-                                    wmap_land_effect_09_run_timeline, &g_wmap_land_effect_09_timeline_step, 16};
-const WmapEffectMember kEffect11 = {"wmap_land_effect_11", 11, wmap_land_effect_11_run,
-                                    wmap_land_effect_11_run_timeline, &g_wmap_land_effect_11_timeline_step, 14};
-const WmapEffectMember kEffect12 = {"wmap_land_effect_12", 12, wmap_land_effect_12_run,
-                                    wmap_land_effect_12_run_timeline, &g_wmap_land_effect_12_timeline_step, 12};
+// The built member as the build lists it; one missing from the list stops the program.
+const WmapEffectMember &member(const char *prefix) {
+    const WmapEffectMember *m = wmap_effect_member(prefix);
+    if (m == nullptr) {
+        ADD_FAILURE() << prefix << " has no data file or no frames file";
+        std::exit(1);
+    }
+    return *m;
+}
 
 int16_t state(const WmapEffectFrame &f, int motion) {
     int16_t s = 0;
@@ -102,7 +100,7 @@ TEST(WmapLandEffects, Effect03sSystemsStopSpawningButDrawTheirParticlesInFlight)
     BlockWords block{{5, 15, 25, 35}, {}};
     WmapEffectPlay play;
     play.after_frame = block.recorder();
-    const WmapEffectTrace trace = kesh::test::wmap_play_effect(kEffect03, play);
+    const WmapEffectTrace trace = kesh::test::wmap_play_effect(member("wmap_land_effect_03"), play);
     const int first = kesh::test::wmap_effect_entry_frame(trace, 1);
     ASSERT_GT(first, 0);
     // From the timeline's frame 74 on, all four have particles alive at once.
@@ -129,7 +127,7 @@ TEST(WmapLandEffects, Effect09sSystemsKeepTheirConfigurationsApart) {
     BlockWords block{{5, 35, 15}, {}};  // the spawn intervals of sequences 5, 8 and 9
     WmapEffectPlay play;
     play.after_frame = block.recorder();
-    const WmapEffectTrace trace = kesh::test::wmap_play_effect(kEffect09, play);
+    const WmapEffectTrace trace = kesh::test::wmap_play_effect(member("wmap_land_effect_09"), play);
     const int stop_8 = block.first(1, -1);
     const int stop_9 = block.first(2, -1);
     const int stop_5 = block.first(0, -1);
@@ -160,7 +158,7 @@ TEST(WmapLandEffects, Effect09sSequence9TakesItsLifetimesFromTheBlock) {
             std::fill(block, block + bytes, uint8_t{0});
             std::memcpy(block + 13 * 4, words, sizeof words);
         };
-        const WmapEffectTrace trace = kesh::test::wmap_play_effect(kEffect09, play);
+        const WmapEffectTrace trace = kesh::test::wmap_play_effect(member("wmap_land_effect_09"), play);
         // A particle that dies is born again in the same frame, so the lifetimes it counts down tell.
         // The pools hold the harness's pattern until the sequence's start (timeline step 9) frees its motions.
         const int start = kesh::test::wmap_effect_entry_frame(trace, 9);
@@ -188,7 +186,7 @@ TEST(WmapLandEffects, Effect07sSprayShadeFollowsTheWaveOfSequence1) {
     std::vector<int32_t> phases;
     WmapEffectPlay play;
     play.after_frame = [&](int) { phases.push_back(g_wmap_effect_wave_phase); };
-    const WmapEffectTrace trace = kesh::test::wmap_play_effect(kEffect07, play);
+    const WmapEffectTrace trace = kesh::test::wmap_play_effect(member("wmap_land_effect_07"), play);
     const int first = kesh::test::wmap_effect_entry_frame(trace, 1);
     const int spray = kesh::test::wmap_effect_entry_frame(trace, 19);
     ASSERT_EQ(161, spray - first + 1);
@@ -210,7 +208,7 @@ TEST(WmapLandEffects, Effect11sSpriteOutlivesTheFinish) {
     play.after_frame = [&](int) {
         sprite.push_back(kesh::test::wmap_effect_holds_slot(wmap_land_effect_11_run_sequence_9));
     };
-    const WmapEffectTrace trace = kesh::test::wmap_play_effect(kEffect11, play);
+    const WmapEffectTrace trace = kesh::test::wmap_play_effect(member("wmap_land_effect_11"), play);
     const int finish = kesh::test::wmap_effect_entry_frame(trace, 13);
     ASSERT_GT(finish, 0);
     EXPECT_TRUE(sprite[size_t(finish)]);
@@ -223,7 +221,7 @@ TEST(WmapLandEffects, Effect11sSpriteOutlivesTheFinish) {
 
 // Effect 12's small system spawns only in its first 10 frames, then lets its particles live on.
 TEST(WmapLandEffects, Effect12sSmallSystemSpawnsForItsFirstTenFrames) {
-    const WmapEffectTrace trace = kesh::test::wmap_play_effect(kEffect12);
+    const WmapEffectTrace trace = kesh::test::wmap_play_effect(member("wmap_land_effect_12"));
     const int first = kesh::test::wmap_effect_entry_frame(trace, 1);
     const int start = kesh::test::wmap_effect_entry_frame(trace, 7);
     ASSERT_EQ(96, start - first + 1);

@@ -370,11 +370,19 @@ std::array<int32_t *, kBlockValues> config_fields(WmapParticleConfig &c) {
             &c.radial_step,    &c.first_motion,   &c.texture_index, &c.sequence,      &c.radius};
 }
 
-// The rest of a block system's start, once its configuration is written: its motions and slots.
-void start_block_system(const WmapFxPhase &phase, const WmapParticleConfig &config) {
+// A block system's start: its intensity, then its configuration's fields as `write` fills them, then the
+// motions the written configuration names and the slots the system is handed.
+template <typename Write>
+void start_block_system(const WmapFxPhase &phase, Write write) {
+    g_wmap_particle_intensity = param(phase, kStartIntensity);
+    WmapParticleConfig *config = block_config(phase);
+    if (config == nullptr) {
+        return;
+    }
+    write(config_fields(*config));
     int32_t first = 0, count = 0;
     system_range(phase, first, count);
-    free_motions(config.first_motion, count);
+    free_motions(config->first_motion, count);
     if (uint8_t *data = bank(phase, kStartBank)) {
         give_bank(first, count, data);
     }
@@ -657,41 +665,31 @@ void wmap_fx_phase_particles_fade_setup(const WmapFxPhase &phase) {
 }
 void wmap_fx_phase_particles_fade_draw(const WmapFxPhase &phase) { draw_settings_particles(phase); }
 
-// --- block_particles, block_particles_start, block_particles_stop
+// --- block_particles, block_particles_start, block_particles_write, block_particles_stop
 
 void wmap_fx_phase_block_particles_setup(const WmapFxPhase &) {}
 void wmap_fx_phase_block_particles_draw(const WmapFxPhase &phase) { draw_block_particles(phase); }
 
 void wmap_fx_phase_block_particles_start_setup(const WmapFxPhase &phase) {
-    g_wmap_particle_intensity = param(phase, kStartIntensity);
-    WmapParticleConfig *config = block_config(phase);
-    if (config == nullptr) {
-        return;
-    }
-    const auto fields = config_fields(*config);
-    for (uint32_t i = 0; i < kBlockValues; ++i) {
-        *fields[i] = param(phase, kBlockConfig + i);
-    }
-    start_block_system(phase, *config);
+    start_block_system(phase, [&](const auto &fields) {
+        for (uint32_t i = 0; i < kBlockValues; ++i) {
+            *fields[i] = param(phase, kBlockConfig + i);
+        }
+    });
 }
 void wmap_fx_phase_block_particles_start_draw(const WmapFxPhase &phase) { draw_block_particles(phase); }
 
 void wmap_fx_phase_block_particles_write_setup(const WmapFxPhase &phase) {
-    g_wmap_particle_intensity = param(phase, kStartIntensity);
-    WmapParticleConfig *config = block_config(phase);
-    if (config == nullptr) {
-        return;
-    }
-    const auto fields = config_fields(*config);
-    for (uint32_t i = kBlockFieldPairs; i + 1 < phase.param_count; i += 2) {
-        const int32_t field = phase.params[i];
-        if (field < 0 || field >= static_cast<int32_t>(kBlockValues)) {
-            report(phase, "configuration field", field);
-            continue;
+    start_block_system(phase, [&](const auto &fields) {
+        for (uint32_t i = kBlockFieldPairs; i + 1 < phase.param_count; i += 2) {
+            const int32_t field = phase.params[i];
+            if (field < 0 || field >= static_cast<int32_t>(kBlockValues)) {
+                report(phase, "configuration field", field);
+                continue;
+            }
+            *fields[static_cast<size_t>(field)] = phase.params[i + 1];
         }
-        *fields[static_cast<size_t>(field)] = phase.params[i + 1];
-    }
-    start_block_system(phase, *config);
+    });
 }
 void wmap_fx_phase_block_particles_write_draw(const WmapFxPhase &phase) { draw_block_particles(phase); }
 
