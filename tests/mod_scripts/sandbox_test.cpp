@@ -112,6 +112,30 @@ TEST(Sandbox, MetatablesOfTheHostAndOfStringsAreProtected) {
               kesh::test::script_notes());
 }
 
+TEST(Sandbox, XpcallHandsTheErrorToItsHandlerOnceTheCallHasUnwound) {
+    kesh::test::script_notes().clear();
+    MemoryModFiles files;
+    std::string error;
+    const auto mod = ScriptedMod("xpcall")
+                         .script("main.lua", R"(
+                             kesh.note(select(2, xpcall(error, function(m) return "handled " .. m end, "boom")))
+                             kesh.note(select(2, xpcall(error, function() error("again") end, "boom")))
+                             local ok, sum, two = xpcall(function(a, b) return a + b, "two" end, print, 1, 2)
+                             kesh.note(tostring(ok) .. " " .. sum .. " " .. two)
+                             local co = coroutine.wrap(function()
+                                 return xpcall(function() coroutine.yield("yielded") return "resumed" end, print)
+                             end)
+                             kesh.note(co())
+                             kesh.note(select(2, co()))
+                             kesh.note(select(2, pcall(xpcall, print)))
+                         )")
+                         .start(files, error);
+    ASSERT_NE(nullptr, mod) << error;
+    EXPECT_EQ((std::vector<std::string>{"handled boom", "error in error handling", "true 3 two", "yielded", "resumed",
+                                        "bad argument #2 to 'xpcall' (function expected, got no value)"}),
+              kesh::test::script_notes());
+}
+
 TEST(Sandbox, TheCapAllowsExactly32MiBAndNeverRefusesAShrink) {
     kesh::test::script_notes().clear();
     kesh::mods::ScriptMemory memory;
