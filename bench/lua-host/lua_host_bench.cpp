@@ -57,10 +57,11 @@ void InstructionsInTheSandbox(benchmark::State &state) {
 }
 BENCHMARK(InstructionsInTheSandbox);
 
-void InstructionsInStockLua(benchmark::State &state) {
+// The chunk run again and again in a stock state, without a hook.
+void run_stock(benchmark::State &state, const char *chunk) {
     lua_State *lua = luaL_newstate();
     luaL_openlibs(lua);
-    luaL_loadstring(lua, kLoop);
+    luaL_loadstring(lua, chunk);
     const int function = lua_gettop(lua);
     for (auto _ : state) {
         lua_pushvalue(lua, function);
@@ -68,6 +69,10 @@ void InstructionsInStockLua(benchmark::State &state) {
         lua_pop(lua, 1);
     }
     lua_close(lua);
+}
+
+void InstructionsInStockLua(benchmark::State &state) {
+    run_stock(state, kLoop);
     state.SetItemsProcessed(state.iterations() * kLoopInstructions);
 }
 BENCHMARK(InstructionsInStockLua);
@@ -92,18 +97,7 @@ void MatcherInTheSandbox(benchmark::State &state) {
 }
 BENCHMARK(MatcherInTheSandbox);
 
-void MatcherInStockLua(benchmark::State &state) {
-    lua_State *lua = luaL_newstate();
-    luaL_openlibs(lua);
-    luaL_loadstring(lua, kMatching);
-    const int function = lua_gettop(lua);
-    for (auto _ : state) {
-        lua_pushvalue(lua, function);
-        lua_call(lua, 0, 1);
-        lua_pop(lua, 1);
-    }
-    lua_close(lua);
-}
+void MatcherInStockLua(benchmark::State &state) { run_stock(state, kMatching); }
 BENCHMARK(MatcherInStockLua);
 
 void ApplyEdits(benchmark::State &state) {

@@ -19,13 +19,13 @@ namespace kesh::mods {
 namespace {
 
 constexpr int kApiVersion = 6;
-constexpr int kInstructionsPerTick = 1000;
+constexpr int kInstructionsPerTick = ScriptApi::kInstructionsPerTick;
 // Script files and every hook but game_start get 10 million instructions a call, game_start 1,000 million,
 // for each handler.
 constexpr int64_t kCallBudget = 10'000;
 constexpr int64_t kGameStartBudget = 1'000'000;
-constexpr const char *kHooksKey = "kesh-native hooks";
-constexpr const char *kModulesKey = "kesh-native modules";
+constexpr const char *kHooksKey = ScriptApi::kHooksKey;
+constexpr const char *kModulesKey = ScriptApi::kModulesKey;
 constexpr const char *kMemoryError = "it used more than its 32 MB of memory";
 
 // The libraries of the sandbox, each set as a global; no io, os, package or debug.

@@ -19,11 +19,9 @@ namespace {
 constexpr const char *kHookNames[KESH_MOD_HOOK_COUNT] = {
     "scene_enter", "battle_start", "battle_end", "frame", "game_start", "file_load", "artifact_award",
 };
-constexpr const char *kHooksKey = "kesh-native hooks";
-constexpr const char *kModulesKey = "kesh-native modules";
 constexpr const char *kGeneratorType = "kesh.random";
 constexpr const char *kBytesType = "kesh.bytes";
-constexpr uint64_t kInstructionsPerTick = 1000;
+constexpr uint64_t kTick = ScriptApi::kInstructionsPerTick;
 
 std::vector<ScriptApiPart> &registered_parts() {
     static std::vector<ScriptApiPart> parts;
@@ -83,7 +81,7 @@ KeshModHook ScriptApi::hook_named(const char *name) {
 void ScriptApi::add_handler(lua_State *state, KeshModHook hook, int index) {
     if (hook < 0 || hook >= KESH_MOD_HOOK_COUNT) return;
     index = lua_absindex(state, index);
-    lua_getfield(state, LUA_REGISTRYINDEX, kHooksKey);
+    lua_getfield(state, LUA_REGISTRYINDEX, ScriptApi::kHooksKey);
     lua_rawgeti(state, -1, hook + 1);
     lua_pushvalue(state, index);
     lua_rawseti(state, -2, static_cast<lua_Integer>(lua_rawlen(state, -2)) + 1);
@@ -120,8 +118,8 @@ void ScriptApi::charge(lua_State *state, uint64_t steps) {
     ModScripts &mod = ModScripts::of(state);
     if (mod.exhausted_) exhaust(state, 1);
     const uint64_t total = mod.charged_ + std::min<uint64_t>(steps, std::numeric_limits<uint64_t>::max() / 2);
-    const uint64_t ticks = total / kInstructionsPerTick;
-    mod.charged_ = total % kInstructionsPerTick;
+    const uint64_t ticks = total / kTick;
+    mod.charged_ = total % kTick;
     if (ticks > static_cast<uint64_t>(std::max<int64_t>(mod.budget_, 0))) {
         mod.budget_ = -1;
         exhaust(state, 1);
@@ -180,7 +178,7 @@ int ScriptApi::randomseed(lua_State *state) {
 int ScriptApi::load_module(lua_State *state) {
     luaL_checktype(state, 1, LUA_TSTRING);
     lua_settop(state, 1);
-    lua_getfield(state, LUA_REGISTRYINDEX, kModulesKey);  // 2
+    lua_getfield(state, LUA_REGISTRYINDEX, ScriptApi::kModulesKey);  // 2
     lua_pushvalue(state, 1);
     if (lua_rawget(state, 2) != LUA_TNIL) return 1;
     lua_pop(state, 1);
@@ -217,8 +215,8 @@ void ScriptApi::count(lua_State *state, lua_Debug *) {
     ModScripts &mod = ModScripts::of(state);
     if (mod.exhausted_ || mod.budget_-- <= 0) exhaust(state, 0);
     // A coroutine that raised at every instruction of a spent call counts by the thousand again.
-    if (lua_gethookcount(state) != static_cast<int>(kInstructionsPerTick)) {
-        lua_sethook(state, count, LUA_MASKCOUNT, static_cast<int>(kInstructionsPerTick));
+    if (lua_gethookcount(state) != ScriptApi::kInstructionsPerTick) {
+        lua_sethook(state, count, LUA_MASKCOUNT, ScriptApi::kInstructionsPerTick);
     }
 }
 
@@ -236,7 +234,7 @@ void ScriptApi::exhaust(lua_State *state, int level) {
     // From now on every instruction of this thread raises, whatever catches the error.
     lua_sethook(state, count, LUA_MASKCOUNT, 1);
     lua_pushfstring(state, "%sit ran for more than %d million instructions at once", mod.exhausted_at_.c_str(),
-                    static_cast<int>(mod.call_budget_ / static_cast<int64_t>(kInstructionsPerTick)));
+                    static_cast<int>(mod.call_budget_ / ScriptApi::kInstructionsPerTick));
     lua_error(state);
     __builtin_unreachable();
 }

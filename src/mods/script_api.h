@@ -32,6 +32,12 @@ struct ScriptApiPart {
 
 class ScriptApi {
 public:
+    // The registry's hook lists (a table of 7, list number = hook number + 1) and `require`'s cache.
+    static constexpr const char *kHooksKey = "kesh-native hooks";
+    static constexpr const char *kModulesKey = "kesh-native modules";
+    // The count hook runs every 1000 instructions, a budget tick.
+    static constexpr int kInstructionsPerTick = 1000;
+
     // Adds a part; every sandbox opened from then on installs the parts in the order they were added. A
     // part whose install function was added before is ignored. The global `print` becomes `kesh.log` when
     // a part puts a function there.
