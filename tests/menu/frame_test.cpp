@@ -13,9 +13,6 @@
 #include "tests/support/bytes.h"
 #include "tests/support/frame_reader.h"
 
-inline constexpr size_t kFieldUiTextTableBytes = 312;
-extern unsigned char g_field_ui_text_table[kFieldUiTextTableBytes];
-
 namespace menu_test {
 namespace {
 
@@ -24,41 +21,17 @@ using kesh::test::DrawnPrimitive;
 using kesh::test::read_frame;
 using kesh::test::with_code;
 
-constexpr uint8_t kSprite = 0x64;
+constexpr uint8_t kSprite = kSpriteCode;
 
 uint16_t clut(int x, int y) { return GetClut(x, y); }
-int u_of(const DrawnPrimitive &p) { return static_cast<int>(p.words[2] & 0xFF); }
-int v_of(const DrawnPrimitive &p) { return static_cast<int>((p.words[2] >> 8) & 0xFF); }
+int u_of(const DrawnPrimitive &p) { return sprite_u(p); }
+int v_of(const DrawnPrimitive &p) { return sprite_v(p); }
 
 bool has_sprite(const std::vector<DrawnPrimitive> &drawn, int x, int y, int w, int h, uint16_t palette) {
     return std::any_of(drawn.begin(), drawn.end(), [&](const DrawnPrimitive &p) {
         return p.code == kSprite && p.x == x && p.y == y && p.w == w && p.h == h && p.palette == palette;
     });
 }
-
-class MenuFrameTest : public MenuTest {
-protected:
-    void SetUp() override {
-        MenuTest::SetUp();
-        menu_init();
-        begin(0);
-    }
-    // A fresh frame in buffer `b`, as the run loop starts one.
-    void begin(int b) {
-        RenderContext &r = buffers_[b];
-        r.frame_parity = b;
-        ClearOTagR(r.ot, RenderContext::kOrderingTableEntries);
-        r.prim_cursor = r.packets_begin();
-        g_menu_draw_buf_base = buffers_.get();
-        kesh::menu::begin_packets(&r);
-        frame_ = &r;
-    }
-    const OT_TYPE *head() const { return &frame_->ot[RenderContext::kOrderingTableEntries - 1]; }
-    OT_TYPE *entry(size_t e) { return &frame_->ot[e]; }
-    size_t used() const { return static_cast<size_t>(frame_->prim_cursor - frame_->packets_begin()); }
-
-    RenderContext *frame_ = nullptr;
-};
 
 TEST_F(MenuFrameTest, TheGridDrawsItsSpritesInTheLastEntry) {
     menu_build_grid(frame_);
@@ -304,13 +277,7 @@ TEST_F(MenuFrameTest, TextRunsAlignAndKeepToTheirBuffer) {
 }
 
 TEST_F(MenuFrameTest, SignLabelsComeFromTheFieldsTextTable) {
-    kesh::test::ByteWriter table;
-    table.fill(2 * 20);
-    table.put_u16le(2 * 11, static_cast<uint16_t>(table.size())).text("PLUS").u8(0);
-    table.put_u16le(2 * 16, static_cast<uint16_t>(table.size())).text("MINUS").u8(0);
-    kesh::test::Bytes bytes = table.take();
-    bytes.resize(kFieldUiTextTableBytes);
-    std::memcpy(g_field_ui_text_table, bytes.data(), bytes.size());
+    kesh::test::write_field_sign_labels("PLUS", "MINUS");
     for (int32_t value : {0, 7, -1}) {
         field().clear();
         menu_draw_label(entry(4), frame_->prim_cursor, 30, 40, value);
