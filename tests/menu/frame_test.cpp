@@ -291,7 +291,31 @@ TEST_F(MenuFrameTest, SignLabelsComeFromTheFieldsTextTable) {
 }
 
 TEST_F(MenuFrameTest, ABusyFrameStaysInsideThePacketArea) {
+    // The scene: every party field and icon and every item field, for the fully equipped hero with records
+    // selected and two slots staged; a guest and a pet; the tree open down to a weapon's status.
+    std::vector<MenuContentItem> scene;
+    kesh::test::add_menu_selectors(scene, MENU_CONTENT_KIND_PARTY_FIELD, 1, 85);
+    kesh::test::add_menu_selectors(scene, MENU_CONTENT_KIND_ICON, 2, 90);
+    kesh::test::add_menu_selectors(scene, MENU_CONTENT_KIND_ITEM_FIELD, 1, 74);
+    image_.lists[0] = scene;
+    party_.second = party_.third = true;
+    write();
+    kesh::test::write_full_menu_character(0);
     kesh::test::write_menu_inventory(std::vector<uint32_t>(100, 0));
+    menu_node_tree_init();
+    FieldCharacterRecord &hero = kesh_saved_game_record().characters[0];
+    g_menu_item_ptr = g_menu_weapon_item = &hero.equipment[0];
+    g_menu_armor_item = &hero.equipment[1];
+    g_menu_instrument_item = &hero.instruments[0];
+    g_item_slot_flags[0] = g_item_slot_flags[1] = 1;
+    g_item_slot_data[1] = &hero.equipment[2];
+    g_menu_active_node = MENU_NODE_WEAPON_STATUS;
+    menu_set_active_node();
+    g_menu_scene_type = MENU_NODE_HERO_STATUS;
+    g_menu_cursor_mode = MENU_CURSOR_MODE_CONTENT;
+    g_menu_hit_item_idx = 0;
+    g_menu_prev_node = 18;
+
     fakes().translated = true;
     menu_reset_slots();
     for (int32_t page : {MENU_PAGE_WEAPONS, MENU_PAGE_EVENTS, MENU_PAGE_ITEMS, MENU_PAGE_ARTIFACTS}) {
@@ -302,7 +326,6 @@ TEST_F(MenuFrameTest, ABusyFrameStaysInsideThePacketArea) {
         slot.navigation.set_row_count(100);
     }
     g_menu_content_height = 19;
-    g_menu_layout_end = 400;
     const std::string longest(255, 'W');
     g_menu_help_text = reinterpret_cast<const uint8_t *>(longest.c_str());
     menu_build_grid(frame_);
@@ -312,8 +335,10 @@ TEST_F(MenuFrameTest, ABusyFrameStaysInsideThePacketArea) {
     frame_->prim_cursor = menu_build_text_run(frame_->prim_cursor, entry(3), reinterpret_cast<const uint8_t *>(longest.c_str()),
                                               1, 0, 0, 127, 0);
     std::printf("menu frame packets: %zu of %zu bytes\n", used(), sizeof(RenderContext::packets));
-    EXPECT_LE(used(), sizeof(RenderContext::packets));
-    EXPECT_FALSE(read_frame(head()).empty());
+    // Room for the largest packet is left, so no packet of the frame was refused.
+    EXPECT_LE(used() + sizeof(DR_ENV), sizeof(RenderContext::packets));
+    const std::vector<DrawnPrimitive> drawn = read_frame(head());
+    EXPECT_GT(kesh::test::with_code(drawn, kSemiTransparentSpriteCode).size(), 10u);  // the tree's shadows at least
 }
 
 TEST_F(MenuFrameTest, PacketsThatDoNotFitAreLeftOut) {

@@ -45,13 +45,12 @@ MenuPlace menu_selector_place(size_t i) {
     return {static_cast<uint16_t>(16 + i % 16 * 18), static_cast<uint8_t>(20 + i / 16 * 16)};
 }
 
-std::vector<MenuContentItem> menu_selector_list(uint16_t kind, uint8_t first, uint8_t last, uint16_t align) {
-    std::vector<MenuContentItem> items;
+void add_menu_selectors(std::vector<MenuContentItem> &list, uint16_t kind, uint8_t first, uint8_t last,
+                        uint16_t align) {
     for (int s = first; s <= last; ++s) {
-        const MenuPlace at = menu_selector_place(items.size());
-        items.push_back(menu_item(at.x, at.y, kind, align, static_cast<uint8_t>(s)));
+        const MenuPlace at = menu_selector_place(list.size());
+        list.push_back(menu_item(at.x, at.y, kind, align, static_cast<uint8_t>(s)));
     }
-    return items;
 }
 
 MenuImage::MenuImage() : picture(indexed_tim(8, 64, 32, kMenuClutEntries, 7)) {

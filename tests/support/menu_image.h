@@ -29,9 +29,10 @@ MenuContentItem menu_item(uint16_t x, uint8_t y, uint16_t kind, uint16_t align =
 std::vector<MenuText> menu_named_texts(std::initializer_list<std::pair<int32_t, int32_t>> tables_and_counts);
 std::string menu_text_name(int32_t table, int32_t index);
 
-// A content list of one item of `kind` for each selector from `first` to `last`, the i-th at
-// menu_selector_place(i), so that what is drawn at a place names its selector.
-std::vector<MenuContentItem> menu_selector_list(uint16_t kind, uint8_t first, uint8_t last, uint16_t align = 0);
+// Adds to a content list one item of `kind` for each selector from `first` to `last`, the list's i-th item
+// at menu_selector_place(i), so that what is drawn at a place names its item.
+void add_menu_selectors(std::vector<MenuContentItem> &list, uint16_t kind, uint8_t first, uint8_t last,
+                        uint16_t align = 0);
 struct MenuPlace {
     uint16_t x;
     uint8_t y;  // the baseline; the item is drawn 8 above
