@@ -84,7 +84,7 @@ RunLog s_run;
 // selected; before frame 3 the staging ends; after it the menu closes.
 void stage_on_frames(const OT_TYPE *head) {
     s_run.frames.push_back(read_frame(head));
-    kesh::test::FieldServices::get().record({"frame"});
+    kesh::test::FieldServices::get().record({"frame", "", 0, 0, 0, 0, 0, 0});
     FieldCharacterRecord &hero = kesh_saved_game_record().characters[0];
     switch (s_run.frames.size()) {
     case 1:

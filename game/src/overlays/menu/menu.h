@@ -29,6 +29,7 @@ inline constexpr size_t kMenuScrollNavEntries = 270;
 inline constexpr size_t kMenuItemNavEntries = 10;
 inline constexpr int32_t kMenuRootRowPixels = 19;
 inline constexpr int32_t kMenuRowPixels = 16;
+inline constexpr int32_t kMenuItemRaise = 8;  // a content item is drawn this far above its baseline
 inline constexpr uint8_t kMenuNone = 255;  // no parent, child, content page or row
 inline constexpr uint16_t kMenuScriptEnd = 0xFFFF;
 inline constexpr uint32_t kMenuOverlayId = 6;  // the id word the menu's image begins with
@@ -558,6 +559,15 @@ inline uint8_t menu_derived_byte(const FieldItemRecord &record, int32_t i) {
     return i >= 0 && static_cast<size_t>(i) < sizeof record.derived ? reinterpret_cast<const uint8_t *>(&record.derived)[i]
                                                                    : 0;
 }
+// A character's skill byte: 255 none, 0x80 + k its instrument record k, else a technique of its weapon's
+// type. Only four instrument records exist: a save's byte naming a fifth or later is no skill.
+inline constexpr uint8_t kMenuNoSkill = 255;
+inline constexpr uint8_t kMenuSpellSkill = 0x80;
+const FieldItemRecord *menu_skill_instrument(const FieldCharacterRecord &character, uint8_t skill);
+// The technique's entry in the technique tables: 24 to a weapon type.
+int32_t menu_skill_technique(const FieldCharacterRecord &character, uint8_t skill);
+// The instrument's spell in the spell tables: 14 shapes to a spirit.
+int32_t menu_instrument_spell(const FieldItemRecord &instrument);
 struct MenuSceneRecords {
     FieldItemRecord *item, *weapon, *armor, *instrument;
 };

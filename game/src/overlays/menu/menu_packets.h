@@ -25,6 +25,8 @@ struct Tint {
 };
 inline constexpr Tint kPlain = {kNeutral, kNeutral, kNeutral, false};
 inline constexpr Tint kShadow = {0, 0, 0, true};
+// A shadow lies this far right of and below what casts it.
+inline constexpr int32_t kShadowDrop = 2;
 
 // Makes `render`'s packet area the one the menu's packets come from.
 void begin_packets(RenderContext *render);

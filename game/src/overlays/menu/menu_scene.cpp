@@ -38,12 +38,7 @@ constexpr int32_t kColourStaged = 2;
 constexpr int32_t kNoLimit = std::numeric_limits<int32_t>::max();
 constexpr int32_t kNumberLimit = 99;
 constexpr int32_t kMoneyLimit = 10'000'000;
-constexpr int32_t kItemRaise = 8;  // an item is drawn this far above its baseline
 constexpr size_t kTypeNameBytes = 64;
-constexpr uint8_t kNoSkill = 255;
-constexpr uint8_t kSpellSkill = 0x80;
-constexpr int32_t kShapesPerSpirit = 14;
-constexpr int32_t kTechniquesPerWeaponType = 24;
 constexpr int32_t kWeaponAttacks = 4;  // a weapon's attack ids start at this byte of its derived values
 constexpr uint32_t kArmorSlots[] = {1, 2, 3};
 constexpr int32_t kCompanionSlot = 2;
@@ -126,10 +121,6 @@ int32_t candidate_power() { return candidate_or_bare_hands(0)->derived.values[0]
 const uint8_t *name_of(Scene &s, const uint8_t *field, size_t size) {
     s.name = menu_bounded_name(field, size);
     return s.name.text;
-}
-
-int32_t spell_of(const FieldItemRecord &instrument) {
-    return instrument.derived.instrument.spirit * kShapesPerSpirit + instrument.derived.instrument.spell;
 }
 
 // ---- Icons (kind 2).
@@ -373,7 +364,7 @@ Shown item_field(Scene &s, uint8_t selector) {
     case ItemShows::Value:
         return number(r->derived.values[k], rule->limit);
     case ItemShows::SpellName:
-        return table_text(rule->table, spell_of(*r));
+        return table_text(rule->table, menu_instrument_spell(*r));
     case ItemShows::SpiritName:
         return table_text(rule->table, r->derived.instrument.spirit);
     case ItemShows::ShapeName:
@@ -481,7 +472,6 @@ constexpr int32_t kPortraitPixels = 48;
 constexpr uint8_t kPortraitU[] = {208, 208, 160}, kPortraitV[] = {32, 80, 80};
 constexpr Clut kPortraitClut = {272, 472};
 constexpr int32_t kPortraitPageX = 960, kPortraitPageY = 256;
-constexpr int32_t kShadowDrop = 2;
 
 // The joined golem's record; null when none is joined (a save may hold any byte there).
 const GolemRecord *joined_golem() {
@@ -497,7 +487,7 @@ uint8_t *draw_portrait(uint8_t *prim, OT_TYPE *entry, int32_t x, int32_t y) {
     }
     const Clut clut = {kPortraitClut.x, kPortraitClut.y + slot};
     prim = link_sprite(prim, entry, x, y, kPortraitPixels, kPortraitPixels, kPortraitU[slot], kPortraitV[slot], clut);
-    prim = link_sprite(prim, entry, x + kShadowDrop, y + kShadowDrop, kPortraitPixels, kPortraitPixels, kPortraitU[slot],
+    prim = link_sprite(prim, entry, x + kesh::menu::kShadowDrop, y + kesh::menu::kShadowDrop, kPortraitPixels, kPortraitPixels, kPortraitU[slot],
                        kPortraitV[slot], clut, kesh::menu::kShadow);
     return link_mode(prim, entry, GetTPage(0, 0, kPortraitPageX, kPortraitPageY));
 }
@@ -544,18 +534,14 @@ Shown party_field(Scene &s, const PartyRule &rule, uint8_t selector) {
                       rule.limit);
     case PartyShows::SkillName: {
         const uint8_t skill = c.info.actions.skills[k];
-        if (skill == kNoSkill) {
+        if (skill == kMenuNoSkill) {
             return nothing();
         }
-        if (skill >= kSpellSkill) {
-            // Only four instrument records exist; a save's byte naming a fifth or later is no skill.
-            const uint32_t record = skill - kSpellSkill;
-            if (record >= std::size(c.instruments)) {
-                return nothing();
-            }
-            return text(name_of(s, c.instruments[record].name, sizeof c.instruments[record].name));
+        if (skill >= kMenuSpellSkill) {
+            const FieldItemRecord *instrument = menu_skill_instrument(c, skill);
+            return instrument != nullptr ? text(name_of(s, instrument->name, sizeof instrument->name)) : nothing();
         }
-        return table_text(rule.table, static_cast<int32_t>(weapon.info.item_type()) * kTechniquesPerWeaponType + skill);
+        return table_text(rule.table, menu_skill_technique(c, skill));
     }
     case PartyShows::VariantName:
         return table_text(rule.table, c.info.actions.variant);
@@ -622,7 +608,7 @@ uint8_t *draw_play_time(uint8_t *prim, OT_TYPE *entry, const MenuContentItem &it
     const int32_t frames = play_time_frames();
     const int32_t align = item.align();
     const int32_t x = item.x() - (align < static_cast<int32_t>(std::size(kClockShift)) ? kClockShift[align] : 0) + kHoursEnd;
-    const int32_t y = item.y - kItemRaise;
+    const int32_t y = item.y - kMenuItemRaise;
     const int32_t minutes = frames / kFramesPerMinute % kMinutesPerHour;
     prim = hd_text_number(entry, prim, end, frames / kFramesPerHour, kColourNormal, x, y, kFieldTextRight);
     if ((g_frame_counter / kCommaBlinkFrames) % 2 != 0) {
@@ -647,7 +633,7 @@ bool attacks_split(const Scene &s) {
 
 uint8_t *draw_shown(uint8_t *prim, OT_TYPE *entry, const MenuContentItem &item, const Shown &shown) {
     const int32_t x = item.x();
-    const int32_t y = item.y - kItemRaise;
+    const int32_t y = item.y - kMenuItemRaise;
     switch (shown.kind) {
     case Shown::Text:
         return menu_draw_content_text(prim, entry, shown.text, shown.colour, item);
@@ -669,7 +655,7 @@ uint8_t *draw_icon(uint8_t *prim, OT_TYPE *entry, const MenuContentItem &item, S
     if (icon == kNoIcon) {
         return prim;
     }
-    prim = menu_emit_icon_sprite(prim, entry, icon, item.x(), item.y - kItemRaise, 0, 0, 0);
+    prim = menu_emit_icon_sprite(prim, entry, icon, item.x(), item.y - kMenuItemRaise, 0, 0, 0);
     return menu_emit_draw_mode_primitive(prim, entry);
 }
 
@@ -690,7 +676,7 @@ uint8_t *draw_item(uint8_t *prim, OT_TYPE *entry, const MenuContentItem &item, S
             return prim;
         }
         if (rule->shows == PartyShows::Portrait) {
-            return draw_portrait(prim, entry, item.x(), item.y - kItemRaise);
+            return draw_portrait(prim, entry, item.x(), item.y - kMenuItemRaise);
         }
         return draw_shown(prim, entry, item, party_field(s, *rule, selector));
     }
@@ -775,16 +761,16 @@ uint8_t *menu_draw_scene_content(uint8_t *prim, OT_TYPE *entry, int32_t) {
             return prim;
         }
     }
-    int32_t count = 0;
-    const MenuContentItem *items = menu_scene_items(&count);
-    if (items == nullptr) {
-        return prim;
-    }
     Scene s;
     s.character = menu_shown_character();
     FieldItemRecord *shown = s.character != nullptr ? &s.character->equipment[0] : nullptr;
     g_menu_equipment_base = g_menu_shown_equipment = g_menu_shown_armor = g_menu_shown_equipment_copy = shown;
     s.records = menu_scene_records();
+    int32_t count = 0;
+    const MenuContentItem *items = menu_scene_items(&count);
+    if (items == nullptr) {
+        return prim;
+    }
     for (int32_t i = 0; i < count; ++i) {
         prim = draw_item(prim, entry, items[i], s);
     }
@@ -797,7 +783,7 @@ uint8_t *menu_draw_content_text(uint8_t *prim, OT_TYPE *entry, const uint8_t *te
     if (text == nullptr || text[0] == 0) {
         return prim;
     }
-    return hd_text_draw(prim, menu_packets_end(), entry, text, colour, item.x(), item.y - kItemRaise, item.align());
+    return hd_text_draw(prim, menu_packets_end(), entry, text, colour, item.x(), item.y - kMenuItemRaise, item.align());
 }
 
 uint8_t *menu_draw_clamped_number(OT_TYPE *entry, uint8_t *prim, int32_t value, int32_t colour, int32_t x, int32_t y,
@@ -855,6 +841,23 @@ void menu_item_type_name(uint8_t *out, size_t size, const FieldItemRecord &recor
     }
     menu_join_item_kind(out, size, menu_text(MENU_TEXT_ITEM_NAMES, static_cast<int32_t>(record.info.material())),
                         menu_text(MENU_TEXT_MESSAGES, MENU_MESSAGE_KIND_JOINER), type_name);
+}
+
+const FieldItemRecord *menu_skill_instrument(const FieldCharacterRecord &character, uint8_t skill) {
+    const uint32_t record = static_cast<uint32_t>(skill) - kMenuSpellSkill;
+    return skill >= kMenuSpellSkill && skill != kMenuNoSkill && record < std::size(character.instruments)
+               ? &character.instruments[record]
+               : nullptr;
+}
+
+int32_t menu_skill_technique(const FieldCharacterRecord &character, uint8_t skill) {
+    constexpr int32_t kTechniquesPerWeaponType = 24;
+    return static_cast<int32_t>(character.equipment[0].info.item_type()) * kTechniquesPerWeaponType + skill;
+}
+
+int32_t menu_instrument_spell(const FieldItemRecord &instrument) {
+    constexpr int32_t kShapesPerSpirit = 14;
+    return instrument.derived.instrument.spirit * kShapesPerSpirit + instrument.derived.instrument.spell;
 }
 
 bool menu_item_differs_from_bare_hands(const FieldItemRecord &record) {

@@ -45,7 +45,7 @@ struct BobPhase {
 };
 constexpr BobPhase kBob[] = {{0, 0}, {9, 1}, {16, 2}, {23, 1}};
 constexpr int32_t kBobCycle = 30;
-constexpr int32_t kShadowDrop = 2;
+using kesh::menu::kShadowDrop;
 
 // The gliding content cursor draws on top of the windows.
 constexpr size_t kGlideEntryDrop = MENU_OT_CURSORS - MENU_OT_GLIDING_CURSOR;
@@ -126,11 +126,6 @@ constexpr HelpRule kSubmenuHelp[] = {
     {25, 25, Help::CompanionAbility, MENU_TEXT_COMPANION_ABILITY_HELP, 0},
 };
 
-// A skill byte 0x80 + k names instrument record k; the spells are 14 shapes to a spirit.
-constexpr uint8_t kNoSkill = 255;
-constexpr uint8_t kSpellSkill = 0x80;
-constexpr int32_t kShapesPerSpirit = 14;
-constexpr int32_t kTechniquesPerWeaponType = 24;
 constexpr int32_t kSpellSelection = 0x80;
 constexpr int32_t kNoSelection = 255;
 constexpr size_t kHelpBytes = 64;
@@ -313,10 +308,6 @@ const uint8_t *action_help(const MenuContentItem &item) {
     }
 }
 
-int32_t spell_of(const FieldItemRecord &instrument) {
-    return instrument.derived.instrument.spirit * kShapesPerSpirit + instrument.derived.instrument.spell;
-}
-
 const uint8_t *submenu_help(const MenuContentItem &item) {
     const int32_t subtype = item.action_type;
     const HelpRule *rule = rule_for(std::begin(kSubmenuHelp), std::end(kSubmenuHelp), subtype);
@@ -336,17 +327,14 @@ const uint8_t *submenu_help(const MenuContentItem &item) {
             return nullptr;
         }
         const uint8_t skill = shown->info.actions.skills[k];
-        if (skill == kNoSkill) {
+        if (skill == kMenuNoSkill) {
             return nullptr;
         }
-        if (skill >= kSpellSkill) {
-            // Only four instrument records exist; a save's byte naming a fifth or later is no skill.
-            const uint32_t record = skill - kSpellSkill;
-            return record < std::size(shown->instruments) ? menu_text(MENU_TEXT_MAGIC_NAMES, spell_of(shown->instruments[record]))
-                                                          : nullptr;
+        if (skill >= kMenuSpellSkill) {
+            const FieldItemRecord *instrument = menu_skill_instrument(*shown, skill);
+            return instrument != nullptr ? menu_text(MENU_TEXT_MAGIC_NAMES, menu_instrument_spell(*instrument)) : nullptr;
         }
-        const int32_t type = static_cast<int32_t>(shown->equipment[0].info.item_type());
-        return menu_text(rule->table, type * kTechniquesPerWeaponType + skill);
+        return menu_text(rule->table, menu_skill_technique(*shown, skill));
     }
     case Help::EquipmentType:
         if (shown == nullptr || g_menu_char_slot >= kTypedEquipmentSlots || !shown->equipment[k].present()) {
@@ -368,7 +356,7 @@ const uint8_t *submenu_help(const MenuContentItem &item) {
     case Help::SelectedAttack:
         return selected != nullptr ? menu_text(rule->table, menu_derived_byte(*selected, k)) : nullptr;
     case Help::InstrumentMagic:
-        return instrument != nullptr ? menu_text(rule->table, spell_of(*instrument)) : nullptr;
+        return instrument != nullptr ? menu_text(rule->table, menu_instrument_spell(*instrument)) : nullptr;
     case Help::InstrumentSpirit:
         return instrument != nullptr ? menu_text(rule->table, instrument->derived.instrument.spirit) : nullptr;
     case Help::InstrumentShape:
