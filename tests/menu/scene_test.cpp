@@ -228,7 +228,9 @@ protected:
               int32_t scene = MENU_NODE_HERO_STATUS) {
         image_.lists[scene] = list.items;
         image_.texts = menu_named_texts(texts);
-        write();
+        write();  // loading the image resets the menu's words: the tree is built again
+        menu_state_init();
+        menu_node_tree_init();
         kesh::test::write_full_menu_character(0);
         g_menu_scene_type = scene;
         g_menu_char_slot = 0;
@@ -512,6 +514,7 @@ TEST_F(MenuSceneTest, ASceneThatClosesTheMenuAsksForTheEnd) {
     constexpr int32_t kHeroEquipment = 1;
     image_.closes_menu[kHeroEquipment] = true;
     write();
+    menu_node_tree_init();
     g_menu_load_request = 0;
     g_menu_scene_type = kHeroEquipment;
     draw();

@@ -411,7 +411,7 @@ extern FieldItemRecord *g_item_slot_data[4];
 extern uint8_t g_item_slot_flags[4];
 extern const uint8_t *g_menu_help_text;
 extern int32_t g_menu_help_skill_selection;  // 255 none; 0x80 and above a spell
-extern uint8_t g_menu_button_swap_marker[2];  // x, y
+extern uint8_t g_menu_button_swap_marker[4];  // x, y (the image keeps a word)
 extern uint8_t g_menu_prev_node;
 extern int32_t g_menu_pending_item_row;
 extern int32_t g_menu_draw_early_out;
