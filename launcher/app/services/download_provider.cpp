@@ -29,8 +29,13 @@ void QtDownloadProvider::get(const QUrl &url, Received received, Progressed prog
     QNetworkReply *reply = network_->get(request);
     reply_ = reply;
     connect(reply, &QNetworkReply::readyRead, this, [reply, received] { received(reply->readAll()); });
+    // The library's last report of a reply without a length gives what arrived as the total; the total
+    // stays 0 unless the server gave a size.
     connect(reply, &QNetworkReply::downloadProgress, this,
-            [progress = std::move(progress)](qint64 bytes, qint64 total) { progress(bytes, total > 0 ? total : 0); });
+            [reply, progress = std::move(progress)](qint64 bytes, qint64 total) {
+                const bool sized = reply->header(QNetworkRequest::ContentLengthHeader).isValid();
+                progress(bytes, sized && total > 0 ? total : 0);
+            });
     // Queued: an abort finishes the reply inside `cancel`, and `done` still comes from the event loop,
     // never from inside the caller's own call.
     connect(

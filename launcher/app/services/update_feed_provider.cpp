@@ -44,8 +44,10 @@ void GitHubUpdateFeedProvider::get(const QString &url, QPointer<QNetworkReply> &
     request.setTransferTimeout(transfer_timeout_ms);
     QNetworkReply *reply = network_->get(request);
     slot = reply;
-    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64) {
-        if (received > body_limit) {
+    // Nothing is read before the end, so what is readable is all that arrived. Every piece is announced
+    // this way, while the progress reports are spaced out in time and may skip past the limit.
+    connect(reply, &QNetworkReply::readyRead, this, [reply] {
+        if (reply->bytesAvailable() > body_limit) {
             reply->abort();
         }
     });
