@@ -2,6 +2,7 @@
 // served file (checked with cmp), the totals with and without a length, redirects and TLS, a 404, a
 // cancel, and a provider destroyed while it downloads.
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -84,6 +85,29 @@ TEST(Downloads, ThePiecesMakeUpTheServedFile) {
         }
         EXPECT_EQ(qint64(size), record.last_received);
     }
+}
+
+TEST(Downloads, AFastDownloadComesInPiecesOfAtMostOneMebibyte) {
+    kesh::test::test_application();
+    ReleaseServer server;
+    const qint64 size = qint64(256) << 20;
+    server.serve("/package", {.size = uint64_t(size)});
+    QtDownloadProvider downloads;
+    qint64 received = 0;
+    qint64 largest = 0;
+    std::optional<kesh::launcher::DownloadProvider::Done> done;
+    downloads.get(
+        url_of(server, "/package"),
+        [&](const QByteArray &piece) {
+            received += piece.size();
+            largest = std::max<qint64>(largest, piece.size());
+        },
+        [](qint64, qint64) {}, [&](const kesh::launcher::DownloadProvider::Done &end) { done = end; });
+    ASSERT_TRUE(run_events_until([&] { return done.has_value(); }, 120000));
+    EXPECT_TRUE(done->ok) << done->error.toStdString();
+    EXPECT_EQ(size, received);
+    // The loopback server outruns the event loop: unbounded, the library held back hundreds of MiB.
+    EXPECT_LE(largest, qint64(1) << 20);
 }
 
 TEST(Downloads, A404FailsWithTheLibrarysText) {

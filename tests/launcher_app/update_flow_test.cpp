@@ -107,6 +107,14 @@ QString notes_text(LauncherWindow &window) {
     return kesh::test::named<QTextBrowser>(window, "whatsNewNotes")->toPlainText();
 }
 
+int requests_to(const ReleaseServer &server, const char *path) {
+    int count = 0;
+    for (const ReleaseServer::Request &request : server.requests()) {
+        count += request.path == path;
+    }
+    return count;
+}
+
 QRect rect_in(const QWidget &widget, const QWidget &ancestor) {
     return QRect(widget.mapTo(&ancestor, QPoint(0, 0)), widget.size());
 }
@@ -169,6 +177,21 @@ TEST(UpdateFlow, AManualCheckShowsItsAnswerAndAnAutomaticOneShowsNothing) {
             EXPECT_TRUE(window->banner().isEmpty());
         }
     }
+}
+
+TEST(UpdateFlow, AManualRequestDuringTheAutomaticCheckGetsThatChecksAnswer) {
+    UpdateHome home;
+    home.server->serve(kLatestPath, {.body = kesh::test::feed_release_json({.tag = "1.7.0"}), .gate = "latest"});
+    auto window = home.window(kChecking);
+    window->start();
+    const NextMessageBox box([](QMessageBox &shown) {
+        EXPECT_EQ(QStringLiteral("You have the latest version (1.7.0)."), shown.text());
+    });
+    trigger_help_entry(*window, "Check for updates");
+    home.server->open_gate("latest");
+    ASSERT_TRUE(run_events_until([&] { return home.feed->latest_answers == 1; }));
+    EXPECT_TRUE(box.seen());
+    EXPECT_EQ(1, requests_to(*home.server, kLatestPath)) << "no second check";
 }
 
 TEST(UpdateFlow, AnAvailableUpdateShowsTheBannerAndTheBoxAfterAnAutomaticCheck) {
@@ -268,11 +291,7 @@ TEST(UpdateFlow, AfterAnUpdateTheNotesOfTheReleasesMissedShowOnce) {
         }
         EXPECT_EQ(c.last_seen, window->settings().last_seen_version);
         EXPECT_EQ(c.last_seen, home.saved_last_seen());
-        int list_requests = 0;
-        for (const ReleaseServer::Request &request : home.server->requests()) {
-            list_requests += request.path == kListPath;
-        }
-        EXPECT_EQ(c.checks_at_start ? 1 : 0, list_requests);
+        EXPECT_EQ(c.checks_at_start ? 1 : 0, requests_to(*home.server, kListPath));
     }
 }
 

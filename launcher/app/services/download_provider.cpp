@@ -7,6 +7,15 @@
 
 namespace kesh::launcher {
 
+namespace {
+
+// Without a limit the library reads ahead of the GUI thread as fast as the network goes and holds back
+// its notifications meanwhile: a fast download to a busy consumer came in pieces of hundreds of MiB.
+// This much keeps a loopback transfer as fast as curl's.
+constexpr qint64 kReadBufferBytes = qint64(1) << 20;
+
+}  // namespace
+
 QtDownloadProvider::QtDownloadProvider(QObject *parent) : QObject(parent) {}
 
 QtDownloadProvider::~QtDownloadProvider() {
@@ -27,6 +36,7 @@ void QtDownloadProvider::get(const QUrl &url, Received received, Progressed prog
     request.setTransferTimeout(transfer_timeout_ms);
     cancelled_ = false;
     QNetworkReply *reply = network_->get(request);
+    reply->setReadBufferSize(kReadBufferBytes);
     reply_ = reply;
     connect(reply, &QNetworkReply::readyRead, this, [reply, received] { received(reply->readAll()); });
     // The library's last report of a reply without a length gives what arrived as the total; the total
