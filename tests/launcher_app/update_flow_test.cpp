@@ -62,6 +62,13 @@ struct UpdateHome {
         }
     }
 
+    // Without a feed there is no server to answer.
+    void serve(const char *path, const ReleaseServer::Reply &reply) {
+        if (server) {
+            server->serve(path, reply);
+        }
+    }
+
     std::unique_ptr<LauncherWindow> window(const std::string &settings) {
         home.write_settings(settings);
         return home.window();
@@ -145,9 +152,7 @@ TEST(UpdateFlow, AManualCheckShowsItsAnswerAndAnAutomaticOneShowsNothing) {
         SCOPED_TRACE(c.name);
         {
             UpdateHome home(c.feed);
-            if (c.feed) {
-                home.server->serve(kLatestPath, c.latest);
-            }
+            home.serve(kLatestPath, c.latest);
             auto window = home.window(kQuiet);
             window->start();
             const NextMessageBox box([&](QMessageBox &shown) {
@@ -163,9 +168,7 @@ TEST(UpdateFlow, AManualCheckShowsItsAnswerAndAnAutomaticOneShowsNothing) {
         }
         {
             UpdateHome home(c.feed);
-            if (c.feed) {
-                home.server->serve(kLatestPath, c.latest);
-            }
+            home.serve(kLatestPath, c.latest);
             auto window = home.window(kChecking);
             int checks = 0;
             QObject::connect(window->findChild<kesh::launcher::UpdateChecker *>(),
@@ -316,9 +319,7 @@ TEST(UpdateFlow, WhatsNewShowsTheFeedsReleasesOrWhyNot) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         UpdateHome home(c.feed);
-        if (c.feed) {
-            home.server->serve(kListPath, c.releases);
-        }
+        home.serve(kListPath, c.releases);
         auto window = home.window(kQuiet);
         window->start();
         trigger_help_entry(*window, "What's new");
