@@ -11,11 +11,11 @@
 namespace kesh::test {
 
 struct FeedRelease {
-    std::string tag;  // "tag_name"
-    std::string notes;  // "body"
+    std::string tag{};    // "tag_name"
+    std::string notes{};  // "body"
     std::string published_at = "2025-05-04T10:00:00Z";
-    std::string page;   // "html_url"; empty: https://github.com/<repository>/releases/tag/<tag>
-    std::vector<std::pair<std::string, std::string>> assets;  // name and "browser_download_url"
+    std::string page{};  // "html_url"; empty: https://github.com/<repository>/releases/tag/<tag>
+    std::vector<std::pair<std::string, std::string>> assets{};  // name and "browser_download_url"
     bool draft = false;
     bool prerelease = false;
 };

@@ -27,13 +27,13 @@ public:
     // 255 over and over).
     struct Reply {
         int status = 200;
-        std::string body;
-        std::filesystem::path file;
-        std::optional<uint64_t> size;
+        std::string body{};
+        std::filesystem::path file{};
+        std::optional<uint64_t> size{};
         bool length = true;                     // false: no Content-Length, the body ends with the connection
-        std::string location;                   // a Location header, for redirects
-        std::string gate;                       // not answered before `open_gate` of this name
-        std::optional<uint64_t> stall_after;    // that many body bytes, then nothing until the client leaves
+        std::string location{};                 // a Location header, for redirects
+        std::string gate{};                     // not answered before `open_gate` of this name
+        std::optional<uint64_t> stall_after{};  // that many body bytes, then nothing until the client leaves
     };
 
     struct Request {
