@@ -650,6 +650,7 @@ TEST(WmapEffectPhases, ModelStackCyclesItsImagesAndTurnsEachRotationOnce) {
     fresh_sprites();
     const int32_t tables[6] = {0, 7, 0, 7, 0, 0};  // the fixture file has model 0 only: image 7 draws nothing
     std::copy(std::begin(tables), std::end(tables), g_wmap_land_effect_27_model_frames);
+    g_wmap_zero_rotation = SVECTOR{0, 0, 0, 0};
     g_wmap_effect_model_b_rotation = SVECTOR{0, 0, 100, 0};
     // fade ot tpage clut blend fade_step limit frames cycle counter start_fade start_rotation | (table rotation
     // y_offset turn)...
@@ -816,6 +817,7 @@ TEST(WmapEffectPhases, OlderKindsTakeTheirNewOptions) {
     // start_depth
     const int32_t own = kWmapFxDrawAtZero | kWmapFxNoMatrixSave | kWmapFxMapCamera | kWmapFxOwnDepth;
     const std::vector<int32_t> turning = {0, 3, 3, 10, 54, 30848, 4097, 4, 129, own, 0, 10, 22, 1, 512};
+    g_wmap_zero_rotation = SVECTOR{0, 0, 0, 0};
     g_wmap_particle_velocity_min = 77;
     wmap_fx_phase_turning_model_setup(phase_of(turning));
     fresh_model_frame();

@@ -1,6 +1,7 @@
 // The phase kinds the land effects share: sprites on the focused cell, alone or in pairs, flash, turning,
-// spinning and hovering models, rings and spirals of sprites, particle systems on the settings or on a
-// configuration in the parameter block, trails, bursts, falling particles and the spiral trail. Sums and
+// spinning, hovering and stacked models, rings and spirals of sprites, particle systems on the settings or on
+// a configuration in the parameter block, trails, bursts, falling particles, the spiral trail, the spiral
+// that leaves copies, sprites bouncing in a box and fans of leaders with their copies. Sums and
 // products wrap as 32-bit words and a 16-bit field keeps the low half, as on the console; the parameter
 // block is shared scratch memory, so nothing read from it is trusted as an index.
 #include "game/src/overlays/wmap/effects/wmap_effect_phases.h"
@@ -605,6 +606,11 @@ void fade_actors(int32_t first, int32_t count, int32_t target, int32_t step) {
         g_wmap_sprite_actors[i].shade_step = low16(step);
     });
 }
+// A later phase of a range FIRST..END-1: its actors' new target shade and step, from the phase's parameters.
+void fade_between(const WmapFxPhase &phase, uint32_t first, uint32_t end, uint32_t target, uint32_t step) {
+    fade_actors(param(phase, first), wmap_wrap_sub(param(phase, end), param(phase, first)), param(phase, target),
+                param(phase, step));
+}
 
 // --- Trails and the flat burst.
 
@@ -1082,9 +1088,7 @@ void wmap_fx_phase_spiral_start_draw(const WmapFxPhase &phase) {
 }
 
 void wmap_fx_phase_spiral_fade_setup(const WmapFxPhase &phase) {
-    const int32_t first = param(phase, kWhirlFirst);
-    fade_actors(first, wmap_wrap_sub(param(phase, kWhirlEnd), first), param(phase, kWhirlFadeTarget),
-                param(phase, kWhirlFadeStep));
+    fade_between(phase, kWhirlFirst, kWhirlEnd, kWhirlFadeTarget, kWhirlFadeStep);
 }
 void wmap_fx_phase_spiral_fade_draw(const WmapFxPhase &phase) { wmap_fx_phase_spiral_start_draw(phase); }
 
@@ -1344,9 +1348,7 @@ void wmap_fx_phase_bouncing_start_draw(const WmapFxPhase &phase) {
 }
 
 void wmap_fx_phase_bouncing_fade_setup(const WmapFxPhase &phase) {
-    const int32_t first = param(phase, kBounceFirst);
-    fade_actors(first, wmap_wrap_sub(param(phase, kBounceEnd), first), param(phase, kBounceFadeTarget),
-                param(phase, kBounceFadeStep));
+    fade_between(phase, kBounceFirst, kBounceEnd, kBounceFadeTarget, kBounceFadeStep);
 }
 void wmap_fx_phase_bouncing_fade_draw(const WmapFxPhase &phase) { wmap_fx_phase_bouncing_start_draw(phase); }
 
