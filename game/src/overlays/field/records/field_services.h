@@ -29,6 +29,8 @@ int32_t field_join_golem(int32_t logic_type);
 void field_leave_party(int32_t slot);
 void field_reset_party_to_level(int32_t level);
 void field_apply_pet_level_ups(int32_t pet);
+// The experience at which party member `slot`'s next level begins.
+int32_t field_get_next_level_experience(int32_t slot);
 int32_t field_add_stored_companion(int32_t template_index);
 int32_t field_release_stored_companion();
 int32_t field_get_stored_companion_status(int32_t pet);
@@ -49,6 +51,7 @@ int32_t field_add_template_item(int32_t index);
 void field_discard_item(int32_t index);
 void field_cache_inventory_values();
 int32_t field_get_item_value(FieldItemRecord *item);
+void field_add_money(int32_t recipient, int32_t amount);  // recipients above 2 are ignored
 int32_t field_receive_money(int32_t amount);
 int32_t field_spend_money(int32_t amount);
 

@@ -1,5 +1,6 @@
 // Stand-in for the records, inventory, workshop, lands, party changes and sub-screens that the scripts call,
-// until they are built: each call names itself and stops the field.
+// until they are built: each call names itself and stops the field. The ring menu's one question, the next
+// level's experience, answers the member's own experience, so the menu shows none still needed.
 #include "game/src/overlays/field/records/field_services.h"
 
 #include "src/field/field_run.h"
@@ -37,6 +38,13 @@ void field_reset_party_to_level(int32_t) {
 void field_apply_pet_level_ups(int32_t) {
     kesh_native_field_fail(
         "The field's records and screens (field_apply_pet_level_ups) aren't built yet, so the field stops here.");
+}
+
+int32_t field_get_next_level_experience(int32_t slot) {
+    const SavedGameLayout &save = kesh_saved_game_record();
+    return slot >= 0 && static_cast<size_t>(slot) < SavedGameLayout::kCharacters
+               ? static_cast<int32_t>(save.characters[slot].progress.experience())
+               : 0;
 }
 
 int32_t field_add_stored_companion(int32_t) {
@@ -117,6 +125,11 @@ void field_cache_inventory_values() {
 int32_t field_get_item_value(FieldItemRecord *) {
     kesh_native_field_fail(
         "The field's records and screens (field_get_item_value) aren't built yet, so the field stops here.");
+}
+
+void field_add_money(int32_t, int32_t) {
+    kesh_native_field_fail(
+        "The field's records and screens (field_add_money) aren't built yet, so the field stops here.");
 }
 
 int32_t field_receive_money(int32_t) {
