@@ -8,6 +8,7 @@
 #include "generated/effects/wmap_effect_entry_points.h"
 #include "tests/support/wmap_effect_harness.h"
 #include "tests/wmap_effects/wmap_effect_member_list.h"
+#include "tests/wmap_effects/wmap_effect_pools.h"
 #include "tests/wmap_render/render_frame.h"
 
 #include <gtest/gtest.h>
@@ -39,27 +40,11 @@ using kesh::test::WmapEffectTrace;
 
 constexpr int32_t kPacketBudget = 32000;
 
-// The built member as the build lists it; one missing from the list stops the program.
-const WmapEffectMember &member(const char *prefix) {
-    const WmapEffectMember *m = wmap_effect_member(prefix);
-    if (m == nullptr) {
-        ADD_FAILURE() << prefix << " has no data file or no frames file";
-        std::exit(1);
-    }
-    return *m;
-}
+using wmap_effect_pools::births;
+using wmap_effect_pools::live;
+using wmap_effect_pools::motion_in;
 
-const WmapMotion &motion_in(const WmapEffectFrame &f, int i) {
-    return *reinterpret_cast<const WmapMotion *>(f.motions.data() + i * sizeof g_wmap_actor_motions[0]);
-}
-
-int live(const WmapEffectFrame &f, int first, int end) {
-    int n = 0;
-    for (int i = first; i < end; ++i) {
-        n += motion_in(f, i).state != 0;
-    }
-    return n;
-}
+const WmapEffectMember &member(const char *prefix) { return wmap_effect_required_member(prefix); }
 
 // The frames (from 1) on which a particle of the range was born: a system respawns a record in the frame it
 // dies, so a birth is a live record holding the whole lifetime it was given, which counts down from the next.
@@ -67,24 +52,11 @@ std::vector<int> newborns(const WmapEffectTrace &trace, int first, int end, int1
     std::vector<int> out;
     for (size_t i = 0; i < trace.frames.size(); ++i) {
         for (int m = first; m < end; ++m) {
-            const WmapMotion &now = motion_in(trace.frames[i], m);
+            const WmapMotion now = motion_in(trace.frames[i], m);
             if (now.state != 0 && now.lifetime == lifetime &&
                 (i == 0 || motion_in(trace.frames[i - 1], m).lifetime != lifetime)) {
                 out.push_back(static_cast<int>(i) + 1);
                 break;
-            }
-        }
-    }
-    return out;
-}
-
-// The frames (from 1) on which a motion of the range went from free to live.
-std::vector<int> births(const WmapEffectTrace &trace, int first, int end) {
-    std::vector<int> out;
-    for (size_t i = 1; i < trace.frames.size(); ++i) {
-        for (int m = first; m < end; ++m) {
-            if (motion_in(trace.frames[i - 1], m).state == 0 && motion_in(trace.frames[i], m).state != 0) {
-                out.push_back(static_cast<int>(i) + 1);
             }
         }
     }
