@@ -57,10 +57,10 @@ int32_t run_seq1(int32_t reset);
 int32_t run_seq2(int32_t reset);
 
 WmapFxMachine s_machines[] = {
-    {"test top level", run_top, s_top, 6, &s_step[0], &s_timer[0], false, nullptr},
-    {"test timeline", run_timeline, s_timeline, 6, &s_step[1], &s_timer[1], false, nullptr},
-    {"test sequence 1", run_seq1, s_seq1, 6, &s_step[2], &s_timer[2], false, kSeq1},
-    {"test sequence 2", run_seq2, s_seq2, 4, &s_step[3], &s_timer[3], true, kSeq2},
+    {"test top level", run_top, s_top, 6, &s_step[0], &s_timer[0], false, nullptr, nullptr},
+    {"test timeline", run_timeline, s_timeline, 6, &s_step[1], &s_timer[1], false, nullptr, nullptr},
+    {"test sequence 1", run_seq1, s_seq1, 6, &s_step[2], &s_timer[2], false, kSeq1, nullptr},
+    {"test sequence 2", run_seq2, s_seq2, 4, &s_step[3], &s_timer[3], true, kSeq2, nullptr},
 };
 WmapFxMember s_member = {"test effect", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, s_machines, 4,
                          kTimeline, kActions, 5, {0, 0}};
@@ -201,6 +201,7 @@ TEST_F(WmapEffectEngine, TopLevelFormsEndWhereTheirFormSays) {
         {WmapFxTopLevel::kCommon, 6, 10, 0},
         {WmapFxTopLevel::kLinger, 8, 16, 0},  // 5 frames counted, then the end, after the common form's wait
         {WmapFxTopLevel::kNoBusy, 6, 3, 1},   // ends the frame after it starts the timeline (frame 2)
+        {WmapFxTopLevel::kLocked, 6, 10, 1},  // the common form's frames, input locked
     };
     for (const Case &c : cases) {
         SetUp();
