@@ -279,6 +279,34 @@ TEST_F(WmapEffectEngine, TheTopLevelKeepsTheFocusBeforeTheTimelineStarts) {
     EXPECT_NE(std::string::npos, said.find("keeps the focus in screen position 0, which is none")) << said;
 }
 
+// A draw may end its phase on the frame it draws: the machine goes on to the next phase the frame after,
+// without counting the rest out. An end step with work of its own does it, then ends the machine.
+TEST_F(WmapEffectEngine, APhaseEndsItselfAndAnEndStepDoesItsWork) {
+    static int s_draws = 0;
+    s_draws = 0;
+    const int32_t params[] = {7, 8, 9};
+    const WmapFxPhase phases[] = {{nullptr,
+                                   [](const WmapFxPhase &phase) {
+                                       test_draw(phase);
+                                       if (++s_draws == 2) {
+                                           wmap_fx_end_phase();
+                                       }
+                                   },
+                                   &params[0], 1, 50},
+                                  {nullptr, test_draw, &params[1], 1, 1}};
+    const WmapFxPhase end = {test_setup, test_draw, &params[2], 1, 0};
+    s_machines[2].phases = phases;
+    s_machines[2].end = &end;
+    play(WmapFxTopLevel::kCommon, 6);
+    s_machines[2].phases = kSeq1;
+    s_machines[2].end = nullptr;
+    std::vector<std::string> sequence_1;
+    std::copy_if(s_log.begin(), s_log.end(), std::back_inserter(sequence_1),
+                 [](const std::string &line) { return line.back() >= '7'; });
+    EXPECT_EQ((std::vector<std::string>{"2 draw 7", "3 draw 7", "4 draw 8", "5 setup 9"}), sequence_1);
+    EXPECT_EQ(0, s_timer[2]) << "its last phase counted out";
+}
+
 TEST_F(WmapEffectEngine, FinishOnAStaleCellWritesNoCell) {
     g_wmap_focus_cell_x = 6;
     g_wmap_focus_cell_y = -1;
