@@ -83,11 +83,7 @@ protected:
         wmap_render_test::fresh_frame();
         kesh::test::wmap_fill_sprite_textures();
         kesh::test::wmap_fill_quad_scales(0, 256);
-        std::memset(g_wmap_actor_motions, 0, sizeof g_wmap_actor_motions);
-        for (int i = 0; i < 256; ++i) {
-            g_wmap_sprite_actors[i] = {};
-            g_wmap_actor_animations[i].data = g_wmap_animation_bank_0;
-        }
+        kesh::test::wmap_clear_effect_pools();
         g_wmap_frame_count = 0;
         kesh_native_srand(5);
     }

@@ -79,7 +79,10 @@ void *past_pack_2(int32_t offset) {
     return pack != nullptr && wmap_bytes_held(pack) > static_cast<size_t>(offset) ? pack + offset : nullptr;
 }
 
-// A model drawn through the map camera at `translation`, turned by `rotation`.
+// The model, where its fade shows it.
+void *lit(int32_t fade, void *model) { return fade != 0 ? model : nullptr; }
+
+// A model drawn through the map camera at `translation`, turned by `rotation`; a null table draws nothing.
 void draw_through_camera(VECTOR &translation, SVECTOR &rotation, void *table, int32_t image, int32_t ot,
                          int32_t tpage, int32_t clut, int32_t blend, int32_t color_scale) {
     PushMatrix();
@@ -211,13 +214,8 @@ void wmap_fx_phase_land_effect_18_rush_draw(const WmapFxPhase &phase) {
         at.vz = g_wmap_camera_translation.vz;
         g_wmap_effect_flash_fade_b = g_wmap_effect_flash_fade_a;
     }
-    PushMatrix();
-    wmap_set_camera_model_transform(&at, &g_wmap_effect_model_b_rotation);
-    void *model = past_pack_2(kRushModel);
-    if (g_wmap_effect_flash_fade_b != 0 && model != nullptr) {
-        wmap_draw_model_default(model, 0, kOt, kOwnLook, kOwnLook, kBlend, g_wmap_effect_flash_fade_b);
-    }
-    PopMatrix();
+    draw_through_camera(at, g_wmap_effect_model_b_rotation, lit(g_wmap_effect_flash_fade_b, past_pack_2(kRushModel)), 0,
+                        kOt, kOwnLook, kOwnLook, kBlend, g_wmap_effect_flash_fade_b);
     g_wmap_effect_flash_fade_b = std::max(wmap_wrap_sub(g_wmap_effect_flash_fade_b, kRushFade), 0);
     g_wmap_effect_flash_fade_a =
         std::max(wmap_wrap_sub(g_wmap_effect_flash_fade_a, wmap_fx_param(phase, kRushFadeAStep)), 0);
@@ -233,13 +231,9 @@ void wmap_fx_phase_land_effect_18_glow_setup(const WmapFxPhase &phase) {
 }
 
 void wmap_fx_phase_land_effect_18_glow_draw(const WmapFxPhase &phase) {
-    PushMatrix();
-    wmap_set_camera_model_transform(&g_wmap_effect_model_d_position, &g_wmap_effect_model_d_rotation);
-    void *model = past_pack_2(kGlowModel);
-    if (g_wmap_effect_fade_e != 0 && model != nullptr) {
-        wmap_draw_model_default(model, 0, kOt, kOwnLook, kOwnLook, kBlend, g_wmap_effect_fade_e);
-    }
-    PopMatrix();
+    draw_through_camera(g_wmap_effect_model_d_position, g_wmap_effect_model_d_rotation,
+                        lit(g_wmap_effect_fade_e, past_pack_2(kGlowModel)), 0, kOt, kOwnLook, kOwnLook, kBlend,
+                        g_wmap_effect_fade_e);
     g_wmap_effect_fade_e = wmap_fx_moved(g_wmap_effect_fade_e, wmap_fx_param(phase, kGlowStep), wmap_fx_param(phase, kGlowLimit));
 }
 

@@ -60,6 +60,18 @@ enum : uint32_t {
 };
 enum : uint32_t { kSwayFirst, kSwayEnd, kSwayTexture, kSwayFadeStep, kSwayFadeLimit, kSwayBank };
 
+// An approaching model's position, rotation and fade.
+struct Approach {
+    VECTOR *at;
+    SVECTOR *rotation;
+    int32_t *fade;
+};
+bool approach(const WmapFxPhase &phase, Approach &a) {
+    a = {wmap_fx_position(wmap_fx_param(phase, kApproachPosition)),
+         wmap_fx_rotation(wmap_fx_param(phase, kApproachRotation)), wmap_fx_fade(wmap_fx_param(phase, kApproachFade))};
+    return a.at != nullptr && a.rotation != nullptr && a.fade != nullptr;
+}
+
 struct Range {
     int32_t first, end;
 };
@@ -91,24 +103,23 @@ void wmap_land_effect_26_update_sway_particles(int32_t start, int32_t end, int32
 }
 
 void wmap_fx_phase_land_effect_26_approach_setup(const WmapFxPhase &phase) {
-    VECTOR *at = wmap_fx_position(wmap_fx_param(phase, kApproachPosition));
-    SVECTOR *r = wmap_fx_rotation(wmap_fx_param(phase, kApproachRotation));
-    int32_t *f = wmap_fx_fade(wmap_fx_param(phase, kApproachFade));
-    if (at == nullptr || r == nullptr || f == nullptr) {
+    Approach a{};
+    if (!approach(phase, a)) {
         return;
     }
-    *r = g_wmap_zero_rotation;
-    *at = VECTOR{0, 0, wmap_fx_param(phase, kApproachStartZ), 0};
-    *f = kFull;
+    *a.rotation = g_wmap_zero_rotation;
+    *a.at = VECTOR{0, 0, wmap_fx_param(phase, kApproachStartZ), 0};
+    *a.fade = kFull;
 }
 
 void wmap_fx_phase_land_effect_26_approach_draw(const WmapFxPhase &phase) {
-    VECTOR *at = wmap_fx_position(wmap_fx_param(phase, kApproachPosition));
-    SVECTOR *r = wmap_fx_rotation(wmap_fx_param(phase, kApproachRotation));
-    int32_t *f = wmap_fx_fade(wmap_fx_param(phase, kApproachFade));
-    if (at == nullptr || r == nullptr || f == nullptr) {
+    Approach a{};
+    if (!approach(phase, a)) {
         return;
     }
+    VECTOR *at = a.at;
+    SVECTOR *r = a.rotation;
+    int32_t *f = a.fade;
     const int32_t flags = wmap_fx_param(phase, kApproachFlags);
     const auto fade = [&] { *f = std::max(wmap_wrap_sub(*f, wmap_fx_param(phase, kApproachFadeStep)), 0); };
     at->vz = std::max(wmap_wrap_sub(at->vz, wmap_fx_param(phase, kApproachDescent)), wmap_fx_param(phase, kApproachFloor));
