@@ -32,12 +32,6 @@ namespace kesh::test {
 // its owner-relative words bytes.
 inline constexpr uint8_t kBattleVarWidths[8] = {1, 8, 32, 1, 4, 8, 32, 32};
 
-inline constexpr FieldActionHandler kActionHandlers[8] = {
-    field_action_damage_status,      field_action_damage_drain,  field_action_damage_stat_change,
-    field_action_damage_from_hp,     field_action_damage_conditional, field_action_damage_modify,
-    field_action_scale_target_hp,    field_action_none,
-};
-
 class BattleTest : public ::testing::Test {
 protected:
     void SetUp() override {

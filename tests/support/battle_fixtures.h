@@ -3,6 +3,7 @@
 // in a scene's battle resource (over the scene-resource writer of event_scripts.h), and saved characters with
 // their equipment, written into a save image by the saved game's documented layout.
 
+#include "game/src/overlays/field/records/battle_actions.h"
 #include "tests/support/bytes.h"
 #include "tests/support/save_image.h"
 
@@ -13,6 +14,13 @@
 #include <vector>
 
 namespace kesh::test {
+
+// The handler table as the field unit binds it, for tests that set the table in place.
+inline constexpr FieldActionHandler kActionHandlers[FieldActionDescriptor::kHandlers] = {
+    field_action_damage_status,  field_action_damage_drain,       field_action_damage_stat_change,
+    field_action_damage_from_hp, field_action_damage_conditional, field_action_damage_modify,
+    field_action_scale_target_hp, field_action_none,
+};
 
 // One action descriptor's eight bytes.
 struct ActionDescriptorSpec {

@@ -100,7 +100,7 @@ inline constexpr size_t kFieldActionBankBytes = 4648;
 extern uint8_t g_field_default_action_bank[kFieldActionBankBytes];
 
 // The party members' action slots.
-enum FieldActionSlot : int32_t {
+enum FieldBattleActionSlot : int32_t {
     ACTION_COMMAND_0 = 0,
     ACTION_COMMAND_1 = 1,
     ACTION_WEAPON_2 = 2,
