@@ -2,6 +2,7 @@
 // run of random actions through the set-up, the binding, the resolution, the actors' entry points, the boss
 // test and the place labels: whatever the data says, nothing is read or written outside the field's objects
 // and the scene's data. A neighbour that is not built stops the field; that stop ends the one action.
+#include "game/src/main/resident_globals.h"
 #include "game/src/overlays/field/actors/actor_services.h"
 #include "game/src/overlays/field/actors/battle_entry.h"
 #include "game/src/overlays/field/actors/battle_services.h"
@@ -15,6 +16,7 @@
 #include "game/src/overlays/field/scene/scene_data.h"
 #include "game/src/overlays/field/scripts/script_vars.h"
 #include "src/field/field_failure.h"
+#include "tests/support/battle_fixtures.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -29,13 +31,12 @@ namespace {
 
 std::jmp_buf s_stopped;
 
-constexpr FieldActionHandler kHandlers[] = {
-    field_action_damage_status,  field_action_damage_drain,       field_action_damage_stat_change,
-    field_action_damage_from_hp, field_action_damage_conditional, field_action_damage_modify,
-    field_action_scale_target_hp, field_action_none,
-};
-constexpr size_t kResourceBytes = 2048;
-constexpr size_t kPageBytes = 512;
+constexpr size_t kResourceBytes = 512;
+constexpr size_t kBankBytes = 256;      // the bank's header and its first descriptors; the rest stays zero
+constexpr size_t kCharacterBytes = 144;  // a character's head and its weapon
+constexpr size_t kPageBytes = 256;
+constexpr size_t kRecordHead = offsetof(FieldStatusRecord, state);
+constexpr size_t kRecordTail = 32;  // power to the first base stats
 constexpr size_t kActionBytes = 8;
 
 // The input read from its front; what it lacks reads as zeros.
@@ -77,8 +78,9 @@ const uint8_t *place_resources(Input &in) {
 }
 
 void fill_record(Input &in, FieldStatusRecord &record, const uint8_t *resource) {
-    in.take(&record, offsetof(FieldStatusRecord, state));
-    in.take(&record.power, sizeof record - offsetof(FieldStatusRecord, power));
+    in.take(&record, kRecordHead);
+    in.take(&record.power, kRecordTail);
+    record.meta.set_id(record.meta.id() % 16);
     const uint8_t choice = in.byte();
     record.state = (choice & 0x80) ? nullptr : &g_field_object_states[choice % kFieldActors];
     // A template anywhere in the battle resource, or none.
@@ -104,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::memset(static_cast<void *>(&g_field_battle_context), 0, sizeof g_field_battle_context);
     field_bind_saved_game_context();
     in.take(g_field_script_var_widths, sizeof g_field_script_var_widths);
-    in.take(g_field_default_action_bank, sizeof g_field_default_action_bank);
+    std::memset(g_field_default_action_bank, 0, sizeof g_field_default_action_bank);
+    in.take(g_field_default_action_bank, kBankBytes);
     in.take(g_field_status_immunity_masks, sizeof g_field_status_immunity_masks);
     in.take(g_field_status_duration_stats, sizeof g_field_status_duration_stats);
     in.take(g_field_stat_change_signals, sizeof g_field_stat_change_signals);
@@ -112,33 +115,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     in.take(g_field_on_hit_statuses, sizeof g_field_on_hit_statuses);
     in.take(g_field_element_level_by_land_level, sizeof g_field_element_level_by_land_level);
     const uint8_t refused = in.byte();  // handler entries the unit refused
-    for (size_t h = 0; h < std::size(kHandlers); ++h) {
-        g_field_action_handlers[h] = (refused >> h & 1) ? nullptr : kHandlers[h];
+    for (size_t h = 0; h < std::size(kesh::test::kActionHandlers); ++h) {
+        g_field_action_handlers[h] = (refused >> h & 1) ? nullptr : kesh::test::kActionHandlers[h];
     }
-    in.take(g_field_game_state->characters, sizeof g_field_game_state->characters);
+    for (FieldCharacterRecord &character : g_field_game_state->characters) {
+        in.take(&character, kCharacterBytes);
+    }
     in.take(&g_field_game_state->joined_pet, sizeof g_field_game_state->joined_pet);
     in.take(g_field_game_state->golem_grid, sizeof g_field_game_state->golem_grid);
     g_current_land = in.half();
     g_field_duel_mode = in.byte() & 1;
     std::memset(g_field_party_script_pages[2], 0, kFieldPartyScriptPageBytes);
     in.take(g_field_party_script_pages[2], kPageBytes);
+    uint8_t targets[sizeof g_field_object_states[0].targets];
+    in.take(targets, sizeof targets);
     for (int object = 0; object < kFieldActors; ++object) {
         FieldObjectState &state = g_field_object_states[object];
-        state.key = in.byte();
+        // Small keys, so that actions find their records; an all-ones byte is 255.
+        state.key = in.byte() % 16;
         state.current_hp.word = in.half();
         state.maximum_hp = in.half();
         in.take(&state.flags, sizeof state.flags);
         state.group.flags = in.half();
         state.action = in.byte();
         in.take(&state.contact.word, sizeof state.contact.word);
-        in.take(state.targets, sizeof state.targets);
+        std::memcpy(state.targets, targets, sizeof targets);
         g_field_actors[object].object_index = static_cast<uint8_t>(object);
         g_field_actors[object].animation = in.byte();
         g_field_actors[object].command = static_cast<int16_t>(in.byte() | 0x80);
-        g_field_actors[object].x = in.half();
     }
     for (int r = 0; r < 16; ++r) {
-        g_field_runtime_context.actors[r].id = in.byte();
+        g_field_runtime_context.actors[r].id = in.byte() % 16;
         g_field_runtime_context.actors[r].flags = in.byte();
     }
     g_field_runtime_context.set_actor_count(in.half());
@@ -158,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         uint8_t a[kActionBytes];
         in.take(a, sizeof a);
         g_field_battle_context.state.flags &= 0x7FFFFFFF;
-        const FieldBattleAction action{a[1], static_cast<int8_t>(a[2]), static_cast<int8_t>(a[3]), a[4],
+        const FieldBattleAction action{a[1] % 16, static_cast<int8_t>(a[2]), static_cast<int8_t>(a[3]), a[4] % 16,
                                        static_cast<int8_t>(a[5])};
         if (setjmp(s_stopped) != 0) {
             continue;

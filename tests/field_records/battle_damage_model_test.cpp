@@ -11,21 +11,14 @@
 namespace kesh::test {
 namespace {
 
-// The model's columns, in its order.
-const char *const kFields =
-    "attack_stat defense_stat kind damage_type power element_mask damage_scale animation no_armour "
-    "attacker_power attacker_race target_race doubles weak resist "
-    "a0 a1 a2 a3 a4 a5 a6 a7 t0 t1 t2 t3 t4 t5 t6 t7 "
-    "ea0 ea1 ea2 ea3 ea4 ea5 ea6 ea7 ed0 ed1 ed2 ed3 ed4 ed5 ed6 ed7 "
-    "slot0 slot1 slot2 slot3 slot4 slot5 slot6 slot7 "
-    "armour0 armour1 armour2 armour3 guard0 guard1 guard2 guard3 "
-    "as0 as1 as2 ts0 ts1 ts2 hp dealt after";
-
 using BattleDamageModel = BattleTest;
 
 TEST_F(BattleDamageModel, TheBuildAgreesWithTheModelOnRandomAttacks) {
+    // The model's columns, as it names them.
+    const ProgramResult columns = run_python_tool(KESH_PYTHON3, "tests/field_records/damage_model.py", {"fields"});
+    ASSERT_TRUE(columns.exited && columns.exit_status == 0) << columns.err;
     std::vector<std::string> names;
-    std::istringstream words(kFields);
+    std::istringstream words(columns.out);
     for (std::string w; words >> w;) {
         names.push_back(w);
     }

@@ -4,10 +4,11 @@ element modifiers, the damage formula and the abilities' multipliers, as the con
 words.
 
     damage_model.py "SEED COUNT"
+    damage_model.py fields
 
 Prints COUNT random attacks of one monster on another with a plain status-handler action, one line each:
 the inputs in the order FIELDS names them, then the damage dealt (-1 when the hit points do not fall) and the
-target's hit points afterwards.
+target's hit points afterwards; or the names of those columns.
 """
 
 import random
@@ -146,6 +147,9 @@ def random_case(rng):
 
 
 def main():
+    if sys.argv[1] == "fields":
+        print(" ".join(FIELDS + ["dealt", "after"]))
+        return
     seed, count = (int(v) for v in sys.argv[1].split())
     rng = random.Random(seed)
     for _ in range(count):

@@ -72,7 +72,7 @@ void set_companion_var(uint32_t reference, int32_t value) {
 
 // Scales one stat from its base: a raise never lowers it, a lowering never raises it.
 void scale_one(FieldStatusRecord *record, int32_t stat, int32_t scale) {
-    const int32_t v = (int32_t{record->base_stats[stat]} * scale) >> 3;
+    const auto v = static_cast<int32_t>(static_cast<uint32_t>(int64_t{record->base_stats[stat]} * scale)) >> 3;
     const int32_t current = record->stats[stat];
     record->stats[stat] = static_cast<uint8_t>(scale >= kRaiseFrom ? std::max(current, v) : std::min(current, v));
 }
@@ -80,8 +80,8 @@ void scale_one(FieldStatusRecord *record, int32_t stat, int32_t scale) {
 // The signal of a scaled stat, or none (-1) where the table has no entry: a lowering scale of 0 would read
 // one past its eight.
 int32_t stat_signal(int32_t scale) {
-    const int32_t index = scale >= kRaiseFrom ? scale - kNeutralScale : kNeutralScale - scale;
-    return index >= 0 && index < static_cast<int32_t>(std::size(g_field_stat_change_signals))
+    const int64_t index = scale >= kRaiseFrom ? int64_t{scale} - kNeutralScale : kNeutralScale - int64_t{scale};
+    return index >= 0 && index < static_cast<int64_t>(std::size(g_field_stat_change_signals))
                ? g_field_stat_change_signals[index]
                : -1;
 }
@@ -292,7 +292,7 @@ void field_raise_companion_intensity(int32_t amount) {
     if (gauge < kGaugeLimit) {
         // Four times the amount while the gauge is low, down to once in its last quarter.
         const int32_t factor = 4 - gauge / kGaugeBand;
-        gauge = static_cast<uint16_t>(gauge + amount * factor);
+        gauge = static_cast<uint16_t>(gauge + int64_t{amount} * factor);
     }
     if (gauge >= kGaugeLimit) {
         gauge = 0;

@@ -54,6 +54,8 @@ bool holds(const FieldStatusRecord &record, int32_t code) { return field_count_s
 
 int32_t get_var(uint32_t reference) { return field_get_script_var(0, reference); }
 void set_var(uint32_t reference, int32_t value) { field_set_script_var(0, reference, value); }
+// A side counter one lower, as the console's word wraps.
+int32_t one_less(int32_t count) { return static_cast<int32_t>(static_cast<uint32_t>(count) - 1u); }
 
 uint32_t side_counter(const FieldStatusRecord &record) {
     return record.meta.ally() ? FIELD_BATTLE_VAR_PARTY_STANDING : FIELD_BATTLE_VAR_MONSTERS_STANDING;
@@ -71,7 +73,7 @@ void defeat_monster(FieldStatusRecord &record) {
     field_set_actor_record_script_only(key, 0);
     record.meta.set_active(false);
     field_start_actor_defeat_by_key(key, field_roll_defeat_drop(&record));
-    set_var(FIELD_BATTLE_VAR_MONSTERS_STANDING, get_var(FIELD_BATTLE_VAR_MONSTERS_STANDING) - 1);
+    set_var(FIELD_BATTLE_VAR_MONSTERS_STANDING, one_less(get_var(FIELD_BATTLE_VAR_MONSTERS_STANDING)));
 }
 
 int32_t revive_delay(const FieldStatusRecord &record) {
@@ -103,7 +105,7 @@ void defeat_member(FieldStatusRecord &record) {
     if (!(record.status_flags & FieldStatusRecord::kNoAutomaticRevive)) {
         field_schedule_actor_revive(key, kReviveAnimation, kReviveActor, kNoSound, delay);
     }
-    set_var(counter, standing - 1);
+    set_var(counter, one_less(standing));
 }
 
 }  // namespace
