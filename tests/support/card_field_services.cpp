@@ -2,7 +2,6 @@
 
 #include "game/src/overlays/field/runtime/field_audio.h"
 #include "game/src/overlays/field/runtime/screen_fade.h"
-#include "game/src/overlays/field/scripts/known_saves.h"
 #include "game/src/overlays/field/ui/field_input.h"
 #include "game/src/overlays/field/ui/field_menus.h"
 #include "game/src/overlays/field/ui/menu_windows.h"
@@ -85,7 +84,6 @@ uint8_t *field_draw_menu_scroll_arrow(uint8_t *cursor, OT_TYPE *, int32_t x, int
 }
 
 void field_play_sound(int32_t sound_id, int32_t pan) { note("sound", {}, sound_id, pan); }
-void field_flag_known_save(const char *name) { note("known_save", name); }
 void field_reset_input_repeat() { note("repeat_reset"); }
 void field_restore_fade_target() { note("fade_restore"); }
 void field_set_default_fade_target() { note("fade_default"); }

@@ -6,14 +6,35 @@
 #include "game/src/overlays/field/actors/map_actors.h"
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/ui/text_windows.h"
+#include "generated/units/menu_globals.h"
 #include "src/core/arena.h"
+#include "src/core/unit.h"
+#include "tests/support/unit_image.h"
+
+#include <stdexcept>
 
 namespace kesh::test {
 
 namespace {
 
 constexpr uint32_t kOverlayAddress = 0x80140000;
-std::array<std::vector<MenuContentItem>, kMenuNodes> s_lists;
+// Where the content lists go: image bytes of no row (the overlay's code, which the tests have no use for).
+constexpr uint32_t kContentLists = 0x80141000;
+constexpr uint32_t kContentListsEnd = 0x8014FBE8;
+constexpr uint32_t kContentClosesMenu = 1;
+// The loaded image: the unit's window, which the content lists are read from in place.
+UnitImage s_image(0, 0);
+
+template <typename T>
+void put(UnitImage &image, const char *row, const T *values, size_t count) {
+    const KeshUnitGlobal &g = unit_row(kesh_unit_menu, row);
+    if (sizeof(T) * count > g.size) {
+        throw std::length_error(std::string("a menu table is larger than its row ") + row);
+    }
+    if (count != 0) {
+        image.bytes(g.address, values, sizeof(T) * count);
+    }
+}
 
 }  // namespace
 
@@ -90,45 +111,68 @@ void write_menu_image(const MenuImage &image) {
     const uint32_t id = kMenuOverlayId;
     std::memcpy(kesh_native_arena_place(kOverlayAddress), &id, sizeof id);
 
+    UnitImage unit(kesh_unit_menu.vram, kesh_unit_menu.image_size);
+    unit.u32(kOverlayAddress, id);
     const Bytes block = menu_text_block(image.texts);
-    std::memcpy(g_menu_state_data, block.data(), block.size());
+    put(unit, "g_menu_state_data", block.data(), block.size());
     const Bytes asset = menu_tim_asset(image.picture, image.second_clut);
-    std::memcpy(g_menu_tim, asset.data(), asset.size());
-
-    std::copy(image.grid.begin(), image.grid.end(), g_menu_glyph_src);
+    put(unit, "g_menu_tim", asset.data(), asset.size());
+    put(unit, "g_menu_glyph_src", image.grid.data(), image.grid.size());
+    std::array<MenuIconSpriteInfo, kMenuIcons> icons{};
     for (size_t i = 0; i < kMenuIcons; ++i) {
-        g_menu_icon_sprite_defs[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i * 2), 16, 16};
+        icons[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i * 2), 16, 16};
     }
+    put(unit, "g_menu_icon_sprite_defs", icons.data(), icons.size());
+    std::array<uint8_t, kMenuIconClutCodes> cluts{};
     for (size_t i = 0; i < kMenuIconClutCodes; ++i) {
-        g_menu_icon_clut_codes[i] = static_cast<uint8_t>(i & 0x1F);
+        cluts[i] = static_cast<uint8_t>(i & 0x1F);
     }
-    std::memcpy(g_menu_cursor_icon_ids, "\x60\x61\x62\0\0\0\0\0", 8);
+    put(unit, "g_menu_icon_clut_codes", cluts.data(), cluts.size());
+    put(unit, "g_menu_cursor_icon_ids", "\x60\x61\x62\0\0\0\0\0", 8);
 
-    std::memset(g_menu_content_item_counts, 0, sizeof g_menu_content_item_counts);
+    // The content lists in the image, the table's words naming them (or 0, or the closing marker). Its last
+    // twelve words are the first script's bytes.
+    std::array<uint8_t, kMenuContentGroups> counts{};
+    const uint32_t table = unit_row(kesh_unit_menu, "g_menu_content_table").address;
+    uint32_t at = kContentLists;
     for (size_t i = 0; i < kMenuNodes; ++i) {
-        s_lists[i] = image.lists[i];
+        const std::vector<MenuContentItem> &list = image.lists[i];
         // Each content index is its own group while there are groups enough; the rest share the last.
         const size_t group = std::min(i, kMenuContentGroups - 1);
         g_menu_content_group_ids[i] = static_cast<uint8_t>(group);
-        if (!s_lists[i].empty()) {
-            g_menu_content_item_counts[group] = static_cast<uint8_t>(s_lists[i].size());
+        uint32_t word = 0;
+        if (image.closes_menu[i]) {
+            word = kContentClosesMenu;
+        } else if (!list.empty()) {
+            if (at + sizeof(MenuContentItem) * list.size() > kContentListsEnd) {
+                throw std::length_error("the menu's content lists do not fit the image");
+            }
+            unit.bytes(at, list.data(), sizeof(MenuContentItem) * list.size());
+            word = at;
+            at += static_cast<uint32_t>(sizeof(MenuContentItem) * list.size());
+            counts[group] = static_cast<uint8_t>(list.size());
         }
-        g_menu_content_table[i] =
-            image.closes_menu[i] ? kMenuContentClosesMenu : (s_lists[i].empty() ? nullptr : s_lists[i].data());
+        unit.u32(table + 4 * static_cast<uint32_t>(i), word);
     }
-    std::memset(g_menu_default_content_items, 0, sizeof g_menu_default_content_items);
-    std::copy(image.default_items.begin(), image.default_items.end(), g_menu_default_content_items);
-    g_menu_default_content_count_minus_one =
-        static_cast<uint8_t>(image.default_items.empty() ? 0 : image.default_items.size() - 1);
+    put(unit, "g_menu_content_item_counts", counts.data(), counts.size());
+    put(unit, "g_menu_default_content_items", image.default_items.data(), image.default_items.size());
+    const uint8_t count_minus_one = static_cast<uint8_t>(image.default_items.empty() ? 0 : image.default_items.size() - 1);
+    put(unit, "g_menu_default_content_count_minus_one", &count_minus_one, 1);
 
-    for (size_t s = 0; s < kMenuScripts; ++s) {
+    const uint32_t scripts = unit_row(kesh_unit_menu, "g_script_table").address;
+    for (size_t s = 1; s < kMenuScripts; ++s) {
+        MenuScript script{};
         for (size_t k = 0; k < kMenuScriptWords; ++k) {
             const std::vector<uint16_t> &words = image.scripts[s];
-            g_script_table[s].inputs[k] = k < words.size() ? words[k] : kMenuScriptEnd;
+            script.inputs[k] = k < words.size() ? words[k] : kMenuScriptEnd;
         }
+        unit.bytes(scripts + static_cast<uint32_t>(sizeof(MenuScript) * s), &script, sizeof script);
     }
-    g_menu_default_view_pos[0] = 200;
-    g_menu_default_view_pos[1] = 40;
+    const int16_t view[2] = {200, 40};
+    put(unit, "g_menu_default_view_pos", view, 2);
+
+    s_image = unit;
+    kesh_unit_load(&kesh_unit_menu, s_image.data(), s_image.data());
 }
 
 void write_menu_party(const MenuParty &party) {

@@ -1,7 +1,7 @@
 #pragma once
-// A synthetic ring-menu image written into the menu's tables (its id word at the overlay's place, the text
-// block, content lists, icon and colour tables, the picture, the 29 grid sprites and the scripts), and the
-// party the menu shows: the saved game's characters and inventory and the field's party records.
+// A synthetic ring-menu overlay image loaded as the menu's unit (its id word, the text block, content lists,
+// icon and colour tables, the picture, the 29 grid sprites and the scripts), and the party the menu shows:
+// the saved game's characters and inventory and the field's party records.
 
 #include <array>
 #include <cstdint>
@@ -33,7 +33,7 @@ struct MenuImage {
     // The picture: an 8-bit TIM and the second colour table, whose entries count up from 0 (so entry 0 is 0).
     TimImage picture;
     std::array<uint16_t, kMenuClutEntries> second_clut{};
-    std::vector<std::vector<uint16_t>> scripts;  // scripts 0 to 16; words past a script's end are 0xFFFF
+    std::vector<std::vector<uint16_t>> scripts;  // scripts 1 to 16 (0 is unused); words past a script's end are 0xFFFF
     std::array<MenuGridSpriteDef, kMenuGridSprites> grid{};
 };
 
@@ -41,8 +41,10 @@ struct MenuImage {
 Bytes menu_text_block(const std::vector<MenuText> &texts);
 // The picture asset: its header, the TIM and the second colour table.
 Bytes menu_tim_asset(const TimImage &picture, const std::array<uint16_t, kMenuClutEntries> &second_clut);
-// Writes the image into the menu's tables and its id word into the arena at 0x80140000. The content lists
-// stay in the writer's storage until the next write.
+// Builds the menu's overlay image (its id word first, the tables at their rows, the content lists in image
+// bytes of no row) and loads it as the menu's unit, which fills the menu's tables; the id word also goes into
+// the arena at 0x80140000. The image stays as the unit's window, where the lists are read, until the next
+// write. Script 0's bytes are the content table's last twelve entries, so its words are not written.
 void write_menu_image(const MenuImage &image);
 
 // The party: record 0 the hero; `second` and `third` fill records 1 and 2 (type, name) when set.

@@ -49,6 +49,7 @@ int32_t field_add_template_item(int32_t index);
 void field_discard_item(int32_t index);
 void field_cache_inventory_values();
 int32_t field_get_item_value(FieldItemRecord *item);
+void field_add_money(int32_t recipient, int32_t amount);  // recipients above 2 are ignored
 int32_t field_receive_money(int32_t amount);
 int32_t field_spend_money(int32_t amount);
 

@@ -119,6 +119,11 @@ int32_t field_get_item_value(FieldItemRecord *) {
         "The field's records and screens (field_get_item_value) aren't built yet, so the field stops here.");
 }
 
+void field_add_money(int32_t, int32_t) {
+    kesh_native_field_fail(
+        "The field's records and screens (field_add_money) aren't built yet, so the field stops here.");
+}
+
 int32_t field_receive_money(int32_t) {
     kesh_native_field_fail(
         "The field's records and screens (field_receive_money) aren't built yet, so the field stops here.");
