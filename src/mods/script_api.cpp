@@ -143,6 +143,12 @@ void ScriptApi::release_memory(lua_State *state, size_t bytes) {
     memory.held -= std::min(bytes, memory.held);
 }
 
+bool ScriptApi::hold_edit_memory(lua_State *state, size_t bytes) {
+    if (!hold_memory(state, bytes)) return false;
+    ModScripts::of(state).edit_memory_ += bytes;
+    return true;
+}
+
 int ScriptApi::random(lua_State *state) {
     // Two draws whatever the arguments, so the game's sequence moves the same way for every call.
     const auto a = static_cast<uint64_t>(kesh_native_rand());

@@ -72,6 +72,9 @@ public:
     static size_t memory_left(lua_State *state);
     static bool hold_memory(lua_State *state, size_t bytes);
     static void release_memory(lua_State *state, size_t bytes);
+    // Holds memory for a planned byte edit until the mod's edits are dropped; false, holding nothing, when
+    // it does not fit.
+    static bool hold_edit_memory(lua_State *state, size_t bytes);
 
     // `math.random` and `math.randomseed` over the game's own generator.
     static int random(lua_State *state);
