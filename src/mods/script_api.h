@@ -52,6 +52,13 @@ public:
     // runs.
     static void add_handler(lua_State *state, KeshModHook hook, int index);
 
+    // `kesh.on` (name, handler): the handler appended to the named hook's list; `kesh.random` (seed): a new
+    // generator; `kesh.bytes` (text): a new buffer holding a copy. The script interface offers them, and the
+    // host's own tests install them without it.
+    static int on(lua_State *state);
+    static int new_generator(lua_State *state);
+    static int new_bytes(lua_State *state);
+
     // Pushes a new "kesh.random" generator seeded with `seed`.
     static void push_generator(lua_State *state, uint64_t seed);
     // Pushes a new "kesh.bytes" buffer holding a copy of the bytes; its bytes, or null when the value at

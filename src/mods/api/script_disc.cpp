@@ -32,20 +32,25 @@ int push_string_step(lua_State *state) {
     return 1;
 }
 
-// Makes a Lua string of host bytes inside a protected call, so that running out of memory there leaves the
-// caller free to give the host's bytes back first: the status, with the string or the error on top.
-int push_string_protected(lua_State *state, const uint8_t *bytes, size_t size) {
-    lua_pushcfunction(state, push_string_step);
-    lua_pushlightuserdata(state, const_cast<uint8_t *>(bytes));
-    lua_pushinteger(state, static_cast<lua_Integer>(size));
-    return lua_pcall(state, 2, 1, 0);
-}
-
 // Raises again what a protected call caught, as the same kind of error.
 [[noreturn]] void raise_again(lua_State *state, int status) {
     if (status == LUA_ERRMEM) raise_memory_error(state);
     lua_error(state);
     __builtin_unreachable();
+}
+
+// Hands bytes the host read (malloc'd, `held` bytes of memory held for them) to the script as a string: the
+// string is made inside a protected call, so that running out of memory there lets the host free its bytes
+// and give the memory back before the error goes on. One result, the string.
+int hand_over(lua_State *state, uint8_t *bytes, size_t size, size_t held) {
+    lua_pushcfunction(state, push_string_step);
+    lua_pushlightuserdata(state, bytes);
+    lua_pushinteger(state, static_cast<lua_Integer>(size));
+    const int status = lua_pcall(state, 2, 1, 0);
+    std::free(bytes);
+    ScriptApi::release_memory(state, held);
+    if (status != LUA_OK) raise_again(state, status);
+    return 1;
 }
 
 struct Listing {
@@ -157,11 +162,7 @@ int disc_file(lua_State *state) {
         lua_pushnil(state);
         return 1;
     }
-    const int status = push_string_protected(state, bytes, read);
-    std::free(bytes);
-    ScriptApi::release_memory(state, held);
-    if (status != LUA_OK) raise_again(state, status);
-    return 1;
+    return hand_over(state, bytes, read, held);
 }
 
 int disc_files(lua_State *state) {
@@ -209,11 +210,7 @@ int unpack(lua_State *state) {
         ScriptApi::release_memory(state, expanded);
         return luaL_error(state, "%s", kNotCompressed);
     }
-    const int status = push_string_protected(state, bytes, size);
-    std::free(bytes);
-    ScriptApi::release_memory(state, expanded);
-    if (status != LUA_OK) raise_again(state, status);
-    return 1;
+    return hand_over(state, bytes, size, expanded);
 }
 
 int edit(lua_State *state) {

@@ -6,16 +6,13 @@
 
 namespace kesh::mods::api {
 
-// script_interface.cpp
-int on(lua_State *state);
+// script_interface.cpp (`kesh.on`, `kesh.bytes` and `kesh.random` are the host's, in ScriptApi)
 int log(lua_State *state);
 int switch_(lua_State *state);
 int scene(lua_State *state);
 int game(lua_State *state);
 int seed(lua_State *state);
 int option(lua_State *state);
-int bytes(lua_State *state);
-int random(lua_State *state);
 
 // script_field.cpp: only inside a hook of the running field.
 int money(lua_State *state);

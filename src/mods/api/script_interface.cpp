@@ -20,7 +20,7 @@ namespace {
 
 // The functions of `kesh`, in the order the interface lists them.
 constexpr luaL_Reg kFunctions[] = {
-    {"on", api::on},
+    {"on", ScriptApi::on},
     {"log", api::log},
     {"switch", api::switch_},
     {"money", api::money},
@@ -35,8 +35,8 @@ constexpr luaL_Reg kFunctions[] = {
     {"disc_file", api::disc_file},
     {"disc_files", api::disc_files},
     {"unpack", api::unpack},
-    {"bytes", api::bytes},
-    {"random", api::random},
+    {"bytes", ScriptApi::new_bytes},
+    {"random", ScriptApi::new_generator},
     {"edit", api::edit},
 };
 
@@ -76,14 +76,6 @@ void add_script_interface() {
 
 namespace api {
 
-int on(lua_State *state) {
-    luaL_checktype(state, 1, LUA_TSTRING);
-    luaL_checktype(state, 2, LUA_TFUNCTION);
-    const KeshModHook hook = ScriptApi::hook_named(lua_tostring(state, 1));
-    if (hook == KESH_MOD_HOOK_COUNT) return luaL_error(state, "there's no hook called %s", lua_tostring(state, 1));
-    ScriptApi::add_handler(state, hook, 2);
-    return 0;
-}
 
 int log(lua_State *state) {
     const int count = lua_gettop(state);
@@ -160,18 +152,7 @@ int option(lua_State *state) {
     return 1;
 }
 
-int bytes(lua_State *state) {
-    size_t length = 0;
-    const char *text = luaL_checklstring(state, 1, &length);
-    ScriptApi::charge_bytes(state, length);
-    ScriptApi::push_bytes(state, text, length);
-    return 1;
-}
 
-int random(lua_State *state) {
-    ScriptApi::push_generator(state, static_cast<uint64_t>(luaL_checkinteger(state, 1)));
-    return 1;
-}
 
 [[noreturn]] void raise_memory_error(lua_State *state) {
     // A block larger than the cap is always refused, so Lua raises its own memory error.
