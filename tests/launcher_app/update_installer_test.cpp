@@ -103,14 +103,20 @@ struct Installation {
     }
 };
 
-UpdateInstaller::Target appimage_target(const fs::path &folder) {
+// An installation of `kind` at `path`, staged beside it; an AppImage restarts as detect() would have it.
+UpdateInstaller::Target target_of(UpdatePackage::Kind kind, const fs::path &path, const fs::path &tools = {}) {
     UpdateInstaller::Target target;
-    target.kind = UpdatePackage::Kind::AppImage;
-    target.path = folder / "Kesh.AppImage";
-    target.staging = folder / UpdateInstaller::staging_name;
-    target.program = text(target.path);
+    target.kind = kind;
+    target.path = path;
+    target.staging = path.parent_path() / UpdateInstaller::staging_name;
+    target.tools = tools;
+    target.program = text(path);
     target.arguments = {QString::fromLatin1(UpdateInstaller::after_update_argument)};
     return target;
+}
+
+UpdateInstaller::Target appimage_target(const fs::path &folder) {
+    return target_of(UpdatePackage::Kind::AppImage, folder / "Kesh.AppImage");
 }
 
 std::string replace_all(std::string text, const std::string &token, const std::string &value) {
@@ -449,11 +455,8 @@ TEST(UpdateInstaller, AWindowsFolderIsListedUnpackedWithTarAndMovedIn) {
     kesh::test::write_zip_archive(dir / "package.zip", dir / "package");
     ServedRelease release;
     release.serve(kWindowsPackage, kesh::test::read_text(dir / "package.zip"));
-    UpdateInstaller::Target target;
-    target.kind = UpdatePackage::Kind::WindowsFolder;
-    target.path = dir / "Selvane Native";
-    target.staging = dir / UpdateInstaller::staging_name;
-    target.tools = host_tools();
+    const UpdateInstaller::Target target =
+        target_of(UpdatePackage::Kind::WindowsFolder, dir / "Selvane Native", host_tools());
     Installation installation(target);
     EXPECT_EQ(QString::fromStdString(kWindowsPackage), installation.installer.package_name("1.8.0"));
     installation.start(release.request(kWindowsPackage));
@@ -508,11 +511,8 @@ TEST(UpdateInstaller, AWindowsPackageIsRefusedBeforeUnpackingWhenItCannotBeTrust
         ServedRelease release;
         release.serve(kWindowsPackage, kesh::test::read_text(dir / "package.zip"));
         fs::create_directories(dir / "no tools");
-        UpdateInstaller::Target target;
-        target.kind = UpdatePackage::Kind::WindowsFolder;
-        target.path = dir / "Selvane Native";
-        target.staging = dir / UpdateInstaller::staging_name;
-        target.tools = c.tar ? host_tools() : dir / "no tools";
+        const UpdateInstaller::Target target =
+            target_of(UpdatePackage::Kind::WindowsFolder, dir / "Selvane Native", c.tar ? host_tools() : dir / "no tools");
         Installation installation(target);
         installation.start(release.request(kWindowsPackage));
         ASSERT_TRUE(installation.wait());
@@ -548,11 +548,8 @@ TEST(UpdateInstaller, AMacBundleIsCopiedOutOfItsImageWhichIsAlwaysDetached) {
         } else {
             release.serve(kMacPackage, "not an image");
         }
-        UpdateInstaller::Target target;
-        target.kind = UpdatePackage::Kind::MacBundle;
-        target.path = dir / "Selvane Native.app";
-        target.staging = dir / UpdateInstaller::staging_name;
-        target.tools = host_tools();
+        const UpdateInstaller::Target target =
+            target_of(UpdatePackage::Kind::MacBundle, dir / "Selvane Native.app", host_tools());
         Installation installation(target);
         installation.start(release.request(kMacPackage));
         ASSERT_TRUE(installation.wait());
