@@ -29,11 +29,11 @@ MenuIconSpriteInfo g_menu_icon_sprite_defs[113];  // until the menu_objects code
 uint8_t g_menu_icon_clut_codes[116];  // until the menu_objects code defines it
 uint8_t g_menu_content_item_counts[34];  // until the menu_objects code defines it
 uint8_t g_menu_default_content_count_minus_one;  // until the menu_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_menu_content_action_codes[7136] __asm__("g_menu_content_action_codes");  // until the menu_objects code defines it
+uint8_t g_menu_content_action_codes[7136];  // until the menu_objects code defines it
 MenuContentItem g_menu_default_content_items[145];
 uint8_t g_menu_state_data[55948];
 uint8_t g_menu_tim[33785];  // until the menu_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_menu_action_icon_ids[159] __asm__("g_menu_action_icon_ids");
+uint8_t g_menu_action_icon_ids[159];
 MenuContentItem *g_menu_content_table[44];  // until the menu_objects code defines it
 MenuScript g_script_table[17];  // until the menu_objects code defines it
 MenuGridSpriteDef g_menu_glyph_src[29];  // until the menu_objects code defines it
@@ -49,11 +49,11 @@ int32_t g_menu_suppress_cursor;  // until the menu_objects code defines it
 int32_t g_menu_content_ready;  // until the menu_objects code defines it
 FieldItemRecord *g_menu_shown_equipment;  // until the menu_objects code defines it
 alignas(8) unsigned char kesh_unit_storage_g_menu_item_description_buffer[52] __asm__("g_menu_item_description_buffer");  // until the menu_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_menu_help_skill_selection[4] __asm__("g_menu_help_skill_selection");  // until the menu_objects code defines it
+int32_t g_menu_help_skill_selection;  // until the menu_objects code defines it
 uint32_t g_menu_scroll_nav_entries[270];  // until the menu_objects code defines it
 void *kesh_unit_storage_g_menu_message_line1 __asm__("g_menu_message_line1");  // until the menu_objects code defines it
 int32_t g_menu_frame;  // until the menu_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_menu_button_swap_marker[4] __asm__("g_menu_button_swap_marker");  // until the menu_objects code defines it
+uint8_t g_menu_button_swap_marker[4];  // until the menu_objects code defines it
 int32_t g_menu_nav_count;  // until the menu_objects code defines it
 uint32_t g_menu_item_nav_entries[10];  // until the menu_objects code defines it
 void *kesh_unit_storage_g_menu_message_line2 __asm__("g_menu_message_line2");  // until the menu_objects code defines it
@@ -70,7 +70,7 @@ void *kesh_unit_storage_g_menu_state_ptr __asm__("g_menu_state_ptr");  // until 
 uint32_t g_menu_initial_clut_pair;  // until the menu_objects code defines it
 int32_t g_content_cursor_x;  // until the menu_objects code defines it
 int32_t g_content_cursor_y;  // until the menu_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_menu_active_subtype[4] __asm__("g_menu_active_subtype");  // until the menu_objects code defines it
+int32_t g_menu_active_subtype;  // until the menu_objects code defines it
 FieldItemRecord *g_menu_active_equipped_item;  // until the menu_objects code defines it
 int32_t g_script_cursor;  // until the menu_objects code defines it
 void *kesh_unit_storage_g_menu_help_text __asm__("g_menu_help_text");  // until the menu_objects code defines it
@@ -116,9 +116,11 @@ static_assert(sizeof(g_menu_icon_sprite_defs) == 452, "g_menu_icon_sprite_defs i
 static_assert(sizeof(g_menu_icon_clut_codes) == 116, "g_menu_icon_clut_codes is 116 native bytes");
 static_assert(sizeof(g_menu_content_item_counts) == 34, "g_menu_content_item_counts is 34 native bytes");
 static_assert(sizeof(g_menu_default_content_count_minus_one) == 1, "g_menu_default_content_count_minus_one is 1 native bytes");
+static_assert(sizeof(g_menu_content_action_codes) == 7136, "g_menu_content_action_codes is 7136 native bytes");
 static_assert(sizeof(g_menu_default_content_items) == 1160, "g_menu_default_content_items is 1160 native bytes");
 static_assert(sizeof(g_menu_state_data) == 55948, "g_menu_state_data is 55948 native bytes");
 static_assert(sizeof(g_menu_tim) == 33785, "g_menu_tim is 33785 native bytes");
+static_assert(sizeof(g_menu_action_icon_ids) == 159, "g_menu_action_icon_ids is 159 native bytes");
 static_assert(sizeof(g_menu_content_table) == 352, "g_menu_content_table is 352 native bytes");
 static_assert(sizeof(g_script_table) == 816, "g_script_table is 816 native bytes");
 static_assert(sizeof(g_menu_glyph_src) == 348, "g_menu_glyph_src is 348 native bytes");
@@ -133,8 +135,10 @@ static_assert(sizeof(g_menu_shown_equipment_copy) == 8, "g_menu_shown_equipment_
 static_assert(sizeof(g_menu_suppress_cursor) == 4, "g_menu_suppress_cursor is 4 native bytes");
 static_assert(sizeof(g_menu_content_ready) == 4, "g_menu_content_ready is 4 native bytes");
 static_assert(sizeof(g_menu_shown_equipment) == 8, "g_menu_shown_equipment is 8 native bytes");
+static_assert(sizeof(g_menu_help_skill_selection) == 4, "g_menu_help_skill_selection is 4 native bytes");
 static_assert(sizeof(g_menu_scroll_nav_entries) == 1080, "g_menu_scroll_nav_entries is 1080 native bytes");
 static_assert(sizeof(g_menu_frame) == 4, "g_menu_frame is 4 native bytes");
+static_assert(sizeof(g_menu_button_swap_marker) == 4, "g_menu_button_swap_marker is 4 native bytes");
 static_assert(sizeof(g_menu_nav_count) == 4, "g_menu_nav_count is 4 native bytes");
 static_assert(sizeof(g_menu_item_nav_entries) == 40, "g_menu_item_nav_entries is 40 native bytes");
 static_assert(sizeof(g_menu_active_node) == 4, "g_menu_active_node is 4 native bytes");
@@ -149,6 +153,7 @@ static_assert(sizeof(g_menu_default_view_pos) == 4, "g_menu_default_view_pos is 
 static_assert(sizeof(g_menu_initial_clut_pair) == 4, "g_menu_initial_clut_pair is 4 native bytes");
 static_assert(sizeof(g_content_cursor_x) == 4, "g_content_cursor_x is 4 native bytes");
 static_assert(sizeof(g_content_cursor_y) == 4, "g_content_cursor_y is 4 native bytes");
+static_assert(sizeof(g_menu_active_subtype) == 4, "g_menu_active_subtype is 4 native bytes");
 static_assert(sizeof(g_menu_active_equipped_item) == 8, "g_menu_active_equipped_item is 8 native bytes");
 static_assert(sizeof(g_script_cursor) == 4, "g_script_cursor is 4 native bytes");
 static_assert(sizeof(g_content_view_x) == 4, "g_content_view_x is 4 native bytes");
@@ -262,11 +267,11 @@ void encode_g_menu_default_content_count_minus_one(uint8_t *destination) {
 }
 
 void decode_g_menu_content_action_codes(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_menu_content_action_codes), source, 7136);
+    std::memcpy(static_cast<void *>(&g_menu_content_action_codes), source, 7136);
 }
 
 void encode_g_menu_content_action_codes(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_menu_content_action_codes), 7136);
+    std::memcpy(destination, static_cast<void *>(&g_menu_content_action_codes), 7136);
 }
 
 void decode_g_menu_default_content_items(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -294,11 +299,11 @@ void encode_g_menu_tim(uint8_t *destination) {
 }
 
 void decode_g_menu_action_icon_ids(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_menu_action_icon_ids), source, 159);
+    std::memcpy(static_cast<void *>(&g_menu_action_icon_ids), source, 159);
 }
 
 void encode_g_menu_action_icon_ids(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_menu_action_icon_ids), 159);
+    std::memcpy(destination, static_cast<void *>(&g_menu_action_icon_ids), 159);
 }
 
 void decode_g_menu_content_table(const uint8_t *source, KeshUnitDecodeContext *context) {
@@ -434,11 +439,11 @@ void encode_g_menu_item_description_buffer(uint8_t *destination) {
 }
 
 void decode_g_menu_help_skill_selection(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_menu_help_skill_selection), source, 4);
+    std::memcpy(static_cast<void *>(&g_menu_help_skill_selection), source, 4);
 }
 
 void encode_g_menu_help_skill_selection(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_menu_help_skill_selection), 4);
+    std::memcpy(destination, static_cast<void *>(&g_menu_help_skill_selection), 4);
 }
 
 void decode_g_menu_scroll_nav_entries(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -466,11 +471,11 @@ void encode_g_menu_frame(uint8_t *destination) {
 }
 
 void decode_g_menu_button_swap_marker(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_menu_button_swap_marker), source, 4);
+    std::memcpy(static_cast<void *>(&g_menu_button_swap_marker), source, 4);
 }
 
 void encode_g_menu_button_swap_marker(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_menu_button_swap_marker), 4);
+    std::memcpy(destination, static_cast<void *>(&g_menu_button_swap_marker), 4);
 }
 
 void decode_g_menu_nav_count(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -602,11 +607,11 @@ void encode_g_content_cursor_y(uint8_t *destination) {
 }
 
 void decode_g_menu_active_subtype(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_menu_active_subtype), source, 4);
+    std::memcpy(static_cast<void *>(&g_menu_active_subtype), source, 4);
 }
 
 void encode_g_menu_active_subtype(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_menu_active_subtype), 4);
+    std::memcpy(destination, static_cast<void *>(&g_menu_active_subtype), 4);
 }
 
 void decode_g_menu_active_equipped_item(const uint8_t *source, KeshUnitDecodeContext *context) {
@@ -989,11 +994,11 @@ const KeshUnitGlobal globals[] = {
     {"g_menu_icon_clut_codes", 0x8014FDAC, 116, static_cast<void *>(&g_menu_icon_clut_codes), 116, 1, 0, 0, decode_g_menu_icon_clut_codes, encode_g_menu_icon_clut_codes},
     {"g_menu_content_item_counts", 0x8014FE20, 34, static_cast<void *>(&g_menu_content_item_counts), 34, 1, 0, 0, decode_g_menu_content_item_counts, encode_g_menu_content_item_counts},
     {"g_menu_default_content_count_minus_one", 0x8014FE42, 1, static_cast<void *>(&g_menu_default_content_count_minus_one), 1, 1, 0, 0, decode_g_menu_default_content_count_minus_one, encode_g_menu_default_content_count_minus_one},
-    {"g_menu_content_action_codes", 0x8014FE48, 7136, static_cast<void *>(&kesh_unit_storage_g_menu_content_action_codes), 7136, 1, 0, 0, decode_g_menu_content_action_codes, encode_g_menu_content_action_codes},
+    {"g_menu_content_action_codes", 0x8014FE48, 7136, static_cast<void *>(&g_menu_content_action_codes), 7136, 1, 0, 0, decode_g_menu_content_action_codes, encode_g_menu_content_action_codes},
     {"g_menu_default_content_items", 0x80151A28, 1160, static_cast<void *>(&g_menu_default_content_items), 1160, 1, 0, 0, decode_g_menu_default_content_items, encode_g_menu_default_content_items},
     {"g_menu_state_data", 0x80151EB0, 55948, static_cast<void *>(&g_menu_state_data), 55948, 1, 0, 0, decode_g_menu_state_data, encode_g_menu_state_data},
     {"g_menu_tim", 0x8015F93C, 33785, static_cast<void *>(&g_menu_tim), 33785, 1, 0, 0, decode_g_menu_tim, encode_g_menu_tim},
-    {"g_menu_action_icon_ids", 0x80167D35, 159, static_cast<void *>(&kesh_unit_storage_g_menu_action_icon_ids), 159, 1, 0, 0, decode_g_menu_action_icon_ids, encode_g_menu_action_icon_ids},
+    {"g_menu_action_icon_ids", 0x80167D35, 159, static_cast<void *>(&g_menu_action_icon_ids), 159, 1, 0, 0, decode_g_menu_action_icon_ids, encode_g_menu_action_icon_ids},
     {"g_menu_content_table", 0x80167DD4, 176, static_cast<void *>(&g_menu_content_table), 352, 0, 4, 8, decode_g_menu_content_table, encode_g_menu_content_table},
     {"g_script_table", 0x80167E54, 816, static_cast<void *>(&g_script_table), 816, 1, 0, 0, decode_g_script_table, encode_g_script_table},
     {"g_menu_glyph_src", 0x80168184, 348, static_cast<void *>(&g_menu_glyph_src), 348, 1, 0, 0, decode_g_menu_glyph_src, encode_g_menu_glyph_src},
@@ -1009,11 +1014,11 @@ const KeshUnitGlobal globals[] = {
     {"g_menu_content_ready", 0x8016830C, 4, static_cast<void *>(&g_menu_content_ready), 4, 1, 0, 0, decode_g_menu_content_ready, encode_g_menu_content_ready},
     {"g_menu_shown_equipment", 0x80168310, 4, static_cast<void *>(&g_menu_shown_equipment), 8, 0, 0, 0, decode_g_menu_shown_equipment, encode_g_menu_shown_equipment},
     {"g_menu_item_description_buffer", 0x80168318, 52, static_cast<void *>(&kesh_unit_storage_g_menu_item_description_buffer), 52, 1, 0, 0, decode_g_menu_item_description_buffer, encode_g_menu_item_description_buffer},
-    {"g_menu_help_skill_selection", 0x8016834C, 4, static_cast<void *>(&kesh_unit_storage_g_menu_help_skill_selection), 4, 1, 0, 0, decode_g_menu_help_skill_selection, encode_g_menu_help_skill_selection},
+    {"g_menu_help_skill_selection", 0x8016834C, 4, static_cast<void *>(&g_menu_help_skill_selection), 4, 1, 0, 0, decode_g_menu_help_skill_selection, encode_g_menu_help_skill_selection},
     {"g_menu_scroll_nav_entries", 0x80168350, 1080, static_cast<void *>(&g_menu_scroll_nav_entries), 1080, 1, 0, 0, decode_g_menu_scroll_nav_entries, encode_g_menu_scroll_nav_entries},
     {"g_menu_message_line1", 0x80168788, 4, static_cast<void *>(&kesh_unit_storage_g_menu_message_line1), 8, 0, 0, 0, decode_g_menu_message_line1, encode_g_menu_message_line1},
     {"g_menu_frame", 0x8016878C, 4, static_cast<void *>(&g_menu_frame), 4, 1, 0, 0, decode_g_menu_frame, encode_g_menu_frame},
-    {"g_menu_button_swap_marker", 0x80168790, 4, static_cast<void *>(&kesh_unit_storage_g_menu_button_swap_marker), 4, 1, 0, 0, decode_g_menu_button_swap_marker, encode_g_menu_button_swap_marker},
+    {"g_menu_button_swap_marker", 0x80168790, 4, static_cast<void *>(&g_menu_button_swap_marker), 4, 1, 0, 0, decode_g_menu_button_swap_marker, encode_g_menu_button_swap_marker},
     {"g_menu_nav_count", 0x80168794, 4, static_cast<void *>(&g_menu_nav_count), 4, 1, 0, 0, decode_g_menu_nav_count, encode_g_menu_nav_count},
     {"g_menu_item_nav_entries", 0x80168798, 40, static_cast<void *>(&g_menu_item_nav_entries), 40, 1, 0, 0, decode_g_menu_item_nav_entries, encode_g_menu_item_nav_entries},
     {"g_menu_message_line2", 0x801687C0, 4, static_cast<void *>(&kesh_unit_storage_g_menu_message_line2), 8, 0, 0, 0, decode_g_menu_message_line2, encode_g_menu_message_line2},
@@ -1030,7 +1035,7 @@ const KeshUnitGlobal globals[] = {
     {"g_menu_initial_clut_pair", 0x801687EC, 4, static_cast<void *>(&g_menu_initial_clut_pair), 4, 1, 0, 0, decode_g_menu_initial_clut_pair, encode_g_menu_initial_clut_pair},
     {"g_content_cursor_x", 0x801687F0, 4, static_cast<void *>(&g_content_cursor_x), 4, 1, 0, 0, decode_g_content_cursor_x, encode_g_content_cursor_x},
     {"g_content_cursor_y", 0x801687F4, 4, static_cast<void *>(&g_content_cursor_y), 4, 1, 0, 0, decode_g_content_cursor_y, encode_g_content_cursor_y},
-    {"g_menu_active_subtype", 0x801687F8, 4, static_cast<void *>(&kesh_unit_storage_g_menu_active_subtype), 4, 1, 0, 0, decode_g_menu_active_subtype, encode_g_menu_active_subtype},
+    {"g_menu_active_subtype", 0x801687F8, 4, static_cast<void *>(&g_menu_active_subtype), 4, 1, 0, 0, decode_g_menu_active_subtype, encode_g_menu_active_subtype},
     {"g_menu_active_equipped_item", 0x801687FC, 4, static_cast<void *>(&g_menu_active_equipped_item), 8, 0, 0, 0, decode_g_menu_active_equipped_item, encode_g_menu_active_equipped_item},
     {"g_script_cursor", 0x80168800, 4, static_cast<void *>(&g_script_cursor), 4, 1, 0, 0, decode_g_script_cursor, encode_g_script_cursor},
     {"g_menu_help_text", 0x80168804, 4, static_cast<void *>(&kesh_unit_storage_g_menu_help_text), 8, 0, 0, 0, decode_g_menu_help_text, encode_g_menu_help_text},

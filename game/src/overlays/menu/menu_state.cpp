@@ -3,5 +3,7 @@
 #include "game/src/overlays/menu/menu.h"
 
 uint8_t g_menu_content_group_ids[kMenuNodes];
+uint8_t g_menu_element_icon_ids[kMenuElementIcons];
+uint8_t g_menu_button_icon_ids[kMenuButtonIcons];
 uint8_t g_menu_prev_node;
 int32_t g_menu_icon_mirror;
