@@ -36,48 +36,7 @@
 #include <cstring>
 #include <iterator>
 
-namespace {
-
-// Where a slot's image goes in video memory: its rectangle, the texture page holding it and the CLUTs its
-// parts choose from.
-struct WmapLandImageUpload {
-    RECT area;
-    int16_t page_x;
-    int16_t page_y;
-    uint16_t cluts[8];
-};
-static_assert(sizeof(WmapLandImageUpload) == 28);
-
-struct WmapQuadVertex {
-    int16_t x, y, z, pad;
-};
-// A highlight quad of a cell, relative to the cell's point.
-struct WmapQuadTemplate {
-    WmapQuadVertex vertices[4];
-    CVECTOR colors[4];
-};
-static_assert(sizeof(WmapQuadTemplate) == 48);
-
-// An information label's glyph in the interface image.
-struct WmapGlyph {
-    uint8_t u, v, width, height;
-    int16_t palette;
-    int16_t pad;
-};
-static_assert(sizeof(WmapGlyph) == 8);
-
-struct ScreenPoint {
-    int16_t x, y;
-};
-
-}  // namespace
-
 // The world-map globals the land display reads and writes; the unit's bindings hold them.
-extern int32_t g_wmap_land_scale_steps[5], g_wmap_cell_effect_steps[5];
-extern int32_t g_wmap_land_image_indices[37];
-extern WmapLandImageUpload g_wmap_land_image_uploads[17];
-extern int16_t g_wmap_land_label_cells[64];
-extern WmapQuadTemplate g_wmap_cell_effect_quads[16];
 extern uint8_t g_wmap_land_image_pack[kWmapLandImagePackBytes];
 extern int32_t g_wmap_land_image_cache_missed, g_wmap_land_image_load_locked, g_wmap_land_image_load_count;
 extern int32_t g_wmap_land_display_limit, g_wmap_forced_animated_land_id;
@@ -87,28 +46,24 @@ extern int32_t g_wmap_party_moving, g_wmap_view_scroll_enabled, g_wmap_land_labe
 extern int32_t g_wmap_auxiliary_labels_hidden, g_wmap_map_button_mask;
 extern MATRIX g_wmap_effect_camera_matrix;
 extern WmapView g_wmap_saved_view;
-extern SPRT g_wmap_spirit_sprite_templates[8], g_wmap_spirit_level_sprites[16], g_wmap_spirit_accent_sprites[16];
-extern uint32_t g_wmap_spirit_level_positions[36], g_wmap_spirit_view_cell_positions[36];
 extern int8_t g_wmap_spirit_timers[8];
-extern uint8_t g_wmap_spirit_frames[8], g_wmap_spirit_sequences[88], g_wmap_spirit_sequence_bounds[12];
+extern uint8_t g_wmap_spirit_frames[8];
 extern int32_t g_wmap_spirit_brightness, g_wmap_spirit_target_brightness;
-extern uint8_t g_wmap_information_placements[1252];
-extern int32_t g_wmap_information_group_starts[11];
-extern WmapGlyph g_wmap_information_glyphs[28];
 extern int32_t g_wmap_information_groups;
 extern int32_t g_wmap_game_start_delay, g_wmap_game_phase, g_wmap_game_timer, g_wmap_game_spawn_timer;
 extern int32_t g_wmap_game_round, g_wmap_game_hits, g_wmap_game_score, g_wmap_game_displayed_score;
 extern int32_t g_wmap_game_origin_x, g_wmap_game_origin_y;
-extern SPRT g_wmap_game_continue_prompt, g_wmap_game_exit_prompt, g_wmap_game_countdown_sprite;
-extern SPRT g_wmap_game_score_digit, g_wmap_game_score_label, g_wmap_game_round_digit, g_wmap_game_round_label;
-extern uint8_t g_wmap_game_spawn_patterns[27624];
 
 namespace {
+
+struct ScreenPoint {
+    int16_t x, y;
+};
 
 constexpr int32_t kCellPixels = 48;
 constexpr int32_t kImageSlots = 16;            // filled on demand; slot 16 is the resident land's
 constexpr int32_t kLoadCountLimit = 9;         // a miss above this count loads nothing
-constexpr size_t kAnimationOffset = 0x2004;    // a land's animation data after its image's start
+constexpr size_t kAnimationOffset = kWmapLandAnimationOffset;
 constexpr size_t kAnimationHeaderBytes = 64;   // the 32 sequence offsets every animation block starts with
 constexpr int32_t kLandsWithImageIndex = static_cast<int32_t>(std::size(g_wmap_land_image_indices));
 constexpr int32_t kNoImage = -1;

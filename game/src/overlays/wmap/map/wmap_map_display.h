@@ -4,6 +4,9 @@
 // artifact, and the hidden mini-game on the lands of a 3 x 3 window. The world-map unit fills the records
 // and tables from the overlay image.
 
+#include "psrt/geometry_types.h"
+#include "psrt/gpu_types.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -64,6 +67,59 @@ struct WmapEffectCell {
     int32_t pad[4];
 };
 static_assert(sizeof(WmapEffectCell) * 36 == 1008);
+
+// The overlay image's records of the display.
+
+// Where a cache slot's image goes in video memory: its rectangle, the texture page holding it and the
+// CLUTs its animation's parts choose from.
+struct WmapLandImageUpload {
+    RECT area;
+    int16_t page_x;
+    int16_t page_y;
+    uint16_t cluts[8];
+};
+static_assert(sizeof(WmapLandImageUpload) == 28);
+
+struct WmapQuadVertex {
+    int16_t x, y, z, pad;
+};
+// A highlight quad of a cell, relative to the cell's point.
+struct WmapQuadTemplate {
+    WmapQuadVertex vertices[4];
+    CVECTOR colors[4];
+};
+static_assert(sizeof(WmapQuadTemplate) == 48);
+
+// An information label's glyph in the interface image.
+struct WmapGlyph {
+    uint8_t u, v, width, height;
+    int16_t palette;
+    int16_t pad;
+};
+static_assert(sizeof(WmapGlyph) == 8);
+
+// A land's image in the pack: the pixels the slot's rectangle takes, then its animation block this far on.
+inline constexpr size_t kWmapLandAnimationOffset = 0x2004;
+inline constexpr int32_t kWmapLandImageIndices = 37;  // lands with an entry in the image-index table
+
+// The overlay image's tables of the display, by resource id, transition, cache slot, spirit and glyph.
+extern int32_t g_wmap_land_scale_steps[5], g_wmap_cell_effect_steps[5];
+extern int32_t g_wmap_land_image_indices[kWmapLandImageIndices];  // -1: the land has no image
+extern WmapLandImageUpload g_wmap_land_image_uploads[17];
+extern int16_t g_wmap_land_label_cells[64];  // the picture number of each land's marker and label
+extern WmapQuadTemplate g_wmap_cell_effect_quads[16];
+extern SPRT g_wmap_spirit_sprite_templates[8], g_wmap_spirit_level_sprites[16], g_wmap_spirit_accent_sprites[16];
+// Screen positions, x in the low and y in the high 16 bits, by cell x + 6y.
+extern uint32_t g_wmap_spirit_level_positions[36], g_wmap_spirit_view_cell_positions[36];
+// Pairs of picture number and frames shown; bounds[i] is spirit i's first pair's byte, bounds[i + 1] ends it.
+extern uint8_t g_wmap_spirit_sequences[88], g_wmap_spirit_sequence_bounds[12];
+// Glyph placements of 4 bytes (x 16-bit, y, glyph; glyph 255 takes the next value) and each group's first.
+extern uint8_t g_wmap_information_placements[1252];
+extern int32_t g_wmap_information_group_starts[11];
+extern WmapGlyph g_wmap_information_glyphs[28];
+extern SPRT g_wmap_game_continue_prompt, g_wmap_game_exit_prompt, g_wmap_game_countdown_sprite;
+extern SPRT g_wmap_game_score_digit, g_wmap_game_score_label, g_wmap_game_round_digit, g_wmap_game_round_label;
+extern uint8_t g_wmap_game_spawn_patterns[27624];  // 9 bytes a round from round 1, row by row
 
 extern WmapLandDisplay g_wmap_land_display[64];
 extern WmapCacheEntry g_wmap_land_image_cache[17];

@@ -5,6 +5,7 @@
 #include "game/src/overlays/wmap/render/wmap_map_labels.h"
 
 #include "game/src/overlays/wmap/map/wmap_land_layout.h"
+#include "game/src/overlays/wmap/map/wmap_map_display.h"
 #include "game/src/overlays/wmap/map/wmap_resource_support.h"
 #include "game/src/overlays/wmap/wmap_main.h"
 #include "psrt/gpu.h"
@@ -15,31 +16,14 @@
 #include <algorithm>
 #include <iterator>
 
-namespace {
-
-struct LabelPosition {
-    int16_t x, y;
-};
-
-}  // namespace
-
 // The world-map globals of the labels and the panel; the unit's bindings hold them.
 extern SPRT g_wmap_label_sprite, g_wmap_outgoing_label_sprite;
-extern SPRT g_wmap_land_label_template, g_wmap_artifact_label_template;
 extern int32_t g_wmap_label_selection, g_wmap_outgoing_label_selection, g_wmap_label_clut_row;
 extern int16_t g_wmap_label_texture_page, g_wmap_outgoing_label_texture_page;
-extern int16_t g_wmap_land_label_cells[64];
-extern int32_t g_wmap_land_label_widths[69], g_wmap_label_width_scales[9];
-extern LabelPosition g_wmap_label_positions[9];
 extern int32_t g_wmap_auxiliary_label_mode, g_wmap_auxiliary_label_draw_mode, g_wmap_auxiliary_labels_hidden;
-extern int32_t g_wmap_auxiliary_label_starts[5];
-extern uint8_t g_wmap_auxiliary_label_chars[48];
-extern uint16_t g_wmap_auxiliary_label_glyphs[4][4];
 extern int32_t g_wmap_status_panel_mode, g_wmap_status_panel_day, g_wmap_travel_day;
-extern SPRT g_wmap_status_panel_template, g_wmap_day_icon_template, g_wmap_day_name_template;
 extern SPRT g_wmap_day_icon_sprite, g_wmap_day_name_sprite, g_wmap_outgoing_day_icon_sprite;
 extern SPRT g_wmap_outgoing_day_name_sprite;
-extern POLY_G3 g_wmap_status_panel_shades[36];
 
 namespace {
 
@@ -62,8 +46,7 @@ constexpr int32_t kAuxiliaryEntry = 1;
 constexpr int32_t kAuxiliaryPage = 11;
 constexpr uint16_t kAuxiliaryClut = 32558;
 constexpr uint8_t kCodeGlyph = 0x64;
-constexpr size_t kAuxiliaryCharBytes = 6;  // glyph, unused, x (16-bit), y, unused
-constexpr int32_t kAuxiliaryChars = static_cast<int32_t>(sizeof g_wmap_auxiliary_label_chars / kAuxiliaryCharBytes);
+constexpr int32_t kAuxiliaryChars = static_cast<int32_t>(sizeof g_wmap_auxiliary_label_chars / kWmapAuxiliaryCharBytes);
 constexpr int32_t kAuxiliaryModes = static_cast<int32_t>(std::size(g_wmap_auxiliary_label_starts)) - 1;
 
 constexpr int32_t kPanelEntry = 7, kShadeEntry = 8;
@@ -138,7 +121,7 @@ void draw_auxiliary_labels() {
     const int32_t first = std::clamp(g_wmap_auxiliary_label_starts[mode], 0, kAuxiliaryChars);
     const int32_t end = std::clamp(g_wmap_auxiliary_label_starts[mode + 1], first, kAuxiliaryChars);
     for (int32_t k = first; k < end; ++k) {
-        const uint8_t *c = g_wmap_auxiliary_label_chars + size_t(k) * kAuxiliaryCharBytes;
+        const uint8_t *c = g_wmap_auxiliary_label_chars + size_t(k) * kWmapAuxiliaryCharBytes;
         const size_t glyph = c[0];
         if (glyph >= std::size(g_wmap_auxiliary_label_glyphs)) {
             continue;
@@ -245,9 +228,10 @@ void wmap_set_map_label(int32_t label) {
         const int32_t width = record >= 0 && record < static_cast<int32_t>(std::size(g_wmap_land_label_widths))
                                   ? g_wmap_land_label_widths[record]
                                   : 0;
-        g_wmap_label_sprite.x0 =
-            static_cast<int16_t>(g_wmap_label_positions[cell].x - width * g_wmap_label_width_scales[cell] / 2);
-        g_wmap_label_sprite.y0 = g_wmap_label_positions[cell].y;
+        const uint32_t at = g_wmap_label_positions[cell];
+        const int32_t half = width * g_wmap_label_width_scales[cell] / 2;
+        g_wmap_label_sprite.x0 = static_cast<int16_t>(static_cast<int16_t>(at) - half);
+        g_wmap_label_sprite.y0 = static_cast<int16_t>(at >> 16);
         g_wmap_label_clut_row = record >= 0 && wmap_is_land_cleared(record) != 0 ? kClearedRow : kOpenRow;
     } else {
         g_wmap_label_texture_page = kArtifactLabelPage;
