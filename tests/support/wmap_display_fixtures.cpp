@@ -1,5 +1,6 @@
 #include "tests/support/wmap_display_fixtures.h"
 
+#include "game/src/overlays/wmap/map/wmap_land_layout.h"
 #include "game/src/overlays/wmap/map/wmap_map_display.h"
 #include "game/src/overlays/wmap/render/wmap_map_labels.h"
 #include "game/src/overlays/wmap/render/wmap_sprite_render.h"
@@ -73,7 +74,7 @@ void wmap_install_display_tables() {
     }
     for (int32_t s = 0; s < 17; ++s) {
         WmapLandImageUpload &u = g_wmap_land_image_uploads[s];
-        u.area = {static_cast<int16_t>(512 + 16 * s), 256, 16, 128};
+        u.area = {static_cast<int16_t>(512 + 16 * s), static_cast<int16_t>(256 + 128 * (s % 2)), 16, 128};
         u.page_x = static_cast<int16_t>(512 + 64 * (s / 4));
         u.page_y = 256;
         for (int k = 0; k < 8; ++k) {
@@ -93,6 +94,11 @@ void wmap_install_display_tables() {
         for (int k = 0; k < 4; ++k) {
             q.vertices[k] = {corners[k][0], corners[k][1], 0, 0};
             q.colors[k] = {200, 100, 50, 0};
+        }
+    }
+    for (int from = 0; from < 7; ++from) {
+        for (int to = 0; to < 7; ++to) {
+            g_wmap_spirit_sprites[from][to] = from;
         }
     }
     for (int i = 0; i < 8; ++i) {

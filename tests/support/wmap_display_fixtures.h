@@ -31,11 +31,12 @@ Bytes wmap_land_animation(int32_t land, int part_count = -1);
 
 // The land display's tables:
 // - every land below kWmapFixtureImageLands has image index = its id, the others -1;
-// - cache slot s uploads to (512 + 16 s, 256), 16 x 128, in the page at (512 + 64 (s / 4), 256), its CLUT
-//   list 0x7800 + 8 s + k; slot 16 lies at (768, 256);
+// - cache slot s uploads to (512 + 16 s, 256 + 128 (s % 2)), 16 x 128, in the page at (512 + 64 (s / 4),
+//   256), its CLUT list 0x7800 + 8 s + k;
 // - scale steps by transition 0, 0, 0, +3, -3 and cell effect steps by state 0, 0, 0, +4, -4; every quad
 //   scale of row 0 is 256;
 // - land n's picture number is n; the 16 highlight quads are 16 x 16 at z 0, colours (200, 100, 50);
+// - the spirit sprite of a level going from a to b is number a;
 // - spirit i's icon template at (10 + 32 i, 180), 24 x 24; level sprite n at u 16 n, v 200 (16 x 8) and
 //   accent n at u 16 n, v 216 (16 x 16); level positions of cell k (20 + 40 (k % 6), 10 + 30 (k / 6)) and
 //   whole-map cell positions (50 + 36 (k % 6), 20 + 32 (k / 6));
