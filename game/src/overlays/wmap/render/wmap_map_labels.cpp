@@ -162,17 +162,17 @@ void change_day() {
     g_wmap_day_name_sprite.v0 = static_cast<uint8_t>(day * 32);
 }
 
-// An icon drawn at its level on green and blue, semi-transparent while it is not full; the colour word it
-// was drawn with.
-SPRT link_icon(SPRT &icon) {
+// An icon drawn at its level on green and blue, semi-transparent while it is not full.
+void link_icon(SPRT &icon) {
     icon.g0 = icon.b0 = icon.r0;
     set_semi(icon, icon.r0 < kFull);
     if (SPRT *s = link_copy(icon, kPanelEntry); s != nullptr) {
         kesh_draw_wmap_status(color_word(s), kDayIcon);
     }
-    return icon;
 }
 
+// A name takes its icon's colour word as the icon's fade left it: the level in red has already moved on
+// by a step from the green and blue it was drawn with.
 void take_color_word(SPRT &to, const SPRT &from) {
     to.r0 = from.r0;
     to.g0 = from.g0;
@@ -262,7 +262,7 @@ void wmap_draw_status_panel() {
         change_day();
     }
     SPRT &icon = g_wmap_day_icon_sprite;
-    const SPRT shown = link_icon(icon);
+    link_icon(icon);
     if (icon.r0 < kFull) {
         icon.r0 = faded(icon.r0 + kFadeStep);
     }
@@ -274,7 +274,7 @@ void wmap_draw_status_panel() {
     take_color_word(g_wmap_outgoing_day_name_sprite, outgoing);
     wmap_queue_texture_page(kIconPage, kPanelEntry);
     wmap_draw_map_labels();
-    take_color_word(g_wmap_day_name_sprite, shown);
+    take_color_word(g_wmap_day_name_sprite, icon);
     link_name(g_wmap_day_name_sprite);
     if (g_wmap_outgoing_day_name_sprite.r0 > kFadeStep) {
         link_name(g_wmap_outgoing_day_name_sprite);
