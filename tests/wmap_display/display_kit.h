@@ -14,6 +14,7 @@
 #include "tests/support/wmap_display_fixtures.h"
 #include "tests/support/wmap_fakes.h"
 #include "tests/support/wmap_lands.h"
+#include "tests/support/wmap_render_fixtures.h"
 
 #include <cstring>
 #include <vector>
@@ -95,14 +96,8 @@ struct Linked {
 
 inline std::vector<Linked> linked(const WmapFrame &frame = g_wmap_frames[0]) {
     std::vector<Linked> out;
-    const OT_TYPE *ot = frame.ordering_table;
-    for (int entry = 178; entry >= 0; --entry) {
-        // The table ends in a terminating packet of its own after entry 0.
-        for (const void *p = NextPrim(&ot[entry]); p != nullptr && reinterpret_cast<uintptr_t>(p) != PSRT_PACKET_END &&
-                                                   !(p >= ot && p < ot + 179) && IsEndPrim(p) == 0;
-             p = NextPrim(p)) {
-            out.push_back({entry, static_cast<const P_TAG *>(p)});
-        }
+    for (const kesh::test::WmapLinkedPrim &l : kesh::test::wmap_linked_prims(frame)) {
+        out.push_back({l.entry, l.prim});
     }
     return out;
 }
