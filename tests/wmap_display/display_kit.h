@@ -79,6 +79,8 @@ inline void fresh_map() {
     g_wmap_camera_translation = {0, 0, 28000, 0};
     g_wmap_effect_camera_translation_offset = {};
     g_wmap_frame_count = 0;
+    g_wmap_buttons_held = g_wmap_buttons_repeat = 0;
+    g_wmap_view_scroll_mode = 0;
     SetGeomOffset(160, 120);
     SetGeomScreen(16384);
     fresh_frame();
