@@ -22,6 +22,7 @@ extern int8_t g_wmap_spirit_timers[8];
 extern uint8_t g_wmap_spirit_frames[8];
 extern int32_t g_wmap_spirit_selection, g_wmap_artifact_placement_active, g_wmap_cursor_column, g_wmap_cursor_row;
 extern WmapView g_wmap_saved_view;
+extern int32_t g_wmap_information_groups;
 extern WmapLandImageUpload g_wmap_land_image_uploads[17];
 
 namespace {
@@ -449,4 +450,52 @@ TEST_F(LandDisplay, TheSpiritGridHighlightsTheTargetCellEveryOtherFourFrames) {
             }
         }
     }
+}
+
+TEST_F(LandDisplay, InformationLabelsShowTheGroupsOfTheCellUnderTheCursor) {
+    struct Case {
+        const char *what;
+        int lands_around;  // lands on the window's cells other than the cursor's
+        int groups_shown;  // besides the land's own
+    };
+    // A full window gives 9 x 24 + 16 codes, more than the image's own value table holds.
+    for (const Case c : {Case{"an empty window", 0, 0}, Case{"a full window", 8, 8}}) {
+        display_test::fresh_map();
+        kesh::test::WmapSaveBuilder save;
+        for (int k = 0, placed = 0; k < 9 && placed < c.lands_around; ++k) {
+            if (k != 4) {
+                save.place(20 + k, k % 3, k / 3);
+                ++placed;
+            }
+        }
+        wmap_rebuild_land_lookup();
+        g_wmap_selected_artifact = 5;
+        g_wmap_cursor_column = g_wmap_cursor_row = 1;  // cell (1, 1), the window's centre
+        int32_t groups = 0;
+        int32_t values[kWmapPlacementLabelCodes] = {};
+        const int32_t count = wmap_build_placement_labels(4, 1, 1, &groups, values, 5);
+        g_wmap_buttons_held = 0x10;
+        display_test::fresh_frame();
+        wmap_draw_information_labels();
+        EXPECT_EQ(groups, g_wmap_information_groups) << c.what;
+        const std::vector<Linked> all = linked();
+        const std::vector<Linked> glyphs = with_code(all, 0x64);
+        ASSERT_EQ(size_t(2 * (c.groups_shown + 1)), glyphs.size()) << c.what << ", " << count << " codes";
+        // The land's own group is linked last (drawn first): its fixed glyph 9, then its first value.
+        const SPRT &fixed = glyphs[1].as<SPRT>();
+        EXPECT_EQ(2, glyphs[1].entry);
+        EXPECT_EQ(20 + 20 * 9, fixed.x0);
+        EXPECT_EQ(100, fixed.y0);
+        EXPECT_EQ(8 * (9 % 8), fixed.u0);
+        EXPECT_EQ(8 * (9 / 8) + 96, fixed.v0);
+        EXPECT_EQ(1 * 64 + 27694, fixed.clut);
+        const int last_value = values[count - 16];  // the land's group takes the last 16 codes
+        EXPECT_EQ(8 * (last_value % 8), glyphs[0].as<SPRT>().u0) << c.what;
+        EXPECT_EQ(59, display_test::page_before(all, all.size() - 1));
+    }
+    // Without the button nothing shows; a direction builds the labels afresh next time.
+    g_wmap_buttons_held = 0;
+    display_test::fresh_frame();
+    wmap_draw_information_labels();
+    EXPECT_TRUE(linked().empty());
 }
