@@ -260,17 +260,14 @@ void hide_to_marker(WmapLandDisplay &d, int32_t scale) {
 
 constexpr size_t kPartBytes = 12;
 constexpr int32_t kMaxParts = 32;
+// The bytes a land's part reads besides its place: byte 6 is a CLUT number and byte 9 the blending mode.
 enum LandPartByte : uint8_t {
-    PART_X,
-    PART_Y,
-    PART_U,
+    PART_U = 2,
     PART_V,
     PART_WIDTH,
     PART_HEIGHT,
     PART_CLUT,
     PART_BLEND = 9,
-    PART_X_HIGH,
-    PART_Y_HIGH,
 };
 
 // Steps the record's animation as a sprite actor's, in the slot's animation block.
@@ -306,17 +303,8 @@ void draw_land_parts(const uint8_t *frame, int32_t parts, int32_t screen, int32_
         SetPolyFT4(quad);
         const int32_t width = p[PART_WIDTH];
         const int32_t height = p[PART_HEIGHT];
-        // The low byte is signed, as a sprite part's: one of 0x80 or more reaches back over the high byte.
-        const int32_t xo = p[PART_X_HIGH] << 8 | static_cast<int8_t>(p[PART_X]);
-        const int32_t yo = p[PART_Y_HIGH] << 8 | static_cast<int8_t>(p[PART_Y]);
-        quad->x0 = low16(sx + ((xo * q.x0) >> 8));
-        quad->x1 = low16(sx + (((xo + width) * q.x1) >> 8));
-        quad->x2 = low16(sx + ((xo * q.x2) >> 8));
-        quad->x3 = low16(sx + (((xo + width) * q.x3) >> 8));
-        quad->y0 = low16(sy + ((yo * q.y0) >> 8));
-        quad->y1 = low16(sy + ((yo * q.y1) >> 8));
-        quad->y2 = low16(sy + (((yo + height) * q.y2) >> 8));
-        quad->y3 = low16(sy + (((yo + height) * q.y3) >> 8));
+        // A land's parts lie out as a sprite's, never turned.
+        wmap_place_scaled_part(quad, p, q, sx, sy);
         quad->u0 = quad->u2 = p[PART_U];
         quad->u1 = quad->u3 = static_cast<uint8_t>(p[PART_U] + width);
         quad->v0 = quad->v1 = static_cast<uint8_t>(p[PART_V] + v_offset);
@@ -688,21 +676,9 @@ void wmap_draw_land_marker(int32_t map_x, int32_t map_y, int32_t resource_index)
     } else {
         return;
     }
-    SPRT *s = wmap_packet_alloc<SPRT>();
-    if (s == nullptr) {
-        return;
-    }
-    SetSprt(s);
-    s->code = kCodeMarker;
-    s->r0 = s->g0 = s->b0 = kFull;
-    s->x0 = x;
-    s->y0 = y;
-    s->w = s->h = 32;
     const int32_t row = t / 8;
-    s->u0 = static_cast<uint8_t>(t * 32);
-    s->v0 = static_cast<uint8_t>(row * 32);
-    s->clut = static_cast<uint16_t>((t & 7) << 6 | row << 9 | 0x582E);
-    link(s, entry);
+    wmap_link_sprite(entry, kCodeMarker, x, y, static_cast<uint8_t>(t * 32), static_cast<uint8_t>(row * 32), 32, 32,
+                     static_cast<uint16_t>((t & 7) << 6 | row << 9 | 0x582E));
     wmap_queue_texture_page(row <= 3 ? 12 : 0, entry);
 }
 
@@ -998,21 +974,11 @@ void wmap_draw_information_labels() {
                 continue;
             }
             const WmapGlyph &g = g_wmap_information_glyphs[glyph];
-            SPRT *s = wmap_packet_alloc<SPRT>();
-            if (s == nullptr) {
+            if (wmap_link_sprite(kInformationEntry, kCodeGlyph, kesh::le::read_s16(p), p[2],
+                                 static_cast<uint8_t>(g.u - 64), static_cast<uint8_t>(g.v + 96), g.width, g.height,
+                                 static_cast<uint16_t>(g.palette * 64 + kInformationClut)) == nullptr) {
                 return;
             }
-            SetSprt(s);
-            s->code = kCodeGlyph;
-            s->r0 = s->g0 = s->b0 = kFull;
-            s->x0 = kesh::le::read_s16(p);
-            s->y0 = p[2];
-            s->u0 = static_cast<uint8_t>(g.u - 64);
-            s->v0 = static_cast<uint8_t>(g.v + 96);
-            s->w = g.width;
-            s->h = g.height;
-            s->clut = static_cast<uint16_t>(g.palette * 64 + kInformationClut);
-            link(s, kInformationEntry);
         }
     }
     wmap_queue_texture_page(kInformationPage, kInformationEntry);

@@ -127,21 +127,11 @@ void draw_auxiliary_labels() {
             continue;
         }
         const uint16_t *g = g_wmap_auxiliary_label_glyphs[glyph];
-        SPRT *s = wmap_packet_alloc<SPRT>();
-        if (s == nullptr) {
+        if (wmap_link_sprite(kAuxiliaryEntry, kCodeGlyph, kesh::le::read_s16(c + 2), c[4], static_cast<uint8_t>(g[0]),
+                             static_cast<uint8_t>(g[1] - 32), static_cast<int16_t>(g[2]), static_cast<int16_t>(g[3]),
+                             kAuxiliaryClut) == nullptr) {
             return;
         }
-        SetSprt(s);
-        s->code = kCodeGlyph;
-        s->r0 = s->g0 = s->b0 = kFull;
-        s->x0 = kesh::le::read_s16(c + 2);
-        s->y0 = c[4];
-        s->u0 = static_cast<uint8_t>(g[0]);
-        s->v0 = static_cast<uint8_t>(g[1] - 32);
-        s->w = static_cast<int16_t>(g[2]);
-        s->h = static_cast<int16_t>(g[3]);
-        s->clut = kAuxiliaryClut;
-        link(s, kAuxiliaryEntry);
     }
     wmap_queue_texture_page(kAuxiliaryPage, kAuxiliaryEntry);
 }
