@@ -119,7 +119,7 @@ uint32_t *color_word(SPRT *s) { return reinterpret_cast<uint32_t *>(&s->r0); }
 
 // The sprite copied into the frame and linked at `entry`, brightness `level` on all three channels and
 // semi-transparent when `semi` says; null when the frame has no room.
-SPRT *link_sprite(const SPRT &from, int32_t entry, int32_t level, bool semi) {
+SPRT *link_shaded_copy(const SPRT &from, int32_t entry, int32_t level, bool semi) {
     SPRT *s = wmap_packet_alloc<SPRT>();
     if (s == nullptr) {
         return nullptr;
@@ -859,7 +859,7 @@ void wmap_draw_spirit_icons(int32_t selected_index) {
         SPRT icon = g_wmap_spirit_sprite_templates[i];
         icon.u0 = static_cast<uint8_t>(picture % 5 * kSpiritIconPicture);
         icon.v0 = static_cast<uint8_t>(picture / 5 * kSpiritIconPicture);
-        hook_spirit(link_sprite(icon, 4, b, spirit_visible_semi()), i, 0);
+        hook_spirit(link_shaded_copy(icon, 4, b, spirit_visible_semi()), i, 0);
     }
     wmap_queue_texture_page(kSpiritPage, 4);
 }
@@ -891,12 +891,12 @@ void wmap_draw_spirit_levels() {
         a.y0 = place.y0;
         a.clut = static_cast<uint16_t>(kSpiritClut + 64 * i + kAccentClutOffset);
         // The accent pulses: 8 brighter on every other stretch of 8 frames.
-        link_sprite(a, 1, std::max(b + (g_wmap_frame_count & 8), 0), true);
+        link_shaded_copy(a, 1, std::max(b + (g_wmap_frame_count & 8), 0), true);
         SPRT l = *level;
         l.x0 = low16(place.x0 + 4);
         l.y0 = low16(place.y0 + 20);
         l.clut = static_cast<uint16_t>(kSpiritClut + 64 * i);
-        hook_spirit(link_sprite(l, 1, b, spirit_visible_semi()), i, 1);
+        hook_spirit(link_shaded_copy(l, 1, b, spirit_visible_semi()), i, 1);
     }
     wmap_queue_texture_page(kSpiritPage, 1);
 }
@@ -933,10 +933,10 @@ void wmap_draw_spirit_grid(int32_t spirit_index) {
                 highlight.u0 = kHighlightU;
                 highlight.v0 = 0;
                 highlight.clut = kHighlightClut;
-                link_sprite(highlight, 1, b, spirit_visible_semi());
+                link_shaded_copy(highlight, 1, b, spirit_visible_semi());
             }
             s.clut = static_cast<uint16_t>(spirit_index * 64 + kSpiritClut);
-            hook_spirit(link_sprite(s, 1, b, spirit_visible_semi()), spirit_index, 1);
+            hook_spirit(link_shaded_copy(s, 1, b, spirit_visible_semi()), spirit_index, 1);
         }
     }
     wmap_queue_texture_page(kSpiritPage, 1);
