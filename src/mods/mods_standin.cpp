@@ -31,3 +31,5 @@ int32_t kesh_native_mods_save_choices(uint32_t, char *, int32_t) { return 0; }
 void kesh_native_mods_save_loaded(uint32_t, uint32_t) {}
 
 void kesh_native_mods_choices_loaded(uint32_t, const char *, int32_t) {}
+
+int32_t kesh_native_mods_artifact_award(int32_t land, int32_t) { return land; }

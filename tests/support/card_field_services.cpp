@@ -1,5 +1,6 @@
 #include "tests/support/card_field_services.h"
 
+#include "game/src/overlays/field/records/field_services.h"
 #include "game/src/overlays/field/runtime/field_audio.h"
 #include "game/src/overlays/field/runtime/screen_fade.h"
 #include "game/src/overlays/field/ui/field_input.h"
@@ -23,6 +24,7 @@ void FieldServices::reset() {
     calls_.clear();
     pad_.clear();
     g_pad_input = 0;
+    next_level_experience = 0;
 }
 
 std::vector<FieldServiceCall> FieldServices::of(const std::string &service) const {
@@ -103,4 +105,9 @@ void field_copy_portrait_palette(uint8_t *table, int32_t hero) {
 void field_copy_golem_portrait_palette(uint8_t *table, int32_t palette) {
     std::memset(table, 0x40, 32);
     note("golem_palette", {}, palette);
+}
+
+int32_t field_get_next_level_experience(int32_t slot) {
+    note("next_level", {}, slot);
+    return kesh::test::FieldServices::get().next_level_experience;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Recording stand-ins of the field services that the card, menu and small screens call: texts and numbers,
-// menu frames and scroll arrows, sounds, fades, input-repeat resets, text resets and the portrait colour
-// tables (the known-save flags are the real ones, which the card directory links). A test links this object library in place of the field's libraries; every call
+// menu frames and scroll arrows, sounds, fades, input-repeat resets, text resets, the portrait colour tables
+// and the next level's experience (the known-save flags are the real ones, which the card directory links). A test links this object library in place of the field's libraries; every call
 // goes into one log, and the pad input comes from a list of pad words the test gives, one a frame.
 
 #include <cstdint>
@@ -32,6 +32,9 @@ public:
     void next_pad();
 
     void record(FieldServiceCall call) { calls_.push_back(std::move(call)); }
+
+    // What the records answer for the next level's experience of any member (0 after a reset).
+    int32_t next_level_experience = 0;
 
 private:
     std::vector<FieldServiceCall> calls_;
