@@ -39,7 +39,9 @@ inline void fresh_frame() {
 // The pack as the visit streams it: `pack` copied in and its size handed over.
 inline void take_pack(const kesh::test::Bytes &pack) {
     std::memset(g_wmap_land_image_pack, 0, sizeof g_wmap_land_image_pack);
-    std::memcpy(g_wmap_land_image_pack, pack.data(), pack.size());
+    if (!pack.empty()) {
+        std::memcpy(g_wmap_land_image_pack, pack.data(), pack.size());
+    }
     wmap_take_land_image_pack(static_cast<int32_t>(pack.size()));
 }
 
