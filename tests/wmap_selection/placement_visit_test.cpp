@@ -36,7 +36,10 @@ extern uint32_t g_wmap_land_effect_02_timeline_step, g_wmap_land_effect_03_timel
 extern uint32_t g_wmap_land_effect_04_timeline_step, g_wmap_land_effect_05_timeline_step;
 extern uint32_t g_wmap_land_effect_07_timeline_step, g_wmap_land_effect_08_timeline_step;
 extern uint32_t g_wmap_land_effect_09_timeline_step, g_wmap_land_effect_11_timeline_step;
-extern uint32_t g_wmap_land_effect_12_timeline_step;
+extern uint32_t g_wmap_land_effect_12_timeline_step, g_wmap_land_effect_16_timeline_step;
+extern uint32_t g_wmap_land_effect_17_timeline_step, g_wmap_land_effect_19_timeline_step;
+extern uint32_t g_wmap_land_effect_21_timeline_step, g_wmap_land_effect_27_timeline_step;
+extern uint32_t g_wmap_land_effect_30_timeline_step, g_wmap_land_effect_32_timeline_step;
 
 namespace {
 
@@ -84,6 +87,21 @@ const Placement kPlacements[] = {
      &g_wmap_land_effect_11_timeline_step, {{1, 1}, {13, 300}}, 301, true, "", 0x10B},
     {"Artifact12", 12, 12, wmap_land_effect_12_run, wmap_land_effect_12_run_timeline,
      &g_wmap_land_effect_12_timeline_step, {{1, 1}, {11, 248}}, 249, true, "", 0x10C},
+    {"Artifact16", 16, 16, wmap_land_effect_16_run, wmap_land_effect_16_run_timeline,
+     &g_wmap_land_effect_16_timeline_step, {{1, 1}, {23, 433}}, 434, true, "", 0x110},
+    {"Artifact17", 17, 17, wmap_land_effect_17_run, wmap_land_effect_17_run_timeline,
+     &g_wmap_land_effect_17_timeline_step, {{1, 1}, {21, 333}}, 334, true, "", 0x111},
+    {"Artifact19", 19, 19, wmap_land_effect_19_run, wmap_land_effect_19_run_timeline,
+     &g_wmap_land_effect_19_timeline_step, {{1, 1}, {23, 440}}, 441, true, "", 0x113},
+    // Effect 21's top level keeps the focus in a sprite position before it starts the timeline.
+    {"Artifact21", 21, 21, wmap_land_effect_21_run, wmap_land_effect_21_run_timeline,
+     &g_wmap_land_effect_21_timeline_step, {{1, 1}, {15, 431}}, 432, true, "", 0x115},
+    {"Artifact27", 27, 27, wmap_land_effect_27_run, wmap_land_effect_27_run_timeline,
+     &g_wmap_land_effect_27_timeline_step, {{1, 1}, {23, 429}}, 430, true, "", 0x11B},
+    {"Artifact30", 30, 30, wmap_land_effect_30_run, wmap_land_effect_30_run_timeline,
+     &g_wmap_land_effect_30_timeline_step, {{1, 1}, {23, 240}}, 241, true, "", 0x11E},
+    {"Artifact32", 32, 32, wmap_land_effect_32_run, wmap_land_effect_32_run_timeline,
+     &g_wmap_land_effect_32_timeline_step, {{1, 1}, {15, 284}}, 285, true, "", 0x120},
 };
 
 // What the map looked like on the frame it was given back.
