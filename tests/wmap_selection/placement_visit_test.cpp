@@ -233,10 +233,17 @@ Visit play_placement(const Placement &p) {
             }
         }
         if (v.back.frame != 0 && frame > v.back.frame) {
-            // The display's animation quads are known by their CLUT lists; the fixture's land n has u 4 n.
+            // A land the fixture's pack has an image for shows its animation, whose quads are known by their
+            // CLUT lists and land n's u 4 n; any other its marker, at u 32 n and v 32 (n / 8).
             for (const kesh::test::WmapLinkedPrim &l : kesh::test::wmap_linked_prims(*g_wmap_current_frame)) {
-                const auto *quad = reinterpret_cast<const POLY_FT4 *>(l.prim);
-                v.land_shown |= l.prim->code == 0x2E && quad->clut >= 0x7800 && quad->u0 == 4 * p.land;
+                if (p.land < kesh::test::kWmapFixtureImageLands) {
+                    const auto *quad = reinterpret_cast<const POLY_FT4 *>(l.prim);
+                    v.land_shown |= l.prim->code == 0x2E && quad->clut >= 0x7800 && quad->u0 == 4 * p.land;
+                } else {
+                    const auto *marker = reinterpret_cast<const SPRT *>(l.prim);
+                    v.land_shown |= l.prim->code == 0x66 && marker->w == 32 && marker->u0 == (32 * p.land & 0xFF) &&
+                                    marker->v0 == (32 * (p.land / 8) & 0xFF);
+                }
             }
         }
         if (v.back.frame != 0 || frame > 1000) {
