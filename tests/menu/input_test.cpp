@@ -82,16 +82,6 @@ void press(kesh::test::FieldServices &field, std::initializer_list<uint32_t> wor
     }
 }
 
-std::vector<int> sounds(kesh::test::FieldServices &field) {
-    std::vector<int> ids;
-    for (const kesh::test::FieldServiceCall &c : field.of("sound")) {
-        ids.push_back(c.a);
-    }
-    return ids;
-}
-
-std::string text_at(const uint8_t *text) { return text != nullptr ? reinterpret_cast<const char *>(text) : "(null)"; }
-
 class MenuInputRunTest : public MenuTest {
 protected:
     void SetUp() override {
@@ -116,7 +106,7 @@ TEST_F(MenuInputRunTest, BackInTheTreeGoesToTheExitAndBackThereCloses) {
     field().feed_pad({0, static_cast<int32_t>(kCircle), 0, static_cast<int32_t>(kCircle)});
     EXPECT_EQ(0, run());
     EXPECT_EQ(MENU_NODE_BROWSE_ALL, g_menu_active_node);
-    EXPECT_EQ((std::vector<int>{MENU_SE_MOVE, MENU_SE_BACK}), sounds(field()));
+    EXPECT_EQ((std::vector<int>{MENU_SE_MOVE, MENU_SE_BACK}), played_sounds());
     EXPECT_EQ(3, fakes().frames);  // the closing frame is not drawn
 }
 
@@ -137,7 +127,7 @@ TEST_F(MenuInputRunTest, ConfirmingTheLogicBlocksOpensTheGolemEditorAndItsScript
     EXPECT_EQ(0, run());
     EXPECT_EQ(MENU_NODE_GOLEM_LOGIC_BLOCKS, g_menu_active_node);
     EXPECT_EQ(MENU_NODE_GOLEM_STATUS, g_menu_scene_type);
-    EXPECT_TRUE(sounds(field()).empty());  // a script plays no sounds
+    EXPECT_TRUE(played_sounds().empty());  // a script plays no sounds
 }
 
 TEST_F(MenuInputRunTest, AnItemRenamedFromTheHerosEquipmentHandsItsNamesOver) {
@@ -154,8 +144,8 @@ TEST_F(MenuInputRunTest, AnItemRenamedFromTheHerosEquipmentHandsItsNamesOver) {
     EXPECT_EQ(11, run_presses({kCross}, 12));
     EXPECT_EQ(&item, g_menu_item_ptr);
     EXPECT_EQ(0, g_field_rename_script_index);
-    EXPECT_EQ("D", text_at(g_field_rename_initial_name));
-    EXPECT_EQ("T33:41T33:2", text_at(g_field_rename_custom_name));
+    EXPECT_EQ("D", text_of(g_field_rename_initial_name));
+    EXPECT_EQ("T33:41T33:2", text_of(g_field_rename_custom_name));
     EXPECT_EQ(&item, g_field_rename_target);
     EXPECT_EQ(2, g_field_rename_source);
 }
@@ -194,8 +184,8 @@ TEST_F(MenuInputRunTest, TheHerosRenameHandsTheHeroOver) {
     EXPECT_EQ(3, run_presses({kCross, kCross}));
     FieldCharacterRecord &hero = kesh_saved_game_record().characters[0];
     EXPECT_EQ(&hero, g_field_rename_target);
-    EXPECT_EQ("HERO", text_at(g_field_rename_initial_name));
-    EXPECT_EQ("", text_at(g_field_rename_custom_name));
+    EXPECT_EQ("HERO", text_of(g_field_rename_initial_name));
+    EXPECT_EQ("", text_of(g_field_rename_custom_name));
     EXPECT_EQ(3, g_field_rename_script_index);
     EXPECT_EQ(hero.info.actions.variant, g_field_rename_source);
 }
@@ -241,8 +231,8 @@ TEST_F(MenuInputRunTest, TheSecondControllerWithoutOneInItsPortShowsTheMessageAn
     // The guest's node comes before the items: one more Down to the options.
     EXPECT_EQ(0, run_presses({kDown, kDown, kDown, kDown, kDown, kDown, kCross, kCross, kDown, kDown, kDown, kDown,
                               kCross}));
-    EXPECT_EQ("T1:101", text_at(g_menu_message_line1));
-    EXPECT_EQ("T1:102", text_at(g_menu_message_line2));
+    EXPECT_EQ("T1:101", text_of(g_menu_message_line1));
+    EXPECT_EQ("T1:102", text_of(g_menu_message_line2));
     EXPECT_EQ(menu_two_line_message_callback, g_menu_slots[0].content_cb);
     EXPECT_EQ(MENU_SLOT_OPEN, g_menu_slots[0].active);
     EXPECT_FALSE(kesh_saved_game_record().characters[1].info.pad_controlled());
@@ -319,7 +309,7 @@ TEST_F(MenuInputTest, UpAndDownWalkTheVisibleNodesRoundAndTheTreeScrollsToThem) 
     EXPECT_EQ(MENU_NODE_BROWSE_ALL, g_menu_active_node);
     tree(kDown);
     EXPECT_EQ(MENU_NODE_HERO_STATUS, g_menu_active_node);
-    EXPECT_EQ((std::vector<int>{MENU_SE_MOVE, MENU_SE_MOVE}), sounds(field()));
+    EXPECT_EQ((std::vector<int>{MENU_SE_MOVE, MENU_SE_MOVE}), played_sounds());
 
     // A row in view keeps the scroll; one at the view's bottom or below scrolls to end the view on it; one
     // above brings the view up to it. Three more rows make the list's last row 171.
@@ -365,7 +355,7 @@ TEST_F(MenuInputTest, ConfirmShowsTheNodesSceneAndOpensItsPage) {
     EXPECT_EQ(kMenuNone, g_menu_prev_node);
     EXPECT_EQ(2, g_menu_nodes[MENU_NODE_ITEMS].anim_frames());  // three frames pressed, one drawn
     EXPECT_EQ((std::vector<int>{0, 18, 19, 22, 25, 28, 29, 30, 32}), nav_list());
-    EXPECT_EQ((std::vector<int>{MENU_SE_ACCEPT}), sounds(field()));
+    EXPECT_EQ((std::vector<int>{MENU_SE_ACCEPT}), played_sounds());
 
     // A child keeps the selection; a node without a list is laid out but its scene is not shown.
     g_menu_item_ptr = &record;
@@ -493,14 +483,14 @@ TEST_F(MenuInputTest, ShoulderButtonsGoRoundACharactersPagesAndTheParty) {
             EXPECT_EQ(MENU_NODE_HERO_STATUS, g_menu_active_node);
             EXPECT_EQ(MENU_CURSOR_MODE_NODE_TREE, g_menu_cursor_mode);
             EXPECT_EQ(-1, g_menu_hit_item_idx);
-            EXPECT_TRUE(sounds(field()).empty());
+            EXPECT_TRUE(played_sounds().empty());
             continue;
         }
         EXPECT_EQ(c.to, g_menu_active_node);
         EXPECT_EQ(0, g_menu_hit_item_idx);
         EXPECT_EQ(MENU_CURSOR_MODE_CONTENT, g_menu_cursor_mode);
         EXPECT_EQ(kMenuHandBottom, g_content_cursor_y);  // snapped into the tree's column first
-        EXPECT_EQ((std::vector<int>{MENU_SE_MOVE}), sounds(field()));
+        EXPECT_EQ((std::vector<int>{MENU_SE_MOVE}), played_sounds());
     }
 }
 
@@ -535,7 +525,7 @@ TEST_F(MenuInputTest, ShoulderButtonsSwitchAnItemsViews) {
     field().clear();
     content(kR2, 0);
     EXPECT_EQ(nullptr, g_menu_item_ptr);
-    EXPECT_TRUE(sounds(field()).empty());
+    EXPECT_TRUE(played_sounds().empty());
 
     // On the hero's pages an item view changes its content to the other view; list views stay.
     focus(MENU_NODE_HERO_EQUIPMENT, 0);
@@ -564,7 +554,7 @@ TEST_F(MenuInputTest, TheKeyConfigurationMarksSwapsAndResetsRows) {
     g_menu_hit_item_idx = kKeyRow + 6;
     content(kCross);  // rows 1 and 6: their actions change places
     EXPECT_EQ((std::vector<uint8_t>{7, 1, 5, 4, 3, 2, 6, 0}), keys());
-    EXPECT_EQ((std::vector<int>{MENU_SE_MOVE, MENU_SE_BACK, MENU_SE_MOVE, MENU_SE_ACCEPT}), sounds(field()));
+    EXPECT_EQ((std::vector<int>{MENU_SE_MOVE, MENU_SE_BACK, MENU_SE_MOVE, MENU_SE_ACCEPT}), played_sounds());
 
     // A save whose actions lack a row's number swaps nothing.
     kesh::test::write_menu_button_actions(1, {7, 7, 5, 4, 3, 2, 6, 0});
@@ -582,7 +572,7 @@ TEST_F(MenuInputTest, TheKeyConfigurationMarksSwapsAndResetsRows) {
     field().clear();
     content(kCircle);
     EXPECT_EQ(MENU_CURSOR_MODE_CONTENT_EXIT, g_menu_cursor_mode);
-    EXPECT_EQ((std::vector<int>{MENU_SE_MOVE}), sounds(field()));
+    EXPECT_EQ((std::vector<int>{MENU_SE_MOVE}), played_sounds());
     EXPECT_EQ(0, g_pad_input & kCircle);
 
     content(kSquare);
@@ -629,7 +619,7 @@ TEST_F(MenuInputTest, SubmenusOpenTheHerosWindows) {
         EXPECT_EQ(c.selected, g_menu_active_equipped_item);
         EXPECT_EQ(c.selected, g_menu_saved_equipment_item);
         EXPECT_EQ(c.subtype, g_menu_active_subtype);
-        EXPECT_EQ((std::vector<int>{MENU_SE_MOVE}), sounds(field()));
+        EXPECT_EQ((std::vector<int>{MENU_SE_MOVE}), played_sounds());
         if (c.rows == 4) {
             EXPECT_EQ(c.selected, g_menu_item_ptr);
             EXPECT_EQ(c.selected, g_menu_instrument_item);
@@ -747,7 +737,7 @@ TEST_F(MenuInputTest, TheOptionsSetVibrationAndTheSecondController) {
     content(kCross);
     g_menu_content_action_codes[kOptionsGroup * kMenuActionCodesPerGroup + 6] = 0;
     content(kCross);
-    EXPECT_EQ((std::vector<int>{MENU_SE_ACCEPT}), sounds(field()));
+    EXPECT_EQ((std::vector<int>{MENU_SE_ACCEPT}), played_sounds());
 }
 
 TEST_F(MenuInputTest, BackGivesTheHerosPagesTheirOwnContentAgain) {
@@ -777,7 +767,7 @@ TEST_F(MenuInputTest, BackGivesTheHerosPagesTheirOwnContentAgain) {
         } else {
             EXPECT_EQ(c.index, g_menu_nodes[c.scene].self_idx);
         }
-        EXPECT_EQ((std::vector<int>{MENU_SE_BACK}), sounds(field()));
+        EXPECT_EQ((std::vector<int>{MENU_SE_BACK}), played_sounds());
     }
     // Any other scene is left; one with a page leaves from where the page's list put the cursor.
     focus(MENU_NODE_ITEMS, 0);
@@ -823,7 +813,7 @@ TEST_F(MenuInputTest, DirectionsMoveToTheItemsNeighbours) {
         }
         content(c.input);
         EXPECT_EQ(c.mode, g_menu_cursor_mode);
-        EXPECT_EQ((std::vector<int>{MENU_SE_MOVE}), sounds(field()));
+        EXPECT_EQ((std::vector<int>{MENU_SE_MOVE}), played_sounds());
         if (c.to >= 0) {
             EXPECT_EQ(c.to, g_menu_hit_item_idx);
         }

@@ -20,14 +20,6 @@ using kesh::test::menu_item;
 using kesh::test::menu_named_texts;
 using kesh::test::read_frame;
 
-std::vector<int> sounds(kesh::test::FieldServices &field) {
-    std::vector<int> ids;
-    for (const FieldServiceCall &c : field.of("sound")) {
-        ids.push_back(c.a);
-    }
-    return ids;
-}
-
 // The texts and numbers drawn, as "TEXT@x,y" (numbers "N@x,y>" when right-aligned).
 std::vector<std::string> labels(kesh::test::FieldServices &field) {
     std::vector<std::string> drawn;
@@ -49,8 +41,6 @@ std::vector<DrawnPrimitive> hands(const std::vector<DrawnPrimitive> &drawn) {
     }
     return found;
 }
-
-std::string text_of(const uint8_t *text) { return text != nullptr ? reinterpret_cast<const char *>(text) : "(null)"; }
 
 class MenuPagesTest : public MenuFrameTest {
 protected:
@@ -104,7 +94,7 @@ TEST_F(MenuPagesTest, TheScrollListMovesAsTheTableSays) {
                          kMenuScrollNavEntries, 0, 0, 1);
         EXPECT_EQ(c.selected_after, slot.navigation.selected_index);
         EXPECT_EQ(c.target_y_after, slot.lerp_target_b);
-        EXPECT_EQ(c.sound ? std::vector<int>{MENU_SE_MOVE} : std::vector<int>{}, sounds(field()));
+        EXPECT_EQ(c.sound ? std::vector<int>{MENU_SE_MOVE} : std::vector<int>{}, played_sounds());
         if (c.selected_after != c.selected) {
             EXPECT_EQ(4, slot.lerp_steps);  // the scroll glides over four frames
         }
@@ -145,7 +135,7 @@ TEST_F(MenuPagesTest, LeftOrBackLeavesAListForTheTree) {
         draw(slot, button);
         EXPECT_EQ(MENU_CURSOR_MODE_CONTENT_EXIT, g_menu_cursor_mode);
         EXPECT_EQ(0, g_pad_input);
-        EXPECT_EQ((std::vector<int>{MENU_SE_BACK}), sounds(field()));
+        EXPECT_EQ((std::vector<int>{MENU_SE_BACK}), played_sounds());
         EXPECT_EQ(MENU_SLOT_OPEN, slot.active);  // the page stays on screen with its scene
     }
     // The scroll list alone turns Left into cancel for the page to see.
@@ -264,7 +254,7 @@ TEST_F(MenuPagesTest, AMessageClosesOnTheFrameItsButtonIsPressed) {
         EXPECT_EQ(MENU_SLOT_FREE, shown.active) << button;
         EXPECT_EQ(0, shown.anim_frame);
         EXPECT_EQ(0, g_pad_input);  // the press reaches nothing beneath
-        EXPECT_EQ((std::vector<int>{MENU_SE_MOVE}), sounds(field()));
+        EXPECT_EQ((std::vector<int>{MENU_SE_MOVE}), played_sounds());
     }
 
     // The two-line message, its lines a row apart; an opening window draws them where the open one will.

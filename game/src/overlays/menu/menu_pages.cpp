@@ -45,7 +45,8 @@ constexpr int32_t kEventIcon = 105, kLastStageIcon = 112;
 constexpr int32_t kItemIds = 256;
 constexpr int32_t kNoItem = 255;
 constexpr int32_t kShownCountLimit = 99;
-// The artifact page marks an artifact whose land is placed.
+// The artifact page lists a land's artifact once obtained, marked once the land is placed.
+constexpr int32_t kLands = static_cast<int32_t>(SavedGameLayout::kLands);
 constexpr int32_t kPlacedIcon = 44;
 
 // Where the lists put their icons, names and counts.
@@ -78,11 +79,12 @@ int32_t shown_item_count(int32_t id) {
     return id == kNoItem ? 0 : std::min<int32_t>(save().item_counts[id], kShownCountLimit);
 }
 
+bool item_listed(int32_t id) { return shown_item_count(id) != 0; }
+
 bool artifact_listed(int32_t land) { return save().lands[land].flags.artifact_obtained(); }
 
 // The rows of `total` candidates that `listed` keeps, built into the long ring.
-template <typename Listed>
-int32_t build_rows(int32_t total, Listed listed) {
+int32_t build_rows(int32_t total, bool (*listed)(int32_t)) {
     int32_t rows = 0;
     for (int32_t i = 0; i < total; ++i) {
         rows += listed(i) ? 1 : 0;
@@ -91,33 +93,12 @@ int32_t build_rows(int32_t total, Listed listed) {
     return rows;
 }
 
-// The rows of a list, as the list draws them: a row's candidate, its y in the list, and whether it is the
-// selected one.
+// A row of a list: its candidate, its y in the list, and whether it is the selected one.
 struct Row {
     int32_t index;
     int32_t y;
     bool selected;
 };
-
-template <typename Listed, typename Draw>
-void for_each_row(const MenuSlot &slot, int32_t total, Listed listed, Draw draw) {
-    int32_t row = 0;
-    for (int32_t i = 0; i < total; ++i) {
-        if (listed(i)) {
-            draw(Row{i, row * kRowPixels, row == slot.navigation.selected_index});
-            ++row;
-        }
-    }
-}
-
-// A list's cancel: back to the tree, the press taken.
-void leave_on_cancel(int32_t draw_cursor) {
-    if (draw_cursor != 0 && (g_pad_input & PAD_BTN_CIRCLE) != 0) {
-        menu_play_se(MENU_SE_BACK, kMenuPan);
-        menu_reset_content_view();
-        g_pad_input = 0;
-    }
-}
 
 // Where a list draws a label at window position (x, row y).
 struct View {
@@ -128,8 +109,49 @@ struct View {
     int32_t at_y(int32_t row_y) const { return row_y - slot.lerp_cur_b - y; }
 };
 
+// A read-only list: its candidates, the ones it lists, the table of their names and where the names stand,
+// and the table of a selected row's help.
+struct ReadOnlyList {
+    int32_t candidates;
+    bool (*listed)(int32_t);
+    int32_t name_table;
+    int32_t name_x;
+    int32_t help_table;
+};
+
 uint8_t *label(uint8_t *prim, OT_TYPE *entry, const uint8_t *text, int32_t x, int32_t y, int32_t alignment) {
     return hd_text_draw(prim, menu_packets_end(), entry, text, kColourNormal, x, y, alignment);
+}
+
+// The scroll list, cancel back to the tree (the press taken), then each listed candidate a row: its name and
+// what `draw_more` adds drawn while in sight, its help shown while it is selected in the focused list.
+template <typename DrawMore>
+uint8_t *read_only_list(OT_TYPE *entry, MenuSlot *slot, uint8_t *prim, const View &view, int32_t draw_cursor,
+                        const ReadOnlyList &list, DrawMore draw_more) {
+    prim = scroll_list_draw(prim, entry, slot, g_menu_scroll_nav_entries, kMenuScrollNavEntries, view.x, view.y,
+                            draw_cursor);
+    if (draw_cursor != 0 && (g_pad_input & PAD_BTN_CIRCLE) != 0) {
+        menu_play_se(MENU_SE_BACK, kMenuPan);
+        menu_reset_content_view();
+        g_pad_input = 0;
+    }
+    int32_t row = 0;
+    for (int32_t i = 0; i < list.candidates; ++i) {
+        if (!list.listed(i)) {
+            continue;
+        }
+        const Row r = {i, row * kRowPixels, row == slot->navigation.selected_index};
+        if (scroll_list_row_visible(*slot, r.y)) {
+            prim = label(prim, entry, menu_text(list.name_table, i), view.at_x(list.name_x), view.at_y(r.y),
+                         kFieldTextLeft);
+            prim = draw_more(prim, view, r);
+        }
+        if (draw_cursor != 0 && r.selected) {
+            g_menu_help_text = menu_text(list.help_table, i);
+        }
+        ++row;
+    }
+    return prim;
 }
 
 uint8_t *icon(uint8_t *prim, OT_TYPE *entry, int32_t id, int32_t x, int32_t y) {
@@ -253,78 +275,50 @@ int32_t menu_build_event_nav_entries() { return build_rows(kEvents, event_listed
 
 int32_t menu_build_item_nav_entries() {
     save().item_counts[kNoItem] = 0;
-    return build_rows(kItemIds, shown_item_count);
+    return build_rows(kItemIds, item_listed);
 }
 
 int32_t menu_build_artifact_nav_entries() {
-    return build_rows(static_cast<int32_t>(SavedGameLayout::kLands), artifact_listed);
+    return build_rows(kLands, artifact_listed);
 }
 
 // ---- The read-only lists.
 
 uint8_t *menu_event_list_callback(OT_TYPE *entry, MenuSlot *slot, uint8_t *prim, int32_t view_x, int32_t view_y,
                                   int32_t draw_cursor) {
-    prim = scroll_list_draw(prim, entry, slot, g_menu_scroll_nav_entries, kMenuScrollNavEntries, view_x, view_y,
-                            draw_cursor);
-    leave_on_cancel(draw_cursor);
-    const View view{*slot, view_x, view_y};
-    for_each_row(*slot, kEvents, event_listed, [&](const Row &row) {
-        if (scroll_list_row_visible(*slot, row.y)) {
-            prim = label(prim, entry, menu_text(MENU_TEXT_EVENT_NAMES, row.index), view.at_x(kNameX), view.at_y(row.y),
-                         kFieldTextLeft);
-            const uint32_t stage = event_stage(row.index);
-            if (stage >= kMarkedStage) {
-                prim = icon(prim, entry, stage == kLastStage ? kLastStageIcon : kEventIcon, view.at_x(kIconX),
-                            view.at_y(row.y));
-            }
-        }
-        if (draw_cursor != 0 && row.selected) {
-            g_menu_help_text = menu_text(MENU_TEXT_EVENT_HELP, row.index);
-        }
-    });
-    return prim;
+    const ReadOnlyList list = {kEvents, event_listed, MENU_TEXT_EVENT_NAMES, kNameX, MENU_TEXT_EVENT_HELP};
+    return read_only_list(entry, slot, prim, {*slot, view_x, view_y}, draw_cursor, list,
+                          [&](uint8_t *at, const View &view, const Row &row) {
+                              const uint32_t stage = event_stage(row.index);
+                              if (stage < kMarkedStage) {
+                                  return at;
+                              }
+                              return icon(at, entry, stage == kLastStage ? kLastStageIcon : kEventIcon,
+                                          view.at_x(kIconX), view.at_y(row.y));
+                          });
 }
 
 uint8_t *menu_item_list_callback(OT_TYPE *entry, MenuSlot *slot, uint8_t *prim, int32_t view_x, int32_t view_y,
                                  int32_t draw_cursor) {
-    prim = scroll_list_draw(prim, entry, slot, g_menu_scroll_nav_entries, kMenuScrollNavEntries, view_x, view_y,
-                            draw_cursor);
-    leave_on_cancel(draw_cursor);
-    const View view{*slot, view_x, view_y};
-    const auto listed = [](int32_t id) { return shown_item_count(id) != 0; };
-    for_each_row(*slot, kItemIds, listed, [&](const Row &row) {
-        if (scroll_list_row_visible(*slot, row.y)) {
-            prim = label(prim, entry, menu_text(MENU_TEXT_ITEM_NAMES, row.index), view.at_x(kItemNameX),
-                         view.at_y(row.y), kFieldTextLeft);
-            prim = hd_text_number(entry, prim, menu_packets_end(), shown_item_count(row.index), kColourNormal,
-                                  view.at_x(kCountX), view.at_y(row.y), kFieldTextRight);
-        }
-        if (draw_cursor != 0 && row.selected) {
-            g_menu_help_text = menu_text(MENU_TEXT_ITEM_HELP, row.index);
-        }
-    });
-    return prim;
+    const ReadOnlyList list = {kItemIds, item_listed, MENU_TEXT_ITEM_NAMES, kItemNameX, MENU_TEXT_ITEM_HELP};
+    return read_only_list(entry, slot, prim, {*slot, view_x, view_y}, draw_cursor, list,
+                          [&](uint8_t *at, const View &view, const Row &row) {
+                              return hd_text_number(entry, at, menu_packets_end(), shown_item_count(row.index),
+                                                    kColourNormal, view.at_x(kCountX), view.at_y(row.y),
+                                                    kFieldTextRight);
+                          });
 }
 
 uint8_t *menu_artifact_list_callback(OT_TYPE *entry, MenuSlot *slot, uint8_t *prim, int32_t view_x, int32_t view_y,
                                      int32_t draw_cursor) {
-    prim = scroll_list_draw(prim, entry, slot, g_menu_scroll_nav_entries, kMenuScrollNavEntries, view_x, view_y,
-                            draw_cursor);
-    leave_on_cancel(draw_cursor);
-    const View view{*slot, view_x, view_y};
-    for_each_row(*slot, static_cast<int32_t>(SavedGameLayout::kLands), artifact_listed, [&](const Row &row) {
-        if (scroll_list_row_visible(*slot, row.y)) {
-            prim = label(prim, entry, menu_text(MENU_TEXT_ARTIFACT_NAMES, row.index), view.at_x(kNameX),
-                         view.at_y(row.y), kFieldTextLeft);
-            if (save().lands[row.index].flags.placed()) {
-                prim = icon(prim, entry, kPlacedIcon, view.at_x(kIconX), view.at_y(row.y));
-            }
-        }
-        if (draw_cursor != 0 && row.selected) {
-            g_menu_help_text = menu_text(MENU_TEXT_ARTIFACT_HELP, row.index);
-        }
-    });
-    return prim;
+    const ReadOnlyList list = {kLands, artifact_listed, MENU_TEXT_ARTIFACT_NAMES, kNameX, MENU_TEXT_ARTIFACT_HELP};
+    return read_only_list(entry, slot, prim, {*slot, view_x, view_y}, draw_cursor, list,
+                          [&](uint8_t *at, const View &view, const Row &row) {
+                              if (!save().lands[row.index].flags.placed()) {
+                                  return at;
+                              }
+                              return icon(at, entry, kPlacedIcon, view.at_x(kIconX), view.at_y(row.y));
+                          });
 }
 
 // ---- Messages.
@@ -335,23 +329,13 @@ void menu_show_message(int32_t message) {
         g_menu_slots[i].active = MENU_SLOT_FREE;
     }
     g_menu_pending_item_row = kMenuNone;
-    MenuSlot &slot = g_menu_slots[0];
+    // Slot 0 is taken afresh, focused, and open at once.
+    g_menu_slots[0].active = MENU_SLOT_FREE;
+    MenuSlot &slot = *menu_slot_alloc(MENU_OT_CONTENT_PAGE, kMessageRect);
     slot.active = MENU_SLOT_OPEN;
-    slot.index = 0;
     slot.anim_frame = MenuSlot::kLastAnimFrame;
-    slot.has_title = 0;
-    slot.navigation.selected_index = 0;
     slot.navigation.set_row_count(1);
-    slot.navigation.set_entry(MENU_OT_CONTENT_PAGE);
-    slot.x = static_cast<uint16_t>(kMessageRect.x);
-    slot.y = static_cast<uint16_t>(kMessageRect.y);
-    slot.w = kMessageRect.w;
-    slot.h = kMessageRect.h;
-    slot.lerp_cur_a = slot.lerp_cur_b = slot.lerp_target_a = slot.lerp_target_b = 0;
-    slot.lerp_steps = 0;
     slot.content_cb = menu_message_callback;
-    slot.tick_cb = nullptr;
-    g_active_slot = 0;
     g_menu_item_nav_entries[0] = 0;
     g_menu_draw_early_out = 1;
 }
