@@ -4,6 +4,8 @@
 
 #include "game/src/main/field_loop.h"
 #include "src/mods/switches.h"
+#include "game/src/overlays/field/records/battle_rules.h"
+#include "tests/support/battle_fixtures.h"
 #include "tests/support/tesk_driver_recorder.h"
 
 #include <string>
@@ -42,9 +44,10 @@ TEST_F(RuntimeTest, RecordZeroResetsTheRuntimeEvenWhenItFailsItsCondition) {
         std::memcpy(save.characters[0].name, "Hero", 5);
         if (c.land < SavedGameLayout::kLands) {
             save.lands[c.land].levels[0] = c.level;
+            save.lands[c.land].cell.set_x(3);  // land 0 at (0, 0): distance 7
+            save.lands[c.land].cell.set_z(4);
         }
         g_current_land = c.land;
-        g_field_runtime_fakes.land_distance = 7;
         rt().word(200) = 55;  // the words scripts address outlive the scene
         rt().fade_timer = 99;
         rt().actors[9].set_active(true);
@@ -68,7 +71,7 @@ TEST_F(RuntimeTest, RecordZeroResetsTheRuntimeEvenWhenItFailsItsCondition) {
         EXPECT_EQ(129, rt().events[1].id);
         EXPECT_EQ(c.element_level, var(0x4300));
         EXPECT_EQ(c.weekday, var(0x429C));
-        EXPECT_EQ(7, var(0x5320));
+        EXPECT_EQ(c.land < SavedGameLayout::kLands ? 7 : 0, var(0x5320));
         EXPECT_EQ(c.land, var(0x5328));
         EXPECT_EQ(std::string("Hero"), reinterpret_cast<const char *>(g_field_text_macros[15].text));
         EXPECT_EQ(21, g_field_text_macros[15].character_limit);
@@ -196,7 +199,17 @@ TEST_F(RuntimeTest, RegularBattlesOffLeavesOnlyBossGroups) {
     install_layout(layout_section({layout_record({.kind = 9})}));
     Bytes table = trigger_table(1, {{0, 0, 20, 20, 7}, {0, 0, 20, 20, 8}});
     rt().trigger_table = reinterpret_cast<FieldTriggerTable *>(table.data());
-    g_field_runtime_fakes.boss_groups = {8};
+    // Group 8's member is of the scene's boss template.
+    BattleResource battle;
+    battle.templates.resize(1);
+    battle.templates[0].id = 4;
+    battle.templates[0].flags = FieldActorTemplate::kBossBit;
+    place_scene_resources({battle.bytes()});
+    rt().actors[3].id = 50;
+    rt().actors[3].set_trigger_group(8);
+    rt().set_actor_count(4);
+    place(50, 4, 0, 0);
+    g_field_object_states[4].group.flags = 4 << 8 | 8;
     place(0, 0, 10 << 8, 10 << 8);
     kesh_native_switch_hold(KESH_SWITCH_NO_REGULAR_BATTLES, 1);
     field_runtime_update();
@@ -350,7 +363,9 @@ TEST_F(RuntimeTest, AGeneratedSceneRunsItsMainScriptAndLeaves) {
     g_current_land = 1;
     g_field_game_state->lands[1].levels[7] = 2;
     g_field_game_state->control.set_weekday(3);
-    g_field_runtime_fakes.land_distance = 4;
+    g_field_game_state->lands[1].cell.set_x(1);  // from land 0 at (0, 0), placed second: distance 4
+    g_field_game_state->lands[1].cell.set_z(1);
+    g_field_game_state->lands[1].placement_order = 2;
     SceneLayoutRecord actor = layout_record({.kind = 0});
     actor.scripts[13] = 1;  // event 13 keeps its argument in runtime word 11
     actor.enabled_events = 0x7FFF;

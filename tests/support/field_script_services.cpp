@@ -72,28 +72,6 @@ void field_rename_stored_companion(int32_t pet) {
     record_field_call("field_rename_stored_companion", pet);
 }
 
-void field_set_game_flag(int32_t bit) {
-    record_field_call("field_set_game_flag", bit);
-}
-
-void field_unlock_land_artifact(int32_t land) {
-    record_field_call("field_unlock_land_artifact", land);
-}
-
-int32_t field_get_land_state(int32_t land) {
-    record_field_call("field_get_land_state", land);
-    return script_service_answer("field_get_land_state");
-}
-
-int32_t field_award_land_artifacts(int32_t first_land, int32_t second_land, int32_t *awarded) {
-    record_field_call("field_award_land_artifacts", first_land, second_land, reinterpret_cast<intptr_t>(awarded));
-    return script_service_answer("field_award_land_artifacts");
-}
-
-void field_unlock_encyclopedia_entry(int32_t entry) {
-    record_field_call("field_unlock_encyclopedia_entry", entry);
-}
-
 void field_apply_pending_region_effects() {
     record_field_call("field_apply_pending_region_effects");
 }
@@ -129,49 +107,9 @@ int32_t field_get_item_value(FieldItemRecord *item) {
     return script_service_answer("field_get_item_value");
 }
 
-int32_t field_receive_money(int32_t amount) {
-    record_field_call("field_receive_money", amount);
-    return script_service_answer("field_receive_money");
-}
-
-int32_t field_spend_money(int32_t amount) {
-    record_field_call("field_spend_money", amount);
-    return script_service_answer("field_spend_money");
-}
-
 FieldItemRecord *field_find_free_inventory_record() {
     record_field_call("field_find_free_inventory_record");
     return reinterpret_cast<FieldItemRecord *>(kesh::test::g_script_service_answers.pointers["field_find_free_inventory_record"]);
-}
-
-void field_create_equipment_item(FieldItemRecord *record, int32_t kind, int32_t type, int32_t material) {
-    record_field_call("field_create_equipment_item", reinterpret_cast<intptr_t>(record), kind, type, material);
-}
-
-void field_temper_item(FieldItemRecord *item, int32_t material) {
-    record_field_call("field_temper_item", reinterpret_cast<intptr_t>(item), material);
-}
-
-void field_lower_staged_level(int32_t slot) {
-    record_field_call("field_lower_staged_level", slot);
-}
-
-void field_raise_staged_level(int32_t slot) {
-    record_field_call("field_raise_staged_level", slot);
-}
-
-int32_t field_can_pay_staged_cost(int32_t cost) {
-    record_field_call("field_can_pay_staged_cost", cost);
-    return script_service_answer("field_can_pay_staged_cost");
-}
-
-int32_t field_replace_slot_value(int32_t cost, int32_t value, int32_t replacement) {
-    record_field_call("field_replace_slot_value", cost, value, replacement);
-    return script_service_answer("field_replace_slot_value");
-}
-
-void field_create_item_from_gosub_unchecked(int32_t kind) {
-    record_field_call("field_create_item_from_gosub_unchecked", kind);
 }
 
 void field_start_timed_panel(int32_t index) {
@@ -224,22 +162,8 @@ void field_battle_suspend() {
     record_field_call("field_battle_suspend");
 }
 
-void field_battle_defeat_record(int32_t record_id) {
-    record_field_call("field_battle_defeat_record", record_id);
-}
-
 void field_queue_battle_entry_change(int32_t actor, int32_t animation, int32_t builtin_animation, int32_t sound) {
     record_field_call("field_queue_battle_entry_change", actor, animation, builtin_animation, sound);
-}
-
-FieldStatusRecord *field_find_free_status_record() {
-    record_field_call("field_find_free_status_record");
-    return reinterpret_cast<FieldStatusRecord *>(kesh::test::g_script_service_answers.pointers["field_find_free_status_record"]);
-}
-
-FieldStatusRecord *field_find_status_record(int32_t record_id) {
-    record_field_call("field_find_status_record", record_id);
-    return reinterpret_cast<FieldStatusRecord *>(kesh::test::g_script_service_answers.pointers["field_find_status_record"]);
 }
 
 void field_init_monster_record(int32_t actor, FieldStatusRecord *record, void *state) {
@@ -254,26 +178,14 @@ void field_begin_gover_transition(int32_t image, int32_t music, int32_t clip) {
     record_field_call("field_begin_gover_transition", image, music, clip);
 }
 
-void field_golem_select_logic_cell(int32_t actor) {
-    record_field_call("field_golem_select_logic_cell", actor);
-}
-
-void field_golem_publish_logic_cell(int32_t cell) {
-    record_field_call("field_golem_publish_logic_cell", cell);
-}
-
-void field_raise_companion_intensity(int32_t amount) {
-    record_field_call("field_raise_companion_intensity", amount);
-}
-
 int32_t field_is_actor_idle(int32_t key) {
     record_field_call("field_is_actor_idle", key);
     return script_service_answer("field_is_actor_idle");
 }
 
 // The neighbours that are built but that the scripts' tests do not link: the scene's control operations, the
-// field's audio runtime, the party's resource slots, the objects' render states and the battle's set-up,
-// faked so the call log shows what the opcodes hand them.
+// field's audio runtime, the party's resource slots and the objects' render states, faked so the call log
+// shows what the opcodes hand them.
 #include "game/src/overlays/field/actors/actor_services.h"
 #include "game/src/overlays/field/actors/animation_slots.h"
 #include "game/src/overlays/field/actors/party_setup.h"
@@ -291,7 +203,6 @@ void field_release_actor_resource_slot(int32_t member_minus_one) {
     record_field_call("field_release_actor_resource_slot", member_minus_one);
 }
 
-void field_battle_setup(int32_t group) { record_field_call("field_battle_setup", group); }
 void field_begin_scene_fade_out() { record_field_call("field_begin_scene_fade_out"); }
 
 void field_control_animation(int32_t list, int32_t index, int32_t keyframe, int32_t operation) {
