@@ -3,8 +3,10 @@
 # Every program links one definition of each function. A test double takes the place of a library of the
 # product by being the only definition in its program: the program names the libraries its doubles replace
 # (REPLACES of kesh_test, kesh_bench and kesh_fuzz, or kesh_replace_libraries), and then neither the program
-# nor any library it links brings a replaced library in. The libraries' links to each other read the
-# program's list for that (kesh_replaceable_links).
+# nor any library it links brings a replaced library in: the libraries' links to each other read the
+# program's list (kesh_replaceable_links), and the program's own links and link groups lose the replaced
+# ones when the build is configured (kesh_finish_targets). Where a double stands for a part of a library,
+# that part is a library of its own (kesh_library_part), which every link group holding its library holds.
 
 # kesh_replaceable_links(var lib...): `lib...` as links that a program replacing one of them goes without.
 function(kesh_replaceable_links var)
@@ -24,26 +26,6 @@ function(kesh_replace_libraries target)
   set_property(TARGET ${target} APPEND PROPERTY KESH_REPLACED_LIBRARIES ${ARGN})
 endfunction()
 
-# kesh_without_replaced(var replaced_list lib...): `lib...` without the replaced libraries, also inside link
-# groups.
-function(kesh_without_replaced var replaced)
-  set(out)
-  foreach(lib ${ARGN})
-    if(lib IN_LIST replaced)
-      continue()
-    endif()
-    if(lib MATCHES "^\\$<LINK_GROUP:")
-      foreach(r ${replaced})
-        string(REGEX REPLACE "([:,])${r}(,|>)" "\\1\\2" lib "${lib}")
-        string(REPLACE ",," "," lib "${lib}")
-        string(REPLACE ",>" ">" lib "${lib}")
-      endforeach()
-    endif()
-    list(APPEND out "${lib}")
-  endforeach()
-  set(${var} "${out}" PARENT_SCOPE)
-endfunction()
-
 # kesh_library(name SOURCES ... [LIBS ...] [PUBLIC_INCLUDES ...])
 # Sources include project headers by their path from the project root.
 function(kesh_library name)
@@ -52,6 +34,17 @@ function(kesh_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${A_PUBLIC_INCLUDES})
   kesh_replaceable_links(libs ${A_LIBS})
   target_link_libraries(${name} PUBLIC ${libs})
+endfunction()
+
+# kesh_library_part(name OF parent SOURCES ... [LIBS ...]): sources of `parent` in a library of their own, so
+# that a test program can replace them by doubles and keep the rest of `parent`. Whatever links `parent`
+# links the part.
+function(kesh_library_part name)
+  cmake_parse_arguments(A "" "OF" "SOURCES;LIBS" ${ARGN})
+  kesh_library(${name} SOURCES ${A_SOURCES} LIBS ${A_OF} ${A_LIBS})
+  kesh_replaceable_links(part ${name})
+  target_link_libraries(${A_OF} PUBLIC ${part})
+  set_property(GLOBAL APPEND PROPERTY KESH_PARTS_OF_${A_OF} ${name})
 endfunction()
 
 # kesh_test(name SOURCES ... [LIBS ...] [REPLACES ...] [LABELS ...] [ENV ...] [TIMEOUT seconds] [LONG])
@@ -65,8 +58,7 @@ function(kesh_test name)
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   kesh_replace_libraries(${name} ${A_REPLACES})
-  kesh_without_replaced(libs "${A_REPLACES}" ${A_LIBS})
-  target_link_libraries(${name} PRIVATE ${libs} kesh_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} kesh_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   # The Vulkan driver leaks on purpose and SDL unloads it before the leak report, so its
   # allocations cannot be told apart by module: graphics tests check memory errors, not leaks.
   if("gpu" IN_LIST A_LABELS AND KESH_SANITIZE STREQUAL "address")
@@ -106,8 +98,7 @@ function(kesh_bench name)
   add_executable(bench_${name} ${A_SOURCES})
   set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
   kesh_replace_libraries(bench_${name} ${A_REPLACES})
-  kesh_without_replaced(libs "${A_REPLACES}" ${A_LIBS})
-  target_link_libraries(bench_${name} PRIVATE ${libs} benchmark::benchmark)
+  target_link_libraries(bench_${name} PRIVATE ${A_LIBS} benchmark::benchmark)
 endfunction()
 
 # kesh_fuzz(name SOURCES ... [LIBS ...] [REPLACES ...]): a libFuzzer target, built only in the fuzzer build.
@@ -117,8 +108,7 @@ function(kesh_fuzz name)
     add_executable(fuzz_${name} ${A_SOURCES})
     set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
     kesh_replace_libraries(fuzz_${name} ${A_REPLACES})
-    kesh_without_replaced(libs "${A_REPLACES}" ${A_LIBS})
-    target_link_libraries(fuzz_${name} PRIVATE ${libs})
+    target_link_libraries(fuzz_${name} PRIVATE ${A_LIBS})
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   endif()
 endfunction()
@@ -146,8 +136,73 @@ function(kesh_add_subfolders parent)
   endforeach()
 endfunction()
 
+# The targets that `dir` and the folders below it define.
+function(kesh_targets_below var dir)
+  get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    kesh_targets_below(below ${sub})
+    list(APPEND found ${below})
+  endforeach()
+  set(${var} ${found} PARENT_SCOPE)
+endfunction()
+
+# `lib` with the parts made of it, less the replaced libraries, into `var` (appended).
+function(kesh_with_parts var lib replaced)
+  set(out ${${var}})
+  if(NOT lib IN_LIST replaced)
+    list(APPEND out ${lib})
+    get_property(parts GLOBAL PROPERTY KESH_PARTS_OF_${lib})
+    foreach(part ${parts})
+      kesh_with_parts(out ${part} "${replaced}")
+    endforeach()
+  endif()
+  set(${var} ${out} PARENT_SCOPE)
+endfunction()
+
+# A target's links of property `property` with each link group holding its libraries' parts, and for a
+# program without the libraries it replaces.
+function(kesh_settle_links target property replaced)
+  get_target_property(links ${target} ${property})
+  if(NOT links)
+    return()
+  endif()
+  set(out)
+  foreach(link ${links})
+    if(link MATCHES "^\\$<LINK_GROUP:([A-Z_]+),(.*)>$")
+      set(feature ${CMAKE_MATCH_1})
+      string(REPLACE "," ";" members "${CMAKE_MATCH_2}")
+      set(settled)
+      foreach(member ${members})
+        kesh_with_parts(settled ${member} "${replaced}")
+      endforeach()
+      list(REMOVE_DUPLICATES settled)
+      list(JOIN settled "," settled)
+      list(APPEND out "$<LINK_GROUP:${feature},${settled}>")
+    elseif(NOT link IN_LIST replaced)
+      list(APPEND out "${link}")
+    endif()
+  endforeach()
+  set_property(TARGET ${target} PROPERTY ${property} "${out}")
+endfunction()
+
 # The ThreadSanitizer build compiles only the programs whose tests it runs.
 function(kesh_finish_targets)
+  kesh_targets_below(targets ${PROJECT_SOURCE_DIR})
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      get_target_property(replaced ${target} KESH_REPLACED_LIBRARIES)
+      if(NOT replaced)
+        set(replaced "")
+      endif()
+      kesh_settle_links(${target} LINK_LIBRARIES "${replaced}")
+    elseif(NOT type STREQUAL "UTILITY")
+      kesh_settle_links(${target} LINK_LIBRARIES "")
+      kesh_settle_links(${target} INTERFACE_LINK_LIBRARIES "")
+    endif()
+  endforeach()
+
   get_property(tsan_tests GLOBAL PROPERTY KESH_TSAN_TESTS)
   add_custom_target(kesh_tsan_tests)
   if(tsan_tests)
