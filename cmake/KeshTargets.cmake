@@ -1,12 +1,13 @@
 # Helpers that give every library, program, test, benchmark and fuzz target the same shape.
 
 # Every program links one definition of each function. A test double takes the place of a library of the
-# product by being the only definition in its program: the program names the libraries its doubles replace
-# (REPLACES of kesh_test, kesh_bench and kesh_fuzz, or kesh_replace_libraries), and then neither the program
-# nor any library it links brings a replaced library in: the libraries' links to each other read the
-# program's list (kesh_replaceable_links), and the program's own links and link groups lose the replaced
-# ones when the build is configured (kesh_finish_targets). Where a double stands for a part of a library,
-# that part is a library of its own (kesh_library_part), which every link group holding its library holds.
+# product by being the only definition in its program: the library of doubles names the libraries it
+# replaces (REPLACES of kesh_library, or kesh_replace_libraries), and so may a program (REPLACES of
+# kesh_test, kesh_bench and kesh_fuzz). A program that links such a library, directly or through others,
+# then links none of the replaced libraries: the libraries' links to each other read the program's list
+# (kesh_replaceable_links), and the program's own links and link groups lose the replaced ones once every
+# target is known (kesh_finish_targets). Where doubles stand for a part of a library, that part is a library
+# of its own (kesh_library_part), which every link group holding its library holds.
 
 # kesh_replaceable_links(var lib...): `lib...` as links that a program replacing one of them goes without.
 function(kesh_replaceable_links var)
@@ -21,19 +22,22 @@ function(kesh_replaceable_links var)
   set(${var} "${out}" PARENT_SCOPE)
 endfunction()
 
-# kesh_replace_libraries(target lib...): `target` links doubles of its own in place of these libraries.
+# kesh_replace_libraries(target lib...): `target` (a program, or a library of doubles) stands in place of
+# these libraries in every program that links it.
 function(kesh_replace_libraries target)
   set_property(TARGET ${target} APPEND PROPERTY KESH_REPLACED_LIBRARIES ${ARGN})
 endfunction()
 
-# kesh_library(name SOURCES ... [LIBS ...] [PUBLIC_INCLUDES ...])
-# Sources include project headers by their path from the project root.
+# kesh_library(name SOURCES ... [LIBS ...] [PUBLIC_INCLUDES ...] [REPLACES ...])
+# Sources include project headers by their path from the project root. REPLACES: the libraries whose
+# doubles these are.
 function(kesh_library name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;PUBLIC_INCLUDES" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;PUBLIC_INCLUDES;REPLACES" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${A_PUBLIC_INCLUDES})
   kesh_replaceable_links(libs ${A_LIBS})
   target_link_libraries(${name} PUBLIC ${libs})
+  kesh_replace_libraries(${name} ${A_REPLACES})
 endfunction()
 
 # kesh_library_part(name OF parent SOURCES ... [LIBS ...]): sources of `parent` in a library of their own, so
@@ -186,20 +190,69 @@ function(kesh_settle_links target property replaced)
   set_property(TARGET ${target} PROPERTY ${property} "${out}")
 endfunction()
 
+# The libraries that a program's links name, as target names.
+function(kesh_linked_names var links)
+  set(out)
+  foreach(link ${links})
+    if(link MATCHES "^\\$<LINK_GROUP:[A-Z_]+,(.*)>$")
+      string(REPLACE "," ";" members "${CMAKE_MATCH_1}")
+      list(APPEND out ${members})
+    elseif(link MATCHES ":([A-Za-z0-9_]+)>$")
+      list(APPEND out ${CMAKE_MATCH_1})
+    else()
+      list(APPEND out ${link})
+    endif()
+  endforeach()
+  set(${var} ${out} PARENT_SCOPE)
+endfunction()
+
+# What `program` replaces: its own list and that of every library it links, directly or through others.
+function(kesh_replaced_by var program)
+  get_target_property(replaced ${program} KESH_REPLACED_LIBRARIES)
+  if(NOT replaced)
+    set(replaced "")
+  endif()
+  get_target_property(links ${program} LINK_LIBRARIES)
+  kesh_linked_names(todo "${links}")
+  set(seen)
+  while(todo)
+    list(POP_FRONT todo lib)
+    if(lib IN_LIST seen OR NOT TARGET ${lib})
+      continue()
+    endif()
+    list(APPEND seen ${lib})
+    get_target_property(imported ${lib} IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    get_target_property(more ${lib} KESH_REPLACED_LIBRARIES)
+    if(more)
+      list(APPEND replaced ${more})
+    endif()
+    get_target_property(links ${lib} INTERFACE_LINK_LIBRARIES)
+    if(links)
+      kesh_linked_names(next "${links}")
+      list(APPEND todo ${next})
+    endif()
+  endwhile()
+  list(REMOVE_DUPLICATES replaced)
+  set(${var} "${replaced}" PARENT_SCOPE)
+endfunction()
+
 # The ThreadSanitizer build compiles only the programs whose tests it runs.
 function(kesh_finish_targets)
   kesh_targets_below(targets ${PROJECT_SOURCE_DIR})
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
-    if(type STREQUAL "EXECUTABLE")
-      get_target_property(replaced ${target} KESH_REPLACED_LIBRARIES)
-      if(NOT replaced)
-        set(replaced "")
-      endif()
+    if(NOT type STREQUAL "UTILITY")
+      # A library of test support that links doubles replaces what they replace, as its programs do, so
+      # that its link groups and theirs agree.
+      kesh_replaced_by(replaced ${target})
+      set_property(TARGET ${target} PROPERTY KESH_REPLACED_LIBRARIES "${replaced}")
       kesh_settle_links(${target} LINK_LIBRARIES "${replaced}")
-    elseif(NOT type STREQUAL "UTILITY")
-      kesh_settle_links(${target} LINK_LIBRARIES "")
-      kesh_settle_links(${target} INTERFACE_LINK_LIBRARIES "")
+      if(NOT type STREQUAL "EXECUTABLE")
+        kesh_settle_links(${target} INTERFACE_LINK_LIBRARIES "${replaced}")
+      endif()
     endif()
   endforeach()
 
