@@ -45,10 +45,17 @@ endfunction()
 # links the part.
 function(kesh_library_part name)
   cmake_parse_arguments(A "" "OF" "SOURCES;LIBS" ${ARGN})
-  kesh_library(${name} SOURCES ${A_SOURCES} LIBS ${A_OF} ${A_LIBS})
-  kesh_replaceable_links(part ${name})
-  target_link_libraries(${A_OF} PUBLIC ${part})
-  set_property(GLOBAL APPEND PROPERTY KESH_PARTS_OF_${A_OF} ${name})
+  kesh_library(${name} SOURCES ${A_SOURCES} LIBS ${A_LIBS})
+  kesh_part_of(${name} ${A_OF})
+endfunction()
+
+# kesh_part_of(part parent): the library `part` is a part of `parent`, as kesh_library_part makes one.
+function(kesh_part_of part parent)
+  kesh_replaceable_links(links ${parent})
+  target_link_libraries(${part} PUBLIC ${links})
+  kesh_replaceable_links(links ${part})
+  target_link_libraries(${parent} PUBLIC ${links})
+  set_property(GLOBAL APPEND PROPERTY KESH_PARTS_OF_${parent} ${part})
 endfunction()
 
 # kesh_test(name SOURCES ... [LIBS ...] [REPLACES ...] [LABELS ...] [ENV ...] [TIMEOUT seconds] [LONG])
