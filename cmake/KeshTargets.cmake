@@ -40,22 +40,26 @@ function(kesh_library name)
   kesh_replace_libraries(${name} ${A_REPLACES})
 endfunction()
 
-# kesh_library_part(name OF parent SOURCES ... [LIBS ...]): sources of `parent` in a library of their own, so
+# kesh_library_part(name OF parent SOURCES ... [LIBS ...] [PUBLIC_INCLUDES ...]): sources of `parent` in a library of their own, so
 # that a test program can replace them by doubles and keep the rest of `parent`. Whatever links `parent`
-# links the part.
+# links the part. A part that calls other libraries (LIBS) calls back into its parent too: it links it and
+# joins every link group that holds it. A part that calls nothing (a stand-in's answers) comes after them.
 function(kesh_library_part name)
-  cmake_parse_arguments(A "" "OF" "SOURCES;LIBS" ${ARGN})
-  kesh_library(${name} SOURCES ${A_SOURCES} LIBS ${A_LIBS})
+  cmake_parse_arguments(A "" "OF" "SOURCES;LIBS;PUBLIC_INCLUDES" ${ARGN})
+  kesh_library(${name} SOURCES ${A_SOURCES} LIBS ${A_LIBS} PUBLIC_INCLUDES ${A_PUBLIC_INCLUDES})
   kesh_part_of(${name} ${A_OF})
 endfunction()
 
 # kesh_part_of(part parent): the library `part` is a part of `parent`, as kesh_library_part makes one.
 function(kesh_part_of part parent)
-  kesh_replaceable_links(links ${parent})
-  target_link_libraries(${part} PUBLIC ${links})
   kesh_replaceable_links(links ${part})
   target_link_libraries(${parent} PUBLIC ${links})
-  set_property(GLOBAL APPEND PROPERTY KESH_PARTS_OF_${parent} ${part})
+  get_target_property(calls ${part} LINK_LIBRARIES)
+  if(calls)
+    kesh_replaceable_links(links ${parent})
+    target_link_libraries(${part} PUBLIC ${links})
+    set_property(GLOBAL APPEND PROPERTY KESH_PARTS_OF_${parent} ${part})
+  endif()
 endfunction()
 
 # kesh_test(name SOURCES ... [LIBS ...] [REPLACES ...] [LABELS ...] [ENV ...] [TIMEOUT seconds] [LONG])

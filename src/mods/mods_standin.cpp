@@ -21,13 +21,3 @@ int kesh_native_mods_seed_setting(uint32_t *) { return 0; }
 int kesh_native_mods_file_load(const char *, uint8_t *, int32_t) { return 0; }
 
 void kesh_native_mods_game_start(uint32_t, uint32_t) {}
-
-const char *kesh_native_mods_cards_name() { return nullptr; }
-
-int kesh_native_mods_save_seed(uint32_t, uint32_t *) { return 0; }
-
-int32_t kesh_native_mods_save_choices(uint32_t, char *, int32_t) { return 0; }
-
-void kesh_native_mods_save_loaded(uint32_t, uint32_t) {}
-
-void kesh_native_mods_choices_loaded(uint32_t, const char *, int32_t) {}

@@ -1,6 +1,5 @@
 #include "tests/card/fake_neighbours.h"
 
-#include "src/field/field_run.h"
 #include "src/mods/mods.h"
 
 #include <algorithm>
@@ -34,5 +33,3 @@ void kesh_native_mods_save_loaded(uint32_t game_id, uint32_t seed) { g_mods.seed
 void kesh_native_mods_choices_loaded(uint32_t game_id, const char *text, int32_t length) {
     g_mods.choices_loaded.emplace_back(game_id, std::string(text, static_cast<size_t>(length)));
 }
-
-void kesh_native_field_fail(const char *reason) { throw card_test::FieldStop{reason}; }
