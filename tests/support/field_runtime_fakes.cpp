@@ -12,10 +12,8 @@ FieldRuntimeFakes g_field_runtime_fakes;
 using kesh::test::g_field_runtime_fakes;
 using kesh::test::record_field_call;
 
-void field_battle_start(int32_t group) { record_field_call("field_battle_start", group); }
 int32_t field_group_has_boss(int32_t group) { return g_field_runtime_fakes.boss_groups.count(group) ? 1 : 0; }
 void field_tick_battle_status() { record_field_call("field_tick_battle_status"); }
-void field_unlock_encyclopedia_entry(int32_t entry) { record_field_call("field_unlock_encyclopedia_entry", entry); }
 int32_t field_get_land_distance(int32_t land) {
     record_field_call("field_get_land_distance", land);
     return g_field_runtime_fakes.land_distance;
