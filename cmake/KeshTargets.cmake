@@ -101,6 +101,10 @@ function(kesh_test name)
   if("tsan" IN_LIST A_LABELS)
     set_property(GLOBAL APPEND PROPERTY KESH_TSAN_TESTS ${name})
   endif()
+  # Each test runs through scripts/lib/test_temp.sh, which gives it a temporary folder of its own when
+  # scripts/test asks for one and fails it if it leaves a file there (test discovery takes the program's
+  # emulator as the command that runs it).
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/lib/test_temp.sh)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
