@@ -145,6 +145,7 @@ function(kesh_fuzz name)
     kesh_replace_libraries(fuzz_${name} ${A_REPLACES})
     target_link_libraries(fuzz_${name} PRIVATE ${A_LIBS})
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    set_property(GLOBAL APPEND PROPERTY KESH_FUZZ_TARGETS fuzz_${name})
   endif()
 endfunction()
 
@@ -327,7 +328,8 @@ function(kesh_replaced_by var program)
   set(${var} "${replaced}" PARENT_SCOPE)
 endfunction()
 
-# The ThreadSanitizer build compiles only the programs whose tests it runs.
+# The ThreadSanitizer build compiles only the programs whose tests it runs, the fuzzer build only its
+# targets.
 function(kesh_finish_targets)
   kesh_targets_below(targets ${PROJECT_SOURCE_DIR})
   foreach(target ${targets})
@@ -348,5 +350,11 @@ function(kesh_finish_targets)
   add_custom_target(kesh_tsan_tests)
   if(tsan_tests)
     add_dependencies(kesh_tsan_tests ${tsan_tests})
+  endif()
+  # The fuzzer build compiles only its fuzz targets.
+  get_property(fuzz_targets GLOBAL PROPERTY KESH_FUZZ_TARGETS)
+  add_custom_target(kesh_fuzz_targets)
+  if(fuzz_targets)
+    add_dependencies(kesh_fuzz_targets ${fuzz_targets})
   endif()
 endfunction()
