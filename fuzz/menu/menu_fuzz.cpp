@@ -1,13 +1,16 @@
 // The ring menu run for ten frames over tables, a saved game, a script and pad words taken from the input:
 // the content lists with their groups and counts, the text block's head, the picture's header and first
 // bytes, the scripts, the saved game's records, the party and the selection state. Then ten more frames with
-// windows opened, scrolled and animated and a help line, all from the input. Whatever the bytes, nothing is
+// windows opened, scrolled and animated and a help line, the icon and action tables, the selected and staged
+// records, the shown character, the active node and the focused item, all from the input. Whatever the bytes, nothing is
 // read or written outside the menu's objects (the sanitizers say so) and the run ends.
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
 #include "game/src/overlays/field/actors/map_actors.h"
+#include "game/src/overlays/field/records/equipment.h"
+#include "game/src/overlays/field/runtime/field_runtime.h"
 #include "game/src/overlays/field/ui/field_input.h"
 #include "game/src/overlays/menu/menu.h"
 #include "psrt/gpu.h"
@@ -114,6 +117,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     g_menu_scene_type = static_cast<int8_t>(in.byte());
     const int32_t help_table = in.byte();
     const int32_t help_index = in.u16();
+    // The tree, the cursors and the scene over records of the saved game and tables of the input.
+    in.fill(g_menu_icon_clut_codes, sizeof g_menu_icon_clut_codes);
+    in.fill(g_menu_cursor_icon_ids, sizeof g_menu_cursor_icon_ids);
+    in.fill(g_menu_content_action_codes, kMenuContentGroups * kMenuActionCodesPerGroup);
+    in.fill(g_menu_action_icon_ids, sizeof g_menu_action_icon_ids);
+    in.fill(g_menu_element_icon_ids, sizeof g_menu_element_icon_ids);
+    in.fill(g_menu_button_icon_ids, sizeof g_menu_button_icon_ids);
+    in.fill(g_field_bare_hands_item, sizeof g_field_bare_hands_item);
+    in.fill(g_field_stat_modifier_values, sizeof g_field_stat_modifier_values);
+    const auto record = [&]() -> FieldItemRecord * {
+        const uint8_t pick = in.byte();
+        return pick < SavedGameLayout::kItems ? &save.items[pick] : nullptr;
+    };
+    g_menu_item_ptr = record();
+    g_menu_weapon_item = record();
+    g_menu_armor_item = record();
+    g_menu_instrument_item = record();
+    g_menu_active_equipped_item = record();
+    for (size_t k = 0; k < 4; ++k) {
+        g_item_slot_flags[k] = in.byte() & 1;
+        g_item_slot_data[k] = record();
+    }
+    g_menu_char_slot = static_cast<int8_t>(in.byte());
+    g_menu_active_node = static_cast<int8_t>(in.byte());
+    menu_set_active_node();
+    g_menu_hit_item_idx = static_cast<int16_t>(in.u16());
+    g_menu_help_skill_selection = in.byte();
+    g_menu_prev_node = in.byte();
+    in.fill(g_menu_button_swap_marker, sizeof g_menu_button_swap_marker);
+    g_menu_suppress_cursor = in.byte() % 8;
+    g_menu_content_ready = in.byte() & 1;
+    g_menu_frame = static_cast<int8_t>(in.byte());
+    g_frame_counter = static_cast<int32_t>(in.u32());
+    g_menu_page_count = static_cast<int32_t>(in.u32());
+    g_script_repeat_last = static_cast<int32_t>(in.u32());
     for (int f = 0; f < kFrames; ++f) {
         RenderContext &frame = buffers[f & 1];
         ClearOTagR(frame.ot, RenderContext::kOrderingTableEntries);

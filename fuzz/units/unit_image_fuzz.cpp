@@ -1,5 +1,6 @@
-// Any image bytes for the synthetic unit (every accessor kind) or for the field or world-map unit (their
-// real descriptions), decoded leniently: a strict load stops the game at the first word that names nothing,
+// Any image bytes for the synthetic unit (every accessor kind) or for one of the real units (the field, the
+// world map, and the sub-screens at 0x80140000: the card screens, the ring menu, the shop, the encyclopedia,
+// the workshops and the game-over screen), decoded leniently: a strict load stops the game at the first word that names nothing,
 // which is its documented answer, so leniency is what lets the decoders see every kind of bad word. Then the
 // rest of the input reads and writes console memory. No memory fault may happen, and a write must not
 // disturb the console words in front of it.
@@ -15,9 +16,19 @@
 #include <cstring>
 #include <vector>
 
+#include "generated/units/addhero_globals.h"
+#include "generated/units/carda_globals.h"
+#include "generated/units/cload_globals.h"
 #include "generated/units/field_globals.h"
+#include "generated/units/golem_globals.h"
+#include "generated/units/gosub_globals.h"
+#include "generated/units/gover_globals.h"
+#include "generated/units/menu_globals.h"
+#include "generated/units/niki_globals.h"
+#include "generated/units/shop_globals.h"
 #include "generated/units/synth_globals.h"
 #include "generated/units/wmap_globals.h"
+#include "generated/units/zukan_globals.h"
 #include "src/core/unit.h"
 
 namespace {
@@ -94,7 +105,7 @@ void run_synth(const uint8_t *data, size_t size) {
 }
 
 void run_large(LargeUnit &large, const uint8_t *data, size_t size) {
-    const size_t plants = size > 0 ? std::min<size_t>(data[0], (size - 1) / kPlantBytes) : 0;
+    const size_t plants = size > 0 && !large.words.empty() ? std::min<size_t>(data[0], (size - 1) / kPlantBytes) : 0;
     std::vector<uint32_t> planted;
     for (size_t k = 0; k < plants; ++k) {
         const uint8_t *p = data + 1 + k * kPlantBytes;
@@ -103,6 +114,9 @@ void run_large(LargeUnit &large, const uint8_t *data, size_t size) {
         planted.push_back(address);
     }
     load_leniently(large.unit, large.image.data());
+    if (large.words.empty()) {
+        return;  // a unit without globals (the game-over screen): nothing to plant or to access
+    }
     access(data, 1 + plants * kPlantBytes, size,
            [](const uint8_t *step, const void *where) {
                const auto *l = static_cast<const LargeUnit *>(where);
@@ -117,21 +131,20 @@ void run_large(LargeUnit &large, const uint8_t *data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static LargeUnit field(kesh_unit_field);
-    static LargeUnit wmap(kesh_unit_wmap);
+    static LargeUnit units[] = {
+        LargeUnit(kesh_unit_field), LargeUnit(kesh_unit_wmap),  LargeUnit(kesh_unit_addhero), LargeUnit(kesh_unit_carda),
+        LargeUnit(kesh_unit_cload), LargeUnit(kesh_unit_niki),  LargeUnit(kesh_unit_menu),    LargeUnit(kesh_unit_shop),
+        LargeUnit(kesh_unit_zukan), LargeUnit(kesh_unit_golem), LargeUnit(kesh_unit_gover),   LargeUnit(kesh_unit_gosub),
+    };
+    constexpr size_t kUnits = sizeof units / sizeof units[0];
     if (size == 0) {
         return 0;
     }
-    switch (data[0] % 3) {
-    case 0:
+    const size_t pick = data[0] % (kUnits + 1);
+    if (pick == 0) {
         run_synth(data + 1, size - 1);
-        break;
-    case 1:
-        run_large(field, data + 1, size - 1);
-        break;
-    default:
-        run_large(wmap, data + 1, size - 1);
-        break;
+    } else {
+        run_large(units[pick - 1], data + 1, size - 1);
     }
     return 0;
 }

@@ -11,6 +11,8 @@ void wmap_fx_phase_block_particles_start_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_block_particles_start_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_block_particles_stop_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_block_particles_stop_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_block_particles_write_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_block_particles_write_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_falling_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_falling_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_falling_start_setup(const WmapFxPhase &phase);
@@ -19,10 +21,18 @@ void wmap_fx_phase_falling_stop_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_falling_stop_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_flash_model_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_flash_model_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_flat_burst_fade_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_flat_burst_fade_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_flat_burst_start_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_flat_burst_start_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_focus_sprite_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_focus_sprite_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_focus_sprite_fade_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_focus_sprite_fade_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_focus_sprite_pair_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_focus_sprite_pair_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_hovering_model_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_hovering_model_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_01_follow_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_01_follow_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_01_ring_setup(const WmapFxPhase &phase);
@@ -31,6 +41,10 @@ void wmap_fx_phase_land_effect_01_ring_fade_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_01_ring_fade_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_01_sparks_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_01_sparks_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_orbit_ring_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_orbit_ring_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_orbit_ring_fade_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_orbit_ring_fade_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_particles_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_particles_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_particles_fade_setup(const WmapFxPhase &phase);
@@ -39,8 +53,18 @@ void wmap_fx_phase_particles_spread_start_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_particles_spread_start_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_particles_start_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_particles_start_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_particles_stop_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_particles_stop_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_spinning_models_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_spinning_models_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_spiral_fade_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_spiral_fade_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_spiral_start_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_spiral_start_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_spiral_trail_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_spiral_trail_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_trails_start_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_trails_start_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_turning_model_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_turning_model_draw(const WmapFxPhase &phase);
 
@@ -575,530 +599,1264 @@ void wmap_land_effect_02_sequence_6_step_05() { wmap_fx_step(kWmapLandEffect02, 
 void wmap_land_effect_02_sequence_6_step_06() { wmap_fx_step(kWmapLandEffect02, 7, 6); }
 void wmap_land_effect_02_sequence_6_end() { wmap_fx_step(kWmapLandEffect02, 7, 7); }
 
-namespace { WmapFxUnbuilt s_wmap_land_effect_03_unbuilt = {"land effect 03", false}; }
-int32_t wmap_land_effect_03_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 03", reset); }
-void wmap_land_effect_03_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-int32_t wmap_land_effect_03_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 03", reset); }
-void wmap_land_effect_03_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-int32_t wmap_land_effect_03_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 03", reset); }
-void wmap_land_effect_03_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-int32_t wmap_land_effect_03_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 03", reset); }
-void wmap_land_effect_03_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-int32_t wmap_land_effect_03_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 03", reset); }
-void wmap_land_effect_03_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_3_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_3_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-int32_t wmap_land_effect_03_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 03", reset); }
-void wmap_land_effect_03_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-int32_t wmap_land_effect_03_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 03", reset); }
-void wmap_land_effect_03_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-int32_t wmap_land_effect_03_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 03", reset); }
-void wmap_land_effect_03_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-int32_t wmap_land_effect_03_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 03", reset); }
-void wmap_land_effect_03_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-int32_t wmap_land_effect_03_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 03", reset); }
-void wmap_land_effect_03_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
-void wmap_land_effect_03_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_03_unbuilt); }
+extern WmapSequenceStep g_wmap_land_effect_03_steps[6];
+extern uint32_t g_wmap_land_effect_03_step;
+extern int32_t g_wmap_land_effect_03_timer;
+extern WmapSequenceStep g_wmap_land_effect_03_timeline_steps[16];
+extern uint32_t g_wmap_land_effect_03_timeline_step;
+extern int32_t g_wmap_land_effect_03_timeline_timer;
+extern WmapSequenceStep g_wmap_land_effect_03_sequence_1_steps[4];
+extern uint32_t g_wmap_land_effect_03_sequence_1_step;
+extern int32_t g_wmap_land_effect_03_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_effect_03_sequence_2_steps[4];
+extern uint32_t g_wmap_land_effect_03_sequence_2_step;
+extern int32_t g_wmap_land_effect_03_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_effect_03_sequence_3_steps[6];
+extern uint32_t g_wmap_land_effect_03_sequence_3_step;
+extern int32_t g_wmap_land_effect_03_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_effect_03_sequence_4_steps[4];
+extern uint32_t g_wmap_land_effect_03_sequence_4_step;
+extern int32_t g_wmap_land_effect_03_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_effect_03_sequence_5_steps[6];
+extern uint32_t g_wmap_land_effect_03_sequence_5_step;
+extern int32_t g_wmap_land_effect_03_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_effect_03_sequence_6_steps[6];
+extern uint32_t g_wmap_land_effect_03_sequence_6_step;
+extern int32_t g_wmap_land_effect_03_sequence_6_timer;
+extern WmapSequenceStep g_wmap_land_effect_03_sequence_7_steps[6];
+extern uint32_t g_wmap_land_effect_03_sequence_7_step;
+extern int32_t g_wmap_land_effect_03_sequence_7_timer;
+extern WmapSequenceStep g_wmap_land_effect_03_sequence_8_steps[6];
+extern uint32_t g_wmap_land_effect_03_sequence_8_step;
+extern int32_t g_wmap_land_effect_03_sequence_8_timer;
 
-namespace { WmapFxUnbuilt s_wmap_land_effect_04_unbuilt = {"land effect 04", false}; }
-int32_t wmap_land_effect_04_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 04", reset); }
-void wmap_land_effect_04_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-int32_t wmap_land_effect_04_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 04", reset); }
-void wmap_land_effect_04_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-int32_t wmap_land_effect_04_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 04", reset); }
-void wmap_land_effect_04_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-int32_t wmap_land_effect_04_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 04", reset); }
-void wmap_land_effect_04_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-int32_t wmap_land_effect_04_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 04", reset); }
-void wmap_land_effect_04_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-int32_t wmap_land_effect_04_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 04", reset); }
-void wmap_land_effect_04_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-int32_t wmap_land_effect_04_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 04", reset); }
-void wmap_land_effect_04_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-int32_t wmap_land_effect_04_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 04", reset); }
-void wmap_land_effect_04_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-int32_t wmap_land_effect_04_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 04", reset); }
-void wmap_land_effect_04_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-int32_t wmap_land_effect_04_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 04", reset); }
-void wmap_land_effect_04_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-int32_t wmap_land_effect_04_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 04", reset); }
-void wmap_land_effect_04_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_sequence_9_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
-void wmap_land_effect_04_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_04_unbuilt); }
+namespace {
 
-namespace { WmapFxUnbuilt s_wmap_land_effect_05_unbuilt = {"land effect 05", false}; }
-int32_t wmap_land_effect_05_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 05", reset); }
-void wmap_land_effect_05_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-int32_t wmap_land_effect_05_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 05", reset); }
-void wmap_land_effect_05_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-int32_t wmap_land_effect_05_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 05", reset); }
-void wmap_land_effect_05_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-int32_t wmap_land_effect_05_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 05", reset); }
-void wmap_land_effect_05_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-int32_t wmap_land_effect_05_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 05", reset); }
-void wmap_land_effect_05_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_3_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_3_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-int32_t wmap_land_effect_05_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 05", reset); }
-void wmap_land_effect_05_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_4_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_4_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-int32_t wmap_land_effect_05_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 05", reset); }
-void wmap_land_effect_05_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-int32_t wmap_land_effect_05_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 05", reset); }
-void wmap_land_effect_05_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-int32_t wmap_land_effect_05_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 05", reset); }
-void wmap_land_effect_05_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-int32_t wmap_land_effect_05_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 05", reset); }
-void wmap_land_effect_05_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-int32_t wmap_land_effect_05_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 05", reset); }
-void wmap_land_effect_05_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-int32_t wmap_land_effect_05_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 05", reset); }
-void wmap_land_effect_05_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_10_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_10_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_10_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
-void wmap_land_effect_05_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_05_unbuilt); }
+const WmapFxTimelineStep kWmapLandEffect03Timeline[] = {{0, 4, 30}, {4, 3, 24}, {7, 1, 16}, {8, 1, 8}, {9, 2, 60}, {11, 1, 8}, {12, 1, 138}};
+const WmapFxActionRow kWmapLandEffect03Actions[] = {
+    {WmapFxAction::kEventActive, 1, 0},
+    {WmapFxAction::kTint, 8396840, 0},
+    {WmapFxAction::kBackdrop, 4, 0},
+    {WmapFxAction::kSound, 33, 128},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kOverlayHidden, 1, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+};
+const int32_t kWmapLandEffect03Sequence1Params1[] = {4, 0, 0, 128, 0, 2, 19, 10};
+const WmapFxPhase kWmapLandEffect03Sequence1[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect03Sequence1Params1, 8, 124},
+};
+const int32_t kWmapLandEffect03Sequence2Params1[] = {5, 1, 0, 128, 0, 8, 26, 10};
+const WmapFxPhase kWmapLandEffect03Sequence2[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect03Sequence2Params1, 8, 140},
+};
+const int32_t kWmapLandEffect03Sequence3Params1[] = {1, 4, 100, -1, 0, 0, 2, 4, 53, 30720, 1, 2, 129, 2, 0, 0, 1};
+const int32_t kWmapLandEffect03Sequence3Params2[] = {1, 4, 100, -1, 0, 0, 2, 4, 53, 30720, 1, -8, 0, 2, 0, 0};
+const WmapFxPhase kWmapLandEffect03Sequence3[] = {
+    {wmap_fx_phase_spinning_models_setup, wmap_fx_phase_spinning_models_draw, kWmapLandEffect03Sequence3Params1, 17, 128},
+    {wmap_fx_phase_spinning_models_setup, wmap_fx_phase_spinning_models_draw, kWmapLandEffect03Sequence3Params2, 16, 16},
+};
+const int32_t kWmapLandEffect03Sequence4Params1[] = {0, 0, 0, 4, 53, 30720, 1, -2, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect03Sequence4[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect03Sequence4Params1, 11, 64},
+};
+const int32_t kWmapLandEffect03Sequence5Params1[] = {24, 50, 0, 127, 2, 0, 0, 50, 2, 4, 1, 20, 30, 16, 1500, 20, 19, 0, 10000};
+const int32_t kWmapLandEffect03Sequence5Params2[] = {24, 50, 0, 127, 2, 0, 0};
+const WmapFxPhase kWmapLandEffect03Sequence5[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect03Sequence5Params1, 19, 144},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect03Sequence5Params2, 7, 32},
+};
+const int32_t kWmapLandEffect03Sequence6Params1[] = {74, 50, 0, 127, 2, 0, 10, 50, 2, 4, 1, 20, 30, 4, 1500, 70, 19, 1, 10000};
+const int32_t kWmapLandEffect03Sequence6Params2[] = {74, 50, 0, 127, 2, 0, 10};
+const WmapFxPhase kWmapLandEffect03Sequence6[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect03Sequence6Params1, 19, 144},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect03Sequence6Params2, 7, 32},
+};
+const int32_t kWmapLandEffect03Sequence7Params1[] = {124, 50, 0, 127, 2, 0, 20, 50, 2, 2, 1, 20, 30, 2, 1500, 120, 19, 2, 10000};
+const int32_t kWmapLandEffect03Sequence7Params2[] = {124, 50, 0, 127, 2, 0, 20};
+const WmapFxPhase kWmapLandEffect03Sequence7[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect03Sequence7Params1, 19, 144},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect03Sequence7Params2, 7, 32},
+};
+const int32_t kWmapLandEffect03Sequence8Params1[] = {174, 50, 0, 127, 2, 0, 30, 50, 2, 1, 1, 20, 30, 2, 1500, 170, 19, 3, 10000};
+const int32_t kWmapLandEffect03Sequence8Params2[] = {174, 50, 0, 127, 2, 0, 30};
+const WmapFxPhase kWmapLandEffect03Sequence8[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect03Sequence8Params1, 19, 144},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect03Sequence8Params2, 7, 32},
+};
+const WmapFxMachine kWmapLandEffect03Machines[] = {
+    {"land effect 03 top level", wmap_land_effect_03_run, g_wmap_land_effect_03_steps, 6, &g_wmap_land_effect_03_step, &g_wmap_land_effect_03_timer, false, nullptr},
+    {"land effect 03 timeline", wmap_land_effect_03_run_timeline, g_wmap_land_effect_03_timeline_steps, 16, &g_wmap_land_effect_03_timeline_step, &g_wmap_land_effect_03_timeline_timer, false, nullptr},
+    {"land effect 03 sequence 1", wmap_land_effect_03_run_sequence_1, g_wmap_land_effect_03_sequence_1_steps, 4, &g_wmap_land_effect_03_sequence_1_step, &g_wmap_land_effect_03_sequence_1_timer, false, kWmapLandEffect03Sequence1},
+    {"land effect 03 sequence 2", wmap_land_effect_03_run_sequence_2, g_wmap_land_effect_03_sequence_2_steps, 4, &g_wmap_land_effect_03_sequence_2_step, &g_wmap_land_effect_03_sequence_2_timer, false, kWmapLandEffect03Sequence2},
+    {"land effect 03 sequence 3", wmap_land_effect_03_run_sequence_3, g_wmap_land_effect_03_sequence_3_steps, 6, &g_wmap_land_effect_03_sequence_3_step, &g_wmap_land_effect_03_sequence_3_timer, false, kWmapLandEffect03Sequence3},
+    {"land effect 03 sequence 4", wmap_land_effect_03_run_sequence_4, g_wmap_land_effect_03_sequence_4_steps, 4, &g_wmap_land_effect_03_sequence_4_step, &g_wmap_land_effect_03_sequence_4_timer, false, kWmapLandEffect03Sequence4},
+    {"land effect 03 sequence 5", wmap_land_effect_03_run_sequence_5, g_wmap_land_effect_03_sequence_5_steps, 6, &g_wmap_land_effect_03_sequence_5_step, &g_wmap_land_effect_03_sequence_5_timer, false, kWmapLandEffect03Sequence5},
+    {"land effect 03 sequence 6", wmap_land_effect_03_run_sequence_6, g_wmap_land_effect_03_sequence_6_steps, 6, &g_wmap_land_effect_03_sequence_6_step, &g_wmap_land_effect_03_sequence_6_timer, false, kWmapLandEffect03Sequence6},
+    {"land effect 03 sequence 7", wmap_land_effect_03_run_sequence_7, g_wmap_land_effect_03_sequence_7_steps, 6, &g_wmap_land_effect_03_sequence_7_step, &g_wmap_land_effect_03_sequence_7_timer, false, kWmapLandEffect03Sequence7},
+    {"land effect 03 sequence 8", wmap_land_effect_03_run_sequence_8, g_wmap_land_effect_03_sequence_8_steps, 6, &g_wmap_land_effect_03_sequence_8_step, &g_wmap_land_effect_03_sequence_8_timer, false, kWmapLandEffect03Sequence8},
+};
+const WmapFxMember kWmapLandEffect03 = {"land effect 03", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect03Machines, 10, kWmapLandEffect03Timeline, kWmapLandEffect03Actions, 13};
 
-namespace { WmapFxUnbuilt s_wmap_land_effect_07_unbuilt = {"land effect 07", false}; }
-int32_t wmap_land_effect_07_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 07", reset); }
-void wmap_land_effect_07_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-int32_t wmap_land_effect_07_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 07", reset); }
-void wmap_land_effect_07_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-int32_t wmap_land_effect_07_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 07", reset); }
-void wmap_land_effect_07_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_1_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_1_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-int32_t wmap_land_effect_07_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 07", reset); }
-void wmap_land_effect_07_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-int32_t wmap_land_effect_07_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 07", reset); }
-void wmap_land_effect_07_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-int32_t wmap_land_effect_07_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 07", reset); }
-void wmap_land_effect_07_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-int32_t wmap_land_effect_07_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 07", reset); }
-void wmap_land_effect_07_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-int32_t wmap_land_effect_07_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 07", reset); }
-void wmap_land_effect_07_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-int32_t wmap_land_effect_07_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 07", reset); }
-void wmap_land_effect_07_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-int32_t wmap_land_effect_07_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 07", reset); }
-void wmap_land_effect_07_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-int32_t wmap_land_effect_07_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 07", reset); }
-void wmap_land_effect_07_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-int32_t wmap_land_effect_07_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 07", reset); }
-void wmap_land_effect_07_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_10_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-int32_t wmap_land_effect_07_run_sequence_11(int32_t reset) { return wmap_fx_run_unbuilt("land effect 07", reset); }
-void wmap_land_effect_07_sequence_11_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_11_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_11_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_11_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_11_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
-void wmap_land_effect_07_sequence_11_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_07_unbuilt); }
+}  // namespace
 
-namespace { WmapFxUnbuilt s_wmap_land_effect_08_unbuilt = {"land effect 08", false}; }
-int32_t wmap_land_effect_08_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 08", reset); }
-void wmap_land_effect_08_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-int32_t wmap_land_effect_08_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 08", reset); }
-void wmap_land_effect_08_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_timeline_step_21() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_timeline_wait_22() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-int32_t wmap_land_effect_08_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 08", reset); }
-void wmap_land_effect_08_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_1_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_1_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-int32_t wmap_land_effect_08_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 08", reset); }
-void wmap_land_effect_08_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-int32_t wmap_land_effect_08_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 08", reset); }
-void wmap_land_effect_08_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-int32_t wmap_land_effect_08_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 08", reset); }
-void wmap_land_effect_08_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-int32_t wmap_land_effect_08_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 08", reset); }
-void wmap_land_effect_08_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-int32_t wmap_land_effect_08_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 08", reset); }
-void wmap_land_effect_08_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_6_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_6_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-int32_t wmap_land_effect_08_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 08", reset); }
-void wmap_land_effect_08_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-int32_t wmap_land_effect_08_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 08", reset); }
-void wmap_land_effect_08_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-int32_t wmap_land_effect_08_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 08", reset); }
-void wmap_land_effect_08_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_9_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-int32_t wmap_land_effect_08_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 08", reset); }
-void wmap_land_effect_08_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
-void wmap_land_effect_08_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_08_unbuilt); }
+int32_t wmap_land_effect_03_run(int32_t reset) { return wmap_fx_run(kWmapLandEffect03, 0, reset); }
+void wmap_land_effect_03_reset() { wmap_fx_step(kWmapLandEffect03, 0, 0); }
+void wmap_land_effect_03_step_01() { wmap_fx_step(kWmapLandEffect03, 0, 1); }
+void wmap_land_effect_03_wait_idle_02() { wmap_fx_step(kWmapLandEffect03, 0, 2); }
+void wmap_land_effect_03_step_03() { wmap_fx_step(kWmapLandEffect03, 0, 3); }
+void wmap_land_effect_03_wait_idle_04() { wmap_fx_step(kWmapLandEffect03, 0, 4); }
+void wmap_land_effect_03_end() { wmap_fx_step(kWmapLandEffect03, 0, 5); }
+int32_t wmap_land_effect_03_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEffect03, 1, reset); }
+void wmap_land_effect_03_timeline_reset() { wmap_fx_step(kWmapLandEffect03, 1, 0); }
+void wmap_land_effect_03_timeline_step_01() { wmap_fx_step(kWmapLandEffect03, 1, 1); }
+void wmap_land_effect_03_timeline_wait_02() { wmap_fx_step(kWmapLandEffect03, 1, 2); }
+void wmap_land_effect_03_timeline_step_03() { wmap_fx_step(kWmapLandEffect03, 1, 3); }
+void wmap_land_effect_03_timeline_wait_04() { wmap_fx_step(kWmapLandEffect03, 1, 4); }
+void wmap_land_effect_03_timeline_step_05() { wmap_fx_step(kWmapLandEffect03, 1, 5); }
+void wmap_land_effect_03_timeline_wait_06() { wmap_fx_step(kWmapLandEffect03, 1, 6); }
+void wmap_land_effect_03_timeline_step_07() { wmap_fx_step(kWmapLandEffect03, 1, 7); }
+void wmap_land_effect_03_timeline_wait_08() { wmap_fx_step(kWmapLandEffect03, 1, 8); }
+void wmap_land_effect_03_timeline_step_09() { wmap_fx_step(kWmapLandEffect03, 1, 9); }
+void wmap_land_effect_03_timeline_wait_10() { wmap_fx_step(kWmapLandEffect03, 1, 10); }
+void wmap_land_effect_03_timeline_step_11() { wmap_fx_step(kWmapLandEffect03, 1, 11); }
+void wmap_land_effect_03_timeline_wait_12() { wmap_fx_step(kWmapLandEffect03, 1, 12); }
+void wmap_land_effect_03_timeline_step_13() { wmap_fx_step(kWmapLandEffect03, 1, 13); }
+void wmap_land_effect_03_timeline_wait_14() { wmap_fx_step(kWmapLandEffect03, 1, 14); }
+void wmap_land_effect_03_timeline_finish() { wmap_fx_step(kWmapLandEffect03, 1, 15); }
+int32_t wmap_land_effect_03_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEffect03, 2, reset); }
+void wmap_land_effect_03_sequence_1_reset() { wmap_fx_step(kWmapLandEffect03, 2, 0); }
+void wmap_land_effect_03_sequence_1_step_01() { wmap_fx_step(kWmapLandEffect03, 2, 1); }
+void wmap_land_effect_03_sequence_1_step_02() { wmap_fx_step(kWmapLandEffect03, 2, 2); }
+void wmap_land_effect_03_sequence_1_end() { wmap_fx_step(kWmapLandEffect03, 2, 3); }
+int32_t wmap_land_effect_03_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEffect03, 3, reset); }
+void wmap_land_effect_03_sequence_2_reset() { wmap_fx_step(kWmapLandEffect03, 3, 0); }
+void wmap_land_effect_03_sequence_2_step_01() { wmap_fx_step(kWmapLandEffect03, 3, 1); }
+void wmap_land_effect_03_sequence_2_step_02() { wmap_fx_step(kWmapLandEffect03, 3, 2); }
+void wmap_land_effect_03_sequence_2_end() { wmap_fx_step(kWmapLandEffect03, 3, 3); }
+int32_t wmap_land_effect_03_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEffect03, 4, reset); }
+void wmap_land_effect_03_sequence_3_reset() { wmap_fx_step(kWmapLandEffect03, 4, 0); }
+void wmap_land_effect_03_sequence_3_step_01() { wmap_fx_step(kWmapLandEffect03, 4, 1); }
+void wmap_land_effect_03_sequence_3_step_02() { wmap_fx_step(kWmapLandEffect03, 4, 2); }
+void wmap_land_effect_03_sequence_3_step_03() { wmap_fx_step(kWmapLandEffect03, 4, 3); }
+void wmap_land_effect_03_sequence_3_step_04() { wmap_fx_step(kWmapLandEffect03, 4, 4); }
+void wmap_land_effect_03_sequence_3_end() { wmap_fx_step(kWmapLandEffect03, 4, 5); }
+int32_t wmap_land_effect_03_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEffect03, 5, reset); }
+void wmap_land_effect_03_sequence_4_reset() { wmap_fx_step(kWmapLandEffect03, 5, 0); }
+void wmap_land_effect_03_sequence_4_step_01() { wmap_fx_step(kWmapLandEffect03, 5, 1); }
+void wmap_land_effect_03_sequence_4_step_02() { wmap_fx_step(kWmapLandEffect03, 5, 2); }
+void wmap_land_effect_03_sequence_4_end() { wmap_fx_step(kWmapLandEffect03, 5, 3); }
+int32_t wmap_land_effect_03_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEffect03, 6, reset); }
+void wmap_land_effect_03_sequence_5_reset() { wmap_fx_step(kWmapLandEffect03, 6, 0); }
+void wmap_land_effect_03_sequence_5_step_01() { wmap_fx_step(kWmapLandEffect03, 6, 1); }
+void wmap_land_effect_03_sequence_5_step_02() { wmap_fx_step(kWmapLandEffect03, 6, 2); }
+void wmap_land_effect_03_sequence_5_step_03() { wmap_fx_step(kWmapLandEffect03, 6, 3); }
+void wmap_land_effect_03_sequence_5_step_04() { wmap_fx_step(kWmapLandEffect03, 6, 4); }
+void wmap_land_effect_03_sequence_5_end() { wmap_fx_step(kWmapLandEffect03, 6, 5); }
+int32_t wmap_land_effect_03_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEffect03, 7, reset); }
+void wmap_land_effect_03_sequence_6_reset() { wmap_fx_step(kWmapLandEffect03, 7, 0); }
+void wmap_land_effect_03_sequence_6_step_01() { wmap_fx_step(kWmapLandEffect03, 7, 1); }
+void wmap_land_effect_03_sequence_6_step_02() { wmap_fx_step(kWmapLandEffect03, 7, 2); }
+void wmap_land_effect_03_sequence_6_step_03() { wmap_fx_step(kWmapLandEffect03, 7, 3); }
+void wmap_land_effect_03_sequence_6_step_04() { wmap_fx_step(kWmapLandEffect03, 7, 4); }
+void wmap_land_effect_03_sequence_6_end() { wmap_fx_step(kWmapLandEffect03, 7, 5); }
+int32_t wmap_land_effect_03_run_sequence_7(int32_t reset) { return wmap_fx_run(kWmapLandEffect03, 8, reset); }
+void wmap_land_effect_03_sequence_7_reset() { wmap_fx_step(kWmapLandEffect03, 8, 0); }
+void wmap_land_effect_03_sequence_7_step_01() { wmap_fx_step(kWmapLandEffect03, 8, 1); }
+void wmap_land_effect_03_sequence_7_step_02() { wmap_fx_step(kWmapLandEffect03, 8, 2); }
+void wmap_land_effect_03_sequence_7_step_03() { wmap_fx_step(kWmapLandEffect03, 8, 3); }
+void wmap_land_effect_03_sequence_7_step_04() { wmap_fx_step(kWmapLandEffect03, 8, 4); }
+void wmap_land_effect_03_sequence_7_end() { wmap_fx_step(kWmapLandEffect03, 8, 5); }
+int32_t wmap_land_effect_03_run_sequence_8(int32_t reset) { return wmap_fx_run(kWmapLandEffect03, 9, reset); }
+void wmap_land_effect_03_sequence_8_reset() { wmap_fx_step(kWmapLandEffect03, 9, 0); }
+void wmap_land_effect_03_sequence_8_step_01() { wmap_fx_step(kWmapLandEffect03, 9, 1); }
+void wmap_land_effect_03_sequence_8_step_02() { wmap_fx_step(kWmapLandEffect03, 9, 2); }
+void wmap_land_effect_03_sequence_8_step_03() { wmap_fx_step(kWmapLandEffect03, 9, 3); }
+void wmap_land_effect_03_sequence_8_step_04() { wmap_fx_step(kWmapLandEffect03, 9, 4); }
+void wmap_land_effect_03_sequence_8_end() { wmap_fx_step(kWmapLandEffect03, 9, 5); }
 
-namespace { WmapFxUnbuilt s_wmap_land_effect_09_unbuilt = {"land effect 09", false}; }
-int32_t wmap_land_effect_09_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 09", reset); }
-void wmap_land_effect_09_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-int32_t wmap_land_effect_09_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 09", reset); }
-void wmap_land_effect_09_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-int32_t wmap_land_effect_09_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 09", reset); }
-void wmap_land_effect_09_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-int32_t wmap_land_effect_09_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 09", reset); }
-void wmap_land_effect_09_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-int32_t wmap_land_effect_09_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 09", reset); }
-void wmap_land_effect_09_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-int32_t wmap_land_effect_09_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 09", reset); }
-void wmap_land_effect_09_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-int32_t wmap_land_effect_09_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 09", reset); }
-void wmap_land_effect_09_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-int32_t wmap_land_effect_09_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 09", reset); }
-void wmap_land_effect_09_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_6_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_6_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-int32_t wmap_land_effect_09_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 09", reset); }
-void wmap_land_effect_09_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-int32_t wmap_land_effect_09_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 09", reset); }
-void wmap_land_effect_09_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-int32_t wmap_land_effect_09_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 09", reset); }
-void wmap_land_effect_09_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_9_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
-void wmap_land_effect_09_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_09_unbuilt); }
+extern WmapSequenceStep g_wmap_land_effect_04_steps[6];
+extern uint32_t g_wmap_land_effect_04_step;
+extern int32_t g_wmap_land_effect_04_timer;
+extern WmapSequenceStep g_wmap_land_effect_04_timeline_steps[20];
+extern uint32_t g_wmap_land_effect_04_timeline_step;
+extern int32_t g_wmap_land_effect_04_timeline_timer;
+extern WmapSequenceStep g_wmap_land_effect_04_sequence_1_steps[4];
+extern uint32_t g_wmap_land_effect_04_sequence_1_step;
+extern int32_t g_wmap_land_effect_04_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_effect_04_sequence_2_steps[4];
+extern uint32_t g_wmap_land_effect_04_sequence_2_step;
+extern int32_t g_wmap_land_effect_04_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_effect_04_sequence_3_steps[4];
+extern uint32_t g_wmap_land_effect_04_sequence_3_step;
+extern int32_t g_wmap_land_effect_04_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_effect_04_sequence_4_steps[4];
+extern uint32_t g_wmap_land_effect_04_sequence_4_step;
+extern int32_t g_wmap_land_effect_04_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_effect_04_sequence_5_steps[4];
+extern uint32_t g_wmap_land_effect_04_sequence_5_step;
+extern int32_t g_wmap_land_effect_04_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_effect_04_sequence_6_steps[6];
+extern uint32_t g_wmap_land_effect_04_sequence_6_step;
+extern int32_t g_wmap_land_effect_04_sequence_6_timer;
+extern WmapSequenceStep g_wmap_land_effect_04_sequence_7_steps[4];
+extern uint32_t g_wmap_land_effect_04_sequence_7_step;
+extern int32_t g_wmap_land_effect_04_sequence_7_timer;
+extern WmapSequenceStep g_wmap_land_effect_04_sequence_8_steps[4];
+extern uint32_t g_wmap_land_effect_04_sequence_8_step;
+extern int32_t g_wmap_land_effect_04_sequence_8_timer;
+extern WmapSequenceStep g_wmap_land_effect_04_sequence_9_steps[6];
+extern uint32_t g_wmap_land_effect_04_sequence_9_step;
+extern int32_t g_wmap_land_effect_04_sequence_9_timer;
+
+namespace {
+
+const WmapFxTimelineStep kWmapLandEffect04Timeline[] = {{0, 3, 20}, {3, 2, 4}, {5, 1, 30}, {6, 5, 1}, {11, 1, 3}, {12, 1, 24}, {13, 1, 30}, {14, 1, 60}, {15, 3, 68}};
+const WmapFxActionRow kWmapLandEffect04Actions[] = {
+    {WmapFxAction::kEventActive, 1, 0},
+    {WmapFxAction::kTint, 7344192, 0},
+    {WmapFxAction::kBackdrop, 4, 0},
+    {WmapFxAction::kSound, 36, 128},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kBackdrop, 2, 0},
+    {WmapFxAction::kMeshHidden, 1, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kOverlayHidden, 1, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kStartSequence, 9, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kMeshHidden, 0, 0},
+    {WmapFxAction::kRecordLand, 0, 0},
+};
+const int32_t kWmapLandEffect04Sequence1Params1[] = {4, 1, 0, 128, 0, 8, 11, 9};
+const WmapFxPhase kWmapLandEffect04Sequence1[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect04Sequence1Params1, 8, 124},
+};
+const int32_t kWmapLandEffect04Sequence2Params1[] = {6, 1, 1, 129, 1, 2, 11, 10};
+const WmapFxPhase kWmapLandEffect04Sequence2[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect04Sequence2Params1, 8, 124},
+};
+const int32_t kWmapLandEffect04Sequence3Params1[] = {7, 1, 2, 129, 1, 16, 11, 2};
+const WmapFxPhase kWmapLandEffect04Sequence3[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect04Sequence3Params1, 8, 40},
+};
+const int32_t kWmapLandEffect04Sequence4Params1[] = {5, 0, 0, 128, 0, 8, 28, 8};
+const WmapFxPhase kWmapLandEffect04Sequence4[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect04Sequence4Params1, 8, 61},
+};
+const int32_t kWmapLandEffect04Sequence5Params1[] = {20, 60, 0, 0, 2, 1, 2, 0, 3500, 96, 4, 0, 10, 8, 2, 0, 1, 129, 4, 150000, 1024};
+const WmapFxPhase kWmapLandEffect04Sequence5[] = {
+    {wmap_fx_phase_trails_start_setup, wmap_fx_phase_trails_start_draw, kWmapLandEffect04Sequence5Params1, 21, 40},
+};
+const int32_t kWmapLandEffect04Sequence6Params1[] = {0, 4, 12, 0, 5, -4, 5, 16, 53, 30720, 1, 8, 129, 2, 0, 0, 1};
+const int32_t kWmapLandEffect04Sequence6Params2[] = {0, 4, 12, 0, 5, -4, 5, 16, 53, 30720, 1, -4, 0, 2, 0, 0};
+const WmapFxPhase kWmapLandEffect04Sequence6[] = {
+    {wmap_fx_phase_spinning_models_setup, wmap_fx_phase_spinning_models_draw, kWmapLandEffect04Sequence6Params1, 17, 84},
+    {wmap_fx_phase_spinning_models_setup, wmap_fx_phase_spinning_models_draw, kWmapLandEffect04Sequence6Params2, 16, 32},
+};
+const int32_t kWmapLandEffect04Sequence7Params1[] = {1, 0, 0, 4, 53, 30720, 1, -1, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect04Sequence7[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect04Sequence7Params1, 11, 128},
+};
+const int32_t kWmapLandEffect04Sequence8Params1[] = {2, 1, 1, 4, 53, 30720, 1, -2, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect04Sequence8[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect04Sequence8Params1, 11, 64},
+};
+const int32_t kWmapLandEffect04Sequence9Params1[] = {100, 30, 8, 4, 2, 2, 129, 1, 1, 140, 140, 30, 40, 100};
+const int32_t kWmapLandEffect04Sequence9Params2[] = {100, 30, 8, 4, 0, 2};
+const WmapFxPhase kWmapLandEffect04Sequence9[] = {
+    {wmap_fx_phase_orbit_ring_setup, wmap_fx_phase_orbit_ring_draw, kWmapLandEffect04Sequence9Params1, 14, 64},
+    {wmap_fx_phase_orbit_ring_fade_setup, wmap_fx_phase_orbit_ring_fade_draw, kWmapLandEffect04Sequence9Params2, 6, 64},
+};
+const WmapFxMachine kWmapLandEffect04Machines[] = {
+    {"land effect 04 top level", wmap_land_effect_04_run, g_wmap_land_effect_04_steps, 6, &g_wmap_land_effect_04_step, &g_wmap_land_effect_04_timer, false, nullptr},
+    {"land effect 04 timeline", wmap_land_effect_04_run_timeline, g_wmap_land_effect_04_timeline_steps, 20, &g_wmap_land_effect_04_timeline_step, &g_wmap_land_effect_04_timeline_timer, false, nullptr},
+    {"land effect 04 sequence 1", wmap_land_effect_04_run_sequence_1, g_wmap_land_effect_04_sequence_1_steps, 4, &g_wmap_land_effect_04_sequence_1_step, &g_wmap_land_effect_04_sequence_1_timer, false, kWmapLandEffect04Sequence1},
+    {"land effect 04 sequence 2", wmap_land_effect_04_run_sequence_2, g_wmap_land_effect_04_sequence_2_steps, 4, &g_wmap_land_effect_04_sequence_2_step, &g_wmap_land_effect_04_sequence_2_timer, false, kWmapLandEffect04Sequence2},
+    {"land effect 04 sequence 3", wmap_land_effect_04_run_sequence_3, g_wmap_land_effect_04_sequence_3_steps, 4, &g_wmap_land_effect_04_sequence_3_step, &g_wmap_land_effect_04_sequence_3_timer, false, kWmapLandEffect04Sequence3},
+    {"land effect 04 sequence 4", wmap_land_effect_04_run_sequence_4, g_wmap_land_effect_04_sequence_4_steps, 4, &g_wmap_land_effect_04_sequence_4_step, &g_wmap_land_effect_04_sequence_4_timer, false, kWmapLandEffect04Sequence4},
+    {"land effect 04 sequence 5", wmap_land_effect_04_run_sequence_5, g_wmap_land_effect_04_sequence_5_steps, 4, &g_wmap_land_effect_04_sequence_5_step, &g_wmap_land_effect_04_sequence_5_timer, false, kWmapLandEffect04Sequence5},
+    {"land effect 04 sequence 6", wmap_land_effect_04_run_sequence_6, g_wmap_land_effect_04_sequence_6_steps, 6, &g_wmap_land_effect_04_sequence_6_step, &g_wmap_land_effect_04_sequence_6_timer, false, kWmapLandEffect04Sequence6},
+    {"land effect 04 sequence 7", wmap_land_effect_04_run_sequence_7, g_wmap_land_effect_04_sequence_7_steps, 4, &g_wmap_land_effect_04_sequence_7_step, &g_wmap_land_effect_04_sequence_7_timer, false, kWmapLandEffect04Sequence7},
+    {"land effect 04 sequence 8", wmap_land_effect_04_run_sequence_8, g_wmap_land_effect_04_sequence_8_steps, 4, &g_wmap_land_effect_04_sequence_8_step, &g_wmap_land_effect_04_sequence_8_timer, false, kWmapLandEffect04Sequence8},
+    {"land effect 04 sequence 9", wmap_land_effect_04_run_sequence_9, g_wmap_land_effect_04_sequence_9_steps, 6, &g_wmap_land_effect_04_sequence_9_step, &g_wmap_land_effect_04_sequence_9_timer, false, kWmapLandEffect04Sequence9},
+};
+const WmapFxMember kWmapLandEffect04 = {"land effect 04", WmapFxTopLevel::kCommon, WmapFxFinish::kClearOnly, kWmapLandEffect04Machines, 11, kWmapLandEffect04Timeline, kWmapLandEffect04Actions, 18};
+
+}  // namespace
+
+int32_t wmap_land_effect_04_run(int32_t reset) { return wmap_fx_run(kWmapLandEffect04, 0, reset); }
+void wmap_land_effect_04_reset() { wmap_fx_step(kWmapLandEffect04, 0, 0); }
+void wmap_land_effect_04_step_01() { wmap_fx_step(kWmapLandEffect04, 0, 1); }
+void wmap_land_effect_04_wait_idle_02() { wmap_fx_step(kWmapLandEffect04, 0, 2); }
+void wmap_land_effect_04_step_03() { wmap_fx_step(kWmapLandEffect04, 0, 3); }
+void wmap_land_effect_04_wait_idle_04() { wmap_fx_step(kWmapLandEffect04, 0, 4); }
+void wmap_land_effect_04_end() { wmap_fx_step(kWmapLandEffect04, 0, 5); }
+int32_t wmap_land_effect_04_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEffect04, 1, reset); }
+void wmap_land_effect_04_timeline_reset() { wmap_fx_step(kWmapLandEffect04, 1, 0); }
+void wmap_land_effect_04_timeline_step_01() { wmap_fx_step(kWmapLandEffect04, 1, 1); }
+void wmap_land_effect_04_timeline_wait_02() { wmap_fx_step(kWmapLandEffect04, 1, 2); }
+void wmap_land_effect_04_timeline_step_03() { wmap_fx_step(kWmapLandEffect04, 1, 3); }
+void wmap_land_effect_04_timeline_wait_04() { wmap_fx_step(kWmapLandEffect04, 1, 4); }
+void wmap_land_effect_04_timeline_step_05() { wmap_fx_step(kWmapLandEffect04, 1, 5); }
+void wmap_land_effect_04_timeline_wait_06() { wmap_fx_step(kWmapLandEffect04, 1, 6); }
+void wmap_land_effect_04_timeline_step_07() { wmap_fx_step(kWmapLandEffect04, 1, 7); }
+void wmap_land_effect_04_timeline_wait_08() { wmap_fx_step(kWmapLandEffect04, 1, 8); }
+void wmap_land_effect_04_timeline_step_09() { wmap_fx_step(kWmapLandEffect04, 1, 9); }
+void wmap_land_effect_04_timeline_wait_10() { wmap_fx_step(kWmapLandEffect04, 1, 10); }
+void wmap_land_effect_04_timeline_step_11() { wmap_fx_step(kWmapLandEffect04, 1, 11); }
+void wmap_land_effect_04_timeline_wait_12() { wmap_fx_step(kWmapLandEffect04, 1, 12); }
+void wmap_land_effect_04_timeline_step_13() { wmap_fx_step(kWmapLandEffect04, 1, 13); }
+void wmap_land_effect_04_timeline_wait_14() { wmap_fx_step(kWmapLandEffect04, 1, 14); }
+void wmap_land_effect_04_timeline_step_15() { wmap_fx_step(kWmapLandEffect04, 1, 15); }
+void wmap_land_effect_04_timeline_wait_16() { wmap_fx_step(kWmapLandEffect04, 1, 16); }
+void wmap_land_effect_04_timeline_step_17() { wmap_fx_step(kWmapLandEffect04, 1, 17); }
+void wmap_land_effect_04_timeline_wait_18() { wmap_fx_step(kWmapLandEffect04, 1, 18); }
+void wmap_land_effect_04_timeline_finish() { wmap_fx_step(kWmapLandEffect04, 1, 19); }
+int32_t wmap_land_effect_04_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEffect04, 2, reset); }
+void wmap_land_effect_04_sequence_1_reset() { wmap_fx_step(kWmapLandEffect04, 2, 0); }
+void wmap_land_effect_04_sequence_1_step_01() { wmap_fx_step(kWmapLandEffect04, 2, 1); }
+void wmap_land_effect_04_sequence_1_step_02() { wmap_fx_step(kWmapLandEffect04, 2, 2); }
+void wmap_land_effect_04_sequence_1_end() { wmap_fx_step(kWmapLandEffect04, 2, 3); }
+int32_t wmap_land_effect_04_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEffect04, 3, reset); }
+void wmap_land_effect_04_sequence_2_reset() { wmap_fx_step(kWmapLandEffect04, 3, 0); }
+void wmap_land_effect_04_sequence_2_step_01() { wmap_fx_step(kWmapLandEffect04, 3, 1); }
+void wmap_land_effect_04_sequence_2_step_02() { wmap_fx_step(kWmapLandEffect04, 3, 2); }
+void wmap_land_effect_04_sequence_2_end() { wmap_fx_step(kWmapLandEffect04, 3, 3); }
+int32_t wmap_land_effect_04_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEffect04, 4, reset); }
+void wmap_land_effect_04_sequence_3_reset() { wmap_fx_step(kWmapLandEffect04, 4, 0); }
+void wmap_land_effect_04_sequence_3_step_01() { wmap_fx_step(kWmapLandEffect04, 4, 1); }
+void wmap_land_effect_04_sequence_3_step_02() { wmap_fx_step(kWmapLandEffect04, 4, 2); }
+void wmap_land_effect_04_sequence_3_end() { wmap_fx_step(kWmapLandEffect04, 4, 3); }
+int32_t wmap_land_effect_04_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEffect04, 5, reset); }
+void wmap_land_effect_04_sequence_4_reset() { wmap_fx_step(kWmapLandEffect04, 5, 0); }
+void wmap_land_effect_04_sequence_4_step_01() { wmap_fx_step(kWmapLandEffect04, 5, 1); }
+void wmap_land_effect_04_sequence_4_step_02() { wmap_fx_step(kWmapLandEffect04, 5, 2); }
+void wmap_land_effect_04_sequence_4_end() { wmap_fx_step(kWmapLandEffect04, 5, 3); }
+int32_t wmap_land_effect_04_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEffect04, 6, reset); }
+void wmap_land_effect_04_sequence_5_reset() { wmap_fx_step(kWmapLandEffect04, 6, 0); }
+void wmap_land_effect_04_sequence_5_step_01() { wmap_fx_step(kWmapLandEffect04, 6, 1); }
+void wmap_land_effect_04_sequence_5_step_02() { wmap_fx_step(kWmapLandEffect04, 6, 2); }
+void wmap_land_effect_04_sequence_5_end() { wmap_fx_step(kWmapLandEffect04, 6, 3); }
+int32_t wmap_land_effect_04_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEffect04, 7, reset); }
+void wmap_land_effect_04_sequence_6_reset() { wmap_fx_step(kWmapLandEffect04, 7, 0); }
+void wmap_land_effect_04_sequence_6_step_01() { wmap_fx_step(kWmapLandEffect04, 7, 1); }
+void wmap_land_effect_04_sequence_6_step_02() { wmap_fx_step(kWmapLandEffect04, 7, 2); }
+void wmap_land_effect_04_sequence_6_step_03() { wmap_fx_step(kWmapLandEffect04, 7, 3); }
+void wmap_land_effect_04_sequence_6_step_04() { wmap_fx_step(kWmapLandEffect04, 7, 4); }
+void wmap_land_effect_04_sequence_6_end() { wmap_fx_step(kWmapLandEffect04, 7, 5); }
+int32_t wmap_land_effect_04_run_sequence_7(int32_t reset) { return wmap_fx_run(kWmapLandEffect04, 8, reset); }
+void wmap_land_effect_04_sequence_7_reset() { wmap_fx_step(kWmapLandEffect04, 8, 0); }
+void wmap_land_effect_04_sequence_7_step_01() { wmap_fx_step(kWmapLandEffect04, 8, 1); }
+void wmap_land_effect_04_sequence_7_step_02() { wmap_fx_step(kWmapLandEffect04, 8, 2); }
+void wmap_land_effect_04_sequence_7_end() { wmap_fx_step(kWmapLandEffect04, 8, 3); }
+int32_t wmap_land_effect_04_run_sequence_8(int32_t reset) { return wmap_fx_run(kWmapLandEffect04, 9, reset); }
+void wmap_land_effect_04_sequence_8_reset() { wmap_fx_step(kWmapLandEffect04, 9, 0); }
+void wmap_land_effect_04_sequence_8_step_01() { wmap_fx_step(kWmapLandEffect04, 9, 1); }
+void wmap_land_effect_04_sequence_8_step_02() { wmap_fx_step(kWmapLandEffect04, 9, 2); }
+void wmap_land_effect_04_sequence_8_end() { wmap_fx_step(kWmapLandEffect04, 9, 3); }
+int32_t wmap_land_effect_04_run_sequence_9(int32_t reset) { return wmap_fx_run(kWmapLandEffect04, 10, reset); }
+void wmap_land_effect_04_sequence_9_reset() { wmap_fx_step(kWmapLandEffect04, 10, 0); }
+void wmap_land_effect_04_sequence_9_step_01() { wmap_fx_step(kWmapLandEffect04, 10, 1); }
+void wmap_land_effect_04_sequence_9_step_02() { wmap_fx_step(kWmapLandEffect04, 10, 2); }
+void wmap_land_effect_04_sequence_9_step_03() { wmap_fx_step(kWmapLandEffect04, 10, 3); }
+void wmap_land_effect_04_sequence_9_step_04() { wmap_fx_step(kWmapLandEffect04, 10, 4); }
+void wmap_land_effect_04_sequence_9_end() { wmap_fx_step(kWmapLandEffect04, 10, 5); }
+
+extern WmapSequenceStep g_wmap_land_effect_05_steps[6];
+extern uint32_t g_wmap_land_effect_05_step;
+extern int32_t g_wmap_land_effect_05_timer;
+extern WmapSequenceStep g_wmap_land_effect_05_timeline_steps[22];
+extern uint32_t g_wmap_land_effect_05_timeline_step;
+extern int32_t g_wmap_land_effect_05_timeline_timer;
+extern WmapSequenceStep g_wmap_land_effect_05_sequence_1_steps[4];
+extern uint32_t g_wmap_land_effect_05_sequence_1_step;
+extern int32_t g_wmap_land_effect_05_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_effect_05_sequence_2_steps[4];
+extern uint32_t g_wmap_land_effect_05_sequence_2_step;
+extern int32_t g_wmap_land_effect_05_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_effect_05_sequence_3_steps[6];
+extern uint32_t g_wmap_land_effect_05_sequence_3_step;
+extern int32_t g_wmap_land_effect_05_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_effect_05_sequence_4_steps[6];
+extern uint32_t g_wmap_land_effect_05_sequence_4_step;
+extern int32_t g_wmap_land_effect_05_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_effect_05_sequence_5_steps[6];
+extern uint32_t g_wmap_land_effect_05_sequence_5_step;
+extern int32_t g_wmap_land_effect_05_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_effect_05_sequence_6_steps[6];
+extern uint32_t g_wmap_land_effect_05_sequence_6_step;
+extern int32_t g_wmap_land_effect_05_sequence_6_timer;
+extern WmapSequenceStep g_wmap_land_effect_05_sequence_7_steps[6];
+extern uint32_t g_wmap_land_effect_05_sequence_7_step;
+extern int32_t g_wmap_land_effect_05_sequence_7_timer;
+extern WmapSequenceStep g_wmap_land_effect_05_sequence_8_steps[4];
+extern uint32_t g_wmap_land_effect_05_sequence_8_step;
+extern int32_t g_wmap_land_effect_05_sequence_8_timer;
+extern WmapSequenceStep g_wmap_land_effect_05_sequence_9_steps[4];
+extern uint32_t g_wmap_land_effect_05_sequence_9_step;
+extern int32_t g_wmap_land_effect_05_sequence_9_timer;
+extern WmapSequenceStep g_wmap_land_effect_05_sequence_10_steps[8];
+extern uint32_t g_wmap_land_effect_05_sequence_10_step;
+extern int32_t g_wmap_land_effect_05_sequence_10_timer;
+
+namespace {
+
+const WmapFxTimelineStep kWmapLandEffect05Timeline[] = {{0, 2, 8}, {2, 1, 30}, {3, 5, 2}, {8, 1, 22}, {9, 2, 4}, {11, 1, 2}, {12, 1, 2}, {13, 1, 116}, {14, 2, 2}, {16, 2, 140}};
+const WmapFxActionRow kWmapLandEffect05Actions[] = {
+    {WmapFxAction::kEventActive, 1, 0},
+    {WmapFxAction::kSound, 37, 128},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kTint, 5247040, 0},
+    {WmapFxAction::kBackdrop, 4, 0},
+    {WmapFxAction::kOverlayHidden, 1, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kMeshHidden, 1, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kStartSequence, 10, 0},
+    {WmapFxAction::kStartSequence, 9, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kMeshHidden, 0, 0},
+    {WmapFxAction::kTint, 4206688, 0},
+};
+const int32_t kWmapLandEffect05Sequence1Params1[] = {4, 0, 0, 129, 1, 8, 15, 6};
+const WmapFxPhase kWmapLandEffect05Sequence1[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect05Sequence1Params1, 8, 150},
+};
+const int32_t kWmapLandEffect05Sequence2Params1[] = {5, 1, 0, 128, 0, 8, 24, 10};
+const WmapFxPhase kWmapLandEffect05Sequence2[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect05Sequence2Params1, 8, 144},
+};
+const int32_t kWmapLandEffect05Sequence3Params1[] = {200, 205, 15, 0, 6, 5, 2, 0, 63, 2, 2, 32728, 819, 0, 340000, 9999, 0, 80};
+const int32_t kWmapLandEffect05Sequence3Params2[] = {200, 205, 15, 0, 6, 0, 8};
+const WmapFxPhase kWmapLandEffect05Sequence3[] = {
+    {wmap_fx_phase_spiral_start_setup, wmap_fx_phase_spiral_start_draw, kWmapLandEffect05Sequence3Params1, 18, 180},
+    {wmap_fx_phase_spiral_fade_setup, wmap_fx_phase_spiral_fade_draw, kWmapLandEffect05Sequence3Params2, 7, 16},
+};
+const int32_t kWmapLandEffect05Sequence4Params1[] = {2, 4, -24, 2, 5, 48, 5, 20, 53, 30720, 4096, 1, 128, 18, 4, 2, 1};
+const int32_t kWmapLandEffect05Sequence4Params2[] = {2, 4, -24, 2, 5, 48, 5, 20, 53, 30720, 4096, -4, 0, 18, 4, 2};
+const WmapFxPhase kWmapLandEffect05Sequence4[] = {
+    {wmap_fx_phase_spinning_models_setup, wmap_fx_phase_spinning_models_draw, kWmapLandEffect05Sequence4Params1, 17, 96},
+    {wmap_fx_phase_spinning_models_setup, wmap_fx_phase_spinning_models_draw, kWmapLandEffect05Sequence4Params2, 16, 32},
+};
+const int32_t kWmapLandEffect05Sequence5Params1[] = {3, 3, 3, 2, 3, 12, 53, 30784, 1, 1, 65, 2, 1500, 30000, 1, 30000};
+const int32_t kWmapLandEffect05Sequence5Params2[] = {3, 3, 3, 2, 3, 12, 53, 30784, 1, -1, 0, 0, 0, 30000};
+const WmapFxPhase kWmapLandEffect05Sequence5[] = {
+    {wmap_fx_phase_hovering_model_setup, wmap_fx_phase_hovering_model_draw, kWmapLandEffect05Sequence5Params1, 16, 72},
+    {wmap_fx_phase_hovering_model_setup, wmap_fx_phase_hovering_model_draw, kWmapLandEffect05Sequence5Params2, 14, 64},
+};
+const int32_t kWmapLandEffect05Sequence6Params1[] = {4, 6, 6, -3, 10, 12, 53, 30784, 1, 1, 65, 2, 1500, 30000, 1, 30000};
+const int32_t kWmapLandEffect05Sequence6Params2[] = {4, 6, 6, -3, 10, 12, 53, 30784, 1, -1, 0, 0, 0, 30000};
+const WmapFxPhase kWmapLandEffect05Sequence6[] = {
+    {wmap_fx_phase_hovering_model_setup, wmap_fx_phase_hovering_model_draw, kWmapLandEffect05Sequence6Params1, 16, 124},
+    {wmap_fx_phase_hovering_model_setup, wmap_fx_phase_hovering_model_draw, kWmapLandEffect05Sequence6Params2, 14, 64},
+};
+const int32_t kWmapLandEffect05Sequence7Params1[] = {5, 7, 7, 4, 8, 12, 53, 30784, 1, 1, 65, 2, 1500, 30000, 1, 30000};
+const int32_t kWmapLandEffect05Sequence7Params2[] = {5, 7, 7, 4, 8, 12, 53, 30784, 1, -1, 0, 0, 0, 30000};
+const WmapFxPhase kWmapLandEffect05Sequence7[] = {
+    {wmap_fx_phase_hovering_model_setup, wmap_fx_phase_hovering_model_draw, kWmapLandEffect05Sequence7Params1, 16, 124},
+    {wmap_fx_phase_hovering_model_setup, wmap_fx_phase_hovering_model_draw, kWmapLandEffect05Sequence7Params2, 14, 64},
+};
+const int32_t kWmapLandEffect05Sequence8Params1[] = {0, 0, 0, 4, 53, 30720, 1, -2, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect05Sequence8[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect05Sequence8Params1, 11, 64},
+};
+const int32_t kWmapLandEffect05Sequence9Params1[] = {1, 1, 1, 4, 53, 30720, 1, -2, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect05Sequence9[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect05Sequence9Params1, 11, 64},
+};
+const int32_t kWmapLandEffect05Sequence10Params1[] = {100, 200, 1, -1, -2, -2, 0, 15, -175, 350, -175, 350, 50, 1, 129, 2, 0, 2, 1, 1};
+const int32_t kWmapLandEffect05Sequence10Params2[] = {100, 200, 1, -1, -2, -2, 0, 15, -175, 350, -175, 350, 50, 1, 129, 2, 0};
+const int32_t kWmapLandEffect05Sequence10Params3[] = {100, 200, 1, -1, -2, -2, 0, 15, -175, 350, -175, 350, 50, 1, 129, 2, 0};
+const WmapFxPhase kWmapLandEffect05Sequence10[] = {
+    {wmap_fx_phase_falling_start_setup, wmap_fx_phase_falling_start_draw, kWmapLandEffect05Sequence10Params1, 20, 16},
+    {wmap_fx_phase_falling_setup, wmap_fx_phase_falling_draw, kWmapLandEffect05Sequence10Params2, 17, 64},
+    {wmap_fx_phase_falling_stop_setup, wmap_fx_phase_falling_stop_draw, kWmapLandEffect05Sequence10Params3, 17, 64},
+};
+const WmapFxMachine kWmapLandEffect05Machines[] = {
+    {"land effect 05 top level", wmap_land_effect_05_run, g_wmap_land_effect_05_steps, 6, &g_wmap_land_effect_05_step, &g_wmap_land_effect_05_timer, false, nullptr},
+    {"land effect 05 timeline", wmap_land_effect_05_run_timeline, g_wmap_land_effect_05_timeline_steps, 22, &g_wmap_land_effect_05_timeline_step, &g_wmap_land_effect_05_timeline_timer, false, nullptr},
+    {"land effect 05 sequence 1", wmap_land_effect_05_run_sequence_1, g_wmap_land_effect_05_sequence_1_steps, 4, &g_wmap_land_effect_05_sequence_1_step, &g_wmap_land_effect_05_sequence_1_timer, false, kWmapLandEffect05Sequence1},
+    {"land effect 05 sequence 2", wmap_land_effect_05_run_sequence_2, g_wmap_land_effect_05_sequence_2_steps, 4, &g_wmap_land_effect_05_sequence_2_step, &g_wmap_land_effect_05_sequence_2_timer, false, kWmapLandEffect05Sequence2},
+    {"land effect 05 sequence 3", wmap_land_effect_05_run_sequence_3, g_wmap_land_effect_05_sequence_3_steps, 6, &g_wmap_land_effect_05_sequence_3_step, &g_wmap_land_effect_05_sequence_3_timer, false, kWmapLandEffect05Sequence3},
+    {"land effect 05 sequence 4", wmap_land_effect_05_run_sequence_4, g_wmap_land_effect_05_sequence_4_steps, 6, &g_wmap_land_effect_05_sequence_4_step, &g_wmap_land_effect_05_sequence_4_timer, false, kWmapLandEffect05Sequence4},
+    {"land effect 05 sequence 5", wmap_land_effect_05_run_sequence_5, g_wmap_land_effect_05_sequence_5_steps, 6, &g_wmap_land_effect_05_sequence_5_step, &g_wmap_land_effect_05_sequence_5_timer, false, kWmapLandEffect05Sequence5},
+    {"land effect 05 sequence 6", wmap_land_effect_05_run_sequence_6, g_wmap_land_effect_05_sequence_6_steps, 6, &g_wmap_land_effect_05_sequence_6_step, &g_wmap_land_effect_05_sequence_6_timer, false, kWmapLandEffect05Sequence6},
+    {"land effect 05 sequence 7", wmap_land_effect_05_run_sequence_7, g_wmap_land_effect_05_sequence_7_steps, 6, &g_wmap_land_effect_05_sequence_7_step, &g_wmap_land_effect_05_sequence_7_timer, false, kWmapLandEffect05Sequence7},
+    {"land effect 05 sequence 8", wmap_land_effect_05_run_sequence_8, g_wmap_land_effect_05_sequence_8_steps, 4, &g_wmap_land_effect_05_sequence_8_step, &g_wmap_land_effect_05_sequence_8_timer, false, kWmapLandEffect05Sequence8},
+    {"land effect 05 sequence 9", wmap_land_effect_05_run_sequence_9, g_wmap_land_effect_05_sequence_9_steps, 4, &g_wmap_land_effect_05_sequence_9_step, &g_wmap_land_effect_05_sequence_9_timer, false, kWmapLandEffect05Sequence9},
+    {"land effect 05 sequence 10", wmap_land_effect_05_run_sequence_10, g_wmap_land_effect_05_sequence_10_steps, 8, &g_wmap_land_effect_05_sequence_10_step, &g_wmap_land_effect_05_sequence_10_timer, false, kWmapLandEffect05Sequence10},
+};
+const WmapFxMember kWmapLandEffect05 = {"land effect 05", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect05Machines, 12, kWmapLandEffect05Timeline, kWmapLandEffect05Actions, 18};
+
+}  // namespace
+
+int32_t wmap_land_effect_05_run(int32_t reset) { return wmap_fx_run(kWmapLandEffect05, 0, reset); }
+void wmap_land_effect_05_reset() { wmap_fx_step(kWmapLandEffect05, 0, 0); }
+void wmap_land_effect_05_step_01() { wmap_fx_step(kWmapLandEffect05, 0, 1); }
+void wmap_land_effect_05_wait_idle_02() { wmap_fx_step(kWmapLandEffect05, 0, 2); }
+void wmap_land_effect_05_step_03() { wmap_fx_step(kWmapLandEffect05, 0, 3); }
+void wmap_land_effect_05_wait_idle_04() { wmap_fx_step(kWmapLandEffect05, 0, 4); }
+void wmap_land_effect_05_end() { wmap_fx_step(kWmapLandEffect05, 0, 5); }
+int32_t wmap_land_effect_05_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEffect05, 1, reset); }
+void wmap_land_effect_05_timeline_reset() { wmap_fx_step(kWmapLandEffect05, 1, 0); }
+void wmap_land_effect_05_timeline_step_01() { wmap_fx_step(kWmapLandEffect05, 1, 1); }
+void wmap_land_effect_05_timeline_wait_02() { wmap_fx_step(kWmapLandEffect05, 1, 2); }
+void wmap_land_effect_05_timeline_step_03() { wmap_fx_step(kWmapLandEffect05, 1, 3); }
+void wmap_land_effect_05_timeline_wait_04() { wmap_fx_step(kWmapLandEffect05, 1, 4); }
+void wmap_land_effect_05_timeline_step_05() { wmap_fx_step(kWmapLandEffect05, 1, 5); }
+void wmap_land_effect_05_timeline_wait_06() { wmap_fx_step(kWmapLandEffect05, 1, 6); }
+void wmap_land_effect_05_timeline_step_07() { wmap_fx_step(kWmapLandEffect05, 1, 7); }
+void wmap_land_effect_05_timeline_wait_08() { wmap_fx_step(kWmapLandEffect05, 1, 8); }
+void wmap_land_effect_05_timeline_step_09() { wmap_fx_step(kWmapLandEffect05, 1, 9); }
+void wmap_land_effect_05_timeline_wait_10() { wmap_fx_step(kWmapLandEffect05, 1, 10); }
+void wmap_land_effect_05_timeline_step_11() { wmap_fx_step(kWmapLandEffect05, 1, 11); }
+void wmap_land_effect_05_timeline_wait_12() { wmap_fx_step(kWmapLandEffect05, 1, 12); }
+void wmap_land_effect_05_timeline_step_13() { wmap_fx_step(kWmapLandEffect05, 1, 13); }
+void wmap_land_effect_05_timeline_wait_14() { wmap_fx_step(kWmapLandEffect05, 1, 14); }
+void wmap_land_effect_05_timeline_step_15() { wmap_fx_step(kWmapLandEffect05, 1, 15); }
+void wmap_land_effect_05_timeline_wait_16() { wmap_fx_step(kWmapLandEffect05, 1, 16); }
+void wmap_land_effect_05_timeline_step_17() { wmap_fx_step(kWmapLandEffect05, 1, 17); }
+void wmap_land_effect_05_timeline_wait_18() { wmap_fx_step(kWmapLandEffect05, 1, 18); }
+void wmap_land_effect_05_timeline_step_19() { wmap_fx_step(kWmapLandEffect05, 1, 19); }
+void wmap_land_effect_05_timeline_wait_20() { wmap_fx_step(kWmapLandEffect05, 1, 20); }
+void wmap_land_effect_05_timeline_finish() { wmap_fx_step(kWmapLandEffect05, 1, 21); }
+int32_t wmap_land_effect_05_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEffect05, 2, reset); }
+void wmap_land_effect_05_sequence_1_reset() { wmap_fx_step(kWmapLandEffect05, 2, 0); }
+void wmap_land_effect_05_sequence_1_step_01() { wmap_fx_step(kWmapLandEffect05, 2, 1); }
+void wmap_land_effect_05_sequence_1_step_02() { wmap_fx_step(kWmapLandEffect05, 2, 2); }
+void wmap_land_effect_05_sequence_1_end() { wmap_fx_step(kWmapLandEffect05, 2, 3); }
+int32_t wmap_land_effect_05_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEffect05, 3, reset); }
+void wmap_land_effect_05_sequence_2_reset() { wmap_fx_step(kWmapLandEffect05, 3, 0); }
+void wmap_land_effect_05_sequence_2_step_01() { wmap_fx_step(kWmapLandEffect05, 3, 1); }
+void wmap_land_effect_05_sequence_2_step_02() { wmap_fx_step(kWmapLandEffect05, 3, 2); }
+void wmap_land_effect_05_sequence_2_end() { wmap_fx_step(kWmapLandEffect05, 3, 3); }
+int32_t wmap_land_effect_05_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEffect05, 4, reset); }
+void wmap_land_effect_05_sequence_3_reset() { wmap_fx_step(kWmapLandEffect05, 4, 0); }
+void wmap_land_effect_05_sequence_3_step_01() { wmap_fx_step(kWmapLandEffect05, 4, 1); }
+void wmap_land_effect_05_sequence_3_step_02() { wmap_fx_step(kWmapLandEffect05, 4, 2); }
+void wmap_land_effect_05_sequence_3_step_03() { wmap_fx_step(kWmapLandEffect05, 4, 3); }
+void wmap_land_effect_05_sequence_3_step_04() { wmap_fx_step(kWmapLandEffect05, 4, 4); }
+void wmap_land_effect_05_sequence_3_end() { wmap_fx_step(kWmapLandEffect05, 4, 5); }
+int32_t wmap_land_effect_05_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEffect05, 5, reset); }
+void wmap_land_effect_05_sequence_4_reset() { wmap_fx_step(kWmapLandEffect05, 5, 0); }
+void wmap_land_effect_05_sequence_4_step_01() { wmap_fx_step(kWmapLandEffect05, 5, 1); }
+void wmap_land_effect_05_sequence_4_step_02() { wmap_fx_step(kWmapLandEffect05, 5, 2); }
+void wmap_land_effect_05_sequence_4_step_03() { wmap_fx_step(kWmapLandEffect05, 5, 3); }
+void wmap_land_effect_05_sequence_4_step_04() { wmap_fx_step(kWmapLandEffect05, 5, 4); }
+void wmap_land_effect_05_sequence_4_end() { wmap_fx_step(kWmapLandEffect05, 5, 5); }
+int32_t wmap_land_effect_05_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEffect05, 6, reset); }
+void wmap_land_effect_05_sequence_5_reset() { wmap_fx_step(kWmapLandEffect05, 6, 0); }
+void wmap_land_effect_05_sequence_5_step_01() { wmap_fx_step(kWmapLandEffect05, 6, 1); }
+void wmap_land_effect_05_sequence_5_step_02() { wmap_fx_step(kWmapLandEffect05, 6, 2); }
+void wmap_land_effect_05_sequence_5_step_03() { wmap_fx_step(kWmapLandEffect05, 6, 3); }
+void wmap_land_effect_05_sequence_5_step_04() { wmap_fx_step(kWmapLandEffect05, 6, 4); }
+void wmap_land_effect_05_sequence_5_end() { wmap_fx_step(kWmapLandEffect05, 6, 5); }
+int32_t wmap_land_effect_05_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEffect05, 7, reset); }
+void wmap_land_effect_05_sequence_6_reset() { wmap_fx_step(kWmapLandEffect05, 7, 0); }
+void wmap_land_effect_05_sequence_6_step_01() { wmap_fx_step(kWmapLandEffect05, 7, 1); }
+void wmap_land_effect_05_sequence_6_step_02() { wmap_fx_step(kWmapLandEffect05, 7, 2); }
+void wmap_land_effect_05_sequence_6_step_03() { wmap_fx_step(kWmapLandEffect05, 7, 3); }
+void wmap_land_effect_05_sequence_6_step_04() { wmap_fx_step(kWmapLandEffect05, 7, 4); }
+void wmap_land_effect_05_sequence_6_end() { wmap_fx_step(kWmapLandEffect05, 7, 5); }
+int32_t wmap_land_effect_05_run_sequence_7(int32_t reset) { return wmap_fx_run(kWmapLandEffect05, 8, reset); }
+void wmap_land_effect_05_sequence_7_reset() { wmap_fx_step(kWmapLandEffect05, 8, 0); }
+void wmap_land_effect_05_sequence_7_step_01() { wmap_fx_step(kWmapLandEffect05, 8, 1); }
+void wmap_land_effect_05_sequence_7_step_02() { wmap_fx_step(kWmapLandEffect05, 8, 2); }
+void wmap_land_effect_05_sequence_7_step_03() { wmap_fx_step(kWmapLandEffect05, 8, 3); }
+void wmap_land_effect_05_sequence_7_step_04() { wmap_fx_step(kWmapLandEffect05, 8, 4); }
+void wmap_land_effect_05_sequence_7_end() { wmap_fx_step(kWmapLandEffect05, 8, 5); }
+int32_t wmap_land_effect_05_run_sequence_8(int32_t reset) { return wmap_fx_run(kWmapLandEffect05, 9, reset); }
+void wmap_land_effect_05_sequence_8_reset() { wmap_fx_step(kWmapLandEffect05, 9, 0); }
+void wmap_land_effect_05_sequence_8_step_01() { wmap_fx_step(kWmapLandEffect05, 9, 1); }
+void wmap_land_effect_05_sequence_8_step_02() { wmap_fx_step(kWmapLandEffect05, 9, 2); }
+void wmap_land_effect_05_sequence_8_end() { wmap_fx_step(kWmapLandEffect05, 9, 3); }
+int32_t wmap_land_effect_05_run_sequence_9(int32_t reset) { return wmap_fx_run(kWmapLandEffect05, 10, reset); }
+void wmap_land_effect_05_sequence_9_reset() { wmap_fx_step(kWmapLandEffect05, 10, 0); }
+void wmap_land_effect_05_sequence_9_step_01() { wmap_fx_step(kWmapLandEffect05, 10, 1); }
+void wmap_land_effect_05_sequence_9_step_02() { wmap_fx_step(kWmapLandEffect05, 10, 2); }
+void wmap_land_effect_05_sequence_9_end() { wmap_fx_step(kWmapLandEffect05, 10, 3); }
+int32_t wmap_land_effect_05_run_sequence_10(int32_t reset) { return wmap_fx_run(kWmapLandEffect05, 11, reset); }
+void wmap_land_effect_05_sequence_10_reset() { wmap_fx_step(kWmapLandEffect05, 11, 0); }
+void wmap_land_effect_05_sequence_10_step_01() { wmap_fx_step(kWmapLandEffect05, 11, 1); }
+void wmap_land_effect_05_sequence_10_step_02() { wmap_fx_step(kWmapLandEffect05, 11, 2); }
+void wmap_land_effect_05_sequence_10_step_03() { wmap_fx_step(kWmapLandEffect05, 11, 3); }
+void wmap_land_effect_05_sequence_10_step_04() { wmap_fx_step(kWmapLandEffect05, 11, 4); }
+void wmap_land_effect_05_sequence_10_step_05() { wmap_fx_step(kWmapLandEffect05, 11, 5); }
+void wmap_land_effect_05_sequence_10_step_06() { wmap_fx_step(kWmapLandEffect05, 11, 6); }
+void wmap_land_effect_05_sequence_10_end() { wmap_fx_step(kWmapLandEffect05, 11, 7); }
+
+extern WmapSequenceStep g_wmap_land_effect_07_steps[6];
+extern uint32_t g_wmap_land_effect_07_step;
+extern int32_t g_wmap_land_effect_07_timer;
+extern WmapSequenceStep g_wmap_land_effect_07_timeline_steps[22];
+extern uint32_t g_wmap_land_effect_07_timeline_step;
+extern int32_t g_wmap_land_effect_07_timeline_timer;
+extern WmapSequenceStep g_wmap_land_effect_07_sequence_1_steps[6];
+extern uint32_t g_wmap_land_effect_07_sequence_1_step;
+extern int32_t g_wmap_land_effect_07_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_effect_07_sequence_2_steps[4];
+extern uint32_t g_wmap_land_effect_07_sequence_2_step;
+extern int32_t g_wmap_land_effect_07_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_effect_07_sequence_3_steps[4];
+extern uint32_t g_wmap_land_effect_07_sequence_3_step;
+extern int32_t g_wmap_land_effect_07_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_effect_07_sequence_4_steps[4];
+extern uint32_t g_wmap_land_effect_07_sequence_4_step;
+extern int32_t g_wmap_land_effect_07_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_effect_07_sequence_5_steps[4];
+extern uint32_t g_wmap_land_effect_07_sequence_5_step;
+extern int32_t g_wmap_land_effect_07_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_effect_07_sequence_6_steps[4];
+extern uint32_t g_wmap_land_effect_07_sequence_6_step;
+extern int32_t g_wmap_land_effect_07_sequence_6_timer;
+extern WmapSequenceStep g_wmap_land_effect_07_sequence_7_steps[4];
+extern uint32_t g_wmap_land_effect_07_sequence_7_step;
+extern int32_t g_wmap_land_effect_07_sequence_7_timer;
+extern WmapSequenceStep g_wmap_land_effect_07_sequence_8_steps[4];
+extern uint32_t g_wmap_land_effect_07_sequence_8_step;
+extern int32_t g_wmap_land_effect_07_sequence_8_timer;
+extern WmapSequenceStep g_wmap_land_effect_07_sequence_9_steps[4];
+extern uint32_t g_wmap_land_effect_07_sequence_9_step;
+extern int32_t g_wmap_land_effect_07_sequence_9_timer;
+extern WmapSequenceStep g_wmap_land_effect_07_sequence_10_steps[6];
+extern uint32_t g_wmap_land_effect_07_sequence_10_step;
+extern int32_t g_wmap_land_effect_07_sequence_10_timer;
+extern WmapSequenceStep g_wmap_land_effect_07_sequence_11_steps[6];
+extern uint32_t g_wmap_land_effect_07_sequence_11_step;
+extern int32_t g_wmap_land_effect_07_sequence_11_timer;
+
+namespace {
+
+const WmapFxTimelineStep kWmapLandEffect07Timeline[] = {{0, 6, 8}, {6, 1, 8}, {7, 1, 20}, {8, 2, 20}, {10, 1, 20}, {11, 1, 40}, {12, 1, 1}, {13, 1, 18}, {14, 1, 16}, {15, 1, 99}};
+const WmapFxActionRow kWmapLandEffect07Actions[] = {
+    {WmapFxAction::kEventActive, 1, 0},
+    {WmapFxAction::kTint, 8400944, 0},
+    {WmapFxAction::kBackdrop, 4, 0},
+    {WmapFxAction::kSound, 29, 128},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kOverlayHidden, 1, 0},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kStartSequence, 9, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 11, 0},
+    {WmapFxAction::kStartSequence, 10, 0},
+};
+const int32_t kWmapLandEffect07Sequence1Params1[] = {0, 4, 20, 0, 5, 48, 5, 4, 53, 30720, 0, 1, 128, 18, 8, 4, 1};
+const int32_t kWmapLandEffect07Sequence1Params2[] = {0, 4, 20, 0, 5, 48, 5, 4, 53, 30720, 0, -2, 0, 18, 8, 4};
+const WmapFxPhase kWmapLandEffect07Sequence1[] = {
+    {wmap_fx_phase_spinning_models_setup, wmap_fx_phase_spinning_models_draw, kWmapLandEffect07Sequence1Params1, 17, 128},
+    {wmap_fx_phase_spinning_models_setup, wmap_fx_phase_spinning_models_draw, kWmapLandEffect07Sequence1Params2, 16, 64},
+};
+const int32_t kWmapLandEffect07Sequence2Params1[] = {1, 0, 0, 4, 53, 30720, 1, -8, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect07Sequence2[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect07Sequence2Params1, 11, 16},
+};
+const int32_t kWmapLandEffect07Sequence3Params1[] = {2, 1, 1, 4, 53, 30720, 1, -8, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect07Sequence3[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect07Sequence3Params1, 11, 16},
+};
+const int32_t kWmapLandEffect07Sequence4Params1[] = {4, 0, 0, 128, 0, 8, 19, 2};
+const WmapFxPhase kWmapLandEffect07Sequence4[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect07Sequence4Params1, 8, 112},
+};
+const int32_t kWmapLandEffect07Sequence5Params1[] = {5, 2, 0, 128, 0, 8, 23, 112};
+const WmapFxPhase kWmapLandEffect07Sequence5[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect07Sequence5Params1, 8, 136},
+};
+const int32_t kWmapLandEffect07Sequence6Params1[] = {6, 7, 1, 2, 3, 129, 1, 8, -10, -10, 19, 1};
+const WmapFxPhase kWmapLandEffect07Sequence6[] = {
+    {wmap_fx_phase_focus_sprite_pair_setup, wmap_fx_phase_focus_sprite_pair_draw, kWmapLandEffect07Sequence6Params1, 12, 104},
+};
+const int32_t kWmapLandEffect07Sequence7Params1[] = {8, 9, 1, 2, 3, 129, 1, 8, 2, -28, 19, 1};
+const WmapFxPhase kWmapLandEffect07Sequence7[] = {
+    {wmap_fx_phase_focus_sprite_pair_setup, wmap_fx_phase_focus_sprite_pair_draw, kWmapLandEffect07Sequence7Params1, 12, 84},
+};
+const int32_t kWmapLandEffect07Sequence8Params1[] = {10, 11, 1, 2, 3, 129, 1, 8, 20, -15, 19, 1};
+const WmapFxPhase kWmapLandEffect07Sequence8[] = {
+    {wmap_fx_phase_focus_sprite_pair_setup, wmap_fx_phase_focus_sprite_pair_draw, kWmapLandEffect07Sequence8Params1, 12, 64},
+};
+const int32_t kWmapLandEffect07Sequence9Params1[] = {12, 13, 1, 2, 3, 129, 1, 8, 8, -22, 19, 1};
+const WmapFxPhase kWmapLandEffect07Sequence9[] = {
+    {wmap_fx_phase_focus_sprite_pair_setup, wmap_fx_phase_focus_sprite_pair_draw, kWmapLandEffect07Sequence9Params1, 12, 44},
+};
+const int32_t kWmapLandEffect07Sequence10Params1[] = {104, 12, 65537, 127, 0, 0, 11, 12, 1, 0, 4, 1, 4, 2, 16, 3, 0, 4, 2, 5, 1500, 6, 100, 7, 19, 8, 1, 9, -1819803148};
+const int32_t kWmapLandEffect07Sequence10Params2[] = {104, 12, 65537, 127, 0, 0, 11, 32};
+const WmapFxPhase kWmapLandEffect07Sequence10[] = {
+    {wmap_fx_phase_particles_start_setup, wmap_fx_phase_particles_start_draw, kWmapLandEffect07Sequence10Params1, 29, 24},
+    {wmap_fx_phase_particles_stop_setup, wmap_fx_phase_particles_stop_draw, kWmapLandEffect07Sequence10Params2, 8, 48},
+};
+const int32_t kWmapLandEffect07Sequence11Params1[] = {204, 210, 19, 32, 1616, 8, 96, 0, 1, 1, 127};
+const int32_t kWmapLandEffect07Sequence11Params2[] = {204, 210, 19, 32, 1616, 8, 96, 0, 3, 2};
+const WmapFxPhase kWmapLandEffect07Sequence11[] = {
+    {wmap_fx_phase_flat_burst_start_setup, wmap_fx_phase_flat_burst_start_draw, kWmapLandEffect07Sequence11Params1, 11, 32},
+    {wmap_fx_phase_flat_burst_fade_setup, wmap_fx_phase_flat_burst_fade_draw, kWmapLandEffect07Sequence11Params2, 10, 64},
+};
+const WmapFxMachine kWmapLandEffect07Machines[] = {
+    {"land effect 07 top level", wmap_land_effect_07_run, g_wmap_land_effect_07_steps, 6, &g_wmap_land_effect_07_step, &g_wmap_land_effect_07_timer, false, nullptr},
+    {"land effect 07 timeline", wmap_land_effect_07_run_timeline, g_wmap_land_effect_07_timeline_steps, 22, &g_wmap_land_effect_07_timeline_step, &g_wmap_land_effect_07_timeline_timer, false, nullptr},
+    {"land effect 07 sequence 1", wmap_land_effect_07_run_sequence_1, g_wmap_land_effect_07_sequence_1_steps, 6, &g_wmap_land_effect_07_sequence_1_step, &g_wmap_land_effect_07_sequence_1_timer, false, kWmapLandEffect07Sequence1},
+    {"land effect 07 sequence 2", wmap_land_effect_07_run_sequence_2, g_wmap_land_effect_07_sequence_2_steps, 4, &g_wmap_land_effect_07_sequence_2_step, &g_wmap_land_effect_07_sequence_2_timer, false, kWmapLandEffect07Sequence2},
+    {"land effect 07 sequence 3", wmap_land_effect_07_run_sequence_3, g_wmap_land_effect_07_sequence_3_steps, 4, &g_wmap_land_effect_07_sequence_3_step, &g_wmap_land_effect_07_sequence_3_timer, false, kWmapLandEffect07Sequence3},
+    {"land effect 07 sequence 4", wmap_land_effect_07_run_sequence_4, g_wmap_land_effect_07_sequence_4_steps, 4, &g_wmap_land_effect_07_sequence_4_step, &g_wmap_land_effect_07_sequence_4_timer, false, kWmapLandEffect07Sequence4},
+    {"land effect 07 sequence 5", wmap_land_effect_07_run_sequence_5, g_wmap_land_effect_07_sequence_5_steps, 4, &g_wmap_land_effect_07_sequence_5_step, &g_wmap_land_effect_07_sequence_5_timer, false, kWmapLandEffect07Sequence5},
+    {"land effect 07 sequence 6", wmap_land_effect_07_run_sequence_6, g_wmap_land_effect_07_sequence_6_steps, 4, &g_wmap_land_effect_07_sequence_6_step, &g_wmap_land_effect_07_sequence_6_timer, false, kWmapLandEffect07Sequence6},
+    {"land effect 07 sequence 7", wmap_land_effect_07_run_sequence_7, g_wmap_land_effect_07_sequence_7_steps, 4, &g_wmap_land_effect_07_sequence_7_step, &g_wmap_land_effect_07_sequence_7_timer, false, kWmapLandEffect07Sequence7},
+    {"land effect 07 sequence 8", wmap_land_effect_07_run_sequence_8, g_wmap_land_effect_07_sequence_8_steps, 4, &g_wmap_land_effect_07_sequence_8_step, &g_wmap_land_effect_07_sequence_8_timer, false, kWmapLandEffect07Sequence8},
+    {"land effect 07 sequence 9", wmap_land_effect_07_run_sequence_9, g_wmap_land_effect_07_sequence_9_steps, 4, &g_wmap_land_effect_07_sequence_9_step, &g_wmap_land_effect_07_sequence_9_timer, false, kWmapLandEffect07Sequence9},
+    {"land effect 07 sequence 10", wmap_land_effect_07_run_sequence_10, g_wmap_land_effect_07_sequence_10_steps, 6, &g_wmap_land_effect_07_sequence_10_step, &g_wmap_land_effect_07_sequence_10_timer, false, kWmapLandEffect07Sequence10},
+    {"land effect 07 sequence 11", wmap_land_effect_07_run_sequence_11, g_wmap_land_effect_07_sequence_11_steps, 6, &g_wmap_land_effect_07_sequence_11_step, &g_wmap_land_effect_07_sequence_11_timer, false, kWmapLandEffect07Sequence11},
+};
+const WmapFxMember kWmapLandEffect07 = {"land effect 07", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect07Machines, 13, kWmapLandEffect07Timeline, kWmapLandEffect07Actions, 16};
+
+}  // namespace
+
+int32_t wmap_land_effect_07_run(int32_t reset) { return wmap_fx_run(kWmapLandEffect07, 0, reset); }
+void wmap_land_effect_07_reset() { wmap_fx_step(kWmapLandEffect07, 0, 0); }
+void wmap_land_effect_07_step_01() { wmap_fx_step(kWmapLandEffect07, 0, 1); }
+void wmap_land_effect_07_wait_idle_02() { wmap_fx_step(kWmapLandEffect07, 0, 2); }
+void wmap_land_effect_07_step_03() { wmap_fx_step(kWmapLandEffect07, 0, 3); }
+void wmap_land_effect_07_wait_idle_04() { wmap_fx_step(kWmapLandEffect07, 0, 4); }
+void wmap_land_effect_07_end() { wmap_fx_step(kWmapLandEffect07, 0, 5); }
+int32_t wmap_land_effect_07_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEffect07, 1, reset); }
+void wmap_land_effect_07_timeline_reset() { wmap_fx_step(kWmapLandEffect07, 1, 0); }
+void wmap_land_effect_07_timeline_step_01() { wmap_fx_step(kWmapLandEffect07, 1, 1); }
+void wmap_land_effect_07_timeline_wait_02() { wmap_fx_step(kWmapLandEffect07, 1, 2); }
+void wmap_land_effect_07_timeline_step_03() { wmap_fx_step(kWmapLandEffect07, 1, 3); }
+void wmap_land_effect_07_timeline_wait_04() { wmap_fx_step(kWmapLandEffect07, 1, 4); }
+void wmap_land_effect_07_timeline_step_05() { wmap_fx_step(kWmapLandEffect07, 1, 5); }
+void wmap_land_effect_07_timeline_wait_06() { wmap_fx_step(kWmapLandEffect07, 1, 6); }
+void wmap_land_effect_07_timeline_step_07() { wmap_fx_step(kWmapLandEffect07, 1, 7); }
+void wmap_land_effect_07_timeline_wait_08() { wmap_fx_step(kWmapLandEffect07, 1, 8); }
+void wmap_land_effect_07_timeline_step_09() { wmap_fx_step(kWmapLandEffect07, 1, 9); }
+void wmap_land_effect_07_timeline_wait_10() { wmap_fx_step(kWmapLandEffect07, 1, 10); }
+void wmap_land_effect_07_timeline_step_11() { wmap_fx_step(kWmapLandEffect07, 1, 11); }
+void wmap_land_effect_07_timeline_wait_12() { wmap_fx_step(kWmapLandEffect07, 1, 12); }
+void wmap_land_effect_07_timeline_step_13() { wmap_fx_step(kWmapLandEffect07, 1, 13); }
+void wmap_land_effect_07_timeline_wait_14() { wmap_fx_step(kWmapLandEffect07, 1, 14); }
+void wmap_land_effect_07_timeline_step_15() { wmap_fx_step(kWmapLandEffect07, 1, 15); }
+void wmap_land_effect_07_timeline_wait_16() { wmap_fx_step(kWmapLandEffect07, 1, 16); }
+void wmap_land_effect_07_timeline_step_17() { wmap_fx_step(kWmapLandEffect07, 1, 17); }
+void wmap_land_effect_07_timeline_wait_18() { wmap_fx_step(kWmapLandEffect07, 1, 18); }
+void wmap_land_effect_07_timeline_step_19() { wmap_fx_step(kWmapLandEffect07, 1, 19); }
+void wmap_land_effect_07_timeline_wait_20() { wmap_fx_step(kWmapLandEffect07, 1, 20); }
+void wmap_land_effect_07_timeline_finish() { wmap_fx_step(kWmapLandEffect07, 1, 21); }
+int32_t wmap_land_effect_07_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEffect07, 2, reset); }
+void wmap_land_effect_07_sequence_1_reset() { wmap_fx_step(kWmapLandEffect07, 2, 0); }
+void wmap_land_effect_07_sequence_1_step_01() { wmap_fx_step(kWmapLandEffect07, 2, 1); }
+void wmap_land_effect_07_sequence_1_step_02() { wmap_fx_step(kWmapLandEffect07, 2, 2); }
+void wmap_land_effect_07_sequence_1_step_03() { wmap_fx_step(kWmapLandEffect07, 2, 3); }
+void wmap_land_effect_07_sequence_1_step_04() { wmap_fx_step(kWmapLandEffect07, 2, 4); }
+void wmap_land_effect_07_sequence_1_end() { wmap_fx_step(kWmapLandEffect07, 2, 5); }
+int32_t wmap_land_effect_07_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEffect07, 3, reset); }
+void wmap_land_effect_07_sequence_2_reset() { wmap_fx_step(kWmapLandEffect07, 3, 0); }
+void wmap_land_effect_07_sequence_2_step_01() { wmap_fx_step(kWmapLandEffect07, 3, 1); }
+void wmap_land_effect_07_sequence_2_step_02() { wmap_fx_step(kWmapLandEffect07, 3, 2); }
+void wmap_land_effect_07_sequence_2_end() { wmap_fx_step(kWmapLandEffect07, 3, 3); }
+int32_t wmap_land_effect_07_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEffect07, 4, reset); }
+void wmap_land_effect_07_sequence_3_reset() { wmap_fx_step(kWmapLandEffect07, 4, 0); }
+void wmap_land_effect_07_sequence_3_step_01() { wmap_fx_step(kWmapLandEffect07, 4, 1); }
+void wmap_land_effect_07_sequence_3_step_02() { wmap_fx_step(kWmapLandEffect07, 4, 2); }
+void wmap_land_effect_07_sequence_3_end() { wmap_fx_step(kWmapLandEffect07, 4, 3); }
+int32_t wmap_land_effect_07_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEffect07, 5, reset); }
+void wmap_land_effect_07_sequence_4_reset() { wmap_fx_step(kWmapLandEffect07, 5, 0); }
+void wmap_land_effect_07_sequence_4_step_01() { wmap_fx_step(kWmapLandEffect07, 5, 1); }
+void wmap_land_effect_07_sequence_4_step_02() { wmap_fx_step(kWmapLandEffect07, 5, 2); }
+void wmap_land_effect_07_sequence_4_end() { wmap_fx_step(kWmapLandEffect07, 5, 3); }
+int32_t wmap_land_effect_07_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEffect07, 6, reset); }
+void wmap_land_effect_07_sequence_5_reset() { wmap_fx_step(kWmapLandEffect07, 6, 0); }
+void wmap_land_effect_07_sequence_5_step_01() { wmap_fx_step(kWmapLandEffect07, 6, 1); }
+void wmap_land_effect_07_sequence_5_step_02() { wmap_fx_step(kWmapLandEffect07, 6, 2); }
+void wmap_land_effect_07_sequence_5_end() { wmap_fx_step(kWmapLandEffect07, 6, 3); }
+int32_t wmap_land_effect_07_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEffect07, 7, reset); }
+void wmap_land_effect_07_sequence_6_reset() { wmap_fx_step(kWmapLandEffect07, 7, 0); }
+void wmap_land_effect_07_sequence_6_step_01() { wmap_fx_step(kWmapLandEffect07, 7, 1); }
+void wmap_land_effect_07_sequence_6_step_02() { wmap_fx_step(kWmapLandEffect07, 7, 2); }
+void wmap_land_effect_07_sequence_6_end() { wmap_fx_step(kWmapLandEffect07, 7, 3); }
+int32_t wmap_land_effect_07_run_sequence_7(int32_t reset) { return wmap_fx_run(kWmapLandEffect07, 8, reset); }
+void wmap_land_effect_07_sequence_7_reset() { wmap_fx_step(kWmapLandEffect07, 8, 0); }
+void wmap_land_effect_07_sequence_7_step_01() { wmap_fx_step(kWmapLandEffect07, 8, 1); }
+void wmap_land_effect_07_sequence_7_step_02() { wmap_fx_step(kWmapLandEffect07, 8, 2); }
+void wmap_land_effect_07_sequence_7_end() { wmap_fx_step(kWmapLandEffect07, 8, 3); }
+int32_t wmap_land_effect_07_run_sequence_8(int32_t reset) { return wmap_fx_run(kWmapLandEffect07, 9, reset); }
+void wmap_land_effect_07_sequence_8_reset() { wmap_fx_step(kWmapLandEffect07, 9, 0); }
+void wmap_land_effect_07_sequence_8_step_01() { wmap_fx_step(kWmapLandEffect07, 9, 1); }
+void wmap_land_effect_07_sequence_8_step_02() { wmap_fx_step(kWmapLandEffect07, 9, 2); }
+void wmap_land_effect_07_sequence_8_end() { wmap_fx_step(kWmapLandEffect07, 9, 3); }
+int32_t wmap_land_effect_07_run_sequence_9(int32_t reset) { return wmap_fx_run(kWmapLandEffect07, 10, reset); }
+void wmap_land_effect_07_sequence_9_reset() { wmap_fx_step(kWmapLandEffect07, 10, 0); }
+void wmap_land_effect_07_sequence_9_step_01() { wmap_fx_step(kWmapLandEffect07, 10, 1); }
+void wmap_land_effect_07_sequence_9_step_02() { wmap_fx_step(kWmapLandEffect07, 10, 2); }
+void wmap_land_effect_07_sequence_9_end() { wmap_fx_step(kWmapLandEffect07, 10, 3); }
+int32_t wmap_land_effect_07_run_sequence_10(int32_t reset) { return wmap_fx_run(kWmapLandEffect07, 11, reset); }
+void wmap_land_effect_07_sequence_10_reset() { wmap_fx_step(kWmapLandEffect07, 11, 0); }
+void wmap_land_effect_07_sequence_10_step_01() { wmap_fx_step(kWmapLandEffect07, 11, 1); }
+void wmap_land_effect_07_sequence_10_step_02() { wmap_fx_step(kWmapLandEffect07, 11, 2); }
+void wmap_land_effect_07_sequence_10_step_03() { wmap_fx_step(kWmapLandEffect07, 11, 3); }
+void wmap_land_effect_07_sequence_10_step_04() { wmap_fx_step(kWmapLandEffect07, 11, 4); }
+void wmap_land_effect_07_sequence_10_end() { wmap_fx_step(kWmapLandEffect07, 11, 5); }
+int32_t wmap_land_effect_07_run_sequence_11(int32_t reset) { return wmap_fx_run(kWmapLandEffect07, 12, reset); }
+void wmap_land_effect_07_sequence_11_reset() { wmap_fx_step(kWmapLandEffect07, 12, 0); }
+void wmap_land_effect_07_sequence_11_step_01() { wmap_fx_step(kWmapLandEffect07, 12, 1); }
+void wmap_land_effect_07_sequence_11_step_02() { wmap_fx_step(kWmapLandEffect07, 12, 2); }
+void wmap_land_effect_07_sequence_11_step_03() { wmap_fx_step(kWmapLandEffect07, 12, 3); }
+void wmap_land_effect_07_sequence_11_step_04() { wmap_fx_step(kWmapLandEffect07, 12, 4); }
+void wmap_land_effect_07_sequence_11_end() { wmap_fx_step(kWmapLandEffect07, 12, 5); }
+
+extern WmapSequenceStep g_wmap_land_effect_08_steps[6];
+extern uint32_t g_wmap_land_effect_08_step;
+extern int32_t g_wmap_land_effect_08_timer;
+extern WmapSequenceStep g_wmap_land_effect_08_timeline_steps[24];
+extern uint32_t g_wmap_land_effect_08_timeline_step;
+extern int32_t g_wmap_land_effect_08_timeline_timer;
+extern WmapSequenceStep g_wmap_land_effect_08_sequence_1_steps[6];
+extern uint32_t g_wmap_land_effect_08_sequence_1_step;
+extern int32_t g_wmap_land_effect_08_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_effect_08_sequence_2_steps[4];
+extern uint32_t g_wmap_land_effect_08_sequence_2_step;
+extern int32_t g_wmap_land_effect_08_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_effect_08_sequence_3_steps[4];
+extern uint32_t g_wmap_land_effect_08_sequence_3_step;
+extern int32_t g_wmap_land_effect_08_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_effect_08_sequence_4_steps[4];
+extern uint32_t g_wmap_land_effect_08_sequence_4_step;
+extern int32_t g_wmap_land_effect_08_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_effect_08_sequence_5_steps[6];
+extern uint32_t g_wmap_land_effect_08_sequence_5_step;
+extern int32_t g_wmap_land_effect_08_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_effect_08_sequence_6_steps[8];
+extern uint32_t g_wmap_land_effect_08_sequence_6_step;
+extern int32_t g_wmap_land_effect_08_sequence_6_timer;
+extern WmapSequenceStep g_wmap_land_effect_08_sequence_7_steps[6];
+extern uint32_t g_wmap_land_effect_08_sequence_7_step;
+extern int32_t g_wmap_land_effect_08_sequence_7_timer;
+extern WmapSequenceStep g_wmap_land_effect_08_sequence_8_steps[6];
+extern uint32_t g_wmap_land_effect_08_sequence_8_step;
+extern int32_t g_wmap_land_effect_08_sequence_8_timer;
+extern WmapSequenceStep g_wmap_land_effect_08_sequence_9_steps[6];
+extern uint32_t g_wmap_land_effect_08_sequence_9_step;
+extern int32_t g_wmap_land_effect_08_sequence_9_timer;
+extern WmapSequenceStep g_wmap_land_effect_08_sequence_10_steps[4];
+extern uint32_t g_wmap_land_effect_08_sequence_10_step;
+extern int32_t g_wmap_land_effect_08_sequence_10_timer;
+
+namespace {
+
+const WmapFxTimelineStep kWmapLandEffect08Timeline[] = {{0, 5, 20}, {5, 1, 20}, {6, 1, 2}, {7, 5, 20}, {12, 1, 20}, {13, 1, 40}, {14, 1, 20}, {15, 1, 2}, {16, 3, 2}, {19, 1, 96}, {20, 1, 52}};
+const WmapFxActionRow kWmapLandEffect08Actions[] = {
+    {WmapFxAction::kEventActive, 1, 0},
+    {WmapFxAction::kTint, 7344192, 0},
+    {WmapFxAction::kBackdrop, 9, 0},
+    {WmapFxAction::kSound, 42, 128},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kTint, 5640240, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kMeshHidden, 1, 0},
+    {WmapFxAction::kBackdrop, 4, 0},
+    {WmapFxAction::kOverlayHidden, 1, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kStartSequence, 9, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kBackdrop, 8, 0},
+    {WmapFxAction::kTint, 5644374, 0},
+    {WmapFxAction::kMeshHidden, 0, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kStartSequence, 10, 0},
+};
+const int32_t kWmapLandEffect08Sequence1Params1[] = {4, 0, 2, 129, 129, 8, 15, 2};
+const int32_t kWmapLandEffect08Sequence1Params2[] = {4, 0, 8, 15, 2};
+const WmapFxPhase kWmapLandEffect08Sequence1[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect08Sequence1Params1, 8, 96},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect08Sequence1Params2, 5, 16},
+};
+const int32_t kWmapLandEffect08Sequence2Params1[] = {5, 1, 0, 128, 128, 8, 23, 8};
+const WmapFxPhase kWmapLandEffect08Sequence2[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect08Sequence2Params1, 8, 150},
+};
+const int32_t kWmapLandEffect08Sequence3Params1[] = {0, 0, 0, 4, 53, 30720, 1, -2, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect08Sequence3[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect08Sequence3Params1, 11, 64},
+};
+const int32_t kWmapLandEffect08Sequence4Params1[] = {1, 1, 1, 4, 53, 30720, 1, -1, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect08Sequence4[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect08Sequence4Params1, 11, 128},
+};
+const int32_t kWmapLandEffect08Sequence5Params1[] = {2, 4, 32, 2, 5, 12, 5, 16, 54, 30848, 1, 2, 64, 2, 0, 0, 1};
+const int32_t kWmapLandEffect08Sequence5Params2[] = {2, 4, 32, 2, 5, 12, 5, 16, 54, 30848, 1, -4, 0, 2, 0, 0};
+const WmapFxPhase kWmapLandEffect08Sequence5[] = {
+    {wmap_fx_phase_spinning_models_setup, wmap_fx_phase_spinning_models_draw, kWmapLandEffect08Sequence5Params1, 17, 64},
+    {wmap_fx_phase_spinning_models_setup, wmap_fx_phase_spinning_models_draw, kWmapLandEffect08Sequence5Params2, 16, 32},
+};
+const int32_t kWmapLandEffect08Sequence6Params1[] = {100, 108, 4, -1, -1, -4, 0, 8, -110, 240, -110, 240, 1, 127, 1, 4, 0, 2, 0, 4};
+const int32_t kWmapLandEffect08Sequence6Params2[] = {100, 108, 4, -1, -1, -4, 0, 8, -110, 240, -110, 240, 1, 127, 1, 4, 0};
+const int32_t kWmapLandEffect08Sequence6Params3[] = {100, 108, 4, -1, -1, -4, 0, 8, -110, 240, -110, 240, 1, 127, 1, 4, 0};
+const WmapFxPhase kWmapLandEffect08Sequence6[] = {
+    {wmap_fx_phase_falling_start_setup, wmap_fx_phase_falling_start_draw, kWmapLandEffect08Sequence6Params1, 20, 16},
+    {wmap_fx_phase_falling_setup, wmap_fx_phase_falling_draw, kWmapLandEffect08Sequence6Params2, 17, 32},
+    {wmap_fx_phase_falling_stop_setup, wmap_fx_phase_falling_stop_draw, kWmapLandEffect08Sequence6Params3, 17, 16},
+};
+const int32_t kWmapLandEffect08Sequence7Params1[] = {6, 2, 1, 129, 1, 8, 8, 2};
+const int32_t kWmapLandEffect08Sequence7Params2[] = {6, 2, 8, 8, 2};
+const WmapFxPhase kWmapLandEffect08Sequence7[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect08Sequence7Params1, 8, 40},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect08Sequence7Params2, 5, 16},
+};
+const int32_t kWmapLandEffect08Sequence8Params1[] = {150, 30, 15, 4, 0, 1, 129, 1, 2, 120, 4, 1, 40, 80};
+const int32_t kWmapLandEffect08Sequence8Params2[] = {150, 30, 15, 4, 0, 4};
+const WmapFxPhase kWmapLandEffect08Sequence8[] = {
+    {wmap_fx_phase_orbit_ring_setup, wmap_fx_phase_orbit_ring_draw, kWmapLandEffect08Sequence8Params1, 14, 64},
+    {wmap_fx_phase_orbit_ring_fade_setup, wmap_fx_phase_orbit_ring_fade_draw, kWmapLandEffect08Sequence8Params2, 6, 32},
+};
+const int32_t kWmapLandEffect08Sequence9Params1[] = {204, 10, 0, 127, 2, 0, 10, 10, 0, 1, 4, 512, 2, 2, 96, 200, 15, 0, 12000};
+const int32_t kWmapLandEffect08Sequence9Params2[] = {204, 10, 0, 127, 2, 0, 10};
+const WmapFxPhase kWmapLandEffect08Sequence9[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect08Sequence9Params1, 19, 20},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect08Sequence9Params2, 7, 64},
+};
+const int32_t kWmapLandEffect08Sequence10Params1[] = {6, 0, 3, 129, 129, 1, 15, 2};
+const WmapFxPhase kWmapLandEffect08Sequence10[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect08Sequence10Params1, 8, 36},
+};
+const WmapFxMachine kWmapLandEffect08Machines[] = {
+    {"land effect 08 top level", wmap_land_effect_08_run, g_wmap_land_effect_08_steps, 6, &g_wmap_land_effect_08_step, &g_wmap_land_effect_08_timer, false, nullptr},
+    {"land effect 08 timeline", wmap_land_effect_08_run_timeline, g_wmap_land_effect_08_timeline_steps, 24, &g_wmap_land_effect_08_timeline_step, &g_wmap_land_effect_08_timeline_timer, false, nullptr},
+    {"land effect 08 sequence 1", wmap_land_effect_08_run_sequence_1, g_wmap_land_effect_08_sequence_1_steps, 6, &g_wmap_land_effect_08_sequence_1_step, &g_wmap_land_effect_08_sequence_1_timer, false, kWmapLandEffect08Sequence1},
+    {"land effect 08 sequence 2", wmap_land_effect_08_run_sequence_2, g_wmap_land_effect_08_sequence_2_steps, 4, &g_wmap_land_effect_08_sequence_2_step, &g_wmap_land_effect_08_sequence_2_timer, false, kWmapLandEffect08Sequence2},
+    {"land effect 08 sequence 3", wmap_land_effect_08_run_sequence_3, g_wmap_land_effect_08_sequence_3_steps, 4, &g_wmap_land_effect_08_sequence_3_step, &g_wmap_land_effect_08_sequence_3_timer, false, kWmapLandEffect08Sequence3},
+    {"land effect 08 sequence 4", wmap_land_effect_08_run_sequence_4, g_wmap_land_effect_08_sequence_4_steps, 4, &g_wmap_land_effect_08_sequence_4_step, &g_wmap_land_effect_08_sequence_4_timer, false, kWmapLandEffect08Sequence4},
+    {"land effect 08 sequence 5", wmap_land_effect_08_run_sequence_5, g_wmap_land_effect_08_sequence_5_steps, 6, &g_wmap_land_effect_08_sequence_5_step, &g_wmap_land_effect_08_sequence_5_timer, false, kWmapLandEffect08Sequence5},
+    {"land effect 08 sequence 6", wmap_land_effect_08_run_sequence_6, g_wmap_land_effect_08_sequence_6_steps, 8, &g_wmap_land_effect_08_sequence_6_step, &g_wmap_land_effect_08_sequence_6_timer, false, kWmapLandEffect08Sequence6},
+    {"land effect 08 sequence 7", wmap_land_effect_08_run_sequence_7, g_wmap_land_effect_08_sequence_7_steps, 6, &g_wmap_land_effect_08_sequence_7_step, &g_wmap_land_effect_08_sequence_7_timer, false, kWmapLandEffect08Sequence7},
+    {"land effect 08 sequence 8", wmap_land_effect_08_run_sequence_8, g_wmap_land_effect_08_sequence_8_steps, 6, &g_wmap_land_effect_08_sequence_8_step, &g_wmap_land_effect_08_sequence_8_timer, false, kWmapLandEffect08Sequence8},
+    {"land effect 08 sequence 9", wmap_land_effect_08_run_sequence_9, g_wmap_land_effect_08_sequence_9_steps, 6, &g_wmap_land_effect_08_sequence_9_step, &g_wmap_land_effect_08_sequence_9_timer, false, kWmapLandEffect08Sequence9},
+    {"land effect 08 sequence 10", wmap_land_effect_08_run_sequence_10, g_wmap_land_effect_08_sequence_10_steps, 4, &g_wmap_land_effect_08_sequence_10_step, &g_wmap_land_effect_08_sequence_10_timer, false, kWmapLandEffect08Sequence10},
+};
+const WmapFxMember kWmapLandEffect08 = {"land effect 08", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect08Machines, 12, kWmapLandEffect08Timeline, kWmapLandEffect08Actions, 21};
+
+}  // namespace
+
+int32_t wmap_land_effect_08_run(int32_t reset) { return wmap_fx_run(kWmapLandEffect08, 0, reset); }
+void wmap_land_effect_08_reset() { wmap_fx_step(kWmapLandEffect08, 0, 0); }
+void wmap_land_effect_08_step_01() { wmap_fx_step(kWmapLandEffect08, 0, 1); }
+void wmap_land_effect_08_wait_idle_02() { wmap_fx_step(kWmapLandEffect08, 0, 2); }
+void wmap_land_effect_08_step_03() { wmap_fx_step(kWmapLandEffect08, 0, 3); }
+void wmap_land_effect_08_wait_idle_04() { wmap_fx_step(kWmapLandEffect08, 0, 4); }
+void wmap_land_effect_08_end() { wmap_fx_step(kWmapLandEffect08, 0, 5); }
+int32_t wmap_land_effect_08_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEffect08, 1, reset); }
+void wmap_land_effect_08_timeline_reset() { wmap_fx_step(kWmapLandEffect08, 1, 0); }
+void wmap_land_effect_08_timeline_step_01() { wmap_fx_step(kWmapLandEffect08, 1, 1); }
+void wmap_land_effect_08_timeline_wait_02() { wmap_fx_step(kWmapLandEffect08, 1, 2); }
+void wmap_land_effect_08_timeline_step_03() { wmap_fx_step(kWmapLandEffect08, 1, 3); }
+void wmap_land_effect_08_timeline_wait_04() { wmap_fx_step(kWmapLandEffect08, 1, 4); }
+void wmap_land_effect_08_timeline_step_05() { wmap_fx_step(kWmapLandEffect08, 1, 5); }
+void wmap_land_effect_08_timeline_wait_06() { wmap_fx_step(kWmapLandEffect08, 1, 6); }
+void wmap_land_effect_08_timeline_step_07() { wmap_fx_step(kWmapLandEffect08, 1, 7); }
+void wmap_land_effect_08_timeline_wait_08() { wmap_fx_step(kWmapLandEffect08, 1, 8); }
+void wmap_land_effect_08_timeline_step_09() { wmap_fx_step(kWmapLandEffect08, 1, 9); }
+void wmap_land_effect_08_timeline_wait_10() { wmap_fx_step(kWmapLandEffect08, 1, 10); }
+void wmap_land_effect_08_timeline_step_11() { wmap_fx_step(kWmapLandEffect08, 1, 11); }
+void wmap_land_effect_08_timeline_wait_12() { wmap_fx_step(kWmapLandEffect08, 1, 12); }
+void wmap_land_effect_08_timeline_step_13() { wmap_fx_step(kWmapLandEffect08, 1, 13); }
+void wmap_land_effect_08_timeline_wait_14() { wmap_fx_step(kWmapLandEffect08, 1, 14); }
+void wmap_land_effect_08_timeline_step_15() { wmap_fx_step(kWmapLandEffect08, 1, 15); }
+void wmap_land_effect_08_timeline_wait_16() { wmap_fx_step(kWmapLandEffect08, 1, 16); }
+void wmap_land_effect_08_timeline_step_17() { wmap_fx_step(kWmapLandEffect08, 1, 17); }
+void wmap_land_effect_08_timeline_wait_18() { wmap_fx_step(kWmapLandEffect08, 1, 18); }
+void wmap_land_effect_08_timeline_step_19() { wmap_fx_step(kWmapLandEffect08, 1, 19); }
+void wmap_land_effect_08_timeline_wait_20() { wmap_fx_step(kWmapLandEffect08, 1, 20); }
+void wmap_land_effect_08_timeline_step_21() { wmap_fx_step(kWmapLandEffect08, 1, 21); }
+void wmap_land_effect_08_timeline_wait_22() { wmap_fx_step(kWmapLandEffect08, 1, 22); }
+void wmap_land_effect_08_timeline_finish() { wmap_fx_step(kWmapLandEffect08, 1, 23); }
+int32_t wmap_land_effect_08_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEffect08, 2, reset); }
+void wmap_land_effect_08_sequence_1_reset() { wmap_fx_step(kWmapLandEffect08, 2, 0); }
+void wmap_land_effect_08_sequence_1_step_01() { wmap_fx_step(kWmapLandEffect08, 2, 1); }
+void wmap_land_effect_08_sequence_1_step_02() { wmap_fx_step(kWmapLandEffect08, 2, 2); }
+void wmap_land_effect_08_sequence_1_step_03() { wmap_fx_step(kWmapLandEffect08, 2, 3); }
+void wmap_land_effect_08_sequence_1_step_04() { wmap_fx_step(kWmapLandEffect08, 2, 4); }
+void wmap_land_effect_08_sequence_1_end() { wmap_fx_step(kWmapLandEffect08, 2, 5); }
+int32_t wmap_land_effect_08_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEffect08, 3, reset); }
+void wmap_land_effect_08_sequence_2_reset() { wmap_fx_step(kWmapLandEffect08, 3, 0); }
+void wmap_land_effect_08_sequence_2_step_01() { wmap_fx_step(kWmapLandEffect08, 3, 1); }
+void wmap_land_effect_08_sequence_2_step_02() { wmap_fx_step(kWmapLandEffect08, 3, 2); }
+void wmap_land_effect_08_sequence_2_end() { wmap_fx_step(kWmapLandEffect08, 3, 3); }
+int32_t wmap_land_effect_08_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEffect08, 4, reset); }
+void wmap_land_effect_08_sequence_3_reset() { wmap_fx_step(kWmapLandEffect08, 4, 0); }
+void wmap_land_effect_08_sequence_3_step_01() { wmap_fx_step(kWmapLandEffect08, 4, 1); }
+void wmap_land_effect_08_sequence_3_step_02() { wmap_fx_step(kWmapLandEffect08, 4, 2); }
+void wmap_land_effect_08_sequence_3_end() { wmap_fx_step(kWmapLandEffect08, 4, 3); }
+int32_t wmap_land_effect_08_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEffect08, 5, reset); }
+void wmap_land_effect_08_sequence_4_reset() { wmap_fx_step(kWmapLandEffect08, 5, 0); }
+void wmap_land_effect_08_sequence_4_step_01() { wmap_fx_step(kWmapLandEffect08, 5, 1); }
+void wmap_land_effect_08_sequence_4_step_02() { wmap_fx_step(kWmapLandEffect08, 5, 2); }
+void wmap_land_effect_08_sequence_4_end() { wmap_fx_step(kWmapLandEffect08, 5, 3); }
+int32_t wmap_land_effect_08_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEffect08, 6, reset); }
+void wmap_land_effect_08_sequence_5_reset() { wmap_fx_step(kWmapLandEffect08, 6, 0); }
+void wmap_land_effect_08_sequence_5_step_01() { wmap_fx_step(kWmapLandEffect08, 6, 1); }
+void wmap_land_effect_08_sequence_5_step_02() { wmap_fx_step(kWmapLandEffect08, 6, 2); }
+void wmap_land_effect_08_sequence_5_step_03() { wmap_fx_step(kWmapLandEffect08, 6, 3); }
+void wmap_land_effect_08_sequence_5_step_04() { wmap_fx_step(kWmapLandEffect08, 6, 4); }
+void wmap_land_effect_08_sequence_5_end() { wmap_fx_step(kWmapLandEffect08, 6, 5); }
+int32_t wmap_land_effect_08_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEffect08, 7, reset); }
+void wmap_land_effect_08_sequence_6_reset() { wmap_fx_step(kWmapLandEffect08, 7, 0); }
+void wmap_land_effect_08_sequence_6_step_01() { wmap_fx_step(kWmapLandEffect08, 7, 1); }
+void wmap_land_effect_08_sequence_6_step_02() { wmap_fx_step(kWmapLandEffect08, 7, 2); }
+void wmap_land_effect_08_sequence_6_step_03() { wmap_fx_step(kWmapLandEffect08, 7, 3); }
+void wmap_land_effect_08_sequence_6_step_04() { wmap_fx_step(kWmapLandEffect08, 7, 4); }
+void wmap_land_effect_08_sequence_6_step_05() { wmap_fx_step(kWmapLandEffect08, 7, 5); }
+void wmap_land_effect_08_sequence_6_step_06() { wmap_fx_step(kWmapLandEffect08, 7, 6); }
+void wmap_land_effect_08_sequence_6_end() { wmap_fx_step(kWmapLandEffect08, 7, 7); }
+int32_t wmap_land_effect_08_run_sequence_7(int32_t reset) { return wmap_fx_run(kWmapLandEffect08, 8, reset); }
+void wmap_land_effect_08_sequence_7_reset() { wmap_fx_step(kWmapLandEffect08, 8, 0); }
+void wmap_land_effect_08_sequence_7_step_01() { wmap_fx_step(kWmapLandEffect08, 8, 1); }
+void wmap_land_effect_08_sequence_7_step_02() { wmap_fx_step(kWmapLandEffect08, 8, 2); }
+void wmap_land_effect_08_sequence_7_step_03() { wmap_fx_step(kWmapLandEffect08, 8, 3); }
+void wmap_land_effect_08_sequence_7_step_04() { wmap_fx_step(kWmapLandEffect08, 8, 4); }
+void wmap_land_effect_08_sequence_7_end() { wmap_fx_step(kWmapLandEffect08, 8, 5); }
+int32_t wmap_land_effect_08_run_sequence_8(int32_t reset) { return wmap_fx_run(kWmapLandEffect08, 9, reset); }
+void wmap_land_effect_08_sequence_8_reset() { wmap_fx_step(kWmapLandEffect08, 9, 0); }
+void wmap_land_effect_08_sequence_8_step_01() { wmap_fx_step(kWmapLandEffect08, 9, 1); }
+void wmap_land_effect_08_sequence_8_step_02() { wmap_fx_step(kWmapLandEffect08, 9, 2); }
+void wmap_land_effect_08_sequence_8_step_03() { wmap_fx_step(kWmapLandEffect08, 9, 3); }
+void wmap_land_effect_08_sequence_8_step_04() { wmap_fx_step(kWmapLandEffect08, 9, 4); }
+void wmap_land_effect_08_sequence_8_end() { wmap_fx_step(kWmapLandEffect08, 9, 5); }
+int32_t wmap_land_effect_08_run_sequence_9(int32_t reset) { return wmap_fx_run(kWmapLandEffect08, 10, reset); }
+void wmap_land_effect_08_sequence_9_reset() { wmap_fx_step(kWmapLandEffect08, 10, 0); }
+void wmap_land_effect_08_sequence_9_step_01() { wmap_fx_step(kWmapLandEffect08, 10, 1); }
+void wmap_land_effect_08_sequence_9_step_02() { wmap_fx_step(kWmapLandEffect08, 10, 2); }
+void wmap_land_effect_08_sequence_9_step_03() { wmap_fx_step(kWmapLandEffect08, 10, 3); }
+void wmap_land_effect_08_sequence_9_step_04() { wmap_fx_step(kWmapLandEffect08, 10, 4); }
+void wmap_land_effect_08_sequence_9_end() { wmap_fx_step(kWmapLandEffect08, 10, 5); }
+int32_t wmap_land_effect_08_run_sequence_10(int32_t reset) { return wmap_fx_run(kWmapLandEffect08, 11, reset); }
+void wmap_land_effect_08_sequence_10_reset() { wmap_fx_step(kWmapLandEffect08, 11, 0); }
+void wmap_land_effect_08_sequence_10_step_01() { wmap_fx_step(kWmapLandEffect08, 11, 1); }
+void wmap_land_effect_08_sequence_10_step_02() { wmap_fx_step(kWmapLandEffect08, 11, 2); }
+void wmap_land_effect_08_sequence_10_end() { wmap_fx_step(kWmapLandEffect08, 11, 3); }
+
+extern WmapSequenceStep g_wmap_land_effect_09_steps[6];
+extern uint32_t g_wmap_land_effect_09_step;
+extern int32_t g_wmap_land_effect_09_timer;
+extern WmapSequenceStep g_wmap_land_effect_09_timeline_steps[16];
+extern uint32_t g_wmap_land_effect_09_timeline_step;
+extern int32_t g_wmap_land_effect_09_timeline_timer;
+extern WmapSequenceStep g_wmap_land_effect_09_sequence_1_steps[4];
+extern uint32_t g_wmap_land_effect_09_sequence_1_step;
+extern int32_t g_wmap_land_effect_09_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_effect_09_sequence_2_steps[4];
+extern uint32_t g_wmap_land_effect_09_sequence_2_step;
+extern int32_t g_wmap_land_effect_09_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_effect_09_sequence_3_steps[4];
+extern uint32_t g_wmap_land_effect_09_sequence_3_step;
+extern int32_t g_wmap_land_effect_09_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_effect_09_sequence_4_steps[4];
+extern uint32_t g_wmap_land_effect_09_sequence_4_step;
+extern int32_t g_wmap_land_effect_09_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_effect_09_sequence_5_steps[6];
+extern uint32_t g_wmap_land_effect_09_sequence_5_step;
+extern int32_t g_wmap_land_effect_09_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_effect_09_sequence_6_steps[8];
+extern uint32_t g_wmap_land_effect_09_sequence_6_step;
+extern int32_t g_wmap_land_effect_09_sequence_6_timer;
+extern WmapSequenceStep g_wmap_land_effect_09_sequence_7_steps[6];
+extern uint32_t g_wmap_land_effect_09_sequence_7_step;
+extern int32_t g_wmap_land_effect_09_sequence_7_timer;
+extern WmapSequenceStep g_wmap_land_effect_09_sequence_8_steps[6];
+extern uint32_t g_wmap_land_effect_09_sequence_8_step;
+extern int32_t g_wmap_land_effect_09_sequence_8_timer;
+extern WmapSequenceStep g_wmap_land_effect_09_sequence_9_steps[6];
+extern uint32_t g_wmap_land_effect_09_sequence_9_step;
+extern int32_t g_wmap_land_effect_09_sequence_9_timer;
+
+namespace {
+
+const WmapFxTimelineStep kWmapLandEffect09Timeline[] = {{0, 3, 40}, {3, 7, 1}, {10, 1, 35}, {11, 1, 8}, {12, 1, 50}, {13, 4, 2}, {17, 1, 171}};
+const WmapFxActionRow kWmapLandEffect09Actions[] = {
+    {WmapFxAction::kEventActive, 1, 0},
+    {WmapFxAction::kSound, 48, 128},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kMeshHidden, 1, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kTint, 7344192, 0},
+    {WmapFxAction::kBackdrop, 4, 0},
+    {WmapFxAction::kOverlayHidden, 1, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kStartSequence, 9, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kMeshHidden, 0, 0},
+    {WmapFxAction::kBackdrop, 16, 0},
+    {WmapFxAction::kTint, 8421504, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+};
+const int32_t kWmapLandEffect09Sequence1Params1[] = {4, 1, 0, 129, 129, 0, 15, 4};
+const WmapFxPhase kWmapLandEffect09Sequence1[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect09Sequence1Params1, 8, 76},
+};
+const int32_t kWmapLandEffect09Sequence2Params1[] = {5, 0, 0, 128, 0, 8, 23, 8};
+const WmapFxPhase kWmapLandEffect09Sequence2[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect09Sequence2Params1, 8, 172},
+};
+const int32_t kWmapLandEffect09Sequence3Params1[] = {0, 0, 0, 4, 53, 30720, 1, -2, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect09Sequence3[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect09Sequence3Params1, 11, 64},
+};
+const int32_t kWmapLandEffect09Sequence4Params1[] = {1, 1, 1, 4, 53, 30720, 1, -2, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect09Sequence4[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect09Sequence4Params1, 11, 64},
+};
+const int32_t kWmapLandEffect09Sequence5Params1[] = {204, 50, 127, 1, 4, 5, 0, 50, 2, 0, 0, 255, 0, 2, 1000, 200, 8, 0, 18200};
+const int32_t kWmapLandEffect09Sequence5Params2[] = {204, 50, 127, 1, 4, 5, 0};
+const WmapFxPhase kWmapLandEffect09Sequence5[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect09Sequence5Params1, 19, 100},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect09Sequence5Params2, 7, 64},
+};
+const int32_t kWmapLandEffect09Sequence6Params1[] = {150, 158, 3, -1, -1, -5, 0, 8, -80, 160, -80, 160, 1, 127, 1, 4, 0, 2, 1, 3};
+const int32_t kWmapLandEffect09Sequence6Params2[] = {150, 158, 3, -1, -1, -5, 0, 8, -80, 160, -80, 160, 1, 127, 1, 4, 0};
+const int32_t kWmapLandEffect09Sequence6Params3[] = {150, 158, 3, -1, -1, -5, 0, 8, -80, 160, -80, 160, 1, 127, 1, 4, 0};
+const WmapFxPhase kWmapLandEffect09Sequence6[] = {
+    {wmap_fx_phase_falling_start_setup, wmap_fx_phase_falling_start_draw, kWmapLandEffect09Sequence6Params1, 20, 16},
+    {wmap_fx_phase_falling_setup, wmap_fx_phase_falling_draw, kWmapLandEffect09Sequence6Params2, 17, 24},
+    {wmap_fx_phase_falling_stop_setup, wmap_fx_phase_falling_stop_draw, kWmapLandEffect09Sequence6Params3, 17, 20},
+};
+const int32_t kWmapLandEffect09Sequence7Params1[] = {140, 144, 15, -6, 4, 4, 3, 1, 129, 129, 8, 12288, 1024, -20000, 990000, 9999, 240, 160};
+const int32_t kWmapLandEffect09Sequence7Params2[] = {140, 144, 15, -6, 4, 0, 8};
+const WmapFxPhase kWmapLandEffect09Sequence7[] = {
+    {wmap_fx_phase_spiral_start_setup, wmap_fx_phase_spiral_start_draw, kWmapLandEffect09Sequence7Params1, 18, 28},
+    {wmap_fx_phase_spiral_fade_setup, wmap_fx_phase_spiral_fade_draw, kWmapLandEffect09Sequence7Params2, 7, 16},
+};
+const int32_t kWmapLandEffect09Sequence8Params1[] = {24, 12, 0, 127, 2, 0, 30, 12, 3, 1, 3, 64, 30, -2, 1000, 20, 15, 0, 10000};
+const int32_t kWmapLandEffect09Sequence8Params2[] = {24, 12, 0, 127, 2, 0, 30};
+const WmapFxPhase kWmapLandEffect09Sequence8[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect09Sequence8Params1, 19, 64},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect09Sequence8Params2, 7, 32},
+};
+const int32_t kWmapLandEffect09Sequence9Params1[] = {104, 20, 127, 127, 4, 0, 10, 20, 3, 0, 0, 1, 0, 4, 1, 5, 120, 6, 100, 7, 15, 8, 2, 9, 18500};
+const int32_t kWmapLandEffect09Sequence9Params2[] = {104, 20, 127, 127, 4, 0, 10};
+const WmapFxPhase kWmapLandEffect09Sequence9[] = {
+    {wmap_fx_phase_block_particles_write_setup, wmap_fx_phase_block_particles_write_draw, kWmapLandEffect09Sequence9Params1, 25, 20},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect09Sequence9Params2, 7, 32},
+};
+const WmapFxMachine kWmapLandEffect09Machines[] = {
+    {"land effect 09 top level", wmap_land_effect_09_run, g_wmap_land_effect_09_steps, 6, &g_wmap_land_effect_09_step, &g_wmap_land_effect_09_timer, false, nullptr},
+    {"land effect 09 timeline", wmap_land_effect_09_run_timeline, g_wmap_land_effect_09_timeline_steps, 16, &g_wmap_land_effect_09_timeline_step, &g_wmap_land_effect_09_timeline_timer, false, nullptr},
+    {"land effect 09 sequence 1", wmap_land_effect_09_run_sequence_1, g_wmap_land_effect_09_sequence_1_steps, 4, &g_wmap_land_effect_09_sequence_1_step, &g_wmap_land_effect_09_sequence_1_timer, false, kWmapLandEffect09Sequence1},
+    {"land effect 09 sequence 2", wmap_land_effect_09_run_sequence_2, g_wmap_land_effect_09_sequence_2_steps, 4, &g_wmap_land_effect_09_sequence_2_step, &g_wmap_land_effect_09_sequence_2_timer, false, kWmapLandEffect09Sequence2},
+    {"land effect 09 sequence 3", wmap_land_effect_09_run_sequence_3, g_wmap_land_effect_09_sequence_3_steps, 4, &g_wmap_land_effect_09_sequence_3_step, &g_wmap_land_effect_09_sequence_3_timer, false, kWmapLandEffect09Sequence3},
+    {"land effect 09 sequence 4", wmap_land_effect_09_run_sequence_4, g_wmap_land_effect_09_sequence_4_steps, 4, &g_wmap_land_effect_09_sequence_4_step, &g_wmap_land_effect_09_sequence_4_timer, false, kWmapLandEffect09Sequence4},
+    {"land effect 09 sequence 5", wmap_land_effect_09_run_sequence_5, g_wmap_land_effect_09_sequence_5_steps, 6, &g_wmap_land_effect_09_sequence_5_step, &g_wmap_land_effect_09_sequence_5_timer, false, kWmapLandEffect09Sequence5},
+    {"land effect 09 sequence 6", wmap_land_effect_09_run_sequence_6, g_wmap_land_effect_09_sequence_6_steps, 8, &g_wmap_land_effect_09_sequence_6_step, &g_wmap_land_effect_09_sequence_6_timer, false, kWmapLandEffect09Sequence6},
+    {"land effect 09 sequence 7", wmap_land_effect_09_run_sequence_7, g_wmap_land_effect_09_sequence_7_steps, 6, &g_wmap_land_effect_09_sequence_7_step, &g_wmap_land_effect_09_sequence_7_timer, false, kWmapLandEffect09Sequence7},
+    {"land effect 09 sequence 8", wmap_land_effect_09_run_sequence_8, g_wmap_land_effect_09_sequence_8_steps, 6, &g_wmap_land_effect_09_sequence_8_step, &g_wmap_land_effect_09_sequence_8_timer, false, kWmapLandEffect09Sequence8},
+    {"land effect 09 sequence 9", wmap_land_effect_09_run_sequence_9, g_wmap_land_effect_09_sequence_9_steps, 6, &g_wmap_land_effect_09_sequence_9_step, &g_wmap_land_effect_09_sequence_9_timer, false, kWmapLandEffect09Sequence9},
+};
+const WmapFxMember kWmapLandEffect09 = {"land effect 09", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect09Machines, 11, kWmapLandEffect09Timeline, kWmapLandEffect09Actions, 18};
+
+}  // namespace
+
+int32_t wmap_land_effect_09_run(int32_t reset) { return wmap_fx_run(kWmapLandEffect09, 0, reset); }
+void wmap_land_effect_09_reset() { wmap_fx_step(kWmapLandEffect09, 0, 0); }
+void wmap_land_effect_09_step_01() { wmap_fx_step(kWmapLandEffect09, 0, 1); }
+void wmap_land_effect_09_wait_idle_02() { wmap_fx_step(kWmapLandEffect09, 0, 2); }
+void wmap_land_effect_09_step_03() { wmap_fx_step(kWmapLandEffect09, 0, 3); }
+void wmap_land_effect_09_wait_idle_04() { wmap_fx_step(kWmapLandEffect09, 0, 4); }
+void wmap_land_effect_09_end() { wmap_fx_step(kWmapLandEffect09, 0, 5); }
+int32_t wmap_land_effect_09_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEffect09, 1, reset); }
+void wmap_land_effect_09_timeline_reset() { wmap_fx_step(kWmapLandEffect09, 1, 0); }
+void wmap_land_effect_09_timeline_step_01() { wmap_fx_step(kWmapLandEffect09, 1, 1); }
+void wmap_land_effect_09_timeline_wait_02() { wmap_fx_step(kWmapLandEffect09, 1, 2); }
+void wmap_land_effect_09_timeline_step_03() { wmap_fx_step(kWmapLandEffect09, 1, 3); }
+void wmap_land_effect_09_timeline_wait_04() { wmap_fx_step(kWmapLandEffect09, 1, 4); }
+void wmap_land_effect_09_timeline_step_05() { wmap_fx_step(kWmapLandEffect09, 1, 5); }
+void wmap_land_effect_09_timeline_wait_06() { wmap_fx_step(kWmapLandEffect09, 1, 6); }
+void wmap_land_effect_09_timeline_step_07() { wmap_fx_step(kWmapLandEffect09, 1, 7); }
+void wmap_land_effect_09_timeline_wait_08() { wmap_fx_step(kWmapLandEffect09, 1, 8); }
+void wmap_land_effect_09_timeline_step_09() { wmap_fx_step(kWmapLandEffect09, 1, 9); }
+void wmap_land_effect_09_timeline_wait_10() { wmap_fx_step(kWmapLandEffect09, 1, 10); }
+void wmap_land_effect_09_timeline_step_11() { wmap_fx_step(kWmapLandEffect09, 1, 11); }
+void wmap_land_effect_09_timeline_wait_12() { wmap_fx_step(kWmapLandEffect09, 1, 12); }
+void wmap_land_effect_09_timeline_step_13() { wmap_fx_step(kWmapLandEffect09, 1, 13); }
+void wmap_land_effect_09_timeline_wait_14() { wmap_fx_step(kWmapLandEffect09, 1, 14); }
+void wmap_land_effect_09_timeline_finish() { wmap_fx_step(kWmapLandEffect09, 1, 15); }
+int32_t wmap_land_effect_09_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEffect09, 2, reset); }
+void wmap_land_effect_09_sequence_1_reset() { wmap_fx_step(kWmapLandEffect09, 2, 0); }
+void wmap_land_effect_09_sequence_1_step_01() { wmap_fx_step(kWmapLandEffect09, 2, 1); }
+void wmap_land_effect_09_sequence_1_step_02() { wmap_fx_step(kWmapLandEffect09, 2, 2); }
+void wmap_land_effect_09_sequence_1_end() { wmap_fx_step(kWmapLandEffect09, 2, 3); }
+int32_t wmap_land_effect_09_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEffect09, 3, reset); }
+void wmap_land_effect_09_sequence_2_reset() { wmap_fx_step(kWmapLandEffect09, 3, 0); }
+void wmap_land_effect_09_sequence_2_step_01() { wmap_fx_step(kWmapLandEffect09, 3, 1); }
+void wmap_land_effect_09_sequence_2_step_02() { wmap_fx_step(kWmapLandEffect09, 3, 2); }
+void wmap_land_effect_09_sequence_2_end() { wmap_fx_step(kWmapLandEffect09, 3, 3); }
+int32_t wmap_land_effect_09_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEffect09, 4, reset); }
+void wmap_land_effect_09_sequence_3_reset() { wmap_fx_step(kWmapLandEffect09, 4, 0); }
+void wmap_land_effect_09_sequence_3_step_01() { wmap_fx_step(kWmapLandEffect09, 4, 1); }
+void wmap_land_effect_09_sequence_3_step_02() { wmap_fx_step(kWmapLandEffect09, 4, 2); }
+void wmap_land_effect_09_sequence_3_end() { wmap_fx_step(kWmapLandEffect09, 4, 3); }
+int32_t wmap_land_effect_09_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEffect09, 5, reset); }
+void wmap_land_effect_09_sequence_4_reset() { wmap_fx_step(kWmapLandEffect09, 5, 0); }
+void wmap_land_effect_09_sequence_4_step_01() { wmap_fx_step(kWmapLandEffect09, 5, 1); }
+void wmap_land_effect_09_sequence_4_step_02() { wmap_fx_step(kWmapLandEffect09, 5, 2); }
+void wmap_land_effect_09_sequence_4_end() { wmap_fx_step(kWmapLandEffect09, 5, 3); }
+int32_t wmap_land_effect_09_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEffect09, 6, reset); }
+void wmap_land_effect_09_sequence_5_reset() { wmap_fx_step(kWmapLandEffect09, 6, 0); }
+void wmap_land_effect_09_sequence_5_step_01() { wmap_fx_step(kWmapLandEffect09, 6, 1); }
+void wmap_land_effect_09_sequence_5_step_02() { wmap_fx_step(kWmapLandEffect09, 6, 2); }
+void wmap_land_effect_09_sequence_5_step_03() { wmap_fx_step(kWmapLandEffect09, 6, 3); }
+void wmap_land_effect_09_sequence_5_step_04() { wmap_fx_step(kWmapLandEffect09, 6, 4); }
+void wmap_land_effect_09_sequence_5_end() { wmap_fx_step(kWmapLandEffect09, 6, 5); }
+int32_t wmap_land_effect_09_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEffect09, 7, reset); }
+void wmap_land_effect_09_sequence_6_reset() { wmap_fx_step(kWmapLandEffect09, 7, 0); }
+void wmap_land_effect_09_sequence_6_step_01() { wmap_fx_step(kWmapLandEffect09, 7, 1); }
+void wmap_land_effect_09_sequence_6_step_02() { wmap_fx_step(kWmapLandEffect09, 7, 2); }
+void wmap_land_effect_09_sequence_6_step_03() { wmap_fx_step(kWmapLandEffect09, 7, 3); }
+void wmap_land_effect_09_sequence_6_step_04() { wmap_fx_step(kWmapLandEffect09, 7, 4); }
+void wmap_land_effect_09_sequence_6_step_05() { wmap_fx_step(kWmapLandEffect09, 7, 5); }
+void wmap_land_effect_09_sequence_6_step_06() { wmap_fx_step(kWmapLandEffect09, 7, 6); }
+void wmap_land_effect_09_sequence_6_end() { wmap_fx_step(kWmapLandEffect09, 7, 7); }
+int32_t wmap_land_effect_09_run_sequence_7(int32_t reset) { return wmap_fx_run(kWmapLandEffect09, 8, reset); }
+void wmap_land_effect_09_sequence_7_reset() { wmap_fx_step(kWmapLandEffect09, 8, 0); }
+void wmap_land_effect_09_sequence_7_step_01() { wmap_fx_step(kWmapLandEffect09, 8, 1); }
+void wmap_land_effect_09_sequence_7_step_02() { wmap_fx_step(kWmapLandEffect09, 8, 2); }
+void wmap_land_effect_09_sequence_7_step_03() { wmap_fx_step(kWmapLandEffect09, 8, 3); }
+void wmap_land_effect_09_sequence_7_step_04() { wmap_fx_step(kWmapLandEffect09, 8, 4); }
+void wmap_land_effect_09_sequence_7_end() { wmap_fx_step(kWmapLandEffect09, 8, 5); }
+int32_t wmap_land_effect_09_run_sequence_8(int32_t reset) { return wmap_fx_run(kWmapLandEffect09, 9, reset); }
+void wmap_land_effect_09_sequence_8_reset() { wmap_fx_step(kWmapLandEffect09, 9, 0); }
+void wmap_land_effect_09_sequence_8_step_01() { wmap_fx_step(kWmapLandEffect09, 9, 1); }
+void wmap_land_effect_09_sequence_8_step_02() { wmap_fx_step(kWmapLandEffect09, 9, 2); }
+void wmap_land_effect_09_sequence_8_step_03() { wmap_fx_step(kWmapLandEffect09, 9, 3); }
+void wmap_land_effect_09_sequence_8_step_04() { wmap_fx_step(kWmapLandEffect09, 9, 4); }
+void wmap_land_effect_09_sequence_8_end() { wmap_fx_step(kWmapLandEffect09, 9, 5); }
+int32_t wmap_land_effect_09_run_sequence_9(int32_t reset) { return wmap_fx_run(kWmapLandEffect09, 10, reset); }
+void wmap_land_effect_09_sequence_9_reset() { wmap_fx_step(kWmapLandEffect09, 10, 0); }
+void wmap_land_effect_09_sequence_9_step_01() { wmap_fx_step(kWmapLandEffect09, 10, 1); }
+void wmap_land_effect_09_sequence_9_step_02() { wmap_fx_step(kWmapLandEffect09, 10, 2); }
+void wmap_land_effect_09_sequence_9_step_03() { wmap_fx_step(kWmapLandEffect09, 10, 3); }
+void wmap_land_effect_09_sequence_9_step_04() { wmap_fx_step(kWmapLandEffect09, 10, 4); }
+void wmap_land_effect_09_sequence_9_end() { wmap_fx_step(kWmapLandEffect09, 10, 5); }
 
 namespace { WmapFxUnbuilt s_wmap_land_effect_10_unbuilt = {"land effect 10", false}; }
 int32_t wmap_land_effect_10_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 10", reset); }
@@ -1197,147 +1955,355 @@ void wmap_land_effect_10_sequence_11_step_01() { wmap_fx_step_unbuilt(s_wmap_lan
 void wmap_land_effect_10_sequence_11_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
 void wmap_land_effect_10_sequence_11_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
 
-namespace { WmapFxUnbuilt s_wmap_land_effect_11_unbuilt = {"land effect 11", false}; }
-int32_t wmap_land_effect_11_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 11", reset); }
-void wmap_land_effect_11_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-int32_t wmap_land_effect_11_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 11", reset); }
-void wmap_land_effect_11_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-int32_t wmap_land_effect_11_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 11", reset); }
-void wmap_land_effect_11_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-int32_t wmap_land_effect_11_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 11", reset); }
-void wmap_land_effect_11_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-int32_t wmap_land_effect_11_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 11", reset); }
-void wmap_land_effect_11_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_3_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_3_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-int32_t wmap_land_effect_11_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 11", reset); }
-void wmap_land_effect_11_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-int32_t wmap_land_effect_11_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 11", reset); }
-void wmap_land_effect_11_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-int32_t wmap_land_effect_11_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 11", reset); }
-void wmap_land_effect_11_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-int32_t wmap_land_effect_11_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 11", reset); }
-void wmap_land_effect_11_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-int32_t wmap_land_effect_11_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 11", reset); }
-void wmap_land_effect_11_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-int32_t wmap_land_effect_11_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 11", reset); }
-void wmap_land_effect_11_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_9_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
-void wmap_land_effect_11_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_11_unbuilt); }
+extern WmapSequenceStep g_wmap_land_effect_11_steps[6];
+extern uint32_t g_wmap_land_effect_11_step;
+extern int32_t g_wmap_land_effect_11_timer;
+extern WmapSequenceStep g_wmap_land_effect_11_timeline_steps[14];
+extern uint32_t g_wmap_land_effect_11_timeline_step;
+extern int32_t g_wmap_land_effect_11_timeline_timer;
+extern WmapSequenceStep g_wmap_land_effect_11_sequence_1_steps[4];
+extern uint32_t g_wmap_land_effect_11_sequence_1_step;
+extern int32_t g_wmap_land_effect_11_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_effect_11_sequence_2_steps[4];
+extern uint32_t g_wmap_land_effect_11_sequence_2_step;
+extern int32_t g_wmap_land_effect_11_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_effect_11_sequence_3_steps[6];
+extern uint32_t g_wmap_land_effect_11_sequence_3_step;
+extern int32_t g_wmap_land_effect_11_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_effect_11_sequence_4_steps[4];
+extern uint32_t g_wmap_land_effect_11_sequence_4_step;
+extern int32_t g_wmap_land_effect_11_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_effect_11_sequence_5_steps[6];
+extern uint32_t g_wmap_land_effect_11_sequence_5_step;
+extern int32_t g_wmap_land_effect_11_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_effect_11_sequence_6_steps[4];
+extern uint32_t g_wmap_land_effect_11_sequence_6_step;
+extern int32_t g_wmap_land_effect_11_sequence_6_timer;
+extern WmapSequenceStep g_wmap_land_effect_11_sequence_7_steps[4];
+extern uint32_t g_wmap_land_effect_11_sequence_7_step;
+extern int32_t g_wmap_land_effect_11_sequence_7_timer;
+extern WmapSequenceStep g_wmap_land_effect_11_sequence_8_steps[6];
+extern uint32_t g_wmap_land_effect_11_sequence_8_step;
+extern int32_t g_wmap_land_effect_11_sequence_8_timer;
+extern WmapSequenceStep g_wmap_land_effect_11_sequence_9_steps[6];
+extern uint32_t g_wmap_land_effect_11_sequence_9_step;
+extern int32_t g_wmap_land_effect_11_sequence_9_timer;
 
-namespace { WmapFxUnbuilt s_wmap_land_effect_12_unbuilt = {"land effect 12", false}; }
-int32_t wmap_land_effect_12_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 12", reset); }
-void wmap_land_effect_12_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-int32_t wmap_land_effect_12_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 12", reset); }
-void wmap_land_effect_12_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-int32_t wmap_land_effect_12_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 12", reset); }
-void wmap_land_effect_12_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-int32_t wmap_land_effect_12_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 12", reset); }
-void wmap_land_effect_12_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-int32_t wmap_land_effect_12_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 12", reset); }
-void wmap_land_effect_12_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_sequence_3_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_sequence_3_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-int32_t wmap_land_effect_12_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 12", reset); }
-void wmap_land_effect_12_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-int32_t wmap_land_effect_12_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 12", reset); }
-void wmap_land_effect_12_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-int32_t wmap_land_effect_12_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 12", reset); }
-void wmap_land_effect_12_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-int32_t wmap_land_effect_12_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 12", reset); }
-void wmap_land_effect_12_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
-void wmap_land_effect_12_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_12_unbuilt); }
+namespace {
+
+const WmapFxTimelineStep kWmapLandEffect11Timeline[] = {{0, 3, 8}, {3, 1, 30}, {4, 4, 2}, {8, 2, 60}, {10, 2, 2}, {12, 2, 191}};
+const WmapFxActionRow kWmapLandEffect11Actions[] = {
+    {WmapFxAction::kEventActive, 1, 0},
+    {WmapFxAction::kSound, 32, 128},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kTint, 8392773, 0},
+    {WmapFxAction::kBackdrop, 4, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kOverlayHidden, 1, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kStartSequence, 9, 0},
+};
+const int32_t kWmapLandEffect11Sequence1Params1[] = {4, 0, 3, 128, 0, 8, 13, 30};
+const WmapFxPhase kWmapLandEffect11Sequence1[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect11Sequence1Params1, 8, 64},
+};
+const int32_t kWmapLandEffect11Sequence2Params1[] = {5, 1, 0, 129, 1, 2, 24, 10};
+const WmapFxPhase kWmapLandEffect11Sequence2[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect11Sequence2Params1, 8, 192},
+};
+const int32_t kWmapLandEffect11Sequence3Params1[] = {24, 70, 0, 127, 2, 0, 0, 70, 0, 2, 8, 64, 2, 2, 400, 20, 13, 1, 1000};
+const int32_t kWmapLandEffect11Sequence3Params2[] = {24, 70, 0, 127, 2, 0, 0};
+const WmapFxPhase kWmapLandEffect11Sequence3[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect11Sequence3Params1, 19, 141},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect11Sequence3Params2, 7, 64},
+};
+const int32_t kWmapLandEffect11Sequence4Params1[] = {6, 0, 2, 129, 1, 2, 13, 3};
+const WmapFxPhase kWmapLandEffect11Sequence4[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect11Sequence4Params1, 8, 98},
+};
+const int32_t kWmapLandEffect11Sequence5Params1[] = {104, 10, 0, 127, 2, 0, 10, 10, 0, 1, 6, 144, 2, 3, 96, 100, 13, 0, 12000};
+const int32_t kWmapLandEffect11Sequence5Params2[] = {104, 10, 0, 127, 2, 0, 10};
+const WmapFxPhase kWmapLandEffect11Sequence5[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect11Sequence5Params1, 19, 41},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect11Sequence5Params2, 7, 32},
+};
+const int32_t kWmapLandEffect11Sequence6Params1[] = {0, 0, 0, 4, 53, 30720, 1, -5, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect11Sequence6[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect11Sequence6Params1, 11, 40},
+};
+const int32_t kWmapLandEffect11Sequence7Params1[] = {1, 1, 1, 4, 53, 30720, 1, -2, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect11Sequence7[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect11Sequence7Params1, 11, 64},
+};
+const int32_t kWmapLandEffect11Sequence8Params1[] = {2, 4, 24, 3, 5, -16, 2, 4, 54, 30976, 1, 2, 129, 2, 0, 0, 1};
+const int32_t kWmapLandEffect11Sequence8Params2[] = {2, 4, 24, 3, 5, -16, 2, 4, 54, 30976, 1, -2, -2147483648, 2, 0, 0};
+const WmapFxPhase kWmapLandEffect11Sequence8[] = {
+    {wmap_fx_phase_spinning_models_setup, wmap_fx_phase_spinning_models_draw, kWmapLandEffect11Sequence8Params1, 17, 128},
+    {wmap_fx_phase_spinning_models_setup, wmap_fx_phase_spinning_models_draw, kWmapLandEffect11Sequence8Params2, 16, 64},
+};
+const int32_t kWmapLandEffect11Sequence9Params1[] = {8, 1, 1, 129, 129, 2, 24, 9};
+const int32_t kWmapLandEffect11Sequence9Params2[] = {8, 0, 16, 24, 9};
+const WmapFxPhase kWmapLandEffect11Sequence9[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect11Sequence9Params1, 8, 191},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect11Sequence9Params2, 5, 8},
+};
+const WmapFxMachine kWmapLandEffect11Machines[] = {
+    {"land effect 11 top level", wmap_land_effect_11_run, g_wmap_land_effect_11_steps, 6, &g_wmap_land_effect_11_step, &g_wmap_land_effect_11_timer, false, nullptr},
+    {"land effect 11 timeline", wmap_land_effect_11_run_timeline, g_wmap_land_effect_11_timeline_steps, 14, &g_wmap_land_effect_11_timeline_step, &g_wmap_land_effect_11_timeline_timer, false, nullptr},
+    {"land effect 11 sequence 1", wmap_land_effect_11_run_sequence_1, g_wmap_land_effect_11_sequence_1_steps, 4, &g_wmap_land_effect_11_sequence_1_step, &g_wmap_land_effect_11_sequence_1_timer, false, kWmapLandEffect11Sequence1},
+    {"land effect 11 sequence 2", wmap_land_effect_11_run_sequence_2, g_wmap_land_effect_11_sequence_2_steps, 4, &g_wmap_land_effect_11_sequence_2_step, &g_wmap_land_effect_11_sequence_2_timer, false, kWmapLandEffect11Sequence2},
+    {"land effect 11 sequence 3", wmap_land_effect_11_run_sequence_3, g_wmap_land_effect_11_sequence_3_steps, 6, &g_wmap_land_effect_11_sequence_3_step, &g_wmap_land_effect_11_sequence_3_timer, false, kWmapLandEffect11Sequence3},
+    {"land effect 11 sequence 4", wmap_land_effect_11_run_sequence_4, g_wmap_land_effect_11_sequence_4_steps, 4, &g_wmap_land_effect_11_sequence_4_step, &g_wmap_land_effect_11_sequence_4_timer, false, kWmapLandEffect11Sequence4},
+    {"land effect 11 sequence 5", wmap_land_effect_11_run_sequence_5, g_wmap_land_effect_11_sequence_5_steps, 6, &g_wmap_land_effect_11_sequence_5_step, &g_wmap_land_effect_11_sequence_5_timer, false, kWmapLandEffect11Sequence5},
+    {"land effect 11 sequence 6", wmap_land_effect_11_run_sequence_6, g_wmap_land_effect_11_sequence_6_steps, 4, &g_wmap_land_effect_11_sequence_6_step, &g_wmap_land_effect_11_sequence_6_timer, false, kWmapLandEffect11Sequence6},
+    {"land effect 11 sequence 7", wmap_land_effect_11_run_sequence_7, g_wmap_land_effect_11_sequence_7_steps, 4, &g_wmap_land_effect_11_sequence_7_step, &g_wmap_land_effect_11_sequence_7_timer, false, kWmapLandEffect11Sequence7},
+    {"land effect 11 sequence 8", wmap_land_effect_11_run_sequence_8, g_wmap_land_effect_11_sequence_8_steps, 6, &g_wmap_land_effect_11_sequence_8_step, &g_wmap_land_effect_11_sequence_8_timer, false, kWmapLandEffect11Sequence8},
+    {"land effect 11 sequence 9", wmap_land_effect_11_run_sequence_9, g_wmap_land_effect_11_sequence_9_steps, 6, &g_wmap_land_effect_11_sequence_9_step, &g_wmap_land_effect_11_sequence_9_timer, false, kWmapLandEffect11Sequence9},
+};
+const WmapFxMember kWmapLandEffect11 = {"land effect 11", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect11Machines, 11, kWmapLandEffect11Timeline, kWmapLandEffect11Actions, 14};
+
+}  // namespace
+
+int32_t wmap_land_effect_11_run(int32_t reset) { return wmap_fx_run(kWmapLandEffect11, 0, reset); }
+void wmap_land_effect_11_reset() { wmap_fx_step(kWmapLandEffect11, 0, 0); }
+void wmap_land_effect_11_step_01() { wmap_fx_step(kWmapLandEffect11, 0, 1); }
+void wmap_land_effect_11_wait_idle_02() { wmap_fx_step(kWmapLandEffect11, 0, 2); }
+void wmap_land_effect_11_step_03() { wmap_fx_step(kWmapLandEffect11, 0, 3); }
+void wmap_land_effect_11_wait_idle_04() { wmap_fx_step(kWmapLandEffect11, 0, 4); }
+void wmap_land_effect_11_end() { wmap_fx_step(kWmapLandEffect11, 0, 5); }
+int32_t wmap_land_effect_11_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEffect11, 1, reset); }
+void wmap_land_effect_11_timeline_reset() { wmap_fx_step(kWmapLandEffect11, 1, 0); }
+void wmap_land_effect_11_timeline_step_01() { wmap_fx_step(kWmapLandEffect11, 1, 1); }
+void wmap_land_effect_11_timeline_wait_02() { wmap_fx_step(kWmapLandEffect11, 1, 2); }
+void wmap_land_effect_11_timeline_step_03() { wmap_fx_step(kWmapLandEffect11, 1, 3); }
+void wmap_land_effect_11_timeline_wait_04() { wmap_fx_step(kWmapLandEffect11, 1, 4); }
+void wmap_land_effect_11_timeline_step_05() { wmap_fx_step(kWmapLandEffect11, 1, 5); }
+void wmap_land_effect_11_timeline_wait_06() { wmap_fx_step(kWmapLandEffect11, 1, 6); }
+void wmap_land_effect_11_timeline_step_07() { wmap_fx_step(kWmapLandEffect11, 1, 7); }
+void wmap_land_effect_11_timeline_wait_08() { wmap_fx_step(kWmapLandEffect11, 1, 8); }
+void wmap_land_effect_11_timeline_step_09() { wmap_fx_step(kWmapLandEffect11, 1, 9); }
+void wmap_land_effect_11_timeline_wait_10() { wmap_fx_step(kWmapLandEffect11, 1, 10); }
+void wmap_land_effect_11_timeline_step_11() { wmap_fx_step(kWmapLandEffect11, 1, 11); }
+void wmap_land_effect_11_timeline_wait_12() { wmap_fx_step(kWmapLandEffect11, 1, 12); }
+void wmap_land_effect_11_timeline_finish() { wmap_fx_step(kWmapLandEffect11, 1, 13); }
+int32_t wmap_land_effect_11_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEffect11, 2, reset); }
+void wmap_land_effect_11_sequence_1_reset() { wmap_fx_step(kWmapLandEffect11, 2, 0); }
+void wmap_land_effect_11_sequence_1_step_01() { wmap_fx_step(kWmapLandEffect11, 2, 1); }
+void wmap_land_effect_11_sequence_1_step_02() { wmap_fx_step(kWmapLandEffect11, 2, 2); }
+void wmap_land_effect_11_sequence_1_end() { wmap_fx_step(kWmapLandEffect11, 2, 3); }
+int32_t wmap_land_effect_11_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEffect11, 3, reset); }
+void wmap_land_effect_11_sequence_2_reset() { wmap_fx_step(kWmapLandEffect11, 3, 0); }
+void wmap_land_effect_11_sequence_2_step_01() { wmap_fx_step(kWmapLandEffect11, 3, 1); }
+void wmap_land_effect_11_sequence_2_step_02() { wmap_fx_step(kWmapLandEffect11, 3, 2); }
+void wmap_land_effect_11_sequence_2_end() { wmap_fx_step(kWmapLandEffect11, 3, 3); }
+int32_t wmap_land_effect_11_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEffect11, 4, reset); }
+void wmap_land_effect_11_sequence_3_reset() { wmap_fx_step(kWmapLandEffect11, 4, 0); }
+void wmap_land_effect_11_sequence_3_step_01() { wmap_fx_step(kWmapLandEffect11, 4, 1); }
+void wmap_land_effect_11_sequence_3_step_02() { wmap_fx_step(kWmapLandEffect11, 4, 2); }
+void wmap_land_effect_11_sequence_3_step_03() { wmap_fx_step(kWmapLandEffect11, 4, 3); }
+void wmap_land_effect_11_sequence_3_step_04() { wmap_fx_step(kWmapLandEffect11, 4, 4); }
+void wmap_land_effect_11_sequence_3_end() { wmap_fx_step(kWmapLandEffect11, 4, 5); }
+int32_t wmap_land_effect_11_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEffect11, 5, reset); }
+void wmap_land_effect_11_sequence_4_reset() { wmap_fx_step(kWmapLandEffect11, 5, 0); }
+void wmap_land_effect_11_sequence_4_step_01() { wmap_fx_step(kWmapLandEffect11, 5, 1); }
+void wmap_land_effect_11_sequence_4_step_02() { wmap_fx_step(kWmapLandEffect11, 5, 2); }
+void wmap_land_effect_11_sequence_4_end() { wmap_fx_step(kWmapLandEffect11, 5, 3); }
+int32_t wmap_land_effect_11_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEffect11, 6, reset); }
+void wmap_land_effect_11_sequence_5_reset() { wmap_fx_step(kWmapLandEffect11, 6, 0); }
+void wmap_land_effect_11_sequence_5_step_01() { wmap_fx_step(kWmapLandEffect11, 6, 1); }
+void wmap_land_effect_11_sequence_5_step_02() { wmap_fx_step(kWmapLandEffect11, 6, 2); }
+void wmap_land_effect_11_sequence_5_step_03() { wmap_fx_step(kWmapLandEffect11, 6, 3); }
+void wmap_land_effect_11_sequence_5_step_04() { wmap_fx_step(kWmapLandEffect11, 6, 4); }
+void wmap_land_effect_11_sequence_5_end() { wmap_fx_step(kWmapLandEffect11, 6, 5); }
+int32_t wmap_land_effect_11_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEffect11, 7, reset); }
+void wmap_land_effect_11_sequence_6_reset() { wmap_fx_step(kWmapLandEffect11, 7, 0); }
+void wmap_land_effect_11_sequence_6_step_01() { wmap_fx_step(kWmapLandEffect11, 7, 1); }
+void wmap_land_effect_11_sequence_6_step_02() { wmap_fx_step(kWmapLandEffect11, 7, 2); }
+void wmap_land_effect_11_sequence_6_end() { wmap_fx_step(kWmapLandEffect11, 7, 3); }
+int32_t wmap_land_effect_11_run_sequence_7(int32_t reset) { return wmap_fx_run(kWmapLandEffect11, 8, reset); }
+void wmap_land_effect_11_sequence_7_reset() { wmap_fx_step(kWmapLandEffect11, 8, 0); }
+void wmap_land_effect_11_sequence_7_step_01() { wmap_fx_step(kWmapLandEffect11, 8, 1); }
+void wmap_land_effect_11_sequence_7_step_02() { wmap_fx_step(kWmapLandEffect11, 8, 2); }
+void wmap_land_effect_11_sequence_7_end() { wmap_fx_step(kWmapLandEffect11, 8, 3); }
+int32_t wmap_land_effect_11_run_sequence_8(int32_t reset) { return wmap_fx_run(kWmapLandEffect11, 9, reset); }
+void wmap_land_effect_11_sequence_8_reset() { wmap_fx_step(kWmapLandEffect11, 9, 0); }
+void wmap_land_effect_11_sequence_8_step_01() { wmap_fx_step(kWmapLandEffect11, 9, 1); }
+void wmap_land_effect_11_sequence_8_step_02() { wmap_fx_step(kWmapLandEffect11, 9, 2); }
+void wmap_land_effect_11_sequence_8_step_03() { wmap_fx_step(kWmapLandEffect11, 9, 3); }
+void wmap_land_effect_11_sequence_8_step_04() { wmap_fx_step(kWmapLandEffect11, 9, 4); }
+void wmap_land_effect_11_sequence_8_end() { wmap_fx_step(kWmapLandEffect11, 9, 5); }
+int32_t wmap_land_effect_11_run_sequence_9(int32_t reset) { return wmap_fx_run(kWmapLandEffect11, 10, reset); }
+void wmap_land_effect_11_sequence_9_reset() { wmap_fx_step(kWmapLandEffect11, 10, 0); }
+void wmap_land_effect_11_sequence_9_step_01() { wmap_fx_step(kWmapLandEffect11, 10, 1); }
+void wmap_land_effect_11_sequence_9_step_02() { wmap_fx_step(kWmapLandEffect11, 10, 2); }
+void wmap_land_effect_11_sequence_9_step_03() { wmap_fx_step(kWmapLandEffect11, 10, 3); }
+void wmap_land_effect_11_sequence_9_step_04() { wmap_fx_step(kWmapLandEffect11, 10, 4); }
+void wmap_land_effect_11_sequence_9_end() { wmap_fx_step(kWmapLandEffect11, 10, 5); }
+
+extern WmapSequenceStep g_wmap_land_effect_12_steps[6];
+extern uint32_t g_wmap_land_effect_12_step;
+extern int32_t g_wmap_land_effect_12_timer;
+extern WmapSequenceStep g_wmap_land_effect_12_timeline_steps[12];
+extern uint32_t g_wmap_land_effect_12_timeline_step;
+extern int32_t g_wmap_land_effect_12_timeline_timer;
+extern WmapSequenceStep g_wmap_land_effect_12_sequence_1_steps[4];
+extern uint32_t g_wmap_land_effect_12_sequence_1_step;
+extern int32_t g_wmap_land_effect_12_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_effect_12_sequence_2_steps[4];
+extern uint32_t g_wmap_land_effect_12_sequence_2_step;
+extern int32_t g_wmap_land_effect_12_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_effect_12_sequence_3_steps[6];
+extern uint32_t g_wmap_land_effect_12_sequence_3_step;
+extern int32_t g_wmap_land_effect_12_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_effect_12_sequence_4_steps[4];
+extern uint32_t g_wmap_land_effect_12_sequence_4_step;
+extern int32_t g_wmap_land_effect_12_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_effect_12_sequence_5_steps[6];
+extern uint32_t g_wmap_land_effect_12_sequence_5_step;
+extern int32_t g_wmap_land_effect_12_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_effect_12_sequence_6_steps[6];
+extern uint32_t g_wmap_land_effect_12_sequence_6_step;
+extern int32_t g_wmap_land_effect_12_sequence_6_timer;
+extern WmapSequenceStep g_wmap_land_effect_12_sequence_7_steps[6];
+extern uint32_t g_wmap_land_effect_12_sequence_7_step;
+extern int32_t g_wmap_land_effect_12_sequence_7_timer;
+
+namespace {
+
+const WmapFxTimelineStep kWmapLandEffect12Timeline[] = {{0, 6, 8}, {6, 2, 24}, {8, 1, 60}, {9, 1, 30}, {10, 2, 120}};
+const WmapFxActionRow kWmapLandEffect12Actions[] = {
+    {WmapFxAction::kEventActive, 1, 0},
+    {WmapFxAction::kTint, 3162128, 0},
+    {WmapFxAction::kBackdrop, 4, 0},
+    {WmapFxAction::kSound, 31, 128},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kOverlayHidden, 1, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kStartSequence, 7, 0},
+};
+const int32_t kWmapLandEffect12Sequence1Params1[] = {4, 1, 0, 128, 0, 8, 25, 14};
+const WmapFxPhase kWmapLandEffect12Sequence1[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect12Sequence1Params1, 8, 126},
+};
+const int32_t kWmapLandEffect12Sequence2Params1[] = {5, 0, 0, 128, 128, 8, 26, 15};
+const WmapFxPhase kWmapLandEffect12Sequence2[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect12Sequence2Params1, 8, 121},
+};
+const int32_t kWmapLandEffect12Sequence3Params1[] = {1, 4, 12, 1, 5, 4, 5, 16, 54, 30848, 1, 2, 129, 2, 0, 0, 1};
+const int32_t kWmapLandEffect12Sequence3Params2[] = {1, 4, 12, 1, 5, 4, 5, 16, 54, 30848, 1, -1, 0, 2, 0, 0};
+const WmapFxPhase kWmapLandEffect12Sequence3[] = {
+    {wmap_fx_phase_spinning_models_setup, wmap_fx_phase_spinning_models_draw, kWmapLandEffect12Sequence3Params1, 17, 64},
+    {wmap_fx_phase_spinning_models_setup, wmap_fx_phase_spinning_models_draw, kWmapLandEffect12Sequence3Params2, 16, 128},
+};
+const int32_t kWmapLandEffect12Sequence4Params1[] = {0, 0, 0, 4, 53, 30720, 1, -4, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect12Sequence4[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect12Sequence4Params1, 11, 32},
+};
+const int32_t kWmapLandEffect12Sequence5Params1[] = {100, 100, 0, 127, 4, 0, 0, 100, 2, 2, 4, 32, 8, 4, 1000, 100, 8, 2, 4000};
+const int32_t kWmapLandEffect12Sequence5Params2[] = {100, 100, 0, 127, 4, 0, 0};
+const WmapFxPhase kWmapLandEffect12Sequence5[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect12Sequence5Params1, 19, 144},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect12Sequence5Params2, 7, 32},
+};
+const int32_t kWmapLandEffect12Sequence6Params1[] = {20, 5, 0, 127, 4, 0, 10, 5, 2, 4, 2, 32, 1, 2, 2000, 20, 8, 1, 1000};
+const int32_t kWmapLandEffect12Sequence6Params2[] = {20, 5, 0, 127, 4, 0, 10};
+const WmapFxPhase kWmapLandEffect12Sequence6[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect12Sequence6Params1, 19, 10},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect12Sequence6Params2, 7, 32},
+};
+const int32_t kWmapLandEffect12Sequence7Params1[] = {200, 205, 8, 0, 14, 5, 2, 0, 127, 1, 8, 32728, 819, 0, 380000, 9999, 0, 80};
+const int32_t kWmapLandEffect12Sequence7Params2[] = {200, 205, 8, 0, 14, 0, 8};
+const WmapFxPhase kWmapLandEffect12Sequence7[] = {
+    {wmap_fx_phase_spiral_start_setup, wmap_fx_phase_spiral_start_draw, kWmapLandEffect12Sequence7Params1, 18, 64},
+    {wmap_fx_phase_spiral_fade_setup, wmap_fx_phase_spiral_fade_draw, kWmapLandEffect12Sequence7Params2, 7, 16},
+};
+const WmapFxMachine kWmapLandEffect12Machines[] = {
+    {"land effect 12 top level", wmap_land_effect_12_run, g_wmap_land_effect_12_steps, 6, &g_wmap_land_effect_12_step, &g_wmap_land_effect_12_timer, false, nullptr},
+    {"land effect 12 timeline", wmap_land_effect_12_run_timeline, g_wmap_land_effect_12_timeline_steps, 12, &g_wmap_land_effect_12_timeline_step, &g_wmap_land_effect_12_timeline_timer, false, nullptr},
+    {"land effect 12 sequence 1", wmap_land_effect_12_run_sequence_1, g_wmap_land_effect_12_sequence_1_steps, 4, &g_wmap_land_effect_12_sequence_1_step, &g_wmap_land_effect_12_sequence_1_timer, false, kWmapLandEffect12Sequence1},
+    {"land effect 12 sequence 2", wmap_land_effect_12_run_sequence_2, g_wmap_land_effect_12_sequence_2_steps, 4, &g_wmap_land_effect_12_sequence_2_step, &g_wmap_land_effect_12_sequence_2_timer, false, kWmapLandEffect12Sequence2},
+    {"land effect 12 sequence 3", wmap_land_effect_12_run_sequence_3, g_wmap_land_effect_12_sequence_3_steps, 6, &g_wmap_land_effect_12_sequence_3_step, &g_wmap_land_effect_12_sequence_3_timer, false, kWmapLandEffect12Sequence3},
+    {"land effect 12 sequence 4", wmap_land_effect_12_run_sequence_4, g_wmap_land_effect_12_sequence_4_steps, 4, &g_wmap_land_effect_12_sequence_4_step, &g_wmap_land_effect_12_sequence_4_timer, false, kWmapLandEffect12Sequence4},
+    {"land effect 12 sequence 5", wmap_land_effect_12_run_sequence_5, g_wmap_land_effect_12_sequence_5_steps, 6, &g_wmap_land_effect_12_sequence_5_step, &g_wmap_land_effect_12_sequence_5_timer, false, kWmapLandEffect12Sequence5},
+    {"land effect 12 sequence 6", wmap_land_effect_12_run_sequence_6, g_wmap_land_effect_12_sequence_6_steps, 6, &g_wmap_land_effect_12_sequence_6_step, &g_wmap_land_effect_12_sequence_6_timer, false, kWmapLandEffect12Sequence6},
+    {"land effect 12 sequence 7", wmap_land_effect_12_run_sequence_7, g_wmap_land_effect_12_sequence_7_steps, 6, &g_wmap_land_effect_12_sequence_7_step, &g_wmap_land_effect_12_sequence_7_timer, false, kWmapLandEffect12Sequence7},
+};
+const WmapFxMember kWmapLandEffect12 = {"land effect 12", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect12Machines, 9, kWmapLandEffect12Timeline, kWmapLandEffect12Actions, 12};
+
+}  // namespace
+
+int32_t wmap_land_effect_12_run(int32_t reset) { return wmap_fx_run(kWmapLandEffect12, 0, reset); }
+void wmap_land_effect_12_reset() { wmap_fx_step(kWmapLandEffect12, 0, 0); }
+void wmap_land_effect_12_step_01() { wmap_fx_step(kWmapLandEffect12, 0, 1); }
+void wmap_land_effect_12_wait_idle_02() { wmap_fx_step(kWmapLandEffect12, 0, 2); }
+void wmap_land_effect_12_step_03() { wmap_fx_step(kWmapLandEffect12, 0, 3); }
+void wmap_land_effect_12_wait_idle_04() { wmap_fx_step(kWmapLandEffect12, 0, 4); }
+void wmap_land_effect_12_end() { wmap_fx_step(kWmapLandEffect12, 0, 5); }
+int32_t wmap_land_effect_12_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEffect12, 1, reset); }
+void wmap_land_effect_12_timeline_reset() { wmap_fx_step(kWmapLandEffect12, 1, 0); }
+void wmap_land_effect_12_timeline_step_01() { wmap_fx_step(kWmapLandEffect12, 1, 1); }
+void wmap_land_effect_12_timeline_wait_02() { wmap_fx_step(kWmapLandEffect12, 1, 2); }
+void wmap_land_effect_12_timeline_step_03() { wmap_fx_step(kWmapLandEffect12, 1, 3); }
+void wmap_land_effect_12_timeline_wait_04() { wmap_fx_step(kWmapLandEffect12, 1, 4); }
+void wmap_land_effect_12_timeline_step_05() { wmap_fx_step(kWmapLandEffect12, 1, 5); }
+void wmap_land_effect_12_timeline_wait_06() { wmap_fx_step(kWmapLandEffect12, 1, 6); }
+void wmap_land_effect_12_timeline_step_07() { wmap_fx_step(kWmapLandEffect12, 1, 7); }
+void wmap_land_effect_12_timeline_wait_08() { wmap_fx_step(kWmapLandEffect12, 1, 8); }
+void wmap_land_effect_12_timeline_step_09() { wmap_fx_step(kWmapLandEffect12, 1, 9); }
+void wmap_land_effect_12_timeline_wait_10() { wmap_fx_step(kWmapLandEffect12, 1, 10); }
+void wmap_land_effect_12_timeline_finish() { wmap_fx_step(kWmapLandEffect12, 1, 11); }
+int32_t wmap_land_effect_12_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEffect12, 2, reset); }
+void wmap_land_effect_12_sequence_1_reset() { wmap_fx_step(kWmapLandEffect12, 2, 0); }
+void wmap_land_effect_12_sequence_1_step_01() { wmap_fx_step(kWmapLandEffect12, 2, 1); }
+void wmap_land_effect_12_sequence_1_step_02() { wmap_fx_step(kWmapLandEffect12, 2, 2); }
+void wmap_land_effect_12_sequence_1_end() { wmap_fx_step(kWmapLandEffect12, 2, 3); }
+int32_t wmap_land_effect_12_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEffect12, 3, reset); }
+void wmap_land_effect_12_sequence_2_reset() { wmap_fx_step(kWmapLandEffect12, 3, 0); }
+void wmap_land_effect_12_sequence_2_step_01() { wmap_fx_step(kWmapLandEffect12, 3, 1); }
+void wmap_land_effect_12_sequence_2_step_02() { wmap_fx_step(kWmapLandEffect12, 3, 2); }
+void wmap_land_effect_12_sequence_2_end() { wmap_fx_step(kWmapLandEffect12, 3, 3); }
+int32_t wmap_land_effect_12_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEffect12, 4, reset); }
+void wmap_land_effect_12_sequence_3_reset() { wmap_fx_step(kWmapLandEffect12, 4, 0); }
+void wmap_land_effect_12_sequence_3_step_01() { wmap_fx_step(kWmapLandEffect12, 4, 1); }
+void wmap_land_effect_12_sequence_3_step_02() { wmap_fx_step(kWmapLandEffect12, 4, 2); }
+void wmap_land_effect_12_sequence_3_step_03() { wmap_fx_step(kWmapLandEffect12, 4, 3); }
+void wmap_land_effect_12_sequence_3_step_04() { wmap_fx_step(kWmapLandEffect12, 4, 4); }
+void wmap_land_effect_12_sequence_3_end() { wmap_fx_step(kWmapLandEffect12, 4, 5); }
+int32_t wmap_land_effect_12_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEffect12, 5, reset); }
+void wmap_land_effect_12_sequence_4_reset() { wmap_fx_step(kWmapLandEffect12, 5, 0); }
+void wmap_land_effect_12_sequence_4_step_01() { wmap_fx_step(kWmapLandEffect12, 5, 1); }
+void wmap_land_effect_12_sequence_4_step_02() { wmap_fx_step(kWmapLandEffect12, 5, 2); }
+void wmap_land_effect_12_sequence_4_end() { wmap_fx_step(kWmapLandEffect12, 5, 3); }
+int32_t wmap_land_effect_12_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEffect12, 6, reset); }
+void wmap_land_effect_12_sequence_5_reset() { wmap_fx_step(kWmapLandEffect12, 6, 0); }
+void wmap_land_effect_12_sequence_5_step_01() { wmap_fx_step(kWmapLandEffect12, 6, 1); }
+void wmap_land_effect_12_sequence_5_step_02() { wmap_fx_step(kWmapLandEffect12, 6, 2); }
+void wmap_land_effect_12_sequence_5_step_03() { wmap_fx_step(kWmapLandEffect12, 6, 3); }
+void wmap_land_effect_12_sequence_5_step_04() { wmap_fx_step(kWmapLandEffect12, 6, 4); }
+void wmap_land_effect_12_sequence_5_end() { wmap_fx_step(kWmapLandEffect12, 6, 5); }
+int32_t wmap_land_effect_12_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEffect12, 7, reset); }
+void wmap_land_effect_12_sequence_6_reset() { wmap_fx_step(kWmapLandEffect12, 7, 0); }
+void wmap_land_effect_12_sequence_6_step_01() { wmap_fx_step(kWmapLandEffect12, 7, 1); }
+void wmap_land_effect_12_sequence_6_step_02() { wmap_fx_step(kWmapLandEffect12, 7, 2); }
+void wmap_land_effect_12_sequence_6_step_03() { wmap_fx_step(kWmapLandEffect12, 7, 3); }
+void wmap_land_effect_12_sequence_6_step_04() { wmap_fx_step(kWmapLandEffect12, 7, 4); }
+void wmap_land_effect_12_sequence_6_end() { wmap_fx_step(kWmapLandEffect12, 7, 5); }
+int32_t wmap_land_effect_12_run_sequence_7(int32_t reset) { return wmap_fx_run(kWmapLandEffect12, 8, reset); }
+void wmap_land_effect_12_sequence_7_reset() { wmap_fx_step(kWmapLandEffect12, 8, 0); }
+void wmap_land_effect_12_sequence_7_step_01() { wmap_fx_step(kWmapLandEffect12, 8, 1); }
+void wmap_land_effect_12_sequence_7_step_02() { wmap_fx_step(kWmapLandEffect12, 8, 2); }
+void wmap_land_effect_12_sequence_7_step_03() { wmap_fx_step(kWmapLandEffect12, 8, 3); }
+void wmap_land_effect_12_sequence_7_step_04() { wmap_fx_step(kWmapLandEffect12, 8, 4); }
+void wmap_land_effect_12_sequence_7_end() { wmap_fx_step(kWmapLandEffect12, 8, 5); }
 
 namespace { WmapFxUnbuilt s_wmap_land_effect_13_unbuilt = {"land effect 13", false}; }
 int32_t wmap_land_effect_13_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 13", reset); }
@@ -3855,4 +4821,182 @@ void wmap_fx_bind_tables_in_place() {
       std::copy(std::begin(t), std::end(t), g_wmap_land_effect_02_sequence_5_steps); }
     { const WmapSequenceStep t[] = {wmap_land_effect_02_sequence_6_reset, wmap_land_effect_02_sequence_6_step_01, wmap_land_effect_02_sequence_6_step_02, wmap_land_effect_02_sequence_6_step_03, wmap_land_effect_02_sequence_6_step_04, wmap_land_effect_02_sequence_6_step_05, wmap_land_effect_02_sequence_6_step_06, wmap_land_effect_02_sequence_6_end};
       std::copy(std::begin(t), std::end(t), g_wmap_land_effect_02_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_03_reset, wmap_land_effect_03_step_01, wmap_land_effect_03_wait_idle_02, wmap_land_effect_03_step_03, wmap_land_effect_03_wait_idle_04, wmap_land_effect_03_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_03_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_03_timeline_reset, wmap_land_effect_03_timeline_step_01, wmap_land_effect_03_timeline_wait_02, wmap_land_effect_03_timeline_step_03, wmap_land_effect_03_timeline_wait_04, wmap_land_effect_03_timeline_step_05, wmap_land_effect_03_timeline_wait_06, wmap_land_effect_03_timeline_step_07, wmap_land_effect_03_timeline_wait_08, wmap_land_effect_03_timeline_step_09, wmap_land_effect_03_timeline_wait_10, wmap_land_effect_03_timeline_step_11, wmap_land_effect_03_timeline_wait_12, wmap_land_effect_03_timeline_step_13, wmap_land_effect_03_timeline_wait_14, wmap_land_effect_03_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_03_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_03_sequence_1_reset, wmap_land_effect_03_sequence_1_step_01, wmap_land_effect_03_sequence_1_step_02, wmap_land_effect_03_sequence_1_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_03_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_03_sequence_2_reset, wmap_land_effect_03_sequence_2_step_01, wmap_land_effect_03_sequence_2_step_02, wmap_land_effect_03_sequence_2_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_03_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_03_sequence_3_reset, wmap_land_effect_03_sequence_3_step_01, wmap_land_effect_03_sequence_3_step_02, wmap_land_effect_03_sequence_3_step_03, wmap_land_effect_03_sequence_3_step_04, wmap_land_effect_03_sequence_3_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_03_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_03_sequence_4_reset, wmap_land_effect_03_sequence_4_step_01, wmap_land_effect_03_sequence_4_step_02, wmap_land_effect_03_sequence_4_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_03_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_03_sequence_5_reset, wmap_land_effect_03_sequence_5_step_01, wmap_land_effect_03_sequence_5_step_02, wmap_land_effect_03_sequence_5_step_03, wmap_land_effect_03_sequence_5_step_04, wmap_land_effect_03_sequence_5_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_03_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_03_sequence_6_reset, wmap_land_effect_03_sequence_6_step_01, wmap_land_effect_03_sequence_6_step_02, wmap_land_effect_03_sequence_6_step_03, wmap_land_effect_03_sequence_6_step_04, wmap_land_effect_03_sequence_6_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_03_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_03_sequence_7_reset, wmap_land_effect_03_sequence_7_step_01, wmap_land_effect_03_sequence_7_step_02, wmap_land_effect_03_sequence_7_step_03, wmap_land_effect_03_sequence_7_step_04, wmap_land_effect_03_sequence_7_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_03_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_03_sequence_8_reset, wmap_land_effect_03_sequence_8_step_01, wmap_land_effect_03_sequence_8_step_02, wmap_land_effect_03_sequence_8_step_03, wmap_land_effect_03_sequence_8_step_04, wmap_land_effect_03_sequence_8_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_03_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_04_reset, wmap_land_effect_04_step_01, wmap_land_effect_04_wait_idle_02, wmap_land_effect_04_step_03, wmap_land_effect_04_wait_idle_04, wmap_land_effect_04_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_04_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_04_timeline_reset, wmap_land_effect_04_timeline_step_01, wmap_land_effect_04_timeline_wait_02, wmap_land_effect_04_timeline_step_03, wmap_land_effect_04_timeline_wait_04, wmap_land_effect_04_timeline_step_05, wmap_land_effect_04_timeline_wait_06, wmap_land_effect_04_timeline_step_07, wmap_land_effect_04_timeline_wait_08, wmap_land_effect_04_timeline_step_09, wmap_land_effect_04_timeline_wait_10, wmap_land_effect_04_timeline_step_11, wmap_land_effect_04_timeline_wait_12, wmap_land_effect_04_timeline_step_13, wmap_land_effect_04_timeline_wait_14, wmap_land_effect_04_timeline_step_15, wmap_land_effect_04_timeline_wait_16, wmap_land_effect_04_timeline_step_17, wmap_land_effect_04_timeline_wait_18, wmap_land_effect_04_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_04_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_04_sequence_1_reset, wmap_land_effect_04_sequence_1_step_01, wmap_land_effect_04_sequence_1_step_02, wmap_land_effect_04_sequence_1_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_04_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_04_sequence_2_reset, wmap_land_effect_04_sequence_2_step_01, wmap_land_effect_04_sequence_2_step_02, wmap_land_effect_04_sequence_2_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_04_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_04_sequence_3_reset, wmap_land_effect_04_sequence_3_step_01, wmap_land_effect_04_sequence_3_step_02, wmap_land_effect_04_sequence_3_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_04_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_04_sequence_4_reset, wmap_land_effect_04_sequence_4_step_01, wmap_land_effect_04_sequence_4_step_02, wmap_land_effect_04_sequence_4_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_04_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_04_sequence_5_reset, wmap_land_effect_04_sequence_5_step_01, wmap_land_effect_04_sequence_5_step_02, wmap_land_effect_04_sequence_5_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_04_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_04_sequence_6_reset, wmap_land_effect_04_sequence_6_step_01, wmap_land_effect_04_sequence_6_step_02, wmap_land_effect_04_sequence_6_step_03, wmap_land_effect_04_sequence_6_step_04, wmap_land_effect_04_sequence_6_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_04_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_04_sequence_7_reset, wmap_land_effect_04_sequence_7_step_01, wmap_land_effect_04_sequence_7_step_02, wmap_land_effect_04_sequence_7_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_04_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_04_sequence_8_reset, wmap_land_effect_04_sequence_8_step_01, wmap_land_effect_04_sequence_8_step_02, wmap_land_effect_04_sequence_8_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_04_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_04_sequence_9_reset, wmap_land_effect_04_sequence_9_step_01, wmap_land_effect_04_sequence_9_step_02, wmap_land_effect_04_sequence_9_step_03, wmap_land_effect_04_sequence_9_step_04, wmap_land_effect_04_sequence_9_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_04_sequence_9_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_05_reset, wmap_land_effect_05_step_01, wmap_land_effect_05_wait_idle_02, wmap_land_effect_05_step_03, wmap_land_effect_05_wait_idle_04, wmap_land_effect_05_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_05_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_05_timeline_reset, wmap_land_effect_05_timeline_step_01, wmap_land_effect_05_timeline_wait_02, wmap_land_effect_05_timeline_step_03, wmap_land_effect_05_timeline_wait_04, wmap_land_effect_05_timeline_step_05, wmap_land_effect_05_timeline_wait_06, wmap_land_effect_05_timeline_step_07, wmap_land_effect_05_timeline_wait_08, wmap_land_effect_05_timeline_step_09, wmap_land_effect_05_timeline_wait_10, wmap_land_effect_05_timeline_step_11, wmap_land_effect_05_timeline_wait_12, wmap_land_effect_05_timeline_step_13, wmap_land_effect_05_timeline_wait_14, wmap_land_effect_05_timeline_step_15, wmap_land_effect_05_timeline_wait_16, wmap_land_effect_05_timeline_step_17, wmap_land_effect_05_timeline_wait_18, wmap_land_effect_05_timeline_step_19, wmap_land_effect_05_timeline_wait_20, wmap_land_effect_05_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_05_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_05_sequence_1_reset, wmap_land_effect_05_sequence_1_step_01, wmap_land_effect_05_sequence_1_step_02, wmap_land_effect_05_sequence_1_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_05_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_05_sequence_2_reset, wmap_land_effect_05_sequence_2_step_01, wmap_land_effect_05_sequence_2_step_02, wmap_land_effect_05_sequence_2_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_05_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_05_sequence_3_reset, wmap_land_effect_05_sequence_3_step_01, wmap_land_effect_05_sequence_3_step_02, wmap_land_effect_05_sequence_3_step_03, wmap_land_effect_05_sequence_3_step_04, wmap_land_effect_05_sequence_3_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_05_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_05_sequence_4_reset, wmap_land_effect_05_sequence_4_step_01, wmap_land_effect_05_sequence_4_step_02, wmap_land_effect_05_sequence_4_step_03, wmap_land_effect_05_sequence_4_step_04, wmap_land_effect_05_sequence_4_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_05_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_05_sequence_5_reset, wmap_land_effect_05_sequence_5_step_01, wmap_land_effect_05_sequence_5_step_02, wmap_land_effect_05_sequence_5_step_03, wmap_land_effect_05_sequence_5_step_04, wmap_land_effect_05_sequence_5_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_05_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_05_sequence_6_reset, wmap_land_effect_05_sequence_6_step_01, wmap_land_effect_05_sequence_6_step_02, wmap_land_effect_05_sequence_6_step_03, wmap_land_effect_05_sequence_6_step_04, wmap_land_effect_05_sequence_6_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_05_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_05_sequence_7_reset, wmap_land_effect_05_sequence_7_step_01, wmap_land_effect_05_sequence_7_step_02, wmap_land_effect_05_sequence_7_step_03, wmap_land_effect_05_sequence_7_step_04, wmap_land_effect_05_sequence_7_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_05_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_05_sequence_8_reset, wmap_land_effect_05_sequence_8_step_01, wmap_land_effect_05_sequence_8_step_02, wmap_land_effect_05_sequence_8_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_05_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_05_sequence_9_reset, wmap_land_effect_05_sequence_9_step_01, wmap_land_effect_05_sequence_9_step_02, wmap_land_effect_05_sequence_9_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_05_sequence_9_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_05_sequence_10_reset, wmap_land_effect_05_sequence_10_step_01, wmap_land_effect_05_sequence_10_step_02, wmap_land_effect_05_sequence_10_step_03, wmap_land_effect_05_sequence_10_step_04, wmap_land_effect_05_sequence_10_step_05, wmap_land_effect_05_sequence_10_step_06, wmap_land_effect_05_sequence_10_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_05_sequence_10_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_07_reset, wmap_land_effect_07_step_01, wmap_land_effect_07_wait_idle_02, wmap_land_effect_07_step_03, wmap_land_effect_07_wait_idle_04, wmap_land_effect_07_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_07_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_07_timeline_reset, wmap_land_effect_07_timeline_step_01, wmap_land_effect_07_timeline_wait_02, wmap_land_effect_07_timeline_step_03, wmap_land_effect_07_timeline_wait_04, wmap_land_effect_07_timeline_step_05, wmap_land_effect_07_timeline_wait_06, wmap_land_effect_07_timeline_step_07, wmap_land_effect_07_timeline_wait_08, wmap_land_effect_07_timeline_step_09, wmap_land_effect_07_timeline_wait_10, wmap_land_effect_07_timeline_step_11, wmap_land_effect_07_timeline_wait_12, wmap_land_effect_07_timeline_step_13, wmap_land_effect_07_timeline_wait_14, wmap_land_effect_07_timeline_step_15, wmap_land_effect_07_timeline_wait_16, wmap_land_effect_07_timeline_step_17, wmap_land_effect_07_timeline_wait_18, wmap_land_effect_07_timeline_step_19, wmap_land_effect_07_timeline_wait_20, wmap_land_effect_07_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_07_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_07_sequence_1_reset, wmap_land_effect_07_sequence_1_step_01, wmap_land_effect_07_sequence_1_step_02, wmap_land_effect_07_sequence_1_step_03, wmap_land_effect_07_sequence_1_step_04, wmap_land_effect_07_sequence_1_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_07_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_07_sequence_2_reset, wmap_land_effect_07_sequence_2_step_01, wmap_land_effect_07_sequence_2_step_02, wmap_land_effect_07_sequence_2_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_07_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_07_sequence_3_reset, wmap_land_effect_07_sequence_3_step_01, wmap_land_effect_07_sequence_3_step_02, wmap_land_effect_07_sequence_3_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_07_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_07_sequence_4_reset, wmap_land_effect_07_sequence_4_step_01, wmap_land_effect_07_sequence_4_step_02, wmap_land_effect_07_sequence_4_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_07_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_07_sequence_5_reset, wmap_land_effect_07_sequence_5_step_01, wmap_land_effect_07_sequence_5_step_02, wmap_land_effect_07_sequence_5_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_07_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_07_sequence_6_reset, wmap_land_effect_07_sequence_6_step_01, wmap_land_effect_07_sequence_6_step_02, wmap_land_effect_07_sequence_6_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_07_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_07_sequence_7_reset, wmap_land_effect_07_sequence_7_step_01, wmap_land_effect_07_sequence_7_step_02, wmap_land_effect_07_sequence_7_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_07_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_07_sequence_8_reset, wmap_land_effect_07_sequence_8_step_01, wmap_land_effect_07_sequence_8_step_02, wmap_land_effect_07_sequence_8_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_07_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_07_sequence_9_reset, wmap_land_effect_07_sequence_9_step_01, wmap_land_effect_07_sequence_9_step_02, wmap_land_effect_07_sequence_9_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_07_sequence_9_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_07_sequence_10_reset, wmap_land_effect_07_sequence_10_step_01, wmap_land_effect_07_sequence_10_step_02, wmap_land_effect_07_sequence_10_step_03, wmap_land_effect_07_sequence_10_step_04, wmap_land_effect_07_sequence_10_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_07_sequence_10_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_07_sequence_11_reset, wmap_land_effect_07_sequence_11_step_01, wmap_land_effect_07_sequence_11_step_02, wmap_land_effect_07_sequence_11_step_03, wmap_land_effect_07_sequence_11_step_04, wmap_land_effect_07_sequence_11_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_07_sequence_11_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_08_reset, wmap_land_effect_08_step_01, wmap_land_effect_08_wait_idle_02, wmap_land_effect_08_step_03, wmap_land_effect_08_wait_idle_04, wmap_land_effect_08_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_08_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_08_timeline_reset, wmap_land_effect_08_timeline_step_01, wmap_land_effect_08_timeline_wait_02, wmap_land_effect_08_timeline_step_03, wmap_land_effect_08_timeline_wait_04, wmap_land_effect_08_timeline_step_05, wmap_land_effect_08_timeline_wait_06, wmap_land_effect_08_timeline_step_07, wmap_land_effect_08_timeline_wait_08, wmap_land_effect_08_timeline_step_09, wmap_land_effect_08_timeline_wait_10, wmap_land_effect_08_timeline_step_11, wmap_land_effect_08_timeline_wait_12, wmap_land_effect_08_timeline_step_13, wmap_land_effect_08_timeline_wait_14, wmap_land_effect_08_timeline_step_15, wmap_land_effect_08_timeline_wait_16, wmap_land_effect_08_timeline_step_17, wmap_land_effect_08_timeline_wait_18, wmap_land_effect_08_timeline_step_19, wmap_land_effect_08_timeline_wait_20, wmap_land_effect_08_timeline_step_21, wmap_land_effect_08_timeline_wait_22, wmap_land_effect_08_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_08_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_08_sequence_1_reset, wmap_land_effect_08_sequence_1_step_01, wmap_land_effect_08_sequence_1_step_02, wmap_land_effect_08_sequence_1_step_03, wmap_land_effect_08_sequence_1_step_04, wmap_land_effect_08_sequence_1_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_08_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_08_sequence_2_reset, wmap_land_effect_08_sequence_2_step_01, wmap_land_effect_08_sequence_2_step_02, wmap_land_effect_08_sequence_2_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_08_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_08_sequence_3_reset, wmap_land_effect_08_sequence_3_step_01, wmap_land_effect_08_sequence_3_step_02, wmap_land_effect_08_sequence_3_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_08_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_08_sequence_4_reset, wmap_land_effect_08_sequence_4_step_01, wmap_land_effect_08_sequence_4_step_02, wmap_land_effect_08_sequence_4_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_08_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_08_sequence_5_reset, wmap_land_effect_08_sequence_5_step_01, wmap_land_effect_08_sequence_5_step_02, wmap_land_effect_08_sequence_5_step_03, wmap_land_effect_08_sequence_5_step_04, wmap_land_effect_08_sequence_5_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_08_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_08_sequence_6_reset, wmap_land_effect_08_sequence_6_step_01, wmap_land_effect_08_sequence_6_step_02, wmap_land_effect_08_sequence_6_step_03, wmap_land_effect_08_sequence_6_step_04, wmap_land_effect_08_sequence_6_step_05, wmap_land_effect_08_sequence_6_step_06, wmap_land_effect_08_sequence_6_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_08_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_08_sequence_7_reset, wmap_land_effect_08_sequence_7_step_01, wmap_land_effect_08_sequence_7_step_02, wmap_land_effect_08_sequence_7_step_03, wmap_land_effect_08_sequence_7_step_04, wmap_land_effect_08_sequence_7_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_08_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_08_sequence_8_reset, wmap_land_effect_08_sequence_8_step_01, wmap_land_effect_08_sequence_8_step_02, wmap_land_effect_08_sequence_8_step_03, wmap_land_effect_08_sequence_8_step_04, wmap_land_effect_08_sequence_8_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_08_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_08_sequence_9_reset, wmap_land_effect_08_sequence_9_step_01, wmap_land_effect_08_sequence_9_step_02, wmap_land_effect_08_sequence_9_step_03, wmap_land_effect_08_sequence_9_step_04, wmap_land_effect_08_sequence_9_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_08_sequence_9_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_08_sequence_10_reset, wmap_land_effect_08_sequence_10_step_01, wmap_land_effect_08_sequence_10_step_02, wmap_land_effect_08_sequence_10_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_08_sequence_10_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_09_reset, wmap_land_effect_09_step_01, wmap_land_effect_09_wait_idle_02, wmap_land_effect_09_step_03, wmap_land_effect_09_wait_idle_04, wmap_land_effect_09_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_09_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_09_timeline_reset, wmap_land_effect_09_timeline_step_01, wmap_land_effect_09_timeline_wait_02, wmap_land_effect_09_timeline_step_03, wmap_land_effect_09_timeline_wait_04, wmap_land_effect_09_timeline_step_05, wmap_land_effect_09_timeline_wait_06, wmap_land_effect_09_timeline_step_07, wmap_land_effect_09_timeline_wait_08, wmap_land_effect_09_timeline_step_09, wmap_land_effect_09_timeline_wait_10, wmap_land_effect_09_timeline_step_11, wmap_land_effect_09_timeline_wait_12, wmap_land_effect_09_timeline_step_13, wmap_land_effect_09_timeline_wait_14, wmap_land_effect_09_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_09_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_09_sequence_1_reset, wmap_land_effect_09_sequence_1_step_01, wmap_land_effect_09_sequence_1_step_02, wmap_land_effect_09_sequence_1_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_09_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_09_sequence_2_reset, wmap_land_effect_09_sequence_2_step_01, wmap_land_effect_09_sequence_2_step_02, wmap_land_effect_09_sequence_2_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_09_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_09_sequence_3_reset, wmap_land_effect_09_sequence_3_step_01, wmap_land_effect_09_sequence_3_step_02, wmap_land_effect_09_sequence_3_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_09_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_09_sequence_4_reset, wmap_land_effect_09_sequence_4_step_01, wmap_land_effect_09_sequence_4_step_02, wmap_land_effect_09_sequence_4_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_09_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_09_sequence_5_reset, wmap_land_effect_09_sequence_5_step_01, wmap_land_effect_09_sequence_5_step_02, wmap_land_effect_09_sequence_5_step_03, wmap_land_effect_09_sequence_5_step_04, wmap_land_effect_09_sequence_5_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_09_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_09_sequence_6_reset, wmap_land_effect_09_sequence_6_step_01, wmap_land_effect_09_sequence_6_step_02, wmap_land_effect_09_sequence_6_step_03, wmap_land_effect_09_sequence_6_step_04, wmap_land_effect_09_sequence_6_step_05, wmap_land_effect_09_sequence_6_step_06, wmap_land_effect_09_sequence_6_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_09_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_09_sequence_7_reset, wmap_land_effect_09_sequence_7_step_01, wmap_land_effect_09_sequence_7_step_02, wmap_land_effect_09_sequence_7_step_03, wmap_land_effect_09_sequence_7_step_04, wmap_land_effect_09_sequence_7_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_09_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_09_sequence_8_reset, wmap_land_effect_09_sequence_8_step_01, wmap_land_effect_09_sequence_8_step_02, wmap_land_effect_09_sequence_8_step_03, wmap_land_effect_09_sequence_8_step_04, wmap_land_effect_09_sequence_8_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_09_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_09_sequence_9_reset, wmap_land_effect_09_sequence_9_step_01, wmap_land_effect_09_sequence_9_step_02, wmap_land_effect_09_sequence_9_step_03, wmap_land_effect_09_sequence_9_step_04, wmap_land_effect_09_sequence_9_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_09_sequence_9_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_11_reset, wmap_land_effect_11_step_01, wmap_land_effect_11_wait_idle_02, wmap_land_effect_11_step_03, wmap_land_effect_11_wait_idle_04, wmap_land_effect_11_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_11_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_11_timeline_reset, wmap_land_effect_11_timeline_step_01, wmap_land_effect_11_timeline_wait_02, wmap_land_effect_11_timeline_step_03, wmap_land_effect_11_timeline_wait_04, wmap_land_effect_11_timeline_step_05, wmap_land_effect_11_timeline_wait_06, wmap_land_effect_11_timeline_step_07, wmap_land_effect_11_timeline_wait_08, wmap_land_effect_11_timeline_step_09, wmap_land_effect_11_timeline_wait_10, wmap_land_effect_11_timeline_step_11, wmap_land_effect_11_timeline_wait_12, wmap_land_effect_11_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_11_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_11_sequence_1_reset, wmap_land_effect_11_sequence_1_step_01, wmap_land_effect_11_sequence_1_step_02, wmap_land_effect_11_sequence_1_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_11_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_11_sequence_2_reset, wmap_land_effect_11_sequence_2_step_01, wmap_land_effect_11_sequence_2_step_02, wmap_land_effect_11_sequence_2_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_11_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_11_sequence_3_reset, wmap_land_effect_11_sequence_3_step_01, wmap_land_effect_11_sequence_3_step_02, wmap_land_effect_11_sequence_3_step_03, wmap_land_effect_11_sequence_3_step_04, wmap_land_effect_11_sequence_3_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_11_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_11_sequence_4_reset, wmap_land_effect_11_sequence_4_step_01, wmap_land_effect_11_sequence_4_step_02, wmap_land_effect_11_sequence_4_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_11_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_11_sequence_5_reset, wmap_land_effect_11_sequence_5_step_01, wmap_land_effect_11_sequence_5_step_02, wmap_land_effect_11_sequence_5_step_03, wmap_land_effect_11_sequence_5_step_04, wmap_land_effect_11_sequence_5_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_11_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_11_sequence_6_reset, wmap_land_effect_11_sequence_6_step_01, wmap_land_effect_11_sequence_6_step_02, wmap_land_effect_11_sequence_6_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_11_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_11_sequence_7_reset, wmap_land_effect_11_sequence_7_step_01, wmap_land_effect_11_sequence_7_step_02, wmap_land_effect_11_sequence_7_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_11_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_11_sequence_8_reset, wmap_land_effect_11_sequence_8_step_01, wmap_land_effect_11_sequence_8_step_02, wmap_land_effect_11_sequence_8_step_03, wmap_land_effect_11_sequence_8_step_04, wmap_land_effect_11_sequence_8_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_11_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_11_sequence_9_reset, wmap_land_effect_11_sequence_9_step_01, wmap_land_effect_11_sequence_9_step_02, wmap_land_effect_11_sequence_9_step_03, wmap_land_effect_11_sequence_9_step_04, wmap_land_effect_11_sequence_9_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_11_sequence_9_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_12_reset, wmap_land_effect_12_step_01, wmap_land_effect_12_wait_idle_02, wmap_land_effect_12_step_03, wmap_land_effect_12_wait_idle_04, wmap_land_effect_12_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_12_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_12_timeline_reset, wmap_land_effect_12_timeline_step_01, wmap_land_effect_12_timeline_wait_02, wmap_land_effect_12_timeline_step_03, wmap_land_effect_12_timeline_wait_04, wmap_land_effect_12_timeline_step_05, wmap_land_effect_12_timeline_wait_06, wmap_land_effect_12_timeline_step_07, wmap_land_effect_12_timeline_wait_08, wmap_land_effect_12_timeline_step_09, wmap_land_effect_12_timeline_wait_10, wmap_land_effect_12_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_12_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_12_sequence_1_reset, wmap_land_effect_12_sequence_1_step_01, wmap_land_effect_12_sequence_1_step_02, wmap_land_effect_12_sequence_1_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_12_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_12_sequence_2_reset, wmap_land_effect_12_sequence_2_step_01, wmap_land_effect_12_sequence_2_step_02, wmap_land_effect_12_sequence_2_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_12_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_12_sequence_3_reset, wmap_land_effect_12_sequence_3_step_01, wmap_land_effect_12_sequence_3_step_02, wmap_land_effect_12_sequence_3_step_03, wmap_land_effect_12_sequence_3_step_04, wmap_land_effect_12_sequence_3_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_12_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_12_sequence_4_reset, wmap_land_effect_12_sequence_4_step_01, wmap_land_effect_12_sequence_4_step_02, wmap_land_effect_12_sequence_4_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_12_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_12_sequence_5_reset, wmap_land_effect_12_sequence_5_step_01, wmap_land_effect_12_sequence_5_step_02, wmap_land_effect_12_sequence_5_step_03, wmap_land_effect_12_sequence_5_step_04, wmap_land_effect_12_sequence_5_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_12_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_12_sequence_6_reset, wmap_land_effect_12_sequence_6_step_01, wmap_land_effect_12_sequence_6_step_02, wmap_land_effect_12_sequence_6_step_03, wmap_land_effect_12_sequence_6_step_04, wmap_land_effect_12_sequence_6_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_12_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_12_sequence_7_reset, wmap_land_effect_12_sequence_7_step_01, wmap_land_effect_12_sequence_7_step_02, wmap_land_effect_12_sequence_7_step_03, wmap_land_effect_12_sequence_7_step_04, wmap_land_effect_12_sequence_7_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_12_sequence_7_steps); }
 }

@@ -122,8 +122,12 @@ int kesh_native_card_rename_libapi(const char *from, const char *to);
 // The card font's glyph of a Shift-JIS code (30 bytes: 15 rows of 16 pixels, 2 bytes a row, most
 // significant bit leftmost), or -1.
 intptr_t kesh_native_card_krom(uint32_t code);
-// PocketStation calls, which the host cannot serve: both stop the field.
+// PocketStation calls, which the host cannot serve: each stops the field. Sync and the clock read are the
+// unported services: they say "FIELD script reached unported service " and the service's name, which is
+// also the stop's reason.
 [[noreturn]] void kesh_native_card_mcx_hide_trans(long channel);
 [[noreturn]] void kesh_native_card_mcx_exec_flag(long channel, long block, long mode);
+[[noreturn]] void kesh_native_card_mcx_sync(long mode, long *command, long *result);
+[[noreturn]] void kesh_native_card_mcx_get_time(long port, uint8_t *time);
 // Copies `count` bytes from `source` to `destination` (source first, as the console library's copy).
 void *kesh_native_save_copy(const void *source, void *destination, int32_t count);

@@ -508,8 +508,6 @@ int32_t kesh_native_niki_string_copy(char *dst, const char *src, ...) {
     return 0;
 }
 
-int32_t kesh_native_niki_card_type(int32_t) { return 0; }
-
 long kesh_native_niki_first(const char *pattern, void *entry) {
     KeshNativeCardEntry card{};
     return found_entry(kesh_native_card_first(pattern, &card), entry);

@@ -73,7 +73,8 @@ int kesh_native_wmap_run_entry(int (*enter)(), int32_t *next_state);
 int32_t kesh_native_niki_concat(char *dst, const char *src);
 // Copies `src` with its terminator; the further arguments are not read. 0.
 int32_t kesh_native_niki_string_copy(char *dst, const char *src, ...);
-// 0 for every channel.
+// 0 for every channel: no card of the host is a PocketStation. In a file of its own (niki_card_type.cpp), so
+// that a test program can bring a card of another type.
 int32_t kesh_native_niki_card_type(int32_t channel);
 // The first or next save matching the pattern into `entry` (a DIRENTRY): 1, or 0 when there is none.
 long kesh_native_niki_first(const char *pattern, void *entry);

@@ -142,6 +142,4 @@ MATRIX *RotMatrix_gte(const SVECTOR *angles, MATRIX *m) {
 
 int MoveImage2(const RECT *rect, int x, int y) { return MoveImage(rect, x, y); }
 
-int32_t kesh_native_field_clock_card_type(int32_t) { return 0; }
-
 void kesh_native_field_script_handler(void (*)()) {}

@@ -16,7 +16,8 @@ MATRIX *RotMatrix_gte(const SVECTOR *angles, MATRIX *m);
 // The console's MoveImage.
 int MoveImage2(const RECT *rect, int x, int y);
 
-// No PocketStation clock card is ever reported: 0 for every port.
+// No PocketStation clock card is ever reported: 0 for every port. In a file of its own (clock_card.cpp), so
+// that a test program can bring a card of another type.
 int32_t kesh_native_field_clock_card_type(int32_t port);
 // Takes a script service handler and does nothing with it.
 void kesh_native_field_script_handler(void (*handler)());

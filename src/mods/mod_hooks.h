@@ -16,3 +16,23 @@ enum KeshModHook : int32_t {
 
 // Runs `hook` with `argument` in every listening mod, in load order.
 void kesh_native_mods_hook(KeshModHook hook, int32_t argument);
+
+namespace kesh::mods {
+
+// What the hooks call of a scripted mod: its scripting host (ModScripts), seen through this so that the
+// game's hook points do not link the Lua state behind it.
+class HookedScripts {
+public:
+    virtual void hook(KeshModHook hook, int32_t argument) = 0;
+
+protected:
+    ~HookedScripts() = default;
+};
+
+// The scripted mods the hooks run, in load order, filled by whoever starts them. `toggle` is the mod's
+// index in the toggle registry, or -1 when it has none: a mod with a toggle listens only while its toggle
+// is on. The scripts belong to the caller and must outlive their place in the list.
+void hook_scripts(HookedScripts *scripts, int toggle);
+void unhook_all_scripts();
+
+}  // namespace kesh::mods

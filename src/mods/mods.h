@@ -39,3 +39,7 @@ int32_t kesh_native_mods_save_choices(uint32_t game_id, char *text, int32_t room
 // A save read back carried a seed, or choices, for the game: they replace what was recorded for it.
 void kesh_native_mods_save_loaded(uint32_t game_id, uint32_t seed);
 void kesh_native_mods_choices_loaded(uint32_t game_id, const char *text, int32_t length);
+
+// The land an artifact award gives: `land` itself, or the land (0 .. land_count - 1) the enabled mods that
+// listen to artifact awards replace it with, in load order.
+int32_t kesh_native_mods_artifact_award(int32_t land, int32_t land_count);

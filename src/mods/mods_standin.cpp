@@ -21,3 +21,5 @@ int kesh_native_mods_seed_setting(uint32_t *) { return 0; }
 int kesh_native_mods_file_load(const char *, uint8_t *, int32_t) { return 0; }
 
 void kesh_native_mods_game_start(uint32_t, uint32_t) {}
+
+int32_t kesh_native_mods_artifact_award(int32_t land, int32_t) { return land; }

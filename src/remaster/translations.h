@@ -6,6 +6,8 @@
 // Non-zero while translated text is in use; only then does the field read the three-byte wide glyphs that
 // converted strings hold.
 int kesh_native_text_in_use();
+// Non-zero when the language in use names an item's type before its material.
+int kesh_native_text_type_first();
 // The 24-byte bitmap (12 rows of 16 bits, most significant bit leftmost) to draw for a glyph code above
 // 255 while remastered text is active, or null to use the game's font.
 const uint8_t *kesh_native_text_glyph(uint32_t code);

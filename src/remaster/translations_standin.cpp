@@ -4,6 +4,8 @@
 
 int kesh_native_text_in_use() { return 0; }
 
+int kesh_native_text_type_first() { return 0; }
+
 const uint8_t *kesh_native_text_glyph(uint32_t) { return nullptr; }
 
 const void *kesh_native_text_menu(const void *table) { return table; }

@@ -41,18 +41,31 @@ TEST(CardExtras, PocketStationCallsStopTheField) {
     struct Case {
         void (*call)();
         const char *reason;
+        const char *line;  // on the error stream before the stop
     };
     const Case cases[] = {
-        {[] { kesh_native_card_mcx_hide_trans(0); }, "PocketStation connection unavailable"},
-        {[] { kesh_native_card_mcx_exec_flag(0, 1, 0); }, "PocketStation block transfer unavailable"},
+        {[] { kesh_native_card_mcx_hide_trans(0); }, "PocketStation connection unavailable", ""},
+        {[] { kesh_native_card_mcx_exec_flag(0, 1, 0); }, "PocketStation block transfer unavailable", ""},
+        {[] {
+             long command = 0, result = 0;
+             kesh_native_card_mcx_sync(0, &command, &result);
+         },
+         "PocketStation sync", "[kesh-native] FIELD script reached unported service PocketStation sync\n"},
+        {[] {
+             uint8_t time[8] = {};
+             kesh_native_card_mcx_get_time(0, time);
+         },
+         "PocketStation clock read", "[kesh-native] FIELD script reached unported service PocketStation clock read\n"},
     };
     for (const Case &c : cases) {
+        testing::internal::CaptureStderr();
         try {
             c.call();
             ADD_FAILURE() << "returned";
         } catch (const card_test::FieldStop &stop) {
             EXPECT_EQ(c.reason, stop.reason);
         }
+        EXPECT_EQ(c.line, testing::internal::GetCapturedStderr()) << c.reason;
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include "game/src/overlays/common/card_directory.h"
 #include "game/src/overlays/common/card_steps.h"
+#include "game/src/overlays/field/records/saved_game.h"
+#include "game/src/overlays/field/scripts/known_saves.h"
 #include "tests/support/card_screen_tables.h"
 
 #include <cstring>
@@ -102,7 +104,14 @@ TEST_F(CardListTest, SortsAndRanksAsTheCaseTableSays) {
     }
 }
 
-TEST_F(CardListTest, ScanListsTheSlotAndFlagsEveryName) {
+TEST_F(CardListTest, ScanListsTheSlotAndFlagsTheKnownNames) {
+    // Code 9 is this game's own prefix, all 12 characters without a terminator; code 4 a shorter name.
+    std::memset(g_field_known_save_codes, 0, sizeof g_field_known_save_codes);
+    std::memcpy(g_field_known_save_codes[9], kCardSavePrefix.data(), kFieldKnownSaveCodeLength);
+    std::memcpy(g_field_known_save_codes[4], "OTHERGAME", 10);
+    std::memcpy(g_field_known_save_codes[5], "OTHERGAMES", 11);
+    int32_t &flags = kesh_saved_game_record().words[kFieldKnownSaveWord];
+    flags = 1 << 20;
     saves_.own(0, 3, 0);
     saves_.own(0, 7, 1);
     saves_.foreign(0, "OTHERGAME", 1);
@@ -111,7 +120,7 @@ TEST_F(CardListTest, ScanListsTheSlotAndFlagsEveryName) {
     }
     EXPECT_EQ(3, screen().entry_state);
     EXPECT_EQ(1, screen().has_free_space);
-    EXPECT_EQ(3u, field().of("known_save").size());
+    EXPECT_EQ((1 << 20) | (1 << 9) | (1 << 4), flags);
     EXPECT_EQ(1, screen().selected_row);  // the newest save
     EXPECT_EQ(8, screen().value_limit);
 }

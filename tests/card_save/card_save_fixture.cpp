@@ -1,5 +1,6 @@
 #include "tests/card_save/card_save_fixture.h"
 
+#include "game/src/overlays/carda/carda_state.h"
 #include "game/src/overlays/carda/carda_unit.h"
 #include "game/src/overlays/common/card_events.h"
 #include "src/card/card.h"
@@ -24,7 +25,7 @@ void CardSaveTest::SetUp() {
     cards_.slot(0);
     install_card_tables();
     carda_enter_card_library();
-    g_carda_card_menu_mode = 0;
+    g_carda_screen.list.mode = 0;
     g_carda_card_slot = 0;
     g_saved_game_ctx = &kesh_saved_game_record();
     std::memset(g_saved_game, 0, sizeof g_saved_game);

@@ -2,6 +2,7 @@
 // header, icon, title, the listing's summary, the game's copy and its checksum; and the title's characters as
 // Python's cp932 codec reads them.
 #include "game/src/overlays/carda/carda_save.h"
+#include "game/src/overlays/carda/carda_state.h"
 #include "game/src/overlays/carda/carda_unit.h"
 #include "game/src/overlays/common/play_time.h"
 #include "src/core/game_loop.h"
@@ -292,7 +293,7 @@ TEST_F(SaveBuild, TheClearedSignAndMarkerBelongToSavesFromTheField) {
         int32_t expected;
     };
     for (const Case &c : {Case{0, true, 1}, Case{0, false, 0}, Case{1, true, 0}, Case{2, true, 0}}) {
-        g_carda_card_menu_mode = c.mode;
+        g_carda_screen.list.mode = c.mode;
         game().options.set_game_cleared(c.cleared);
         EXPECT_EQ(c.expected, carda_is_cleared_game_save()) << c.mode << " " << c.cleared;
     }

@@ -42,16 +42,18 @@ TEST_F(InteractionTest, RefusalsStartNothing) {
         SetUp();
         c.arrange();
         g_field_fakes.calls.clear();
+        g_field_game_state->encyclopedia_bits[0] = 0;
         EXPECT_EQ(0, field_start_interaction(c.actor_id, c.script));
         EXPECT_EQ(FieldActorRecord::kNoEvent, rt().actors[3].event);
         EXPECT_EQ(FieldActorRecord::kNoEvent, rt().actors[4].event);
         EXPECT_EQ(0, g_field_interaction_active);
         EXPECT_FALSE(rt().talking());
-        EXPECT_EQ(c.unlocks ? 1u : 0u, g_field_fakes.named("field_unlock_encyclopedia_entry").size());
+        EXPECT_EQ(c.unlocks ? 1u << 9 : 0u, g_field_game_state->encyclopedia_bits[0]) << "encyclopedia entry 9";
     }
 }
 
 TEST_F(InteractionTest, AMainScriptStartTellsTheRecordsAndRunsAsTheRecord) {
+    g_field_game_state->encyclopedia_bits[0] = 0;
     EXPECT_EQ(-1, field_start_interaction(4, 0x8000));
     EXPECT_EQ(13, rt().actors[3].event);
     EXPECT_EQ(0x81, rt().actors[3].event_argument);
@@ -60,8 +62,7 @@ TEST_F(InteractionTest, AMainScriptStartTellsTheRecordsAndRunsAsTheRecord) {
     EXPECT_EQ(4u, rt().script.owner_id());
     EXPECT_EQ(rt().actors[4].script.local_base(), rt().script.local_base());
     EXPECT_EQ(g_field_event_scripts + 2, rt().script.frames[0].pc);
-    EXPECT_EQ((std::vector<FieldCall>{{"field_unlock_encyclopedia_entry", {9}}}),
-              g_field_fakes.named("field_unlock_encyclopedia_entry"));
+    EXPECT_EQ(1u << 9, g_field_game_state->encyclopedia_bits[0]) << "encyclopedia entry 9 unlocked";
 
     // When the script has finished the records hear so, and the party is given back.
     rt().actors[3].event = FieldActorRecord::kNoEvent;

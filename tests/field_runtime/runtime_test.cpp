@@ -42,9 +42,10 @@ TEST_F(RuntimeTest, RecordZeroResetsTheRuntimeEvenWhenItFailsItsCondition) {
         std::memcpy(save.characters[0].name, "Hero", 5);
         if (c.land < SavedGameLayout::kLands) {
             save.lands[c.land].levels[0] = c.level;
+            save.lands[c.land].cell.set_x(3);  // land 0 at (0, 0): distance 7
+            save.lands[c.land].cell.set_z(4);
         }
         g_current_land = c.land;
-        g_field_runtime_fakes.land_distance = 7;
         rt().word(200) = 55;  // the words scripts address outlive the scene
         rt().fade_timer = 99;
         rt().actors[9].set_active(true);
@@ -68,7 +69,7 @@ TEST_F(RuntimeTest, RecordZeroResetsTheRuntimeEvenWhenItFailsItsCondition) {
         EXPECT_EQ(129, rt().events[1].id);
         EXPECT_EQ(c.element_level, var(0x4300));
         EXPECT_EQ(c.weekday, var(0x429C));
-        EXPECT_EQ(7, var(0x5320));
+        EXPECT_EQ(c.land < SavedGameLayout::kLands ? 7 : 0, var(0x5320));
         EXPECT_EQ(c.land, var(0x5328));
         EXPECT_EQ(std::string("Hero"), reinterpret_cast<const char *>(g_field_text_macros[15].text));
         EXPECT_EQ(21, g_field_text_macros[15].character_limit);
@@ -350,7 +351,9 @@ TEST_F(RuntimeTest, AGeneratedSceneRunsItsMainScriptAndLeaves) {
     g_current_land = 1;
     g_field_game_state->lands[1].levels[7] = 2;
     g_field_game_state->control.set_weekday(3);
-    g_field_runtime_fakes.land_distance = 4;
+    g_field_game_state->lands[1].cell.set_x(1);  // from land 0 at (0, 0), placed second: distance 4
+    g_field_game_state->lands[1].cell.set_z(1);
+    g_field_game_state->lands[1].placement_order = 2;
     SceneLayoutRecord actor = layout_record({.kind = 0});
     actor.scripts[13] = 1;  // event 13 keeps its argument in runtime word 11
     actor.enabled_events = 0x7FFF;

@@ -176,7 +176,7 @@ const RowCase kCases[] = {
 
     {M, 0x00, 4, Step::next, {"field_request_return_to_title", {7}}},
     {M, 0x01, 4, Step::next, {"field_start_timed_panel", {7}}},
-    {M, 0x02, 4, Step::next, {"field_set_game_flag", {7}}},
+    {M, 0x02, 4, Step::next},  // the records' own operations: their tests check what they change
     {M, 0x03, 4, Step::next, {"field_stop_actor", {7}}},
     {M, 0x04, 4, Step::next, {"field_play_effect_animation", {7, 1}}},
     {M, 0x05, 4, Step::next, {"field_play_effect_animation", {7, 0}}},
@@ -187,15 +187,15 @@ const RowCase kCases[] = {
     {M, 0x0A, 4, Step::next, {"field_run_zukan", {7}}},
     {M, 0x0B, 4, Step::next, {"field_run_menu_op", {7}}},
     {M, 0x0C, 4, Step::next, {"field_open_gosub_screen_sequence", {0}}},
-    {M, 0x0D, 4, Step::next, {"field_create_item_from_gosub_unchecked", {7}}},
+    {M, 0x0D, 4, Step::next, {}, 255},  // nothing chosen
     {M, 0x0E, 4, Step::next, {"field_play_second_song", {}}},
-    {M, 0x0F, 4, Step::next, {"field_unlock_land_artifact", {7}}},
+    {M, 0x0F, 4, Step::next},
     {M, 0x10, 4, Step::next, {"field_leave_party", {7}}},
     {M, 0x11, 4, Step::next},
     {M, 0x12, 4, Step::next, {"field_get_item_count", {7}}, 0},
     {M, 0x13, 4, Step::next, {"field_receive_item", {7}}},
     {M, 0x14, 4, Step::next, {"field_consume_item", {7}}},
-    {M, 0x15, 4, Step::next, {"field_get_land_state", {7}}, 0},
+    {M, 0x15, 4, Step::next, {}, 0},  // land 7 locked
     {M, 0x16, 4, Step::next},
     {M, 0x17, 4, Step::next},
     {M, 0x18, 4, Step::next, {"field_add_stored_companion", {7}}, 0},
@@ -215,7 +215,7 @@ const RowCase kCases[] = {
     {M, 0x26, 4, Step::next, {"field_discard_item", {7}}},
     {M, 0x27, 4, Step::next},
     {M, 0x28, 4, Step::next},
-    {M, 0x29, 4, Step::next, {"field_unlock_encyclopedia_entry", {7}}},
+    {M, 0x29, 4, Step::next},
     {M, 0x2A, 4, Step::next, {"field_open_carda", {7}}},
     {M, 0x2B, 4, Step::next},
     {M, 0x2C, 4, Step::next},
@@ -230,8 +230,8 @@ const RowCase kCases[] = {
     {M, 0x36, 4, Step::next, {"field_control_sequence", {7, 1}}},
     {M, 0x37, 4, Step::next},
     {M, 0x38, 4, Step::next, {"field_battle_defeat_record", {7}}},
-    {M, 0x39, 4, Step::next, {"field_receive_money", {7}}, 0},
-    {M, 0x3A, 4, Step::next, {"field_spend_money", {7}}, 0},
+    {M, 0x39, 4, Step::next, {}, 1},
+    {M, 0x3A, 4, Step::next, {}, 0},  // no money to spend
     {M, 0x3B, 4, Step::next},
     {M, 0x3C, 4, Step::next},
     {M, 0x3D, 4, Step::next},

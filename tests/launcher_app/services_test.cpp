@@ -27,9 +27,9 @@ TEST(LauncherServices, TheSystemSetUpdatesOnlyFromARepository) {
         EXPECT_EQ(&kesh::launcher::RandomProvider::system(), services.random);
         EXPECT_EQ(repository, services.issue_repository);
         EXPECT_EQ(!repository.isEmpty(), services.tools != nullptr);
-        // The feed, the downloads and the installer come with the self-update.
-        EXPECT_EQ(nullptr, services.updates);
-        EXPECT_EQ(nullptr, services.downloads);
+        EXPECT_EQ(!repository.isEmpty(), services.updates != nullptr);
+        EXPECT_EQ(!repository.isEmpty(), services.downloads != nullptr);
+        // The installer comes with the self-update.
         EXPECT_EQ(nullptr, services.installer);
     }
 }

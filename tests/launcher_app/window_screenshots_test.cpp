@@ -5,6 +5,7 @@
 
 #include <QLayout>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -55,20 +56,13 @@ QList<kesh::launcher::ReleaseHistory::Release> sample_releases() {
     };
 }
 
-// Laid over the page as the window lays it over any page but the ready page: inside the page stack's
-// margins, at most 960 wide, centred.
+// Laid over the page by the window itself, which places the notes whenever the page stack is resized.
 void open_notes(LauncherWindow &window, QStackedWidget &stack) {
     auto *panel = window.findChild<kesh::launcher::WhatsNewPanel *>();
     panel->open(QString(ui_text::whats_new_updated).arg(QStringLiteral("1.7.0")));
     panel->show_releases(sample_releases(), QStringLiteral("1.7.0"));
-    QRect area = QRect(stack.mapTo(panel->parentWidget(), QPoint()), stack.size()).adjusted(40, 26, -40, -22);
-    if (area.width() > kesh::launcher::ReadyPage::panel_maximum_width) {
-        const int excess = area.width() - kesh::launcher::ReadyPage::panel_maximum_width;
-        area.adjust(excess / 2, 0, -(excess - excess / 2), 0);
-    }
-    stack.currentWidget()->hide();
-    panel->setGeometry(area);
-    panel->raise();
+    QResizeEvent resized(stack.size(), stack.size());
+    QApplication::sendEvent(&stack, &resized);
 }
 
 // Past the notice, in English and the given scheme, over the synthetic catalogue.

@@ -13,9 +13,6 @@
 #include "tests/support/bytes.h"
 #include "tests/support/frame_reader.h"
 
-inline constexpr size_t kFieldUiTextTableBytes = 312;
-extern unsigned char g_field_ui_text_table[kFieldUiTextTableBytes];
-
 namespace menu_test {
 namespace {
 
@@ -24,41 +21,17 @@ using kesh::test::DrawnPrimitive;
 using kesh::test::read_frame;
 using kesh::test::with_code;
 
-constexpr uint8_t kSprite = 0x64;
+constexpr uint8_t kSprite = kSpriteCode;
 
 uint16_t clut(int x, int y) { return GetClut(x, y); }
-int u_of(const DrawnPrimitive &p) { return static_cast<int>(p.words[2] & 0xFF); }
-int v_of(const DrawnPrimitive &p) { return static_cast<int>((p.words[2] >> 8) & 0xFF); }
+int u_of(const DrawnPrimitive &p) { return sprite_u(p); }
+int v_of(const DrawnPrimitive &p) { return sprite_v(p); }
 
 bool has_sprite(const std::vector<DrawnPrimitive> &drawn, int x, int y, int w, int h, uint16_t palette) {
     return std::any_of(drawn.begin(), drawn.end(), [&](const DrawnPrimitive &p) {
         return p.code == kSprite && p.x == x && p.y == y && p.w == w && p.h == h && p.palette == palette;
     });
 }
-
-class MenuFrameTest : public MenuTest {
-protected:
-    void SetUp() override {
-        MenuTest::SetUp();
-        menu_init();
-        begin(0);
-    }
-    // A fresh frame in buffer `b`, as the run loop starts one.
-    void begin(int b) {
-        RenderContext &r = buffers_[b];
-        r.frame_parity = b;
-        ClearOTagR(r.ot, RenderContext::kOrderingTableEntries);
-        r.prim_cursor = r.packets_begin();
-        g_menu_draw_buf_base = buffers_.get();
-        kesh::menu::begin_packets(&r);
-        frame_ = &r;
-    }
-    const OT_TYPE *head() const { return &frame_->ot[RenderContext::kOrderingTableEntries - 1]; }
-    OT_TYPE *entry(size_t e) { return &frame_->ot[e]; }
-    size_t used() const { return static_cast<size_t>(frame_->prim_cursor - frame_->packets_begin()); }
-
-    RenderContext *frame_ = nullptr;
-};
 
 TEST_F(MenuFrameTest, TheGridDrawsItsSpritesInTheLastEntry) {
     menu_build_grid(frame_);
@@ -304,13 +277,7 @@ TEST_F(MenuFrameTest, TextRunsAlignAndKeepToTheirBuffer) {
 }
 
 TEST_F(MenuFrameTest, SignLabelsComeFromTheFieldsTextTable) {
-    kesh::test::ByteWriter table;
-    table.fill(2 * 20);
-    table.put_u16le(2 * 11, static_cast<uint16_t>(table.size())).text("PLUS").u8(0);
-    table.put_u16le(2 * 16, static_cast<uint16_t>(table.size())).text("MINUS").u8(0);
-    kesh::test::Bytes bytes = table.take();
-    bytes.resize(kFieldUiTextTableBytes);
-    std::memcpy(g_field_ui_text_table, bytes.data(), bytes.size());
+    kesh::test::write_field_sign_labels("PLUS", "MINUS");
     for (int32_t value : {0, 7, -1}) {
         field().clear();
         menu_draw_label(entry(4), frame_->prim_cursor, 30, 40, value);
@@ -324,7 +291,31 @@ TEST_F(MenuFrameTest, SignLabelsComeFromTheFieldsTextTable) {
 }
 
 TEST_F(MenuFrameTest, ABusyFrameStaysInsideThePacketArea) {
+    // The scene: every party field and icon and every item field, for the fully equipped hero with records
+    // selected and two slots staged; a guest and a pet; the tree open down to a weapon's status.
+    std::vector<MenuContentItem> scene;
+    kesh::test::add_menu_selectors(scene, MENU_CONTENT_KIND_PARTY_FIELD, 1, 85);
+    kesh::test::add_menu_selectors(scene, MENU_CONTENT_KIND_ICON, 2, 90);
+    kesh::test::add_menu_selectors(scene, MENU_CONTENT_KIND_ITEM_FIELD, 1, 74);
+    image_.lists[0] = scene;
+    party_.second = party_.third = true;
+    write();
+    kesh::test::write_full_menu_character(0);
     kesh::test::write_menu_inventory(std::vector<uint32_t>(100, 0));
+    menu_node_tree_init();
+    FieldCharacterRecord &hero = kesh_saved_game_record().characters[0];
+    g_menu_item_ptr = g_menu_weapon_item = &hero.equipment[0];
+    g_menu_armor_item = &hero.equipment[1];
+    g_menu_instrument_item = &hero.instruments[0];
+    g_item_slot_flags[0] = g_item_slot_flags[1] = 1;
+    g_item_slot_data[1] = &hero.equipment[2];
+    g_menu_active_node = MENU_NODE_WEAPON_STATUS;
+    menu_set_active_node();
+    g_menu_scene_type = MENU_NODE_HERO_STATUS;
+    g_menu_cursor_mode = MENU_CURSOR_MODE_CONTENT;
+    g_menu_hit_item_idx = 0;
+    g_menu_prev_node = 18;
+
     fakes().translated = true;
     menu_reset_slots();
     for (int32_t page : {MENU_PAGE_WEAPONS, MENU_PAGE_EVENTS, MENU_PAGE_ITEMS, MENU_PAGE_ARTIFACTS}) {
@@ -335,7 +326,6 @@ TEST_F(MenuFrameTest, ABusyFrameStaysInsideThePacketArea) {
         slot.navigation.set_row_count(100);
     }
     g_menu_content_height = 19;
-    g_menu_layout_end = 400;
     const std::string longest(255, 'W');
     g_menu_help_text = reinterpret_cast<const uint8_t *>(longest.c_str());
     menu_build_grid(frame_);
@@ -345,8 +335,10 @@ TEST_F(MenuFrameTest, ABusyFrameStaysInsideThePacketArea) {
     frame_->prim_cursor = menu_build_text_run(frame_->prim_cursor, entry(3), reinterpret_cast<const uint8_t *>(longest.c_str()),
                                               1, 0, 0, 127, 0);
     std::printf("menu frame packets: %zu of %zu bytes\n", used(), sizeof(RenderContext::packets));
-    EXPECT_LE(used(), sizeof(RenderContext::packets));
-    EXPECT_FALSE(read_frame(head()).empty());
+    // Room for the largest packet is left, so no packet of the frame was refused.
+    EXPECT_LE(used() + sizeof(DR_ENV), sizeof(RenderContext::packets));
+    const std::vector<DrawnPrimitive> drawn = read_frame(head());
+    EXPECT_GT(kesh::test::with_code(drawn, kSemiTransparentSpriteCode).size(), 10u);  // the tree's shadows at least
 }
 
 TEST_F(MenuFrameTest, PacketsThatDoNotFitAreLeftOut) {

@@ -2,9 +2,12 @@
 
 #include <cstring>
 
+#include "game/src/overlays/menu/menu_packets.h"
+#include "psrt/gpu.h"
 #include "src/core/game_loop.h"
 #include "src/input/published_state.h"
 #include "tests/support/frame_reader.h"
+#include "tests/support/instant_time.h"
 
 namespace menu_test {
 
@@ -12,6 +15,13 @@ namespace {
 
 RenderContext *s_buffers = nullptr;
 int32_t s_code = -1;
+
+// The play time the scenes show reads the video clock: it runs on the waits alone.
+class InstantTime : public ::testing::Environment {
+public:
+    void SetUp() override { kesh::test::use_instant_time(); }
+};
+[[maybe_unused]] ::testing::Environment *const s_instant_time = ::testing::AddGlobalTestEnvironment(new InstantTime);
 
 int menu_step() {
     s_code = menu_run(s_buffers);
@@ -49,6 +59,32 @@ int32_t MenuTest::run(int steps) {
         }
     }
     return -1;
+}
+
+std::vector<kesh::test::DrawnPrimitive> sprites_of(const std::vector<kesh::test::DrawnPrimitive> &drawn) {
+    std::vector<kesh::test::DrawnPrimitive> sprites;
+    for (const kesh::test::DrawnPrimitive &p : drawn) {
+        if (p.code == kSpriteCode || p.code == kSemiTransparentSpriteCode) {
+            sprites.push_back(p);
+        }
+    }
+    return sprites;
+}
+
+void MenuFrameTest::SetUp() {
+    MenuTest::SetUp();
+    menu_init();
+    begin(0);
+}
+
+void MenuFrameTest::begin(int b) {
+    RenderContext &r = buffers_[b];
+    r.frame_parity = b;
+    ClearOTagR(r.ot, RenderContext::kOrderingTableEntries);
+    r.prim_cursor = r.packets_begin();
+    g_menu_draw_buf_base = buffers_.get();
+    kesh::menu::begin_packets(&r);
+    frame_ = &r;
 }
 
 std::vector<int> MenuTest::roots() const {

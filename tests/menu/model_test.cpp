@@ -42,10 +42,11 @@ TEST_F(MenuTest, TheTreeShowsTheRootsThePartyHas) {
         write();
         menu_node_tree_init();
         ASSERT_EQ(c.roots, roots());
+        // The roots start on their rows; the hero's two pages, open at the start, push the others down.
         for (size_t rank = 0; rank < c.roots.size(); ++rank) {
             const MenuNode &node = g_menu_nodes[c.roots[rank]];
             EXPECT_EQ(static_cast<int32_t>(19 * rank), node.nav_y()) << c.roots[rank];
-            EXPECT_EQ(node.nav_y(), node.layout_y());
+            EXPECT_EQ(static_cast<int32_t>(19 * rank + (rank == 0 ? 0 : 38)), node.layout_y()) << c.roots[rank];
             EXPECT_EQ(0, node.nav_x());
         }
         const uint8_t items_first_child = c.columns != 0 ? MENU_NODE_ARTIFACTS : MENU_NODE_WEAPONS;

@@ -1,8 +1,8 @@
 #include "tests/support/card_field_services.h"
 
+#include "game/src/overlays/field/records/field_services.h"
 #include "game/src/overlays/field/runtime/field_audio.h"
 #include "game/src/overlays/field/runtime/screen_fade.h"
-#include "game/src/overlays/field/scripts/known_saves.h"
 #include "game/src/overlays/field/ui/field_input.h"
 #include "game/src/overlays/field/ui/field_menus.h"
 #include "game/src/overlays/field/ui/menu_windows.h"
@@ -24,6 +24,7 @@ void FieldServices::reset() {
     calls_.clear();
     pad_.clear();
     g_pad_input = 0;
+    next_level_experience = 0;
 }
 
 std::vector<FieldServiceCall> FieldServices::of(const std::string &service) const {
@@ -85,7 +86,6 @@ uint8_t *field_draw_menu_scroll_arrow(uint8_t *cursor, OT_TYPE *, int32_t x, int
 }
 
 void field_play_sound(int32_t sound_id, int32_t pan) { note("sound", {}, sound_id, pan); }
-void field_flag_known_save(const char *name) { note("known_save", name); }
 void field_reset_input_repeat() { note("repeat_reset"); }
 void field_restore_fade_target() { note("fade_restore"); }
 void field_set_default_fade_target() { note("fade_default"); }
@@ -105,4 +105,9 @@ void field_copy_portrait_palette(uint8_t *table, int32_t hero) {
 void field_copy_golem_portrait_palette(uint8_t *table, int32_t palette) {
     std::memset(table, 0x40, 32);
     note("golem_palette", {}, palette);
+}
+
+int32_t field_get_next_level_experience(int32_t slot) {
+    note("next_level", {}, slot);
+    return kesh::test::FieldServices::get().next_level_experience;
 }

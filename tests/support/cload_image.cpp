@@ -3,11 +3,16 @@
 #include "generated/units/cload_globals.h"
 #include "tests/support/card_screen_tables.h"
 
+#include <algorithm>
+
 namespace kesh::test {
 namespace {
 
-constexpr uint32_t kTexts = 0x80145E94, kLands = 0x80146478, kPrograms = 0x801465F0;
-constexpr uint32_t kDecimal = 0x8014765C, kHex = 0x80147674;
+// A table at its row of the screen's unit, cut to the row's size.
+UnitImage &put(UnitImage &image, const char *row, const Bytes &bytes) {
+    const KeshUnitGlobal &global = unit_row(kesh_unit_cload, row);
+    return image.bytes(global.address, bytes.data(), std::min<size_t>(bytes.size(), global.size));
+}
 
 void put_u16(Bytes &out, uint16_t v) {
     out.push_back(static_cast<uint8_t>(v));
@@ -41,14 +46,12 @@ Bytes tim8(uint16_t width_pixels, uint16_t height, uint8_t seed) {
 
 UnitImage cload_image() {
     UnitImage image(kesh_unit_cload.vram, kesh_unit_cload.image_size);
-    const Bytes texts = card_list_texts(), lands = card_land_names();
-    const Bytes decimal = card_decimal_digits(), hex = card_hex_digits();
-    image.u32(0x80140000, 18)
-        .bytes(kTexts, texts.data(), texts.size())
-        .bytes(kLands, lands.data(), std::min<size_t>(lands.size(), 376))
-        .bytes(kPrograms, kCloadPrograms.data(), kCloadPrograms.size())
-        .bytes(kDecimal, decimal.data(), decimal.size())
-        .bytes(kHex, hex.data(), 36);
+    image.u32(kesh_unit_cload.vram, 18);
+    put(image, "g_card_menu_text_table", card_list_texts());
+    put(image, "g_card_menu_location_names", card_land_names());
+    put(image, "g_card_steps_initial_scan", Bytes(kCloadPrograms.begin(), kCloadPrograms.end()));
+    put(image, "g_glyph_decimal_digits", card_decimal_digits());
+    put(image, "g_glyph_hex_digits", card_hex_digits());
     return image;
 }
 

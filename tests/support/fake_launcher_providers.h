@@ -1,7 +1,8 @@
 #pragma once
 // Stand-ins for the providers the launcher window reaches the desktop through: file choosers that give
 // the answers a test lined up, a desktop that only records what it was asked to open, and a process
-// runner whose child runs exactly while the test says so. The caller links kesh_launcher_services.
+// runner whose child runs exactly while the test says so; a test may add a releases feed and an update
+// installer. The caller links kesh_launcher_services.
 
 #include <QString>
 #include <QStringList>
@@ -60,6 +61,9 @@ struct FakeServices {
     FakeDesktop *desktop = nullptr;
     FakeProcessRunner *processes = nullptr;
     bool real_processes = false;
+    // Handed to the next bundle when a test sets them; none otherwise.
+    std::unique_ptr<kesh::launcher::UpdateFeedProvider> updates;
+    std::unique_ptr<kesh::launcher::UpdateInstaller> installer;
 
     kesh::launcher::LauncherServices bundle() {
         kesh::launcher::LauncherServices services;
@@ -77,6 +81,8 @@ struct FakeServices {
             services.processes = std::make_unique<kesh::launcher::QtProcessRunnerProvider>();
         }
         services.locks = std::make_unique<kesh::launcher::QtFileLockProvider>();
+        services.updates = std::move(updates);
+        services.installer = std::move(installer);
         services.issue_repository = QStringLiteral("quillet/kesh-native");
         return services;
     }

@@ -14,10 +14,6 @@ using kesh::test::record_field_call;
 
 int32_t field_group_has_boss(int32_t group) { return g_field_runtime_fakes.boss_groups.count(group) ? 1 : 0; }
 void field_tick_battle_status() { record_field_call("field_tick_battle_status"); }
-int32_t field_get_land_distance(int32_t land) {
-    record_field_call("field_get_land_distance", land);
-    return g_field_runtime_fakes.land_distance;
-}
 void field_classify_menu_slots(int32_t group) { record_field_call("field_classify_menu_slots", group); }
 void field_set_scene_parameters(int32_t scene, int32_t object, int32_t spawn, int32_t music, int32_t sound_bank,
                                 int32_t secondary_music) {

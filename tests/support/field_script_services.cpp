@@ -72,28 +72,6 @@ void field_rename_stored_companion(int32_t pet) {
     record_field_call("field_rename_stored_companion", pet);
 }
 
-void field_set_game_flag(int32_t bit) {
-    record_field_call("field_set_game_flag", bit);
-}
-
-void field_unlock_land_artifact(int32_t land) {
-    record_field_call("field_unlock_land_artifact", land);
-}
-
-int32_t field_get_land_state(int32_t land) {
-    record_field_call("field_get_land_state", land);
-    return script_service_answer("field_get_land_state");
-}
-
-int32_t field_award_land_artifacts(int32_t first_land, int32_t second_land, int32_t *awarded) {
-    record_field_call("field_award_land_artifacts", first_land, second_land, reinterpret_cast<intptr_t>(awarded));
-    return script_service_answer("field_award_land_artifacts");
-}
-
-void field_unlock_encyclopedia_entry(int32_t entry) {
-    record_field_call("field_unlock_encyclopedia_entry", entry);
-}
-
 void field_apply_pending_region_effects() {
     record_field_call("field_apply_pending_region_effects");
 }
@@ -129,49 +107,9 @@ int32_t field_get_item_value(FieldItemRecord *item) {
     return script_service_answer("field_get_item_value");
 }
 
-int32_t field_receive_money(int32_t amount) {
-    record_field_call("field_receive_money", amount);
-    return script_service_answer("field_receive_money");
-}
-
-int32_t field_spend_money(int32_t amount) {
-    record_field_call("field_spend_money", amount);
-    return script_service_answer("field_spend_money");
-}
-
 FieldItemRecord *field_find_free_inventory_record() {
     record_field_call("field_find_free_inventory_record");
     return reinterpret_cast<FieldItemRecord *>(kesh::test::g_script_service_answers.pointers["field_find_free_inventory_record"]);
-}
-
-void field_create_equipment_item(FieldItemRecord *record, int32_t kind, int32_t type, int32_t material) {
-    record_field_call("field_create_equipment_item", reinterpret_cast<intptr_t>(record), kind, type, material);
-}
-
-void field_temper_item(FieldItemRecord *item, int32_t material) {
-    record_field_call("field_temper_item", reinterpret_cast<intptr_t>(item), material);
-}
-
-void field_lower_staged_level(int32_t slot) {
-    record_field_call("field_lower_staged_level", slot);
-}
-
-void field_raise_staged_level(int32_t slot) {
-    record_field_call("field_raise_staged_level", slot);
-}
-
-int32_t field_can_pay_staged_cost(int32_t cost) {
-    record_field_call("field_can_pay_staged_cost", cost);
-    return script_service_answer("field_can_pay_staged_cost");
-}
-
-int32_t field_replace_slot_value(int32_t cost, int32_t value, int32_t replacement) {
-    record_field_call("field_replace_slot_value", cost, value, replacement);
-    return script_service_answer("field_replace_slot_value");
-}
-
-void field_create_item_from_gosub_unchecked(int32_t kind) {
-    record_field_call("field_create_item_from_gosub_unchecked", kind);
 }
 
 void field_start_timed_panel(int32_t index) {

@@ -5,15 +5,37 @@
 
 #include "game/src/overlays/field/actors/map_actors.h"
 #include "game/src/overlays/field/records/saved_game.h"
+#include "game/src/overlays/field/ui/shared_text.h"
 #include "game/src/overlays/field/ui/text_windows.h"
+#include "generated/units/menu_globals.h"
 #include "src/core/arena.h"
+#include "src/core/unit.h"
+#include "tests/support/unit_image.h"
+
+#include <stdexcept>
 
 namespace kesh::test {
 
 namespace {
 
 constexpr uint32_t kOverlayAddress = 0x80140000;
-std::array<std::vector<MenuContentItem>, kMenuNodes> s_lists;
+// Where the content lists go: image bytes of no row (the overlay's code, which the tests have no use for).
+constexpr uint32_t kContentLists = 0x80141000;
+constexpr uint32_t kContentListsEnd = 0x8014FBE8;
+constexpr uint32_t kContentClosesMenu = 1;
+// The loaded image: the unit's window, which the content lists are read from in place.
+UnitImage s_image(0, 0);
+
+template <typename T>
+void put(UnitImage &image, const char *row, const T *values, size_t count) {
+    const KeshUnitGlobal &g = unit_row(kesh_unit_menu, row);
+    if (sizeof(T) * count > g.size) {
+        throw std::length_error(std::string("a menu table is larger than its row ") + row);
+    }
+    if (count != 0) {
+        image.bytes(g.address, values, sizeof(T) * count);
+    }
+}
 
 }  // namespace
 
@@ -24,6 +46,32 @@ MenuContentItem menu_item(uint16_t x, uint8_t y, uint16_t kind, uint16_t align, 
     item.y = y;
     item.action_type = action;
     return item;
+}
+
+std::string menu_text_name(int32_t table, int32_t index) {
+    return "T" + std::to_string(table) + ":" + std::to_string(index);
+}
+
+std::vector<MenuText> menu_named_texts(std::initializer_list<std::pair<int32_t, int32_t>> tables_and_counts) {
+    std::vector<MenuText> texts;
+    for (const auto &[table, count] : tables_and_counts) {
+        for (int32_t index = 0; index < count; ++index) {
+            texts.push_back({table, index, menu_text_name(table, index)});
+        }
+    }
+    return texts;
+}
+
+MenuPlace menu_selector_place(size_t i) {
+    return {static_cast<uint16_t>(16 + i % 16 * 18), static_cast<uint8_t>(20 + i / 16 * 16)};
+}
+
+void add_menu_selectors(std::vector<MenuContentItem> &list, uint16_t kind, uint8_t first, uint8_t last,
+                        uint16_t align) {
+    for (int s = first; s <= last; ++s) {
+        const MenuPlace at = menu_selector_place(list.size());
+        list.push_back(menu_item(at.x, at.y, kind, align, static_cast<uint8_t>(s)));
+    }
 }
 
 MenuImage::MenuImage() : picture(indexed_tim(8, 64, 32, kMenuClutEntries, 7)) {
@@ -37,6 +85,15 @@ MenuImage::MenuImage() : picture(indexed_tim(8, 64, 32, kMenuClutEntries, 7)) {
         d.packed_wh = 16u | 16u << 16;
     }
     scripts.resize(kMenuScripts);
+    for (size_t k = 0; k < action_icons.size(); ++k) {
+        action_icons[k] = static_cast<uint8_t>(70 + k);
+    }
+    for (size_t k = 0; k < element_icons.size(); ++k) {
+        element_icons[k] = static_cast<uint8_t>(40 + k);
+    }
+    for (size_t k = 0; k < button_icons.size(); ++k) {
+        button_icons[k] = static_cast<uint8_t>(100 + k);
+    }
 }
 
 Bytes menu_text_block(const std::vector<MenuText> &texts) {
@@ -90,45 +147,77 @@ void write_menu_image(const MenuImage &image) {
     const uint32_t id = kMenuOverlayId;
     std::memcpy(kesh_native_arena_place(kOverlayAddress), &id, sizeof id);
 
+    UnitImage unit(kesh_unit_menu.vram, kesh_unit_menu.image_size);
+    unit.u32(kOverlayAddress, id);
     const Bytes block = menu_text_block(image.texts);
-    std::memcpy(g_menu_state_data, block.data(), block.size());
+    put(unit, "g_menu_state_data", block.data(), block.size());
     const Bytes asset = menu_tim_asset(image.picture, image.second_clut);
-    std::memcpy(g_menu_tim, asset.data(), asset.size());
-
-    std::copy(image.grid.begin(), image.grid.end(), g_menu_glyph_src);
+    put(unit, "g_menu_tim", asset.data(), asset.size());
+    put(unit, "g_menu_glyph_src", image.grid.data(), image.grid.size());
+    std::array<MenuIconSpriteInfo, kMenuIcons> icons{};
     for (size_t i = 0; i < kMenuIcons; ++i) {
-        g_menu_icon_sprite_defs[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i * 2), 16, 16};
+        icons[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i * 2), 16, 16};
     }
+    put(unit, "g_menu_icon_sprite_defs", icons.data(), icons.size());
+    std::array<uint8_t, kMenuIconClutCodes> cluts{};
     for (size_t i = 0; i < kMenuIconClutCodes; ++i) {
-        g_menu_icon_clut_codes[i] = static_cast<uint8_t>(i & 0x1F);
+        cluts[i] = static_cast<uint8_t>(i & 0x1F);
     }
-    std::memcpy(g_menu_cursor_icon_ids, "\x60\x61\x62\0\0\0\0\0", 8);
+    put(unit, "g_menu_icon_clut_codes", cluts.data(), cluts.size());
+    put(unit, "g_menu_cursor_icon_ids", "\x60\x61\x62\0\0\0\0\0", 8);
 
-    std::memset(g_menu_content_item_counts, 0, sizeof g_menu_content_item_counts);
+    // The content lists in the image, the table's words naming them (or 0, or the closing marker). Its last
+    // twelve words are the first script's bytes.
+    std::array<uint8_t, kMenuContentGroups> counts{};
+    const uint32_t table = unit_row(kesh_unit_menu, "g_menu_content_table").address;
+    uint32_t at = kContentLists;
     for (size_t i = 0; i < kMenuNodes; ++i) {
-        s_lists[i] = image.lists[i];
+        const std::vector<MenuContentItem> &list = image.lists[i];
         // Each content index is its own group while there are groups enough; the rest share the last.
         const size_t group = std::min(i, kMenuContentGroups - 1);
         g_menu_content_group_ids[i] = static_cast<uint8_t>(group);
-        if (!s_lists[i].empty()) {
-            g_menu_content_item_counts[group] = static_cast<uint8_t>(s_lists[i].size());
+        uint32_t word = 0;
+        if (image.closes_menu[i]) {
+            word = kContentClosesMenu;
+        } else if (!list.empty()) {
+            if (at + sizeof(MenuContentItem) * list.size() > kContentListsEnd) {
+                throw std::length_error("the menu's content lists do not fit the image");
+            }
+            unit.bytes(at, list.data(), sizeof(MenuContentItem) * list.size());
+            word = at;
+            at += static_cast<uint32_t>(sizeof(MenuContentItem) * list.size());
+            counts[group] = static_cast<uint8_t>(list.size());
         }
-        g_menu_content_table[i] =
-            image.closes_menu[i] ? kMenuContentClosesMenu : (s_lists[i].empty() ? nullptr : s_lists[i].data());
+        unit.u32(table + 4 * static_cast<uint32_t>(i), word);
     }
-    std::memset(g_menu_default_content_items, 0, sizeof g_menu_default_content_items);
-    std::copy(image.default_items.begin(), image.default_items.end(), g_menu_default_content_items);
-    g_menu_default_content_count_minus_one =
-        static_cast<uint8_t>(image.default_items.empty() ? 0 : image.default_items.size() - 1);
+    put(unit, "g_menu_content_item_counts", counts.data(), counts.size());
+    put(unit, "g_menu_default_content_items", image.default_items.data(), image.default_items.size());
+    const uint8_t count_minus_one = static_cast<uint8_t>(image.default_items.empty() ? 0 : image.default_items.size() - 1);
+    put(unit, "g_menu_default_content_count_minus_one", &count_minus_one, 1);
 
-    for (size_t s = 0; s < kMenuScripts; ++s) {
+    const uint32_t scripts = unit_row(kesh_unit_menu, "g_script_table").address;
+    for (size_t s = 1; s < kMenuScripts; ++s) {
+        MenuScript script{};
         for (size_t k = 0; k < kMenuScriptWords; ++k) {
             const std::vector<uint16_t> &words = image.scripts[s];
-            g_script_table[s].inputs[k] = k < words.size() ? words[k] : kMenuScriptEnd;
+            script.inputs[k] = k < words.size() ? words[k] : kMenuScriptEnd;
         }
+        unit.bytes(scripts + static_cast<uint32_t>(sizeof(MenuScript) * s), &script, sizeof script);
     }
-    g_menu_default_view_pos[0] = 200;
-    g_menu_default_view_pos[1] = 40;
+    const int16_t view[2] = {200, 40};
+    put(unit, "g_menu_default_view_pos", view, 2);
+    std::vector<uint8_t> codes(kMenuContentGroups * kMenuActionCodesPerGroup);
+    for (size_t g = 0; g < kMenuContentGroups; ++g) {
+        std::copy(image.action_codes[g].begin(), image.action_codes[g].end(), codes.begin() + g * kMenuActionCodesPerGroup);
+    }
+    put(unit, "g_menu_content_action_codes", codes.data(), codes.size());
+    put(unit, "g_menu_action_icon_ids", image.action_icons.data(), image.action_icons.size());
+
+    s_image = unit;
+    kesh_unit_load(&kesh_unit_menu, s_image.data(), s_image.data());
+    // The menu's own tables, which the unit does not describe.
+    std::copy(image.element_icons.begin(), image.element_icons.end(), g_menu_element_icon_ids);
+    std::copy(image.button_icons.begin(), image.button_icons.end(), g_menu_button_icon_ids);
 }
 
 void write_menu_party(const MenuParty &party) {
@@ -163,6 +252,88 @@ void write_menu_inventory(const std::vector<uint32_t> &categories) {
         save.items[i].name[0] = static_cast<uint8_t>('A' + i % 26);
         save.items[i].info.set_category(categories[i]);
     }
+}
+
+}  // namespace kesh::test
+
+namespace kesh::test {
+
+namespace {
+
+void name_record(FieldItemRecord &r, const std::string &name) {
+    std::memset(r.name, 0, sizeof r.name);
+    std::memcpy(r.name, name.data(), std::min(name.size(), sizeof r.name - 1));
+}
+
+}  // namespace
+
+void write_full_menu_character(uint32_t slot) {
+    FieldCharacterRecord &c = kesh_saved_game_record().characters[slot];
+    std::memset(static_cast<void *>(&c), 0, sizeof c);
+    const std::string name = "CHAR" + std::to_string(slot);
+    std::memcpy(c.name, name.data(), name.size());
+    c.info.actions.type = static_cast<uint8_t>(slot);
+    c.info.actions.variant = 3;
+    c.info.actions.commands[0] = 5;
+    c.info.actions.commands[1] = 9;
+    const uint8_t skills[4] = {255, 0x81, 0x84, 7};
+    std::copy(std::begin(skills), std::end(skills), c.info.actions.skills);
+    c.progress.set_level(120);
+    c.progress.set_experience(5000);
+    c.hp = 345;
+    for (uint32_t i = 0; i < FieldCharacterRecord::kStats; ++i) {
+        c.stats[i].word = static_cast<uint16_t>(i == 0 ? 99 * 512 + 1 : (10 + i) * 512);
+    }
+    c.companion_ability = 4;
+    const uint8_t keys[8] = {3, 1, 4, 0, 5, 2, 7, 6};
+    std::copy(std::begin(keys), std::end(keys), c.button_actions);
+
+    // The weapon: type 2, material 5, power 77, attacks 11 to 13, statuses 0 and 2, bonus nibble n = n + 1.
+    FieldItemRecord &weapon = c.equipment[0];
+    name_record(weapon, "WEAPON");
+    weapon.info.set_category(FIELD_ITEM_CATEGORY_WEAPON);
+    weapon.info.set_item_type(2);
+    weapon.info.set_material(5);
+    weapon.derived.weapon.power = 77;
+    weapon.derived.weapon.stats[2] = 11;
+    weapon.derived.weapon.stats[3] = 12;
+    weapon.derived.weapon.stats[4] = 13;
+    weapon.status_flags = 0x05;
+    weapon.bonus_nibbles.word = 0x87654321;
+    // Armor k: type k, material 5 + k, values 10k + 1 to 10k + 4, status bit k and element bit k + 4.
+    for (uint32_t k = 1; k <= 3; ++k) {
+        FieldItemRecord &armor = c.equipment[k];
+        name_record(armor, "ARMOR" + std::to_string(k));
+        armor.info.set_category(FIELD_ITEM_CATEGORY_ARMOR);
+        armor.info.set_item_type(k);
+        armor.info.set_material(5 + k);
+        for (uint32_t i = 0; i < 4; ++i) {
+            armor.derived.values[i] = static_cast<uint16_t>(10 * k + i + 1);
+        }
+        armor.status_flags = static_cast<uint8_t>(1u << k);
+        armor.element_flags = static_cast<uint8_t>(1u << (k + 4));
+    }
+    // Instrument k: type k, spirit 1 + k, shape 2 + k, power 30 + k.
+    for (uint32_t k = 0; k < 4; ++k) {
+        FieldItemRecord &instrument = c.instruments[k];
+        name_record(instrument, "INSTRUMENT" + std::to_string(k));
+        instrument.info.set_category(FIELD_ITEM_CATEGORY_INSTRUMENT);
+        instrument.info.set_item_type(k);
+        instrument.derived.instrument.spirit = static_cast<uint8_t>(1 + k);
+        instrument.derived.instrument.spell = static_cast<uint8_t>(2 + k);
+        instrument.derived.instrument.power = static_cast<uint8_t>(30 + k);
+    }
+}
+
+void write_field_sign_labels(const std::string &plus, const std::string &minus) {
+    constexpr size_t kPlusText = 11, kMinusText = 16;
+    ByteWriter table;
+    table.fill(2 * (kMinusText + 1));
+    table.put_u16le(2 * kPlusText, static_cast<uint16_t>(table.size())).text(plus).u8(0);
+    table.put_u16le(2 * kMinusText, static_cast<uint16_t>(table.size())).text(minus).u8(0);
+    Bytes bytes = table.take();
+    bytes.resize(kFieldUiTextTableBytes);
+    std::memcpy(g_field_ui_text_table, bytes.data(), bytes.size());
 }
 
 }  // namespace kesh::test

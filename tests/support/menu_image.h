@@ -1,9 +1,11 @@
 #pragma once
-// A synthetic ring-menu image written into the menu's tables (its id word at the overlay's place, the text
-// block, content lists, icon and colour tables, the picture, the 29 grid sprites and the scripts), and the
-// party the menu shows: the saved game's characters and inventory and the field's party records.
+// A synthetic ring-menu overlay image loaded as the menu's unit (its id word, the text block, content lists,
+// icon and colour tables, the picture, the 29 grid sprites and the scripts), and the party the menu shows:
+// the saved game's characters and inventory and the field's party records.
 
 #include <array>
+#include <initializer_list>
+#include <utility>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +25,20 @@ struct MenuText {
 // A content item: x, y, kind, align and selector.
 MenuContentItem menu_item(uint16_t x, uint8_t y, uint16_t kind, uint16_t align = 0, uint8_t action = 0);
 
+// Texts that name their own table and index ("T9:42"): every index below the count given for each table.
+std::vector<MenuText> menu_named_texts(std::initializer_list<std::pair<int32_t, int32_t>> tables_and_counts);
+std::string menu_text_name(int32_t table, int32_t index);
+
+// Adds to a content list one item of `kind` for each selector from `first` to `last`, the list's i-th item
+// at menu_selector_place(i), so that what is drawn at a place names its item.
+void add_menu_selectors(std::vector<MenuContentItem> &list, uint16_t kind, uint8_t first, uint8_t last,
+                        uint16_t align = 0);
+struct MenuPlace {
+    uint16_t x;
+    uint8_t y;  // the baseline; the item is drawn 8 above
+};
+MenuPlace menu_selector_place(size_t i);
+
 struct MenuImage {
     MenuImage();
 
@@ -33,16 +49,24 @@ struct MenuImage {
     // The picture: an 8-bit TIM and the second colour table, whose entries count up from 0 (so entry 0 is 0).
     TimImage picture;
     std::array<uint16_t, kMenuClutEntries> second_clut{};
-    std::vector<std::vector<uint16_t>> scripts;  // scripts 0 to 16; words past a script's end are 0xFFFF
+    std::vector<std::vector<uint16_t>> scripts;  // scripts 1 to 16 (0 is unused); words past a script's end are 0xFFFF
     std::array<MenuGridSpriteDef, kMenuGridSprites> grid{};
+    // Per content group, the action codes by an item's align field.
+    std::array<std::array<uint8_t, kMenuActionCodesPerGroup>, kMenuContentGroups> action_codes{};
+    // The icons of the action selectors 55 to 84, the worn elements and the key configuration's positions.
+    std::array<uint8_t, 30> action_icons{};
+    std::array<uint8_t, kMenuElementIcons> element_icons{};
+    std::array<uint8_t, kMenuButtonIcons> button_icons{};
 };
 
 // The 55,948-byte text block holding the texts.
 Bytes menu_text_block(const std::vector<MenuText> &texts);
 // The picture asset: its header, the TIM and the second colour table.
 Bytes menu_tim_asset(const TimImage &picture, const std::array<uint16_t, kMenuClutEntries> &second_clut);
-// Writes the image into the menu's tables and its id word into the arena at 0x80140000. The content lists
-// stay in the writer's storage until the next write.
+// Builds the menu's overlay image (its id word first, the tables at their rows, the content lists in image
+// bytes of no row) and loads it as the menu's unit, which fills the menu's tables; the id word also goes into
+// the arena at 0x80140000. The image stays as the unit's window, where the lists are read, until the next
+// write. Script 0's bytes are the content table's last twelve entries, so its words are not written.
 void write_menu_image(const MenuImage &image);
 
 // The party: record 0 the hero; `second` and `third` fill records 1 and 2 (type, name) when set.
@@ -57,5 +81,14 @@ struct MenuParty {
 void write_menu_party(const MenuParty &party);
 // The inventory: one named record a category given, in order; the rest empty.
 void write_menu_inventory(const std::vector<uint32_t> &categories);
+
+// Character record `slot` with all the scene shows: its name, a level of 120, a first stat of 99 x 512 + 1,
+// hit points, commands, the skills "none", instrument 1, instrument 4 (past the four) and technique 7, a
+// companion ability, a key configuration, a worn weapon and three worn armor records and four instruments,
+// every record named and with values, flags and nibbles of its own (listed in the writer).
+void write_full_menu_character(uint32_t slot);
+
+// The field's UI text table holding only the two sign labels (texts 11 and 16).
+void write_field_sign_labels(const std::string &plus, const std::string &minus);
 
 }  // namespace kesh::test

@@ -17,6 +17,7 @@
 #include "src/gpu/draw_labels.h"
 #include "src/gpu/graphics_boundary.h"
 #include "src/remaster/translations.h"
+#include "psrt/vsync.h"
 #include "tests/support/card_field_services.h"
 
 namespace kesh::test {
@@ -43,6 +44,9 @@ kesh::test::MenuNeighbours &fakes() { return kesh::test::menu_neighbours(); }
 }  // namespace
 
 // ---- The host.
+
+// The console's clock, which the instant clock advances as the menu waits.
+int kesh_time_frames() { return VSync(-1); }
 
 int kesh_time_wait_menu(int mode) {
     fakes().waits.push_back(mode);
@@ -111,6 +115,7 @@ int kesh_remaster_menu_text(uint32_t *, const char *, int, int, int, int, int *,
     return 1;
 }
 int kesh_native_text_in_use() { return fakes().translated ? 1 : 0; }
+int kesh_native_text_type_first() { return 0; }
 const void *kesh_native_text_menu(const void *table) { return table; }
 const void *kesh_native_text_field_ui(const void *table) { return table; }
 

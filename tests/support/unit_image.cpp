@@ -253,4 +253,26 @@ UnitImage wmap_unit_image(const KeshUnit &wmap, uint64_t seed) {
     return planted_unit_image(wmap, seed, plan, wmap);
 }
 
+UnitImage sub_screen_unit_image(const KeshUnit &unit, uint64_t seed) {
+    constexpr uint32_t kDirectoryEntryBytes = 40, kDirectoryRow = 20, kNextOffset = 28;
+    // A card screen's directory converts row by row: its links are planted in every entry of a row.
+    std::vector<uint32_t> links;
+    for (uint32_t entry = 0; entry < kDirectoryRow; ++entry) {
+        links.push_back(kDirectoryEntryBytes * entry + kNextOffset);
+    }
+    const PlantPlan plan = {
+        {
+            {"g_card_menu_element_pool", {}, {8}},
+            {"g_card_entries", links, {}},
+            {"g_card_dir_entries", {kNextOffset}, {}},
+            {"g_menu_slots", {}, {28, 32}},
+            {"g_shop_windows", {}, {8}},
+        },
+        {"g_menu_content_table", "g_item_slot_data"},
+        {},
+        {"g_cload_render_buffers", "g_cload_primitive_buffers"},
+    };
+    return planted_unit_image(unit, seed, plan, unit);
+}
+
 }  // namespace kesh::test

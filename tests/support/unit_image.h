@@ -74,4 +74,10 @@ UnitImage field_unit_image(const KeshUnit &field, uint64_t seed);
 // descriptor places.
 UnitImage wmap_unit_image(const KeshUnit &wmap, uint64_t seed);
 
+// The image of one of the sub-screens that load at 0x80140000 (the card screens, the ring menu, the shop,
+// the encyclopedia, the workshops, the game-over screen), planted for its own description and function map:
+// the card directory's row links at row starts, the windows' callbacks at functions with native code, and
+// the continue screen's frame halves and primitive buffers zero.
+UnitImage sub_screen_unit_image(const KeshUnit &unit, uint64_t seed);
+
 }  // namespace kesh::test

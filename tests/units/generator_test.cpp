@@ -122,6 +122,20 @@ TEST(UnitGenerator, RefusesDescriptionsItCannotBind) {
         {"provider p pending library=kesh_p\n", nullptr, "library= names the library of a ready provider's functions"},
         {"provider p ready library=kesh_p p.h\nnatives p\nglobal g_n 0x80010000 4 copy defined=native\n", nullptr,
          "provider 'p' is bound apart (library=), so the bindings cannot fill the objects its code defines"},
+        {"edition 2 0\nglobal g_a 0x80010000 4 copy\ncensus unit copy=1\n", nullptr,
+         "the census counts 1 globals, but the edition has 2"},
+        {"object g_o Holder\n", nullptr, "an object needs the unit's natives provider"},
+        {"provider p pending\nnatives p\nglobal g_m 0x80010000 4 copy defined=native symbol=g_o.count\n", nullptr,
+         "the unit has no object g_o"},
+        {"provider p pending\nnatives p\nobject g_o Holder\nglobal g_m 0x80010000 4 copy symbol=g_o.count\n", nullptr,
+         "a member symbol is OBJECT.member of an object native code defines"},
+        {"global g_block 0x80010000 8 copy\nglobal g_part 0x80010004 8 copy inside=g_block\n", nullptr,
+         "g_part does not lie inside g_block"},
+        {"global g_block 0x80010000 8 pointers\nglobal g_part 0x80010004 4 copy inside=g_block\n", nullptr,
+         "g_part can only lie inside a plain row of its unit"},
+        {"global g_block 0x80010000 8 copy\nglobal g_part 0x80010004 4 copy inside=g_block type=int32_t\n", nullptr,
+         "a row inside another is a plain copy without an object of its own"},
+        {"global g_c 0x80010000 8 code limit=1\n", nullptr, "limit= is for tables of data pointers"},
     };
     for (const Case &c : cases) {
         TempDir dir;
@@ -192,13 +206,19 @@ TEST(UnitGenerator, NativeObjectsOfAPendingProviderAreHeldByTheBindings) {
         TempDir dir;
         kesh::test::write_file(dir / "p", std::string("provider owner ") + c.state + "\n");
         kesh::test::write_file(dir / "t.unit", std::string("unit t\nvram 0x80010000\nimage_size 0x100\nuse p\n"
-                                                           "natives owner\nglobal g_n 0x80010000 4 copy defined=native\n"));
+                                                           "natives owner\nobject g_holder Holder\n"
+                                                           "global g_n 0x80010000 4 copy defined=native\n"
+                                                           "global g_m 0x80010004 4 copy defined=native symbol=g_holder.count\n"));
         const ProgramResult r = run_generator({"--out", dir.str(), (dir / "t.unit").string()});
         ASSERT_TRUE(r.exited && r.exit_status == 0) << r.err;
         const std::string source = kesh::test::read_text(dir / "t_globals.cpp");
         EXPECT_EQ(c.defined_here, source.find("unsigned char kesh_unit_storage_g_n[4]") != std::string::npos) << c.state;
+        EXPECT_EQ(c.defined_here, source.find("Holder g_holder;") != std::string::npos) << c.state;
         EXPECT_EQ(!c.defined_here, source.find("#include \"owner/natives.h\"") != std::string::npos) << c.state;
         EXPECT_EQ(!c.defined_here, source.find("sizeof(g_n) == 4") != std::string::npos) << c.state;
+        // A member of the object is filled in place, whoever defines the object.
+        EXPECT_NE(std::string::npos, source.find("sizeof(g_holder.count) == 4")) << c.state;
+        EXPECT_NE(std::string::npos, source.find("static_cast<void *>(&g_holder.count), 4, 1")) << c.state;
     }
 }
 

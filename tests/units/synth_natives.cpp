@@ -5,3 +5,4 @@ int synth_step_b(int value) { return value + 1; }
 void synth_named_step() {}
 
 uint32_t g_synth_native_words[2];
+SynthHolder g_synth_holder;

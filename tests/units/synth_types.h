@@ -65,3 +65,11 @@ struct SynthEntry {
     const uint8_t *start;
     const uint8_t *end;
 };
+
+// A native object whose members are rows of their own.
+struct SynthHolder {
+    uint32_t count;
+    long handle;
+    SynthEntry entries[2];
+    uint32_t native_only;  // no row holds it
+};

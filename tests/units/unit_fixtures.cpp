@@ -45,6 +45,10 @@ UnitImage synth_image() {
     for (uint32_t i = 0; i < 6; ++i) {                                        // g_synth_grid
         image.u32(0x80100268 + 8 * i, 0x80100100 + i).u32(0x8010026C + 8 * i, 0);
     }
+    image.u32(0x801002A0, 7).u32(0x801002A4, 0xFFFFFFFD)                       // g_synth_holder's count, handle
+        .u32(0x801002A8, 0x80100100).u32(0x801002AC, 0).u32(0x801002B0, 0x80100110).u32(0x801002B4, 0x80100050);
+    image.noise(0x801002B8, 16, 8);                                           // g_synth_block, with its tail
+    image.u32(0x801002C8, 1).u32(0x801002CC, 0).u32(0x801002D0, 0x80100100);  // g_synth_marked
     image.fill(0x801003F8, 8, 0x5A);                                          // g_synth_straddle
     return image;
 }
@@ -78,7 +82,7 @@ std::map<std::string, size_t> checked_census(const KeshUnit &unit) {
             fits = g.plain && g.ps1_stride == 0 && g.host_size == g.size;
         } else if (kind == "code" || kind == "pointers") {
             fits = !g.plain && g.ps1_stride == 4 && g.host_stride == 8 && g.host_size == 2 * size_t{g.size};
-        } else if (kind == "pointer") {
+        } else if (kind == "pointer" || kind == "long") {
             fits = !g.plain && g.ps1_stride == 0 && g.size == 4 && g.host_size == 8;
         } else if (kind == "memberwise") {
             fits = !g.plain && g.ps1_stride == 0 && g.host_stride == 0 && g.host_size == g.size;

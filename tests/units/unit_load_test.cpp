@@ -39,6 +39,8 @@ extern unsigned char g_synth_state[16];
 extern SynthRecord g_synth_state_records[4];
 extern void *g_synth_state_pointer;
 extern unsigned char g_twin_word[4];
+extern unsigned char g_synth_block[16];
+extern void *g_synth_marked[3];
 
 // Hand-made rows for the loader's refusals, and a function no unit lists.
 namespace {
@@ -170,6 +172,44 @@ TEST_F(SynthUnit, EncodingGivesTheImageBytesBack) {
         }
         EXPECT_EQ(expected, encoded) << g.name;
     }
+}
+
+// Rows can be members of one native object, or parts of a block that another row holds.
+TEST_F(SynthUnit, RowsFillTheMembersOfAnObjectAndThePartsOfABlock) {
+    g_synth_holder.native_only = 0x5A5A;
+    load();
+    EXPECT_EQ(7u, g_synth_holder.count);
+    EXPECT_EQ(-3, g_synth_holder.handle);
+    EXPECT_EQ(g_synth_bytes, g_synth_holder.entries[0].start);
+    EXPECT_EQ(nullptr, g_synth_holder.entries[0].end);
+    EXPECT_EQ(reinterpret_cast<const uint8_t *>(&g_synth_counter), g_synth_holder.entries[1].start);
+    EXPECT_EQ(0x5A5Au, g_synth_holder.native_only) << "a member no row holds keeps its value";
+    EXPECT_EQ(static_cast<void *>(&g_synth_holder.entries[1]), kesh_unit_host_address(0x801002B0, "probe"));
+    EXPECT_EQ(0x801002A4u, kesh_unit_ps1_address(&g_synth_holder.handle));
+
+    // The block's part is the block's own bytes: both rows read and write one object.
+    EXPECT_EQ(image_.range(0x801002B8, 16), Bytes(g_synth_block, g_synth_block + 16));
+    EXPECT_EQ(static_cast<void *>(g_synth_block + 10), kesh_unit_host_address(0x801002C2, "probe"));
+    EXPECT_EQ(0x801002C2u, kesh_unit_ps1_address(g_synth_block + 10));
+    EXPECT_EQ(6u, kesh_unit_host_bytes_left(g_synth_block + 10)) << "the rest of the block, past the part's own end";
+    const uint8_t patch[2] = {0xA1, 0xB2};
+    ASSERT_EQ(1, kesh_unit_write_ps1(0x801002C4, patch, sizeof patch));
+    EXPECT_EQ(0xA1, g_synth_block[12]);
+    EXPECT_EQ(0xB2, g_synth_block[13]);
+}
+
+// Words up to the limit are markers: they stay numbers both ways, and a larger word is an address.
+TEST_F(SynthUnit, SmallPointerWordsAreMarkers) {
+    load();
+    EXPECT_EQ(reinterpret_cast<void *>(uintptr_t{1}), g_synth_marked[0]);
+    EXPECT_EQ(nullptr, g_synth_marked[1]);
+    EXPECT_EQ(static_cast<void *>(g_synth_bytes), g_synth_marked[2]);
+    const KeshUnitGlobal &row = kesh::test::unit_row(kesh_unit_synth, "g_synth_marked");
+    Bytes encoded(row.size, 0xEE);
+    row.encode(encoded.data());
+    EXPECT_EQ(image_.range(0x801002C8, 12), encoded);
+    image_.u32(0x801002CC, 0x80300000);
+    EXPECT_DEATH(load(), "unit decode: g_synth_marked: no loaded unit has 0x80300000");
 }
 
 TEST_F(SynthUnit, ConsoleAddressesTranslateBothWays) {

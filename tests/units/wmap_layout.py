@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Copies the unit descriptions and gives the world map a test-only address map for the rows that only the
-edition's own layout places.
+"""Copies the unit descriptions and gives the world map, and every other unit with function rows that wait
+for the edition, a test-only address map for the rows that only the edition's own layout places.
 
     wmap_layout.py DESCRIPTION_DIR OUT_DIR
 
@@ -9,7 +9,7 @@ written beside it. The map puts every unplaced global into the image bytes from 
 from table position 444 on begin) to the image's end that no placed row holds: each step machine's words at
 ascending addresses after its first word, then the other rows largest first, each where it first fits. The
 unplaced functions, those with native code as well as those without, get addresses of their own after the
-map's first row.
+map's first row. The other units' unplaced functions are placed the same way, in <unit>_layout.addresses.
 It exits with status 1 when a row finds no room.
 """
 
@@ -90,25 +90,38 @@ def layout(unit):
         if owner:
             cursors[owner] = at + g.size
         lines.append(f"global {g.name} 0x{at:08X}")
+    return lines + function_layout(unit)
+
+
+def function_layout(unit):
+    """The unplaced functions, each at an address of its own after the map's first row."""
     first = unit.function_table[0].address
-    for k, f in enumerate(f for f in unit.functions if f.address is None):
-        lines.append(f"function {f.name} 0x{first + FUNCTION_SPACING * (k + 1):08X}")
-    return lines
+    return [f"function {f.name} 0x{first + FUNCTION_SPACING * (k + 1):08X}"
+            for k, f in enumerate(f for f in unit.functions if f.address is None)]
+
+
+def add_addresses(out, unit, lines):
+    with open(os.path.join(out, f"{unit}.unit"), "a", encoding="utf-8") as f:
+        f.write(f"addresses {unit}_layout.addresses\n")
+    with open(os.path.join(out, f"{unit}_layout.addresses"), "w", encoding="utf-8") as f:
+        f.write("# A test-only layout of the rows whose addresses only the edition fixes.\n")
+        f.write("\n".join(lines) + "\n")
 
 
 def main(source, out):
     os.makedirs(out, exist_ok=True)
     names = sorted(os.listdir(source))
     model = unitgen.load([os.path.join(source, n) for n in names if n.endswith(".unit")])
-    wmap = next(u for u in model.units if u.name == "wmap")
-    lines = layout(wmap)
+    maps = {}
+    for unit in model.units:
+        if unit.name == "wmap":
+            maps[unit.name] = layout(unit)
+        elif any(f.address is None for f in unit.functions):
+            maps[unit.name] = function_layout(unit)
     for name in names:
         shutil.copyfile(os.path.join(source, name), os.path.join(out, name))
-    with open(os.path.join(out, "wmap.unit"), "a", encoding="utf-8") as f:
-        f.write("addresses wmap_layout.addresses\n")
-    with open(os.path.join(out, "wmap_layout.addresses"), "w", encoding="utf-8") as f:
-        f.write("# A test-only layout of the rows whose addresses only the edition fixes.\n")
-        f.write("\n".join(lines) + "\n")
+    for unit, lines in sorted(maps.items()):
+        add_addresses(out, unit, lines)
 
 
 if __name__ == "__main__":

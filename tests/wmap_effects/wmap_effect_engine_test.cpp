@@ -14,6 +14,7 @@
 #include <vector>
 
 extern int32_t g_wmap_selected_artifact, g_wmap_event_active, g_wmap_focus_cell_x, g_wmap_focus_cell_y;
+extern int32_t g_wmap_transition_mesh_hidden;
 
 // The generated member's top-level counter (no description binds its words, so the generator defines them)
 // and its phase kind.
@@ -209,6 +210,38 @@ TEST_F(WmapEffectEngine, TopLevelFormsEndWhereTheirFormSays) {
         EXPECT_EQ(c.input_locked, g_wmap_input_locked) << static_cast<int>(c.form);
         EXPECT_EQ(0x102, g_wmap_cells[1][2].land_id) << static_cast<int>(c.form);
     }
+}
+
+// A timeline step can hide the transition mesh and record the land itself, long before a finish that only
+// clears the busy flag; the mesh comes back with a later step.
+TEST_F(WmapEffectEngine, ATimelineStepHidesTheMeshAndRecordsTheLand) {
+    const WmapFxActionRow actions[] = {{WmapFxAction::kMeshHidden, 1, 0}, {WmapFxAction::kRecordLand, 0, 0},
+                                       {WmapFxAction::kMeshHidden, 0, 0}};
+    const WmapFxTimelineStep timeline[] = {{0, 2, 3}, {2, 1, 1}};
+    s_member.actions = actions;
+    s_member.action_count = 3;
+    s_member.timeline = timeline;
+    s_member.finish = WmapFxFinish::kClearOnly;
+    s_member.top_level = WmapFxTopLevel::kCommon;
+    s_machines[0].length = 6;
+    g_wmap_transition_mesh_hidden = 0;
+    std::vector<std::pair<int32_t, int32_t>> frames;  // the cell's land and the mesh flag after each frame
+    ASSERT_TRUE(wmap_start_sequence(run_top));
+    while (g_wmap_sequence_count != 0 && s_frame < 100) {
+        ++s_frame;
+        wmap_update_sequences();
+        frames.emplace_back(g_wmap_cells[1][2].land_id, g_wmap_transition_mesh_hidden);
+    }
+    s_member.actions = kActions;
+    s_member.action_count = 5;
+    s_member.timeline = kTimeline;
+    s_member.finish = WmapFxFinish::kRecordLand;
+    // The timeline's step 1 runs on frame 2, its step 3 on frame 6, the finish on frame 8.
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{0, 0},     {0x102, 1}, {0x102, 1}, {0x102, 1},
+                                                               {0x102, 1}, {0x102, 0}, {0x102, 0}, {0x102, 0},
+                                                               {0x102, 0}, {0x102, 0}};
+    EXPECT_EQ(expected, frames);
+    EXPECT_EQ(0, g_wmap_sequence_busy);
 }
 
 TEST_F(WmapEffectEngine, FinishOnAStaleCellWritesNoCell) {

@@ -41,7 +41,7 @@ Machines (prefix `wmap_test_effect_90`): a top level and a timeline.
 | step | frame | what it does | wait |
 |---|---|---|---|
 | 1 | 1 | `g_wmap_placement_overlay_hidden` = 1 (an aside; with a semicolon); `g_wmap_backdrop_target_level` = 2; sound 9 at pan 128 | 2 |
-| 3 | 4 | start sequence 1 | 1 |
+| 3 | 4 | start sequence 1; `g_wmap_transition_mesh_hidden` = 1; the focused cell's `land_id` := `g_wmap_selected_artifact` with bit 0x100 (as the common finish does) | 1 |
 | finish | 6 | busy flag = 0; advance past the table | |
 
 Timeline of land event 92_a:
@@ -91,7 +91,7 @@ TEST(WmapEffectExtract, TimelinesOfEveryTableShapeBecomeDraftsAndFrames) {
         {"drafts/wmap_land_effect_91.fx",
          "member wmap_land_effect_91\n"
          "step overlay_hidden 1 backdrop 2 sound 9 128 wait 2\n"
-         "step start 1 wait 1\n"
+         "step start 1 mesh_hidden 1 record_land wait 1\n"
          "# finish: busy flag = 0; advance past the table\n"},
         {"drafts/wmap_land_event_92_a.fx",
          "member wmap_land_event_92_a\n"
@@ -103,7 +103,7 @@ TEST(WmapEffectExtract, TimelinesOfEveryTableShapeBecomeDraftsAndFrames) {
          "step 1 1\nstep 3 5\nfinish 11\nend 12\ncell 0x15a\ntop_end 13\n"},
         {"frames/wmap_land_effect_91.frames",
          "# wmap_land_effect_91: frame 1 is the timeline's first step.\n"
-         "step 1 1\nstep 3 4\nfinish 6\nend 7\ncell none\ntop_end 14\n"},
+         "step 1 1\nstep 3 4\nfinish 6\nend 7\ncell 0x15b\nrecorded 4\ntop_end 14\n"},
         // Without a frame column the frames follow from the waits.
         {"frames/wmap_land_event_92_a.frames",
          "# wmap_land_event_92_a: frame 1 is the timeline's first step.\n"

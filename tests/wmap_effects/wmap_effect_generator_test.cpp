@@ -55,9 +55,9 @@ constexpr const char *kMembers =
 constexpr const char *kGoodFx =
     "member wmap_test_effect_90\n"
     "step tint 0x102045 sound 28 128 start 2 wait 3\n"
-    "step start 1 wait 1\n"
+    "step start 1 mesh_hidden 1 record_land wait 1\n"
     "sequence 1 first_step\n"
-    "phase sprite 130 4 1 0 128 128 0\n"
+    "phase sprite 130 4 1 0 128 128 0 0xFFFFFFFF\n"
     "sequence 2\n"
     "phase falling 16\n"
     "phase falling 64 0\n";
@@ -87,6 +87,12 @@ TEST(WmapEffectGenerator, AMemberGetsOneEntryPointPerTableEntryByTheNamingRule) 
                                            "&g_wmap_test_effect_90_sequence_1_step, "
                                            "&g_wmap_test_effect_90_sequence_1_timer, true"))
         << code;
+    // The second step's actions, an action without a value among them; a hexadecimal word is its bit pattern.
+    EXPECT_NE(std::string::npos, code.find("{WmapFxAction::kStartSequence, 1, 0},\n"
+                                           "    {WmapFxAction::kMeshHidden, 1, 0},\n"
+                                           "    {WmapFxAction::kRecordLand, 0, 0},\n"))
+        << code;
+    EXPECT_NE(std::string::npos, code.find("Params1[] = {4, 1, 0, 128, 128, 0, -1};")) << code;
 }
 
 // Each naming form of the members table: the names it must give and a name of the plain rule it replaces.
@@ -204,6 +210,8 @@ TEST(WmapEffectGenerator, BadDataIsRefusedWithItsLineAndNothingWritten) {
         {kMembers, "member wmap_test_effect_90\nstep sound 28 wait 3\n", "m.fx:2: sound takes 2 value(s)"},
         {kMembers, "member wmap_test_effect_90\nstep tint 1 wait 0\n", "m.fx:2: a wait lasts at least 1 frame"},
         {kMembers, "member wmap_test_effect_90\nphase sprite 3\n", "m.fx:2: a phase is"},
+        {kMembers, "member wmap_test_effect_90\nsequence 1\nphase sprite 3 0x100000000\n",
+         "m.fx:3: '0x100000000' does not fit in 32 bits"},
         {kMembers, "member wmap_test_effect_90\nstep tint 1 wait 3\n", "has 1 timeline steps; its timeline of 6"},
         {good + "names wmap_test_effect_90 sequence_3 steps\n", "", "members.tsv:3: wmap_test_effect_90 has no machine"},
         {good + "names wmap_test_effect_90 top 8=step_08\n", "", "members.tsv:3: wmap_test_effect_90 top has no entry 8"},

@@ -46,6 +46,7 @@ struct Expected {
     int finish = 0;
     int end = 0;
     std::optional<int32_t> cell;  // none: the member writes no cell
+    std::optional<int> recorded;  // the frame a timeline step records the cell on; none: the finish does
     int top_end = 0;              // 0: not checked
 };
 
@@ -70,6 +71,10 @@ Expected read_frames(const std::string &prefix) {
             words >> e.end;
         } else if (fact == "top_end") {
             words >> e.top_end;
+        } else if (fact == "recorded") {
+            int frame = 0;
+            words >> frame;
+            e.recorded = frame;
         } else if (fact == "cell" && words >> value && value != "none") {
             e.cell = static_cast<int32_t>(std::stol(value, nullptr, 0));
         }
@@ -131,6 +136,14 @@ struct Timeline {
         const int f = kesh::test::wmap_effect_end_frame(trace, held);
         return f == 0 ? 0 : f - first + 1;
     }
+    // The frame from which the focused cell holds `land` to the end, or 0.
+    int holds_from(int32_t land) const {
+        size_t i = trace.frames.size();
+        while (i > 0 && trace.frames[i - 1].cell == land) {
+            --i;
+        }
+        return i == trace.frames.size() ? 0 : static_cast<int>(i) + 1 - first + 1;
+    }
 };
 
 Timeline timeline_of(const WmapEffectTrace &trace) { return {trace, kesh::test::wmap_effect_entry_frame(trace, 1)}; }
@@ -154,6 +167,9 @@ TEST_P(WmapEffectMembers, PlaysOnTheFramesItsFileLists) {
     ASSERT_FALSE(trace.frames.empty());
     EXPECT_EQ(0, trace.frames.back().slots) << "every machine has ended";
     EXPECT_EQ(expected.cell.value_or(0), trace.frames.back().cell);
+    if (expected.cell) {
+        EXPECT_EQ(expected.recorded.value_or(expected.finish), t.holds_from(*expected.cell)) << "the cell's land";
+    }
 }
 
 TEST_P(WmapEffectMembers, StaysInItsSlotsRangesAndPacketBudget) {
@@ -228,11 +244,9 @@ INSTANTIATE_TEST_SUITE_P(Built, WmapEffectMembers, testing::ValuesIn(wmap_effect
 // --- Land effect 02.
 
 const WmapEffectMember &land_effect_02() {
-    const auto &all = wmap_effect_members_with_frames();
-    const auto it = std::find_if(all.begin(), all.end(),
-                                 [](const WmapEffectMember &m) { return m.prefix == "wmap_land_effect_02"; });
-    EXPECT_NE(all.end(), it);
-    return *it;
+    const WmapEffectMember *m = wmap_effect_member("wmap_land_effect_02");
+    EXPECT_NE(nullptr, m);
+    return *m;
 }
 
 // Sequence 1 is started last, after sequence 6 in the same step, and draws its sprite (entry 30 of the

@@ -1,20 +1,32 @@
 // The shared phase kinds on their own, frame by frame: the models' fades, switches and turning with the
-// falling depth divisor, the cell sprite's kept shade step and gain, and the parameter-block configuration.
+// falling depth divisor, the spinning models' wave images and the hovering model's floor, the cell sprite's
+// kept shade step and gain, sprite pairs, the orbiting ring and the spiral, the parameter-block
+// configurations and trails, the settings systems that stop or follow a fade, and the flat burst.
 #include "game/src/overlays/wmap/effects/wmap_effect_engine.h"
 #include "game/src/overlays/wmap/effects/wmap_effect_phases.h"
+#include "game/src/overlays/wmap/effects/wmap_effect_primitives.h"
+#include "game/src/overlays/wmap/map/wmap_land_preview.h"
 #include "game/src/overlays/wmap/render/wmap_sprite_render.h"
+#include "psrt/libgte.h"
 #include "src/core/arena.h"
+#include "src/core/random.h"
 #include "tests/support/wmap_effect_harness.h"
 #include "tests/wmap_render/render_frame.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <vector>
 
 extern int32_t g_wmap_effect_fade_a, g_wmap_effect_fade_d, g_wmap_particle_velocity_min, g_wmap_particle_intensity;
+extern int32_t g_wmap_effect_fade_e, g_wmap_effect_fade_f, g_wmap_effect_wave_phase, g_wmap_particle_shade;
+extern int32_t g_wmap_particle_spawn_interval, g_wmap_focus_screen_position;
 extern SVECTOR g_wmap_effect_model_d_rotation, g_wmap_zero_rotation, g_wmap_camera_rotation;
-extern VECTOR g_wmap_camera_translation;
+extern SVECTOR g_wmap_effect_model_e_rotation, g_wmap_effect_model_f_rotation;
+extern VECTOR g_wmap_camera_translation, g_wmap_effect_model_d_position;
+extern uint8_t g_wmap_actor_motions[256][20];
 extern int32_t *g_wmap_effect_params;
 extern uint8_t g_wmap_animation_bank_0[49152];
 
@@ -38,6 +50,28 @@ void fresh_model_frame() {
 bool drawn_at(int entry) {
     const std::vector<wmap_render_test::Linked> l = linked();
     return std::any_of(l.begin(), l.end(), [entry](const auto &p) { return p.entry == entry; });
+}
+
+// How many primitives each ordering entry holds.
+std::map<int, int> per_entry() {
+    std::map<int, int> out;
+    for (const auto &l : linked()) {
+        ++out[l.entry];
+    }
+    return out;
+}
+
+WmapMotion &motion(int i) { return *reinterpret_cast<WmapMotion *>(g_wmap_actor_motions[i]); }
+
+// The sprite fixtures: every bank plays one held single-part frame, the pools start clear.
+void fresh_sprites() {
+    kesh::test::wmap_effect_load_image();
+    fresh_model_frame();
+    kesh::test::wmap_fill_sprite_textures();
+    kesh::test::wmap_fill_quad_scales(0, 256);
+    std::fill(std::begin(g_wmap_sprite_actors), std::end(g_wmap_sprite_actors), WmapSpriteActor{});
+    std::memset(g_wmap_actor_motions, 0, sizeof g_wmap_actor_motions);
+    g_wmap_effect_params = reinterpret_cast<int32_t *>(kesh_native_scratchpad);  // as the map's start points it
 }
 
 // table rotation fade ot tpage clut blend fade_step limit flags start
@@ -160,6 +194,357 @@ TEST(WmapEffectPhases, BlockParticlesWriteTheirConfigurationInsideTheBlockOnly) 
         wmap_fx_phase_block_particles_draw(phase_of(params));
     }
     g_wmap_effect_params = reinterpret_cast<int32_t *>(kesh_native_scratchpad);
+}
+
+// Two models on the cosine wave: with a wave whose image is its phase / 32, model A shows the image of a
+// phase growing by 4 a frame and model B that of one growing by 2, both wrapping at 256; each model's image
+// k has k + 1 faces, so the frame's primitives count the two images.
+TEST(WmapEffectPhases, SpinningModelsFollowTheWaveAtTwoRatesAndWrap) {
+    std::vector<kesh::test::WmapModelMesh> meshes;
+    const kesh::test::Bytes one = kesh::test::wmap_effect_model_file();
+    for (int k = 0; k < 8; ++k) {
+        kesh::test::WmapModelMesh mesh{{{-64, -64, 500}, {64, -64, 500}, {-64, 64, 500}, {64, 64, 500}}, {}};
+        kesh::test::WmapModelFace front;
+        front.code = 0x28;
+        kesh::test::WmapModelFace back = front;
+        back.vertices = {0, 2, 1, 3};
+        for (int f = 0; f <= k; ++f) {
+            mesh.faces.push_back(front);
+            mesh.faces.push_back(back);
+        }
+        meshes.push_back(mesh);
+    }
+    for (int i = 0; i < 256; ++i) {
+        g_wmap_cosine_wave[i] = static_cast<int8_t>(i - 128);
+    }
+    const kesh::test::Bytes file = kesh::test::wmap_model_file(meshes);
+    // What one drawing of image k links.
+    std::vector<int> faces(8);
+    for (int k = 0; k < 8; ++k) {
+        fresh_model_frame();
+        std::copy(file.begin(), file.end(), g_wmap_load_buffer);
+        wmap_set_model_transform(&g_wmap_camera_translation, &g_wmap_zero_rotation);
+        wmap_draw_model_default(g_wmap_load_buffer, k, 20, 53, 30720, 4096, 64);
+        faces[k] = static_cast<int>(linked().size());
+    }
+    ASSERT_LT(faces[0], faces[1]);
+    // table_a rotation_a turn_a table_b rotation_b turn_b fade ot tpage clut blend fade_step limit flags wave_a
+    // wave_b | start_fade
+    const std::vector<int32_t> params = {0, 4, -24, 0, 5, 48, 5, 20, 53, 30720, 4096, 1, 128, 18, 4, 2, 1};
+    g_wmap_effect_wave_phase = g_wmap_effect_fade_e = 77;
+    g_wmap_effect_model_e_rotation = g_wmap_effect_model_f_rotation = SVECTOR{5, 6, 7, 8};
+    wmap_fx_phase_spinning_models_setup(phase_of(params));
+    EXPECT_EQ((std::vector<int32_t>{0, 0, 1, 0, 0, 0, 8}),
+              (std::vector<int32_t>{g_wmap_effect_wave_phase, g_wmap_effect_fade_e, g_wmap_effect_fade_f,
+                                    g_wmap_effect_model_e_rotation.vz, g_wmap_effect_model_f_rotation.vx,
+                                    g_wmap_effect_model_f_rotation.vz, g_wmap_effect_model_f_rotation.pad}));
+    for (int n = 0; n < 70; ++n) {
+        fresh_model_frame();
+        std::copy(file.begin(), file.end(), g_wmap_load_buffer);
+        wmap_fx_phase_spinning_models_draw(phase_of(params));
+        const int a = ((4 * n) & 255) >> 5, b = ((2 * n) & 255) >> 5;
+        EXPECT_EQ(faces[a] + faces[b], static_cast<int>(linked().size())) << "frame " << n;
+        EXPECT_EQ((4 * (n + 1)) & 255, g_wmap_effect_wave_phase) << n;
+        EXPECT_EQ((2 * (n + 1)) & 255, g_wmap_effect_fade_e) << n;
+    }
+    EXPECT_EQ(71, g_wmap_effect_fade_f);  // one a frame from 1, below its limit of 128
+    EXPECT_EQ(static_cast<int16_t>(-24 * 70), g_wmap_effect_model_e_rotation.vz);
+    EXPECT_EQ(static_cast<int16_t>(48 * 70), g_wmap_effect_model_f_rotation.vz);
+    // The later phase draws both at any fade.
+    std::vector<int32_t> fading = params;
+    fading.pop_back();
+    fading[11] = -4;
+    fading[12] = 0;
+    g_wmap_effect_fade_f = 0;
+    fresh_model_frame();
+    std::copy(file.begin(), file.end(), g_wmap_load_buffer);
+    wmap_fx_phase_spinning_models_setup(phase_of(fading));
+    wmap_fx_phase_spinning_models_draw(phase_of(fading));
+    EXPECT_TRUE(drawn_at(20));
+    EXPECT_EQ(0, g_wmap_effect_fade_f);
+    EXPECT_EQ((4 * 71) & 255, g_wmap_effect_wave_phase);
+}
+
+// A model above the map: its depth falls to its floor and stays there, and in the fading phase a fade of 0
+// draws nothing and stops the turning.
+TEST(WmapEffectPhases, HoveringModelKeepsItsFloorAndStopsOnceFaded) {
+    fresh_model_frame();
+    // table position rotation turn fade ot tpage clut blend fade_step limit flags descent floor | start_fade
+    // start_depth
+    const std::vector<int32_t> rising = {0, 3, 3, 2, 3, 12, 53, 30784, 1, 1, 65, kWmapFxDrawAtZero, 1500, 30000, 1,
+                                         30000};
+    const std::vector<int32_t> fading = {0, 3, 3, 2, 3, 12, 53, 30784, 1, -1, 0, 0, 0, 30000};
+    g_wmap_zero_rotation = SVECTOR{0, 0, 9, 0};  // the image's zero, whatever it holds
+    g_wmap_camera_translation = VECTOR{11, 12, 1000, 0};
+    wmap_fx_phase_hovering_model_setup(phase_of(rising));
+    EXPECT_EQ((std::vector<int32_t>{11, 12, 30000, 9, 1}),
+              (std::vector<int32_t>{g_wmap_effect_model_d_position.vx, g_wmap_effect_model_d_position.vy,
+                                    g_wmap_effect_model_d_position.vz, g_wmap_effect_model_d_rotation.vz,
+                                    g_wmap_effect_fade_d}));
+    g_wmap_effect_model_d_position.vz = 31000;
+    struct Frame {
+        int32_t depth, fade;
+        int16_t turn;
+        bool drawn;
+    };
+    const auto play = [](const std::vector<int32_t> &params, const std::vector<Frame> &frames) {
+        for (const Frame &f : frames) {
+            fresh_model_frame();
+            wmap_fx_phase_hovering_model_draw(phase_of(params));
+            EXPECT_EQ((std::vector<int32_t>{f.depth, f.fade, f.turn, f.drawn}),
+                      (std::vector<int32_t>{g_wmap_effect_model_d_position.vz, g_wmap_effect_fade_d,
+                                            g_wmap_effect_model_d_rotation.vz, drawn_at(12)}));
+        }
+    };
+    play(rising, {{30000, 2, 11, true}, {30000, 3, 13, true}});
+    wmap_fx_phase_hovering_model_setup(phase_of(fading));
+    EXPECT_EQ(3, g_wmap_effect_fade_d);
+    g_wmap_effect_model_d_position.vz = 20000;
+    play(fading, {{30000, 2, 15, true}, {30000, 1, 17, true}, {30000, 0, 19, true}, {30000, 0, 19, false},
+                  {30000, 0, 19, false}});
+}
+
+// The second sprite of a pair copies every field of the first, its animation state included, but plays its
+// own sequence; the pair's place moves x within its 16 bits, without a carry into y.
+TEST(WmapEffectPhases, SpritePairCopiesTheFirstAndWrapsItsXAlone) {
+    fresh_sprites();
+    WmapSpriteActor &first = g_wmap_sprite_actors[6];
+    first.index = 42;
+    first.remaining = 3;
+    // first second bank sequence second_sequence target shade shade_step dx dy texture ot
+    const std::vector<int32_t> params = {6, 7, 1, 2, 3, 129, 1, 8, 20, -10, 19, 1};
+    wmap_fx_phase_focus_sprite_pair_setup(phase_of(params));
+    const auto fields = [](const WmapSpriteActor &a) {
+        return std::make_tuple(a.index, a.resource_index, a.scale_index, a.previous_sequence, a.cursor,
+                               a.sequence_start, a.frame_data, a.remaining, a.target_shade, a.shade, a.shade_step);
+    };
+    EXPECT_EQ(3, g_wmap_sprite_actors[7].sequence);
+    EXPECT_EQ(fields(first), fields(g_wmap_sprite_actors[7]));
+    EXPECT_EQ(42, g_wmap_sprite_actors[7].index);
+    EXPECT_EQ(g_wmap_actor_animations[6].data, g_wmap_actor_animations[7].data);
+    EXPECT_EQ(2, first.sequence);
+
+    // x -8 (0xFFF8) + 20 is 12 in the low half; y 100 - 10 in the high half, with nothing carried.
+    g_wmap_focus_screen_position = static_cast<int32_t>((100u << 16) | 0xFFF8u);
+    const WmapSpriteActor a = g_wmap_sprite_actors[6], b = g_wmap_sprite_actors[7];
+    const WmapAnimationSlot sa = g_wmap_actor_animations[6], sb = g_wmap_actor_animations[7];
+    fresh_model_frame();
+    wmap_step_actor_animation(&g_wmap_sprite_actors[6], &g_wmap_actor_animations[6]);
+    wmap_draw_actor_sprite(&g_wmap_sprite_actors[6], static_cast<int32_t>((90u << 16) | 12u), 19, 1, 0);
+    wmap_step_actor_animation(&g_wmap_sprite_actors[7], &g_wmap_actor_animations[7]);
+    wmap_draw_actor_sprite(&g_wmap_sprite_actors[7], static_cast<int32_t>((90u << 16) | 12u), 19, 1, 0);
+    const std::vector<wmap_render_test::Linked> expected = linked();
+    std::vector<std::vector<uint32_t>> expected_words;
+    for (const auto &l : expected) {
+        const auto *w = reinterpret_cast<const uint32_t *>(&l.prim->r0);
+        expected_words.emplace_back(w, w + l.prim->len);
+    }
+    g_wmap_sprite_actors[6] = a, g_wmap_sprite_actors[7] = b;
+    g_wmap_actor_animations[6] = sa, g_wmap_actor_animations[7] = sb;
+    fresh_model_frame();
+    wmap_fx_phase_focus_sprite_pair_draw(phase_of(params));
+    std::vector<std::vector<uint32_t>> words;
+    for (const auto &l : linked()) {
+        EXPECT_EQ(1, l.entry);
+        const auto *w = reinterpret_cast<const uint32_t *>(&l.prim->r0);
+        words.emplace_back(w, w + l.prim->len);
+    }
+    ASSERT_EQ(2u, expected_words.size());
+    EXPECT_EQ(expected_words, words);
+}
+
+// The ring's sprites take their angle, then their speed, from the generator; every radius lies on the far
+// side (negative) of the centre; a sprite whose angle is 0 is drawn in the front entry for that frame.
+TEST(WmapEffectPhases, OrbitRingDrawsFromTheGeneratorAndFrontsASpriteAtAngleZero) {
+    fresh_sprites();
+    // first count texture ot | bank sequence target shade shade_step radius_scale z_step z_divisor speed_min
+    // speed_range
+    const std::vector<int32_t> params = {100, 30, 8, 4, 2, 2, 129, 1, 1, 140, 140, 30, 40, 100};
+    kesh_native_srand(5);
+    std::vector<std::pair<int32_t, int32_t>> drawn_randoms;
+    for (int k = 0; k < 30; ++k) {
+        const int32_t angle = kesh_native_rand() & 4095;
+        const int32_t speed = 40 + ((kesh_native_rand() * 100) >> 15);
+        drawn_randoms.emplace_back(angle, speed);
+    }
+    kesh_native_srand(5);
+    wmap_fx_phase_orbit_ring_setup(phase_of(params));
+    for (int k = 0; k < 30; ++k) {
+        const WmapMotion &m = motion(100 + k);
+        EXPECT_EQ(drawn_randoms[size_t(k)], std::make_pair(int32_t{m.angle}, m.velocity)) << k;
+        EXPECT_LT(m.radius, 0) << k;
+        EXPECT_EQ(140 * k / 30, m.z) << k;
+    }
+    EXPECT_EQ(140 * rcos(2048), motion(100).radius);
+    motion(105).angle = 0;
+    motion(105).velocity = 0x10000;  // only the low half turns it
+    fresh_model_frame();
+    wmap_fx_phase_orbit_ring_draw(phase_of(params));
+    EXPECT_EQ((std::map<int, int>{{0, 1}, {4, 29}}), per_entry());
+    EXPECT_EQ(0, motion(105).angle);
+    EXPECT_EQ((drawn_randoms[0].first + drawn_randoms[0].second) & 4095, motion(100).angle);
+    // first count texture ot | target shade_step
+    g_wmap_sprite_actors[130].target_shade = 77;
+    wmap_fx_phase_orbit_ring_fade_setup(phase_of({100, 30, 8, 4, 0, 2}));
+    EXPECT_EQ(0, g_wmap_sprite_actors[129].target_shade);
+    EXPECT_EQ(2, g_wmap_sprite_actors[129].shade_step);
+    EXPECT_EQ(77, g_wmap_sprite_actors[130].target_shade);  // past the ring: the pool as it was
+}
+
+// Spiral angles are 16-bit patterns, negative above 32767; the turn takes them into 0..4095 a fifth of a
+// turn apart.
+TEST(WmapEffectPhases, SpiralStartsItsSpritesOnSixteenBitAngles) {
+    fresh_sprites();
+    // first end frame z_step depth | intensity bank sequence target shade shade_step angle angle_spread
+    // velocity radius lifetime z turn
+    const std::vector<int32_t> params = {200, 205, 8, 0, 14, 5, 2, 0, 127, 1, 8, 32728, 819, 0, 380000, 9999, 0, 80};
+    wmap_fx_phase_spiral_start_setup(phase_of(params));
+    EXPECT_EQ(5, g_wmap_particle_intensity);
+    const int expected[] = {4056, 779, 1598, 2417, 3236};
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(static_cast<int16_t>(32728 + 819 * k), motion(200 + k).angle) << k;
+        EXPECT_EQ(expected[k], motion(200 + k).angle & 4095) << k;
+        EXPECT_EQ(1, motion(200 + k).state) << k;
+    }
+    EXPECT_EQ(0, motion(205).state);
+    fresh_model_frame();
+    wmap_fx_phase_spiral_start_draw(phase_of(params));
+    EXPECT_EQ((expected[1] + 80) & 4095, motion(201).angle);
+    wmap_fx_phase_spiral_fade_setup(phase_of({200, 205, 8, 0, 14, 0, 8}));
+    EXPECT_EQ(0, g_wmap_sprite_actors[204].target_shade);
+    EXPECT_EQ(8, g_wmap_sprite_actors[204].shade_step);
+}
+
+// The trail configuration at the start of the block; heads every 15 records a quarter turn apart, the
+// configuration's initial angle left past the last head.
+TEST(WmapEffectPhases, TrailsStartTheirHeadsFromTheBlocksConfiguration) {
+    fresh_sprites();
+    std::vector<int32_t> block(KESH_NATIVE_SCRATCHPAD_BYTES / 4, -7);
+    g_wmap_effect_params = block.data();
+    for (int i = 20; i < 80; ++i) {
+        motion(i).state = 1;
+    }
+    // first count expire element | spawn_interval next_slot spawn_timer initial_angle radial_step angle_step
+    // shade_step target_shade depth texture | bank sequence head_target head_shade head_shade_step radius
+    // angle_spread
+    const std::vector<int32_t> params = {20, 60, 0, 0, 2, 1, 2, 0, 3500, 96, 4, 0, 10, 8, 2, 0, 1, 129, 4,
+                                         150000, 1024};
+    wmap_fx_phase_trails_start_setup(phase_of(params));
+    const auto &config = *reinterpret_cast<const WmapTrailConfig *>(block.data());
+    EXPECT_EQ((std::vector<int32_t>{2, 1, 2, 4096, 3500, 96, 4, 0, 10, 8}),
+              (std::vector<int32_t>{config.spawn_interval, config.next_slot, config.spawn_timer, config.initial_angle,
+                                    config.radial_step, config.angle_step, config.shade_step, config.target_shade,
+                                    config.depth, config.texture_index}));
+    for (int i = 20; i < 80; ++i) {
+        const bool head = (i - 20) % 15 == 0;
+        EXPECT_EQ(head ? 1 : 0, motion(i).state) << i;
+        if (head) {
+            EXPECT_EQ((i - 20) / 15 * 1024, motion(i).angle) << i;
+            EXPECT_EQ(150000, motion(i).radius) << i;
+            EXPECT_EQ(129, g_wmap_sprite_actors[i].shade) << i;
+        }
+    }
+    // The first drawing counts the timer down to 1; the second copies each head into the record behind it.
+    for (int frame = 0; frame < 2; ++frame) {
+        fresh_model_frame();
+        wmap_fx_phase_trails_start_draw(phase_of(params));
+    }
+    EXPECT_EQ(1, motion(21).state);
+    EXPECT_EQ(0, motion(22).state);
+    EXPECT_EQ(2, config.next_slot);
+    g_wmap_effect_params = reinterpret_cast<int32_t *>(kesh_native_scratchpad);
+}
+
+// A system that writes only the named fields of its configuration: the others keep what the block held,
+// and a field number outside the ten is left out.
+TEST(WmapEffectPhases, BlockParticlesWriteOnlyTheirNamedFields) {
+    fresh_sprites();
+    std::vector<int32_t> block(KESH_NATIVE_SCRATCHPAD_BYTES / 4, -7);
+    g_wmap_effect_params = block.data();
+    // actors count peak initial step mode element | intensity bank | (field value) pairs
+    const std::vector<int32_t> params = {104, 20, 127, 127, 4, 0, 10, 20, 3, 0, 0, 1, 0, 4, 1, 5, 120,
+                                         6, 100, 7, 15, 8, 2, 9, 18500, 10, 55};
+    testing::internal::CaptureStderr();
+    wmap_fx_phase_block_particles_write_setup(phase_of(params));
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("configuration field 10"));
+    EXPECT_EQ((std::vector<int32_t>{-7, 0, 0, -7, -7, 1, 120, 100, 15, 2, 18500, -7}),
+              std::vector<int32_t>(block.begin() + 10, block.begin() + 22));
+    EXPECT_EQ(20, g_wmap_particle_intensity);
+    g_wmap_effect_params = reinterpret_cast<int32_t *>(kesh_native_scratchpad);
+}
+
+// A spray whose peak and initial shade follow a fade (here the wave phase): a newborn takes the fade's value
+// as it is when it spawns; once stopped, a frame on which the fade is 0 runs nothing at all.
+TEST(WmapEffectPhases, SettingsSystemFollowsItsFadeAndStops) {
+    fresh_sprites();
+    // actors count peak initial step mode fade | intensity bank | pairs: spawn_interval 1, first_motion 100,
+    // lifetime_min 16
+    const std::vector<int32_t> start = {104, 12, kWmapFxFromFade, 127, 0, 0, 11, 12, 1, 4, 1, 6, 100, 2, 16};
+    wmap_fx_phase_particles_start_setup(phase_of(start));
+    EXPECT_EQ(127, g_wmap_effect_wave_phase);
+    g_wmap_frame_count = 0;
+    wmap_fx_phase_particles_start_draw(phase_of(start));
+    EXPECT_EQ(127, g_wmap_sprite_actors[104].target_shade);
+    EXPECT_EQ(127, g_wmap_sprite_actors[104].shade);
+    g_wmap_effect_wave_phase = 40;
+    wmap_fx_phase_particles_start_draw(phase_of(start));
+    EXPECT_EQ(40, g_wmap_sprite_actors[105].target_shade);
+    EXPECT_EQ(40, g_wmap_sprite_actors[105].shade);
+
+    // actors count peak initial step mode fade | flags
+    const std::vector<int32_t> stop = {104, 12, kWmapFxFromFade, 127, 0, 0, 11, kWmapFxNoneAtZero};
+    wmap_fx_phase_particles_stop_setup(phase_of(stop));
+    EXPECT_EQ(-1, g_wmap_particle_spawn_interval);
+    const int16_t lifetime = motion(100).lifetime;
+    g_wmap_effect_wave_phase = 0;
+    fresh_model_frame();
+    wmap_fx_phase_particles_stop_draw(phase_of(stop));
+    EXPECT_TRUE(linked().empty());
+    EXPECT_EQ(lifetime, motion(100).lifetime);
+    g_wmap_effect_wave_phase = 1;
+    wmap_fx_phase_particles_stop_draw(phase_of(stop));
+    EXPECT_EQ(lifetime - 1, motion(100).lifetime);
+    EXPECT_EQ(0, motion(102).state);  // stopped: no newborn
+}
+
+// The flat burst swells by one on frames with the grow mask's bits set and dies down by one on frames with
+// none of the fall mask's, never below 0, while its shade falls by its step, not below 0.
+TEST(WmapEffectPhases, FlatBurstSwellsAndDiesDownOnItsFrames) {
+    fresh_sprites();
+    for (int i = 204; i < 210; ++i) {
+        motion(i).state = 1;
+        motion(i).lifetime = 999;
+    }
+    // first end frame depth velocity_base velocity_divisor lifetime_base sequence | grow_mask bank shade
+    const std::vector<int32_t> start = {204, 210, 19, 32, 1616, 8, 96, 0, 1, 1, 127};
+    g_wmap_particle_intensity = 9;
+    wmap_fx_phase_flat_burst_start_setup(phase_of(start));
+    EXPECT_EQ(0, g_wmap_particle_intensity);
+    EXPECT_EQ(127, g_wmap_particle_shade);
+    for (int i = 204; i < 210; ++i) {
+        EXPECT_EQ(0, motion(i).state) << "the burst's own records start free: " << i;
+    }
+    std::vector<int32_t> intensities;
+    for (int32_t frame = 7; frame < 13; ++frame) {
+        g_wmap_frame_count = frame;
+        wmap_fx_phase_flat_burst_start_draw(phase_of(start));
+        intensities.push_back(g_wmap_particle_intensity);
+    }
+    EXPECT_EQ((std::vector<int32_t>{1, 1, 2, 2, 3, 3}), intensities);
+    // first end frame depth velocity_base velocity_divisor lifetime_base sequence | fall_mask shade_step
+    const std::vector<int32_t> fade = {204, 210, 19, 32, 1616, 8, 96, 0, 3, 2};
+    g_wmap_particle_intensity = 1;
+    g_wmap_particle_shade = 3;
+    std::vector<std::pair<int32_t, int32_t>> falling;
+    for (int32_t frame = 12; frame < 18; ++frame) {
+        g_wmap_frame_count = frame;
+        if (frame == 14) {
+            g_wmap_particle_intensity = -3;  // a negative intensity is put back to 0 on any frame
+        }
+        wmap_fx_phase_flat_burst_fade_draw(phase_of(fade));
+        falling.emplace_back(g_wmap_particle_intensity, g_wmap_particle_shade);
+    }
+    EXPECT_EQ((std::vector<std::pair<int32_t, int32_t>>{{0, 1}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}), falling);
 }
 
 }  // namespace

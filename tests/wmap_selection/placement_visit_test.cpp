@@ -30,7 +30,11 @@
 
 extern int32_t g_wmap_map_button_mask, g_wmap_land_display_limit, g_wmap_last_effect_resource_set;
 extern int32_t g_wmap_event_active, g_wmap_focus_cell_x, g_wmap_focus_cell_y;
-extern uint32_t g_wmap_land_effect_02_timeline_step;
+extern uint32_t g_wmap_land_effect_02_timeline_step, g_wmap_land_effect_03_timeline_step;
+extern uint32_t g_wmap_land_effect_04_timeline_step, g_wmap_land_effect_05_timeline_step;
+extern uint32_t g_wmap_land_effect_07_timeline_step, g_wmap_land_effect_08_timeline_step;
+extern uint32_t g_wmap_land_effect_09_timeline_step, g_wmap_land_effect_11_timeline_step;
+extern uint32_t g_wmap_land_effect_12_timeline_step;
 
 namespace {
 
@@ -61,6 +65,23 @@ const Placement kPlacements[] = {
     // Effect 02 plays its whole timeline; its finish writes the artifact, marked risen, into the cell.
     {"Artifact2", 2, 2, wmap_land_effect_02_run, wmap_land_effect_02_run_timeline, &g_wmap_land_effect_02_timeline_step,
      {{1, 1}, {11, 269}}, 270, true, "", 0x102},
+    {"Artifact3", 3, 3, wmap_land_effect_03_run, wmap_land_effect_03_run_timeline, &g_wmap_land_effect_03_timeline_step,
+     {{1, 1}, {15, 292}}, 293, true, "", 0x103},
+    // Effect 04 records its land from a timeline step; its finish only clears the busy flag.
+    {"Artifact4", 4, 4, wmap_land_effect_04_run, wmap_land_effect_04_run_timeline, &g_wmap_land_effect_04_timeline_step,
+     {{1, 1}, {17, 181}, {19, 250}}, 251, true, "", 0x104},
+    {"Artifact5", 5, 5, wmap_land_effect_05_run, wmap_land_effect_05_run_timeline, &g_wmap_land_effect_05_timeline_step,
+     {{1, 1}, {21, 339}}, 340, true, "", 0x105},
+    {"Artifact7", 7, 7, wmap_land_effect_07_run, wmap_land_effect_07_run_timeline, &g_wmap_land_effect_07_timeline_step,
+     {{1, 1}, {21, 261}}, 262, true, "", 0x107},
+    {"Artifact8", 8, 8, wmap_land_effect_08_run, wmap_land_effect_08_run_timeline, &g_wmap_land_effect_08_timeline_step,
+     {{1, 1}, {23, 306}}, 307, true, "", 0x108},
+    {"Artifact9", 9, 9, wmap_land_effect_09_run, wmap_land_effect_09_run_timeline, &g_wmap_land_effect_09_timeline_step,
+     {{1, 1}, {15, 315}}, 316, true, "", 0x109},
+    {"Artifact11", 11, 11, wmap_land_effect_11_run, wmap_land_effect_11_run_timeline,
+     &g_wmap_land_effect_11_timeline_step, {{1, 1}, {13, 300}}, 301, true, "", 0x10B},
+    {"Artifact12", 12, 12, wmap_land_effect_12_run, wmap_land_effect_12_run_timeline,
+     &g_wmap_land_effect_12_timeline_step, {{1, 1}, {11, 248}}, 249, true, "", 0x10C},
 };
 
 // What the map looked like on the frame it was given back.
@@ -114,9 +135,11 @@ Visit play_placement(const Placement &p) {
     std::fill(std::begin(g_wmap_land_count_tiers), std::end(g_wmap_land_count_tiers), 0);
     kesh::test::wmap_install_carousel_tables();
     kesh::test::wmap_install_preview_tables();
-    // Listed latest first: 5, the artifact, 9. The ring starts three slots on, so that its reset leaves it at
-    // frame 44 with 5 in front, and one turn right crosses the wrap to frame 0 with the artifact in front.
-    kesh::test::WmapSaveBuilder().own(5, 3).own(p.artifact, 2).own(9, 1);
+    // Listed latest first: 5, the artifact, 9 (10 and 13 stand in for an artifact that is 5 or 9). The ring
+    // starts three slots on, so that its reset leaves it at frame 44 with the first in front, and one turn
+    // right crosses the wrap to frame 0 with the artifact in front.
+    const int32_t latest = p.artifact == 5 ? 10 : 5, earliest = p.artifact == 9 ? 13 : 9;
+    kesh::test::WmapSaveBuilder().own(latest, 3).own(p.artifact, 2).own(earliest, 1);
     g_wmap_carousel_frame = 12;
 
     // Each step waits for the map to be ready for it, then holds its button for one frame. The map reads no

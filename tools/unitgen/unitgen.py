@@ -195,7 +195,8 @@ def check_type(t, types):
 
 GLOBAL_KINDS = {"copy", "runtime", "zero", "code", "pointer", "pointers", "record", "prim", "memberwise", "long"}
 LAYOUTS = {"plain", "pointer", "pointers", "code", "record", "long"}
-GLOBAL_OPTIONS = {"type", "count", "layout", "native", "strides", "header", "defined", "symbol", "export", "element"}
+GLOBAL_OPTIONS = {"type", "count", "layout", "native", "strides", "header", "defined", "symbol", "export", "element",
+                  "inside", "limit"}
 # Member kinds that a table of code entries may hold (a code address, or a small number in its place).
 CODE_MEMBERS = {"code", "codeornumber"}
 
@@ -222,6 +223,11 @@ class Global:
         self.stand_in = False    # defined by a pending provider's code: the bindings hold it meanwhile
         self.symbol = options.get("symbol", name)
         self.exports = [e for e in options.get("export", "").split(",") if e]
+        # A member of one of the unit's native objects (symbol=OBJECT.member): the object holds it.
+        self.member_of = self.symbol.split(".", 1)[0] if "." in self.symbol else None
+        self.inside = options.get("inside")  # a plain row that is part of an earlier plain row's object
+        self.outer = None                      # that row, once resolved
+        self.limit = None                      # pointers: words up to this are markers, not addresses
 
     @property
     def placed(self):
@@ -234,11 +240,11 @@ class Global:
     @property
     def storage(self):
         """Whether the bindings hold the object under a storage name of their own."""
-        return self.ctype is None or self.symbol != self.name
+        return self.member_of is None and (self.ctype is None or self.symbol != self.name)
 
     @property
     def ident(self):
-        if self.defined == "native":
+        if self.defined == "native" or self.member_of is not None:
             return self.symbol
         return f"kesh_unit_storage_{self.name}" if self.storage else self.name
 
@@ -263,8 +269,21 @@ def resolve_global(g, unit, types):
         raise DescriptionError(f"{where}: defined= names 'bindings', 'native' or a unit")
     if g.defined == "native" and "header" not in o and not unit.includes and unit.natives is None:
         raise DescriptionError(f"{where}: an object defined by native code needs header= to declare it")
-    if not IDENT.match(g.symbol):
+    if g.member_of is not None:
+        if not PATH.match(g.symbol) or g.defined != "native":
+            raise DescriptionError(f"{where}: a member symbol is OBJECT.member of an object native code defines "
+                                   f"(defined=native)")
+        if g.member_of not in unit.objects:
+            raise DescriptionError(f"{where}: the unit has no object {g.member_of}")
+    elif not IDENT.match(g.symbol):
         raise DescriptionError(f"{where}: '{g.symbol}' is not a symbol name")
+    if g.inside is not None:
+        if g.kind != "copy" or any(k in o for k in ("type", "count", "symbol", "defined", "header", "export")):
+            raise DescriptionError(f"{where}: a row inside another is a plain copy without an object of its own")
+    if "limit" in o:
+        if g.kind != "pointers":
+            raise DescriptionError(f"{where}: limit= is for tables of data pointers")
+        g.limit = number(o["limit"], where)
     dims = parse_dims(o["count"], where) if "count" in o else []
     size = g.size
 
@@ -385,9 +404,15 @@ class Unit:
         self.function_file = None
         self.address_file = None
         self.natives = None      # the provider whose code defines the objects marked defined=native
+        self.objects = {}        # native objects whose members hold rows: name -> UnitObject
         self.censuses = []
         self.table = []          # the placed globals in console address order: the loaded table
         self.function_table = []
+
+
+# A native object of the unit's code whose members hold rows (symbol=NAME.member); the bindings define it
+# while the unit's natives provider is pending.
+UnitObject = namedtuple("UnitObject", "name ctype header where")
 
 
 def address_of(text, where):
@@ -477,6 +502,13 @@ def read_file(model, path, unit):
             unit.address_file = os.path.join(base, t[1])
         elif word == "natives":
             unit.natives = t[1]
+        elif word == "object":
+            words, o = split_options(t[1:], where, {"header"})
+            if len(words) != 2 or not IDENT.match(words[0]):
+                raise DescriptionError(f"{where}: object NAME TYPE [header=HEADER]")
+            if words[0] in unit.objects:
+                raise DescriptionError(f"{where}: object {words[0]} is declared twice")
+            unit.objects[words[0]] = UnitObject(words[0], words[1], o.get("header"), where)
         elif word == "census":
             words, o = split_options(t[1:], where, GLOBAL_KINDS | {CENSUS_STORAGE})
             if len(words) != 1 or words[0] not in CENSUS_SCOPES or not o:
@@ -554,11 +586,16 @@ def check_censuses(unit):
         found = {}
         for g in rows:
             found[g.kind] = found.get(g.kind, 0) + 1
-        found[CENSUS_STORAGE] = sum(1 for g in rows if g.described_defined == "bindings")
+        found[CENSUS_STORAGE] = sum(1 for g in rows if g.described_defined == "bindings" and g.inside is None)
         wrong = [f"{found.get(k, 0)} {k}, not {n}" for k, n in sorted(c.counts.items()) if found.get(k, 0) != n]
         extra = [f"{n} {k}" for k, n in sorted(found.items()) if k not in c.counts and k != CENSUS_STORAGE and n]
         if wrong or extra:
             raise DescriptionError(f"{c.where}: the census counts {', '.join(wrong + [e + ' unlisted' for e in extra])}")
+        # The census of the whole unit is the edition's: its kinds add up to the edition's globals.
+        total = sum(n for k, n in c.counts.items() if k != CENSUS_STORAGE)
+        if c.scope == "unit" and unit.edition_globals is not None and total != unit.edition_globals:
+            raise DescriptionError(f"{c.where}: the census counts {total} globals, but the edition has "
+                                   f"{unit.edition_globals}")
 
 
 def check_unit(unit, model):
@@ -577,6 +614,9 @@ def check_unit(unit, model):
             # The unit's accessors fill the objects, so they would need the library in every program.
             raise DescriptionError(f"{where}: provider '{unit.natives}' is bound apart (library=), so the "
                                    f"bindings cannot fill the objects its code defines")
+    if unit.objects and natives is None:
+        first = next(iter(unit.objects.values()))
+        raise DescriptionError(f"{first.where}: an object needs the unit's natives provider, whose code defines it")
     names = set()
     previous = None
     for g in unit.globals:
@@ -616,6 +656,16 @@ def check_unit(unit, model):
             raise DescriptionError(f"{g.where}: run-time state {g.name} has bytes in the image; list it as zero")
         if g.accessor is not None and g.address >= image_end:
             raise DescriptionError(f"{g.where}: {g.name} lies wholly past the image end, so it is run-time state")
+    by_name = {g.name: g for g in unit.globals}
+    for g in unit.globals:
+        if g.inside is None:
+            continue
+        outer = by_name.get(g.inside)
+        if outer is None or outer.inside is not None or outer.layout != "plain" or outer.kind != "copy":
+            raise DescriptionError(f"{g.where}: {g.name} can only lie inside a plain row of its unit")
+        if not g.placed or not outer.placed or g.address < outer.address or g.end > outer.end:
+            raise DescriptionError(f"{g.where}: {g.name} does not lie inside {outer.name}")
+        g.outer = outer
     unit.table = in_address_order(unit.globals, lambda g: g.address)
     unit.function_table = in_address_order(unit.functions, lambda f: f.address)
     if unit.edition_globals is not None and len(unit.globals) > unit.edition_globals:
@@ -752,6 +802,29 @@ def convert_word(kind, target, at, name, decode):
             else f"kesh_unit_write_u32({at}, static_cast<uint32_t>({target}));")
 
 
+def emit_number_or(w, test, number, otherwise, indent):
+    """A word that is a small number when `test` holds, and is translated otherwise."""
+    w(f"if ({test}) {{", indent)
+    w(number, indent + 1)
+    w("} else {", indent)
+    w(otherwise, indent + 1)
+    w("}", indent)
+
+
+def emit_marker_word(w, target, at, name, limit, decode, indent):
+    """A data pointer whose small values are markers: a word up to the limit is kept as it is, a larger one
+    is an address."""
+    if decode:
+        emit_number_or(w, f"const uint32_t word = kesh_unit_read_u32({at}); word <= {limit}",
+                       f"kesh_unit_store_word({target}, word);",
+                       f"kesh_unit_store_pointer({target}, kesh_unit_decode_pointer(context, word, {name}));", indent)
+    else:
+        emit_number_or(w, f"const uint64_t word = kesh_unit_word_of({target}); word <= {limit}",
+                       f"kesh_unit_write_u32({at}, static_cast<uint32_t>(word));",
+                       f"kesh_unit_write_u32({at}, kesh_unit_ps1_pointer(kesh_unit_pointer_of({target}), {name}));",
+                       indent)
+
+
 def emit_members(w, t, types, element, source, prefix, depth, decode):
     """Straight-line conversion of one record's members; nested arrays become loops."""
     ind = depth + 1
@@ -795,11 +868,9 @@ def emit_members(w, t, types, element, source, prefix, depth, decode):
             number_target = member_expr(element, m.number_path)
             if decode:
                 w(f"std::memset(&{target}, 0, sizeof {target});", body)
-                w(f"if (const uint32_t word = {word}; word <= {m.limit}) {{", body)
-                w(f"{number_target} = static_cast<decltype({number_target})>(word);", body + 1)
-                w("} else {", body)
-                w(f"kesh_unit_store_code({target}, kesh_unit_decode_code(context, word, {name}));", body + 1)
-                w("}", body)
+                emit_number_or(w, f"const uint32_t word = {word}; word <= {m.limit}",
+                               f"{number_target} = static_cast<decltype({number_target})>(word);",
+                               f"kesh_unit_store_code({target}, kesh_unit_decode_code(context, word, {name}));", body)
             else:
                 w("{", body)
                 w(f"const uintptr_t raw = reinterpret_cast<uintptr_t>(kesh_unit_code_of({target}));", body + 1)
@@ -830,7 +901,7 @@ def object_declarator(g):
 
 
 def emit_object(w, g, unit):
-    if g.defined == "native":
+    if g.defined == "native" or g.member_of is not None or g.inside is not None:
         return
     if g.defined == "bindings":
         align = "alignas(8) " if g.ctype is None and g.layout == "plain" else ""
@@ -841,6 +912,9 @@ def emit_object(w, g, unit):
 
 
 def object_address(g):
+    if g.outer is not None:
+        return (f"static_cast<void *>(reinterpret_cast<unsigned char *>(&{g.outer.ident}) + "
+                f"{g.address - g.outer.address})")
     return f"static_cast<void *>(&{g.ident})"
 
 
@@ -873,7 +947,10 @@ def emit_accessors(w, g):
             emit_record_loops(w, g, decode)
         elif g.layout in ("pointers", "code"):
             w(f"for (size_t i = 0; i < {g.dims[0]}; ++i) {{", 1)
-            w(convert_word(word_kind, f"{g.ident}[i]", f"{buffer} + {CONSOLE_WORD} * i", name, decode), 2)
+            if g.limit is not None:
+                emit_marker_word(w, f"{g.ident}[i]", f"{buffer} + {CONSOLE_WORD} * i", name, g.limit, decode, 2)
+            else:
+                w(convert_word(word_kind, f"{g.ident}[i]", f"{buffer} + {CONSOLE_WORD} * i", name, decode), 2)
             w("}", 1)
         else:
             w(convert_word(word_kind, g.ident, buffer, name, decode), 1)
@@ -945,6 +1022,7 @@ def emit_exports(w, g):
 
 def headers_of(unit, model):
     headers = list(unit.includes)
+    headers.extend(o.header for o in unit.objects.values() if o.header)
     for g in unit.globals:
         if "header" in g.options:
             headers.append(g.options["header"])
@@ -1031,10 +1109,14 @@ def generate_source(unit, model, source_names):
             emit_member_asserts(w, t, model.types, asserted)
         w()
     w("// Native objects.")
+    natives = model.providers.get(unit.natives)
+    for o in unit.objects.values():
+        if natives is not None and not natives.ready:
+            w(f"{o.ctype} {o.name};  // until the {unit.natives} code defines it")
     for g in unit.globals:
         emit_object(w, g, unit)
     for g in unit.globals:
-        if g.defined == "native" or g.ctype is not None:
+        if g.inside is None and (g.defined == "native" or g.ctype is not None or g.member_of is not None):
             w(f"static_assert(sizeof({g.ident}) == {g.host_size}, \"{g.name} is {g.host_size} native bytes\");")
     w()
     pending = []

@@ -9,8 +9,8 @@ For every member found:
   --drafts DIR  writes DIR/PREFIX.fx: the `member` line and one `step` line per timeline step, its actions
                 mapped into the data files' closed set; anything else stays a `# review:` comment above it.
   --frames DIR  writes DIR/PREFIX.frames: the frame of each timeline step, of the finish and of the
-                timeline's end, the cell the finish leaves and, given the members table, the frame the top
-                level ends.
+                timeline's end, the cell the timeline leaves (and the frame a step records it on, when the
+                finish does not) and, given the members table, the frame the top level ends.
 Without either, the drafts go to standard output. Waits that disagree with a frame column are reported on
 standard error; the frame column is taken. The drafts are for review: the reviewed data files are the
 source afterwards.
@@ -133,6 +133,9 @@ ACTION_FORMS = [
     (re.compile(r"^(?:backdrop (?:target )?level|`g_wmap_backdrop_target_level` :?=) " + NUMBER + "$"),
      lambda m: [f"backdrop {m[1]}"]),
     (re.compile(r"^sound " + NUMBER + r",? (?:at )?pan " + NUMBER + "$"), lambda m: [f"sound {m[1]} {m[2]}"]),
+    (re.compile(r"^`g_wmap_transition_mesh_hidden` :?= " + NUMBER + "$"), lambda m: [f"mesh_hidden {m[1]}"]),
+    (re.compile(r"^(?:the )?focused cell's `land_id` :?= `g_wmap_selected_artifact` with bit 0x100$"),
+     lambda m: ["record_land"]),
 ]
 STARTS = re.compile(r"^starts? sequences? ([\d, and]+?)(?:,? in (?:that|this) order)?(?: again)?$")
 FINISH = re.compile(r"^finish\b|timeline finish|common form", re.I)
@@ -188,7 +191,7 @@ CELL_NONE = re.compile(r"not written|no cell write|clears the busy flag only|onl
 
 def frames(member, top=None):
     """The frames file's lines, or None with the reason when the table does not give them."""
-    lines, frame, finish, cell = [], 1, None, None
+    lines, frame, finish, cell, recorded = [], 1, None, None, None
     for entry, given, does, wait in member.rows:
         if given is not None and given != frame and lines:
             print(f"extract: {member.prefix} entry {entry}: the waits give frame {frame}, the table {given}",
@@ -198,11 +201,11 @@ def frames(member, top=None):
         common = COMMON_FINISH.search(does)
         text = does if common else without_asides(does)
         if is_finish and common:
-            cell = ("record", None)
+            cell, recorded = ("record", None), None
         elif CELL_VALUE.search(text):
-            cell = ("value", int(CELL_VALUE.search(text).group(1), 0))
+            cell, recorded = ("value", int(CELL_VALUE.search(text).group(1), 0)), None if is_finish else frame
         elif CELL_ARTIFACT.search(text):
-            cell = ("record", None)
+            cell, recorded = ("record", None), None if is_finish else frame
         if is_finish:
             if cell is None and not (CELL_NONE.search(text) or re.search(r"busy flag :?= 0", text)):
                 return None, "the finish does not say whether it writes the cell"
@@ -224,6 +227,8 @@ def frames(member, top=None):
         lines.append(f"cell {0x100 | member.number:#x}")
     else:
         return None, "the finish records a land but the member has no artifact number"
+    if recorded is not None:
+        lines.append(f"recorded {recorded}")
     if top == "nobusy":
         lines.append(f"top_end {TOP_NOBUSY_END}")
     elif top in TOP_AFTER_FINISH:

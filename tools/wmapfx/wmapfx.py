@@ -29,7 +29,8 @@ FINISHES = {"record": "kRecordLand", "clear": "kClearOnly"}
 OWN_FINISH = "own"  # the member's own finish: no engine form plays it
 # The timeline's actions and the number of values each takes.
 ACTIONS = {"event_active": ("kEventActive", 1), "tint": ("kTint", 1), "backdrop": ("kBackdrop", 1),
-           "sound": ("kSound", 2), "start": ("kStartSequence", 1), "overlay_hidden": ("kOverlayHidden", 1)}
+           "sound": ("kSound", 2), "start": ("kStartSequence", 1), "overlay_hidden": ("kOverlayHidden", 1),
+           "mesh_hidden": ("kMeshHidden", 1), "record_land": ("kRecordLand", 0)}
 # The top level's entry names after the reset, by form.
 TOP_NAMES = {"common": ["step_01", "wait_idle_02", "step_03", "wait_idle_04", "end"],
              "nobusy": ["step_01", "wait_idle_02", "step_03", "wait_idle_04", "end"],
@@ -50,6 +51,15 @@ def number(text, where):
         return int(text, 0)
     except ValueError:
         raise DataError(f"{where}: '{text}' is not a number")
+
+
+def word(text, where):
+    """A value of a data file as the engine's 32-bit word: a number up to 0xFFFFFFFF is taken as the bit
+    pattern it spells (0x938801F4 is the negative word it is on the console)."""
+    value = number(text, where)
+    if not -2**31 <= value < 2**32:
+        raise DataError(f"{where}: '{text}' does not fit in 32 bits")
+    return value - 2**32 if value >= 2**31 else value
 
 
 def words_of(path):
@@ -204,7 +214,7 @@ def read_fx(path, members):
                 count = ACTIONS[action][1]
                 if len(words) < 1 + count:
                     raise DataError(f"{where}: {action} takes {count} value(s)")
-                values = [number(v, where) for v in words[1:1 + count]]
+                values = [word(v, where) for v in words[1:1 + count]]
                 if action == "start" and not 1 <= values[0] <= len(member.sequences):
                     raise DataError(f"{where}: {member.prefix} has no sequence {values[0]}")
                 actions.append((action, values))
@@ -224,7 +234,7 @@ def read_fx(path, members):
             length = number(rest[1], where)
             if length < 1:
                 raise DataError(f"{where}: a phase lasts at least 1 frame")
-            member.phases[sequence].append((rest[0], length, [number(v, where) for v in rest[2:]]))
+            member.phases[sequence].append((rest[0], length, [word(v, where) for v in rest[2:]]))
         elif head == "ranges":
             pass  # the pool indices the member writes: read by the tests, not the engine
         else:
@@ -349,8 +359,9 @@ def generate(members, bind="wmap_fx_bind_tables_in_place", unit=None):
         for wait, acts in m.steps:
             steps.append(f"{{{len(actions)}, {len(acts)}, {wait}}}")
             for action, values in acts:
+                value = values[0] if values else 0
                 pan = values[1] if len(values) > 1 else 0
-                actions.append(f"{{WmapFxAction::{ACTIONS[action][0]}, {values[0]}, {pan}}}")
+                actions.append(f"{{WmapFxAction::{ACTIONS[action][0]}, {value}, {pan}}}")
         c.append(f"const WmapFxTimelineStep {ident}Timeline[] = {{{', '.join(steps)}}};")
         c.append(f"const WmapFxActionRow {ident}Actions[] = {{")
         c.extend(f"    {a}," for a in actions)

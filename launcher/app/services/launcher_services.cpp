@@ -12,8 +12,10 @@ LauncherServices LauncherServices::system(const QString &update_repository) {
     if (update_repository.isEmpty()) {
         return services;
     }
-    // The releases feed, the downloads and the installer join when the self-update is built.
+    services.updates = std::make_unique<GitHubUpdateFeedProvider>(update_repository);
+    services.downloads = std::make_unique<QtDownloadProvider>();
     services.tools = std::make_unique<QtToolsProvider>();
+    // The installer joins when the self-update is built.
     return services;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // The releases of the launcher as release notes, and the order of version texts.
 
+#include <QByteArray>
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QUrl>
+#include <optional>
 
 namespace kesh::launcher {
 
@@ -17,6 +20,10 @@ public:
     };
 
     ReleaseHistory() = delete;
+
+    // The feed's list of releases, newest first, without drafts, pre-releases and unreadable entries;
+    // none (with `error` set when given) when the body is not a JSON array.
+    static std::optional<QList<Release>> interpret(const QByteArray &body, QString *error);
 
     // -1, 0 or 1; a readable version is greater than an unreadable one, two unreadable ones are equal.
     static int compare(const QString &a, const QString &b);

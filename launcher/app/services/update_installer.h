@@ -1,9 +1,10 @@
 #pragma once
 // The self-updater. Until it is built, only what start-up and the window need exists: the argument a
-// freshly installed launcher is started with, the type the services bundle may own, and the two calls
+// freshly installed launcher is started with, the type the services bundle may own, and the three calls
 // the window makes of it.
 
 #include <QObject>
+#include <QString>
 
 namespace kesh::launcher {
 
@@ -18,6 +19,9 @@ public:
     void clean_up();
     // Blocks until the package is in place, when one is being put there.
     void wait_for_work();
+    // The file name of this installation's package of `version` among a release's files; empty when
+    // this copy cannot update itself.
+    QString package_name(const QString &version) const;
 };
 
 }  // namespace kesh::launcher

@@ -9,8 +9,6 @@
 
 namespace {
 
-CardaScreen s_carda{};
-
 size_t program_offset(CardaProgram program) {
     return std::accumulate(kCardaProgramBytes, kCardaProgramBytes + program, size_t{0});
 }
@@ -20,11 +18,11 @@ static_assert(std::accumulate(kCardaProgramBytes, kCardaProgramBytes + CARDA_PRO
 
 }  // namespace
 
-CardaScreen &carda() { return s_carda; }
+CardaScreen &carda() { return g_carda_screen; }
 
 std::span<const uint8_t> carda_program_block() { return {g_carda_card_programs, sizeof g_carda_card_programs}; }
 
-void carda_set_program(CardaProgram program) { g_carda_card_step = s_carda.programs[program]; }
+void carda_set_program(CardaProgram program) { g_carda_card_step = g_carda_screen.programs[program]; }
 
 void carda_clear_program() { g_carda_card_step = nullptr; }
 
@@ -32,21 +30,21 @@ void carda_set_result(int32_t value) { kesh::le::write_u32(g_field_card_overlay_
 
 int32_t carda_result() { return static_cast<int32_t>(kesh::le::read_u32(g_field_card_overlay_mode)); }
 
-int32_t carda_mode() { return g_carda_card_menu_mode; }
+int32_t carda_mode() { return g_carda_screen.list.mode; }
 
 void carda_enter_card_library() {
     for (size_t i = 0; i < CARDA_PROGRAMS; ++i) {
-        s_carda.programs[i] = g_carda_card_programs + program_offset(static_cast<CardaProgram>(i));
+        g_carda_screen.programs[i] = g_carda_card_programs + program_offset(static_cast<CardaProgram>(i));
     }
     // The library's own steps reach the programs it knows by these names.
-    CardStepPrograms &known = s_carda.list.programs;
-    known.initial_scan = s_carda.programs[CARDA_PROGRAM_INITIAL_SCAN];
-    known.idle = s_carda.programs[CARDA_PROGRAM_IDLE];
-    known.rescan = s_carda.programs[CARDA_PROGRAM_RESCAN];
-    known.card_info = s_carda.programs[CARDA_PROGRAM_CARD_INFO];
-    known.read_selected_header = s_carda.programs[CARDA_PROGRAM_READ_SELECTED_HEADER];
-    known.read_save = s_carda.programs[CARDA_PROGRAM_LOAD_SELECTED_SAVE];
-    known.write_save = s_carda.programs[CARDA_PROGRAM_WRITE_SAVE];
+    CardStepPrograms &known = g_carda_screen.list.programs;
+    known.initial_scan = g_carda_screen.programs[CARDA_PROGRAM_INITIAL_SCAN];
+    known.idle = g_carda_screen.programs[CARDA_PROGRAM_IDLE];
+    known.rescan = g_carda_screen.programs[CARDA_PROGRAM_RESCAN];
+    known.card_info = g_carda_screen.programs[CARDA_PROGRAM_CARD_INFO];
+    known.read_selected_header = g_carda_screen.programs[CARDA_PROGRAM_READ_SELECTED_HEADER];
+    known.read_save = g_carda_screen.programs[CARDA_PROGRAM_LOAD_SELECTED_SAVE];
+    known.write_save = g_carda_screen.programs[CARDA_PROGRAM_WRITE_SAVE];
     const CardLibraryGlobals globals = {
         {&g_carda_card_software_event_io_complete, &g_carda_card_software_event_error,
          &g_carda_card_software_event_timeout, &g_carda_card_software_event_new_card},
@@ -56,7 +54,7 @@ void carda_enter_card_library() {
         &g_carda_card_menu_progress_bar_active,
         &g_carda_card_menu_entry_scan_active,
         &g_carda_card_step,
-        s_carda.programs[CARDA_PROGRAM_IDLE],
+        g_carda_screen.programs[CARDA_PROGRAM_IDLE],
         g_carda_glyph_cache,
         g_carda_glyph_raster_buffer,
         &g_carda_glyph_raster_cursor,
@@ -68,7 +66,7 @@ void carda_enter_card_library() {
         g_carda_glyph_decimal_digits,
         g_carda_glyph_hex_digits,
         g_carda_glyph_single_byte_chart,
-        &s_carda.list,
+        &g_carda_screen.list,
         &carda_screen_parameters(),
     };
     card_library_enter(globals);

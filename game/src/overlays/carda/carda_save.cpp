@@ -2,6 +2,7 @@
 // checksum.
 #include "game/src/overlays/carda/carda_save.h"
 
+#include "game/src/overlays/carda/carda_state.h"
 #include "game/src/overlays/carda/carda_unit.h"
 #include "game/src/overlays/common/encoded_text.h"
 #include "game/src/overlays/common/glyph_cache.h"
@@ -123,7 +124,7 @@ void refresh_summary(SavedGameLayout &game) {
 }  // namespace
 
 int32_t carda_is_cleared_game_save() {
-    return g_carda_card_menu_mode == kSaveMode && g_saved_game_ctx->options.game_cleared() ? 1 : 0;
+    return carda_mode() == kSaveMode && g_saved_game_ctx->options.game_cleared() ? 1 : 0;
 }
 
 void carda_build_save_title(uint8_t *title, const uint8_t *title_template, bool cleared, int32_t number,

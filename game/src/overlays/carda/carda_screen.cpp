@@ -386,7 +386,6 @@ const CardScreenParameters &carda_screen_parameters() { return s_parameters; }
 void carda_init_unchecked(void *work, int32_t mode) {
     CardaScreen &screen = c();
     screen = CardaScreen{};
-    g_carda_card_menu_mode = mode;
     screen.list.mode = mode;
     screen.list.file_handle = -1;
     screen.write.handle = -1;

@@ -54,6 +54,9 @@ struct CardaScreen {
     uint8_t *write_start;     // the create step of the write under way, where a failed step starts over
 };
 
+// The screen's state: its unit's object (the unit fills the list state's rows and the screen's own words
+// from the image), reset when the screen opens.
+extern CardaScreen g_carda_screen;
 CardaScreen &carda();
 // The block of the programs in the screen's image.
 std::span<const uint8_t> carda_program_block();

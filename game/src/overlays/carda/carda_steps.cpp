@@ -13,6 +13,7 @@
 #include "game/src/overlays/field/ui/field_menus.h"
 #include "src/card/card.h"
 #include "src/core/game_loop.h"
+#include "src/core/overlay_hooks.h"
 #include "src/field/field_run.h"
 
 #include <algorithm>
@@ -32,7 +33,9 @@ constexpr int64_t kPetRoomBelow = 10;
 constexpr int32_t kRankReset = 40;
 constexpr int32_t kHighestNewNumber = 8;
 constexpr int32_t kLastNumber = 9;
-constexpr int32_t kWriteFailed = 0, kReadFailed = 1, kPresenceFailed = 5;
+constexpr int32_t kWriteFailed = 0, kReadFailed = 1, kPocketStationFailed = 3, kPresenceFailed = 5;
+constexpr int32_t kChannelsPerSlot = 16;
+constexpr int32_t kPocketStationType = 1;
 
 CardaScreen &c() { return carda(); }
 CardScreen &list() { return carda().list; }
@@ -263,9 +266,23 @@ int32_t poll_save_read(CardStepRun &run) {
     return CARD_MENU_SEQUENCE_WAIT;
 }
 
-// No slot folder is a PocketStation (the host's card type is always 0), and the sync service that the check
-// then asks for is not there: the check stops the field.
-int32_t check_pocketstation(CardStepRun &) { kesh_native_field_fail("PocketStation sync unavailable"); }
+// Asks the slot's card for a PocketStation, a frame between tries. No slot folder is one (the host answers
+// type 0), so on the host the check ends in its status dialog; a PocketStation would be synced next, a
+// service the host does not have, which stops the field.
+int32_t check_pocketstation(CardStepRun &run) {
+    for (int32_t i = 0; i < kAttempts; ++i) {
+        if (i > 0) {
+            kesh_time_wait(0);
+        }
+        if (kesh_native_niki_card_type(run.slot * kChannelsPerSlot) == kPocketStationType) {
+            long command = 0;
+            long result = 0;
+            kesh_native_card_mcx_sync(0, &command, &result);
+        }
+    }
+    carda_open_status_dialog(kPocketStationFailed);
+    return CARD_MENU_SEQUENCE_WAIT;
+}
 
 int32_t poll_card_present(CardStepRun &run) {
     const int32_t event = poll_software_card_events();

@@ -19,8 +19,6 @@ extern uint8_t g_carda_card_menu_location_names[380];
 extern uint8_t g_carda_card_menu_icon_offsets[89520];
 // The head of the selected row's file, as the header read leaves it.
 extern unsigned char g_carda_selected_file[640];
-// The screen's mode: 0 save, 1 load, 2 and 3 the pet transfer.
-extern int32_t g_carda_card_menu_mode;
 
 // The card library's globals, this screen's copies.
 // The card programs, back to back from the initial scan's.

@@ -10,7 +10,7 @@
 
 inline constexpr size_t kCloadPrimitiveBufferBytes = 49152;
 
-// The screen's own frame halves and primitive arenas.
+// The screen's own frame halves and primitive arenas: its unit's objects, zero in the image.
 extern FieldRenderHalf g_cload_render_buffers[2];
 extern uint8_t g_cload_primitive_buffers[2][kCloadPrimitiveBufferBytes];
 

@@ -28,9 +28,6 @@
 #include <optional>
 #include <span>
 
-FieldRenderHalf g_cload_render_buffers[2];
-uint8_t g_cload_primitive_buffers[2][kCloadPrimitiveBufferBytes];
-
 namespace {
 
 constexpr uint32_t kCloadOverlayId = 18;

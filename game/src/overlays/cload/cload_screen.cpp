@@ -79,17 +79,8 @@ constexpr ElementPlace kElements[] = {
     {30, 160, 30, 160, 260, 51, kCardElementOpen, draw_selected_entry_details},
 };
 
-CardScreen s_screen;
+// The card library's globals are the unit's objects (cload_unit.h); the parameters are the screen's own.
 CardScreenParameters s_parameters;
-int32_t s_slot = 0;
-uint8_t *s_step = nullptr;
-int32_t s_progress_bar_active = 0;
-int32_t s_entry_scan_active = 0;
-std::array<int32_t, kCardEventsPerGroup> s_software{}, s_hardware{};
-std::array<GlyphCacheEntry, kGlyphCells> s_glyphs{};
-std::array<uint8_t, kGlyphRasterBytes> s_raster{};
-uint8_t *s_raster_cursor = nullptr;
-int32_t s_cursor_x = 0, s_cursor_y = 0, s_line_start_x = 0, s_upload_x = 0, s_upload_y = 0;
 // The screen's chart is shorter than the library's; the rest of the library's chart is blank.
 std::array<uint8_t, kGlyphCharacterChartBytes> s_chart{};
 std::array<uint8_t, kGlyphHexDigitBytes> s_hex{};
@@ -122,7 +113,7 @@ uint8_t *emit_tile(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t y, int32_t w
 uint8_t *emit_scroll_arrow(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t y, bool upper);
 
 uint8_t *draw_list_arrows(uint8_t *cursor, OT_TYPE *ot) {
-    const CardScreen &s = s_screen;
+    const CardScreen &s = g_cload_card_screen;
     if (kesh_draw_cards_on() != 0) {
         return cursor;
     }
@@ -201,7 +192,7 @@ int32_t age_text(int32_t rank) {
     if (rank < 0) {
         return -1;
     }
-    if (rank == s_screen.rank_count - 1) {
+    if (rank == g_cload_card_screen.rank_count - 1) {
         return kNewestText;
     }
     return rank == 1 ? kOldestText : -1;
@@ -213,7 +204,7 @@ bool cleared_save(const DIRENTRY &entry) {
 }
 
 uint8_t *draw_entry_list(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset) {
-    const CardScreen &s = s_screen;
+    const CardScreen &s = g_cload_card_screen;
     for (const StateText &line : kStateTexts) {
         if (line.state == s.entry_state) {
             return cload_field_text(cursor, ot, cload_card_text(line.text), kColourText, kListCentre - x_inset,
@@ -230,7 +221,7 @@ uint8_t *draw_entry_list(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t 
     if (s.entry_state < 0 || s.entry_state > kCardEntriesListed || kesh_draw_cards_on() != 0) {
         return cursor;
     }
-    const int32_t slot = s_slot != 0 ? 1 : 0;
+    const int32_t slot = g_cload_card_slot != 0 ? 1 : 0;
     for (int32_t row = 0; row < s.entry_state; ++row) {
         const int32_t y = row * static_cast<int32_t>(kCardListRowPixels) - s.scroll_y;
         if (y < -13 || y > 72) {
@@ -267,7 +258,7 @@ uint8_t *draw_header_label(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_
 }
 
 uint8_t *draw_slot_label(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset, int32_t label) {
-    const int32_t colour = label == (s_slot != 0 ? 1 : 0) ? kColourText : kColourOther;
+    const int32_t colour = label == (g_cload_card_slot != 0 ? 1 : 0) ? kColourText : kColourOther;
     return cload_field_text(cursor, ot, cload_card_text(6 + label), colour, 56 - x_inset, -y_inset,
                             kFieldTextCentred);
 }
@@ -292,9 +283,9 @@ const SaveFile &selected_head() {
 // The selection's details: a new-save row's two lines, another program's title, or an own save's summary when
 // it belongs to a game this one may continue (else card text 42). With HD cards the HD rows show them.
 uint8_t *draw_selected_entry_details(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset) {
-    const CardScreen &s = s_screen;
+    const CardScreen &s = g_cload_card_screen;
     const bool listed = s.entry_state >= 0 && s.entry_state <= kCardEntriesListed;
-    if (!listed || s_entry_scan_active != 0 || card_menu_draws_hd()) {
+    if (!listed || g_cload_card_menu_entry_scan_active != 0 || card_menu_draws_hd()) {
         return cursor;
     }
     if (s.selection_status == kCardSelectionNewSave) {
@@ -330,16 +321,16 @@ uint8_t *draw_after_elements(OT_TYPE *ot, uint8_t *cursor) {
 
 void enter_library() {
     uint8_t *at = g_cload_card_programs;
-    uint8_t **places[] = {&s_screen.programs.initial_scan, &s_screen.programs.idle, &s_screen.programs.rescan,
-                          &s_screen.programs.card_info, &s_screen.programs.read_selected_header,
-                          &s_screen.programs.read_save};
+    uint8_t **places[] = {&g_cload_card_screen.programs.initial_scan, &g_cload_card_screen.programs.idle, &g_cload_card_screen.programs.rescan,
+                          &g_cload_card_screen.programs.card_info, &g_cload_card_screen.programs.read_selected_header,
+                          &g_cload_card_screen.programs.read_save};
     constexpr size_t kSizes[] = {12, 4, 8, 4, 4, 8};
     for (size_t i = 0; i < std::size(places); ++i) {
         *places[i] = at;
         at += kSizes[i];
     }
-    s_screen.programs.read_saved_copy = nullptr;
-    s_screen.programs.write_save = nullptr;
+    g_cload_card_screen.programs.read_saved_copy = nullptr;
+    g_cload_card_screen.programs.write_save = nullptr;
     std::memcpy(s_chart.data(), g_cload_glyph_single_byte_chart, sizeof g_cload_glyph_single_byte_chart);
     std::memcpy(s_hex.data(), g_cload_glyph_hex_digits, sizeof g_cload_glyph_hex_digits);
 
@@ -363,35 +354,39 @@ void enter_library() {
     s_parameters.advance_sequence = cload_advance_load_sequence;
 
     CardLibraryGlobals globals{};
-    for (size_t i = 0; i < kCardEventsPerGroup; ++i) {
-        globals.software_events[i] = &s_software[i];
-        globals.hardware_events[i] = &s_hardware[i];
-    }
-    globals.slot = &s_slot;
-    globals.progress_bar_active = &s_progress_bar_active;
-    globals.entry_scan_active = &s_entry_scan_active;
-    globals.step = &s_step;
-    globals.steps_idle = s_screen.programs.idle;
-    globals.glyph_cache = s_glyphs.data();
-    globals.raster_buffer = s_raster.data();
-    s_raster_cursor = s_raster.data();
-    globals.raster_cursor = &s_raster_cursor;
-    globals.cursor_x = &s_cursor_x;
-    globals.cursor_y = &s_cursor_y;
-    globals.line_start_x = &s_line_start_x;
-    globals.upload_x = &s_upload_x;
-    globals.upload_y = &s_upload_y;
+    globals.software_events[0] = &g_cload_card_software_event_io_complete;
+    globals.software_events[1] = &g_cload_card_software_event_error;
+    globals.software_events[2] = &g_cload_card_software_event_timeout;
+    globals.software_events[3] = &g_cload_card_software_event_new_card;
+    globals.hardware_events[0] = &g_cload_card_hardware_event_io_complete;
+    globals.hardware_events[1] = &g_cload_card_hardware_event_error;
+    globals.hardware_events[2] = &g_cload_card_hardware_event_timeout;
+    globals.hardware_events[3] = &g_cload_card_hardware_event_new_card;
+    globals.slot = &g_cload_card_slot;
+    globals.progress_bar_active = &g_cload_card_menu_progress_bar_active;
+    globals.entry_scan_active = &g_cload_card_menu_entry_scan_active;
+    globals.step = &g_cload_card_step;
+    globals.steps_idle = g_cload_card_screen.programs.idle;
+    globals.glyph_cache = g_cload_glyph_cache;
+    globals.raster_buffer = g_cload_glyph_raster_buffer;
+    g_cload_glyph_raster_cursor = g_cload_glyph_raster_buffer;
+    globals.raster_cursor = &g_cload_glyph_raster_cursor;
+    globals.cursor_x = &g_cload_glyph_cursor_x;
+    globals.cursor_y = &g_cload_glyph_cursor_y;
+    globals.line_start_x = &g_cload_glyph_line_start_x;
+    globals.upload_x = &g_cload_glyph_upload_x;
+    globals.upload_y = &g_cload_glyph_upload_y;
     globals.decimal_digits = g_cload_glyph_decimal_digits;
     globals.hex_digits = s_hex.data();
     globals.character_chart = s_chart.data();
-    globals.screen = &s_screen;
+    globals.screen = &g_cload_card_screen;
     globals.parameters = &s_parameters;
     card_library_enter(globals);
 }
 
 }  // namespace
 
-CardScreen &cload_screen() { return s_screen; }
+CardScreen &cload_screen() { return g_cload_card_screen; }
 
 uint8_t *cload_emit_window_frame(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t y, int32_t width, int32_t height,
                            int32_t lower_half, bool filled) {
@@ -471,14 +466,14 @@ uint8_t *cload_field_text(uint8_t *cursor, OT_TYPE *ot, const uint8_t *text, int
 }
 
 void cload_init_card_events() {
-    s_screen = CardScreen{};
-    s_screen.file_handle = -1;
-    s_slot = 0;
-    s_step = nullptr;
-    s_progress_bar_active = 0;
-    s_entry_scan_active = 0;
+    g_cload_card_screen = CardScreen{};
+    g_cload_card_screen.file_handle = -1;
+    g_cload_card_slot = 0;
+    g_cload_card_step = nullptr;
+    g_cload_card_menu_progress_bar_active = 0;
+    g_cload_card_menu_entry_scan_active = 0;
     enter_library();
-    s_screen.entry_state = CARD_ENTRIES_SCAN;
+    g_cload_card_screen.entry_state = CARD_ENTRIES_SCAN;
     card_reset_entry_ranks();
     card_menu_init_card_events();
 }
@@ -494,20 +489,20 @@ void cload_build_ui_elements() {
         element->set_step(place.state == kCardElementOpening ? 1 : 0);
     }
     held->set_state(kCardElementFree);
-    s_screen.scroll_y = s_screen.scroll_target_y = s_screen.scroll_frames = 0;
-    s_screen.selected_row = 0;
-    s_screen.selection_status = kCardSelectionNone;
+    g_cload_card_screen.scroll_y = g_cload_card_screen.scroll_target_y = g_cload_card_screen.scroll_frames = 0;
+    g_cload_card_screen.selected_row = 0;
+    g_cload_card_screen.selection_status = kCardSelectionNone;
 }
 
 void cload_handle_input() {
-    CardScreen &s = s_screen;
+    CardScreen &s = g_cload_card_screen;
     if (s.elements[1].state() == kCardElementFree) {
         s.exit_requested = 1;
     }
     const bool busy = s.exit_requested != 0 || s.elements[1].state() == kCardElementClosing ||
                       s.elements[0].state() != kCardElementFree || s.entry_state == CARD_ENTRIES_SCAN ||
-                      s_entry_scan_active != 0 || s.io_busy != 0 ||
-                      (s_step != nullptr && (*s_step == CARD_MENU_STEP_SCAN_ENTRIES || *s_step == CARD_MENU_STEP_SCAN_DONE));
+                      g_cload_card_menu_entry_scan_active != 0 || s.io_busy != 0 ||
+                      (g_cload_card_step != nullptr && (*g_cload_card_step == CARD_MENU_STEP_SCAN_ENTRIES || *g_cload_card_step == CARD_MENU_STEP_SCAN_DONE));
     if (busy) {
         return;
     }
@@ -522,10 +517,10 @@ void cload_handle_input() {
         cload_play(kCardSoundMove);
         s.scroll_y = s.scroll_target_y = s.scroll_frames = 0;
         s.selected_row = 0;
-        s_step = nullptr;
+        g_cload_card_step = nullptr;
         s.entry_state = CARD_ENTRIES_SCAN;
         s.selection_status = kCardSelectionNone;
-        s_slot = s_slot != 0 ? 0 : 1;
+        g_cload_card_slot = g_cload_card_slot != 0 ? 0 : 1;
         card_reset_entry_ranks();
         return;
     }
@@ -549,7 +544,7 @@ void cload_handle_input() {
     if ((pad & kCardConfirmButtons) == 0) {
         return;
     }
-    const int32_t slot = s_slot != 0 ? 1 : 0;
+    const int32_t slot = g_cload_card_slot != 0 ? 1 : 0;
     const uint8_t tag = g_cload_selected_file[kHeadTagByte];
     const bool own = rows > 0 && rows <= kCardEntriesListed && s.selected_row >= 0 && s.selected_row < rows &&
                      card_entry_is_save(s.entries[slot][s.selected_row]) &&

@@ -113,7 +113,7 @@ struct CardScreen {
     int32_t selection_status;  // 0 none, 1 header read, 2 new-save row, 3 no entries
     int32_t selected_entry_extended;
     int32_t progress_start_tick;
-    int32_t file_handle;
+    int64_t file_handle;  // the console's 32-bit long, widened like the directory's
     char selected_save_path[64];
     char temp_save_path[64];
 

@@ -29,9 +29,18 @@ inline constexpr size_t kMenuScrollNavEntries = 270;
 inline constexpr size_t kMenuItemNavEntries = 10;
 inline constexpr int32_t kMenuRootRowPixels = 19;
 inline constexpr int32_t kMenuRowPixels = 16;
+inline constexpr int32_t kMenuItemRaise = 8;  // a content item is drawn this far above its baseline
 inline constexpr uint8_t kMenuNone = 255;  // no parent, child, content page or row
 inline constexpr uint16_t kMenuScriptEnd = 0xFFFF;
 inline constexpr uint32_t kMenuOverlayId = 6;  // the id word the menu's image begins with
+inline constexpr size_t kMenuColumnRoots = 12;
+inline constexpr size_t kMenuContentActionCodeBytes = 7136;  // the image's block; 8 codes a content group lead it
+inline constexpr size_t kMenuActionCodesPerGroup = 8;
+inline constexpr size_t kMenuActionIconBytes = 159;  // the image's block; icons of selectors 55 to 84 lead it
+inline constexpr size_t kMenuElementIcons = 8;
+inline constexpr size_t kMenuButtonIcons = 9;  // a position among the eight actions, or 8 when absent
+inline constexpr int32_t kMenuEmptySlotIcon = 33;
+inline constexpr size_t kMenuNameBytes = 25;  // the longest name field, a character's, and a terminator
 
 // ---- Records of the overlay image.
 
@@ -101,9 +110,48 @@ struct MenuTextResources {
     int32_t table_offsets[kMenuTextTables];
 };
 
+// The text block's tables. The help lines fix the numbers of the general, help and item-name-part tables;
+// the numbers of the other name tables (MESSAGES, EQUIPMENT_TYPE_NAMES, ITEM_NAMES and the rest below the
+// first help table's pairs) are this program's reading of the block and are named only here.
 enum MenuTextTable : int32_t {
     MENU_TEXT_GENERAL = 0,
+    MENU_TEXT_MESSAGES = 1,
+    MENU_TEXT_ARTIFACT_HELP = 4,
+    MENU_TEXT_TECHNIQUE_NAMES = 5,
+    MENU_TEXT_TECHNIQUE_HELP = 6,
+    MENU_TEXT_SPIRIT_NAMES = 7,
+    MENU_TEXT_SPIRIT_HELP = 8,
+    MENU_TEXT_ITEM_NAMES = 9,
+    MENU_TEXT_ITEM_HELP = 10,
+    MENU_TEXT_MAGIC_SHAPE_NAMES = 11,
+    MENU_TEXT_MAGIC_SHAPE_HELP = 12,
+    MENU_TEXT_ABILITY_NAMES = 13,
+    MENU_TEXT_ABILITY_HELP = 14,
+    MENU_TEXT_MAGIC_HELP = 15,
+    MENU_TEXT_MAGIC_NAMES = 16,
+    MENU_TEXT_MONSTER_FAMILIES = 17,
+    MENU_TEXT_MONSTER_TECHNIQUE_HELP = 19,
+    MENU_TEXT_ITEM_SPECIAL_NAMES = 20,
+    MENU_TEXT_ITEM_SPECIAL_HELP = 21,
+    MENU_TEXT_WEAPON_ATTACK_NAMES = 22,
+    MENU_TEXT_WEAPON_ATTACK_HELP = 23,
+    MENU_TEXT_EQUIPMENT_TYPE_NAMES = 24,
+    MENU_TEXT_MONSTER_NAMES = 25,
+    MENU_TEXT_GOLEM_CLASS_NAMES = 27,
+    MENU_TEXT_COMPANION_ABILITY_NAMES = 28,
+    MENU_TEXT_COMPANION_ABILITY_HELP = 29,
+    MENU_TEXT_GOLEM_GRID_SIZES = 30,
+    MENU_TEXT_GOLEM_PALETTE_NAMES = 31,
     MENU_TEXT_ITEM_NAME_PARTS = 33,
+};
+
+// Messages the scene draws by number.
+enum MenuMessage : int32_t {
+    MENU_MESSAGE_TITLE_ITEMS_STATUS = 19,
+    MENU_MESSAGE_QUICK_ATTACKS = 58,
+    MENU_MESSAGE_POWER_ATTACKS = 59,
+    MENU_MESSAGE_EVENT_LIST = 60,
+    MENU_MESSAGE_KIND_JOINER = 90,
 };
 
 // The menu's picture: a header, one 8-bit TIM with a 256-colour table, and a second 256-colour table; the
@@ -156,6 +204,9 @@ struct MenuNode {
 
     void set_flag(uint8_t bit, bool on) { flags = static_cast<uint8_t>(on ? flags | bit : flags & ~bit); }
     void set_active(bool on) { set_flag(kActiveBit, on); }
+    void set_anim_frames(uint8_t v) {
+        flags = static_cast<uint8_t>((flags & ~kAnimFramesMask) | ((v << 2) & kAnimFramesMask));
+    }
     void set_expanded(bool on) { set_flag(kExpandedBit, on); }
     void set_char_slot(uint8_t v) { flags = static_cast<uint8_t>((flags & ~kCharSlotMask) | ((v << 4) & kCharSlotMask)); }
     void set_depth(uint8_t v) { flags = static_cast<uint8_t>((flags & ~kDepthMask) | ((v << 6) & kDepthMask)); }
@@ -232,10 +283,17 @@ enum MenuNodeIndex : uint8_t {
     MENU_NODE_GUEST_PARTNER_STATUS = 6,
     MENU_NODE_PET_STATUS = 9,
     MENU_NODE_GOLEM_STATUS = 15,
+    MENU_NODE_GOLEM_ATTRIBUTES = 16,
     MENU_NODE_ITEMS = 18,
     MENU_NODE_WEAPONS = 19,
+    MENU_NODE_WEAPON_STATUS = 20,
+    MENU_NODE_WEAPON_ITEM_STATUS = 21,
     MENU_NODE_ARMOR = 22,
+    MENU_NODE_ARMOR_STATUS = 23,
+    MENU_NODE_ARMOR_ITEM_STATUS = 24,
     MENU_NODE_INSTRUMENTS = 25,
+    MENU_NODE_INSTRUMENT_STATUS = 26,
+    MENU_NODE_INSTRUMENT_ITEM_STATUS = 27,
     MENU_NODE_ARTIFACTS = 28,
     MENU_NODE_BACKFIELD = 29,
     MENU_NODE_GAME_ENVIRONMENT = 30,
@@ -264,6 +322,18 @@ enum MenuLayer : size_t {
     MENU_OT_GRID = 15,
 };
 
+// What an action item does when confirmed.
+enum MenuAction : uint8_t {
+    MENU_ACTION_NONE = 0,
+    MENU_ACTION_RENAME = 1,
+    MENU_ACTION_SOUND_STEREO = 6,
+    MENU_ACTION_SOUND_MONO = 7,
+    MENU_ACTION_VIBRATION_ON = 8,
+    MENU_ACTION_VIBRATION_OFF = 9,
+    MENU_ACTION_GUEST_PORT_2_ON = 10,
+    MENU_ACTION_GUEST_PORT_2_OFF = 11,
+};
+
 // Sounds at the centre pan.
 enum MenuSound : int32_t {
     MENU_SE_MOVE = 125,
@@ -288,6 +358,16 @@ extern MenuContentItem g_menu_default_content_items[kMenuDefaultContentItems];
 extern uint8_t g_menu_default_content_count_minus_one;
 extern MenuScript g_script_table[kMenuScripts];
 extern int16_t g_menu_default_view_pos[2];
+
+// Per content group, 8 action codes (`MENU_ACTION_` values) by an action item's align field.
+extern uint8_t g_menu_content_action_codes[kMenuContentActionCodeBytes];
+// Icons of the scene's icon selectors: 55 to 84 from the first, the worn elements 26 to 33, and the key
+// configuration's action by its position.
+extern uint8_t g_menu_action_icon_ids[kMenuActionIconBytes];
+extern uint8_t g_menu_element_icon_ids[kMenuElementIcons];
+extern uint8_t g_menu_button_icon_ids[kMenuButtonIcons];
+// The roots of the HD columns in their order down the first column.
+inline constexpr uint8_t g_menu_column_order[kMenuColumnRoots] = {0, 3, 6, 9, 12, 15, 19, 22, 25, 18, 29, 30};
 
 // The content table's marker of a scene that closes the menu when it is shown.
 inline MenuContentItem *const kMenuContentClosesMenu = reinterpret_cast<MenuContentItem *>(uintptr_t{1});
@@ -321,12 +401,17 @@ extern int32_t g_menu_active_item_category;
 extern int32_t g_menu_page_count, g_script_repeat_last;
 extern FieldItemRecord *g_menu_active_equipped_item;
 extern FieldItemRecord *g_menu_equipment_base;
+// The shown character's equipment, set to its first record by each frame's scene.
+extern FieldItemRecord *g_menu_shown_equipment, *g_menu_shown_armor, *g_menu_shown_equipment_copy;
+extern int32_t g_menu_active_subtype;
 extern FieldItemRecord *g_menu_saved_category0_item, *g_menu_saved_category1_item, *g_menu_saved_equipment_item;
 extern uint8_t g_menu_equipment_conflicts;
 extern int32_t g_menu_compare_window_active;
 extern FieldItemRecord *g_item_slot_data[4];
 extern uint8_t g_item_slot_flags[4];
 extern const uint8_t *g_menu_help_text;
+extern int32_t g_menu_help_skill_selection;  // 255 none; 0x80 and above a spell
+extern uint8_t g_menu_button_swap_marker[4];  // x, y (the image keeps a word)
 extern uint8_t g_menu_prev_node;
 extern int32_t g_menu_pending_item_row;
 extern int32_t g_menu_draw_early_out;
@@ -372,6 +457,12 @@ void menu_build_nav_ring(uint32_t *entries, size_t capacity, uint32_t rows);
 const uint8_t *menu_text(int32_t table, int32_t index);
 // The shown scene's content list and its item count; null (and 0) when it has none.
 const MenuContentItem *menu_scene_items(int32_t *count);
+// A name field of a saved record cut after its last whole character and terminated: a save need not end
+// its names.
+struct MenuName {
+    uint8_t text[kMenuNameBytes];
+};
+MenuName menu_bounded_name(const uint8_t *field, size_t size);
 
 // ---- The run loop.
 
@@ -412,15 +503,75 @@ const uint8_t *menu_packets_end();
 // space there), or 0 when it stays on one line.
 size_t menu_help_split(const uint8_t *text);
 
-// ---- Neighbouring menu parts: the tree's layout and drawing, the cursors, the input and the scene.
+// ---- The node tree and the cursors.
 
 void menu_set_active_node();
+void menu_update_layout();
+// Lays out the node's subtree from y; the y after it.
+int32_t menu_layout_node(uint32_t node, int32_t y);
 uint8_t *menu_draw_node_tree(uint8_t *prim, OT_TYPE *entry);
+uint8_t *menu_draw_node_recursive(uint32_t node, uint8_t *prim, OT_TYPE *entry);
+uint8_t *menu_draw_column_tab(uint32_t node, int32_t column, int32_t row, int32_t mirror, uint8_t *prim,
+                              OT_TYPE *entry);
+// The node's column tab position; 0 when it has none.
+int32_t menu_column_xy(uint32_t node, int32_t *x, int32_t *y);
+uint8_t *menu_emit_tree_scroll_arrows(uint8_t *prim, OT_TYPE *entry);
+uint8_t *menu_emit_cursor(uint8_t *prim, OT_TYPE *entry, int32_t x, int32_t y, int32_t active);
 uint8_t *menu_draw_active_node_cursor(uint8_t *prim, OT_TYPE *entry, int32_t draw_help);
 uint8_t *menu_draw_content_cursor(uint8_t *prim, OT_TYPE *entry, int32_t draw_help);
+uint8_t *menu_emit_swap_marker(uint8_t *prim, OT_TYPE *entry, int32_t x, int32_t y);
+// The menu's picture of an icon at (x, y) moved by animation - shadow; with a shadow offset a second copy at
+// (x, y) + 2 (shadow - animation) beneath it, blue when highlighted, else a half-transparent shadow; both
+// offered to the HD icon hook. An icon outside the image's definitions draws nothing.
+uint8_t *menu_emit_icon_sprite(uint8_t *prim, OT_TYPE *entry, int32_t icon, int32_t x, int32_t y, int32_t shadow,
+                               int32_t animation, int32_t highlighted);
+
+// ---- The input.
+
 void menu_handle_node_input();
 void menu_handle_input(int32_t actions);
+
+// ---- The scene.
+
 uint8_t *menu_draw_scene_content(uint8_t *prim, OT_TYPE *entry, int32_t frame_parity);
+// The text at the item's place with its alignment; an empty text draws nothing.
+uint8_t *menu_draw_content_text(uint8_t *prim, OT_TYPE *entry, const uint8_t *text, int32_t colour,
+                                const MenuContentItem &item);
+uint8_t *menu_draw_clamped_number(OT_TYPE *entry, uint8_t *prim, int32_t value, int32_t colour, int32_t x, int32_t y,
+                                  int32_t flags);
+// Joins the present parts (material, joiner, type; type first where the translation asks) into `size`
+// bytes of whole characters and a terminator.
+void menu_join_item_kind(uint8_t *out, size_t size, const uint8_t *material, const uint8_t *joiner,
+                         const uint8_t *type);
+int32_t menu_encoded_length(const uint8_t *text);
+// Copies `first`, then `second`, within `size` bytes of whole characters and a terminator.
+void menu_copy_encoded_pair(uint8_t *out, size_t size, const uint8_t *first, const uint8_t *second);
+// A record's type name, led by its material and the joiner unless it is the bare-hands record.
+void menu_item_type_name(uint8_t *out, size_t size, const FieldItemRecord &record);
+// Whether a record differs from the bare-hands record in any of its bytes.
+bool menu_item_differs_from_bare_hands(const FieldItemRecord &record);
+// The character whose records the scene shows; null for a slot outside the party's three.
+FieldCharacterRecord *menu_shown_character();
+// The records the scene's fields read: the selected item and its category's records (on the golem's
+// attributes, the golem's own).
+// Byte i of a record's derived values (a weapon's attacks are bytes 4 to 6).
+inline uint8_t menu_derived_byte(const FieldItemRecord &record, int32_t i) {
+    return i >= 0 && static_cast<size_t>(i) < sizeof record.derived ? reinterpret_cast<const uint8_t *>(&record.derived)[i]
+                                                                   : 0;
+}
+// A character's skill byte: 255 none, 0x80 + k its instrument record k, else a technique of its weapon's
+// type. Only four instrument records exist: a save's byte naming a fifth or later is no skill.
+inline constexpr uint8_t kMenuNoSkill = 255;
+inline constexpr uint8_t kMenuSpellSkill = 0x80;
+const FieldItemRecord *menu_skill_instrument(const FieldCharacterRecord &character, uint8_t skill);
+// The technique's entry in the technique tables: 24 to a weapon type.
+int32_t menu_skill_technique(const FieldCharacterRecord &character, uint8_t skill);
+// The instrument's spell in the spell tables: 14 shapes to a spirit.
+int32_t menu_instrument_spell(const FieldItemRecord &instrument);
+struct MenuSceneRecords {
+    FieldItemRecord *item, *weapon, *armor, *instrument;
+};
+MenuSceneRecords menu_scene_records();
 
 // The content pages' callbacks and the event list's ring.
 uint8_t *menu_inventory_list_callback(OT_TYPE *, MenuSlot *, uint8_t *, int32_t, int32_t, int32_t);

@@ -84,7 +84,6 @@ constexpr Widening kWidening = {121, 112, 145, 40, 58, 14, 186, 250, 20, 256, 22
 constexpr uint32_t kGuestSlot = 1;
 constexpr uint32_t kCompanionSlot = 2;
 constexpr int32_t kContentCursorGlide = 5;
-constexpr int32_t kItemDrawRaise = 8;
 constexpr int32_t kInventoryRecords = static_cast<int32_t>(SavedGameLayout::kItems);
 constexpr size_t kItemCountEntries = 256;
 constexpr size_t kUnusedItemCount = 255;
@@ -456,7 +455,7 @@ int32_t menu_focus_active_content_item() {
     int32_t count = 0;
     const MenuContentItem &item = menu_scene_items(&count)[found];
     g_content_view_x = item.x();
-    g_content_view_y = item.y - kItemDrawRaise;
+    g_content_view_y = item.y - kMenuItemRaise;
     g_menu_hit_item_idx = found;
     g_menu_suppress_cursor = kContentCursorGlide;
     g_menu_cursor_mode = MENU_CURSOR_MODE_CONTENT;

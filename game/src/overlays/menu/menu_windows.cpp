@@ -30,6 +30,56 @@ RenderContext *s_frame = nullptr;
 void begin_packets(RenderContext *render) { s_frame = render; }
 RenderContext *frame() { return s_frame; }
 
+uint8_t *link_sprite(uint8_t *prim, OT_TYPE *entry, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t u, uint8_t v,
+                     Clut clut, Tint tint) {
+    if (SPRT *s = take<SPRT>(prim)) {
+        SetSprt(s);
+        SetSemiTrans(s, tint.semi_transparent ? 1 : 0);
+        s->r0 = tint.r;
+        s->g0 = tint.g;
+        s->b0 = tint.b;
+        s->x0 = static_cast<int16_t>(x);
+        s->y0 = static_cast<int16_t>(y);
+        s->w = static_cast<int16_t>(w);
+        s->h = static_cast<int16_t>(h);
+        s->u0 = u;
+        s->v0 = v;
+        s->clut = GetClut(clut.x, clut.y);
+        AddPrim(entry, s);
+    }
+    return prim;
+}
+
+uint8_t *link_mode(uint8_t *prim, OT_TYPE *entry, uint16_t page) {
+    if (DR_MODE *m = take<DR_MODE>(prim)) {
+        SetDrawMode(m, 0, 0, page, nullptr);
+        AddPrim(entry, m);
+    }
+    return prim;
+}
+
+uint8_t *link_arrow(uint8_t *prim, OT_TYPE *entry, int32_t x, int32_t y, bool up) {
+    constexpr int32_t kArrowPixels = 16;
+    constexpr uint8_t kArrowU = 128, kArrowUpV = 16, kArrowDownV = 32;
+    constexpr Clut kArrowClut = {96, 498};
+    return link_sprite(prim, entry, x, y, kArrowPixels, kArrowPixels, kArrowU, up ? kArrowUpV : kArrowDownV,
+                       kArrowClut);
+}
+
+uint8_t *draw_counter(uint8_t *prim, OT_TYPE *entry, FieldSpritePoint at, std::initializer_list<int32_t> values) {
+    constexpr int32_t kCounterDigits = 3;
+    bool first = true;
+    for (int32_t value : values) {
+        if (!first) {
+            prim = field_draw_sprite_glyph(prim, entry, kFieldSpriteGlyphSlash, &at, 0);
+            at.x = static_cast<int16_t>(at.x + kFieldSpriteGlyphPixels);
+        }
+        first = false;
+        prim = field_draw_sprite_number(entry, prim, value, kCounterDigits, &at, 0);
+    }
+    return prim;
+}
+
 }  // namespace kesh::menu
 
 const uint8_t *menu_packets_end() {
@@ -39,10 +89,14 @@ const uint8_t *menu_packets_end() {
 
 namespace {
 
+using kesh::menu::Clut;
+using kesh::menu::kColourNormal;
 using kesh::menu::kNeutral;
+using kesh::menu::link_arrow;
+using kesh::menu::link_mode;
+using kesh::menu::link_sprite;
 using kesh::menu::take;
 
-constexpr int32_t kColourNormal = 1;
 constexpr int32_t kScreenWidth = 320;
 constexpr int32_t kScreenHeight = 224;
 constexpr int32_t kColumnScreenHeight = 240;
@@ -52,12 +106,8 @@ constexpr int32_t kColumnRaise = 8;
 constexpr int kFourBit = 0;
 constexpr int32_t kImageX = 320, kImageY = 0;
 constexpr int32_t kTextPage = 31;  // the field's text texture page
-struct Clut {
-    int32_t x, y;
-};
 constexpr Clut kFrameClut = {160, 499};
 constexpr Clut kInteriorClut = {16, 498};
-constexpr Clut kArrowClut = {96, 498};
 constexpr int32_t kBorder = 8;
 constexpr int32_t kInteriorTile = 96;
 constexpr uint8_t kInteriorU = 160, kInteriorV = 160;
@@ -71,7 +121,6 @@ struct Corner {
 };
 constexpr Corner kTopLeft = {208, 112}, kTopRight = {216, 112}, kBottomLeft = {208, 120}, kBottomRight = {216, 120};
 constexpr int32_t kArrowPixels = 16;
-constexpr uint8_t kArrowU = 128, kArrowUpV = 16, kArrowDownV = 32;
 
 // Windows smaller than this draw no contents.
 constexpr int32_t kContentMinWidth = 33, kContentMinHeight = 17;
@@ -80,14 +129,11 @@ constexpr int32_t kAnimDivisor = 12;
 constexpr uint8_t kOpenedStep = 6;
 
 // The title counter.
-constexpr int32_t kCounterDigits = 3;
 constexpr int32_t kCounterOffset = -72, kCounterOffsetWithInventory = -104;
 constexpr int32_t kInventoryScenes[] = {1, 4, 19, 22, 25};
 
-// The tree's column and its scroll arrows.
+// The tree's column.
 constexpr RECT kTreeClip = {15, 12, 36, 170};
-constexpr int32_t kTreeArrowX = 32, kTreeArrowUpY = 3, kTreeArrowDownY = 186;
-constexpr int32_t kTreeView = 172;
 
 // The help line.
 constexpr int32_t kHelpCentre = 160, kHelpColumnCentre = 212;
@@ -136,36 +182,6 @@ uint8_t *link_texture_window(uint8_t *prim, OT_TYPE *entry, const RECT &window) 
     return prim;
 }
 
-uint8_t *link_mode(uint8_t *prim, OT_TYPE *entry, uint16_t page) {
-    if (DR_MODE *m = take<DR_MODE>(prim)) {
-        SetDrawMode(m, 0, 0, page, nullptr);
-        AddPrim(entry, m);
-    }
-    return prim;
-}
-
-uint8_t *link_sprite(uint8_t *prim, OT_TYPE *entry, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t u, uint8_t v,
-                     Clut clut) {
-    if (SPRT *s = take<SPRT>(prim)) {
-        SetSprt(s);
-        s->r0 = s->g0 = s->b0 = kNeutral;
-        s->x0 = static_cast<int16_t>(x);
-        s->y0 = static_cast<int16_t>(y);
-        s->w = static_cast<int16_t>(w);
-        s->h = static_cast<int16_t>(h);
-        s->u0 = u;
-        s->v0 = v;
-        s->clut = GetClut(clut.x, clut.y);
-        AddPrim(entry, s);
-    }
-    return prim;
-}
-
-uint8_t *link_arrow(uint8_t *prim, OT_TYPE *entry, int32_t x, int32_t y, bool up) {
-    return link_sprite(prim, entry, x, y, kArrowPixels, kArrowPixels, kArrowU, up ? kArrowUpV : kArrowDownV,
-                       kArrowClut);
-}
-
 // An edge: a sprite of the rectangle that repeats the 16 x 8 or 8 x 16 texture at the origin (u low, v high)
 // through a texture window, which is linked after it so that it is drawn first.
 uint8_t *edge(uint8_t *prim, OT_TYPE *entry, const MenuSlotRect &rect, uint16_t texture_origin, int16_t w, int16_t h) {
@@ -183,21 +199,14 @@ bool shows_inventory_count(int32_t scene) {
 
 uint8_t *title_counter(uint8_t *prim, OT_TYPE *entry, const MenuSlot &slot, const MenuSlotRect &rect) {
     const bool inventory = shows_inventory_count(g_menu_scene_type);
-    FieldSpritePoint at = {static_cast<int16_t>(rect.x + rect.w + (inventory ? kCounterOffsetWithInventory : kCounterOffset)),
-                           rect.y};
+    const FieldSpritePoint at = {
+        static_cast<int16_t>(rect.x + rect.w + (inventory ? kCounterOffsetWithInventory : kCounterOffset)), rect.y};
     const int32_t rows = slot.navigation.row_count();
-    prim = field_draw_sprite_number(entry, prim, rows == 0 ? 0 : slot.navigation.selected_index + 1, kCounterDigits,
-                                    &at, 0);
-    const auto slash_then = [&](int32_t value) {
-        prim = field_draw_sprite_glyph(prim, entry, kFieldSpriteGlyphSlash, &at, 0);
-        at.x = static_cast<int16_t>(at.x + kFieldSpriteGlyphPixels);
-        prim = field_draw_sprite_number(entry, prim, value, kCounterDigits, &at, 0);
-    };
-    slash_then(rows);
+    const int32_t row = rows == 0 ? 0 : slot.navigation.selected_index + 1;
     if (inventory) {
-        slash_then(menu_count_inventory_items());
+        return kesh::menu::draw_counter(prim, entry, at, {row, rows, menu_count_inventory_items()});
     }
-    return prim;
+    return kesh::menu::draw_counter(prim, entry, at, {row, rows});
 }
 
 // One step of a glide towards its target over the frames left.
@@ -473,18 +482,7 @@ uint8_t *menu_draw_frame(uint8_t *prim, OT_TYPE *entry, int32_t frame_parity, in
 
     const bool columns = menu_hd_columns();
     if (!columns) {
-        bool drawn = false;
-        if (g_menu_content_height != 0) {
-            prim = link_arrow(prim, cursors, kTreeArrowX, kTreeArrowUpY, true);
-            drawn = true;
-        }
-        if (g_menu_layout_end - g_menu_content_height >= kTreeView) {
-            prim = link_arrow(prim, cursors, kTreeArrowX, kTreeArrowDownY, false);
-            drawn = true;
-        }
-        if (drawn) {
-            prim = menu_emit_draw_mode_primitive(prim, cursors);
-        }
+        prim = menu_emit_tree_scroll_arrows(prim, cursors);
     }
     prim = menu_emit_draw_mode_primitive(prim, entry);
     DRAWENV tree = full;

@@ -1,9 +1,14 @@
 #pragma once
 // The shop, a sub-screen on top of the field.
 
+#include <cstddef>
 #include <cstdint>
 
+#include "psrt/gpu_types.h"
+
 struct FieldItemRecord;
+// The caller's work area holds two of these, used alternately: the packets of a frame and their cursor.
+struct ShopPacketBuffer;
 
 // One row of the shop's list.
 struct ShopEntry {
@@ -16,3 +21,14 @@ struct ShopEntry {
 // `is_buying` is 0.
 void shop_init(uint8_t *work, int32_t is_buying, int32_t entry_count, ShopEntry *entries,
                FieldItemRecord *item_records, int32_t title_text_id);
+
+// A window's draw callback: (ordering-table entry, packet cursor, x inset, y inset) → the advanced cursor.
+using ShopDrawFunc = uint8_t *(*)(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset);
+
+// One of the shop's eight windows, as its overlay image lays it out.
+struct ShopWindow {
+    uint32_t frame;   // state (3 bits), anim_step (4), x (9), y (8), width_low (8), from bit 0 up
+    uint32_t extent;  // width_high (1 bit), height (8), 23 unused
+    ShopDrawFunc draw;
+};
+static_assert(offsetof(ShopWindow, draw) == 8 && sizeof(ShopWindow) == 16);

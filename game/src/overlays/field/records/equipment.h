@@ -14,6 +14,11 @@ inline constexpr uint32_t kFieldConflictTypes = 12;
 extern uint8_t g_field_weapon_type_conflicts[kFieldConflictTypes];
 extern uint8_t g_field_armor_type_conflicts[kFieldConflictTypes];
 extern int8_t g_field_stat_modifier_values[16];
+// The record that stands in the weapon slot when no weapon is worn.
+extern unsigned char g_field_bare_hands_item[sizeof(FieldItemRecord)];
+inline const FieldItemRecord &field_bare_hands_item() {
+    return *reinterpret_cast<const FieldItemRecord *>(g_field_bare_hands_item);
+}
 
 // Puts `item` into slot 0..7 of the character, the record worn there into `item`; -1 when equipped (the
 // equipment stats are refreshed), 0 when the slot or a conflict refuses it (nothing changes).

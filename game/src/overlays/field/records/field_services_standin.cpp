@@ -1,5 +1,6 @@
 // Stand-in for the records, inventory, workshop, lands, party changes and sub-screens that the scripts call,
-// until they are built: each call names itself and stops the field.
+// until they are built: each call names itself and stops the field. The ring menu's one question, the next
+// level's experience, answers the member's own experience, so the menu shows none still needed.
 #include "game/src/overlays/field/records/field_services.h"
 
 #include "src/field/field_run.h"
@@ -39,6 +40,13 @@ void field_apply_pet_level_ups(int32_t) {
         "The field's records and screens (field_apply_pet_level_ups) aren't built yet, so the field stops here.");
 }
 
+int32_t field_get_next_level_experience(int32_t slot) {
+    const SavedGameLayout &save = kesh_saved_game_record();
+    return slot >= 0 && static_cast<size_t>(slot) < SavedGameLayout::kCharacters
+               ? static_cast<int32_t>(save.characters[slot].progress.experience())
+               : 0;
+}
+
 int32_t field_add_stored_companion(int32_t) {
     kesh_native_field_fail(
         "The field's records and screens (field_add_stored_companion) aren't built yet, so the field stops here.");
@@ -57,26 +65,6 @@ int32_t field_get_stored_companion_status(int32_t) {
 void field_rename_stored_companion(int32_t) {
     kesh_native_field_fail(
         "The field's records and screens (field_rename_stored_companion) aren't built yet, so the field stops here.");
-}
-
-void field_set_game_flag(int32_t) {
-    kesh_native_field_fail(
-        "The field's records and screens (field_set_game_flag) aren't built yet, so the field stops here.");
-}
-
-void field_unlock_land_artifact(int32_t) {
-    kesh_native_field_fail(
-        "The field's records and screens (field_unlock_land_artifact) aren't built yet, so the field stops here.");
-}
-
-int32_t field_get_land_state(int32_t) {
-    kesh_native_field_fail(
-        "The field's records and screens (field_get_land_state) aren't built yet, so the field stops here.");
-}
-
-int32_t field_award_land_artifacts(int32_t, int32_t, int32_t *) {
-    kesh_native_field_fail(
-        "The field's records and screens (field_award_land_artifacts) aren't built yet, so the field stops here.");
 }
 
 void field_apply_pending_region_effects() {
@@ -119,54 +107,9 @@ int32_t field_get_item_value(FieldItemRecord *) {
         "The field's records and screens (field_get_item_value) aren't built yet, so the field stops here.");
 }
 
-int32_t field_receive_money(int32_t) {
-    kesh_native_field_fail(
-        "The field's records and screens (field_receive_money) aren't built yet, so the field stops here.");
-}
-
-int32_t field_spend_money(int32_t) {
-    kesh_native_field_fail(
-        "The field's records and screens (field_spend_money) aren't built yet, so the field stops here.");
-}
-
 FieldItemRecord *field_find_free_inventory_record() {
     kesh_native_field_fail(
         "The field's records and screens (field_find_free_inventory_record) aren't built yet, so the field stops here.");
-}
-
-void field_create_equipment_item(FieldItemRecord *, int32_t, int32_t, int32_t) {
-    kesh_native_field_fail(
-        "The field's records and screens (field_create_equipment_item) aren't built yet, so the field stops here.");
-}
-
-void field_temper_item(FieldItemRecord *, int32_t) {
-    kesh_native_field_fail(
-        "The field's records and screens (field_temper_item) aren't built yet, so the field stops here.");
-}
-
-void field_lower_staged_level(int32_t) {
-    kesh_native_field_fail(
-        "The field's records and screens (field_lower_staged_level) aren't built yet, so the field stops here.");
-}
-
-void field_raise_staged_level(int32_t) {
-    kesh_native_field_fail(
-        "The field's records and screens (field_raise_staged_level) aren't built yet, so the field stops here.");
-}
-
-int32_t field_can_pay_staged_cost(int32_t) {
-    kesh_native_field_fail(
-        "The field's records and screens (field_can_pay_staged_cost) aren't built yet, so the field stops here.");
-}
-
-int32_t field_replace_slot_value(int32_t, int32_t, int32_t) {
-    kesh_native_field_fail(
-        "The field's records and screens (field_replace_slot_value) aren't built yet, so the field stops here.");
-}
-
-void field_create_item_from_gosub_unchecked(int32_t) {
-    kesh_native_field_fail(
-        "The field's records and screens (field_create_item_from_gosub_unchecked) aren't built yet, so the field stops here.");
 }
 
 void field_start_timed_panel(int32_t) {

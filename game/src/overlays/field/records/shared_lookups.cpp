@@ -34,16 +34,6 @@ constexpr int32_t kBucketWeights[kMostBuckets] = {1024, 341, 113, 37, 12, 4};
 
 void resource_not_found(int32_t id) { record_game_diagnostic(0x8001, kResourceNotFound, id, 0); }
 
-// The bytes of the scene data buffer from the table's start on; 0 when the table lies elsewhere.
-size_t scene_table_bytes(const uint8_t *table) {
-    const uint8_t *begin = g_field_scene_data_buffer;
-    const uint8_t *end = begin + kFieldSceneDataBytes;
-    if (table == nullptr || std::less<>()(table, begin) || !std::less<>()(table, end)) {
-        return 0;
-    }
-    return static_cast<size_t>(end - table);
-}
-
 // A script address of a page's s16 offset table, or null when the table, its entry or the script it
 // names lies outside the page.
 const uint8_t *party_script(int32_t page, uint32_t table, int32_t entry) {
@@ -78,9 +68,31 @@ int32_t distance_buckets() {
 
 }  // namespace
 
+std::span<const uint8_t> field_scene_data_from(const void *at) {
+    const auto *p = static_cast<const uint8_t *>(at);
+    const uint8_t *begin = g_field_scene_data_buffer;
+    const uint8_t *end = begin + kFieldSceneDataBytes;
+    if (p == nullptr || std::less<>()(p, begin) || !std::less<>()(p, end)) {
+        return {};
+    }
+    return {p, static_cast<size_t>(end - p)};
+}
+
+std::span<const uint8_t> field_scene_data_at(const void *base, int64_t offset) {
+    const std::span<const uint8_t> from = field_scene_data_from(base);
+    if (from.empty()) {
+        return {};
+    }
+    const int64_t at = (from.data() - g_field_scene_data_buffer) + offset;
+    if (at < 0 || at >= int64_t{kFieldSceneDataBytes}) {
+        return {};
+    }
+    return field_scene_data_from(g_field_scene_data_buffer + at);
+}
+
 void *field_find_resource(int32_t id) {
     auto *table = static_cast<uint8_t *>(g_field_scene_record_table);
-    const size_t bytes = scene_table_bytes(table);
+    const size_t bytes = field_scene_data_from(table).size();
     if (bytes < 4) {
         resource_not_found(id);
         return nullptr;

@@ -5,6 +5,7 @@
 #include "game/src/overlays/field/actors/map_actors.h"
 
 #include <cstdint>
+#include <span>
 
 struct FieldKeyedPair {
     int32_t id;
@@ -27,6 +28,11 @@ extern uint8_t g_field_party_script_pages[kFieldPartyScriptPages][kFieldPartyScr
 
 // The first resource of the scene's record table with that id, or null (with a diagnostic).
 void *field_find_resource(int32_t id);
+// The bytes of the scene data buffer from `at` to its end, which bound whatever a scene resource leads to;
+// empty when `at` does not lie in the buffer.
+std::span<const uint8_t> field_scene_data_from(const void *at);
+// The same from `offset` bytes after `base` (a place in the buffer); empty when that lies outside it.
+std::span<const uint8_t> field_scene_data_at(const void *base, int64_t offset);
 // Copies bytes / 4 words in ascending order as a forward loop does; with no source, writes zero words.
 void field_copy_words(const void *source, void *destination, int32_t bytes);
 // Puts the nearest entry first and the others in falling distance; the count.

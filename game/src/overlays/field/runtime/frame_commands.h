@@ -10,7 +10,6 @@ struct FieldRenderHalf;
 // Field state words the set-up and the driver reset or read that no other module declares yet.
 extern uint8_t *g_field_cd_buffer;   // the field's disc buffer, console 0x80140000
 extern uint8_t *g_field_actor_heap;  // the actor heap, console 0x80158000
-extern int32_t g_field_card_clock_valid;
 extern FieldRenderHalf *g_field_render_context;  // the first frame half
 extern int32_t g_field_scene_mode_bit;
 extern int32_t g_field_actor_text_count;

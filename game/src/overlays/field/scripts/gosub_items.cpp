@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr size_t kStagingWord = 65;
 constexpr uint32_t kLockedItemBits = 0xC2;  // of the item's `info` second byte
 constexpr int32_t kRefused = 255;
 
@@ -41,7 +40,7 @@ bool results_fit(int32_t kind) {
 }  // namespace
 
 void field_create_item_from_gosub(int32_t kind) {
-    g_field_item_staging = field_script::runtime_words() + kStagingWord;
+    field_item_staging();
     if (g_gosub_result_count == 0 || results_fit(kind)) {
         field_create_item_from_gosub_unchecked(kind);
         return;

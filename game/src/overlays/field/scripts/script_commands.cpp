@@ -290,35 +290,24 @@ constexpr int32_t kNoSuchItem = 251;
 constexpr int32_t kNoMaterialLeft = 253;
 constexpr int32_t kMaterialOutOfRange = 254;
 constexpr int32_t kRefused = 255;
-constexpr size_t kStagingBytes = 96;
-constexpr size_t kStagingWord = 65;
 constexpr uint32_t kLockedItemBits = 0xC2;  // of the item's `info` second byte
-constexpr int32_t kLevelSlots = 8;
+constexpr int32_t kLevelSlots = FieldItemStaging::kLevels;
 constexpr int32_t kMostSteps = 15;
 constexpr int32_t kLevelCeiling = 16;
 
-bool material_left(int32_t material) {
-    uint8_t &count = g_field_game_state->item_counts[material];
-    if (count == 0) {
-        return false;
-    }
-    count -= 1;
-    return true;
-}
-
 void items(int32_t, Block b) {
     SavedGameLayout &saved = *g_field_game_state;
-    auto *staging = reinterpret_cast<uint8_t *>(runtime_words() + kStagingWord);
-    g_field_item_staging = staging;
+    FieldItemStaging &staging = *field_item_staging();
     const int32_t operation = b.high();
     switch (operation) {
     case 0:
-        std::memset(staging, 0, kStagingBytes);
+        field_reset_item_staging();
         return;
     case 1: {
         const int32_t kind = b[0];
         const int32_t type = b[1];
         const int32_t material = b[2];
+        // The material is only tested here: forging takes the one it uses.
         if (kind < 0 || kind > 1 || type < 0 || type > 15) {
             b.set_low(kRefused);
         } else if (material < 0 || material > 63) {
@@ -328,7 +317,6 @@ void items(int32_t, Block b) {
         } else if (FieldItemRecord *record = field_find_free_inventory_record(); record == nullptr) {
             b.set_low(kNoFreeRecord);
         } else {
-            material_left(material);
             field_create_equipment_item(record, kind, type, material);
             b.set_low(static_cast<int32_t>(record - saved.items));
         }
@@ -342,7 +330,7 @@ void items(int32_t, Block b) {
             b.set_low(kNoSuchItem);
         } else if (material < 64 || material > 255) {
             b.set_low(kMaterialOutOfRange);
-        } else if (!material_left(material)) {
+        } else if (saved.item_counts[material] == 0) {
             b.set_low(kNoMaterialLeft);
         } else {
             field_temper_item(&saved.items[index], material);
@@ -354,7 +342,7 @@ void items(int32_t, Block b) {
     case 4: {
         const int32_t slot = b[0];
         const int32_t steps = b[1];
-        if (slot < 0 || slot >= kLevelSlots || steps < 0 || staging[slot] >= kLevelCeiling) {
+        if (slot < 0 || slot >= kLevelSlots || steps < 0 || staging.levels[slot].level >= kLevelCeiling) {
             b.set_low(kRefused);
             return;
         }

@@ -3,6 +3,7 @@
 
 #include "game/src/overlays/field/actors/map_actors.h"
 #include "game/src/overlays/field/records/actor_records.h"
+#include "game/src/overlays/field/records/item_forging.h"
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/runtime/field_runtime.h"
 #include "game/src/overlays/field/scripts/script_handlers.h"
@@ -75,6 +76,9 @@ RecordBase record_base(int32_t kind, int32_t index) {
         FieldActorRecord *record = field_find_actor_record_or_default(index);
         return {record, sizeof *record};
     }
+    case 3:
+        return g_field_item_staging != nullptr ? RecordBase{g_field_item_staging, sizeof *g_field_item_staging}
+                                               : RecordBase{};
     case 6:
         if (g_field_game_state != nullptr && index >= 0 && index < static_cast<int32_t>(SavedGameLayout::kCharacters)) {
             return {&g_field_game_state->characters[index], sizeof(FieldCharacterRecord)};
@@ -83,8 +87,8 @@ RecordBase record_base(int32_t kind, int32_t index) {
     case 7:
         return g_field_game_state != nullptr ? RecordBase{g_field_game_state, sizeof *g_field_game_state} : RecordBase{};
     default:
-        // The item staging, the battle state and the status records are not reachable from here yet; kinds 8
-        // and up name nothing.
+        // The battle state and the status records are not reachable from here yet; kinds 8 and up name
+        // nothing.
         return {};
     }
 }

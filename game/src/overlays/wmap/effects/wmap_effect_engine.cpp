@@ -11,6 +11,7 @@
 #include <iterator>
 
 extern int32_t g_wmap_selected_artifact, g_wmap_event_active, g_wmap_placement_overlay_hidden;
+extern int32_t g_wmap_transition_mesh_hidden;
 extern int32_t g_wmap_focus_cell_x, g_wmap_focus_cell_y;
 
 namespace {
@@ -38,10 +39,26 @@ void act_start_sequence(const WmapFxMember &member, const WmapFxActionRow &row) 
 void act_overlay_hidden(const WmapFxMember &, const WmapFxActionRow &row) {
     g_wmap_placement_overlay_hidden = row.value;
 }
+void act_mesh_hidden(const WmapFxMember &, const WmapFxActionRow &row) { g_wmap_transition_mesh_hidden = row.value; }
+
+// The focused cell gets the placed artifact, marked risen. The focus cell may be stale by now: a cell
+// outside the grid is not written.
+void record_land(const WmapFxMember &member) {
+    const int32_t x = g_wmap_focus_cell_x;
+    const int32_t y = g_wmap_focus_cell_y;
+    if (x >= 0 && x < 6 && y >= 0 && y < 6) {
+        g_wmap_cells[x][y].land_id = g_wmap_selected_artifact | kRisenLand;
+    } else {
+        kesh_native_diag("WMAP %s recorded its land on cell %d,%d outside the map; the land is not recorded.\n",
+                         member.name, x, y);
+    }
+}
+void act_record_land(const WmapFxMember &member, const WmapFxActionRow &) { record_land(member); }
 
 using ActionWork = void (*)(const WmapFxMember &, const WmapFxActionRow &);
-constexpr ActionWork kActions[] = {act_event_active, act_tint,           act_backdrop,
-                                   act_sound,        act_start_sequence, act_overlay_hidden};
+constexpr ActionWork kActions[] = {act_event_active,   act_tint,           act_backdrop,
+                                   act_sound,          act_start_sequence, act_overlay_hidden,
+                                   act_mesh_hidden,    act_record_land};
 static_assert(std::size(kActions) == static_cast<size_t>(WmapFxAction::kCount));
 
 // Starts the timeline. Only a timeline that got a slot will ever clear the busy flag, so only then is it
@@ -105,16 +122,8 @@ void top_level_step(const WmapFxMember &member, uint32_t entry) {
 
 void finish(const WmapFxMember &member) {
     g_wmap_sequence_busy = 0;
-    // The focus cell may be stale by now: a cell outside the grid is not written.
-    const int32_t x = g_wmap_focus_cell_x;
-    const int32_t y = g_wmap_focus_cell_y;
     if (member.finish == WmapFxFinish::kRecordLand) {
-        if (x >= 0 && x < 6 && y >= 0 && y < 6) {
-            g_wmap_cells[x][y].land_id = g_wmap_selected_artifact | kRisenLand;
-        } else {
-            kesh_native_diag("WMAP %s finished on cell %d,%d outside the map; the land is not recorded.\n",
-                             member.name, x, y);
-        }
+        record_land(member);
     }
     advance(member.machines[kWmapFxTimeline]);
 }

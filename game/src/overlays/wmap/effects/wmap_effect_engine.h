@@ -30,6 +30,8 @@ enum class WmapFxAction : uint8_t {
     kSound,           // wmap_play_sound(value, pan)
     kStartSequence,   // wmap_start_sequence(run function of sub-sequence `value`, from 1)
     kOverlayHidden,   // g_wmap_placement_overlay_hidden := value
+    kMeshHidden,      // g_wmap_transition_mesh_hidden := value
+    kRecordLand,      // the focused cell gets the placed artifact, as the recording finish gives it
     kCount,
 };
 

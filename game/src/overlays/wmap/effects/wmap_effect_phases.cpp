@@ -1,21 +1,26 @@
-// The phase kinds the land effects share: sprites on the focused cell, flash and turning models, particle
-// systems on the settings or on a configuration in the parameter block, falling particles and the spiral
-// trail. Sums and products wrap as 32-bit words and a 16-bit field keeps the low half, as on the console;
-// the parameter block is shared scratch memory, so nothing read from it is trusted as an index.
+// The phase kinds the land effects share: sprites on the focused cell, alone or in pairs, flash, turning,
+// spinning and hovering models, rings and spirals of sprites, particle systems on the settings or on a
+// configuration in the parameter block, trails, bursts, falling particles and the spiral trail. Sums and
+// products wrap as 32-bit words and a 16-bit field keeps the low half, as on the console; the parameter
+// block is shared scratch memory, so nothing read from it is trusted as an index.
 #include "game/src/overlays/wmap/effects/wmap_effect_phases.h"
 
 #include "game/src/overlays/wmap/effects/wmap_effect_engine.h"
 #include "game/src/overlays/wmap/effects/wmap_effect_primitives.h"
+#include "game/src/overlays/wmap/map/wmap_land_preview.h"
 #include "game/src/overlays/wmap/render/wmap_model_render.h"
 #include "game/src/overlays/wmap/render/wmap_sprite_render.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
+#include "game/src/overlays/wmap/wmap_main.h"
 #include "game/src/overlays/wmap/wmap_wrapping.h"
 #include "psrt/gte.h"
 #include "psrt/libgte.h"
 #include "src/core/arena.h"
 #include "src/core/diag.h"
+#include "src/core/random.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 
@@ -25,16 +30,20 @@ extern uint8_t g_wmap_animation_bank_0[49152];
 extern uint8_t g_wmap_load_buffer[262144];
 extern int32_t g_wmap_effect_fade_a, g_wmap_effect_fade_b, g_wmap_effect_fade_c, g_wmap_effect_fade_d;
 extern int32_t g_wmap_effect_fade_e, g_wmap_effect_fade_f, g_wmap_effect_flash_fade_a, g_wmap_effect_flash_fade_b;
+extern int32_t g_wmap_aux_effect_fade_a, g_wmap_aux_effect_fade_b, g_wmap_aux_effect_fade_c, g_wmap_effect_wave_phase;
 extern SVECTOR g_wmap_effect_model_a_rotation, g_wmap_effect_model_b_rotation, g_wmap_effect_model_c_rotation;
 extern SVECTOR g_wmap_effect_model_d_rotation, g_wmap_effect_model_e_rotation, g_wmap_effect_model_f_rotation;
 extern SVECTOR g_wmap_effect_model_g_rotation, g_wmap_effect_model_h_rotation;
 extern SVECTOR g_wmap_zero_rotation;
+extern VECTOR g_wmap_effect_model_a_position, g_wmap_effect_model_b_position, g_wmap_effect_model_c_position;
+extern VECTOR g_wmap_effect_model_d_position, g_wmap_effect_model_g_position, g_wmap_effect_model_h_position;
 extern VECTOR g_wmap_camera_translation;
 extern int32_t g_wmap_particle_velocity_min, g_wmap_particle_velocity_range, g_wmap_particle_lifetime_min;
 extern int32_t g_wmap_particle_lifetime_range, g_wmap_particle_spawn_interval, g_wmap_particle_radial_step;
 extern int32_t g_wmap_particle_first_motion, g_wmap_particle_texture_index, g_wmap_particle_sequence;
 extern int32_t g_wmap_particle_radius, g_wmap_particle_arc_apex_lifetime, g_wmap_particle_arc_peak;
 extern int32_t g_wmap_particle_arc_divisor, g_wmap_particle_arc_base, g_wmap_particle_intensity;
+extern int32_t g_wmap_particle_shade;
 extern int32_t g_wmap_falling_spawn_timers[4], g_wmap_falling_spawn_counts[4];
 extern int32_t g_wmap_focus_screen_position;
 extern int32_t *g_wmap_effect_params;
@@ -53,14 +62,28 @@ constexpr int32_t kDepthDivisor = 16;
 constexpr int32_t kDepthFall = 128;
 constexpr int32_t kDepthFloor = 16;
 constexpr int32_t kNeverSpawns = -1;
+constexpr int32_t kRingShift = 6;  // the polar rule's radius shift of rings and bursts
+constexpr int32_t kHalfTurn = 2048;
+constexpr int32_t kQuarterTurn = 1024;
+constexpr int32_t kAngleMask = kTurn - 1;
+constexpr int32_t kWaveMask = 255;      // a wave phase wraps at 256
+constexpr int32_t kWaveOffset = 128;    // a wave byte moved to 0..255
+constexpr int32_t kWaveImageShift = 5;  // and cut to one of 8 images
+constexpr int32_t kNoSecondModel = -1;
 
-int32_t *const kFades[] = {&g_wmap_effect_fade_a, &g_wmap_effect_fade_b,       &g_wmap_effect_fade_c,
-                           &g_wmap_effect_fade_d, &g_wmap_effect_fade_e,       &g_wmap_effect_fade_f,
-                           &g_wmap_effect_flash_fade_a, &g_wmap_effect_flash_fade_b};
+int32_t *const kFades[] = {&g_wmap_effect_fade_a,       &g_wmap_effect_fade_b,       &g_wmap_effect_fade_c,
+                           &g_wmap_effect_fade_d,       &g_wmap_effect_fade_e,       &g_wmap_effect_fade_f,
+                           &g_wmap_effect_flash_fade_a, &g_wmap_effect_flash_fade_b, &g_wmap_aux_effect_fade_a,
+                           &g_wmap_aux_effect_fade_b,   &g_wmap_aux_effect_fade_c,   &g_wmap_effect_wave_phase};
 SVECTOR *const kRotations[] = {&g_wmap_effect_model_a_rotation, &g_wmap_effect_model_b_rotation,
                                &g_wmap_effect_model_c_rotation, &g_wmap_effect_model_d_rotation,
                                &g_wmap_effect_model_e_rotation, &g_wmap_effect_model_f_rotation,
                                &g_wmap_effect_model_g_rotation, &g_wmap_effect_model_h_rotation};
+// Models e and f have no position of their own.
+VECTOR *const kPositions[] = {&g_wmap_effect_model_a_position, &g_wmap_effect_model_b_position,
+                              &g_wmap_effect_model_c_position, &g_wmap_effect_model_d_position,
+                              nullptr,                         nullptr,
+                              &g_wmap_effect_model_g_position, &g_wmap_effect_model_h_position};
 uint8_t **const kPacks[] = {&g_wmap_effect_model_pack_1, &g_wmap_effect_model_pack_2, &g_wmap_effect_model_pack_3,
                             &g_wmap_effect_model_pack_4, &g_wmap_effect_model_pack_5, &g_wmap_effect_model_pack_6,
                             &g_wmap_effect_model_pack_7, &g_wmap_effect_model_pack_8, &g_wmap_effect_model_pack_9};
@@ -91,7 +114,7 @@ void report(const WmapFxPhase &phase, const char *table, int32_t index) {
 template <typename T, size_t N>
 T pick(T const (&table)[N], const WmapFxPhase &phase, uint32_t i, const char *what) {
     const int32_t index = param(phase, i);
-    if (index < 0 || index >= static_cast<int32_t>(N)) {
+    if (index < 0 || index >= static_cast<int32_t>(N) || table[index] == nullptr) {
         report(phase, what, index);
         return nullptr;
     }
@@ -99,6 +122,7 @@ T pick(T const (&table)[N], const WmapFxPhase &phase, uint32_t i, const char *wh
 }
 int32_t *fade(const WmapFxPhase &phase, uint32_t i) { return pick(kFades, phase, i, "fade"); }
 SVECTOR *rotation(const WmapFxPhase &phase, uint32_t i) { return pick(kRotations, phase, i, "rotation"); }
+VECTOR *position(const WmapFxPhase &phase, uint32_t i) { return pick(kPositions, phase, i, "position"); }
 uint8_t *bank(const WmapFxPhase &phase, uint32_t i) {
     const int32_t index = param(phase, i);
     if (index < 0 || index >= kBanks) {
@@ -262,9 +286,11 @@ constexpr uint32_t kStartIntensity = 7, kStartBank = 8, kStartPairs = 9;
 constexpr uint32_t kSpreadSequence = 9, kSpreadTarget = 10, kSpreadShade = 11, kSpreadShadeStep = 12,
                    kSpreadLifetime = 13, kSpreadPairs = 14;
 constexpr uint32_t kFadeOutTarget = 7, kFadeOutStep = 8;
+constexpr uint32_t kSystemFlags = 7;
 constexpr uint32_t kBlockElement = 6;
 constexpr uint32_t kBlockConfig = 9;  // the ten configuration values, velocity_min first
 constexpr uint32_t kBlockValues = 10;
+constexpr uint32_t kBlockFieldPairs = 9;
 
 // The pairs of (setting, value) from parameter `first` on.
 void write_settings(const WmapFxPhase &phase, uint32_t first) {
@@ -284,28 +310,30 @@ bool system_range(const WmapFxPhase &phase, int32_t &first, int32_t &count) {
     return in_pool(first);
 }
 
-void draw_settings_particles(const WmapFxPhase &phase) {
+// `flags`: the kind's FLAGS, for the kinds that have them.
+void draw_settings_particles(const WmapFxPhase &phase, int32_t flags = 0) {
     int32_t first = 0, count = 0;
     if (!system_range(phase, first, count)) {
         return;
     }
     int32_t initial = param(phase, kSystemInitial);
+    int32_t peak = param(phase, kSystemPeak);
     if (uses_fade(phase)) {
         const int32_t *f = fade(phase, kSystemFade);
-        if (f == nullptr) {
+        if (f == nullptr || ((flags & kWmapFxNoneAtZero) != 0 && *f == 0)) {
             return;
         }
         initial = *f;
+        peak = peak == kWmapFxFromFade ? *f : peak;
     }
     const int32_t mode = param(phase, kSystemMode);
     WmapSpriteActor *actors = &g_wmap_sprite_actors[first];
     WmapAnimationSlot *slots = &g_wmap_actor_animations[first];
     if (mode == 0) {
-        wmap_update_default_particles_from_settings(actors, slots, count, param(phase, kSystemPeak), initial,
-                                                    param(phase, kSystemStep));
+        wmap_update_default_particles_from_settings(actors, slots, count, peak, initial, param(phase, kSystemStep));
     } else {
-        wmap_update_particles_from_settings(actors, slots, count, param(phase, kSystemPeak), initial,
-                                            param(phase, kSystemStep), static_cast<uint32_t>(mode));
+        wmap_update_particles_from_settings(actors, slots, count, peak, initial, param(phase, kSystemStep),
+                                            static_cast<uint32_t>(mode));
     }
 }
 
@@ -320,16 +348,44 @@ void start_settings_system(const WmapFxPhase &phase, uint32_t pairs) {
     }
 }
 
-// The configuration at element ELEMENT of the parameter block, when all of it lies in the block.
-WmapParticleConfig *block_config(const WmapFxPhase &phase) {
+// The record at the element that parameter `i` names in the parameter block, when all of it lies in the block.
+template <typename Config>
+Config *block_record(const WmapFxPhase &phase, uint32_t i) {
     constexpr int64_t kBlockWords = KESH_NATIVE_SCRATCHPAD_BYTES / sizeof(int32_t);
-    constexpr int64_t kConfigWords = sizeof(WmapParticleConfig) / sizeof(int32_t);
-    const int32_t element = param(phase, kBlockElement);
+    constexpr int64_t kConfigWords = sizeof(Config) / sizeof(int32_t);
+    const int32_t element = param(phase, i);
     if (g_wmap_effect_params == nullptr || element < 0 || element + kConfigWords > kBlockWords) {
         report(phase, "parameter block element", element);
         return nullptr;
     }
-    return reinterpret_cast<WmapParticleConfig *>(g_wmap_effect_params + element);
+    return reinterpret_cast<Config *>(g_wmap_effect_params + element);
+}
+WmapParticleConfig *block_config(const WmapFxPhase &phase) {
+    return block_record<WmapParticleConfig>(phase, kBlockElement);
+}
+
+// A configuration's ten values, velocity_min first: the fields that the settings' numbers name.
+std::array<int32_t *, kBlockValues> config_fields(WmapParticleConfig &c) {
+    return {&c.velocity_min,   &c.velocity_range, &c.lifetime_min, &c.lifetime_range, &c.spawn_interval,
+            &c.radial_step,    &c.first_motion,   &c.texture_index, &c.sequence,      &c.radius};
+}
+
+// A block system's start: its intensity, then its configuration's fields as `write` fills them, then the
+// motions the written configuration names and the slots the system is handed.
+template <typename Write>
+void start_block_system(const WmapFxPhase &phase, Write write) {
+    g_wmap_particle_intensity = param(phase, kStartIntensity);
+    WmapParticleConfig *config = block_config(phase);
+    if (config == nullptr) {
+        return;
+    }
+    write(config_fields(*config));
+    int32_t first = 0, count = 0;
+    system_range(phase, first, count);
+    free_motions(config->first_motion, count);
+    if (uint8_t *data = bank(phase, kStartBank)) {
+        give_bank(first, count, data);
+    }
 }
 
 void draw_block_particles(const WmapFxPhase &phase) {
@@ -376,6 +432,103 @@ struct SpiralRange {
 SpiralRange spiral_range(const WmapFxPhase &phase) {
     const int32_t first = std::clamp(param(phase, kSpiralFirst), 0, kPool);
     return {first, std::clamp(param(phase, kSpiralEnd), first, kPool), std::max(param(phase, kSpiralSpacing), 1)};
+}
+
+// --- Spinning and hovering models.
+
+enum : uint32_t {
+    kSpinTableA, kSpinRotationA, kSpinTurnA, kSpinTableB, kSpinRotationB, kSpinTurnB, kSpinFade, kSpinOt,
+    kSpinTpage, kSpinClut, kSpinBlend, kSpinFadeStep, kSpinFadeLimit, kSpinFlags, kSpinWaveA, kSpinWaveB,
+    kSpinStartFade,
+};
+enum : uint32_t {
+    kHoverTable, kHoverPosition, kHoverRotation, kHoverTurn, kHoverFade, kHoverOt, kHoverTpage, kHoverClut,
+    kHoverBlend, kHoverFadeStep, kHoverFadeLimit, kHoverFlags, kHoverDescent, kHoverFloor, kHoverStartFade,
+    kHoverStartDepth,
+};
+
+// How a model is drawn: its ordering entry, texture page, CLUT and blend, from parameter `first` on.
+struct ModelLook {
+    int32_t ot, tpage, clut, blend;
+};
+ModelLook look(const WmapFxPhase &phase, uint32_t first) {
+    return {param(phase, first), param(phase, first + 1), param(phase, first + 2), param(phase, first + 3)};
+}
+
+// The image of the wave at `phase`: a wave byte moved to 0..255 and cut to one of 8. A phase that some other
+// effect left outside the table is taken around it.
+int32_t wave_image(int32_t phase) {
+    const int32_t byte = g_wmap_cosine_wave[static_cast<uint32_t>(phase) % kWmapCosineWave];
+    return (byte + kWaveOffset) >> kWaveImageShift;
+}
+
+// One model of a spinning kind through the map camera at its translation; its rotation turns after it.
+void spin_model(void *table, SVECTOR &r, int32_t turn, int32_t image, const ModelLook &l, int32_t scale) {
+    wmap_set_model_transform(&g_wmap_camera_translation, &r);
+    if (table != nullptr) {
+        wmap_draw_model_default(table, image, l.ot, l.tpage, l.clut, l.blend, scale);
+    }
+    r.vz = low16(r.vz + turn);
+}
+
+bool has_second_model(const WmapFxPhase &phase) { return param(phase, kSpinTableB) != kNoSecondModel; }
+
+// --- Rings, pairs and spirals of sprites.
+
+enum : uint32_t {
+    kPairFirst, kPairSecond, kPairBank, kPairSequence, kPairSecondSequence, kPairTarget, kPairShade,
+    kPairShadeStep, kPairDx, kPairDy, kPairTexture, kPairOt,
+};
+enum : uint32_t {
+    kRingFirst, kRingCount, kRingTexture, kRingOt, kRingBank, kRingSequence, kRingTarget, kRingShade,
+    kRingShadeStep, kRingRadiusScale, kRingZStep, kRingZDivisor, kRingSpeedMin, kRingSpeedRange,
+};
+constexpr uint32_t kRingFadeTarget = 4, kRingFadeStep = 5;
+// The sprites of a spiral whirl about the cell.
+enum : uint32_t {
+    kWhirlFirst, kWhirlEnd, kWhirlFrame, kWhirlZStep, kWhirlDepth, kWhirlIntensity, kWhirlBank, kWhirlSequence,
+    kWhirlTarget, kWhirlShade, kWhirlShadeStep, kWhirlAngle, kWhirlAngleSpread, kWhirlVelocity, kWhirlRadius,
+    kWhirlLifetime, kWhirlZ, kWhirlTurn,
+};
+constexpr uint32_t kWhirlFadeTarget = 5, kWhirlFadeStep = 6;
+
+// A quotient of the console's division, truncating; a zero divisor gives 0.
+int32_t divided(int32_t a, int32_t b) {
+    return b == 0 ? 0 : static_cast<int32_t>(int64_t{a} / b);
+}
+
+// Records first .. end - 1 that lie in the pools.
+template <typename Each>
+void each_between(int32_t first, int32_t end, Each each) {
+    each_record(first, wmap_wrap_sub(end, first), each);
+}
+
+void fade_actors(int32_t first, int32_t count, int32_t target, int32_t step) {
+    each_record(first, count, [&](int32_t i) {
+        g_wmap_sprite_actors[i].target_shade = low16(target);
+        g_wmap_sprite_actors[i].shade_step = low16(step);
+    });
+}
+
+// --- Trails and the flat burst.
+
+enum : uint32_t {
+    kTrailFirst, kTrailCount, kTrailExpire, kTrailElement, kTrailSpawnInterval, kTrailNextSlot, kTrailSpawnTimer,
+    kTrailInitialAngle, kTrailRadialStep, kTrailAngleStep, kTrailShadeStep, kTrailTargetShade, kTrailDepth,
+    kTrailTexture, kTrailBank, kTrailSequence, kTrailHeadTarget, kTrailHeadShade, kTrailHeadShadeStep,
+    kTrailRadius, kTrailAngleSpread,
+};
+enum : uint32_t {
+    kBurstFirst, kBurstEnd, kBurstFrame, kBurstDepth, kBurstVelocityBase, kBurstVelocityDivisor,
+    kBurstLifetimeBase, kBurstSequence, kBurstMask, kBurstBank, kBurstShade,
+};
+constexpr uint32_t kBurstShadeStep = 9;
+
+void flat_burst(const WmapFxPhase &phase) {
+    wmap_update_flat_radial_burst(param(phase, kBurstFirst), param(phase, kBurstEnd), param(phase, kBurstFrame),
+                                  param(phase, kBurstDepth), param(phase, kBurstVelocityBase),
+                                  param(phase, kBurstVelocityDivisor), param(phase, kBurstLifetimeBase),
+                                  param(phase, kBurstSequence));
 }
 
 }  // namespace
@@ -458,7 +611,14 @@ void wmap_fx_phase_turning_model_draw(const WmapFxPhase &phase) {
 // --- particles, particles_start, particles_spread_start, particles_fade
 
 void wmap_fx_phase_particles_setup(const WmapFxPhase &) {}
-void wmap_fx_phase_particles_draw(const WmapFxPhase &phase) { draw_settings_particles(phase); }
+void wmap_fx_phase_particles_draw(const WmapFxPhase &phase) {
+    draw_settings_particles(phase, param(phase, kSystemFlags));
+}
+
+void wmap_fx_phase_particles_stop_setup(const WmapFxPhase &) { g_wmap_particle_spawn_interval = kNeverSpawns; }
+void wmap_fx_phase_particles_stop_draw(const WmapFxPhase &phase) {
+    draw_settings_particles(phase, param(phase, kSystemFlags));
+}
 
 void wmap_fx_phase_particles_start_setup(const WmapFxPhase &phase) {
     start_settings_system(phase, kStartPairs);
@@ -505,32 +665,33 @@ void wmap_fx_phase_particles_fade_setup(const WmapFxPhase &phase) {
 }
 void wmap_fx_phase_particles_fade_draw(const WmapFxPhase &phase) { draw_settings_particles(phase); }
 
-// --- block_particles, block_particles_start, block_particles_stop
+// --- block_particles, block_particles_start, block_particles_write, block_particles_stop
 
 void wmap_fx_phase_block_particles_setup(const WmapFxPhase &) {}
 void wmap_fx_phase_block_particles_draw(const WmapFxPhase &phase) { draw_block_particles(phase); }
 
 void wmap_fx_phase_block_particles_start_setup(const WmapFxPhase &phase) {
-    g_wmap_particle_intensity = param(phase, kStartIntensity);
-    WmapParticleConfig *config = block_config(phase);
-    if (config == nullptr) {
-        return;
-    }
-    int32_t *const fields[kBlockValues] = {&config->velocity_min,   &config->velocity_range, &config->lifetime_min,
-                                           &config->lifetime_range, &config->spawn_interval, &config->radial_step,
-                                           &config->first_motion,   &config->texture_index,  &config->sequence,
-                                           &config->radius};
-    for (uint32_t i = 0; i < kBlockValues; ++i) {
-        *fields[i] = param(phase, kBlockConfig + i);
-    }
-    int32_t first = 0, count = 0;
-    system_range(phase, first, count);
-    free_motions(config->first_motion, count);
-    if (uint8_t *data = bank(phase, kStartBank)) {
-        give_bank(first, count, data);
-    }
+    start_block_system(phase, [&](const auto &fields) {
+        for (uint32_t i = 0; i < kBlockValues; ++i) {
+            *fields[i] = param(phase, kBlockConfig + i);
+        }
+    });
 }
 void wmap_fx_phase_block_particles_start_draw(const WmapFxPhase &phase) { draw_block_particles(phase); }
+
+void wmap_fx_phase_block_particles_write_setup(const WmapFxPhase &phase) {
+    start_block_system(phase, [&](const auto &fields) {
+        for (uint32_t i = kBlockFieldPairs; i + 1 < phase.param_count; i += 2) {
+            const int32_t field = phase.params[i];
+            if (field < 0 || field >= static_cast<int32_t>(kBlockValues)) {
+                report(phase, "configuration field", field);
+                continue;
+            }
+            *fields[static_cast<size_t>(field)] = phase.params[i + 1];
+        }
+    });
+}
+void wmap_fx_phase_block_particles_write_draw(const WmapFxPhase &phase) { draw_block_particles(phase); }
 
 void wmap_fx_phase_block_particles_stop_setup(const WmapFxPhase &phase) {
     if (WmapParticleConfig *config = block_config(phase)) {
@@ -639,4 +800,257 @@ void wmap_fx_phase_spiral_trail_draw(const WmapFxPhase &phase) {
             m.state = kFree;
         }
     }
+}
+
+// --- spinning_models, hovering_model
+
+void wmap_fx_phase_spinning_models_setup(const WmapFxPhase &phase) {
+    SVECTOR *a = rotation(phase, kSpinRotationA);
+    SVECTOR *b = has_second_model(phase) ? rotation(phase, kSpinRotationB) : a;
+    int32_t *f = fade(phase, kSpinFade);
+    if (!has(phase, kSpinStartFade) || a == nullptr || b == nullptr || f == nullptr) {
+        return;  // a later phase: the models go on as they stand
+    }
+    a->vx = a->vy = a->vz = 0;
+    b->vx = b->vy = b->vz = 0;
+    *f = param(phase, kSpinStartFade);
+    if ((param(phase, kSpinFlags) & kWmapFxWaveFrames) != 0) {
+        g_wmap_effect_wave_phase = 0;
+        g_wmap_effect_fade_e = 0;
+    }
+}
+void wmap_fx_phase_spinning_models_draw(const WmapFxPhase &phase) {
+    const bool pair = has_second_model(phase);
+    SVECTOR *a = rotation(phase, kSpinRotationA);
+    SVECTOR *b = pair ? rotation(phase, kSpinRotationB) : a;
+    int32_t *f = fade(phase, kSpinFade);
+    void *table_a = model_table(phase, kSpinTableA);
+    void *table_b = pair ? model_table(phase, kSpinTableB) : nullptr;
+    const int32_t flags = param(phase, kSpinFlags);
+    if (a == nullptr || b == nullptr || f == nullptr || ((flags & kWmapFxDrawAtZero) == 0 && *f == 0)) {
+        return;
+    }
+    const bool waves = (flags & kWmapFxWaveFrames) != 0;
+    const ModelLook l = look(phase, kSpinOt);
+    PushMatrix();
+    spin_model(table_a, *a, param(phase, kSpinTurnA), waves ? wave_image(g_wmap_effect_wave_phase) : 0, l, *f);
+    if (pair) {
+        spin_model(table_b, *b, param(phase, kSpinTurnB), waves ? wave_image(g_wmap_effect_fade_e) : 0, l, *f);
+    }
+    PopMatrix();
+    if (waves) {
+        g_wmap_effect_wave_phase = wmap_wrap_add(g_wmap_effect_wave_phase, param(phase, kSpinWaveA)) & kWaveMask;
+        g_wmap_effect_fade_e = wmap_wrap_add(g_wmap_effect_fade_e, param(phase, kSpinWaveB)) & kWaveMask;
+    }
+    *f = moved(*f, param(phase, kSpinFadeStep), param(phase, kSpinFadeLimit));
+}
+
+void wmap_fx_phase_hovering_model_setup(const WmapFxPhase &phase) {
+    VECTOR *p = position(phase, kHoverPosition);
+    SVECTOR *r = rotation(phase, kHoverRotation);
+    int32_t *f = fade(phase, kHoverFade);
+    if (!has(phase, kHoverStartDepth) || p == nullptr || r == nullptr || f == nullptr) {
+        return;  // a later phase: the model goes on as it stands
+    }
+    *r = g_wmap_zero_rotation;
+    *p = g_wmap_camera_translation;
+    p->vz = param(phase, kHoverStartDepth);
+    *f = param(phase, kHoverStartFade);
+}
+void wmap_fx_phase_hovering_model_draw(const WmapFxPhase &phase) {
+    VECTOR *p = position(phase, kHoverPosition);
+    SVECTOR *r = rotation(phase, kHoverRotation);
+    int32_t *f = fade(phase, kHoverFade);
+    if (p == nullptr || r == nullptr || f == nullptr) {
+        return;
+    }
+    p->vz = std::max(wmap_wrap_sub(p->vz, param(phase, kHoverDescent)), param(phase, kHoverFloor));
+    PushMatrix();
+    wmap_set_model_transform(p, r);
+    // Undrawn at fade 0, the model neither fades nor turns.
+    if ((param(phase, kHoverFlags) & kWmapFxDrawAtZero) != 0 || *f != 0) {
+        if (void *table = model_table(phase, kHoverTable)) {
+            const ModelLook l = look(phase, kHoverOt);
+            wmap_draw_model_default(table, 0, l.ot, l.tpage, l.clut, l.blend, *f);
+        }
+        *f = moved(*f, param(phase, kHoverFadeStep), param(phase, kHoverFadeLimit));
+        r->vz = low16(r->vz + param(phase, kHoverTurn));
+    }
+    PopMatrix();
+}
+
+// --- focus_sprite_pair
+
+void wmap_fx_phase_focus_sprite_pair_setup(const WmapFxPhase &phase) {
+    const int32_t first = param(phase, kPairFirst);
+    const int32_t second = param(phase, kPairSecond);
+    uint8_t *data = bank(phase, kPairBank);
+    if (!in_pool(first) || !in_pool(second) || data == nullptr) {
+        return;
+    }
+    g_wmap_actor_animations[second].data = data;
+    set_up_actor(first, data, param(phase, kPairSequence), param(phase, kPairTarget), param(phase, kPairShade),
+                 param(phase, kPairShadeStep));
+    g_wmap_sprite_actors[second] = g_wmap_sprite_actors[first];
+    g_wmap_sprite_actors[second].sequence = low16(param(phase, kPairSecondSequence));
+}
+void wmap_fx_phase_focus_sprite_pair_draw(const WmapFxPhase &phase) {
+    const int32_t first = param(phase, kPairFirst);
+    const int32_t second = param(phase, kPairSecond);
+    if (!in_pool(first) || !in_pool(second)) {
+        return;
+    }
+    // x in the low half moves within its 16 bits; y in the high half takes no carry from it.
+    const auto focus = static_cast<uint32_t>(g_wmap_focus_screen_position);
+    const auto x = static_cast<uint16_t>(focus + static_cast<uint32_t>(param(phase, kPairDx)));
+    const auto y = static_cast<uint16_t>((focus >> 16) + static_cast<uint32_t>(param(phase, kPairDy)));
+    const auto at = static_cast<int32_t>((uint32_t{y} << 16) | x);
+    draw_actor(first, at, param(phase, kPairTexture), param(phase, kPairOt));
+    draw_actor(second, at, param(phase, kPairTexture), param(phase, kPairOt));
+}
+
+// --- orbit_ring, orbit_ring_fade
+
+void wmap_fx_phase_orbit_ring_setup(const WmapFxPhase &phase) {
+    uint8_t *data = bank(phase, kRingBank);
+    if (data == nullptr) {
+        return;
+    }
+    const int32_t first = param(phase, kRingFirst);
+    const int32_t count = param(phase, kRingCount);
+    each_record(first, count, [&](int32_t i) {
+        const int32_t k = i - first;
+        set_up_actor(i, data, param(phase, kRingSequence), param(phase, kRingTarget), param(phase, kRingShade),
+                     param(phase, kRingShadeStep));
+        WmapMotion &m = motion(i);
+        m.angle = low16(kesh_native_rand() & kAngleMask);
+        m.z = low16(divided(wmap_wrap_mul(param(phase, kRingZStep), k), param(phase, kRingZDivisor)));
+        m.radius = wmap_wrap_mul(param(phase, kRingRadiusScale),
+                                 rcos(kHalfTurn - divided(wmap_wrap_mul(kQuarterTurn, k), count)));
+        m.velocity = wmap_wrap_add(param(phase, kRingSpeedMin), wmap_rand_in(param(phase, kRingSpeedRange)));
+    });
+}
+void wmap_fx_phase_orbit_ring_draw(const WmapFxPhase &phase) {
+    each_record(param(phase, kRingFirst), param(phase, kRingCount), [&](int32_t i) {
+        WmapMotion &m = motion(i);
+        const int32_t at = wmap_project_point(wmap_polar_offset(m.radius, rcos(m.angle), kRingShift),
+                                              wmap_polar_offset(m.radius, rsin(m.angle), kRingShift), m.z);
+        // A sprite whose angle is exactly 0 goes to the front entry for that frame.
+        draw_actor(i, at, param(phase, kRingTexture), m.angle != 0 ? param(phase, kRingOt) : 0);
+        m.angle = low16((m.angle + low16(m.velocity)) & kAngleMask);
+    });
+}
+
+void wmap_fx_phase_orbit_ring_fade_setup(const WmapFxPhase &phase) {
+    fade_actors(param(phase, kRingFirst), param(phase, kRingCount), param(phase, kRingFadeTarget),
+                param(phase, kRingFadeStep));
+}
+void wmap_fx_phase_orbit_ring_fade_draw(const WmapFxPhase &phase) { wmap_fx_phase_orbit_ring_draw(phase); }
+
+// --- spiral_start, spiral_fade
+
+void wmap_fx_phase_spiral_start_setup(const WmapFxPhase &phase) {
+    g_wmap_particle_intensity = param(phase, kWhirlIntensity);
+    uint8_t *data = bank(phase, kWhirlBank);
+    if (data == nullptr) {
+        return;
+    }
+    const int32_t first = param(phase, kWhirlFirst);
+    each_between(first, param(phase, kWhirlEnd), [&](int32_t i) {
+        set_up_actor(i, data, param(phase, kWhirlSequence), param(phase, kWhirlTarget), param(phase, kWhirlShade),
+                     param(phase, kWhirlShadeStep));
+        WmapMotion &m = motion(i);
+        m.state = kLive;
+        const int32_t spread = wmap_wrap_mul(param(phase, kWhirlAngleSpread), i - first);
+        m.angle = low16(wmap_wrap_add(param(phase, kWhirlAngle), spread));
+        m.velocity = param(phase, kWhirlVelocity);
+        m.radius = param(phase, kWhirlRadius);
+        m.lifetime = low16(param(phase, kWhirlLifetime));
+        m.z = low16(param(phase, kWhirlZ));
+        m.angular_velocity = param(phase, kWhirlTurn);
+    });
+}
+void wmap_fx_phase_spiral_start_draw(const WmapFxPhase &phase) {
+    wmap_update_spiral_particles(param(phase, kWhirlFirst), param(phase, kWhirlEnd), param(phase, kWhirlFrame),
+                                 param(phase, kWhirlZStep), param(phase, kWhirlDepth));
+}
+
+void wmap_fx_phase_spiral_fade_setup(const WmapFxPhase &phase) {
+    const int32_t first = param(phase, kWhirlFirst);
+    fade_actors(first, wmap_wrap_sub(param(phase, kWhirlEnd), first), param(phase, kWhirlFadeTarget),
+                param(phase, kWhirlFadeStep));
+}
+void wmap_fx_phase_spiral_fade_draw(const WmapFxPhase &phase) { wmap_fx_phase_spiral_start_draw(phase); }
+
+// --- trails_start
+
+void wmap_fx_phase_trails_start_setup(const WmapFxPhase &phase) {
+    auto *config = block_record<WmapTrailConfig>(phase, kTrailElement);
+    uint8_t *data = bank(phase, kTrailBank);
+    if (config == nullptr || data == nullptr) {
+        return;
+    }
+    config->spawn_interval = param(phase, kTrailSpawnInterval);
+    config->next_slot = param(phase, kTrailNextSlot);
+    config->spawn_timer = param(phase, kTrailSpawnTimer);
+    config->initial_angle = param(phase, kTrailInitialAngle);
+    config->radial_step = param(phase, kTrailRadialStep);
+    config->angle_step = low16(param(phase, kTrailAngleStep));
+    config->shade_step = low16(param(phase, kTrailShadeStep));
+    config->target_shade = low16(param(phase, kTrailTargetShade));
+    config->depth = param(phase, kTrailDepth);
+    config->texture_index = param(phase, kTrailTexture);
+    const int32_t first = param(phase, kTrailFirst);
+    const int32_t count = param(phase, kTrailCount);
+    free_motions(first, count);
+    each_record(first, count, [&](int32_t h) {
+        if ((h - first) % kWmapTrailGroup != 0) {
+            return;
+        }
+        set_up_actor(h, data, param(phase, kTrailSequence), param(phase, kTrailHeadTarget),
+                     param(phase, kTrailHeadShade), param(phase, kTrailHeadShadeStep));
+        WmapMotion &m = motion(h);
+        m.state = kLive;
+        m.radius = param(phase, kTrailRadius);
+        m.angle = low16(config->initial_angle);
+        config->initial_angle = wmap_wrap_add(config->initial_angle, param(phase, kTrailAngleSpread));
+        m.z = 0;
+    });
+}
+void wmap_fx_phase_trails_start_draw(const WmapFxPhase &phase) {
+    if (auto *config = block_record<WmapTrailConfig>(phase, kTrailElement)) {
+        wmap_update_particle_trails(param(phase, kTrailFirst), param(phase, kTrailCount), config,
+                                    param(phase, kTrailExpire));
+    }
+}
+
+// --- flat_burst_start, flat_burst_fade
+
+void wmap_fx_phase_flat_burst_start_setup(const WmapFxPhase &phase) {
+    g_wmap_particle_intensity = 0;
+    g_wmap_particle_shade = param(phase, kBurstShade);
+    uint8_t *data = bank(phase, kBurstBank);
+    each_between(param(phase, kBurstFirst), param(phase, kBurstEnd), [&](int32_t i) {
+        motion(i).state = kFree;
+        if (data != nullptr) {
+            g_wmap_actor_animations[i].data = data;
+        }
+    });
+}
+void wmap_fx_phase_flat_burst_start_draw(const WmapFxPhase &phase) {
+    const int32_t mask = param(phase, kBurstMask);
+    if ((g_wmap_frame_count & mask) == mask) {
+        g_wmap_particle_intensity = wmap_wrap_add(g_wmap_particle_intensity, 1);
+    }
+    flat_burst(phase);
+}
+
+void wmap_fx_phase_flat_burst_fade_setup(const WmapFxPhase &) {}
+void wmap_fx_phase_flat_burst_fade_draw(const WmapFxPhase &phase) {
+    g_wmap_particle_shade = std::max(wmap_wrap_sub(g_wmap_particle_shade, param(phase, kBurstShadeStep)), 0);
+    if ((g_wmap_frame_count & param(phase, kBurstMask)) == 0) {
+        g_wmap_particle_intensity = wmap_wrap_sub(g_wmap_particle_intensity, 1);
+    }
+    g_wmap_particle_intensity = std::max(g_wmap_particle_intensity, 0);
+    flat_burst(phase);
 }

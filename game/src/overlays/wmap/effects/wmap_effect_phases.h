@@ -5,13 +5,16 @@
 // parameters below in order, and the engine counts the frames around them.
 //
 // A parameter that names one of the shared effect globals is a small index into one of these tables:
-//   fade      0-5 g_wmap_effect_fade_a .. _f, 6-7 g_wmap_effect_flash_fade_a, _b
+//   fade      0-5 g_wmap_effect_fade_a .. _f, 6-7 g_wmap_effect_flash_fade_a, _b, 8-10 g_wmap_aux_effect_fade_a
+//             .. _c, 11 g_wmap_effect_wave_phase
 //   rotation  0-7 g_wmap_effect_model_a_rotation .. _h_rotation
+//   position  0-7 g_wmap_effect_model_a_position .. _h_position (models e and f have none)
 //   table     0 g_wmap_load_buffer, 1-9 the pack that g_wmap_effect_model_pack_1 .. _9 addresses
 //   bank      0-5 g_wmap_animation_bank_0 .. _5 (bank k lies k × 8,192 bytes into the animation area)
 //   setting   0 velocity_min, 1 velocity_range, 2 lifetime_min, 3 lifetime_range, 4 spawn_interval,
 //             5 radial_step, 6 first_motion, 7 texture_index, 8 sequence, 9 radius, 10 arc_apex_lifetime,
 //             11 arc_peak, 12 arc_divisor, 13 arc_base (the g_wmap_particle_ settings)
+//   field     0-9 the fields of a WmapParticleConfig from velocity_min to radius, numbered as the settings
 // An index outside its table is reported once a phase and that part of the phase is left out.
 //
 // The kinds and their parameters (ACTOR, SLOT and motion numbers index the 256-record pools; a range
@@ -30,9 +33,62 @@
 //     as flash_model, drawn with the offsets and a depth divisor of g_wmap_particle_velocity_min / 16,
 //     which falls by 128 a frame down to 16; the rotation's z turns by TURN after each drawing. With the
 //     start values the setup zeroes the rotation and starts the fade and that depth counter.
-//   particles          ACTORS COUNT PEAK INITIAL STEP MODE FADE
+//   spinning_models    TABLE_A ROTATION_A TURN_A TABLE_B ROTATION_B TURN_B FADE OT TPAGE CLUT BLEND FADE_STEP
+//                      FADE_LIMIT FLAGS WAVE_A WAVE_B [START_FADE]
+//     one model, or two (TABLE_B not -1), drawn through the map camera at the camera translation with the
+//     fade as their colour scale, each rotation turning by its TURN after its drawing; the fade moves after
+//     both (kWmapFxDrawAtZero: drawn at fade 0 too). With kWmapFxWaveFrames model A's image is
+//     (g_wmap_cosine_wave[g_wmap_effect_wave_phase] + 128) >> 5 and model B's the same at g_wmap_effect_fade_e,
+//     and after the drawing the two phases grow by WAVE_A and WAVE_B, AND 255; otherwise both draw image 0.
+//     With START_FADE the setup zeroes the rotations (and the wave phases) and starts the fade.
+//   hovering_model     TABLE POSITION ROTATION TURN FADE OT TPAGE CLUT BLEND FADE_STEP FADE_LIMIT FLAGS DESCENT
+//                      FLOOR [START_FADE START_DEPTH]
+//     a model at its own position: each frame the position's z falls by DESCENT, not below FLOOR, and the
+//     model is drawn through the map camera, then its fade moves and its rotation turns by TURN (at fade 0
+//     neither, unless kWmapFxDrawAtZero). With the start values the setup puts the rotation at
+//     g_wmap_zero_rotation, the position at the camera translation with z START_DEPTH and the fade at
+//     START_FADE.
+//   focus_sprite_pair  FIRST SECOND BANK SEQUENCE SECOND_SEQUENCE TARGET SHADE SHADE_STEP DX DY TEXTURE OT
+//     sets up actor FIRST with the bank and makes actor SECOND a whole copy of it playing SECOND_SEQUENCE;
+//     both are drawn each frame on the focused cell moved by DX, DY (x kept to its 16 bits).
+//   orbit_ring         FIRST COUNT TEXTURE OT BANK SEQUENCE TARGET SHADE SHADE_STEP RADIUS_SCALE Z_STEP Z_DIVISOR
+//                      SPEED_MIN SPEED_RANGE
+//     COUNT sprites circling the transformation in force: sprite k gets a random angle (AND 4095), z
+//     Z_STEP × k / Z_DIVISOR, radius RADIUS_SCALE × rcos(2048 - 1024 × k / COUNT) and a random speed of
+//     SPEED_MIN + rand(SPEED_RANGE) in its velocity, drawn for the random values in that order. Each frame
+//     each is drawn at its polar point (ordering entry OT, or 0 while its angle is 0) and turns by its speed.
+//   orbit_ring_fade    FIRST COUNT TEXTURE OT TARGET SHADE_STEP
+//     a later phase of the ring: a new target shade and step for its sprites, drawn the same.
+//   spiral_start       FIRST END FRAME Z_STEP DEPTH INTENSITY BANK SEQUENCE TARGET SHADE SHADE_STEP ANGLE
+//                      ANGLE_SPREAD VELOCITY RADIUS LIFETIME Z TURN
+//     sets g_wmap_particle_intensity and sets up the records FIRST..END-1 live, record k at the 16-bit angle
+//     ANGLE + ANGLE_SPREAD × k, turning by TURN a frame; each frame wmap_update_spiral_particles moves and
+//     draws them (FRAME is the texture entry).
+//   spiral_fade        FIRST END FRAME Z_STEP DEPTH TARGET SHADE_STEP
+//     a later phase of the spiral: a new target shade and step for its sprites, drawn the same.
+//   trails_start       FIRST COUNT EXPIRE ELEMENT SPAWN_INTERVAL NEXT_SLOT SPAWN_TIMER INITIAL_ANGLE RADIAL_STEP
+//                      ANGLE_STEP SHADE_STEP TARGET_SHADE DEPTH TEXTURE BANK SEQUENCE HEAD_TARGET HEAD_SHADE
+//                      HEAD_SHADE_STEP RADIUS ANGLE_SPREAD
+//     writes the WmapTrailConfig at element ELEMENT of the g_wmap_effect_params block, frees the COUNT
+//     motions from FIRST and sets up a live head every 15 records, at RADIUS and the configuration's initial
+//     angle, which grows by ANGLE_SPREAD a head; each frame wmap_update_particle_trails (EXPIRE is its
+//     expire_by_shade) moves the heads and draws them and their copies.
+//   flat_burst_start   FIRST END FRAME DEPTH VELOCITY_BASE VELOCITY_DIVISOR LIFETIME_BASE SEQUENCE GROW_MASK
+//                      BANK SHADE
+//     sets g_wmap_particle_intensity to 0 and g_wmap_particle_shade to SHADE, frees the records FIRST..END-1
+//     and gives their slots the bank; each frame the intensity grows by 1 when the frame count has every
+//     bit of GROW_MASK set, then wmap_update_flat_radial_burst spreads the records.
+//   flat_burst_fade    FIRST END FRAME DEPTH VELOCITY_BASE VELOCITY_DIVISOR LIFETIME_BASE SEQUENCE FALL_MASK
+//                      SHADE_STEP
+//     the burst dying down: each frame g_wmap_particle_shade falls by SHADE_STEP and, when the frame count
+//     has no bit of FALL_MASK set, the intensity by 1, neither below 0; then the same burst.
+//   particles          ACTORS COUNT PEAK INITIAL STEP MODE FADE [FLAGS]
 //     the particle system on the particle settings: COUNT particles from actor and slot ACTORS, motion mode
-//     MODE (0 is the default form); the initial shade is INITIAL, or fade FADE's value when FADE is not -1.
+//     MODE (0 is the default form); the initial shade is INITIAL, or fade FADE's value when FADE is not -1,
+//     and so is the peak shade when PEAK is kWmapFxFromFade. With kWmapFxNoneAtZero a frame on which the fade
+//     is 0 runs no system.
+//   particles_stop     ACTORS COUNT PEAK INITIAL STEP MODE FADE [FLAGS]
+//     first stops the settings spawning (g_wmap_particle_spawn_interval -1).
 //   particles_start    ACTORS COUNT PEAK INITIAL STEP MODE FADE INTENSITY BANK [SETTING VALUE]...
 //     first sets g_wmap_particle_intensity, the settings, fade FADE := INITIAL, clears the COUNT motions
 //     from the first_motion setting and gives the COUNT slots from ACTORS the bank.
@@ -50,6 +106,8 @@
 //                      TEXTURE SEQUENCE RADIUS
 //     first writes the configuration, sets g_wmap_particle_intensity, clears its COUNT motions and gives
 //     the COUNT slots from ACTORS the bank.
+//   block_particles_write  ACTORS COUNT PEAK INITIAL STEP MODE ELEMENT INTENSITY BANK [FIELD VALUE]...
+//     as block_particles_start, but writes only the fields named: the others keep what the block holds.
 //   block_particles_stop   ACTORS COUNT PEAK INITIAL STEP MODE ELEMENT
 //     first stops the configuration spawning (spawn interval -1).
 //   falling            FIRST END SPAWN_INTERVAL SCALE_OVERRIDE VELOCITY_MIN VELOCITY_RANGE INITIAL_Z FRAME
@@ -78,6 +136,8 @@ extern uint8_t *g_wmap_effect_model_pack_7, *g_wmap_effect_model_pack_8, *g_wmap
 
 // A shade step that the setup leaves as it was.
 inline constexpr int32_t kWmapFxKeep = 65536;
+// A particle system's peak shade that follows its fade, as its initial shade does.
+inline constexpr int32_t kWmapFxFromFade = 65537;
 
 // A model kind's FLAGS.
 inline constexpr int32_t kWmapFxFadeFirst = 1;     // the fade moves before the drawing, not after it
@@ -85,6 +145,9 @@ inline constexpr int32_t kWmapFxDrawAtZero = 2;    // drawn (and turned) at fade
 inline constexpr int32_t kWmapFxNoMatrixSave = 4;  // the transformation is not pushed and popped around it
 inline constexpr int32_t kWmapFxMapCamera = 8;     // through the map camera at the camera translation,
                                                    // otherwise the rotation alone at zero translation
+inline constexpr int32_t kWmapFxWaveFrames = 16;   // spinning models: images from the cosine wave
+// A settings particle kind's FLAGS.
+inline constexpr int32_t kWmapFxNoneAtZero = 32;  // a frame on which the fade is 0 runs no system
 
 #define WMAP_FX_KIND(kind)                                   \
     void wmap_fx_phase_##kind##_setup(const WmapFxPhase &phase); \
@@ -93,12 +156,24 @@ WMAP_FX_KIND(focus_sprite)
 WMAP_FX_KIND(focus_sprite_fade)
 WMAP_FX_KIND(flash_model)
 WMAP_FX_KIND(turning_model)
+WMAP_FX_KIND(spinning_models)
+WMAP_FX_KIND(hovering_model)
+WMAP_FX_KIND(focus_sprite_pair)
+WMAP_FX_KIND(orbit_ring)
+WMAP_FX_KIND(orbit_ring_fade)
+WMAP_FX_KIND(spiral_start)
+WMAP_FX_KIND(spiral_fade)
+WMAP_FX_KIND(trails_start)
+WMAP_FX_KIND(flat_burst_start)
+WMAP_FX_KIND(flat_burst_fade)
 WMAP_FX_KIND(particles)
+WMAP_FX_KIND(particles_stop)
 WMAP_FX_KIND(particles_start)
 WMAP_FX_KIND(particles_spread_start)
 WMAP_FX_KIND(particles_fade)
 WMAP_FX_KIND(block_particles)
 WMAP_FX_KIND(block_particles_start)
+WMAP_FX_KIND(block_particles_write)
 WMAP_FX_KIND(block_particles_stop)
 WMAP_FX_KIND(falling)
 WMAP_FX_KIND(falling_start)

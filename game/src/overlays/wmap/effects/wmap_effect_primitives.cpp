@@ -47,7 +47,6 @@ constexpr int32_t kArcNearDepth = 10;  // mode 1: angles 1..2047
 constexpr int32_t kArcFarDepth = 12;
 constexpr int32_t kArcLandingShadeStep = 8;
 constexpr int32_t kFadedOut = 4;  // a fading actor below this shade is gone
-constexpr int32_t kTrailGroup = 15;
 constexpr int32_t kTrailShadeLow = 4;
 constexpr int32_t kTrailShadeHigh = 252;
 constexpr int8_t kSpawnScaleIndex = 15;
@@ -60,11 +59,6 @@ Motion &motion(int32_t index) {
 
 int16_t low16(int32_t v) {
     return static_cast<int16_t>(v);
-}
-
-// rand(range): one fresh value scaled into the range.
-int32_t rand_in(int32_t range) {
-    return wmap_wrap_mul(kesh_native_rand(), range) >> 15;
 }
 
 template <typename Motion>
@@ -143,10 +137,10 @@ bool move_system_particle(WmapMotion &m, WmapSpriteActor &actor, uint32_t mode, 
         break;
     case 1:
         if (m.lifetime > apex) {
-            m.z = low16(m.z + wmap_wrap_add(g_wmap_particle_arc_peak, rand_in(g_wmap_particle_arc_divisor)));
+            m.z = low16(m.z + wmap_wrap_add(g_wmap_particle_arc_peak, wmap_rand_in(g_wmap_particle_arc_divisor)));
             m.radius = wmap_wrap_add(m.radius, config.radial_step);
         } else {
-            m.z = low16(m.z - wmap_wrap_add(g_wmap_particle_arc_base, rand_in(g_wmap_particle_fall_range)));
+            m.z = low16(m.z - wmap_wrap_add(g_wmap_particle_arc_base, wmap_rand_in(g_wmap_particle_fall_range)));
             if (m.z < 0) {
                 m.z = 0;
                 actor.target_shade = 0;
@@ -245,6 +239,10 @@ int32_t wmap_project_point(int16_t x, int16_t y, int16_t z) {
     return screen;
 }
 
+int32_t wmap_rand_in(int32_t range) {
+    return wmap_wrap_mul(kesh_native_rand(), range) >> 15;
+}
+
 int16_t wmap_polar_offset(int32_t radius, int32_t trig, int32_t shift) {
     return low16(wmap_wrap_mul(radius >> shift, trig >> 6) >> 12);
 }
@@ -291,8 +289,8 @@ void wmap_update_particle_system(WmapSpriteActor *actors, WmapAnimationSlot *ani
             const int32_t range = config.radius & 0xFFFF;
             m.radius = wmap_wrap_add(base * 4, wmap_wrap_mul(wmap_wrap_mul(kesh_native_rand(), range), 32) >> 15);
         }
-        m.velocity = wmap_wrap_add(config.velocity_min, rand_in(config.velocity_range));
-        m.lifetime = low16(wmap_wrap_add(config.lifetime_min, rand_in(config.lifetime_range)));
+        m.velocity = wmap_wrap_add(config.velocity_min, wmap_rand_in(config.velocity_range));
+        m.lifetime = low16(wmap_wrap_add(config.lifetime_min, wmap_rand_in(config.lifetime_range)));
         m.z = 0;
         return;
     }
@@ -338,9 +336,9 @@ void wmap_update_radial_burst(WmapSpriteActor *actors, WmapAnimationSlot *animat
     m.state = kLive;
     m.angle = low16(kesh_native_rand() >> 3);
     m.radius = 0;
-    m.velocity = wmap_wrap_add(velocity_min, rand_in(velocity_range));
+    m.velocity = wmap_wrap_add(velocity_min, wmap_rand_in(velocity_range));
     m.z = low16(initial_z);
-    m.lifetime = low16(wmap_wrap_add(lifetime_min, rand_in(lifetime_range)));
+    m.lifetime = low16(wmap_wrap_add(lifetime_min, wmap_rand_in(lifetime_range)));
 }
 
 void wmap_update_flat_radial_burst(int32_t first, int32_t end, int32_t frame, int32_t depth, int32_t velocity_base,
@@ -420,9 +418,9 @@ void wmap_update_falling_particles(int32_t first, int32_t end, int32_t spawn_int
             }
             m.state = kLive;
             m.z = low16(initial_z);
-            m.x = low16(wmap_wrap_add(x_min, rand_in(x_range)));
-            m.y = low16(wmap_wrap_add(y_min, rand_in(y_range)));
-            const int32_t velocity = wmap_wrap_add(velocity_min, rand_in(velocity_range));
+            m.x = low16(wmap_wrap_add(x_min, wmap_rand_in(x_range)));
+            m.y = low16(wmap_wrap_add(y_min, wmap_rand_in(y_range)));
+            const int32_t velocity = wmap_wrap_add(velocity_min, wmap_rand_in(velocity_range));
             m.velocity = {low16(velocity), low16(velocity >> 16)};
             set_shades(actor, initial_scale_target, initial_scale, scale_step);
         }
@@ -476,7 +474,7 @@ void wmap_update_particle_trails(int32_t first, int32_t count, WmapTrailConfig *
     const Range range = in_pool_counted(first, count);
     c.spawn_timer = wmap_wrap_sub(c.spawn_timer, 1);
     const bool copying = c.spawn_timer == 0 && c.spawn_interval != -1;
-    for (int32_t h = range.first; h < range.end; h += kTrailGroup) {
+    for (int32_t h = range.first; h < range.end; h += kWmapTrailGroup) {
         WmapTrailMotion &head = motion<WmapTrailMotion>(h);
         const int32_t screen = project_polar(head, kSystemShift, head.z);
         head.radius = wmap_wrap_sub(head.radius, c.radial_step);
@@ -499,7 +497,7 @@ void wmap_update_particle_trails(int32_t first, int32_t count, WmapTrailConfig *
     }
     if (c.spawn_timer == 0) {
         c.spawn_timer = c.spawn_interval;
-        c.next_slot = c.next_slot + 1 == kTrailGroup ? 1 : c.next_slot + 1;
+        c.next_slot = c.next_slot + 1 == kWmapTrailGroup ? 1 : c.next_slot + 1;
     }
     for (int32_t i = range.first; i < range.end; ++i) {
         WmapTrailMotion &m = motion<WmapTrailMotion>(i);
@@ -524,9 +522,9 @@ void wmap_update_box_particles(WmapBoxParticleConfig *config) {
     if (const int32_t i = first_free<WmapBoxParticleMotion>(range); i >= 0) {
         WmapBoxParticleMotion &m = motion<WmapBoxParticleMotion>(i);
         m.state = kLive;
-        m.x = low16(wmap_wrap_add(c.x_min, rand_in(c.x_range)));
-        m.y = low16(wmap_wrap_add(c.y_min, rand_in(c.y_range)));
-        m.z = low16(wmap_wrap_add(c.z_min, rand_in(c.z_range)));
+        m.x = low16(wmap_wrap_add(c.x_min, wmap_rand_in(c.x_range)));
+        m.y = low16(wmap_wrap_add(c.y_min, wmap_rand_in(c.y_range)));
+        m.z = low16(wmap_wrap_add(c.z_min, wmap_rand_in(c.z_range)));
         spawn_actor(g_wmap_sprite_actors[i], c.sequence);
         set_shades(g_wmap_sprite_actors[i], c.target_shade, c.shade, c.shade_step);
     }

@@ -120,6 +120,8 @@ static_assert(sizeof(WmapBoxParticleConfig) == 52 && offsetof(WmapBoxParticleCon
 // The screen position of one point through the current rotation and translation: x in the low, y in the
 // high 16 bits.
 int32_t wmap_project_point(int16_t x, int16_t y, int16_t z);
+// rand(range): one fresh value of the shared generator scaled into the range, (r × range) >> 15.
+int32_t wmap_rand_in(int32_t range);
 // The 16-bit offset of a polar position: ((radius >> shift) × (trig(angle) >> 6)) >> 12.
 int16_t wmap_polar_offset(int32_t radius, int32_t trig, int32_t shift);
 
@@ -149,6 +151,8 @@ void wmap_update_spiral_particles(int32_t first, int32_t end, int32_t frame, int
 // Every point of the range, moved and bounced off the box in `point_data[end]`.
 void wmap_update_bouncing_particles(int32_t first, int32_t end, WmapMovingPoint *point_data, int32_t frame,
                                     int32_t depth);
+// The records of one trail: its head and the copies it leaves behind it.
+inline constexpr int32_t kWmapTrailGroup = 15;
 // Heads every 15 records from `first`, each leaving copies of itself in the 14 records behind it.
 void wmap_update_particle_trails(int32_t first, int32_t count, WmapTrailConfig *config, int32_t expire_by_shade);
 // One particle a call at a random place in the box, until the range is full; the effect frees them.

@@ -1,0 +1,2 @@
+-- expect: million instructions
+string.find(string.rep('a', 2000), '.-.-b')

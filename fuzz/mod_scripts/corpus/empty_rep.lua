@@ -1,0 +1,2 @@
+-- expect: million instructions
+string.rep('', 1e15)

@@ -1,0 +1,2 @@
+-- expect: million instructions
+while true do end

@@ -1,0 +1,2 @@
+-- expect: million instructions
+table.move({}, 1, 1e12, 1)

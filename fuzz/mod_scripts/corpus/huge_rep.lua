@@ -1,0 +1,2 @@
+-- expect: resulting string too large
+string.rep('x', 2^31)

@@ -1,0 +1,2 @@
+-- expect: million instructions
+table.concat(setmetatable({}, {__index = table.concat}), '', 1, 1e15)

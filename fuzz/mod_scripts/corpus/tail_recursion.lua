@@ -1,0 +1,3 @@
+-- expect: million instructions
+local function f() return f() end
+f()

@@ -1,0 +1,153 @@
+// The lands' states, awards with the mods' hook and the consolation item, the reset, the money and the flags.
+#include "game/src/overlays/field/records/lands.h"
+
+#include "game/src/main/resident_globals.h"
+#include "tests/field_records/workshop_fixture.h"
+
+namespace kesh::test {
+namespace {
+
+class Lands : public WorkshopTest {
+protected:
+    static FieldLandRecord &land(int32_t id) { return game().lands[id]; }
+    static void unlock(int32_t id) { land(id).flags.set_artifact_unlocked(true); }
+    static void hold_unplaced(int32_t id) {
+        land(id).flags.set_artifact_unlocked(true);
+        land(id).flags.set_artifact_obtained(true);
+    }
+    static void place_at(int32_t id, uint32_t x, uint32_t z, uint8_t order) {
+        land(id).cell.set_x(x);
+        land(id).cell.set_z(z);
+        land(id).placement_order = order;
+    }
+};
+
+TEST_F(Lands, AwardsAtTheEndOfAnEvent) {
+    struct Case {
+        const char *name;
+        void (*arrange)();
+        int32_t first, second;
+        std::vector<int32_t> awarded;  // then 255
+    };
+    const Case cases[] = {
+        {"a locked first and an awardable second", [] { unlock(6); }, 5, 6, {6}},
+        {"both awardable", [] { unlock(5), unlock(6); }, 5, 6, {5, 6}},
+        {"three held unplaced: only the first", [] { unlock(5), unlock(6), hold_unplaced(1), hold_unplaced(2), hold_unplaced(3); },
+         5, 6, {5}},
+        {"ids outside 0..63 award nothing", [] { unlock(6); }, 64, -1, {}},
+        {"an obtained land is not awarded again", [] { hold_unplaced(6); }, 6, 6, {}},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        c.arrange();
+        const uint32_t count_before = game().control.artifact_count();
+        int32_t out[3] = {-7, -7, -7};
+        EXPECT_EQ(static_cast<int32_t>(c.awarded.size()), field_award_land_artifacts(c.first, c.second, out)) << c.name;
+        for (size_t i = 0; i < c.awarded.size(); ++i) {
+            EXPECT_EQ(c.awarded[i], out[i]) << c.name;
+            EXPECT_TRUE(land(c.awarded[i]).flags.artifact_obtained()) << c.name;
+            EXPECT_EQ(count_before + i + 1, land(c.awarded[i]).artifact_order) << c.name;
+        }
+        EXPECT_EQ(255, out[c.awarded.size()]) << c.name;
+        EXPECT_EQ(c.awarded.empty() ? 1u : 0u, g_workshop.received.size()) << c.name << ": the consolation item";
+    }
+}
+
+TEST_F(Lands, TheConsolationItemFollowsTheCurrentLandsDistance) {
+    for (int32_t i = 0; i < 32; ++i) {
+        g_field_land_distance_items[i] = static_cast<uint8_t>(100 + i);
+    }
+    place_at(0, 1, 1, 0);
+    place_at(9, 3, 2, 3);  // two right and one down of land 0, placed third
+    g_current_land = 9;
+    int32_t out[3];
+    EXPECT_EQ(0, field_award_land_artifacts(9, 9, out));
+    EXPECT_EQ(6, field_get_land_distance(9));
+    place_at(9, 15, 15, 200);  // farther than the table reaches: its last entry
+    EXPECT_EQ(0, field_award_land_artifacts(9, 9, out));
+    EXPECT_EQ((std::vector<int32_t>{106, 131}), g_workshop.received);
+}
+
+TEST_F(Lands, UnlockingAndTheSingleAward) {
+    field_unlock_land_artifact(-1);
+    field_unlock_land_artifact(64);
+    field_unlock_land_artifact(7);
+    EXPECT_EQ(FieldLandFlags::kArtifactUnlockedBit, land(7).flags.byte);
+    field_award_land_artifact(30);
+    EXPECT_TRUE(land(30).flags.artifact_obtained()) << "the single award does not look at the state";
+    EXPECT_EQ(1, land(30).artifact_order);
+    field_award_land_artifact(64);
+    EXPECT_EQ(1u, game().control.artifact_count());
+}
+
+TEST_F(Lands, StatesAfterAReset) {
+    for (int32_t id : {3, 24}) {
+        land(id).levels[2] = 5;
+        land(id).flags.set_entry_slot(2);
+        unlock(id);
+    }
+    game().control.set_artifact_count(9);
+    field_reset_lands();
+    EXPECT_EQ(0u, game().control.artifact_count());
+    EXPECT_EQ(FieldLandCell::kNotPlaced, land(3).cell.byte);
+    EXPECT_EQ(0, land(3).levels[2]);
+    EXPECT_EQ(2u, land(3).flags.entry_slot());
+    EXPECT_EQ(FIELD_LAND_STATE_UNLOCKED, field_get_land_state(3));
+    for (int32_t id : {3, 24}) {
+        land(id).flags.set_artifact_obtained(true);
+        EXPECT_EQ(FIELD_LAND_STATE_OBTAINED, field_get_land_state(id));
+        land(id).flags.set_placed(true);
+    }
+    EXPECT_EQ(FIELD_LAND_STATE_CLEARED, field_get_land_state(3));
+    EXPECT_EQ(FIELD_LAND_STATE_PLACED, field_get_land_state(24));
+    EXPECT_EQ(FIELD_LAND_STATE_LOCKED, field_get_land_state(5));
+    EXPECT_EQ(FIELD_LAND_STATE_LOCKED, field_get_land_state(64));
+    EXPECT_EQ(0x8001, g_game_diagnostic_status);
+    EXPECT_EQ(115, g_game_diagnostic_code);
+}
+
+TEST_F(Lands, MoneyStopsAtTenMillionAndSpendingAllIsRefused) {
+    struct Case {
+        const char *name;
+        uint32_t money;
+        int32_t (*operation)(int32_t);
+        int32_t amount;
+        int32_t result;
+        uint32_t after;
+    };
+    const Case cases[] = {
+        {"spending all of it", 500, field_spend_money, 500, 0, 500},
+        {"spending one less", 500, field_spend_money, 499, 1, 1},
+        {"spending more than held", 5, field_spend_money, 6, 0, 5},
+        {"receiving past the limit", 9'999'990, field_receive_money, 100, 1, 10'000'000},
+        {"receiving at the limit", 10'000'000, field_receive_money, 1, 1, 10'000'000},
+        {"a negative amount takes money, unsigned", 500, field_receive_money, -100, 1, 400},
+    };
+    for (const Case &c : cases) {
+        game().money = c.money;
+        EXPECT_EQ(c.result, c.operation(c.amount)) << c.name;
+        EXPECT_EQ(c.after, game().money) << c.name;
+    }
+    game().money = 0;
+    field_add_money(3, 50);
+    EXPECT_EQ(0u, game().money) << "recipients above 2 are ignored";
+    field_add_money(2, 50);
+    EXPECT_EQ(50u, game().money);
+}
+
+TEST_F(Lands, FlagsAndEncyclopediaBitsStayInTheirWords) {
+    EXPECT_EQ(-1, field_set_game_flag(33));
+    EXPECT_EQ(-1, field_set_game_flag(64));
+    field_set_game_flag(-1);
+    EXPECT_EQ(0u, game().flag_bits[0]);
+    EXPECT_EQ(2u, game().flag_bits[1]);
+    field_unlock_encyclopedia_entry(1023);
+    field_unlock_encyclopedia_entry(1024);
+    field_unlock_encyclopedia_entry(5);
+    EXPECT_EQ(0x80000000u, game().encyclopedia_bits[31]);
+    EXPECT_EQ(0x20u, game().encyclopedia_bits[0]);
+    EXPECT_EQ(0u, game().hero_hits_taken) << "nothing past the bits";
+}
+
+}  // namespace
+}  // namespace kesh::test

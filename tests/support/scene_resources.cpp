@@ -1,0 +1,43 @@
+// The scene's resource record table for fixtures, apart from the script assembler so that a test of the
+// field's records can place resources without linking the script machine.
+#include "tests/support/event_scripts.h"
+
+#include "game/src/overlays/field/scene/scene_data.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace kesh::test {
+
+Bytes scene_resource(uint16_t id, const Bytes &body) {
+    ByteWriter w;
+    w.u16le(id);
+    w.u16le(0);
+    w.bytes(body);
+    return w.take();
+}
+
+Bytes scene_resource_table(const std::vector<Bytes> &resources) {
+    ByteWriter w;
+    size_t at = 4 * resources.size();
+    for (const Bytes &r : resources) {
+        w.u32le(static_cast<uint32_t>(at));
+        at += r.size();
+    }
+    for (const Bytes &r : resources) {
+        w.bytes(r);
+    }
+    return w.take();
+}
+
+void place_scene_resources(const std::vector<Bytes> &resources) {
+    const Bytes table = scene_resource_table(resources);
+    if (table.size() > kFieldSceneDataBytes) {
+        throw std::invalid_argument("scene resources: more than the scene data buffer holds");
+    }
+    uint8_t *place = g_field_scene_data_buffer + kFieldSceneDataBytes - table.size();
+    std::memcpy(place, table.data(), table.size());
+    g_field_scene_record_table = place;
+}
+
+}  // namespace kesh::test
