@@ -4,6 +4,7 @@
 #include "generated/units/kesh_native_unit_decode.h"
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/actors/status_visuals.h"
+#include "game/src/overlays/field/records/battle_actions.h"
 #include "game/src/overlays/field/actors/animation_slots.h"
 #include "game/src/overlays/field/actors/map_actors.h"
 #include "game/src/overlays/field/actors/resource_entries.h"
@@ -112,12 +113,14 @@ static_assert(sizeof(std::declval<FieldRuntimeContext &>().events) == 368, "Fiel
 static_assert(sizeof(std::declval<FieldRuntimeContext &>().script) == 136, "FieldRuntimeContext.script holds 1 FieldScriptState");
 static_assert(sizeof(std::declval<FieldRuntimeContext &>().trigger_table) == 8, "FieldRuntimeContext.trigger_table is native-sized");
 static_assert(sizeof(FieldStatusRecord) == 112, "FieldStatusRecord is 112 native bytes");
-static_assert(sizeof(std::declval<FieldStatusRecord &>().head) == 16, "FieldStatusRecord.head is 16 bytes");
+static_assert(offsetof(FieldStatusRecord, modifier_flags) + sizeof(std::declval<FieldStatusRecord &>().modifier_flags) - offsetof(FieldStatusRecord, side) == 16,
+    "FieldStatusRecord.side to modifier_flags are 16 contiguous bytes");
 static_assert(sizeof(std::declval<FieldStatusRecord &>().state) == 8, "FieldStatusRecord.state is native-sized");
 static_assert(sizeof(std::declval<FieldStatusRecord &>().template_) == 8, "FieldStatusRecord.template is native-sized");
-static_assert(sizeof(std::declval<FieldStatusRecord &>().tail) == 80, "FieldStatusRecord.tail is 80 bytes");
+static_assert(offsetof(FieldStatusRecord, status_timers) + sizeof(std::declval<FieldStatusRecord &>().status_timers) - offsetof(FieldStatusRecord, power) == 80,
+    "FieldStatusRecord.power to status_timers are 80 contiguous bytes");
 static_assert(sizeof(FieldBattleContext) == 1312, "FieldBattleContext is 1312 native bytes");
-static_assert(sizeof(std::declval<FieldBattleContext &>().head) == 4, "FieldBattleContext.head is 4 bytes");
+static_assert(sizeof(std::declval<FieldBattleContext &>().state) == 4, "FieldBattleContext.state is 4 bytes");
 static_assert(sizeof(std::declval<FieldBattleContext &>().templates) == 8, "FieldBattleContext.templates is native-sized");
 static_assert(sizeof(std::declval<FieldBattleContext &>().rewards) == 8, "FieldBattleContext.rewards is native-sized");
 static_assert(offsetof(FieldBattleContext, action_flags) + sizeof(std::declval<FieldBattleContext &>().action_flags) - offsetof(FieldBattleContext, element_levels) == 12,
@@ -127,7 +130,8 @@ static_assert(sizeof(std::declval<FieldBattleContext &>().descriptor) == 8, "Fie
 static_assert(sizeof(std::declval<FieldBattleContext &>().attacker) == 8, "FieldBattleContext.attacker is native-sized");
 static_assert(sizeof(std::declval<FieldBattleContext &>().target) == 8, "FieldBattleContext.target is native-sized");
 static_assert(sizeof(std::declval<FieldBattleContext &>().records) == 1232, "FieldBattleContext.records holds 11 FieldStatusRecord");
-static_assert(sizeof(std::declval<FieldBattleContext &>().tail) == 4, "FieldBattleContext.tail is 4 bytes");
+static_assert(offsetof(FieldBattleContext, pad_1187) + sizeof(std::declval<FieldBattleContext &>().pad_1187) - offsetof(FieldBattleContext, power) == 4,
+    "FieldBattleContext.power to pad_1187 are 4 contiguous bytes");
 
 // Native objects.
 alignas(8) unsigned char kesh_unit_storage_g_field_small_icon_frames[32] __asm__("g_field_small_icon_frames");
@@ -213,7 +217,7 @@ alignas(8) unsigned char kesh_unit_storage_g_field_status_duration_stats[16] __a
 alignas(8) unsigned char kesh_unit_storage_g_field_element_level_by_land_level[8] __asm__("g_field_element_level_by_land_level");
 alignas(8) unsigned char kesh_unit_storage_g_field_stat_change_signals[8] __asm__("g_field_stat_change_signals");
 alignas(8) unsigned char kesh_unit_storage_g_field_equipment_status_flags[64] __asm__("g_field_equipment_status_flags");
-KeshUnitCode kesh_unit_storage_g_field_action_handlers[8] __asm__("g_field_action_handlers");
+FieldActionHandler g_field_action_handlers[8];
 alignas(8) unsigned char kesh_unit_storage_g_field_element_resist_slots[8] __asm__("g_field_element_resist_slots");
 alignas(8) unsigned char kesh_unit_storage_g_field_on_hit_statuses[32] __asm__("g_field_on_hit_statuses");
 uint8_t g_field_weapon_type_conflicts[12];
@@ -507,6 +511,7 @@ void *kesh_unit_storage_g_field_script __asm__("g_field_script");
 void *kesh_unit_storage_g_field_item_tables __asm__("g_field_item_tables");
 void *kesh_unit_storage_g_field_item_staging __asm__("g_field_item_staging");
 static_assert(sizeof(g_field_object_flag_handlers) == 128, "g_field_object_flag_handlers is 128 native bytes");
+static_assert(sizeof(g_field_action_handlers) == 64, "g_field_action_handlers is 64 native bytes");
 static_assert(sizeof(g_field_weapon_type_conflicts) == 12, "g_field_weapon_type_conflicts is 12 native bytes");
 static_assert(sizeof(g_field_armor_type_conflicts) == 12, "g_field_armor_type_conflicts is 12 native bytes");
 static_assert(sizeof(g_field_stat_modifier_values) == 16, "g_field_stat_modifier_values is 16 native bytes");
@@ -605,6 +610,14 @@ inline void kesh_unit_pending_field_battle_roll_evasion() { kesh_unit_call_pendi
 inline void kesh_unit_pending_field_get_next_level_experience() { kesh_unit_call_pending("field_get_next_level_experience"); }
 inline void kesh_unit_pending_field_reset_party_to_level() { kesh_unit_call_pending("field_reset_party_to_level"); }
 inline void kesh_unit_pending_field_battle_set_watched_record() { kesh_unit_call_pending("field_battle_set_watched_record"); }
+inline void kesh_unit_pending_field_action_damage_status() { kesh_unit_call_pending("field_action_damage_status"); }
+inline void kesh_unit_pending_field_action_damage_drain() { kesh_unit_call_pending("field_action_damage_drain"); }
+inline void kesh_unit_pending_field_action_damage_stat_change() { kesh_unit_call_pending("field_action_damage_stat_change"); }
+inline void kesh_unit_pending_field_action_damage_from_hp() { kesh_unit_call_pending("field_action_damage_from_hp"); }
+inline void kesh_unit_pending_field_action_damage_conditional() { kesh_unit_call_pending("field_action_damage_conditional"); }
+inline void kesh_unit_pending_field_action_damage_modify() { kesh_unit_call_pending("field_action_damage_modify"); }
+inline void kesh_unit_pending_field_action_scale_target_hp() { kesh_unit_call_pending("field_action_scale_target_hp"); }
+inline void kesh_unit_pending_field_action_none() { kesh_unit_call_pending("field_action_none"); }
 inline void kesh_unit_pending_field_equip_item() { kesh_unit_call_pending("field_equip_item"); }
 inline void kesh_unit_pending_field_get_equipped_stat() { kesh_unit_call_pending("field_get_equipped_stat"); }
 inline void kesh_unit_pending_field_script_run() { kesh_unit_call_pending("field_script_run"); }
@@ -632,7 +645,7 @@ inline void kesh_unit_pending_equipment_combination_rule_00() { kesh_unit_call_p
 inline void kesh_unit_pending_equipment_combination_rule_63() { kesh_unit_call_pending("equipment_combination_rule_63"); }
 inline void kesh_unit_pending_golem_build_grid_markers() { kesh_unit_call_pending("golem_build_grid_markers"); }
 
-KeshUnitFunction kesh_unit_field_functions[124] = {
+KeshUnitFunction kesh_unit_field_functions[132] = {
     {0x80051FE0, &kesh_unit_pending_field_init_ctx, "field_init_ctx"},
     {0x80056A7C, &kesh_unit_pending_field_scene_stub_1, "field_scene_stub_1"},
     {0x80056A84, &kesh_unit_pending_field_update_scene_animations, "field_update_scene_animations"},
@@ -729,6 +742,14 @@ KeshUnitFunction kesh_unit_field_functions[124] = {
     {0x800B5C74, &kesh_unit_pending_field_get_next_level_experience, "field_get_next_level_experience"},
     {0x800B5CE0, &kesh_unit_pending_field_reset_party_to_level, "field_reset_party_to_level"},
     {0x800B5DD8, &kesh_unit_pending_field_battle_set_watched_record, "field_battle_set_watched_record"},
+    {0x800B64A4, &kesh_unit_pending_field_action_damage_status, "field_action_damage_status"},
+    {0x800B65C4, &kesh_unit_pending_field_action_damage_drain, "field_action_damage_drain"},
+    {0x800B673C, &kesh_unit_pending_field_action_damage_stat_change, "field_action_damage_stat_change"},
+    {0x800B685C, &kesh_unit_pending_field_action_damage_from_hp, "field_action_damage_from_hp"},
+    {0x800B6950, &kesh_unit_pending_field_action_damage_conditional, "field_action_damage_conditional"},
+    {0x800B6AD4, &kesh_unit_pending_field_action_damage_modify, "field_action_damage_modify"},
+    {0x800B6C34, &kesh_unit_pending_field_action_scale_target_hp, "field_action_scale_target_hp"},
+    {0x800B6D00, &kesh_unit_pending_field_action_none, "field_action_none"},
     {0x800B7688, nullptr, "field_collect_equipment_conflicts"},
     {0x800B771C, &kesh_unit_pending_field_equip_item, "field_equip_item"},
     {0x800B7AF0, &kesh_unit_pending_field_get_equipped_stat, "field_get_equipped_stat"},
@@ -760,6 +781,12 @@ KeshUnitFunction kesh_unit_field_functions[124] = {
 };
 
 namespace {
+
+// The console addresses of the action_handlers functions, the only ones that g_field_action_handlers may name.
+constexpr uint32_t kesh_unit_family_action_handlers[] = {
+    0x800B64A4, 0x800B65C4, 0x800B673C, 0x800B685C, 0x800B6950, 0x800B6AD4,
+    0x800B6C34, 0x800B6D00,
+};
 
 void decode_g_field_small_icon_frames(const uint8_t *source, KeshUnitDecodeContext *) {
     std::memcpy(static_cast<void *>(&kesh_unit_storage_g_field_small_icon_frames), source, 32);
@@ -1452,13 +1479,13 @@ void encode_g_field_equipment_status_flags(uint8_t *destination) {
 
 void decode_g_field_action_handlers(const uint8_t *source, KeshUnitDecodeContext *context) {
     for (size_t i = 0; i < 8; ++i) {
-        kesh_unit_store_code(kesh_unit_storage_g_field_action_handlers[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_field_action_handlers"));
+        kesh_unit_store_code(g_field_action_handlers[i], kesh_unit_decode_family_code(context, kesh_unit_read_u32(source + 4 * i), kesh_unit_family_action_handlers, sizeof kesh_unit_family_action_handlers / sizeof kesh_unit_family_action_handlers[0], "action_handlers", "g_field_action_handlers"));
     }
 }
 
 void encode_g_field_action_handlers(uint8_t *destination) {
     for (size_t i = 0; i < 8; ++i) {
-        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(kesh_unit_storage_g_field_action_handlers[i]), "g_field_action_handlers"));
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_field_action_handlers[i]), "g_field_action_handlers"));
     }
 }
 
@@ -4135,7 +4162,7 @@ void encode_g_field_runtime_context(uint8_t *destination) {
 }
 
 void decode_element_g_field_battle_context(const uint8_t *source, FieldBattleContext &element, KeshUnitDecodeContext *context) {
-    std::memcpy(&element.head, source + 0, 4);
+    std::memcpy(&element.state, source + 0, 4);
     kesh_unit_store_pointer(element.templates, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source + 4), "g_field_battle_context.templates"));
     kesh_unit_store_pointer(element.rewards, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source + 8), "g_field_battle_context.rewards"));
     std::memcpy(&element.element_levels, source + 12, 12);
@@ -4146,16 +4173,16 @@ void decode_element_g_field_battle_context(const uint8_t *source, FieldBattleCon
     for (size_t i0 = 0; i0 < 11; ++i0) {
         auto &e0 = element.records[i0];
         const uint8_t *s0 = source + 40 + i0 * 104;
-        std::memcpy(&e0.head, s0 + 0, 16);
+        std::memcpy(&e0.side, s0 + 0, 16);
         kesh_unit_store_pointer(e0.state, kesh_unit_decode_pointer(context, kesh_unit_read_u32(s0 + 16), "g_field_battle_context.records.state"));
         kesh_unit_store_pointer(e0.template_, kesh_unit_decode_pointer(context, kesh_unit_read_u32(s0 + 20), "g_field_battle_context.records.template"));
-        std::memcpy(&e0.tail, s0 + 24, 80);
+        std::memcpy(&e0.power, s0 + 24, 80);
     }
-    std::memcpy(&element.tail, source + 1184, 4);
+    std::memcpy(&element.power, source + 1184, 4);
 }
 
 void encode_element_g_field_battle_context(const FieldBattleContext &element, uint8_t *destination) {
-    std::memcpy(destination + 0, &element.head, 4);
+    std::memcpy(destination + 0, &element.state, 4);
     kesh_unit_write_u32(destination + 4, kesh_unit_ps1_pointer(kesh_unit_pointer_of(element.templates), "g_field_battle_context.templates"));
     kesh_unit_write_u32(destination + 8, kesh_unit_ps1_pointer(kesh_unit_pointer_of(element.rewards), "g_field_battle_context.rewards"));
     std::memcpy(destination + 12, &element.element_levels, 12);
@@ -4166,12 +4193,12 @@ void encode_element_g_field_battle_context(const FieldBattleContext &element, ui
     for (size_t i0 = 0; i0 < 11; ++i0) {
         auto &e0 = element.records[i0];
         uint8_t *s0 = destination + 40 + i0 * 104;
-        std::memcpy(s0 + 0, &e0.head, 16);
+        std::memcpy(s0 + 0, &e0.side, 16);
         kesh_unit_write_u32(s0 + 16, kesh_unit_ps1_pointer(kesh_unit_pointer_of(e0.state), "g_field_battle_context.records.state"));
         kesh_unit_write_u32(s0 + 20, kesh_unit_ps1_pointer(kesh_unit_pointer_of(e0.template_), "g_field_battle_context.records.template"));
-        std::memcpy(s0 + 24, &e0.tail, 80);
+        std::memcpy(s0 + 24, &e0.power, 80);
     }
-    std::memcpy(destination + 1184, &element.tail, 4);
+    std::memcpy(destination + 1184, &element.power, 4);
 }
 
 void decode_g_field_battle_context(const uint8_t *source, KeshUnitDecodeContext *context) {
@@ -4306,7 +4333,7 @@ const KeshUnitGlobal globals[] = {
     {"g_field_element_level_by_land_level", 0x800F0658, 8, static_cast<void *>(&kesh_unit_storage_g_field_element_level_by_land_level), 8, 1, 0, 0, decode_g_field_element_level_by_land_level, encode_g_field_element_level_by_land_level},
     {"g_field_stat_change_signals", 0x800F0660, 8, static_cast<void *>(&kesh_unit_storage_g_field_stat_change_signals), 8, 1, 0, 0, decode_g_field_stat_change_signals, encode_g_field_stat_change_signals},
     {"g_field_equipment_status_flags", 0x800F0668, 64, static_cast<void *>(&kesh_unit_storage_g_field_equipment_status_flags), 64, 1, 0, 0, decode_g_field_equipment_status_flags, encode_g_field_equipment_status_flags},
-    {"g_field_action_handlers", 0x800F06A8, 32, static_cast<void *>(&kesh_unit_storage_g_field_action_handlers), 64, 0, 4, 8, decode_g_field_action_handlers, encode_g_field_action_handlers},
+    {"g_field_action_handlers", 0x800F06A8, 32, static_cast<void *>(&g_field_action_handlers), 64, 0, 4, 8, decode_g_field_action_handlers, encode_g_field_action_handlers},
     {"g_field_element_resist_slots", 0x800F06C8, 8, static_cast<void *>(&kesh_unit_storage_g_field_element_resist_slots), 8, 1, 0, 0, decode_g_field_element_resist_slots, encode_g_field_element_resist_slots},
     {"g_field_on_hit_statuses", 0x800F06D0, 32, static_cast<void *>(&kesh_unit_storage_g_field_on_hit_statuses), 32, 1, 0, 0, decode_g_field_on_hit_statuses, encode_g_field_on_hit_statuses},
     {"g_field_weapon_type_conflicts", 0x800F06F0, 12, static_cast<void *>(&g_field_weapon_type_conflicts), 12, 1, 0, 0, decode_g_field_weapon_type_conflicts, encode_g_field_weapon_type_conflicts},
@@ -4628,5 +4655,5 @@ void kesh_unit_encode_element_g_field_object_states(const void *source, void *de
 }
 
 extern const KeshUnit kesh_unit_field = {
-    "field", 0x8004FDD8, 0xD0C88, globals, 376, kesh_unit_field_functions, 124,
+    "field", 0x8004FDD8, 0xD0C88, globals, 376, kesh_unit_field_functions, 132,
 };
