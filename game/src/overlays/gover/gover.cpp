@@ -6,6 +6,7 @@
 // song and the hand-over to the world map happen whatever was refused.
 #include "game/src/overlays/gover/gover.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -150,7 +151,9 @@ void upload_picture(uint8_t *buffer, int32_t image_index) {
     } else {
         // The palette block's size follows its length and place, after the picture's two header words.
         const size_t palette_size_at = 8 + 8;
-        palette.width = le::read_u16(file->data() + palette_size_at) * le::read_u16(file->data() + palette_size_at + 2);
+        const uint32_t colours = uint32_t{le::read_u16(file->data() + palette_size_at)} *
+                                 le::read_u16(file->data() + palette_size_at + 2);
+        palette.width = static_cast<int32_t>(std::min<uint32_t>(colours, 1u << 20));
         texels.width = tim->width;
         texels.height = tim->height;
         if (palette.words() * 2 > tim->colours.size() || !palette.inside_video_memory()) {
