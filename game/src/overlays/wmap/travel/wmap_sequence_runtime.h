@@ -90,6 +90,10 @@ void wmap_land_return_scroll_back();
 void wmap_land_return_wait_scroll();
 void wmap_land_return_finish();
 
+// Scrolls the view until the vehicle's cell is at the centre of the 3 x 3 window (its origin one cell up and
+// left of the cell); true when the view has some way to go.
+bool wmap_scroll_to_vehicle_cell();
+
 // --- Sprite animation.
 
 struct WmapSpriteActor;
