@@ -38,6 +38,7 @@ extern int32_t g_wmap_arrival_event_all_sides;
 extern int32_t g_wmap_vehicle_cell_x, g_wmap_vehicle_cell_y, g_wmap_vehicle_target_x, g_wmap_vehicle_target_y;
 extern int32_t g_wmap_vehicle_route, g_wmap_vehicle_flying, g_wmap_vehicle_phase, g_wmap_vehicle_bank_flipped;
 extern int32_t g_wmap_vehicle_flap_sound_enabled, g_wmap_scroll_remaining_x, g_wmap_scroll_remaining_y;
+extern uint32_t g_wmap_special_travel_step;
 extern uint8_t g_wmap_actor_motions[256][20];
 
 namespace {
@@ -450,6 +451,30 @@ TEST_F(WmapEvents, TheLastTurnEndsFacingTheCornerFromAnyAngle) {
         EXPECT_LT(frames, 129) << start;
         EXPECT_EQ(992, vehicle().angle) << start;
         EXPECT_EQ(0, g_wmap_vehicle_phase) << start;
+    }
+}
+
+TEST_F(WmapEvents, TheBoardingTurnTakesThePartyOnBoardAt512WithinItsFrames) {
+    struct Case {
+        int16_t from;
+        int frames;     // to the frame that takes the party on board
+        int32_t angle;  // the vehicle's angle then
+    };
+    // A vehicle on an angle off the turn's steps (after an uneven heading) boards where it passes 512.
+    for (const Case c : {Case{0, 16, 512}, Case{480, 1, 512}, Case{512, 128, 512}, Case{544, 127, 512},
+                         Case{7, 16, 519}, Case{3000, 51, 536}}) {
+        vehicle() = {};
+        vehicle().angle = c.from;
+        g_wmap_sprite_actors[0].resource_index = 0;
+        g_wmap_special_travel_step = 9;
+        int frames = 0;
+        while (g_wmap_special_travel_step < 11 && frames < 400) {
+            wmap_run_special_travel(0);
+            ++frames;
+        }
+        EXPECT_EQ(c.frames, frames) << c.from;
+        EXPECT_EQ(c.angle, vehicle().angle) << c.from;
+        EXPECT_EQ(-1, g_wmap_sprite_actors[0].resource_index) << c.from;
     }
 }
 
