@@ -69,7 +69,7 @@ extern int32_t g_wmap_vehicle_flap_sound_enabled, g_wmap_land_label_updates_enab
 extern int32_t g_wmap_map_controls_active, g_wmap_menu_selection, g_wmap_forced_animated_land_id;
 extern int32_t g_wmap_last_effect_resource_set, g_wmap_party_cell_dirty, g_wmap_loaded_menu_page;
 extern int32_t g_wmap_map_button_mask, g_wmap_script_button_mask, g_wmap_land_display_limit;
-extern int32_t g_wmap_travel_day, g_wmap_projection_distance, g_wmap_event_cursor;
+extern int32_t g_wmap_travel_day, g_wmap_projection_distance;
 extern int32_t g_wmap_land_05_appearance_override, g_wmap_land_01_appearance_override;
 extern int32_t g_wmap_auxiliary_labels_hidden, g_wmap_preview_artifact_visible, g_wmap_artifact_placement_active;
 extern int32_t g_wmap_preview_texture, g_wmap_preview_shape, g_wmap_placement_preview_locked;
@@ -660,7 +660,7 @@ void wmap_init_state() {
     }
     for (int32_t *none : {&g_wmap_forced_animated_land_id, &g_wmap_last_effect_resource_set, &g_wmap_party_cell_dirty,
                           &g_wmap_selected_artifact, &g_wmap_loaded_menu_page, &g_wmap_map_button_mask,
-                          &g_wmap_script_button_mask, &g_wmap_event_cursor}) {
+                          &g_wmap_script_button_mask}) {
         *none = -1;
     }
     // Run-time state the map counts from zero at every visit.
