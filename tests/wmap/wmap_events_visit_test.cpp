@@ -39,7 +39,6 @@ using kesh::test::WmapSaveBuilder;
 
 namespace {
 
-// Land 24 is placed before it is cleared: a cleared land 24 gives its cell to land 33.
 constexpr int kLongestVisit = 3000;  // frames; every visit here ends well before
 
 WmapMotion &motion(int32_t index) { return *reinterpret_cast<WmapMotion *>(g_wmap_actor_motions[index]); }
@@ -124,6 +123,7 @@ TEST(WmapVehicleVisit, ConfirmingLand24sCellFliesThePartyThereAndEntersLand24) {
     };
     for (const Case c : {Case{"the vehicle fetches the party", 0, 2}, Case{"the party waits on land 2", 2, 1}}) {
         start_visit();
+        // Land 24 is placed before it is cleared: a cleared land 24 gives its cell to land 33.
         if (c.party_land == 2) {
             WmapSaveBuilder().place(0, 0, 0).place(2, 1, 1).place(24, 2, 2, false);
         } else {

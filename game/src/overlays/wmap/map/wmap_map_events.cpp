@@ -98,20 +98,6 @@ void scroll_back_to_saved_view() {
 
 bool scrolling() { return g_wmap_view_scroll_mode == 2; }
 
-// A step machine's counter and timer.
-struct Machine {
-    uint32_t *step;
-    int32_t *timer;
-};
-
-void reset(const Machine &m) {
-    *m.step = 1;
-    *m.timer = 1;
-}
-void advance(const Machine &m, uint32_t by = 1) { *m.step += by; }
-void set_timer(const Machine &m, int32_t frames) { *m.timer = frames; }
-void wait_frames(const Machine &m) { wmap_wait_step(m.step, m.timer); }
-
 // --- The visitors: up to four sprites that walk in over a land from its sides, and while all four come,
 // the trail copies they leave every 10 frames.
 
@@ -128,7 +114,7 @@ uint8_t *visitor_animation() { return g_wmap_animation_bank_0 + 3 * kWmapAnimati
 // The trail index borrows a particle setting: the next group to copy into, or -1.
 int32_t &trail_index() { return g_wmap_particle_velocity_min; }
 
-const Machine kArrival = {&g_wmap_arrival_event_step, &g_wmap_arrival_event_timer};
+const WmapStepMachine kArrival = {&g_wmap_arrival_event_step, &g_wmap_arrival_event_timer};
 
 bool all_sides() { return g_wmap_arrival_event_all_sides != 0; }
 
@@ -187,9 +173,9 @@ void visitors_start() {
     }
     kesh_sound_fade_song_volume_from(kSongHandle, 30, 127, 48);
     wmap_play_sound(all_sides() ? 49 : 21, kCentrePan);
-    set_timer(kArrival, 64);
+    kArrival.set_timer(64);
     draw_visitors(false);
-    advance(kArrival);
+    kArrival.advance();
 }
 
 // --- The walkers: traveller 3 appears on one land's cell, walks to another's and fades there.
@@ -197,7 +183,7 @@ void visitors_start() {
 constexpr int32_t kWalker = 3;  // traveller, sprite actor and animation slot
 
 struct Walker {
-    Machine machine;
+    WmapStepMachine machine;
     int32_t from_land;
     int32_t to_land;
     int32_t animation;  // the walker's image is the next file
@@ -219,7 +205,7 @@ void walker_appear(const Walker &w) {
     wmap_load_tim_file(w.animation + 1);
     wmap_set_traveler_position(kWalker, g_wmap_vehicle_cell_x, g_wmap_vehicle_cell_y);
     wmap_scroll_to_vehicle_cell();
-    advance(w.machine);
+    w.machine.advance();
 }
 
 void walker_show(const Walker &w, uint32_t by) {
@@ -231,8 +217,8 @@ void walker_show(const Walker &w, uint32_t by) {
     a.previous_sequence = -1;
     a.shade = 0;
     a.shade_step = 8;
-    set_timer(w.machine, 16);
-    advance(w.machine, by);
+    w.machine.set_timer(16);
+    w.machine.advance(by);
 }
 
 void walker_show_when_scrolled(const Walker &w) {
@@ -264,12 +250,12 @@ void walker_walk(const Walker &w) {
     if (w.sounds) {
         wmap_play_sound(50, kCentrePan);
     }
-    advance(w.machine);
+    w.machine.advance();
 }
 
 void walker_scroll(const Walker &w, uint32_t by) {
     wmap_scroll_to_vehicle_cell();
-    advance(w.machine, by);
+    w.machine.advance(by);
 }
 
 void walker_scroll_when_arrived(const Walker &w) {
@@ -282,8 +268,8 @@ void walker_rest(const Walker &w, uint32_t by) {
     if (w.sounds) {
         kesh_sound_release_all_effects();
     }
-    set_timer(w.machine, 60);
-    advance(w.machine, by);
+    w.machine.set_timer(60);
+    w.machine.advance(by);
 }
 
 void walker_rest_when_scrolled(const Walker &w) {
@@ -297,19 +283,19 @@ void walker_fade(const Walker &w) {
     if (w.sounds) {
         wmap_play_sound(57, kCentrePan);
     }
-    set_timer(w.machine, 30);
-    advance(w.machine);
+    w.machine.set_timer(30);
+    w.machine.advance();
 }
 
 void walker_scroll_back(const Walker &w) {
     scroll_back_to_saved_view();
-    advance(w.machine);
+    w.machine.advance();
 }
 
 void walker_end(const Walker &w, uint32_t by) {
     g_wmap_input_locked = 0;
     g_wmap_event_active = 0;
-    advance(w.machine, by);
+    w.machine.advance(by);
 }
 
 void walker_end_when_scrolled(const Walker &w) {
@@ -321,7 +307,7 @@ void walker_end_when_scrolled(const Walker &w) {
 // --- The land changes: the view centres on the land, and its effect starts.
 
 struct LandChange {
-    Machine machine;
+    WmapStepMachine machine;
     int32_t land;
     int32_t effect;
 };
@@ -336,13 +322,13 @@ void change_focus(const LandChange &c) {
     g_wmap_focus_cell_x = g_wmap_vehicle_cell_x;
     g_wmap_focus_cell_y = g_wmap_vehicle_cell_y;
     wmap_scroll_to_vehicle_cell();
-    advance(c.machine);
+    c.machine.advance();
 }
 
 void change_start(const LandChange &c, uint32_t by) {
     wmap_queue_effect_resources(c.effect);
     wmap_start_land_effect(static_cast<uint32_t>(c.effect));
-    advance(c.machine, by);
+    c.machine.advance(by);
 }
 
 void change_start_when_scrolled(const LandChange &c) {
@@ -357,7 +343,7 @@ constexpr int32_t kVehicle = 255;
 constexpr int32_t kDepartureLand = 24;
 constexpr int32_t kDepartureEffect = 33;
 constexpr int32_t kDepartureIndex = 2;  // the ordering-table index it is drawn at throughout
-const Machine kDeparture = {&g_wmap_land_event_24_step, &g_wmap_land_event_24_timer};
+const WmapStepMachine kDeparture = {&g_wmap_land_event_24_step, &g_wmap_land_event_24_timer};
 
 WmapMotion &vehicle() { return motion(0); }
 
@@ -374,7 +360,7 @@ void departure_climb() {
     if (g_wmap_frame_count % 4 == 0 && a.scale_index <= 14) {
         ++a.scale_index;
     }
-    wait_frames(kDeparture);
+    kDeparture.wait();
 }
 
 void departure_start() {
@@ -396,15 +382,15 @@ void departure_start() {
     m.angular_velocity = static_cast<int32_t>((static_cast<uint32_t>(m.angular_velocity) & 0xFFFF0000u) | 60u);
     wmap_install_callback(wmap_draw_vehicle);
     wmap_start_land_effect(kDepartureEffect);
-    set_timer(kDeparture, 366);
-    advance(kDeparture);
+    kDeparture.set_timer(366);
+    kDeparture.advance();
     departure_climb();
 }
 
 void departure_stop(uint32_t by) {
     vehicle().state = 0;
-    set_timer(kDeparture, 120);
-    advance(kDeparture, by);
+    kDeparture.set_timer(120);
+    kDeparture.advance(by);
 }
 
 // The vehicle's last frames, drawn here once its callback has ended: it leaves to the left.
@@ -415,7 +401,7 @@ void departure_leave() {
     const auto x = static_cast<uint16_t>(static_cast<int16_t>(g_wmap_vehicle_screen_position) - 4);
     g_wmap_vehicle_screen_position =
         static_cast<int32_t>((static_cast<uint32_t>(g_wmap_vehicle_screen_position) & 0xFFFF0000u) | x);
-    wait_frames(kDeparture);
+    kDeparture.wait();
 }
 
 // --- Starting the pending events.
@@ -602,7 +588,7 @@ int32_t wmap_arrival_event_run(int32_t reset) {
                                  &g_wmap_arrival_event_timer, "arrival event");
 }
 
-void wmap_arrival_event_reset() { reset(kArrival); }
+void wmap_arrival_event_reset() { kArrival.restart(); }
 void wmap_arrival_event_step_01() {
     g_wmap_special_travel_pending = 0;
     trail_index() = 0;
@@ -610,37 +596,37 @@ void wmap_arrival_event_step_01() {
     g_wmap_event_active = 1;
     g_wmap_saved_view = g_wmap_view;
     wmap_scroll_to_vehicle_cell();
-    advance(kArrival);
+    kArrival.advance();
 }
 void wmap_arrival_event_wait_02() {
     if (!scrolling()) {
-        advance(kArrival);
+        kArrival.advance();
         visitors_start();
     }
 }
 void wmap_arrival_event_step_03() { visitors_start(); }
 void wmap_arrival_event_wait_04() {
     draw_visitors(false);
-    wait_frames(kArrival);
+    kArrival.wait();
 }
 void wmap_arrival_event_step_05() {
     g_wmap_land_label_updates_enabled = 0;
-    set_timer(kArrival, 30);
+    kArrival.set_timer(30);
     draw_visitors(true);
     walk_visitors();
-    advance(kArrival);
+    kArrival.advance();
 }
 void wmap_arrival_event_wait_06() {
     draw_visitors(true);
     walk_visitors();
-    wait_frames(kArrival);
+    kArrival.wait();
 }
 void wmap_arrival_event_step_07() {
     wmap_set_map_label(-1);
-    set_timer(kArrival, all_sides() ? 50 : 70);
+    kArrival.set_timer(all_sides() ? 50 : 70);
     draw_visitors(true);
     walk_visitors();
-    advance(kArrival);
+    kArrival.advance();
 }
 void wmap_arrival_event_wait_08() { wmap_arrival_event_wait_06(); }
 // The visitors of one side stop and go quiet here; all four walk on until they fade.
@@ -650,37 +636,37 @@ void wmap_arrival_event_step_09() {
         set_visitor_sequences(0);
         trail_index() = kNoTrails;
     }
-    set_timer(kArrival, 40);
+    kArrival.set_timer(40);
     draw_visitors(true);
-    advance(kArrival);
+    kArrival.advance();
 }
 void wmap_arrival_event_wait_10() {
     draw_visitors(true);
-    wait_frames(kArrival);
+    kArrival.wait();
 }
 void wmap_arrival_event_step_11() {
     for (int32_t i = 0; i < kVisitors; ++i) {
         g_wmap_sprite_actors[kFirstVisitor + i].target_shade = 0;
     }
-    set_timer(kArrival, 64);
+    kArrival.set_timer(64);
     draw_visitors(false);
-    advance(kArrival);
+    kArrival.advance();
 }
 void wmap_arrival_event_wait_12() { wmap_arrival_event_wait_04(); }
 void wmap_arrival_event_step_13() {
     kesh_sound_fade_song_volume_from(kSongHandle, 30, 48, 127);
     scroll_back_to_saved_view();
-    advance(kArrival);
+    kArrival.advance();
 }
 void wmap_arrival_event_wait_14() {
     if (!scrolling()) {
         end_arrival();
-        advance(kArrival, 2);
+        kArrival.advance(2);
     }
 }
 void wmap_arrival_event_step_15() {
     end_arrival();
-    advance(kArrival);
+    kArrival.advance();
 }
 
 // --- The walkers' steps.
@@ -696,19 +682,19 @@ int32_t run_walker(int32_t reset, WmapSequenceStep *steps, const Walker &w, cons
 int32_t wmap_land_event_15_run(int32_t reset) {
     return run_walker(reset, g_wmap_land_event_15_steps, kWalker15, "land event 15");
 }
-void wmap_land_event_15_reset() { reset(kWalker15.machine); }
+void wmap_land_event_15_reset() { kWalker15.machine.restart(); }
 void wmap_land_event_15_step_01() { walker_appear(kWalker15); }
 void wmap_land_event_15_wait_02() { walker_show_when_scrolled(kWalker15); }
 void wmap_land_event_15_step_03() { walker_show(kWalker15, 1); }
-void wmap_land_event_15_wait_04() { wait_frames(kWalker15.machine); }
+void wmap_land_event_15_wait_04() { kWalker15.machine.wait(); }
 void wmap_land_event_15_step_05() { walker_walk(kWalker15); }
 void wmap_land_event_15_wait_06() { walker_scroll_when_arrived(kWalker15); }
 void wmap_land_event_15_step_07() { walker_scroll(kWalker15, 1); }
 void wmap_land_event_15_wait_08() { walker_rest_when_scrolled(kWalker15); }
 void wmap_land_event_15_step_09() { walker_rest(kWalker15, 1); }
-void wmap_land_event_15_wait_10() { wait_frames(kWalker15.machine); }
+void wmap_land_event_15_wait_10() { kWalker15.machine.wait(); }
 void wmap_land_event_15_step_11() { walker_fade(kWalker15); }
-void wmap_land_event_15_wait_12() { wait_frames(kWalker15.machine); }
+void wmap_land_event_15_wait_12() { kWalker15.machine.wait(); }
 void wmap_land_event_15_step_13() { walker_scroll_back(kWalker15); }
 void wmap_land_event_15_wait_14() { walker_end_when_scrolled(kWalker15); }
 void wmap_land_event_15_step_15() { walker_end(kWalker15, 1); }
@@ -716,19 +702,19 @@ void wmap_land_event_15_step_15() { walker_end(kWalker15, 1); }
 int32_t wmap_land_event_16_run(int32_t reset) {
     return run_walker(reset, g_wmap_land_event_16_steps, kWalker16, "land event 16");
 }
-void wmap_land_event_16_reset() { reset(kWalker16.machine); }
+void wmap_land_event_16_reset() { kWalker16.machine.restart(); }
 void wmap_land_event_16_step_01() { walker_appear(kWalker16); }
 void wmap_land_event_16_wait_02() { walker_show_when_scrolled(kWalker16); }
 void wmap_land_event_16_step_03() { walker_show(kWalker16, 1); }
-void wmap_land_event_16_wait_04() { wait_frames(kWalker16.machine); }
+void wmap_land_event_16_wait_04() { kWalker16.machine.wait(); }
 void wmap_land_event_16_step_05() { walker_walk(kWalker16); }
 void wmap_land_event_16_wait_06() { walker_scroll_when_arrived(kWalker16); }
 void wmap_land_event_16_step_07() { walker_scroll(kWalker16, 1); }
 void wmap_land_event_16_wait_08() { walker_rest_when_scrolled(kWalker16); }
 void wmap_land_event_16_step_09() { walker_rest(kWalker16, 1); }
-void wmap_land_event_16_wait_10() { wait_frames(kWalker16.machine); }
+void wmap_land_event_16_wait_10() { kWalker16.machine.wait(); }
 void wmap_land_event_16_step_11() { walker_fade(kWalker16); }
-void wmap_land_event_16_wait_12() { wait_frames(kWalker16.machine); }
+void wmap_land_event_16_wait_12() { kWalker16.machine.wait(); }
 void wmap_land_event_16_step_13() { walker_scroll_back(kWalker16); }
 void wmap_land_event_16_wait_14() { walker_end_when_scrolled(kWalker16); }
 void wmap_land_event_16_step_15() { walker_end(kWalker16, 1); }
@@ -736,19 +722,19 @@ void wmap_land_event_16_step_15() { walker_end(kWalker16, 1); }
 int32_t wmap_land_event_21_run(int32_t reset) {
     return run_walker(reset, g_wmap_land_event_21_steps, kWalker21, "land event 21");
 }
-void wmap_land_event_21_reset() { reset(kWalker21.machine); }
+void wmap_land_event_21_reset() { kWalker21.machine.restart(); }
 void wmap_land_event_21_step_01() { walker_appear(kWalker21); }
 void wmap_land_event_21_wait_02() { walker_show_when_scrolled(kWalker21); }
 void wmap_land_event_21_step_03() { walker_show(kWalker21, 1); }
-void wmap_land_event_21_wait_04() { wait_frames(kWalker21.machine); }
+void wmap_land_event_21_wait_04() { kWalker21.machine.wait(); }
 void wmap_land_event_21_step_05() { walker_walk(kWalker21); }
 void wmap_land_event_21_wait_06() { walker_scroll_when_arrived(kWalker21); }
 void wmap_land_event_21_step_07() { walker_scroll(kWalker21, 1); }
 void wmap_land_event_21_wait_08() { walker_rest_when_scrolled(kWalker21); }
 void wmap_land_event_21_step_09() { walker_rest(kWalker21, 1); }
-void wmap_land_event_21_wait_10() { wait_frames(kWalker21.machine); }
+void wmap_land_event_21_wait_10() { kWalker21.machine.wait(); }
 void wmap_land_event_21_step_11() { walker_fade(kWalker21); }
-void wmap_land_event_21_wait_12() { wait_frames(kWalker21.machine); }
+void wmap_land_event_21_wait_12() { kWalker21.machine.wait(); }
 void wmap_land_event_21_step_13() { walker_scroll_back(kWalker21); }
 void wmap_land_event_21_wait_14() { walker_end_when_scrolled(kWalker21); }
 void wmap_land_event_21_step_15() { walker_end(kWalker21, 1); }
@@ -759,7 +745,7 @@ int32_t wmap_land_event_12_run(int32_t reset) {
     return wmap_run_step_machine(reset, g_wmap_land_event_12_steps, 4, kChange12.machine.step,
                                  kChange12.machine.timer, "land event 12");
 }
-void wmap_land_event_12_reset() { reset(kChange12.machine); }
+void wmap_land_event_12_reset() { kChange12.machine.restart(); }
 void wmap_land_event_12_step_01() { change_focus(kChange12); }
 void wmap_land_event_12_wait_02() { change_start_when_scrolled(kChange12); }
 void wmap_land_event_12_step_03() { change_start(kChange12, 1); }
@@ -768,7 +754,7 @@ int32_t wmap_land_event_13_run(int32_t reset) {
     return wmap_run_step_machine(reset, g_wmap_land_event_13_steps, 4, kChange13.machine.step,
                                  kChange13.machine.timer, "land event 13");
 }
-void wmap_land_event_13_reset() { reset(kChange13.machine); }
+void wmap_land_event_13_reset() { kChange13.machine.restart(); }
 void wmap_land_event_13_step_01() { change_focus(kChange13); }
 void wmap_land_event_13_wait_02() { change_start_when_scrolled(kChange13); }
 void wmap_land_event_13_step_03() { change_start(kChange13, 1); }
@@ -779,7 +765,7 @@ int32_t wmap_land_event_24_run(int32_t reset) {
     return wmap_run_step_machine(reset, g_wmap_land_event_24_steps, 10, kDeparture.step, kDeparture.timer,
                                  "land event 24");
 }
-void wmap_land_event_24_reset() { reset(kDeparture); }
+void wmap_land_event_24_reset() { kDeparture.restart(); }
 void wmap_land_event_24_step_01() {
     g_wmap_vehicle_flap_sound_enabled = 0;
     g_wmap_forced_animated_land_id = kDepartureLand;
@@ -790,15 +776,15 @@ void wmap_land_event_24_step_01() {
     const bool scrolls = wmap_scroll_to_vehicle_cell();
     wmap_queue_effect_resources(kDepartureEffect);
     if (scrolls) {
-        advance(kDeparture);
+        kDeparture.advance();
         return;
     }
-    advance(kDeparture, 2);
+    kDeparture.advance(2);
     departure_start();
 }
 void wmap_land_event_24_wait_02() {
     if (!scrolling()) {
-        advance(kDeparture);
+        kDeparture.advance();
         departure_start();
     }
 }
@@ -807,7 +793,7 @@ void wmap_land_event_24_wait_04() { departure_climb(); }
 void wmap_land_event_24_step_05() {
     g_wmap_vehicle_phase = 1;
     wmap_start_sequence(wmap_finish_vehicle_turn);
-    advance(kDeparture);
+    kDeparture.advance();
 }
 void wmap_land_event_24_wait_06() {
     if (g_wmap_vehicle_phase == 0) {
@@ -817,4 +803,4 @@ void wmap_land_event_24_wait_06() {
 }
 void wmap_land_event_24_step_07() { departure_stop(1); }
 void wmap_land_event_24_wait_08() { departure_leave(); }
-void wmap_land_event_24_step_09() { advance(kDeparture); }
+void wmap_land_event_24_step_09() { kDeparture.advance(); }

@@ -116,21 +116,8 @@ int32_t moved_x(int32_t point, int32_t dx) {
 
 // --- The steps both journeys share, over the machine's own counter and timer.
 
-struct Machine {
-    uint32_t *step;
-    int32_t *timer;
-};
-const Machine kTravel = {&g_wmap_special_travel_step, &g_wmap_special_travel_timer};
-const Machine kReturn = {&g_wmap_special_return_step, &g_wmap_special_return_timer};
-
-void reset(const Machine &m) {
-    *m.step = 1;
-    *m.timer = 1;
-}
-
-void advance(const Machine &m, uint32_t by = 1) { *m.step += by; }
-
-void wait_frames(const Machine &m) { wmap_wait_step(m.step, m.timer); }
+const WmapStepMachine kTravel = {&g_wmap_special_travel_step, &g_wmap_special_travel_timer};
+const WmapStepMachine kReturn = {&g_wmap_special_return_step, &g_wmap_special_return_timer};
 
 // The map gives the vehicle the screen: labels off, the view kept, and its animations and the flight's
 // textures on the disc queue.
@@ -148,7 +135,7 @@ void set_up() {
     wmap_queue_effect_texture_1(WMAP_VEHICLE_TEXTURE_1_RESOURCE);
 }
 
-void spawn(const Machine &m) {
+void spawn(const WmapStepMachine &m) {
     vehicle_slot().data = turn_half(false);
     WmapSpriteActor &a = vehicle_actor();
     a.target_shade = a.shade = 128;
@@ -165,11 +152,11 @@ void spawn(const Machine &m) {
     v.z = 10;
     set_default_index(60);
     wmap_install_callback(wmap_draw_vehicle);
-    *m.timer = kClimbFrames;
+    m.set_timer(kClimbFrames);
 }
 
 // One frame of the climb: up, out from the centre and larger.
-void climb(const Machine &m) {
+void climb(const WmapStepMachine &m) {
     wmap_turn_vehicle(1);
     WmapMotion &v = vehicle_motion();
     if (v.z <= 99) {
@@ -182,11 +169,11 @@ void climb(const Machine &m) {
     if (g_wmap_frame_count % 4 == 0 && a.scale_index <= 14) {
         ++a.scale_index;
     }
-    wait_frames(m);
+    m.wait();
 }
 
 // Once the view rests over the start: the flight's textures go up, and the vehicle appears and climbs.
-void spawn_when_scrolled(const Machine &m) {
+void spawn_when_scrolled(const WmapStepMachine &m) {
     if (g_wmap_view_scroll_mode == 2) {
         return;
     }
@@ -194,66 +181,66 @@ void spawn_when_scrolled(const Machine &m) {
     wmap_upload_tim_bytes(g_wmap_effect_texture_buffer_0, sizeof g_wmap_effect_texture_buffer_0);
     wmap_upload_tim_bytes(g_wmap_effect_texture_buffer_1, sizeof g_wmap_effect_texture_buffer_1);
     spawn(m);
-    advance(m, 2);
+    m.advance(2);
     climb(m);
 }
 
-void spawn_step(const Machine &m) {
+void spawn_step(const WmapStepMachine &m) {
     spawn(m);
-    advance(m);
+    m.advance();
 }
 
 // A flight to `land`'s cell, with the party set down there at once (it is on board, out of sight).
-void fly_to_land(const Machine &m, int32_t land) {
+void fly_to_land(const WmapStepMachine &m, int32_t land) {
     land_cell(land, &g_wmap_vehicle_target_x, &g_wmap_vehicle_target_y);
     wmap_set_traveler_position(0, g_wmap_vehicle_target_x, g_wmap_vehicle_target_y);
     g_wmap_vehicle_flying = 1;
     wmap_install_callback(wmap_start_vehicle_flight);
-    advance(m);
+    m.advance();
 }
 
-void start_landing_turn(const Machine &m, uint32_t by) {
+void start_landing_turn(const WmapStepMachine &m, uint32_t by) {
     wmap_turn_vehicle(1);
-    *m.timer = kLandingFrames;
-    advance(m, by);
+    m.set_timer(kLandingFrames);
+    m.advance(by);
 }
 
-void landing_turn_when_landed(const Machine &m) {
+void landing_turn_when_landed(const WmapStepMachine &m) {
     if (g_wmap_vehicle_flying == 0) {
         start_landing_turn(m, 2);
     }
 }
 
 // The party steps off once the vehicle has turned to face it.
-void landing_turn(const Machine &m) {
+void landing_turn(const WmapStepMachine &m) {
     if (turn_reaches(kLandedAngle)) {
         show_party(true);
     }
-    wait_frames(m);
+    m.wait();
 }
 
-void start_final_turn(const Machine &m) {
+void start_final_turn(const WmapStepMachine &m) {
     g_wmap_vehicle_phase = 1;
     wmap_start_sequence(wmap_finish_vehicle_turn);
-    advance(m);
+    m.advance();
 }
 
 // One frame of the vehicle leaving to the left of the screen, drawn here now that its callback has ended.
-void fly_away(const Machine &m) {
+void fly_away(const WmapStepMachine &m) {
     WmapSpriteActor &a = vehicle_actor();
     wmap_step_actor_animation(&a, &vehicle_slot());
     wmap_draw_actor_sprite(&a, g_wmap_vehicle_screen_position, kVehicleTexture, default_index(), kVehicleVariant);
     g_wmap_vehicle_screen_position = moved_x(g_wmap_vehicle_screen_position, -kFlyAwayStep);
-    wait_frames(m);
+    m.wait();
 }
 
-void stop_vehicle(const Machine &m, uint32_t by) {
+void stop_vehicle(const WmapStepMachine &m, uint32_t by) {
     vehicle_motion().state = 0;
-    *m.timer = kFlyAwayFrames;
-    advance(m, by);
+    m.set_timer(kFlyAwayFrames);
+    m.advance(by);
 }
 
-void stop_when_turned(const Machine &m) {
+void stop_when_turned(const WmapStepMachine &m) {
     if (g_wmap_vehicle_phase != 0) {
         return;
     }
@@ -261,16 +248,16 @@ void stop_when_turned(const Machine &m) {
     fly_away(m);
 }
 
-void leave_map(const Machine &m) {
+void leave_map(const WmapStepMachine &m) {
     g_wmap_exit_frame = 1;
-    advance(m);
+    m.advance();
 }
 
 // --- The journey's own steps.
 
 void board_party(uint32_t by) {
     show_party(false);
-    advance(kTravel, by);
+    kTravel.advance(by);
 }
 
 void boarding_turn() {
@@ -278,8 +265,8 @@ void boarding_turn() {
         board_party(2);
         return;
     }
-    *kTravel.timer = kBoardingFrames;
-    advance(kTravel);
+    kTravel.set_timer(kBoardingFrames);
+    kTravel.advance();
 }
 
 void go_to_boarding_turn() {
@@ -417,18 +404,18 @@ int32_t wmap_run_special_travel(int32_t reset) {
                                  &g_wmap_special_travel_timer, "special travel");
 }
 
-void wmap_special_travel_reset() { reset(kTravel); }
+void wmap_special_travel_reset() { kTravel.restart(); }
 void wmap_special_travel_step_01() {
     g_wmap_vehicle_flap_sound_enabled = 1;
     set_up();
-    *kTravel.timer = 1;
-    advance(kTravel);
+    kTravel.set_timer(1);
+    kTravel.advance();
 }
-void wmap_special_travel_wait_02() { wait_frames(kTravel); }
+void wmap_special_travel_wait_02() { kTravel.wait(); }
 void wmap_special_travel_step_03() {
     land_cell(kStartLand, &g_wmap_vehicle_cell_x, &g_wmap_vehicle_cell_y);
     wmap_scroll_to_vehicle_cell();
-    advance(kTravel);
+    kTravel.advance();
 }
 void wmap_special_travel_wait_04() { spawn_when_scrolled(kTravel); }
 void wmap_special_travel_step_05() { spawn_step(kTravel); }
@@ -444,7 +431,7 @@ void wmap_special_travel_step_07() {
     g_wmap_vehicle_target_y = party.cell_y;
     g_wmap_vehicle_flying = 1;
     wmap_install_callback(wmap_start_vehicle_flight);
-    advance(kTravel);
+    kTravel.advance();
 }
 void wmap_special_travel_wait_08() {
     if (g_wmap_vehicle_flying == 0) {
@@ -457,7 +444,7 @@ void wmap_special_travel_wait_10() {
         board_party(1);
         return;
     }
-    wait_frames(kTravel);
+    kTravel.wait();
 }
 void wmap_special_travel_step_11() { fly_to_land(kTravel, kVehicleLand); }
 void wmap_special_travel_wait_12() { landing_turn_when_landed(kTravel); }
@@ -476,12 +463,12 @@ int32_t wmap_run_special_return(int32_t reset) {
                                  &g_wmap_special_return_timer, "special return");
 }
 
-void wmap_special_return_reset() { reset(kReturn); }
+void wmap_special_return_reset() { kReturn.restart(); }
 void wmap_special_return_step_01() {
     set_up();
     land_cell(kVehicleLand, &g_wmap_vehicle_cell_x, &g_wmap_vehicle_cell_y);
     wmap_scroll_to_vehicle_cell();
-    advance(kReturn);
+    kReturn.advance();
 }
 void wmap_special_return_wait_02() { spawn_when_scrolled(kReturn); }
 void wmap_special_return_step_03() { spawn_step(kReturn); }
