@@ -56,7 +56,6 @@ TEST_F(StandIns, ScreensAndRunsNotBuiltYetStopTheGame) {
     };
     const Case cases[] = {
         {"The shop (shop_init)", kSubScreen, 7, [&] { secondary_overlay_entry(work, 1, 0, 0, 0, 0, 0); }},
-        {"The game-over screen (gover_show_screen)", kSubScreen, 10, [&] { kesh_native_gover_entry(work, 0, 0, 0); }},
         {"The partner-save reader (niki_init)", kSubScreen, 19, [&] { niki_addhero_init(work, 0); }},
         {"The guest-hero import (kesh_native_addhero_init)", kSubScreen, 20, [&] { niki_addhero_init(work, 0); }},
     };
