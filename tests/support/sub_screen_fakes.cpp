@@ -10,7 +10,10 @@
 #include "game/src/overlays/niki/niki.h"
 #include "game/src/overlays/shop/shop.h"
 #include "game/src/overlays/zukan/zukan.h"
+#include "src/core/arena.h"
 #include "src/core/overlay.h"
+
+#include <cstring>
 
 namespace kesh::test {
 
@@ -44,7 +47,9 @@ using kesh::test::g_sub_screens;
 
 template <typename... Args>
 void record(const char *name, Args... args) {
-    g_sub_screens.calls.push_back({name, {static_cast<int64_t>(args)...}});
+    uint32_t overlay = 0;
+    std::memcpy(&overlay, kesh_native_arena_place(0x80140000), sizeof overlay);
+    g_sub_screens.calls.push_back({name, {static_cast<int64_t>(args)...}, overlay});
 }
 
 intptr_t address(const void *p) { return reinterpret_cast<intptr_t>(p); }

@@ -17,6 +17,7 @@ namespace kesh::test {
 struct SubScreenCall {
     std::string name;
     std::vector<int64_t> args;
+    uint32_t overlay = 0;  // the id word of the overlay at console 0x80140000 when the call came
 
     bool operator==(const SubScreenCall &) const = default;
 };
