@@ -5,7 +5,6 @@
 
 #include "game/src/main/field_loop.h"
 #include "game/src/overlays/common/encoded_text.h"
-#include "game/src/overlays/common/text_tables.h"
 #include "game/src/overlays/field/actors/actor_services.h"
 #include "game/src/overlays/field/actors/map_actors.h"
 #include "game/src/overlays/field/records/saved_game.h"
@@ -15,7 +14,6 @@
 #include "game/src/overlays/field/ui/field_menus.h"
 #include "game/src/overlays/field/ui/shared_text.h"
 #include "game/src/overlays/field/ui/text_texture.h"
-#include "src/remaster/translations.h"
 
 #include <cstring>
 
@@ -59,11 +57,6 @@ SavedGameLayout &saved() { return *g_field_game_state; }
 
 bool keeps_duel_record(const FieldCharacterRecord &character) {
     return (character.info.actions.type & kNoDuelRecordTypes) == 0;
-}
-
-const uint8_t *ui_text(int32_t entry) {
-    const auto *table = static_cast<const uint8_t *>(kesh_native_text_field_ui(g_field_ui_text_table));
-    return overlay_text({table, kFieldUiTextTableBytes}, entry);
 }
 
 void begin_panel(FieldModalState state, int32_t sound) {
@@ -127,9 +120,9 @@ struct Stats {
     uint8_t bytes[kStatsBytes] = {};
     explicit Stats(const FieldCharacterRecord &character) {
         append_number(character.duel_wins);
-        encoded_text_append(bytes, sizeof bytes, ui_text(kWinsLabel));
+        encoded_text_append(bytes, sizeof bytes, field_modal_ui_text(kWinsLabel));
         append_number(character.duel_losses);
-        encoded_text_append(bytes, sizeof bytes, ui_text(kLossesLabel));
+        encoded_text_append(bytes, sizeof bytes, field_modal_ui_text(kLossesLabel));
     }
     void append_number(int32_t value) {
         uint8_t number[kNumberBytes] = {};
@@ -212,7 +205,7 @@ void draw_panel(FieldRenderHalf *render, const PanelItem (&items)[N]) {
             text = stats.bytes;
             break;
         case Shows::ui_text:
-            text = ui_text(item.text);
+            text = field_modal_ui_text(item.text);
             break;
         }
         auto *quad = reinterpret_cast<POLY_FT4 *>(render->primitive_cursor);

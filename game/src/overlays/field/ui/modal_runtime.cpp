@@ -136,17 +136,13 @@ void begin_empty_shop_notice() {
     g_field_shop_notice_hidden = 0;
 }
 
-const uint8_t *ui_text(int32_t entry) {
-    const auto *table = static_cast<const uint8_t *>(kesh_native_text_field_ui(g_field_ui_text_table));
-    return overlay_text({table, kFieldUiTextTableBytes}, entry);
-}
-
 // The notice's text as immediate sprites at the head of ordering-table entry 0, then their draw mode.
 void draw_notice(FieldRenderHalf *render) {
     SPRT sprites[kMostNoticeSprites]{};
     int32_t width = 0;
-    const int32_t count = std::clamp(
-        field_text_build_measured_sprites(sprites, ui_text(kNoticeText), kNoticeStyle, &width), 0, kMostNoticeSprites);
+    const uint8_t *text = field_modal_ui_text(kNoticeText);
+    const int32_t count =
+        std::clamp(field_text_build_measured_sprites(sprites, text, kNoticeStyle, &width), 0, kMostNoticeSprites);
     OT_TYPE *entry = &render->ordering_table[0];
     int32_t x = kNoticeCentreX - width / 2;
     for (int32_t i = 0; i < count; ++i) {
@@ -429,6 +425,11 @@ void field_update_modal(FieldRenderHalf *render) {
 }
 
 void field_modal_frame_stub(FieldRenderHalf *) {}
+
+const uint8_t *field_modal_ui_text(int32_t entry) {
+    const auto *table = static_cast<const uint8_t *>(kesh_native_text_field_ui(g_field_ui_text_table));
+    return overlay_text({table, kFieldUiTextTableBytes}, entry);
+}
 
 void field_close_modal_panel() {
     field_text_reset_windows();

@@ -100,6 +100,9 @@ void field_begin_duel_result();
 void field_update_duel_panel(FieldRenderHalf *render);
 // Closes the empty-shop notice or a duel panel.
 void field_close_modal_panel();
+// Entry `entry` of the field's UI text table, in the remaster's language when one is active; empty when the
+// table does not hold it.
+const uint8_t *field_modal_ui_text(int32_t entry);
 
 // --- Screens that run to their end.
 
