@@ -7,18 +7,26 @@
 #include <algorithm>
 #include <iterator>
 
+void wmap_fx_phase_block_particles_spread_start_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_block_particles_spread_start_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_block_particles_start_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_block_particles_start_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_block_particles_stop_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_block_particles_stop_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_block_particles_write_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_block_particles_write_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_bouncing_fade_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_bouncing_fade_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_bouncing_start_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_bouncing_start_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_falling_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_falling_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_falling_start_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_falling_start_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_falling_stop_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_falling_stop_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_fan_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_fan_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_flash_model_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_flash_model_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_flat_burst_fade_setup(const WmapFxPhase &phase);
@@ -31,6 +39,8 @@ void wmap_fx_phase_focus_sprite_fade_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_focus_sprite_fade_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_focus_sprite_pair_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_focus_sprite_pair_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_focus_sprite_sequence_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_focus_sprite_sequence_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_hovering_model_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_hovering_model_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_01_follow_setup(const WmapFxPhase &phase);
@@ -41,6 +51,8 @@ void wmap_fx_phase_land_effect_01_ring_fade_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_01_ring_fade_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_01_sparks_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_01_sparks_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_model_stack_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_model_stack_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_orbit_ring_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_orbit_ring_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_orbit_ring_fade_setup(const WmapFxPhase &phase);
@@ -57,6 +69,10 @@ void wmap_fx_phase_particles_stop_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_particles_stop_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_spinning_models_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_spinning_models_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_spiral_copies_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_spiral_copies_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_spiral_copies_start_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_spiral_copies_start_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_spiral_fade_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_spiral_fade_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_spiral_start_setup(const WmapFxPhase &phase);
@@ -65,6 +81,8 @@ void wmap_fx_phase_spiral_trail_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_spiral_trail_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_trails_start_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_trails_start_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_trails_stop_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_trails_stop_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_turning_model_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_turning_model_draw(const WmapFxPhase &phase);
 
@@ -186,7 +204,7 @@ const WmapFxMachine kWmapLandEffect00Machines[] = {
     {"land effect 00 sequence 8", wmap_land_effect_00_run_sequence_8, g_wmap_land_effect_00_sequence_8_steps, 6, &g_wmap_land_effect_00_sequence_8_step, &g_wmap_land_effect_00_sequence_8_timer, false, kWmapLandEffect00Sequence8},
     {"land effect 00 sequence 9", wmap_land_effect_00_run_sequence_9, g_wmap_land_effect_00_sequence_9_steps, 6, &g_wmap_land_effect_00_sequence_9_step, &g_wmap_land_effect_00_sequence_9_timer, false, kWmapLandEffect00Sequence9},
 };
-const WmapFxMember kWmapLandEffect00 = {"land effect 00", WmapFxTopLevel::kLinger, WmapFxFinish::kRecordLand, kWmapLandEffect00Machines, 11, kWmapLandEffect00Timeline, kWmapLandEffect00Actions, 18};
+const WmapFxMember kWmapLandEffect00 = {"land effect 00", WmapFxTopLevel::kLinger, WmapFxFinish::kRecordLand, kWmapLandEffect00Machines, 11, kWmapLandEffect00Timeline, kWmapLandEffect00Actions, 18, {18, 0}};
 
 }  // namespace
 
@@ -376,7 +394,7 @@ const WmapFxMachine kWmapLandEffect01Machines[] = {
     {"land effect 01 sequence 7", wmap_land_effect_01_run_sequence_7, g_wmap_land_effect_01_sequence_7_steps, 6, &g_wmap_land_effect_01_sequence_7_step, &g_wmap_land_effect_01_sequence_7_timer, true, kWmapLandEffect01Sequence7},
     {"land effect 01 sequence 8", wmap_land_effect_01_run_sequence_8, g_wmap_land_effect_01_sequence_8_steps, 6, &g_wmap_land_effect_01_sequence_8_step, &g_wmap_land_effect_01_sequence_8_timer, true, kWmapLandEffect01Sequence8},
 };
-const WmapFxMember kWmapLandEffect01 = {"land effect 01", WmapFxTopLevel::kNoBusy, WmapFxFinish::kRecordLand, kWmapLandEffect01Machines, 10, kWmapLandEffect01Timeline, kWmapLandEffect01Actions, 13};
+const WmapFxMember kWmapLandEffect01 = {"land effect 01", WmapFxTopLevel::kNoBusy, WmapFxFinish::kRecordLand, kWmapLandEffect01Machines, 10, kWmapLandEffect01Timeline, kWmapLandEffect01Actions, 13, {13, 0}};
 
 }  // namespace
 
@@ -502,11 +520,11 @@ const int32_t kWmapLandEffect02Sequence2Params1[] = {5, 0, 0, 129, 1, 4, 8, 1};
 const WmapFxPhase kWmapLandEffect02Sequence2[] = {
     {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect02Sequence2Params1, 8, 142},
 };
-const int32_t kWmapLandEffect02Sequence3Params1[] = {14, 4, 1, 127, 8, 2, 1, 4, 0, 1, 129, 129, 4, 80, 2, 80, 3, 2, 4, -1, 5, 2000, 6, 10, 7, 8, 8, 1, 9, 0, 10, 40, 11, 80, 12, 20, 13, 1};
+const int32_t kWmapLandEffect02Sequence3Params1[] = {14, 4, 1, 127, 8, 2, 1, 4, 0, 1, 129, 129, 4, 80, 0, 0, 0, 1024, 2, 80, 3, 2, 4, -1, 5, 2000, 6, 10, 7, 8, 8, 1, 9, 0, 10, 40, 11, 80, 12, 20, 13, 1};
 const int32_t kWmapLandEffect02Sequence3Params2[] = {14, 4, 1, 127, 8, 2, 1};
 const int32_t kWmapLandEffect02Sequence3Params3[] = {14, 4, 1, 127, 8, 2, 1, 0, 8};
 const WmapFxPhase kWmapLandEffect02Sequence3[] = {
-    {wmap_fx_phase_particles_spread_start_setup, wmap_fx_phase_particles_spread_start_draw, kWmapLandEffect02Sequence3Params1, 38, 60},
+    {wmap_fx_phase_particles_spread_start_setup, wmap_fx_phase_particles_spread_start_draw, kWmapLandEffect02Sequence3Params1, 42, 60},
     {wmap_fx_phase_particles_setup, wmap_fx_phase_particles_draw, kWmapLandEffect02Sequence3Params2, 7, 20},
     {wmap_fx_phase_particles_fade_setup, wmap_fx_phase_particles_fade_draw, kWmapLandEffect02Sequence3Params3, 9, 16},
 };
@@ -536,7 +554,7 @@ const WmapFxMachine kWmapLandEffect02Machines[] = {
     {"land effect 02 sequence 5", wmap_land_effect_02_run_sequence_5, g_wmap_land_effect_02_sequence_5_steps, 4, &g_wmap_land_effect_02_sequence_5_step, &g_wmap_land_effect_02_sequence_5_timer, false, kWmapLandEffect02Sequence5},
     {"land effect 02 sequence 6", wmap_land_effect_02_run_sequence_6, g_wmap_land_effect_02_sequence_6_steps, 8, &g_wmap_land_effect_02_sequence_6_step, &g_wmap_land_effect_02_sequence_6_timer, false, kWmapLandEffect02Sequence6},
 };
-const WmapFxMember kWmapLandEffect02 = {"land effect 02", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect02Machines, 8, kWmapLandEffect02Timeline, kWmapLandEffect02Actions, 13};
+const WmapFxMember kWmapLandEffect02 = {"land effect 02", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect02Machines, 8, kWmapLandEffect02Timeline, kWmapLandEffect02Actions, 13, {13, 0}};
 
 }  // namespace
 
@@ -702,7 +720,7 @@ const WmapFxMachine kWmapLandEffect03Machines[] = {
     {"land effect 03 sequence 7", wmap_land_effect_03_run_sequence_7, g_wmap_land_effect_03_sequence_7_steps, 6, &g_wmap_land_effect_03_sequence_7_step, &g_wmap_land_effect_03_sequence_7_timer, false, kWmapLandEffect03Sequence7},
     {"land effect 03 sequence 8", wmap_land_effect_03_run_sequence_8, g_wmap_land_effect_03_sequence_8_steps, 6, &g_wmap_land_effect_03_sequence_8_step, &g_wmap_land_effect_03_sequence_8_timer, false, kWmapLandEffect03Sequence8},
 };
-const WmapFxMember kWmapLandEffect03 = {"land effect 03", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect03Machines, 10, kWmapLandEffect03Timeline, kWmapLandEffect03Actions, 13};
+const WmapFxMember kWmapLandEffect03 = {"land effect 03", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect03Machines, 10, kWmapLandEffect03Timeline, kWmapLandEffect03Actions, 13, {13, 0}};
 
 }  // namespace
 
@@ -891,7 +909,7 @@ const WmapFxMachine kWmapLandEffect04Machines[] = {
     {"land effect 04 sequence 8", wmap_land_effect_04_run_sequence_8, g_wmap_land_effect_04_sequence_8_steps, 4, &g_wmap_land_effect_04_sequence_8_step, &g_wmap_land_effect_04_sequence_8_timer, false, kWmapLandEffect04Sequence8},
     {"land effect 04 sequence 9", wmap_land_effect_04_run_sequence_9, g_wmap_land_effect_04_sequence_9_steps, 6, &g_wmap_land_effect_04_sequence_9_step, &g_wmap_land_effect_04_sequence_9_timer, false, kWmapLandEffect04Sequence9},
 };
-const WmapFxMember kWmapLandEffect04 = {"land effect 04", WmapFxTopLevel::kCommon, WmapFxFinish::kClearOnly, kWmapLandEffect04Machines, 11, kWmapLandEffect04Timeline, kWmapLandEffect04Actions, 18};
+const WmapFxMember kWmapLandEffect04 = {"land effect 04", WmapFxTopLevel::kCommon, WmapFxFinish::kClearOnly, kWmapLandEffect04Machines, 11, kWmapLandEffect04Timeline, kWmapLandEffect04Actions, 18, {18, 0}};
 
 }  // namespace
 
@@ -1101,7 +1119,7 @@ const WmapFxMachine kWmapLandEffect05Machines[] = {
     {"land effect 05 sequence 9", wmap_land_effect_05_run_sequence_9, g_wmap_land_effect_05_sequence_9_steps, 4, &g_wmap_land_effect_05_sequence_9_step, &g_wmap_land_effect_05_sequence_9_timer, false, kWmapLandEffect05Sequence9},
     {"land effect 05 sequence 10", wmap_land_effect_05_run_sequence_10, g_wmap_land_effect_05_sequence_10_steps, 8, &g_wmap_land_effect_05_sequence_10_step, &g_wmap_land_effect_05_sequence_10_timer, false, kWmapLandEffect05Sequence10},
 };
-const WmapFxMember kWmapLandEffect05 = {"land effect 05", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect05Machines, 12, kWmapLandEffect05Timeline, kWmapLandEffect05Actions, 18};
+const WmapFxMember kWmapLandEffect05 = {"land effect 05", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect05Machines, 12, kWmapLandEffect05Timeline, kWmapLandEffect05Actions, 18, {18, 0}};
 
 }  // namespace
 
@@ -1326,7 +1344,7 @@ const WmapFxMachine kWmapLandEffect07Machines[] = {
     {"land effect 07 sequence 10", wmap_land_effect_07_run_sequence_10, g_wmap_land_effect_07_sequence_10_steps, 6, &g_wmap_land_effect_07_sequence_10_step, &g_wmap_land_effect_07_sequence_10_timer, false, kWmapLandEffect07Sequence10},
     {"land effect 07 sequence 11", wmap_land_effect_07_run_sequence_11, g_wmap_land_effect_07_sequence_11_steps, 6, &g_wmap_land_effect_07_sequence_11_step, &g_wmap_land_effect_07_sequence_11_timer, false, kWmapLandEffect07Sequence11},
 };
-const WmapFxMember kWmapLandEffect07 = {"land effect 07", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect07Machines, 13, kWmapLandEffect07Timeline, kWmapLandEffect07Actions, 16};
+const WmapFxMember kWmapLandEffect07 = {"land effect 07", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect07Machines, 13, kWmapLandEffect07Timeline, kWmapLandEffect07Actions, 16, {16, 0}};
 
 }  // namespace
 
@@ -1553,7 +1571,7 @@ const WmapFxMachine kWmapLandEffect08Machines[] = {
     {"land effect 08 sequence 9", wmap_land_effect_08_run_sequence_9, g_wmap_land_effect_08_sequence_9_steps, 6, &g_wmap_land_effect_08_sequence_9_step, &g_wmap_land_effect_08_sequence_9_timer, false, kWmapLandEffect08Sequence9},
     {"land effect 08 sequence 10", wmap_land_effect_08_run_sequence_10, g_wmap_land_effect_08_sequence_10_steps, 4, &g_wmap_land_effect_08_sequence_10_step, &g_wmap_land_effect_08_sequence_10_timer, false, kWmapLandEffect08Sequence10},
 };
-const WmapFxMember kWmapLandEffect08 = {"land effect 08", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect08Machines, 12, kWmapLandEffect08Timeline, kWmapLandEffect08Actions, 21};
+const WmapFxMember kWmapLandEffect08 = {"land effect 08", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect08Machines, 12, kWmapLandEffect08Timeline, kWmapLandEffect08Actions, 21, {21, 0}};
 
 }  // namespace
 
@@ -1772,7 +1790,7 @@ const WmapFxMachine kWmapLandEffect09Machines[] = {
     {"land effect 09 sequence 8", wmap_land_effect_09_run_sequence_8, g_wmap_land_effect_09_sequence_8_steps, 6, &g_wmap_land_effect_09_sequence_8_step, &g_wmap_land_effect_09_sequence_8_timer, false, kWmapLandEffect09Sequence8},
     {"land effect 09 sequence 9", wmap_land_effect_09_run_sequence_9, g_wmap_land_effect_09_sequence_9_steps, 6, &g_wmap_land_effect_09_sequence_9_step, &g_wmap_land_effect_09_sequence_9_timer, false, kWmapLandEffect09Sequence9},
 };
-const WmapFxMember kWmapLandEffect09 = {"land effect 09", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect09Machines, 11, kWmapLandEffect09Timeline, kWmapLandEffect09Actions, 18};
+const WmapFxMember kWmapLandEffect09 = {"land effect 09", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect09Machines, 11, kWmapLandEffect09Timeline, kWmapLandEffect09Actions, 18, {18, 0}};
 
 }  // namespace
 
@@ -2065,7 +2083,7 @@ const WmapFxMachine kWmapLandEffect11Machines[] = {
     {"land effect 11 sequence 8", wmap_land_effect_11_run_sequence_8, g_wmap_land_effect_11_sequence_8_steps, 6, &g_wmap_land_effect_11_sequence_8_step, &g_wmap_land_effect_11_sequence_8_timer, false, kWmapLandEffect11Sequence8},
     {"land effect 11 sequence 9", wmap_land_effect_11_run_sequence_9, g_wmap_land_effect_11_sequence_9_steps, 6, &g_wmap_land_effect_11_sequence_9_step, &g_wmap_land_effect_11_sequence_9_timer, false, kWmapLandEffect11Sequence9},
 };
-const WmapFxMember kWmapLandEffect11 = {"land effect 11", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect11Machines, 11, kWmapLandEffect11Timeline, kWmapLandEffect11Actions, 14};
+const WmapFxMember kWmapLandEffect11 = {"land effect 11", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect11Machines, 11, kWmapLandEffect11Timeline, kWmapLandEffect11Actions, 14, {14, 0}};
 
 }  // namespace
 
@@ -2237,7 +2255,7 @@ const WmapFxMachine kWmapLandEffect12Machines[] = {
     {"land effect 12 sequence 6", wmap_land_effect_12_run_sequence_6, g_wmap_land_effect_12_sequence_6_steps, 6, &g_wmap_land_effect_12_sequence_6_step, &g_wmap_land_effect_12_sequence_6_timer, false, kWmapLandEffect12Sequence6},
     {"land effect 12 sequence 7", wmap_land_effect_12_run_sequence_7, g_wmap_land_effect_12_sequence_7_steps, 6, &g_wmap_land_effect_12_sequence_7_step, &g_wmap_land_effect_12_sequence_7_timer, false, kWmapLandEffect12Sequence7},
 };
-const WmapFxMember kWmapLandEffect12 = {"land effect 12", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect12Machines, 9, kWmapLandEffect12Timeline, kWmapLandEffect12Actions, 12};
+const WmapFxMember kWmapLandEffect12 = {"land effect 12", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect12Machines, 9, kWmapLandEffect12Timeline, kWmapLandEffect12Actions, 12, {12, 0}};
 
 }  // namespace
 
@@ -2511,190 +2529,442 @@ void wmap_land_effect_15_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_lan
 void wmap_land_effect_15_sequence_10_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
 void wmap_land_effect_15_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
 
-namespace { WmapFxUnbuilt s_wmap_land_effect_16_unbuilt = {"land effect 16", false}; }
-int32_t wmap_land_effect_16_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 16", reset); }
-void wmap_land_effect_16_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-int32_t wmap_land_effect_16_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 16", reset); }
-void wmap_land_effect_16_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_timeline_step_21() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_timeline_wait_22() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-int32_t wmap_land_effect_16_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 16", reset); }
-void wmap_land_effect_16_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-int32_t wmap_land_effect_16_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 16", reset); }
-void wmap_land_effect_16_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_2_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_2_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-int32_t wmap_land_effect_16_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 16", reset); }
-void wmap_land_effect_16_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-int32_t wmap_land_effect_16_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 16", reset); }
-void wmap_land_effect_16_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-int32_t wmap_land_effect_16_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 16", reset); }
-void wmap_land_effect_16_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-int32_t wmap_land_effect_16_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 16", reset); }
-void wmap_land_effect_16_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-int32_t wmap_land_effect_16_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 16", reset); }
-void wmap_land_effect_16_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-int32_t wmap_land_effect_16_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 16", reset); }
-void wmap_land_effect_16_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-int32_t wmap_land_effect_16_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 16", reset); }
-void wmap_land_effect_16_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-int32_t wmap_land_effect_16_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 16", reset); }
-void wmap_land_effect_16_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_10_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-int32_t wmap_land_effect_16_run_sequence_11(int32_t reset) { return wmap_fx_run_unbuilt("land effect 16", reset); }
-void wmap_land_effect_16_sequence_11_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_11_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_11_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_11_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_11_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
-void wmap_land_effect_16_sequence_11_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_16_unbuilt); }
+extern WmapSequenceStep g_wmap_land_effect_16_steps[6];
+extern uint32_t g_wmap_land_effect_16_step;
+extern int32_t g_wmap_land_effect_16_timer;
+extern WmapSequenceStep g_wmap_land_effect_16_timeline_steps[24];
+extern uint32_t g_wmap_land_effect_16_timeline_step;
+extern int32_t g_wmap_land_effect_16_timeline_timer;
+extern WmapSequenceStep g_wmap_land_effect_16_sequence_1_steps[4];
+extern uint32_t g_wmap_land_effect_16_sequence_1_step;
+extern int32_t g_wmap_land_effect_16_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_effect_16_sequence_2_steps[6];
+extern uint32_t g_wmap_land_effect_16_sequence_2_step;
+extern int32_t g_wmap_land_effect_16_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_effect_16_sequence_3_steps[4];
+extern uint32_t g_wmap_land_effect_16_sequence_3_step;
+extern int32_t g_wmap_land_effect_16_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_effect_16_sequence_4_steps[4];
+extern uint32_t g_wmap_land_effect_16_sequence_4_step;
+extern int32_t g_wmap_land_effect_16_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_effect_16_sequence_5_steps[4];
+extern uint32_t g_wmap_land_effect_16_sequence_5_step;
+extern int32_t g_wmap_land_effect_16_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_effect_16_sequence_6_steps[6];
+extern uint32_t g_wmap_land_effect_16_sequence_6_step;
+extern int32_t g_wmap_land_effect_16_sequence_6_timer;
+extern WmapSequenceStep g_wmap_land_effect_16_sequence_7_steps[4];
+extern uint32_t g_wmap_land_effect_16_sequence_7_step;
+extern int32_t g_wmap_land_effect_16_sequence_7_timer;
+extern WmapSequenceStep g_wmap_land_effect_16_sequence_8_steps[6];
+extern uint32_t g_wmap_land_effect_16_sequence_8_step;
+extern int32_t g_wmap_land_effect_16_sequence_8_timer;
+extern WmapSequenceStep g_wmap_land_effect_16_sequence_9_steps[4];
+extern uint32_t g_wmap_land_effect_16_sequence_9_step;
+extern int32_t g_wmap_land_effect_16_sequence_9_timer;
+extern WmapSequenceStep g_wmap_land_effect_16_sequence_10_steps[6];
+extern uint32_t g_wmap_land_effect_16_sequence_10_step;
+extern int32_t g_wmap_land_effect_16_sequence_10_timer;
+extern WmapSequenceStep g_wmap_land_effect_16_sequence_11_steps[6];
+extern uint32_t g_wmap_land_effect_16_sequence_11_step;
+extern int32_t g_wmap_land_effect_16_sequence_11_timer;
 
-namespace { WmapFxUnbuilt s_wmap_land_effect_17_unbuilt = {"land effect 17", false}; }
-int32_t wmap_land_effect_17_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 17", reset); }
-void wmap_land_effect_17_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-int32_t wmap_land_effect_17_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 17", reset); }
-void wmap_land_effect_17_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-int32_t wmap_land_effect_17_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 17", reset); }
-void wmap_land_effect_17_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-int32_t wmap_land_effect_17_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 17", reset); }
-void wmap_land_effect_17_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-int32_t wmap_land_effect_17_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 17", reset); }
-void wmap_land_effect_17_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-int32_t wmap_land_effect_17_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 17", reset); }
-void wmap_land_effect_17_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-int32_t wmap_land_effect_17_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 17", reset); }
-void wmap_land_effect_17_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-int32_t wmap_land_effect_17_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 17", reset); }
-void wmap_land_effect_17_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-int32_t wmap_land_effect_17_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 17", reset); }
-void wmap_land_effect_17_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-int32_t wmap_land_effect_17_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 17", reset); }
-void wmap_land_effect_17_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-int32_t wmap_land_effect_17_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 17", reset); }
-void wmap_land_effect_17_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-int32_t wmap_land_effect_17_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 17", reset); }
-void wmap_land_effect_17_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_10_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
-void wmap_land_effect_17_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_17_unbuilt); }
+namespace {
+
+const WmapFxTimelineStep kWmapLandEffect16Timeline[] = {{0, 3, 30}, {3, 2, 16}, {5, 1, 2}, {6, 1, 40}, {7, 1, 4}, {8, 1, 20}, {9, 1, 30}, {10, 2, 8}, {12, 1, 15}, {13, 1, 128}, {14, 2, 128}};
+const WmapFxActionRow kWmapLandEffect16Actions[] = {
+    {WmapFxAction::kEventActive, 1, 0},
+    {WmapFxAction::kTint, 7344192, 0},
+    {WmapFxAction::kBackdrop, 4, 0},
+    {WmapFxAction::kSound, 39, 128},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kOverlayHidden, 1, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kStartSequence, 9, 0},
+    {WmapFxAction::kStartSequence, 10, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kStartSequence, 11, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 7, 0},
+};
+const int32_t kWmapLandEffect16Sequence1Params1[] = {4, 1, 0, 129, 1, 16, 19, 2};
+const WmapFxPhase kWmapLandEffect16Sequence1[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect16Sequence1Params1, 8, 64},
+};
+const int32_t kWmapLandEffect16Sequence2Params1[] = {9, 1, 1, 129, 1, 2, 19, 2};
+const int32_t kWmapLandEffect16Sequence2Params2[] = {9, 0, 2, 19, 2};
+const WmapFxPhase kWmapLandEffect16Sequence2[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect16Sequence2Params1, 8, 100},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect16Sequence2Params2, 5, 64},
+};
+const int32_t kWmapLandEffect16Sequence3Params1[] = {5, 0, 0, 128, 0, 1, 24, 8};
+const WmapFxPhase kWmapLandEffect16Sequence3[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect16Sequence3Params1, 8, 129},
+};
+const int32_t kWmapLandEffect16Sequence4Params1[] = {0, 0, 0, 4, 53, 30720, 1, -2, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect16Sequence4[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect16Sequence4Params1, 11, 64},
+};
+const int32_t kWmapLandEffect16Sequence5Params1[] = {1, 1, 1, 4, 53, 30720, 1, -2, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect16Sequence5[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect16Sequence5Params1, 11, 64},
+};
+const int32_t kWmapLandEffect16Sequence6Params1[] = {20, 60, 1, 0, 1, 1, 1, 0, 1000, 96, 8, 255, 10, 19, 1, 0, 128, 128, 2, 0, 1024};
+const int32_t kWmapLandEffect16Sequence6Params2[] = {20, 60, 1, 0, 0, 8};
+const WmapFxPhase kWmapLandEffect16Sequence6[] = {
+    {wmap_fx_phase_trails_start_setup, wmap_fx_phase_trails_start_draw, kWmapLandEffect16Sequence6Params1, 21, 48},
+    {wmap_fx_phase_trails_stop_setup, wmap_fx_phase_trails_stop_draw, kWmapLandEffect16Sequence6Params2, 6, 16},
+};
+const int32_t kWmapLandEffect16Sequence7Params1[] = {6, 0, 1, 128, 128, 1, 24, 8};
+const WmapFxPhase kWmapLandEffect16Sequence7[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect16Sequence7Params1, 8, 129},
+};
+const int32_t kWmapLandEffect16Sequence8Params1[] = {2, 4, 53, 30720, 4097, 2, 129, -1, 8, 1, 0, 2, 2, 2, 0, 16};
+const int32_t kWmapLandEffect16Sequence8Params2[] = {2, 4, 53, 30720, 4097, -2, 0, -1, 8, 1, 65536, 2, 2, 2, 0, 16};
+const WmapFxPhase kWmapLandEffect16Sequence8[] = {
+    {wmap_fx_phase_model_stack_setup, wmap_fx_phase_model_stack_draw, kWmapLandEffect16Sequence8Params1, 16, 100},
+    {wmap_fx_phase_model_stack_setup, wmap_fx_phase_model_stack_draw, kWmapLandEffect16Sequence8Params2, 16, 64},
+};
+const int32_t kWmapLandEffect16Sequence9Params1[] = {10, 2, 0, 129, 1, 4, 19, 2};
+const WmapFxPhase kWmapLandEffect16Sequence9[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect16Sequence9Params1, 8, 60},
+};
+const int32_t kWmapLandEffect16Sequence10Params1[] = {11, 2, 1, 129, 1, 32, 19, 2, 0, 2, 0, -56};
+const int32_t kWmapLandEffect16Sequence10Params2[] = {11, 0, 2, 19, 2, 0, 2};
+const WmapFxPhase kWmapLandEffect16Sequence10[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect16Sequence10Params1, 12, 128},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect16Sequence10Params2, 7, 64},
+};
+const int32_t kWmapLandEffect16Sequence11Params1[] = {204, 40, 255, 1, 8, 0, 30, 40, 1, -1, -4, 32, 0, 2, 0, 200, 19, 2, 500};
+const int32_t kWmapLandEffect16Sequence11Params2[] = {204, 40, 255, 1, 8, 0, 30};
+const WmapFxPhase kWmapLandEffect16Sequence11[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect16Sequence11Params1, 19, 80},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect16Sequence11Params2, 7, 32},
+};
+const WmapFxMachine kWmapLandEffect16Machines[] = {
+    {"land effect 16 top level", wmap_land_effect_16_run, g_wmap_land_effect_16_steps, 6, &g_wmap_land_effect_16_step, &g_wmap_land_effect_16_timer, false, nullptr},
+    {"land effect 16 timeline", wmap_land_effect_16_run_timeline, g_wmap_land_effect_16_timeline_steps, 24, &g_wmap_land_effect_16_timeline_step, &g_wmap_land_effect_16_timeline_timer, false, nullptr},
+    {"land effect 16 sequence 1", wmap_land_effect_16_run_sequence_1, g_wmap_land_effect_16_sequence_1_steps, 4, &g_wmap_land_effect_16_sequence_1_step, &g_wmap_land_effect_16_sequence_1_timer, false, kWmapLandEffect16Sequence1},
+    {"land effect 16 sequence 2", wmap_land_effect_16_run_sequence_2, g_wmap_land_effect_16_sequence_2_steps, 6, &g_wmap_land_effect_16_sequence_2_step, &g_wmap_land_effect_16_sequence_2_timer, false, kWmapLandEffect16Sequence2},
+    {"land effect 16 sequence 3", wmap_land_effect_16_run_sequence_3, g_wmap_land_effect_16_sequence_3_steps, 4, &g_wmap_land_effect_16_sequence_3_step, &g_wmap_land_effect_16_sequence_3_timer, false, kWmapLandEffect16Sequence3},
+    {"land effect 16 sequence 4", wmap_land_effect_16_run_sequence_4, g_wmap_land_effect_16_sequence_4_steps, 4, &g_wmap_land_effect_16_sequence_4_step, &g_wmap_land_effect_16_sequence_4_timer, false, kWmapLandEffect16Sequence4},
+    {"land effect 16 sequence 5", wmap_land_effect_16_run_sequence_5, g_wmap_land_effect_16_sequence_5_steps, 4, &g_wmap_land_effect_16_sequence_5_step, &g_wmap_land_effect_16_sequence_5_timer, false, kWmapLandEffect16Sequence5},
+    {"land effect 16 sequence 6", wmap_land_effect_16_run_sequence_6, g_wmap_land_effect_16_sequence_6_steps, 6, &g_wmap_land_effect_16_sequence_6_step, &g_wmap_land_effect_16_sequence_6_timer, false, kWmapLandEffect16Sequence6},
+    {"land effect 16 sequence 7", wmap_land_effect_16_run_sequence_7, g_wmap_land_effect_16_sequence_7_steps, 4, &g_wmap_land_effect_16_sequence_7_step, &g_wmap_land_effect_16_sequence_7_timer, false, kWmapLandEffect16Sequence7},
+    {"land effect 16 sequence 8", wmap_land_effect_16_run_sequence_8, g_wmap_land_effect_16_sequence_8_steps, 6, &g_wmap_land_effect_16_sequence_8_step, &g_wmap_land_effect_16_sequence_8_timer, false, kWmapLandEffect16Sequence8},
+    {"land effect 16 sequence 9", wmap_land_effect_16_run_sequence_9, g_wmap_land_effect_16_sequence_9_steps, 4, &g_wmap_land_effect_16_sequence_9_step, &g_wmap_land_effect_16_sequence_9_timer, false, kWmapLandEffect16Sequence9},
+    {"land effect 16 sequence 10", wmap_land_effect_16_run_sequence_10, g_wmap_land_effect_16_sequence_10_steps, 6, &g_wmap_land_effect_16_sequence_10_step, &g_wmap_land_effect_16_sequence_10_timer, false, kWmapLandEffect16Sequence10},
+    {"land effect 16 sequence 11", wmap_land_effect_16_run_sequence_11, g_wmap_land_effect_16_sequence_11_steps, 6, &g_wmap_land_effect_16_sequence_11_step, &g_wmap_land_effect_16_sequence_11_timer, false, kWmapLandEffect16Sequence11},
+};
+const WmapFxMember kWmapLandEffect16 = {"land effect 16", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect16Machines, 13, kWmapLandEffect16Timeline, kWmapLandEffect16Actions, 16, {16, 0}};
+
+}  // namespace
+
+int32_t wmap_land_effect_16_run(int32_t reset) { return wmap_fx_run(kWmapLandEffect16, 0, reset); }
+void wmap_land_effect_16_reset() { wmap_fx_step(kWmapLandEffect16, 0, 0); }
+void wmap_land_effect_16_step_01() { wmap_fx_step(kWmapLandEffect16, 0, 1); }
+void wmap_land_effect_16_wait_idle_02() { wmap_fx_step(kWmapLandEffect16, 0, 2); }
+void wmap_land_effect_16_step_03() { wmap_fx_step(kWmapLandEffect16, 0, 3); }
+void wmap_land_effect_16_wait_idle_04() { wmap_fx_step(kWmapLandEffect16, 0, 4); }
+void wmap_land_effect_16_end() { wmap_fx_step(kWmapLandEffect16, 0, 5); }
+int32_t wmap_land_effect_16_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEffect16, 1, reset); }
+void wmap_land_effect_16_timeline_reset() { wmap_fx_step(kWmapLandEffect16, 1, 0); }
+void wmap_land_effect_16_timeline_step_01() { wmap_fx_step(kWmapLandEffect16, 1, 1); }
+void wmap_land_effect_16_timeline_wait_02() { wmap_fx_step(kWmapLandEffect16, 1, 2); }
+void wmap_land_effect_16_timeline_step_03() { wmap_fx_step(kWmapLandEffect16, 1, 3); }
+void wmap_land_effect_16_timeline_wait_04() { wmap_fx_step(kWmapLandEffect16, 1, 4); }
+void wmap_land_effect_16_timeline_step_05() { wmap_fx_step(kWmapLandEffect16, 1, 5); }
+void wmap_land_effect_16_timeline_wait_06() { wmap_fx_step(kWmapLandEffect16, 1, 6); }
+void wmap_land_effect_16_timeline_step_07() { wmap_fx_step(kWmapLandEffect16, 1, 7); }
+void wmap_land_effect_16_timeline_wait_08() { wmap_fx_step(kWmapLandEffect16, 1, 8); }
+void wmap_land_effect_16_timeline_step_09() { wmap_fx_step(kWmapLandEffect16, 1, 9); }
+void wmap_land_effect_16_timeline_wait_10() { wmap_fx_step(kWmapLandEffect16, 1, 10); }
+void wmap_land_effect_16_timeline_step_11() { wmap_fx_step(kWmapLandEffect16, 1, 11); }
+void wmap_land_effect_16_timeline_wait_12() { wmap_fx_step(kWmapLandEffect16, 1, 12); }
+void wmap_land_effect_16_timeline_step_13() { wmap_fx_step(kWmapLandEffect16, 1, 13); }
+void wmap_land_effect_16_timeline_wait_14() { wmap_fx_step(kWmapLandEffect16, 1, 14); }
+void wmap_land_effect_16_timeline_step_15() { wmap_fx_step(kWmapLandEffect16, 1, 15); }
+void wmap_land_effect_16_timeline_wait_16() { wmap_fx_step(kWmapLandEffect16, 1, 16); }
+void wmap_land_effect_16_timeline_step_17() { wmap_fx_step(kWmapLandEffect16, 1, 17); }
+void wmap_land_effect_16_timeline_wait_18() { wmap_fx_step(kWmapLandEffect16, 1, 18); }
+void wmap_land_effect_16_timeline_step_19() { wmap_fx_step(kWmapLandEffect16, 1, 19); }
+void wmap_land_effect_16_timeline_wait_20() { wmap_fx_step(kWmapLandEffect16, 1, 20); }
+void wmap_land_effect_16_timeline_step_21() { wmap_fx_step(kWmapLandEffect16, 1, 21); }
+void wmap_land_effect_16_timeline_wait_22() { wmap_fx_step(kWmapLandEffect16, 1, 22); }
+void wmap_land_effect_16_timeline_finish() { wmap_fx_step(kWmapLandEffect16, 1, 23); }
+int32_t wmap_land_effect_16_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEffect16, 2, reset); }
+void wmap_land_effect_16_sequence_1_reset() { wmap_fx_step(kWmapLandEffect16, 2, 0); }
+void wmap_land_effect_16_sequence_1_step_01() { wmap_fx_step(kWmapLandEffect16, 2, 1); }
+void wmap_land_effect_16_sequence_1_step_02() { wmap_fx_step(kWmapLandEffect16, 2, 2); }
+void wmap_land_effect_16_sequence_1_end() { wmap_fx_step(kWmapLandEffect16, 2, 3); }
+int32_t wmap_land_effect_16_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEffect16, 3, reset); }
+void wmap_land_effect_16_sequence_2_reset() { wmap_fx_step(kWmapLandEffect16, 3, 0); }
+void wmap_land_effect_16_sequence_2_step_01() { wmap_fx_step(kWmapLandEffect16, 3, 1); }
+void wmap_land_effect_16_sequence_2_step_02() { wmap_fx_step(kWmapLandEffect16, 3, 2); }
+void wmap_land_effect_16_sequence_2_step_03() { wmap_fx_step(kWmapLandEffect16, 3, 3); }
+void wmap_land_effect_16_sequence_2_step_04() { wmap_fx_step(kWmapLandEffect16, 3, 4); }
+void wmap_land_effect_16_sequence_2_end() { wmap_fx_step(kWmapLandEffect16, 3, 5); }
+int32_t wmap_land_effect_16_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEffect16, 4, reset); }
+void wmap_land_effect_16_sequence_3_reset() { wmap_fx_step(kWmapLandEffect16, 4, 0); }
+void wmap_land_effect_16_sequence_3_step_01() { wmap_fx_step(kWmapLandEffect16, 4, 1); }
+void wmap_land_effect_16_sequence_3_step_02() { wmap_fx_step(kWmapLandEffect16, 4, 2); }
+void wmap_land_effect_16_sequence_3_end() { wmap_fx_step(kWmapLandEffect16, 4, 3); }
+int32_t wmap_land_effect_16_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEffect16, 5, reset); }
+void wmap_land_effect_16_sequence_4_reset() { wmap_fx_step(kWmapLandEffect16, 5, 0); }
+void wmap_land_effect_16_sequence_4_step_01() { wmap_fx_step(kWmapLandEffect16, 5, 1); }
+void wmap_land_effect_16_sequence_4_step_02() { wmap_fx_step(kWmapLandEffect16, 5, 2); }
+void wmap_land_effect_16_sequence_4_end() { wmap_fx_step(kWmapLandEffect16, 5, 3); }
+int32_t wmap_land_effect_16_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEffect16, 6, reset); }
+void wmap_land_effect_16_sequence_5_reset() { wmap_fx_step(kWmapLandEffect16, 6, 0); }
+void wmap_land_effect_16_sequence_5_step_01() { wmap_fx_step(kWmapLandEffect16, 6, 1); }
+void wmap_land_effect_16_sequence_5_step_02() { wmap_fx_step(kWmapLandEffect16, 6, 2); }
+void wmap_land_effect_16_sequence_5_end() { wmap_fx_step(kWmapLandEffect16, 6, 3); }
+int32_t wmap_land_effect_16_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEffect16, 7, reset); }
+void wmap_land_effect_16_sequence_6_reset() { wmap_fx_step(kWmapLandEffect16, 7, 0); }
+void wmap_land_effect_16_sequence_6_step_01() { wmap_fx_step(kWmapLandEffect16, 7, 1); }
+void wmap_land_effect_16_sequence_6_step_02() { wmap_fx_step(kWmapLandEffect16, 7, 2); }
+void wmap_land_effect_16_sequence_6_step_03() { wmap_fx_step(kWmapLandEffect16, 7, 3); }
+void wmap_land_effect_16_sequence_6_step_04() { wmap_fx_step(kWmapLandEffect16, 7, 4); }
+void wmap_land_effect_16_sequence_6_end() { wmap_fx_step(kWmapLandEffect16, 7, 5); }
+int32_t wmap_land_effect_16_run_sequence_7(int32_t reset) { return wmap_fx_run(kWmapLandEffect16, 8, reset); }
+void wmap_land_effect_16_sequence_7_reset() { wmap_fx_step(kWmapLandEffect16, 8, 0); }
+void wmap_land_effect_16_sequence_7_step_01() { wmap_fx_step(kWmapLandEffect16, 8, 1); }
+void wmap_land_effect_16_sequence_7_step_02() { wmap_fx_step(kWmapLandEffect16, 8, 2); }
+void wmap_land_effect_16_sequence_7_end() { wmap_fx_step(kWmapLandEffect16, 8, 3); }
+int32_t wmap_land_effect_16_run_sequence_8(int32_t reset) { return wmap_fx_run(kWmapLandEffect16, 9, reset); }
+void wmap_land_effect_16_sequence_8_reset() { wmap_fx_step(kWmapLandEffect16, 9, 0); }
+void wmap_land_effect_16_sequence_8_step_01() { wmap_fx_step(kWmapLandEffect16, 9, 1); }
+void wmap_land_effect_16_sequence_8_step_02() { wmap_fx_step(kWmapLandEffect16, 9, 2); }
+void wmap_land_effect_16_sequence_8_step_03() { wmap_fx_step(kWmapLandEffect16, 9, 3); }
+void wmap_land_effect_16_sequence_8_step_04() { wmap_fx_step(kWmapLandEffect16, 9, 4); }
+void wmap_land_effect_16_sequence_8_end() { wmap_fx_step(kWmapLandEffect16, 9, 5); }
+int32_t wmap_land_effect_16_run_sequence_9(int32_t reset) { return wmap_fx_run(kWmapLandEffect16, 10, reset); }
+void wmap_land_effect_16_sequence_9_reset() { wmap_fx_step(kWmapLandEffect16, 10, 0); }
+void wmap_land_effect_16_sequence_9_step_01() { wmap_fx_step(kWmapLandEffect16, 10, 1); }
+void wmap_land_effect_16_sequence_9_step_02() { wmap_fx_step(kWmapLandEffect16, 10, 2); }
+void wmap_land_effect_16_sequence_9_end() { wmap_fx_step(kWmapLandEffect16, 10, 3); }
+int32_t wmap_land_effect_16_run_sequence_10(int32_t reset) { return wmap_fx_run(kWmapLandEffect16, 11, reset); }
+void wmap_land_effect_16_sequence_10_reset() { wmap_fx_step(kWmapLandEffect16, 11, 0); }
+void wmap_land_effect_16_sequence_10_step_01() { wmap_fx_step(kWmapLandEffect16, 11, 1); }
+void wmap_land_effect_16_sequence_10_step_02() { wmap_fx_step(kWmapLandEffect16, 11, 2); }
+void wmap_land_effect_16_sequence_10_step_03() { wmap_fx_step(kWmapLandEffect16, 11, 3); }
+void wmap_land_effect_16_sequence_10_step_04() { wmap_fx_step(kWmapLandEffect16, 11, 4); }
+void wmap_land_effect_16_sequence_10_end() { wmap_fx_step(kWmapLandEffect16, 11, 5); }
+int32_t wmap_land_effect_16_run_sequence_11(int32_t reset) { return wmap_fx_run(kWmapLandEffect16, 12, reset); }
+void wmap_land_effect_16_sequence_11_reset() { wmap_fx_step(kWmapLandEffect16, 12, 0); }
+void wmap_land_effect_16_sequence_11_step_01() { wmap_fx_step(kWmapLandEffect16, 12, 1); }
+void wmap_land_effect_16_sequence_11_step_02() { wmap_fx_step(kWmapLandEffect16, 12, 2); }
+void wmap_land_effect_16_sequence_11_step_03() { wmap_fx_step(kWmapLandEffect16, 12, 3); }
+void wmap_land_effect_16_sequence_11_step_04() { wmap_fx_step(kWmapLandEffect16, 12, 4); }
+void wmap_land_effect_16_sequence_11_end() { wmap_fx_step(kWmapLandEffect16, 12, 5); }
+
+extern WmapSequenceStep g_wmap_land_effect_17_steps[6];
+extern uint32_t g_wmap_land_effect_17_step;
+extern int32_t g_wmap_land_effect_17_timer;
+extern WmapSequenceStep g_wmap_land_effect_17_timeline_steps[22];
+extern uint32_t g_wmap_land_effect_17_timeline_step;
+extern int32_t g_wmap_land_effect_17_timeline_timer;
+extern WmapSequenceStep g_wmap_land_effect_17_sequence_1_steps[4];
+extern uint32_t g_wmap_land_effect_17_sequence_1_step;
+extern int32_t g_wmap_land_effect_17_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_effect_17_sequence_2_steps[4];
+extern uint32_t g_wmap_land_effect_17_sequence_2_step;
+extern int32_t g_wmap_land_effect_17_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_effect_17_sequence_3_steps[4];
+extern uint32_t g_wmap_land_effect_17_sequence_3_step;
+extern int32_t g_wmap_land_effect_17_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_effect_17_sequence_4_steps[4];
+extern uint32_t g_wmap_land_effect_17_sequence_4_step;
+extern int32_t g_wmap_land_effect_17_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_effect_17_sequence_5_steps[4];
+extern uint32_t g_wmap_land_effect_17_sequence_5_step;
+extern int32_t g_wmap_land_effect_17_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_effect_17_sequence_6_steps[4];
+extern uint32_t g_wmap_land_effect_17_sequence_6_step;
+extern int32_t g_wmap_land_effect_17_sequence_6_timer;
+extern WmapSequenceStep g_wmap_land_effect_17_sequence_7_steps[6];
+extern uint32_t g_wmap_land_effect_17_sequence_7_step;
+extern int32_t g_wmap_land_effect_17_sequence_7_timer;
+extern WmapSequenceStep g_wmap_land_effect_17_sequence_8_steps[4];
+extern uint32_t g_wmap_land_effect_17_sequence_8_step;
+extern int32_t g_wmap_land_effect_17_sequence_8_timer;
+extern WmapSequenceStep g_wmap_land_effect_17_sequence_9_steps[4];
+extern uint32_t g_wmap_land_effect_17_sequence_9_step;
+extern int32_t g_wmap_land_effect_17_sequence_9_timer;
+extern WmapSequenceStep g_wmap_land_effect_17_sequence_10_steps[6];
+extern uint32_t g_wmap_land_effect_17_sequence_10_step;
+extern int32_t g_wmap_land_effect_17_sequence_10_timer;
+
+namespace {
+
+const WmapFxTimelineStep kWmapLandEffect17Timeline[] = {{0, 4, 4}, {4, 4, 8}, {8, 1, 2}, {9, 1, 12}, {10, 1, 2}, {11, 1, 50}, {12, 1, 2}, {13, 1, 122}, {14, 1, 16}, {15, 1, 104}};
+const WmapFxActionRow kWmapLandEffect17Actions[] = {
+    {WmapFxAction::kBusy, 1, 0},
+    {WmapFxAction::kEventActive, 1, 0},
+    {WmapFxAction::kSound, 35, 128},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kStartSequence, 9, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kTint, 1060950, 0},
+    {WmapFxAction::kBackdrop, 4, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kOverlayHidden, 1, 0},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kStartSequence, 10, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+};
+const int32_t kWmapLandEffect17Sequence1Params1[] = {4, 0, 0, 128, 128, 0, 27, 30};
+const WmapFxPhase kWmapLandEffect17Sequence1[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect17Sequence1Params1, 8, 72},
+};
+const int32_t kWmapLandEffect17Sequence2Params1[] = {5, 1, 0, 128, 0, 8, 26, 30};
+const WmapFxPhase kWmapLandEffect17Sequence2[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect17Sequence2Params1, 8, 245},
+};
+const int32_t kWmapLandEffect17Sequence3Params1[] = {0, 0, 0, 4, 53, 30720, 1, -4, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect17Sequence3[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect17Sequence3Params1, 11, 64},
+};
+const int32_t kWmapLandEffect17Sequence4Params1[] = {1, 1, 1, 4, 53, 30720, 1, -1, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect17Sequence4[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect17Sequence4Params1, 11, 256},
+};
+const int32_t kWmapLandEffect17Sequence5Params1[] = {20, 3, 0, 127, 2, 0, 20, 3, 0, 20, 20, 128, 0, -1, 1000, 20, 15, 1, 12000, 1, 0, 127, 2, 128, 0, 12000, 0, 1365};
+const WmapFxPhase kWmapLandEffect17Sequence5[] = {
+    {wmap_fx_phase_block_particles_spread_start_setup, wmap_fx_phase_block_particles_spread_start_draw, kWmapLandEffect17Sequence5Params1, 28, 32},
+};
+const int32_t kWmapLandEffect17Sequence6Params1[] = {50, 3, 0, 127, 2, 0, 10, 3, 0, 4, 4, 128, 0, -1, 100, 50, 15, 2, 12000, 2, 0, 127, 2, 128, 0, 12000, 0, 1365};
+const WmapFxPhase kWmapLandEffect17Sequence6[] = {
+    {wmap_fx_phase_block_particles_spread_start_setup, wmap_fx_phase_block_particles_spread_start_draw, kWmapLandEffect17Sequence6Params1, 28, 64},
+};
+const int32_t kWmapLandEffect17Sequence7Params1[] = {80, 88, 8, 0, 28, 8, 2, 2, 129, 1, 8, 40960, 512, -4000, 480000, 9999, 0, 144};
+const int32_t kWmapLandEffect17Sequence7Params2[] = {80, 88, 8, 0, 28, 0, 8};
+const WmapFxPhase kWmapLandEffect17Sequence7[] = {
+    {wmap_fx_phase_spiral_start_setup, wmap_fx_phase_spiral_start_draw, kWmapLandEffect17Sequence7Params1, 18, 42},
+    {wmap_fx_phase_spiral_fade_setup, wmap_fx_phase_spiral_fade_draw, kWmapLandEffect17Sequence7Params2, 7, 16},
+};
+const int32_t kWmapLandEffect17Sequence8Params1[] = {50, 20, 0, 127, 2, 0, 10, 20, 2, 64, 20, 128, 0, -1, 2000, 50, 8, 1, 10, 1, 0, 127, 2, 128, 0, 10, 0, 65538};
+const WmapFxPhase kWmapLandEffect17Sequence8[] = {
+    {wmap_fx_phase_block_particles_spread_start_setup, wmap_fx_phase_block_particles_spread_start_draw, kWmapLandEffect17Sequence8Params1, 28, 64},
+};
+const int32_t kWmapLandEffect17Sequence9Params1[] = {20, 30, 0, 127, 4, 0, 20, 30, 2, 192, 16, 128, 0, -1, 4000, 20, 8, 2, 10, 2, 0, 127, 4, 128, 0, 10, 0, 65538};
+const WmapFxPhase kWmapLandEffect17Sequence9[] = {
+    {wmap_fx_phase_block_particles_spread_start_setup, wmap_fx_phase_block_particles_spread_start_draw, kWmapLandEffect17Sequence9Params1, 28, 64},
+};
+const int32_t kWmapLandEffect17Sequence10Params1[] = {100, 124, 32768, 8, 10, 2, 3, 129, 1, 4, 200, -100, 200, -100, 150, -150, 9, -20, -100, -100, -150, 300, 300, 300};
+const int32_t kWmapLandEffect17Sequence10Params2[] = {100, 124, 32768, 8, 10, 1, 4};
+const WmapFxPhase kWmapLandEffect17Sequence10[] = {
+    {wmap_fx_phase_bouncing_start_setup, wmap_fx_phase_bouncing_start_draw, kWmapLandEffect17Sequence10Params1, 24, 112},
+    {wmap_fx_phase_bouncing_fade_setup, wmap_fx_phase_bouncing_fade_draw, kWmapLandEffect17Sequence10Params2, 7, 64},
+};
+const WmapFxMachine kWmapLandEffect17Machines[] = {
+    {"land effect 17 top level", wmap_land_effect_17_run, g_wmap_land_effect_17_steps, 6, &g_wmap_land_effect_17_step, &g_wmap_land_effect_17_timer, false, nullptr},
+    {"land effect 17 timeline", wmap_land_effect_17_run_timeline, g_wmap_land_effect_17_timeline_steps, 22, &g_wmap_land_effect_17_timeline_step, &g_wmap_land_effect_17_timeline_timer, false, nullptr},
+    {"land effect 17 sequence 1", wmap_land_effect_17_run_sequence_1, g_wmap_land_effect_17_sequence_1_steps, 4, &g_wmap_land_effect_17_sequence_1_step, &g_wmap_land_effect_17_sequence_1_timer, false, kWmapLandEffect17Sequence1},
+    {"land effect 17 sequence 2", wmap_land_effect_17_run_sequence_2, g_wmap_land_effect_17_sequence_2_steps, 4, &g_wmap_land_effect_17_sequence_2_step, &g_wmap_land_effect_17_sequence_2_timer, false, kWmapLandEffect17Sequence2},
+    {"land effect 17 sequence 3", wmap_land_effect_17_run_sequence_3, g_wmap_land_effect_17_sequence_3_steps, 4, &g_wmap_land_effect_17_sequence_3_step, &g_wmap_land_effect_17_sequence_3_timer, false, kWmapLandEffect17Sequence3},
+    {"land effect 17 sequence 4", wmap_land_effect_17_run_sequence_4, g_wmap_land_effect_17_sequence_4_steps, 4, &g_wmap_land_effect_17_sequence_4_step, &g_wmap_land_effect_17_sequence_4_timer, false, kWmapLandEffect17Sequence4},
+    {"land effect 17 sequence 5", wmap_land_effect_17_run_sequence_5, g_wmap_land_effect_17_sequence_5_steps, 4, &g_wmap_land_effect_17_sequence_5_step, &g_wmap_land_effect_17_sequence_5_timer, false, kWmapLandEffect17Sequence5},
+    {"land effect 17 sequence 6", wmap_land_effect_17_run_sequence_6, g_wmap_land_effect_17_sequence_6_steps, 4, &g_wmap_land_effect_17_sequence_6_step, &g_wmap_land_effect_17_sequence_6_timer, false, kWmapLandEffect17Sequence6},
+    {"land effect 17 sequence 7", wmap_land_effect_17_run_sequence_7, g_wmap_land_effect_17_sequence_7_steps, 6, &g_wmap_land_effect_17_sequence_7_step, &g_wmap_land_effect_17_sequence_7_timer, false, kWmapLandEffect17Sequence7},
+    {"land effect 17 sequence 8", wmap_land_effect_17_run_sequence_8, g_wmap_land_effect_17_sequence_8_steps, 4, &g_wmap_land_effect_17_sequence_8_step, &g_wmap_land_effect_17_sequence_8_timer, false, kWmapLandEffect17Sequence8},
+    {"land effect 17 sequence 9", wmap_land_effect_17_run_sequence_9, g_wmap_land_effect_17_sequence_9_steps, 4, &g_wmap_land_effect_17_sequence_9_step, &g_wmap_land_effect_17_sequence_9_timer, false, kWmapLandEffect17Sequence9},
+    {"land effect 17 sequence 10", wmap_land_effect_17_run_sequence_10, g_wmap_land_effect_17_sequence_10_steps, 6, &g_wmap_land_effect_17_sequence_10_step, &g_wmap_land_effect_17_sequence_10_timer, false, kWmapLandEffect17Sequence10},
+};
+const WmapFxMember kWmapLandEffect17 = {"land effect 17", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect17Machines, 12, kWmapLandEffect17Timeline, kWmapLandEffect17Actions, 16, {16, 0}};
+
+}  // namespace
+
+int32_t wmap_land_effect_17_run(int32_t reset) { return wmap_fx_run(kWmapLandEffect17, 0, reset); }
+void wmap_land_effect_17_reset() { wmap_fx_step(kWmapLandEffect17, 0, 0); }
+void wmap_land_effect_17_step_01() { wmap_fx_step(kWmapLandEffect17, 0, 1); }
+void wmap_land_effect_17_wait_idle_02() { wmap_fx_step(kWmapLandEffect17, 0, 2); }
+void wmap_land_effect_17_step_03() { wmap_fx_step(kWmapLandEffect17, 0, 3); }
+void wmap_land_effect_17_wait_idle_04() { wmap_fx_step(kWmapLandEffect17, 0, 4); }
+void wmap_land_effect_17_end() { wmap_fx_step(kWmapLandEffect17, 0, 5); }
+int32_t wmap_land_effect_17_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEffect17, 1, reset); }
+void wmap_land_effect_17_timeline_reset() { wmap_fx_step(kWmapLandEffect17, 1, 0); }
+void wmap_land_effect_17_timeline_step_01() { wmap_fx_step(kWmapLandEffect17, 1, 1); }
+void wmap_land_effect_17_timeline_wait_02() { wmap_fx_step(kWmapLandEffect17, 1, 2); }
+void wmap_land_effect_17_timeline_step_03() { wmap_fx_step(kWmapLandEffect17, 1, 3); }
+void wmap_land_effect_17_timeline_wait_04() { wmap_fx_step(kWmapLandEffect17, 1, 4); }
+void wmap_land_effect_17_timeline_step_05() { wmap_fx_step(kWmapLandEffect17, 1, 5); }
+void wmap_land_effect_17_timeline_wait_06() { wmap_fx_step(kWmapLandEffect17, 1, 6); }
+void wmap_land_effect_17_timeline_step_07() { wmap_fx_step(kWmapLandEffect17, 1, 7); }
+void wmap_land_effect_17_timeline_wait_08() { wmap_fx_step(kWmapLandEffect17, 1, 8); }
+void wmap_land_effect_17_timeline_step_09() { wmap_fx_step(kWmapLandEffect17, 1, 9); }
+void wmap_land_effect_17_timeline_wait_10() { wmap_fx_step(kWmapLandEffect17, 1, 10); }
+void wmap_land_effect_17_timeline_step_11() { wmap_fx_step(kWmapLandEffect17, 1, 11); }
+void wmap_land_effect_17_timeline_wait_12() { wmap_fx_step(kWmapLandEffect17, 1, 12); }
+void wmap_land_effect_17_timeline_step_13() { wmap_fx_step(kWmapLandEffect17, 1, 13); }
+void wmap_land_effect_17_timeline_wait_14() { wmap_fx_step(kWmapLandEffect17, 1, 14); }
+void wmap_land_effect_17_timeline_step_15() { wmap_fx_step(kWmapLandEffect17, 1, 15); }
+void wmap_land_effect_17_timeline_wait_16() { wmap_fx_step(kWmapLandEffect17, 1, 16); }
+void wmap_land_effect_17_timeline_step_17() { wmap_fx_step(kWmapLandEffect17, 1, 17); }
+void wmap_land_effect_17_timeline_wait_18() { wmap_fx_step(kWmapLandEffect17, 1, 18); }
+void wmap_land_effect_17_timeline_step_19() { wmap_fx_step(kWmapLandEffect17, 1, 19); }
+void wmap_land_effect_17_timeline_wait_20() { wmap_fx_step(kWmapLandEffect17, 1, 20); }
+void wmap_land_effect_17_timeline_finish() { wmap_fx_step(kWmapLandEffect17, 1, 21); }
+int32_t wmap_land_effect_17_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEffect17, 2, reset); }
+void wmap_land_effect_17_sequence_1_reset() { wmap_fx_step(kWmapLandEffect17, 2, 0); }
+void wmap_land_effect_17_sequence_1_step_01() { wmap_fx_step(kWmapLandEffect17, 2, 1); }
+void wmap_land_effect_17_sequence_1_step_02() { wmap_fx_step(kWmapLandEffect17, 2, 2); }
+void wmap_land_effect_17_sequence_1_end() { wmap_fx_step(kWmapLandEffect17, 2, 3); }
+int32_t wmap_land_effect_17_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEffect17, 3, reset); }
+void wmap_land_effect_17_sequence_2_reset() { wmap_fx_step(kWmapLandEffect17, 3, 0); }
+void wmap_land_effect_17_sequence_2_step_01() { wmap_fx_step(kWmapLandEffect17, 3, 1); }
+void wmap_land_effect_17_sequence_2_step_02() { wmap_fx_step(kWmapLandEffect17, 3, 2); }
+void wmap_land_effect_17_sequence_2_end() { wmap_fx_step(kWmapLandEffect17, 3, 3); }
+int32_t wmap_land_effect_17_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEffect17, 4, reset); }
+void wmap_land_effect_17_sequence_3_reset() { wmap_fx_step(kWmapLandEffect17, 4, 0); }
+void wmap_land_effect_17_sequence_3_step_01() { wmap_fx_step(kWmapLandEffect17, 4, 1); }
+void wmap_land_effect_17_sequence_3_step_02() { wmap_fx_step(kWmapLandEffect17, 4, 2); }
+void wmap_land_effect_17_sequence_3_end() { wmap_fx_step(kWmapLandEffect17, 4, 3); }
+int32_t wmap_land_effect_17_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEffect17, 5, reset); }
+void wmap_land_effect_17_sequence_4_reset() { wmap_fx_step(kWmapLandEffect17, 5, 0); }
+void wmap_land_effect_17_sequence_4_step_01() { wmap_fx_step(kWmapLandEffect17, 5, 1); }
+void wmap_land_effect_17_sequence_4_step_02() { wmap_fx_step(kWmapLandEffect17, 5, 2); }
+void wmap_land_effect_17_sequence_4_end() { wmap_fx_step(kWmapLandEffect17, 5, 3); }
+int32_t wmap_land_effect_17_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEffect17, 6, reset); }
+void wmap_land_effect_17_sequence_5_reset() { wmap_fx_step(kWmapLandEffect17, 6, 0); }
+void wmap_land_effect_17_sequence_5_step_01() { wmap_fx_step(kWmapLandEffect17, 6, 1); }
+void wmap_land_effect_17_sequence_5_step_02() { wmap_fx_step(kWmapLandEffect17, 6, 2); }
+void wmap_land_effect_17_sequence_5_end() { wmap_fx_step(kWmapLandEffect17, 6, 3); }
+int32_t wmap_land_effect_17_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEffect17, 7, reset); }
+void wmap_land_effect_17_sequence_6_reset() { wmap_fx_step(kWmapLandEffect17, 7, 0); }
+void wmap_land_effect_17_sequence_6_step_01() { wmap_fx_step(kWmapLandEffect17, 7, 1); }
+void wmap_land_effect_17_sequence_6_step_02() { wmap_fx_step(kWmapLandEffect17, 7, 2); }
+void wmap_land_effect_17_sequence_6_end() { wmap_fx_step(kWmapLandEffect17, 7, 3); }
+int32_t wmap_land_effect_17_run_sequence_7(int32_t reset) { return wmap_fx_run(kWmapLandEffect17, 8, reset); }
+void wmap_land_effect_17_sequence_7_reset() { wmap_fx_step(kWmapLandEffect17, 8, 0); }
+void wmap_land_effect_17_sequence_7_step_01() { wmap_fx_step(kWmapLandEffect17, 8, 1); }
+void wmap_land_effect_17_sequence_7_step_02() { wmap_fx_step(kWmapLandEffect17, 8, 2); }
+void wmap_land_effect_17_sequence_7_step_03() { wmap_fx_step(kWmapLandEffect17, 8, 3); }
+void wmap_land_effect_17_sequence_7_step_04() { wmap_fx_step(kWmapLandEffect17, 8, 4); }
+void wmap_land_effect_17_sequence_7_end() { wmap_fx_step(kWmapLandEffect17, 8, 5); }
+int32_t wmap_land_effect_17_run_sequence_8(int32_t reset) { return wmap_fx_run(kWmapLandEffect17, 9, reset); }
+void wmap_land_effect_17_sequence_8_reset() { wmap_fx_step(kWmapLandEffect17, 9, 0); }
+void wmap_land_effect_17_sequence_8_step_01() { wmap_fx_step(kWmapLandEffect17, 9, 1); }
+void wmap_land_effect_17_sequence_8_step_02() { wmap_fx_step(kWmapLandEffect17, 9, 2); }
+void wmap_land_effect_17_sequence_8_end() { wmap_fx_step(kWmapLandEffect17, 9, 3); }
+int32_t wmap_land_effect_17_run_sequence_9(int32_t reset) { return wmap_fx_run(kWmapLandEffect17, 10, reset); }
+void wmap_land_effect_17_sequence_9_reset() { wmap_fx_step(kWmapLandEffect17, 10, 0); }
+void wmap_land_effect_17_sequence_9_step_01() { wmap_fx_step(kWmapLandEffect17, 10, 1); }
+void wmap_land_effect_17_sequence_9_step_02() { wmap_fx_step(kWmapLandEffect17, 10, 2); }
+void wmap_land_effect_17_sequence_9_end() { wmap_fx_step(kWmapLandEffect17, 10, 3); }
+int32_t wmap_land_effect_17_run_sequence_10(int32_t reset) { return wmap_fx_run(kWmapLandEffect17, 11, reset); }
+void wmap_land_effect_17_sequence_10_reset() { wmap_fx_step(kWmapLandEffect17, 11, 0); }
+void wmap_land_effect_17_sequence_10_step_01() { wmap_fx_step(kWmapLandEffect17, 11, 1); }
+void wmap_land_effect_17_sequence_10_step_02() { wmap_fx_step(kWmapLandEffect17, 11, 2); }
+void wmap_land_effect_17_sequence_10_step_03() { wmap_fx_step(kWmapLandEffect17, 11, 3); }
+void wmap_land_effect_17_sequence_10_step_04() { wmap_fx_step(kWmapLandEffect17, 11, 4); }
+void wmap_land_effect_17_sequence_10_end() { wmap_fx_step(kWmapLandEffect17, 11, 5); }
 
 namespace { WmapFxUnbuilt s_wmap_land_effect_18_unbuilt = {"land effect 18", false}; }
 int32_t wmap_land_effect_18_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 18", reset); }
@@ -2805,203 +3075,476 @@ void wmap_land_effect_18_sequence_11_step_03() { wmap_fx_step_unbuilt(s_wmap_lan
 void wmap_land_effect_18_sequence_11_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
 void wmap_land_effect_18_sequence_11_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
 
-namespace { WmapFxUnbuilt s_wmap_land_effect_19_unbuilt = {"land effect 19", false}; }
-int32_t wmap_land_effect_19_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 19", reset); }
-void wmap_land_effect_19_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-int32_t wmap_land_effect_19_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 19", reset); }
-void wmap_land_effect_19_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_timeline_step_21() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_timeline_wait_22() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-int32_t wmap_land_effect_19_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 19", reset); }
-void wmap_land_effect_19_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-int32_t wmap_land_effect_19_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 19", reset); }
-void wmap_land_effect_19_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-int32_t wmap_land_effect_19_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 19", reset); }
-void wmap_land_effect_19_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-int32_t wmap_land_effect_19_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 19", reset); }
-void wmap_land_effect_19_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-int32_t wmap_land_effect_19_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 19", reset); }
-void wmap_land_effect_19_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-int32_t wmap_land_effect_19_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 19", reset); }
-void wmap_land_effect_19_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-int32_t wmap_land_effect_19_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 19", reset); }
-void wmap_land_effect_19_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_7_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_7_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-int32_t wmap_land_effect_19_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 19", reset); }
-void wmap_land_effect_19_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-int32_t wmap_land_effect_19_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 19", reset); }
-void wmap_land_effect_19_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_9_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_9_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_9_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-int32_t wmap_land_effect_19_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 19", reset); }
-void wmap_land_effect_19_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_10_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_10_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_10_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-int32_t wmap_land_effect_19_run_sequence_11(int32_t reset) { return wmap_fx_run_unbuilt("land effect 19", reset); }
-void wmap_land_effect_19_sequence_11_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_11_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_11_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_11_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_11_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_11_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_11_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_11_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-int32_t wmap_land_effect_19_run_sequence_12(int32_t reset) { return wmap_fx_run_unbuilt("land effect 19", reset); }
-void wmap_land_effect_19_sequence_12_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_12_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_12_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
-void wmap_land_effect_19_sequence_12_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_19_unbuilt); }
+extern WmapSequenceStep g_wmap_land_effect_19_steps[6];
+extern uint32_t g_wmap_land_effect_19_step;
+extern int32_t g_wmap_land_effect_19_timer;
+extern WmapSequenceStep g_wmap_land_effect_19_timeline_steps[24];
+extern uint32_t g_wmap_land_effect_19_timeline_step;
+extern int32_t g_wmap_land_effect_19_timeline_timer;
+extern WmapSequenceStep g_wmap_land_effect_19_sequence_1_steps[4];
+extern uint32_t g_wmap_land_effect_19_sequence_1_step;
+extern int32_t g_wmap_land_effect_19_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_effect_19_sequence_2_steps[4];
+extern uint32_t g_wmap_land_effect_19_sequence_2_step;
+extern int32_t g_wmap_land_effect_19_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_effect_19_sequence_3_steps[4];
+extern uint32_t g_wmap_land_effect_19_sequence_3_step;
+extern int32_t g_wmap_land_effect_19_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_effect_19_sequence_4_steps[4];
+extern uint32_t g_wmap_land_effect_19_sequence_4_step;
+extern int32_t g_wmap_land_effect_19_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_effect_19_sequence_5_steps[6];
+extern uint32_t g_wmap_land_effect_19_sequence_5_step;
+extern int32_t g_wmap_land_effect_19_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_effect_19_sequence_6_steps[6];
+extern uint32_t g_wmap_land_effect_19_sequence_6_step;
+extern int32_t g_wmap_land_effect_19_sequence_6_timer;
+extern WmapSequenceStep g_wmap_land_effect_19_sequence_7_steps[8];
+extern uint32_t g_wmap_land_effect_19_sequence_7_step;
+extern int32_t g_wmap_land_effect_19_sequence_7_timer;
+extern WmapSequenceStep g_wmap_land_effect_19_sequence_8_steps[6];
+extern uint32_t g_wmap_land_effect_19_sequence_8_step;
+extern int32_t g_wmap_land_effect_19_sequence_8_timer;
+extern WmapSequenceStep g_wmap_land_effect_19_sequence_9_steps[8];
+extern uint32_t g_wmap_land_effect_19_sequence_9_step;
+extern int32_t g_wmap_land_effect_19_sequence_9_timer;
+extern WmapSequenceStep g_wmap_land_effect_19_sequence_10_steps[8];
+extern uint32_t g_wmap_land_effect_19_sequence_10_step;
+extern int32_t g_wmap_land_effect_19_sequence_10_timer;
+extern WmapSequenceStep g_wmap_land_effect_19_sequence_11_steps[8];
+extern uint32_t g_wmap_land_effect_19_sequence_11_step;
+extern int32_t g_wmap_land_effect_19_sequence_11_timer;
+extern WmapSequenceStep g_wmap_land_effect_19_sequence_12_steps[4];
+extern uint32_t g_wmap_land_effect_19_sequence_12_step;
+extern int32_t g_wmap_land_effect_19_sequence_12_timer;
 
-namespace { WmapFxUnbuilt s_wmap_land_effect_21_unbuilt = {"land effect 21", false}; }
-int32_t wmap_land_effect_21_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 21", reset); }
-void wmap_land_effect_21_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-int32_t wmap_land_effect_21_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 21", reset); }
-void wmap_land_effect_21_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-int32_t wmap_land_effect_21_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 21", reset); }
-void wmap_land_effect_21_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_1_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_1_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_1_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_1_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_1_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_1_step_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-int32_t wmap_land_effect_21_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 21", reset); }
-void wmap_land_effect_21_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-int32_t wmap_land_effect_21_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 21", reset); }
-void wmap_land_effect_21_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-int32_t wmap_land_effect_21_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 21", reset); }
-void wmap_land_effect_21_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-int32_t wmap_land_effect_21_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 21", reset); }
-void wmap_land_effect_21_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_5_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_5_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-int32_t wmap_land_effect_21_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 21", reset); }
-void wmap_land_effect_21_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_6_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_6_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-int32_t wmap_land_effect_21_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 21", reset); }
-void wmap_land_effect_21_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-int32_t wmap_land_effect_21_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 21", reset); }
-void wmap_land_effect_21_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
-void wmap_land_effect_21_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_21_unbuilt); }
+namespace {
+
+const WmapFxTimelineStep kWmapLandEffect19Timeline[] = {{0, 5, 32}, {5, 6, 10}, {11, 1, 30}, {12, 1, 12}, {13, 2, 68}, {15, 1, 2}, {16, 3, 30}, {19, 1, 16}, {20, 2, 100}, {22, 1, 4}, {23, 1, 124}};
+const WmapFxActionRow kWmapLandEffect19Actions[] = {
+    {WmapFxAction::kEventActive, 1, 0},
+    {WmapFxAction::kTint, 7349568, 0},
+    {WmapFxAction::kBackdrop, 8, 0},
+    {WmapFxAction::kSound, 43, 128},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kMeshHidden, 1, 0},
+    {WmapFxAction::kOverlayHidden, 1, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kBackdrop, 1, 0},
+    {WmapFxAction::kTint, 2101264, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kStartSequence, 10, 0},
+    {WmapFxAction::kStartSequence, 11, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kMeshHidden, 0, 0},
+    {WmapFxAction::kTint, 5259360, 0},
+    {WmapFxAction::kBackdrop, 8, 0},
+    {WmapFxAction::kStartSequence, 9, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kStartSequence, 12, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+};
+const int32_t kWmapLandEffect19Sequence1Params1[] = {4, 1, 1, 129, 1, 8, 25, 8};
+const WmapFxPhase kWmapLandEffect19Sequence1[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect19Sequence1Params1, 8, 128},
+};
+const int32_t kWmapLandEffect19Sequence2Params1[] = {5, 0, 0, 128, 0, 4, 31, 8};
+const WmapFxPhase kWmapLandEffect19Sequence2[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect19Sequence2Params1, 8, 136},
+};
+const int32_t kWmapLandEffect19Sequence3Params1[] = {0, 0, 0, 4, 53, 30720, 1, -2, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect19Sequence3[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect19Sequence3Params1, 11, 64},
+};
+const int32_t kWmapLandEffect19Sequence4Params1[] = {1, 1, 1, 4, 53, 30720, 1, -1, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect19Sequence4[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect19Sequence4Params1, 11, 128},
+};
+const int32_t kWmapLandEffect19Sequence5Params1[] = {2, 2, 2, 10, 54, 30848, 4097, 4, 129, 78, 0, 10, 22, 1, 0};
+const int32_t kWmapLandEffect19Sequence5Params2[] = {2, 2, 2, 10, 54, 30848, 4097, -2, 0, 78, 0, 10, 22};
+const WmapFxPhase kWmapLandEffect19Sequence5[] = {
+    {wmap_fx_phase_turning_model_setup, wmap_fx_phase_turning_model_draw, kWmapLandEffect19Sequence5Params1, 15, 64},
+    {wmap_fx_phase_turning_model_setup, wmap_fx_phase_turning_model_draw, kWmapLandEffect19Sequence5Params2, 13, 64},
+};
+const int32_t kWmapLandEffect19Sequence6Params1[] = {2, 3, 3, 10, 54, 30912, 4097, 8, 129, 78, 0, 10, 22, 1, 0};
+const int32_t kWmapLandEffect19Sequence6Params2[] = {2, 3, 3, 10, 54, 30912, 4097, -2, 0, 78, 0, 10, 22};
+const WmapFxPhase kWmapLandEffect19Sequence6[] = {
+    {wmap_fx_phase_turning_model_setup, wmap_fx_phase_turning_model_draw, kWmapLandEffect19Sequence6Params1, 15, 20},
+    {wmap_fx_phase_turning_model_setup, wmap_fx_phase_turning_model_draw, kWmapLandEffect19Sequence6Params2, 13, 64},
+};
+const int32_t kWmapLandEffect19Sequence7Params1[] = {10, 20, 6, -1, -1, -6, 0, 25, -50, 100, -50, 100, 1, 127, 127, 0, 0, 1, 0, 6};
+const int32_t kWmapLandEffect19Sequence7Params2[] = {10, 20, 6, -1, -1, -6, 0, 25, -50, 100, -50, 100, 1, 127, 127, 0, 0};
+const int32_t kWmapLandEffect19Sequence7Params3[] = {10, 20, 6, -1, -1, -6, 0, 25, -50, 100, -50, 100, 1, 127, 127, 0, 0};
+const WmapFxPhase kWmapLandEffect19Sequence7[] = {
+    {wmap_fx_phase_falling_start_setup, wmap_fx_phase_falling_start_draw, kWmapLandEffect19Sequence7Params1, 20, 16},
+    {wmap_fx_phase_falling_setup, wmap_fx_phase_falling_draw, kWmapLandEffect19Sequence7Params2, 17, 60},
+    {wmap_fx_phase_falling_stop_setup, wmap_fx_phase_falling_stop_draw, kWmapLandEffect19Sequence7Params3, 17, 20},
+};
+const int32_t kWmapLandEffect19Sequence8Params1[] = {20, 12, 255, 1, 8, 0, 0, 65536, 3, 0, 0, 32, 0, 2, 900, 20, 8, 1, 13000};
+const int32_t kWmapLandEffect19Sequence8Params2[] = {20, 12, 255, 1, 8, 0, 0};
+const WmapFxPhase kWmapLandEffect19Sequence8[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect19Sequence8Params1, 19, 24},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect19Sequence8Params2, 7, 32},
+};
+const int32_t kWmapLandEffect19Sequence9Params1[] = {80, 140, 2, -1, 20, 4, 360, 25, -50, 100, -50, 100, 180, 129, 129, 8, 1, 1, 2, 2, 1, 3};
+const int32_t kWmapLandEffect19Sequence9Params2[] = {80, 140, 2, -1, 20, 4, 360, 25, -50, 100, -50, 100, 180, 129, 129, 8, 1};
+const int32_t kWmapLandEffect19Sequence9Params3[] = {80, 140, 2, -1, 20, 4, 360, 25, -50, 100, -50, 100, 180, 129, 129, 8, 1};
+const WmapFxPhase kWmapLandEffect19Sequence9[] = {
+    {wmap_fx_phase_falling_start_setup, wmap_fx_phase_falling_start_draw, kWmapLandEffect19Sequence9Params1, 22, 16},
+    {wmap_fx_phase_falling_setup, wmap_fx_phase_falling_draw, kWmapLandEffect19Sequence9Params2, 17, 24},
+    {wmap_fx_phase_falling_stop_setup, wmap_fx_phase_falling_stop_draw, kWmapLandEffect19Sequence9Params3, 17, 24},
+};
+const int32_t kWmapLandEffect19Sequence10Params1[] = {150, 210, 1, -1, -1, -3, 0, 8, -180, 400, -160, 400, 1, 1, 129, 4, 2, 2, 0, 1, 12, 0, 2};
+const int32_t kWmapLandEffect19Sequence10Params2[] = {150, 210, 1, -1, -1, -3, 0, 8, -180, 400, -160, 400, 1, 1, 129, 4, 2};
+const int32_t kWmapLandEffect19Sequence10Params3[] = {150, 210, 1, -1, -1, -3, 0, 8, -180, 400, -160, 400, 1, 1, 129, 4, 2};
+const WmapFxPhase kWmapLandEffect19Sequence10[] = {
+    {wmap_fx_phase_falling_start_setup, wmap_fx_phase_falling_start_draw, kWmapLandEffect19Sequence10Params1, 23, 16},
+    {wmap_fx_phase_falling_setup, wmap_fx_phase_falling_draw, kWmapLandEffect19Sequence10Params2, 17, 48},
+    {wmap_fx_phase_falling_stop_setup, wmap_fx_phase_falling_stop_draw, kWmapLandEffect19Sequence10Params3, 17, 160},
+};
+const int32_t kWmapLandEffect19Sequence11Params1[] = {210, 230, 2, -1, -1, -8, 40, 8, -180, 360, -180, 360, 1, 1, 129, 4, 3, 3, 0, 2, 8};
+const int32_t kWmapLandEffect19Sequence11Params2[] = {210, 230, 2, -1, -1, -8, 40, 8, -180, 360, -180, 360, 1, 1, 129, 4, 3};
+const int32_t kWmapLandEffect19Sequence11Params3[] = {210, 230, 2, -1, -1, -8, 40, 8, -180, 360, -180, 360, 1, 1, 129, 4, 3};
+const WmapFxPhase kWmapLandEffect19Sequence11[] = {
+    {wmap_fx_phase_falling_start_setup, wmap_fx_phase_falling_start_draw, kWmapLandEffect19Sequence11Params1, 21, 16},
+    {wmap_fx_phase_falling_setup, wmap_fx_phase_falling_draw, kWmapLandEffect19Sequence11Params2, 17, 40},
+    {wmap_fx_phase_falling_stop_setup, wmap_fx_phase_falling_stop_draw, kWmapLandEffect19Sequence11Params3, 17, 160},
+};
+const int32_t kWmapLandEffect19Sequence12Params1[] = {6, 4, 0, 128, 128, 0, 31, 7};
+const WmapFxPhase kWmapLandEffect19Sequence12[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect19Sequence12Params1, 8, 130},
+};
+const WmapFxMachine kWmapLandEffect19Machines[] = {
+    {"land effect 19 top level", wmap_land_effect_19_run, g_wmap_land_effect_19_steps, 6, &g_wmap_land_effect_19_step, &g_wmap_land_effect_19_timer, false, nullptr},
+    {"land effect 19 timeline", wmap_land_effect_19_run_timeline, g_wmap_land_effect_19_timeline_steps, 24, &g_wmap_land_effect_19_timeline_step, &g_wmap_land_effect_19_timeline_timer, false, nullptr},
+    {"land effect 19 sequence 1", wmap_land_effect_19_run_sequence_1, g_wmap_land_effect_19_sequence_1_steps, 4, &g_wmap_land_effect_19_sequence_1_step, &g_wmap_land_effect_19_sequence_1_timer, false, kWmapLandEffect19Sequence1},
+    {"land effect 19 sequence 2", wmap_land_effect_19_run_sequence_2, g_wmap_land_effect_19_sequence_2_steps, 4, &g_wmap_land_effect_19_sequence_2_step, &g_wmap_land_effect_19_sequence_2_timer, false, kWmapLandEffect19Sequence2},
+    {"land effect 19 sequence 3", wmap_land_effect_19_run_sequence_3, g_wmap_land_effect_19_sequence_3_steps, 4, &g_wmap_land_effect_19_sequence_3_step, &g_wmap_land_effect_19_sequence_3_timer, false, kWmapLandEffect19Sequence3},
+    {"land effect 19 sequence 4", wmap_land_effect_19_run_sequence_4, g_wmap_land_effect_19_sequence_4_steps, 4, &g_wmap_land_effect_19_sequence_4_step, &g_wmap_land_effect_19_sequence_4_timer, false, kWmapLandEffect19Sequence4},
+    {"land effect 19 sequence 5", wmap_land_effect_19_run_sequence_5, g_wmap_land_effect_19_sequence_5_steps, 6, &g_wmap_land_effect_19_sequence_5_step, &g_wmap_land_effect_19_sequence_5_timer, false, kWmapLandEffect19Sequence5},
+    {"land effect 19 sequence 6", wmap_land_effect_19_run_sequence_6, g_wmap_land_effect_19_sequence_6_steps, 6, &g_wmap_land_effect_19_sequence_6_step, &g_wmap_land_effect_19_sequence_6_timer, false, kWmapLandEffect19Sequence6},
+    {"land effect 19 sequence 7", wmap_land_effect_19_run_sequence_7, g_wmap_land_effect_19_sequence_7_steps, 8, &g_wmap_land_effect_19_sequence_7_step, &g_wmap_land_effect_19_sequence_7_timer, false, kWmapLandEffect19Sequence7},
+    {"land effect 19 sequence 8", wmap_land_effect_19_run_sequence_8, g_wmap_land_effect_19_sequence_8_steps, 6, &g_wmap_land_effect_19_sequence_8_step, &g_wmap_land_effect_19_sequence_8_timer, false, kWmapLandEffect19Sequence8},
+    {"land effect 19 sequence 9", wmap_land_effect_19_run_sequence_9, g_wmap_land_effect_19_sequence_9_steps, 8, &g_wmap_land_effect_19_sequence_9_step, &g_wmap_land_effect_19_sequence_9_timer, false, kWmapLandEffect19Sequence9},
+    {"land effect 19 sequence 10", wmap_land_effect_19_run_sequence_10, g_wmap_land_effect_19_sequence_10_steps, 8, &g_wmap_land_effect_19_sequence_10_step, &g_wmap_land_effect_19_sequence_10_timer, false, kWmapLandEffect19Sequence10},
+    {"land effect 19 sequence 11", wmap_land_effect_19_run_sequence_11, g_wmap_land_effect_19_sequence_11_steps, 8, &g_wmap_land_effect_19_sequence_11_step, &g_wmap_land_effect_19_sequence_11_timer, false, kWmapLandEffect19Sequence11},
+    {"land effect 19 sequence 12", wmap_land_effect_19_run_sequence_12, g_wmap_land_effect_19_sequence_12_steps, 4, &g_wmap_land_effect_19_sequence_12_step, &g_wmap_land_effect_19_sequence_12_timer, false, kWmapLandEffect19Sequence12},
+};
+const WmapFxMember kWmapLandEffect19 = {"land effect 19", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect19Machines, 14, kWmapLandEffect19Timeline, kWmapLandEffect19Actions, 24, {24, 0}};
+
+}  // namespace
+
+int32_t wmap_land_effect_19_run(int32_t reset) { return wmap_fx_run(kWmapLandEffect19, 0, reset); }
+void wmap_land_effect_19_reset() { wmap_fx_step(kWmapLandEffect19, 0, 0); }
+void wmap_land_effect_19_step_01() { wmap_fx_step(kWmapLandEffect19, 0, 1); }
+void wmap_land_effect_19_wait_idle_02() { wmap_fx_step(kWmapLandEffect19, 0, 2); }
+void wmap_land_effect_19_step_03() { wmap_fx_step(kWmapLandEffect19, 0, 3); }
+void wmap_land_effect_19_wait_idle_04() { wmap_fx_step(kWmapLandEffect19, 0, 4); }
+void wmap_land_effect_19_end() { wmap_fx_step(kWmapLandEffect19, 0, 5); }
+int32_t wmap_land_effect_19_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEffect19, 1, reset); }
+void wmap_land_effect_19_timeline_reset() { wmap_fx_step(kWmapLandEffect19, 1, 0); }
+void wmap_land_effect_19_timeline_step_01() { wmap_fx_step(kWmapLandEffect19, 1, 1); }
+void wmap_land_effect_19_timeline_wait_02() { wmap_fx_step(kWmapLandEffect19, 1, 2); }
+void wmap_land_effect_19_timeline_step_03() { wmap_fx_step(kWmapLandEffect19, 1, 3); }
+void wmap_land_effect_19_timeline_wait_04() { wmap_fx_step(kWmapLandEffect19, 1, 4); }
+void wmap_land_effect_19_timeline_step_05() { wmap_fx_step(kWmapLandEffect19, 1, 5); }
+void wmap_land_effect_19_timeline_wait_06() { wmap_fx_step(kWmapLandEffect19, 1, 6); }
+void wmap_land_effect_19_timeline_step_07() { wmap_fx_step(kWmapLandEffect19, 1, 7); }
+void wmap_land_effect_19_timeline_wait_08() { wmap_fx_step(kWmapLandEffect19, 1, 8); }
+void wmap_land_effect_19_timeline_step_09() { wmap_fx_step(kWmapLandEffect19, 1, 9); }
+void wmap_land_effect_19_timeline_wait_10() { wmap_fx_step(kWmapLandEffect19, 1, 10); }
+void wmap_land_effect_19_timeline_step_11() { wmap_fx_step(kWmapLandEffect19, 1, 11); }
+void wmap_land_effect_19_timeline_wait_12() { wmap_fx_step(kWmapLandEffect19, 1, 12); }
+void wmap_land_effect_19_timeline_step_13() { wmap_fx_step(kWmapLandEffect19, 1, 13); }
+void wmap_land_effect_19_timeline_wait_14() { wmap_fx_step(kWmapLandEffect19, 1, 14); }
+void wmap_land_effect_19_timeline_step_15() { wmap_fx_step(kWmapLandEffect19, 1, 15); }
+void wmap_land_effect_19_timeline_wait_16() { wmap_fx_step(kWmapLandEffect19, 1, 16); }
+void wmap_land_effect_19_timeline_step_17() { wmap_fx_step(kWmapLandEffect19, 1, 17); }
+void wmap_land_effect_19_timeline_wait_18() { wmap_fx_step(kWmapLandEffect19, 1, 18); }
+void wmap_land_effect_19_timeline_step_19() { wmap_fx_step(kWmapLandEffect19, 1, 19); }
+void wmap_land_effect_19_timeline_wait_20() { wmap_fx_step(kWmapLandEffect19, 1, 20); }
+void wmap_land_effect_19_timeline_step_21() { wmap_fx_step(kWmapLandEffect19, 1, 21); }
+void wmap_land_effect_19_timeline_wait_22() { wmap_fx_step(kWmapLandEffect19, 1, 22); }
+void wmap_land_effect_19_timeline_finish() { wmap_fx_step(kWmapLandEffect19, 1, 23); }
+int32_t wmap_land_effect_19_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEffect19, 2, reset); }
+void wmap_land_effect_19_sequence_1_reset() { wmap_fx_step(kWmapLandEffect19, 2, 0); }
+void wmap_land_effect_19_sequence_1_step_01() { wmap_fx_step(kWmapLandEffect19, 2, 1); }
+void wmap_land_effect_19_sequence_1_step_02() { wmap_fx_step(kWmapLandEffect19, 2, 2); }
+void wmap_land_effect_19_sequence_1_end() { wmap_fx_step(kWmapLandEffect19, 2, 3); }
+int32_t wmap_land_effect_19_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEffect19, 3, reset); }
+void wmap_land_effect_19_sequence_2_reset() { wmap_fx_step(kWmapLandEffect19, 3, 0); }
+void wmap_land_effect_19_sequence_2_step_01() { wmap_fx_step(kWmapLandEffect19, 3, 1); }
+void wmap_land_effect_19_sequence_2_step_02() { wmap_fx_step(kWmapLandEffect19, 3, 2); }
+void wmap_land_effect_19_sequence_2_end() { wmap_fx_step(kWmapLandEffect19, 3, 3); }
+int32_t wmap_land_effect_19_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEffect19, 4, reset); }
+void wmap_land_effect_19_sequence_3_reset() { wmap_fx_step(kWmapLandEffect19, 4, 0); }
+void wmap_land_effect_19_sequence_3_step_01() { wmap_fx_step(kWmapLandEffect19, 4, 1); }
+void wmap_land_effect_19_sequence_3_step_02() { wmap_fx_step(kWmapLandEffect19, 4, 2); }
+void wmap_land_effect_19_sequence_3_end() { wmap_fx_step(kWmapLandEffect19, 4, 3); }
+int32_t wmap_land_effect_19_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEffect19, 5, reset); }
+void wmap_land_effect_19_sequence_4_reset() { wmap_fx_step(kWmapLandEffect19, 5, 0); }
+void wmap_land_effect_19_sequence_4_step_01() { wmap_fx_step(kWmapLandEffect19, 5, 1); }
+void wmap_land_effect_19_sequence_4_step_02() { wmap_fx_step(kWmapLandEffect19, 5, 2); }
+void wmap_land_effect_19_sequence_4_end() { wmap_fx_step(kWmapLandEffect19, 5, 3); }
+int32_t wmap_land_effect_19_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEffect19, 6, reset); }
+void wmap_land_effect_19_sequence_5_reset() { wmap_fx_step(kWmapLandEffect19, 6, 0); }
+void wmap_land_effect_19_sequence_5_step_01() { wmap_fx_step(kWmapLandEffect19, 6, 1); }
+void wmap_land_effect_19_sequence_5_step_02() { wmap_fx_step(kWmapLandEffect19, 6, 2); }
+void wmap_land_effect_19_sequence_5_step_03() { wmap_fx_step(kWmapLandEffect19, 6, 3); }
+void wmap_land_effect_19_sequence_5_step_04() { wmap_fx_step(kWmapLandEffect19, 6, 4); }
+void wmap_land_effect_19_sequence_5_end() { wmap_fx_step(kWmapLandEffect19, 6, 5); }
+int32_t wmap_land_effect_19_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEffect19, 7, reset); }
+void wmap_land_effect_19_sequence_6_reset() { wmap_fx_step(kWmapLandEffect19, 7, 0); }
+void wmap_land_effect_19_sequence_6_step_01() { wmap_fx_step(kWmapLandEffect19, 7, 1); }
+void wmap_land_effect_19_sequence_6_step_02() { wmap_fx_step(kWmapLandEffect19, 7, 2); }
+void wmap_land_effect_19_sequence_6_step_03() { wmap_fx_step(kWmapLandEffect19, 7, 3); }
+void wmap_land_effect_19_sequence_6_step_04() { wmap_fx_step(kWmapLandEffect19, 7, 4); }
+void wmap_land_effect_19_sequence_6_end() { wmap_fx_step(kWmapLandEffect19, 7, 5); }
+int32_t wmap_land_effect_19_run_sequence_7(int32_t reset) { return wmap_fx_run(kWmapLandEffect19, 8, reset); }
+void wmap_land_effect_19_sequence_7_reset() { wmap_fx_step(kWmapLandEffect19, 8, 0); }
+void wmap_land_effect_19_sequence_7_step_01() { wmap_fx_step(kWmapLandEffect19, 8, 1); }
+void wmap_land_effect_19_sequence_7_step_02() { wmap_fx_step(kWmapLandEffect19, 8, 2); }
+void wmap_land_effect_19_sequence_7_step_03() { wmap_fx_step(kWmapLandEffect19, 8, 3); }
+void wmap_land_effect_19_sequence_7_step_04() { wmap_fx_step(kWmapLandEffect19, 8, 4); }
+void wmap_land_effect_19_sequence_7_step_05() { wmap_fx_step(kWmapLandEffect19, 8, 5); }
+void wmap_land_effect_19_sequence_7_step_06() { wmap_fx_step(kWmapLandEffect19, 8, 6); }
+void wmap_land_effect_19_sequence_7_end() { wmap_fx_step(kWmapLandEffect19, 8, 7); }
+int32_t wmap_land_effect_19_run_sequence_8(int32_t reset) { return wmap_fx_run(kWmapLandEffect19, 9, reset); }
+void wmap_land_effect_19_sequence_8_reset() { wmap_fx_step(kWmapLandEffect19, 9, 0); }
+void wmap_land_effect_19_sequence_8_step_01() { wmap_fx_step(kWmapLandEffect19, 9, 1); }
+void wmap_land_effect_19_sequence_8_step_02() { wmap_fx_step(kWmapLandEffect19, 9, 2); }
+void wmap_land_effect_19_sequence_8_step_03() { wmap_fx_step(kWmapLandEffect19, 9, 3); }
+void wmap_land_effect_19_sequence_8_step_04() { wmap_fx_step(kWmapLandEffect19, 9, 4); }
+void wmap_land_effect_19_sequence_8_end() { wmap_fx_step(kWmapLandEffect19, 9, 5); }
+int32_t wmap_land_effect_19_run_sequence_9(int32_t reset) { return wmap_fx_run(kWmapLandEffect19, 10, reset); }
+void wmap_land_effect_19_sequence_9_reset() { wmap_fx_step(kWmapLandEffect19, 10, 0); }
+void wmap_land_effect_19_sequence_9_step_01() { wmap_fx_step(kWmapLandEffect19, 10, 1); }
+void wmap_land_effect_19_sequence_9_step_02() { wmap_fx_step(kWmapLandEffect19, 10, 2); }
+void wmap_land_effect_19_sequence_9_step_03() { wmap_fx_step(kWmapLandEffect19, 10, 3); }
+void wmap_land_effect_19_sequence_9_step_04() { wmap_fx_step(kWmapLandEffect19, 10, 4); }
+void wmap_land_effect_19_sequence_9_step_05() { wmap_fx_step(kWmapLandEffect19, 10, 5); }
+void wmap_land_effect_19_sequence_9_step_06() { wmap_fx_step(kWmapLandEffect19, 10, 6); }
+void wmap_land_effect_19_sequence_9_end() { wmap_fx_step(kWmapLandEffect19, 10, 7); }
+int32_t wmap_land_effect_19_run_sequence_10(int32_t reset) { return wmap_fx_run(kWmapLandEffect19, 11, reset); }
+void wmap_land_effect_19_sequence_10_reset() { wmap_fx_step(kWmapLandEffect19, 11, 0); }
+void wmap_land_effect_19_sequence_10_step_01() { wmap_fx_step(kWmapLandEffect19, 11, 1); }
+void wmap_land_effect_19_sequence_10_step_02() { wmap_fx_step(kWmapLandEffect19, 11, 2); }
+void wmap_land_effect_19_sequence_10_step_03() { wmap_fx_step(kWmapLandEffect19, 11, 3); }
+void wmap_land_effect_19_sequence_10_step_04() { wmap_fx_step(kWmapLandEffect19, 11, 4); }
+void wmap_land_effect_19_sequence_10_step_05() { wmap_fx_step(kWmapLandEffect19, 11, 5); }
+void wmap_land_effect_19_sequence_10_step_06() { wmap_fx_step(kWmapLandEffect19, 11, 6); }
+void wmap_land_effect_19_sequence_10_end() { wmap_fx_step(kWmapLandEffect19, 11, 7); }
+int32_t wmap_land_effect_19_run_sequence_11(int32_t reset) { return wmap_fx_run(kWmapLandEffect19, 12, reset); }
+void wmap_land_effect_19_sequence_11_reset() { wmap_fx_step(kWmapLandEffect19, 12, 0); }
+void wmap_land_effect_19_sequence_11_step_01() { wmap_fx_step(kWmapLandEffect19, 12, 1); }
+void wmap_land_effect_19_sequence_11_step_02() { wmap_fx_step(kWmapLandEffect19, 12, 2); }
+void wmap_land_effect_19_sequence_11_step_03() { wmap_fx_step(kWmapLandEffect19, 12, 3); }
+void wmap_land_effect_19_sequence_11_step_04() { wmap_fx_step(kWmapLandEffect19, 12, 4); }
+void wmap_land_effect_19_sequence_11_step_05() { wmap_fx_step(kWmapLandEffect19, 12, 5); }
+void wmap_land_effect_19_sequence_11_step_06() { wmap_fx_step(kWmapLandEffect19, 12, 6); }
+void wmap_land_effect_19_sequence_11_end() { wmap_fx_step(kWmapLandEffect19, 12, 7); }
+int32_t wmap_land_effect_19_run_sequence_12(int32_t reset) { return wmap_fx_run(kWmapLandEffect19, 13, reset); }
+void wmap_land_effect_19_sequence_12_reset() { wmap_fx_step(kWmapLandEffect19, 13, 0); }
+void wmap_land_effect_19_sequence_12_step_01() { wmap_fx_step(kWmapLandEffect19, 13, 1); }
+void wmap_land_effect_19_sequence_12_step_02() { wmap_fx_step(kWmapLandEffect19, 13, 2); }
+void wmap_land_effect_19_sequence_12_end() { wmap_fx_step(kWmapLandEffect19, 13, 3); }
+
+extern WmapSequenceStep g_wmap_land_effect_21_steps[6];
+extern uint32_t g_wmap_land_effect_21_step;
+extern int32_t g_wmap_land_effect_21_timer;
+extern WmapSequenceStep g_wmap_land_effect_21_timeline_steps[16];
+extern uint32_t g_wmap_land_effect_21_timeline_step;
+extern int32_t g_wmap_land_effect_21_timeline_timer;
+extern WmapSequenceStep g_wmap_land_effect_21_sequence_1_steps[10];
+extern uint32_t g_wmap_land_effect_21_sequence_1_step;
+extern int32_t g_wmap_land_effect_21_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_effect_21_sequence_2_steps[4];
+extern uint32_t g_wmap_land_effect_21_sequence_2_step;
+extern int32_t g_wmap_land_effect_21_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_effect_21_sequence_3_steps[4];
+extern uint32_t g_wmap_land_effect_21_sequence_3_step;
+extern int32_t g_wmap_land_effect_21_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_effect_21_sequence_4_steps[4];
+extern uint32_t g_wmap_land_effect_21_sequence_4_step;
+extern int32_t g_wmap_land_effect_21_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_effect_21_sequence_5_steps[8];
+extern uint32_t g_wmap_land_effect_21_sequence_5_step;
+extern int32_t g_wmap_land_effect_21_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_effect_21_sequence_6_steps[8];
+extern uint32_t g_wmap_land_effect_21_sequence_6_step;
+extern int32_t g_wmap_land_effect_21_sequence_6_timer;
+extern WmapSequenceStep g_wmap_land_effect_21_sequence_7_steps[6];
+extern uint32_t g_wmap_land_effect_21_sequence_7_step;
+extern int32_t g_wmap_land_effect_21_sequence_7_timer;
+extern WmapSequenceStep g_wmap_land_effect_21_sequence_8_steps[4];
+extern uint32_t g_wmap_land_effect_21_sequence_8_step;
+extern int32_t g_wmap_land_effect_21_sequence_8_timer;
+
+namespace {
+
+const WmapFxTimelineStep kWmapLandEffect21Timeline[] = {{0, 3, 8}, {3, 1, 4}, {4, 2, 52}, {6, 1, 56}, {7, 2, 104}, {9, 1, 60}, {10, 2, 139}};
+const WmapFxActionRow kWmapLandEffect21Actions[] = {
+    {WmapFxAction::kSound, 34, 128},
+    {WmapFxAction::kBackdrop, 4, 0},
+    {WmapFxAction::kTint, 3162128, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kOverlayHidden, 1, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kCopyFocus, 1, 0},
+};
+const int32_t kWmapLandEffect21Sequence1Params1[] = {4, 0, 0, 129, 1, 8, 15, 9, 0, 1};
+const int32_t kWmapLandEffect21Sequence1Params2[] = {4, 1, 15, 9, 0, 1};
+const int32_t kWmapLandEffect21Sequence1Params3[] = {4, 2, 15, 9, 0, 1};
+const int32_t kWmapLandEffect21Sequence1Params4[] = {4, 0, 8, 15, 9, 0, 1};
+const WmapFxPhase kWmapLandEffect21Sequence1[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect21Sequence1Params1, 10, 20},
+    {wmap_fx_phase_focus_sprite_sequence_setup, wmap_fx_phase_focus_sprite_sequence_draw, kWmapLandEffect21Sequence1Params2, 6, 32},
+    {wmap_fx_phase_focus_sprite_sequence_setup, wmap_fx_phase_focus_sprite_sequence_draw, kWmapLandEffect21Sequence1Params3, 6, 140},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect21Sequence1Params4, 7, 16},
+};
+const int32_t kWmapLandEffect21Sequence2Params1[] = {5, 1, 0, 128, 0, 8, 24, 30};
+const WmapFxPhase kWmapLandEffect21Sequence2[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect21Sequence2Params1, 8, 140},
+};
+const int32_t kWmapLandEffect21Sequence3Params1[] = {0, 0, 0, 4, 53, 30720, 1, -5, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect21Sequence3[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect21Sequence3Params1, 11, 40},
+};
+const int32_t kWmapLandEffect21Sequence4Params1[] = {1, 1, 1, 4, 53, 30720, 1, -2, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect21Sequence4[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect21Sequence4Params1, 11, 128},
+};
+const int32_t kWmapLandEffect21Sequence5Params1[] = {60, 249, 2, 0, 129, 129, 8, 1500, 192, 2, 8, 10, 1};
+const int32_t kWmapLandEffect21Sequence5Params2[] = {60, 249, 8, 10};
+const int32_t kWmapLandEffect21Sequence5Params3[] = {60, 249, 8, 10, 0, 2};
+const WmapFxPhase kWmapLandEffect21Sequence5[] = {
+    {wmap_fx_phase_spiral_copies_start_setup, wmap_fx_phase_spiral_copies_start_draw, kWmapLandEffect21Sequence5Params1, 13, 112},
+    {wmap_fx_phase_spiral_copies_setup, wmap_fx_phase_spiral_copies_draw, kWmapLandEffect21Sequence5Params2, 4, 40},
+    {wmap_fx_phase_spiral_copies_setup, wmap_fx_phase_spiral_copies_draw, kWmapLandEffect21Sequence5Params3, 6, 64},
+};
+const int32_t kWmapLandEffect21Sequence6Params1[] = {6, 0, 3, 129, 1, 2, 15, 2, 0, 1};
+const int32_t kWmapLandEffect21Sequence6Params2[] = {6, 4, 15, 2, 0, 1};
+const int32_t kWmapLandEffect21Sequence6Params3[] = {6, 0, 8, 15, 2, 0, 1};
+const WmapFxPhase kWmapLandEffect21Sequence6[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect21Sequence6Params1, 10, 16},
+    {wmap_fx_phase_focus_sprite_sequence_setup, wmap_fx_phase_focus_sprite_sequence_draw, kWmapLandEffect21Sequence6Params2, 6, 140},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect21Sequence6Params3, 7, 16},
+};
+const int32_t kWmapLandEffect21Sequence7Params1[] = {24, 24, 0, 127, 2, 0, 30, 24, 0, 1, 1, 20, 30, 2, 1500, 20, 15, 5, 10000};
+const int32_t kWmapLandEffect21Sequence7Params2[] = {24, 24, 0, 127, 2, 0, 30};
+const WmapFxPhase kWmapLandEffect21Sequence7[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect21Sequence7Params1, 19, 48},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect21Sequence7Params2, 7, 32},
+};
+const int32_t kWmapLandEffect21Sequence8Params1[] = {20, 12, 0, 127, 2, 0, 20, 12, 2, 128, 1, 128, 0, -1, 1500, 20, 8, 1, 10, 1, 0, 127, 2, 128, 0, 10, 0, 341};
+const WmapFxPhase kWmapLandEffect21Sequence8[] = {
+    {wmap_fx_phase_block_particles_spread_start_setup, wmap_fx_phase_block_particles_spread_start_draw, kWmapLandEffect21Sequence8Params1, 28, 32},
+};
+const WmapFxMachine kWmapLandEffect21Machines[] = {
+    {"land effect 21 top level", wmap_land_effect_21_run, g_wmap_land_effect_21_steps, 6, &g_wmap_land_effect_21_step, &g_wmap_land_effect_21_timer, false, nullptr},
+    {"land effect 21 timeline", wmap_land_effect_21_run_timeline, g_wmap_land_effect_21_timeline_steps, 16, &g_wmap_land_effect_21_timeline_step, &g_wmap_land_effect_21_timeline_timer, false, nullptr},
+    {"land effect 21 sequence 1", wmap_land_effect_21_run_sequence_1, g_wmap_land_effect_21_sequence_1_steps, 10, &g_wmap_land_effect_21_sequence_1_step, &g_wmap_land_effect_21_sequence_1_timer, false, kWmapLandEffect21Sequence1},
+    {"land effect 21 sequence 2", wmap_land_effect_21_run_sequence_2, g_wmap_land_effect_21_sequence_2_steps, 4, &g_wmap_land_effect_21_sequence_2_step, &g_wmap_land_effect_21_sequence_2_timer, false, kWmapLandEffect21Sequence2},
+    {"land effect 21 sequence 3", wmap_land_effect_21_run_sequence_3, g_wmap_land_effect_21_sequence_3_steps, 4, &g_wmap_land_effect_21_sequence_3_step, &g_wmap_land_effect_21_sequence_3_timer, false, kWmapLandEffect21Sequence3},
+    {"land effect 21 sequence 4", wmap_land_effect_21_run_sequence_4, g_wmap_land_effect_21_sequence_4_steps, 4, &g_wmap_land_effect_21_sequence_4_step, &g_wmap_land_effect_21_sequence_4_timer, false, kWmapLandEffect21Sequence4},
+    {"land effect 21 sequence 5", wmap_land_effect_21_run_sequence_5, g_wmap_land_effect_21_sequence_5_steps, 8, &g_wmap_land_effect_21_sequence_5_step, &g_wmap_land_effect_21_sequence_5_timer, false, kWmapLandEffect21Sequence5},
+    {"land effect 21 sequence 6", wmap_land_effect_21_run_sequence_6, g_wmap_land_effect_21_sequence_6_steps, 8, &g_wmap_land_effect_21_sequence_6_step, &g_wmap_land_effect_21_sequence_6_timer, false, kWmapLandEffect21Sequence6},
+    {"land effect 21 sequence 7", wmap_land_effect_21_run_sequence_7, g_wmap_land_effect_21_sequence_7_steps, 6, &g_wmap_land_effect_21_sequence_7_step, &g_wmap_land_effect_21_sequence_7_timer, false, kWmapLandEffect21Sequence7},
+    {"land effect 21 sequence 8", wmap_land_effect_21_run_sequence_8, g_wmap_land_effect_21_sequence_8_steps, 4, &g_wmap_land_effect_21_sequence_8_step, &g_wmap_land_effect_21_sequence_8_timer, false, kWmapLandEffect21Sequence8},
+};
+const WmapFxMember kWmapLandEffect21 = {"land effect 21", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect21Machines, 10, kWmapLandEffect21Timeline, kWmapLandEffect21Actions, 13, {12, 1}};
+
+}  // namespace
+
+int32_t wmap_land_effect_21_run(int32_t reset) { return wmap_fx_run(kWmapLandEffect21, 0, reset); }
+void wmap_land_effect_21_reset() { wmap_fx_step(kWmapLandEffect21, 0, 0); }
+void wmap_land_effect_21_step_01() { wmap_fx_step(kWmapLandEffect21, 0, 1); }
+void wmap_land_effect_21_wait_idle_02() { wmap_fx_step(kWmapLandEffect21, 0, 2); }
+void wmap_land_effect_21_step_03() { wmap_fx_step(kWmapLandEffect21, 0, 3); }
+void wmap_land_effect_21_wait_idle_04() { wmap_fx_step(kWmapLandEffect21, 0, 4); }
+void wmap_land_effect_21_end() { wmap_fx_step(kWmapLandEffect21, 0, 5); }
+int32_t wmap_land_effect_21_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEffect21, 1, reset); }
+void wmap_land_effect_21_timeline_reset() { wmap_fx_step(kWmapLandEffect21, 1, 0); }
+void wmap_land_effect_21_timeline_step_01() { wmap_fx_step(kWmapLandEffect21, 1, 1); }
+void wmap_land_effect_21_timeline_wait_02() { wmap_fx_step(kWmapLandEffect21, 1, 2); }
+void wmap_land_effect_21_timeline_step_03() { wmap_fx_step(kWmapLandEffect21, 1, 3); }
+void wmap_land_effect_21_timeline_wait_04() { wmap_fx_step(kWmapLandEffect21, 1, 4); }
+void wmap_land_effect_21_timeline_step_05() { wmap_fx_step(kWmapLandEffect21, 1, 5); }
+void wmap_land_effect_21_timeline_wait_06() { wmap_fx_step(kWmapLandEffect21, 1, 6); }
+void wmap_land_effect_21_timeline_step_07() { wmap_fx_step(kWmapLandEffect21, 1, 7); }
+void wmap_land_effect_21_timeline_wait_08() { wmap_fx_step(kWmapLandEffect21, 1, 8); }
+void wmap_land_effect_21_timeline_step_09() { wmap_fx_step(kWmapLandEffect21, 1, 9); }
+void wmap_land_effect_21_timeline_wait_10() { wmap_fx_step(kWmapLandEffect21, 1, 10); }
+void wmap_land_effect_21_timeline_step_11() { wmap_fx_step(kWmapLandEffect21, 1, 11); }
+void wmap_land_effect_21_timeline_wait_12() { wmap_fx_step(kWmapLandEffect21, 1, 12); }
+void wmap_land_effect_21_timeline_step_13() { wmap_fx_step(kWmapLandEffect21, 1, 13); }
+void wmap_land_effect_21_timeline_wait_14() { wmap_fx_step(kWmapLandEffect21, 1, 14); }
+void wmap_land_effect_21_timeline_finish() { wmap_fx_step(kWmapLandEffect21, 1, 15); }
+int32_t wmap_land_effect_21_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEffect21, 2, reset); }
+void wmap_land_effect_21_sequence_1_reset() { wmap_fx_step(kWmapLandEffect21, 2, 0); }
+void wmap_land_effect_21_sequence_1_step_01() { wmap_fx_step(kWmapLandEffect21, 2, 1); }
+void wmap_land_effect_21_sequence_1_step_02() { wmap_fx_step(kWmapLandEffect21, 2, 2); }
+void wmap_land_effect_21_sequence_1_step_03() { wmap_fx_step(kWmapLandEffect21, 2, 3); }
+void wmap_land_effect_21_sequence_1_step_04() { wmap_fx_step(kWmapLandEffect21, 2, 4); }
+void wmap_land_effect_21_sequence_1_step_05() { wmap_fx_step(kWmapLandEffect21, 2, 5); }
+void wmap_land_effect_21_sequence_1_step_06() { wmap_fx_step(kWmapLandEffect21, 2, 6); }
+void wmap_land_effect_21_sequence_1_step_07() { wmap_fx_step(kWmapLandEffect21, 2, 7); }
+void wmap_land_effect_21_sequence_1_step_08() { wmap_fx_step(kWmapLandEffect21, 2, 8); }
+void wmap_land_effect_21_sequence_1_end() { wmap_fx_step(kWmapLandEffect21, 2, 9); }
+int32_t wmap_land_effect_21_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEffect21, 3, reset); }
+void wmap_land_effect_21_sequence_2_reset() { wmap_fx_step(kWmapLandEffect21, 3, 0); }
+void wmap_land_effect_21_sequence_2_step_01() { wmap_fx_step(kWmapLandEffect21, 3, 1); }
+void wmap_land_effect_21_sequence_2_step_02() { wmap_fx_step(kWmapLandEffect21, 3, 2); }
+void wmap_land_effect_21_sequence_2_end() { wmap_fx_step(kWmapLandEffect21, 3, 3); }
+int32_t wmap_land_effect_21_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEffect21, 4, reset); }
+void wmap_land_effect_21_sequence_3_reset() { wmap_fx_step(kWmapLandEffect21, 4, 0); }
+void wmap_land_effect_21_sequence_3_step_01() { wmap_fx_step(kWmapLandEffect21, 4, 1); }
+void wmap_land_effect_21_sequence_3_step_02() { wmap_fx_step(kWmapLandEffect21, 4, 2); }
+void wmap_land_effect_21_sequence_3_end() { wmap_fx_step(kWmapLandEffect21, 4, 3); }
+int32_t wmap_land_effect_21_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEffect21, 5, reset); }
+void wmap_land_effect_21_sequence_4_reset() { wmap_fx_step(kWmapLandEffect21, 5, 0); }
+void wmap_land_effect_21_sequence_4_step_01() { wmap_fx_step(kWmapLandEffect21, 5, 1); }
+void wmap_land_effect_21_sequence_4_step_02() { wmap_fx_step(kWmapLandEffect21, 5, 2); }
+void wmap_land_effect_21_sequence_4_end() { wmap_fx_step(kWmapLandEffect21, 5, 3); }
+int32_t wmap_land_effect_21_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEffect21, 6, reset); }
+void wmap_land_effect_21_sequence_5_reset() { wmap_fx_step(kWmapLandEffect21, 6, 0); }
+void wmap_land_effect_21_sequence_5_step_01() { wmap_fx_step(kWmapLandEffect21, 6, 1); }
+void wmap_land_effect_21_sequence_5_step_02() { wmap_fx_step(kWmapLandEffect21, 6, 2); }
+void wmap_land_effect_21_sequence_5_step_03() { wmap_fx_step(kWmapLandEffect21, 6, 3); }
+void wmap_land_effect_21_sequence_5_step_04() { wmap_fx_step(kWmapLandEffect21, 6, 4); }
+void wmap_land_effect_21_sequence_5_step_05() { wmap_fx_step(kWmapLandEffect21, 6, 5); }
+void wmap_land_effect_21_sequence_5_step_06() { wmap_fx_step(kWmapLandEffect21, 6, 6); }
+void wmap_land_effect_21_sequence_5_end() { wmap_fx_step(kWmapLandEffect21, 6, 7); }
+int32_t wmap_land_effect_21_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEffect21, 7, reset); }
+void wmap_land_effect_21_sequence_6_reset() { wmap_fx_step(kWmapLandEffect21, 7, 0); }
+void wmap_land_effect_21_sequence_6_step_01() { wmap_fx_step(kWmapLandEffect21, 7, 1); }
+void wmap_land_effect_21_sequence_6_step_02() { wmap_fx_step(kWmapLandEffect21, 7, 2); }
+void wmap_land_effect_21_sequence_6_step_03() { wmap_fx_step(kWmapLandEffect21, 7, 3); }
+void wmap_land_effect_21_sequence_6_step_04() { wmap_fx_step(kWmapLandEffect21, 7, 4); }
+void wmap_land_effect_21_sequence_6_step_05() { wmap_fx_step(kWmapLandEffect21, 7, 5); }
+void wmap_land_effect_21_sequence_6_step_06() { wmap_fx_step(kWmapLandEffect21, 7, 6); }
+void wmap_land_effect_21_sequence_6_end() { wmap_fx_step(kWmapLandEffect21, 7, 7); }
+int32_t wmap_land_effect_21_run_sequence_7(int32_t reset) { return wmap_fx_run(kWmapLandEffect21, 8, reset); }
+void wmap_land_effect_21_sequence_7_reset() { wmap_fx_step(kWmapLandEffect21, 8, 0); }
+void wmap_land_effect_21_sequence_7_step_01() { wmap_fx_step(kWmapLandEffect21, 8, 1); }
+void wmap_land_effect_21_sequence_7_step_02() { wmap_fx_step(kWmapLandEffect21, 8, 2); }
+void wmap_land_effect_21_sequence_7_step_03() { wmap_fx_step(kWmapLandEffect21, 8, 3); }
+void wmap_land_effect_21_sequence_7_step_04() { wmap_fx_step(kWmapLandEffect21, 8, 4); }
+void wmap_land_effect_21_sequence_7_end() { wmap_fx_step(kWmapLandEffect21, 8, 5); }
+int32_t wmap_land_effect_21_run_sequence_8(int32_t reset) { return wmap_fx_run(kWmapLandEffect21, 9, reset); }
+void wmap_land_effect_21_sequence_8_reset() { wmap_fx_step(kWmapLandEffect21, 9, 0); }
+void wmap_land_effect_21_sequence_8_step_01() { wmap_fx_step(kWmapLandEffect21, 9, 1); }
+void wmap_land_effect_21_sequence_8_step_02() { wmap_fx_step(kWmapLandEffect21, 9, 2); }
+void wmap_land_effect_21_sequence_8_end() { wmap_fx_step(kWmapLandEffect21, 9, 3); }
 
 namespace { WmapFxUnbuilt s_wmap_land_effect_22_unbuilt = {"land effect 22", false}; }
 int32_t wmap_land_effect_22_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
@@ -3639,233 +4182,546 @@ void wmap_land_effect_26_sequence_11_step_05() { wmap_fx_step_unbuilt(s_wmap_lan
 void wmap_land_effect_26_sequence_11_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
 void wmap_land_effect_26_sequence_11_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
 
-namespace { WmapFxUnbuilt s_wmap_land_effect_27_unbuilt = {"land effect 27", false}; }
-int32_t wmap_land_effect_27_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 27", reset); }
-void wmap_land_effect_27_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-int32_t wmap_land_effect_27_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 27", reset); }
-void wmap_land_effect_27_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_timeline_step_21() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_timeline_wait_22() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-int32_t wmap_land_effect_27_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 27", reset); }
-void wmap_land_effect_27_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-int32_t wmap_land_effect_27_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 27", reset); }
-void wmap_land_effect_27_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-int32_t wmap_land_effect_27_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 27", reset); }
-void wmap_land_effect_27_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-int32_t wmap_land_effect_27_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 27", reset); }
-void wmap_land_effect_27_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-int32_t wmap_land_effect_27_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 27", reset); }
-void wmap_land_effect_27_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-int32_t wmap_land_effect_27_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 27", reset); }
-void wmap_land_effect_27_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-int32_t wmap_land_effect_27_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 27", reset); }
-void wmap_land_effect_27_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-int32_t wmap_land_effect_27_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 27", reset); }
-void wmap_land_effect_27_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-int32_t wmap_land_effect_27_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 27", reset); }
-void wmap_land_effect_27_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_9_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-int32_t wmap_land_effect_27_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 27", reset); }
-void wmap_land_effect_27_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_10_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-int32_t wmap_land_effect_27_run_sequence_11(int32_t reset) { return wmap_fx_run_unbuilt("land effect 27", reset); }
-void wmap_land_effect_27_sequence_11_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_11_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_11_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_11_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_11_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_11_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-int32_t wmap_land_effect_27_run_sequence_12(int32_t reset) { return wmap_fx_run_unbuilt("land effect 27", reset); }
-void wmap_land_effect_27_sequence_12_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_12_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_12_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
-void wmap_land_effect_27_sequence_12_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_27_unbuilt); }
+extern WmapSequenceStep g_wmap_land_effect_27_steps[6];
+extern uint32_t g_wmap_land_effect_27_step;
+extern int32_t g_wmap_land_effect_27_timer;
+extern WmapSequenceStep g_wmap_land_effect_27_timeline_steps[24];
+extern uint32_t g_wmap_land_effect_27_timeline_step;
+extern int32_t g_wmap_land_effect_27_timeline_timer;
+extern WmapSequenceStep g_wmap_land_effect_27_sequence_1_steps[4];
+extern uint32_t g_wmap_land_effect_27_sequence_1_step;
+extern int32_t g_wmap_land_effect_27_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_effect_27_sequence_2_steps[4];
+extern uint32_t g_wmap_land_effect_27_sequence_2_step;
+extern int32_t g_wmap_land_effect_27_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_effect_27_sequence_3_steps[4];
+extern uint32_t g_wmap_land_effect_27_sequence_3_step;
+extern int32_t g_wmap_land_effect_27_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_effect_27_sequence_4_steps[4];
+extern uint32_t g_wmap_land_effect_27_sequence_4_step;
+extern int32_t g_wmap_land_effect_27_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_effect_27_sequence_5_steps[6];
+extern uint32_t g_wmap_land_effect_27_sequence_5_step;
+extern int32_t g_wmap_land_effect_27_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_effect_27_sequence_6_steps[6];
+extern uint32_t g_wmap_land_effect_27_sequence_6_step;
+extern int32_t g_wmap_land_effect_27_sequence_6_timer;
+extern WmapSequenceStep g_wmap_land_effect_27_sequence_7_steps[6];
+extern uint32_t g_wmap_land_effect_27_sequence_7_step;
+extern int32_t g_wmap_land_effect_27_sequence_7_timer;
+extern WmapSequenceStep g_wmap_land_effect_27_sequence_8_steps[6];
+extern uint32_t g_wmap_land_effect_27_sequence_8_step;
+extern int32_t g_wmap_land_effect_27_sequence_8_timer;
+extern WmapSequenceStep g_wmap_land_effect_27_sequence_9_steps[6];
+extern uint32_t g_wmap_land_effect_27_sequence_9_step;
+extern int32_t g_wmap_land_effect_27_sequence_9_timer;
+extern WmapSequenceStep g_wmap_land_effect_27_sequence_10_steps[6];
+extern uint32_t g_wmap_land_effect_27_sequence_10_step;
+extern int32_t g_wmap_land_effect_27_sequence_10_timer;
+extern WmapSequenceStep g_wmap_land_effect_27_sequence_11_steps[6];
+extern uint32_t g_wmap_land_effect_27_sequence_11_step;
+extern int32_t g_wmap_land_effect_27_sequence_11_timer;
+extern WmapSequenceStep g_wmap_land_effect_27_sequence_12_steps[4];
+extern uint32_t g_wmap_land_effect_27_sequence_12_step;
+extern int32_t g_wmap_land_effect_27_sequence_12_timer;
 
-namespace { WmapFxUnbuilt s_wmap_land_effect_30_unbuilt = {"land effect 30", false}; }
-int32_t wmap_land_effect_30_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 30", reset); }
-void wmap_land_effect_30_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-int32_t wmap_land_effect_30_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 30", reset); }
-void wmap_land_effect_30_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_timeline_step_21() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_timeline_wait_22() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-int32_t wmap_land_effect_30_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 30", reset); }
-void wmap_land_effect_30_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-int32_t wmap_land_effect_30_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 30", reset); }
-void wmap_land_effect_30_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-int32_t wmap_land_effect_30_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 30", reset); }
-void wmap_land_effect_30_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-int32_t wmap_land_effect_30_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 30", reset); }
-void wmap_land_effect_30_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-int32_t wmap_land_effect_30_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 30", reset); }
-void wmap_land_effect_30_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-int32_t wmap_land_effect_30_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 30", reset); }
-void wmap_land_effect_30_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-int32_t wmap_land_effect_30_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 30", reset); }
-void wmap_land_effect_30_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-int32_t wmap_land_effect_30_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 30", reset); }
-void wmap_land_effect_30_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-int32_t wmap_land_effect_30_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 30", reset); }
-void wmap_land_effect_30_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_9_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-int32_t wmap_land_effect_30_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 30", reset); }
-void wmap_land_effect_30_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_10_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-int32_t wmap_land_effect_30_run_sequence_11(int32_t reset) { return wmap_fx_run_unbuilt("land effect 30", reset); }
-void wmap_land_effect_30_sequence_11_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_11_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_11_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_11_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_11_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_11_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-int32_t wmap_land_effect_30_run_sequence_12(int32_t reset) { return wmap_fx_run_unbuilt("land effect 30", reset); }
-void wmap_land_effect_30_sequence_12_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_12_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_12_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_12_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-int32_t wmap_land_effect_30_run_sequence_13(int32_t reset) { return wmap_fx_run_unbuilt("land effect 30", reset); }
-void wmap_land_effect_30_sequence_13_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_13_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_13_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_13_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_13_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_13_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_13_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_13_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-int32_t wmap_land_effect_30_run_sequence_14(int32_t reset) { return wmap_fx_run_unbuilt("land effect 30", reset); }
-void wmap_land_effect_30_sequence_14_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_14_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_14_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
-void wmap_land_effect_30_sequence_14_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_30_unbuilt); }
+namespace {
+
+const WmapFxTimelineStep kWmapLandEffect27Timeline[] = {{0, 2, 4}, {2, 1, 15}, {3, 1, 12}, {4, 3, 2}, {7, 1, 20}, {8, 2, 40}, {10, 3, 30}, {13, 1, 56}, {14, 1, 2}, {15, 2, 64}, {17, 2, 172}};
+const WmapFxActionRow kWmapLandEffect27Actions[] = {
+    {WmapFxAction::kEventActive, 1, 0},
+    {WmapFxAction::kSound, 46, 128},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kStartSequence, 9, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kTint, 6623285, 0},
+    {WmapFxAction::kBackdrop, 4, 0},
+    {WmapFxAction::kMeshHidden, 1, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kOverlayHidden, 1, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kStartSequence, 12, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kMeshHidden, 0, 0},
+    {WmapFxAction::kStartSequence, 11, 0},
+    {WmapFxAction::kStartSequence, 10, 0},
+};
+const int32_t kWmapLandEffect27Sequence1Params1[] = {4, 1, 1, 129, 1, 8, 21, 2};
+const WmapFxPhase kWmapLandEffect27Sequence1[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect27Sequence1Params1, 8, 36},
+};
+const int32_t kWmapLandEffect27Sequence2Params1[] = {5, 0, 1, 128, 0, 2, 18, 5};
+const WmapFxPhase kWmapLandEffect27Sequence2[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect27Sequence2Params1, 8, 238},
+};
+const int32_t kWmapLandEffect27Sequence3Params1[] = {0, 0, 0, 4, 53, 30720, 1, -4, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect27Sequence3[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect27Sequence3Params1, 11, 32},
+};
+const int32_t kWmapLandEffect27Sequence4Params1[] = {1, 1, 1, 4, 53, 30720, 1, -4, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect27Sequence4[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect27Sequence4Params1, 11, 32},
+};
+const int32_t kWmapLandEffect27Sequence5Params1[] = {2, 10, 54, 30912, 4097, 2, 129, 0, 6, 0, 1, 2, 2, 2, -10, 340, 3, 1, -40, 10, 4, 2, -70, 0};
+const int32_t kWmapLandEffect27Sequence5Params2[] = {2, 10, 54, 30912, 4097, -4, 0, 0, 6, 0, 65536, 2, 2, 2, -10, 340, 3, 1, -40, 10, 4, 2, -70, 0};
+const WmapFxPhase kWmapLandEffect27Sequence5[] = {
+    {wmap_fx_phase_model_stack_setup, wmap_fx_phase_model_stack_draw, kWmapLandEffect27Sequence5Params1, 24, 96},
+    {wmap_fx_phase_model_stack_setup, wmap_fx_phase_model_stack_draw, kWmapLandEffect27Sequence5Params2, 24, 32},
+};
+const int32_t kWmapLandEffect27Sequence6Params1[] = {144, 40, 255, 1, 8, 0, 30, 40, 2, 1, 4, 32, 0, 2, 0, 140, 8, 3, 8000};
+const int32_t kWmapLandEffect27Sequence6Params2[] = {144, 40, 255, 1, 8, 0, 30};
+const WmapFxPhase kWmapLandEffect27Sequence6[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect27Sequence6Params1, 19, 80},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect27Sequence6Params2, 7, 32},
+};
+const int32_t kWmapLandEffect27Sequence7Params1[] = {6, 1, 0, 129, 1, 4, 21, 5};
+const int32_t kWmapLandEffect27Sequence7Params2[] = {6, 0, 4, 21, 5};
+const WmapFxPhase kWmapLandEffect27Sequence7[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect27Sequence7Params1, 8, 128},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect27Sequence7Params2, 5, 128},
+};
+const int32_t kWmapLandEffect27Sequence8Params1[] = {20, 40, 255, 1, 8, 0, 0, 65536, 2, 1, 4, 32, 0, 2, 0, 20, 8, 0, 12000};
+const int32_t kWmapLandEffect27Sequence8Params2[] = {20, 40, 255, 1, 8, 0, 0};
+const WmapFxPhase kWmapLandEffect27Sequence8[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect27Sequence8Params1, 19, 80},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect27Sequence8Params2, 7, 32},
+};
+const int32_t kWmapLandEffect27Sequence9Params1[] = {60, 24, 255, 1, 2, 0, 10, 65536, 2, 0, 0, 128, 0, 2, 100, 60, 8, 1, 24000};
+const int32_t kWmapLandEffect27Sequence9Params2[] = {60, 24, 255, 1, 2, 0, 10};
+const WmapFxPhase kWmapLandEffect27Sequence9[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect27Sequence9Params1, 19, 56},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect27Sequence9Params2, 7, 128},
+};
+const int32_t kWmapLandEffect27Sequence10Params1[] = {100, 20, 255, 1, 8, 0, 20, 65536, 2, 1, 1, 32, 0, 1, 1000, 100, 8, 2, 28000};
+const int32_t kWmapLandEffect27Sequence10Params2[] = {100, 20, 255, 1, 8, 0, 20};
+const WmapFxPhase kWmapLandEffect27Sequence10[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect27Sequence10Params1, 19, 20},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect27Sequence10Params2, 7, 32},
+};
+const int32_t kWmapLandEffect27Sequence11Params1[] = {180, 20, 255, 1, 8, 0, 40, 65536, 1, 1, 4, 32, 0, 1, 1000, 180, 21, 2, 8000};
+const int32_t kWmapLandEffect27Sequence11Params2[] = {180, 20, 255, 1, 8, 0, 40};
+const WmapFxPhase kWmapLandEffect27Sequence11[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect27Sequence11Params1, 19, 20},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect27Sequence11Params2, 7, 32},
+};
+const int32_t kWmapLandEffect27Sequence12Params1[] = {8, 0, 0, 129, 1, 2, 30, 3};
+const WmapFxPhase kWmapLandEffect27Sequence12[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect27Sequence12Params1, 8, 90},
+};
+const WmapFxMachine kWmapLandEffect27Machines[] = {
+    {"land effect 27 top level", wmap_land_effect_27_run, g_wmap_land_effect_27_steps, 6, &g_wmap_land_effect_27_step, &g_wmap_land_effect_27_timer, false, nullptr},
+    {"land effect 27 timeline", wmap_land_effect_27_run_timeline, g_wmap_land_effect_27_timeline_steps, 24, &g_wmap_land_effect_27_timeline_step, &g_wmap_land_effect_27_timeline_timer, false, nullptr},
+    {"land effect 27 sequence 1", wmap_land_effect_27_run_sequence_1, g_wmap_land_effect_27_sequence_1_steps, 4, &g_wmap_land_effect_27_sequence_1_step, &g_wmap_land_effect_27_sequence_1_timer, false, kWmapLandEffect27Sequence1},
+    {"land effect 27 sequence 2", wmap_land_effect_27_run_sequence_2, g_wmap_land_effect_27_sequence_2_steps, 4, &g_wmap_land_effect_27_sequence_2_step, &g_wmap_land_effect_27_sequence_2_timer, false, kWmapLandEffect27Sequence2},
+    {"land effect 27 sequence 3", wmap_land_effect_27_run_sequence_3, g_wmap_land_effect_27_sequence_3_steps, 4, &g_wmap_land_effect_27_sequence_3_step, &g_wmap_land_effect_27_sequence_3_timer, false, kWmapLandEffect27Sequence3},
+    {"land effect 27 sequence 4", wmap_land_effect_27_run_sequence_4, g_wmap_land_effect_27_sequence_4_steps, 4, &g_wmap_land_effect_27_sequence_4_step, &g_wmap_land_effect_27_sequence_4_timer, false, kWmapLandEffect27Sequence4},
+    {"land effect 27 sequence 5", wmap_land_effect_27_run_sequence_5, g_wmap_land_effect_27_sequence_5_steps, 6, &g_wmap_land_effect_27_sequence_5_step, &g_wmap_land_effect_27_sequence_5_timer, false, kWmapLandEffect27Sequence5},
+    {"land effect 27 sequence 6", wmap_land_effect_27_run_sequence_6, g_wmap_land_effect_27_sequence_6_steps, 6, &g_wmap_land_effect_27_sequence_6_step, &g_wmap_land_effect_27_sequence_6_timer, false, kWmapLandEffect27Sequence6},
+    {"land effect 27 sequence 7", wmap_land_effect_27_run_sequence_7, g_wmap_land_effect_27_sequence_7_steps, 6, &g_wmap_land_effect_27_sequence_7_step, &g_wmap_land_effect_27_sequence_7_timer, false, kWmapLandEffect27Sequence7},
+    {"land effect 27 sequence 8", wmap_land_effect_27_run_sequence_8, g_wmap_land_effect_27_sequence_8_steps, 6, &g_wmap_land_effect_27_sequence_8_step, &g_wmap_land_effect_27_sequence_8_timer, false, kWmapLandEffect27Sequence8},
+    {"land effect 27 sequence 9", wmap_land_effect_27_run_sequence_9, g_wmap_land_effect_27_sequence_9_steps, 6, &g_wmap_land_effect_27_sequence_9_step, &g_wmap_land_effect_27_sequence_9_timer, false, kWmapLandEffect27Sequence9},
+    {"land effect 27 sequence 10", wmap_land_effect_27_run_sequence_10, g_wmap_land_effect_27_sequence_10_steps, 6, &g_wmap_land_effect_27_sequence_10_step, &g_wmap_land_effect_27_sequence_10_timer, false, kWmapLandEffect27Sequence10},
+    {"land effect 27 sequence 11", wmap_land_effect_27_run_sequence_11, g_wmap_land_effect_27_sequence_11_steps, 6, &g_wmap_land_effect_27_sequence_11_step, &g_wmap_land_effect_27_sequence_11_timer, false, kWmapLandEffect27Sequence11},
+    {"land effect 27 sequence 12", wmap_land_effect_27_run_sequence_12, g_wmap_land_effect_27_sequence_12_steps, 4, &g_wmap_land_effect_27_sequence_12_step, &g_wmap_land_effect_27_sequence_12_timer, false, kWmapLandEffect27Sequence12},
+};
+const WmapFxMember kWmapLandEffect27 = {"land effect 27", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect27Machines, 14, kWmapLandEffect27Timeline, kWmapLandEffect27Actions, 19, {19, 0}};
+
+}  // namespace
+
+int32_t wmap_land_effect_27_run(int32_t reset) { return wmap_fx_run(kWmapLandEffect27, 0, reset); }
+void wmap_land_effect_27_reset() { wmap_fx_step(kWmapLandEffect27, 0, 0); }
+void wmap_land_effect_27_step_01() { wmap_fx_step(kWmapLandEffect27, 0, 1); }
+void wmap_land_effect_27_wait_idle_02() { wmap_fx_step(kWmapLandEffect27, 0, 2); }
+void wmap_land_effect_27_step_03() { wmap_fx_step(kWmapLandEffect27, 0, 3); }
+void wmap_land_effect_27_wait_idle_04() { wmap_fx_step(kWmapLandEffect27, 0, 4); }
+void wmap_land_effect_27_end() { wmap_fx_step(kWmapLandEffect27, 0, 5); }
+int32_t wmap_land_effect_27_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEffect27, 1, reset); }
+void wmap_land_effect_27_timeline_reset() { wmap_fx_step(kWmapLandEffect27, 1, 0); }
+void wmap_land_effect_27_timeline_step_01() { wmap_fx_step(kWmapLandEffect27, 1, 1); }
+void wmap_land_effect_27_timeline_wait_02() { wmap_fx_step(kWmapLandEffect27, 1, 2); }
+void wmap_land_effect_27_timeline_step_03() { wmap_fx_step(kWmapLandEffect27, 1, 3); }
+void wmap_land_effect_27_timeline_wait_04() { wmap_fx_step(kWmapLandEffect27, 1, 4); }
+void wmap_land_effect_27_timeline_step_05() { wmap_fx_step(kWmapLandEffect27, 1, 5); }
+void wmap_land_effect_27_timeline_wait_06() { wmap_fx_step(kWmapLandEffect27, 1, 6); }
+void wmap_land_effect_27_timeline_step_07() { wmap_fx_step(kWmapLandEffect27, 1, 7); }
+void wmap_land_effect_27_timeline_wait_08() { wmap_fx_step(kWmapLandEffect27, 1, 8); }
+void wmap_land_effect_27_timeline_step_09() { wmap_fx_step(kWmapLandEffect27, 1, 9); }
+void wmap_land_effect_27_timeline_wait_10() { wmap_fx_step(kWmapLandEffect27, 1, 10); }
+void wmap_land_effect_27_timeline_step_11() { wmap_fx_step(kWmapLandEffect27, 1, 11); }
+void wmap_land_effect_27_timeline_wait_12() { wmap_fx_step(kWmapLandEffect27, 1, 12); }
+void wmap_land_effect_27_timeline_step_13() { wmap_fx_step(kWmapLandEffect27, 1, 13); }
+void wmap_land_effect_27_timeline_wait_14() { wmap_fx_step(kWmapLandEffect27, 1, 14); }
+void wmap_land_effect_27_timeline_step_15() { wmap_fx_step(kWmapLandEffect27, 1, 15); }
+void wmap_land_effect_27_timeline_wait_16() { wmap_fx_step(kWmapLandEffect27, 1, 16); }
+void wmap_land_effect_27_timeline_step_17() { wmap_fx_step(kWmapLandEffect27, 1, 17); }
+void wmap_land_effect_27_timeline_wait_18() { wmap_fx_step(kWmapLandEffect27, 1, 18); }
+void wmap_land_effect_27_timeline_step_19() { wmap_fx_step(kWmapLandEffect27, 1, 19); }
+void wmap_land_effect_27_timeline_wait_20() { wmap_fx_step(kWmapLandEffect27, 1, 20); }
+void wmap_land_effect_27_timeline_step_21() { wmap_fx_step(kWmapLandEffect27, 1, 21); }
+void wmap_land_effect_27_timeline_wait_22() { wmap_fx_step(kWmapLandEffect27, 1, 22); }
+void wmap_land_effect_27_timeline_finish() { wmap_fx_step(kWmapLandEffect27, 1, 23); }
+int32_t wmap_land_effect_27_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEffect27, 2, reset); }
+void wmap_land_effect_27_sequence_1_reset() { wmap_fx_step(kWmapLandEffect27, 2, 0); }
+void wmap_land_effect_27_sequence_1_step_01() { wmap_fx_step(kWmapLandEffect27, 2, 1); }
+void wmap_land_effect_27_sequence_1_step_02() { wmap_fx_step(kWmapLandEffect27, 2, 2); }
+void wmap_land_effect_27_sequence_1_end() { wmap_fx_step(kWmapLandEffect27, 2, 3); }
+int32_t wmap_land_effect_27_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEffect27, 3, reset); }
+void wmap_land_effect_27_sequence_2_reset() { wmap_fx_step(kWmapLandEffect27, 3, 0); }
+void wmap_land_effect_27_sequence_2_step_01() { wmap_fx_step(kWmapLandEffect27, 3, 1); }
+void wmap_land_effect_27_sequence_2_step_02() { wmap_fx_step(kWmapLandEffect27, 3, 2); }
+void wmap_land_effect_27_sequence_2_end() { wmap_fx_step(kWmapLandEffect27, 3, 3); }
+int32_t wmap_land_effect_27_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEffect27, 4, reset); }
+void wmap_land_effect_27_sequence_3_reset() { wmap_fx_step(kWmapLandEffect27, 4, 0); }
+void wmap_land_effect_27_sequence_3_step_01() { wmap_fx_step(kWmapLandEffect27, 4, 1); }
+void wmap_land_effect_27_sequence_3_step_02() { wmap_fx_step(kWmapLandEffect27, 4, 2); }
+void wmap_land_effect_27_sequence_3_end() { wmap_fx_step(kWmapLandEffect27, 4, 3); }
+int32_t wmap_land_effect_27_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEffect27, 5, reset); }
+void wmap_land_effect_27_sequence_4_reset() { wmap_fx_step(kWmapLandEffect27, 5, 0); }
+void wmap_land_effect_27_sequence_4_step_01() { wmap_fx_step(kWmapLandEffect27, 5, 1); }
+void wmap_land_effect_27_sequence_4_step_02() { wmap_fx_step(kWmapLandEffect27, 5, 2); }
+void wmap_land_effect_27_sequence_4_end() { wmap_fx_step(kWmapLandEffect27, 5, 3); }
+int32_t wmap_land_effect_27_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEffect27, 6, reset); }
+void wmap_land_effect_27_sequence_5_reset() { wmap_fx_step(kWmapLandEffect27, 6, 0); }
+void wmap_land_effect_27_sequence_5_step_01() { wmap_fx_step(kWmapLandEffect27, 6, 1); }
+void wmap_land_effect_27_sequence_5_step_02() { wmap_fx_step(kWmapLandEffect27, 6, 2); }
+void wmap_land_effect_27_sequence_5_step_03() { wmap_fx_step(kWmapLandEffect27, 6, 3); }
+void wmap_land_effect_27_sequence_5_step_04() { wmap_fx_step(kWmapLandEffect27, 6, 4); }
+void wmap_land_effect_27_sequence_5_end() { wmap_fx_step(kWmapLandEffect27, 6, 5); }
+int32_t wmap_land_effect_27_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEffect27, 7, reset); }
+void wmap_land_effect_27_sequence_6_reset() { wmap_fx_step(kWmapLandEffect27, 7, 0); }
+void wmap_land_effect_27_sequence_6_step_01() { wmap_fx_step(kWmapLandEffect27, 7, 1); }
+void wmap_land_effect_27_sequence_6_step_02() { wmap_fx_step(kWmapLandEffect27, 7, 2); }
+void wmap_land_effect_27_sequence_6_step_03() { wmap_fx_step(kWmapLandEffect27, 7, 3); }
+void wmap_land_effect_27_sequence_6_step_04() { wmap_fx_step(kWmapLandEffect27, 7, 4); }
+void wmap_land_effect_27_sequence_6_end() { wmap_fx_step(kWmapLandEffect27, 7, 5); }
+int32_t wmap_land_effect_27_run_sequence_7(int32_t reset) { return wmap_fx_run(kWmapLandEffect27, 8, reset); }
+void wmap_land_effect_27_sequence_7_reset() { wmap_fx_step(kWmapLandEffect27, 8, 0); }
+void wmap_land_effect_27_sequence_7_step_01() { wmap_fx_step(kWmapLandEffect27, 8, 1); }
+void wmap_land_effect_27_sequence_7_step_02() { wmap_fx_step(kWmapLandEffect27, 8, 2); }
+void wmap_land_effect_27_sequence_7_step_03() { wmap_fx_step(kWmapLandEffect27, 8, 3); }
+void wmap_land_effect_27_sequence_7_step_04() { wmap_fx_step(kWmapLandEffect27, 8, 4); }
+void wmap_land_effect_27_sequence_7_end() { wmap_fx_step(kWmapLandEffect27, 8, 5); }
+int32_t wmap_land_effect_27_run_sequence_8(int32_t reset) { return wmap_fx_run(kWmapLandEffect27, 9, reset); }
+void wmap_land_effect_27_sequence_8_reset() { wmap_fx_step(kWmapLandEffect27, 9, 0); }
+void wmap_land_effect_27_sequence_8_step_01() { wmap_fx_step(kWmapLandEffect27, 9, 1); }
+void wmap_land_effect_27_sequence_8_step_02() { wmap_fx_step(kWmapLandEffect27, 9, 2); }
+void wmap_land_effect_27_sequence_8_step_03() { wmap_fx_step(kWmapLandEffect27, 9, 3); }
+void wmap_land_effect_27_sequence_8_step_04() { wmap_fx_step(kWmapLandEffect27, 9, 4); }
+void wmap_land_effect_27_sequence_8_end() { wmap_fx_step(kWmapLandEffect27, 9, 5); }
+int32_t wmap_land_effect_27_run_sequence_9(int32_t reset) { return wmap_fx_run(kWmapLandEffect27, 10, reset); }
+void wmap_land_effect_27_sequence_9_reset() { wmap_fx_step(kWmapLandEffect27, 10, 0); }
+void wmap_land_effect_27_sequence_9_step_01() { wmap_fx_step(kWmapLandEffect27, 10, 1); }
+void wmap_land_effect_27_sequence_9_step_02() { wmap_fx_step(kWmapLandEffect27, 10, 2); }
+void wmap_land_effect_27_sequence_9_step_03() { wmap_fx_step(kWmapLandEffect27, 10, 3); }
+void wmap_land_effect_27_sequence_9_step_04() { wmap_fx_step(kWmapLandEffect27, 10, 4); }
+void wmap_land_effect_27_sequence_9_end() { wmap_fx_step(kWmapLandEffect27, 10, 5); }
+int32_t wmap_land_effect_27_run_sequence_10(int32_t reset) { return wmap_fx_run(kWmapLandEffect27, 11, reset); }
+void wmap_land_effect_27_sequence_10_reset() { wmap_fx_step(kWmapLandEffect27, 11, 0); }
+void wmap_land_effect_27_sequence_10_step_01() { wmap_fx_step(kWmapLandEffect27, 11, 1); }
+void wmap_land_effect_27_sequence_10_step_02() { wmap_fx_step(kWmapLandEffect27, 11, 2); }
+void wmap_land_effect_27_sequence_10_step_03() { wmap_fx_step(kWmapLandEffect27, 11, 3); }
+void wmap_land_effect_27_sequence_10_step_04() { wmap_fx_step(kWmapLandEffect27, 11, 4); }
+void wmap_land_effect_27_sequence_10_end() { wmap_fx_step(kWmapLandEffect27, 11, 5); }
+int32_t wmap_land_effect_27_run_sequence_11(int32_t reset) { return wmap_fx_run(kWmapLandEffect27, 12, reset); }
+void wmap_land_effect_27_sequence_11_reset() { wmap_fx_step(kWmapLandEffect27, 12, 0); }
+void wmap_land_effect_27_sequence_11_step_01() { wmap_fx_step(kWmapLandEffect27, 12, 1); }
+void wmap_land_effect_27_sequence_11_step_02() { wmap_fx_step(kWmapLandEffect27, 12, 2); }
+void wmap_land_effect_27_sequence_11_step_03() { wmap_fx_step(kWmapLandEffect27, 12, 3); }
+void wmap_land_effect_27_sequence_11_step_04() { wmap_fx_step(kWmapLandEffect27, 12, 4); }
+void wmap_land_effect_27_sequence_11_end() { wmap_fx_step(kWmapLandEffect27, 12, 5); }
+int32_t wmap_land_effect_27_run_sequence_12(int32_t reset) { return wmap_fx_run(kWmapLandEffect27, 13, reset); }
+void wmap_land_effect_27_sequence_12_reset() { wmap_fx_step(kWmapLandEffect27, 13, 0); }
+void wmap_land_effect_27_sequence_12_step_01() { wmap_fx_step(kWmapLandEffect27, 13, 1); }
+void wmap_land_effect_27_sequence_12_step_02() { wmap_fx_step(kWmapLandEffect27, 13, 2); }
+void wmap_land_effect_27_sequence_12_end() { wmap_fx_step(kWmapLandEffect27, 13, 3); }
+
+extern WmapSequenceStep g_wmap_land_effect_30_steps[6];
+extern uint32_t g_wmap_land_effect_30_step;
+extern int32_t g_wmap_land_effect_30_timer;
+extern WmapSequenceStep g_wmap_land_effect_30_timeline_steps[24];
+extern uint32_t g_wmap_land_effect_30_timeline_step;
+extern int32_t g_wmap_land_effect_30_timeline_timer;
+extern WmapSequenceStep g_wmap_land_effect_30_sequence_1_steps[4];
+extern uint32_t g_wmap_land_effect_30_sequence_1_step;
+extern int32_t g_wmap_land_effect_30_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_effect_30_sequence_2_steps[4];
+extern uint32_t g_wmap_land_effect_30_sequence_2_step;
+extern int32_t g_wmap_land_effect_30_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_effect_30_sequence_3_steps[4];
+extern uint32_t g_wmap_land_effect_30_sequence_3_step;
+extern int32_t g_wmap_land_effect_30_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_effect_30_sequence_4_steps[4];
+extern uint32_t g_wmap_land_effect_30_sequence_4_step;
+extern int32_t g_wmap_land_effect_30_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_effect_30_sequence_5_steps[4];
+extern uint32_t g_wmap_land_effect_30_sequence_5_step;
+extern int32_t g_wmap_land_effect_30_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_effect_30_sequence_6_steps[6];
+extern uint32_t g_wmap_land_effect_30_sequence_6_step;
+extern int32_t g_wmap_land_effect_30_sequence_6_timer;
+extern WmapSequenceStep g_wmap_land_effect_30_sequence_7_steps[6];
+extern uint32_t g_wmap_land_effect_30_sequence_7_step;
+extern int32_t g_wmap_land_effect_30_sequence_7_timer;
+extern WmapSequenceStep g_wmap_land_effect_30_sequence_8_steps[6];
+extern uint32_t g_wmap_land_effect_30_sequence_8_step;
+extern int32_t g_wmap_land_effect_30_sequence_8_timer;
+extern WmapSequenceStep g_wmap_land_effect_30_sequence_9_steps[6];
+extern uint32_t g_wmap_land_effect_30_sequence_9_step;
+extern int32_t g_wmap_land_effect_30_sequence_9_timer;
+extern WmapSequenceStep g_wmap_land_effect_30_sequence_10_steps[6];
+extern uint32_t g_wmap_land_effect_30_sequence_10_step;
+extern int32_t g_wmap_land_effect_30_sequence_10_timer;
+extern WmapSequenceStep g_wmap_land_effect_30_sequence_11_steps[6];
+extern uint32_t g_wmap_land_effect_30_sequence_11_step;
+extern int32_t g_wmap_land_effect_30_sequence_11_timer;
+extern WmapSequenceStep g_wmap_land_effect_30_sequence_12_steps[4];
+extern uint32_t g_wmap_land_effect_30_sequence_12_step;
+extern int32_t g_wmap_land_effect_30_sequence_12_timer;
+extern WmapSequenceStep g_wmap_land_effect_30_sequence_13_steps[8];
+extern uint32_t g_wmap_land_effect_30_sequence_13_step;
+extern int32_t g_wmap_land_effect_30_sequence_13_timer;
+extern WmapSequenceStep g_wmap_land_effect_30_sequence_14_steps[4];
+extern uint32_t g_wmap_land_effect_30_sequence_14_step;
+extern int32_t g_wmap_land_effect_30_sequence_14_timer;
+
+namespace {
+
+const WmapFxTimelineStep kWmapLandEffect30Timeline[] = {{0, 5, 8}, {5, 1, 4}, {6, 2, 4}, {8, 1, 4}, {9, 1, 36}, {10, 3, 56}, {13, 1, 10}, {14, 1, 16}, {15, 1, 48}, {16, 1, 2}, {17, 1, 40}};
+const WmapFxActionRow kWmapLandEffect30Actions[] = {
+    {WmapFxAction::kTint, 1189952, 0},
+    {WmapFxAction::kBackdrop, 4, 0},
+    {WmapFxAction::kSound, 30, 128},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kOverlayHidden, 1, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kStartSequence, 9, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kStartSequence, 12, 0},
+    {WmapFxAction::kStartSequence, 14, 0},
+    {WmapFxAction::kStartSequence, 13, 0},
+    {WmapFxAction::kStartSequence, 10, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 11, 0},
+};
+const int32_t kWmapLandEffect30Sequence1Params1[] = {4, 0, 0, 128, 0, 8, 19, 20};
+const WmapFxPhase kWmapLandEffect30Sequence1[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect30Sequence1Params1, 8, 60},
+};
+const int32_t kWmapLandEffect30Sequence2Params1[] = {5, 2, 0, 128, 128, 8, 24, 51};
+const WmapFxPhase kWmapLandEffect30Sequence2[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect30Sequence2Params1, 8, 93},
+};
+const int32_t kWmapLandEffect30Sequence3Params1[] = {0, 0, 0, 4, 53, 30720, 1, -5, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect30Sequence3[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect30Sequence3Params1, 11, 20},
+};
+const int32_t kWmapLandEffect30Sequence4Params1[] = {1, 0, 0, 4, 53, 30720, 1, -2, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect30Sequence4[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect30Sequence4Params1, 11, 64},
+};
+const int32_t kWmapLandEffect30Sequence5Params1[] = {6, 2, 1, 128, 128, 8, 24, 34};
+const WmapFxPhase kWmapLandEffect30Sequence5[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect30Sequence5Params1, 8, 44},
+};
+const int32_t kWmapLandEffect30Sequence6Params1[] = {7, 1, 0, 129, 1, 2, 8, 10};
+const int32_t kWmapLandEffect30Sequence6Params2[] = {7, 0, 2, 8, 10};
+const WmapFxPhase kWmapLandEffect30Sequence6[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect30Sequence6Params1, 8, 48},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect30Sequence6Params2, 5, 8},
+};
+const int32_t kWmapLandEffect30Sequence7Params1[] = {8, 5, 0, 129, 1, 8, 8, 10};
+const int32_t kWmapLandEffect30Sequence7Params2[] = {8, 0, 8, 8, 10};
+const WmapFxPhase kWmapLandEffect30Sequence7[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect30Sequence7Params1, 8, 32},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect30Sequence7Params2, 5, 8},
+};
+const int32_t kWmapLandEffect30Sequence8Params1[] = {9, 5, 1, 129, 1, 8, 8, 10};
+const int32_t kWmapLandEffect30Sequence8Params2[] = {9, 0, 8, 8, 10};
+const WmapFxPhase kWmapLandEffect30Sequence8[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect30Sequence8Params1, 8, 28},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect30Sequence8Params2, 5, 8},
+};
+const int32_t kWmapLandEffect30Sequence9Params1[] = {10, 5, 2, 129, 1, 8, 8, 10};
+const int32_t kWmapLandEffect30Sequence9Params2[] = {10, 0, 8, 8, 10};
+const WmapFxPhase kWmapLandEffect30Sequence9[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect30Sequence9Params1, 8, 24},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect30Sequence9Params2, 5, 8},
+};
+const int32_t kWmapLandEffect30Sequence10Params1[] = {19, 69, 19, 32, 4048, 4, 32, 1, 1, 4, 127};
+const int32_t kWmapLandEffect30Sequence10Params2[] = {19, 69, 19, 32, 4048, 4, 32, 1, 3, 1};
+const WmapFxPhase kWmapLandEffect30Sequence10[] = {
+    {wmap_fx_phase_flat_burst_start_setup, wmap_fx_phase_flat_burst_start_draw, kWmapLandEffect30Sequence10Params1, 11, 50},
+    {wmap_fx_phase_flat_burst_fade_setup, wmap_fx_phase_flat_burst_fade_draw, kWmapLandEffect30Sequence10Params2, 10, 32},
+};
+const int32_t kWmapLandEffect30Sequence11Params1[] = {84, 92, 19, 32, 4096, 32, 8, 2, 1, 4, 127};
+const int32_t kWmapLandEffect30Sequence11Params2[] = {84, 92, 19, 32, 4096, 32, 8, 2, 3, 1};
+const WmapFxPhase kWmapLandEffect30Sequence11[] = {
+    {wmap_fx_phase_flat_burst_start_setup, wmap_fx_phase_flat_burst_start_draw, kWmapLandEffect30Sequence11Params1, 11, 2},
+    {wmap_fx_phase_flat_burst_fade_setup, wmap_fx_phase_flat_burst_fade_draw, kWmapLandEffect30Sequence11Params2, 10, 24},
+};
+const int32_t kWmapLandEffect30Sequence12Params1[] = {120, 60, 5, -1, 3, 0, 3, 129, 8, 2, 0, 341, 60, 5000, 0, 60, 4, 5000, 128, 128, 8, 3, 19, 0};
+const WmapFxPhase kWmapLandEffect30Sequence12[] = {
+    {wmap_fx_phase_fan_setup, wmap_fx_phase_fan_draw, kWmapLandEffect30Sequence12Params1, 24, 60},
+};
+const int32_t kWmapLandEffect30Sequence13Params1[] = {200, 240, 2, -1, 18, 4, 360, 19, -50, 100, -50, 100, 180, 129, 129, 8, 0, 3, 3, 2};
+const int32_t kWmapLandEffect30Sequence13Params2[] = {200, 240, 2, -1, 18, 4, 360, 19, -50, 100, -50, 100, 180, 129, 129, 8, 0};
+const int32_t kWmapLandEffect30Sequence13Params3[] = {200, 240, 2, -1, 18, 4, 360, 19, -50, 100, -50, 100, 180, 129, 129, 8, 0};
+const WmapFxPhase kWmapLandEffect30Sequence13[] = {
+    {wmap_fx_phase_falling_start_setup, wmap_fx_phase_falling_start_draw, kWmapLandEffect30Sequence13Params1, 20, 16},
+    {wmap_fx_phase_falling_setup, wmap_fx_phase_falling_draw, kWmapLandEffect30Sequence13Params2, 17, 24},
+    {wmap_fx_phase_falling_stop_setup, wmap_fx_phase_falling_stop_draw, kWmapLandEffect30Sequence13Params3, 17, 24},
+};
+const int32_t kWmapLandEffect30Sequence14Params1[] = {15, 60, 5, 30, 4, 0, 0, 129, 8, 2, 256, 341, 60, 5000, 128, 60, 4, 5000, 128, 128, 8, 3, 19, 0};
+const WmapFxPhase kWmapLandEffect30Sequence14[] = {
+    {wmap_fx_phase_fan_setup, wmap_fx_phase_fan_draw, kWmapLandEffect30Sequence14Params1, 24, 60},
+};
+const WmapFxMachine kWmapLandEffect30Machines[] = {
+    {"land effect 30 top level", wmap_land_effect_30_run, g_wmap_land_effect_30_steps, 6, &g_wmap_land_effect_30_step, &g_wmap_land_effect_30_timer, false, nullptr},
+    {"land effect 30 timeline", wmap_land_effect_30_run_timeline, g_wmap_land_effect_30_timeline_steps, 24, &g_wmap_land_effect_30_timeline_step, &g_wmap_land_effect_30_timeline_timer, false, nullptr},
+    {"land effect 30 sequence 1", wmap_land_effect_30_run_sequence_1, g_wmap_land_effect_30_sequence_1_steps, 4, &g_wmap_land_effect_30_sequence_1_step, &g_wmap_land_effect_30_sequence_1_timer, false, kWmapLandEffect30Sequence1},
+    {"land effect 30 sequence 2", wmap_land_effect_30_run_sequence_2, g_wmap_land_effect_30_sequence_2_steps, 4, &g_wmap_land_effect_30_sequence_2_step, &g_wmap_land_effect_30_sequence_2_timer, false, kWmapLandEffect30Sequence2},
+    {"land effect 30 sequence 3", wmap_land_effect_30_run_sequence_3, g_wmap_land_effect_30_sequence_3_steps, 4, &g_wmap_land_effect_30_sequence_3_step, &g_wmap_land_effect_30_sequence_3_timer, false, kWmapLandEffect30Sequence3},
+    {"land effect 30 sequence 4", wmap_land_effect_30_run_sequence_4, g_wmap_land_effect_30_sequence_4_steps, 4, &g_wmap_land_effect_30_sequence_4_step, &g_wmap_land_effect_30_sequence_4_timer, false, kWmapLandEffect30Sequence4},
+    {"land effect 30 sequence 5", wmap_land_effect_30_run_sequence_5, g_wmap_land_effect_30_sequence_5_steps, 4, &g_wmap_land_effect_30_sequence_5_step, &g_wmap_land_effect_30_sequence_5_timer, false, kWmapLandEffect30Sequence5},
+    {"land effect 30 sequence 6", wmap_land_effect_30_run_sequence_6, g_wmap_land_effect_30_sequence_6_steps, 6, &g_wmap_land_effect_30_sequence_6_step, &g_wmap_land_effect_30_sequence_6_timer, false, kWmapLandEffect30Sequence6},
+    {"land effect 30 sequence 7", wmap_land_effect_30_run_sequence_7, g_wmap_land_effect_30_sequence_7_steps, 6, &g_wmap_land_effect_30_sequence_7_step, &g_wmap_land_effect_30_sequence_7_timer, false, kWmapLandEffect30Sequence7},
+    {"land effect 30 sequence 8", wmap_land_effect_30_run_sequence_8, g_wmap_land_effect_30_sequence_8_steps, 6, &g_wmap_land_effect_30_sequence_8_step, &g_wmap_land_effect_30_sequence_8_timer, false, kWmapLandEffect30Sequence8},
+    {"land effect 30 sequence 9", wmap_land_effect_30_run_sequence_9, g_wmap_land_effect_30_sequence_9_steps, 6, &g_wmap_land_effect_30_sequence_9_step, &g_wmap_land_effect_30_sequence_9_timer, false, kWmapLandEffect30Sequence9},
+    {"land effect 30 sequence 10", wmap_land_effect_30_run_sequence_10, g_wmap_land_effect_30_sequence_10_steps, 6, &g_wmap_land_effect_30_sequence_10_step, &g_wmap_land_effect_30_sequence_10_timer, false, kWmapLandEffect30Sequence10},
+    {"land effect 30 sequence 11", wmap_land_effect_30_run_sequence_11, g_wmap_land_effect_30_sequence_11_steps, 6, &g_wmap_land_effect_30_sequence_11_step, &g_wmap_land_effect_30_sequence_11_timer, false, kWmapLandEffect30Sequence11},
+    {"land effect 30 sequence 12", wmap_land_effect_30_run_sequence_12, g_wmap_land_effect_30_sequence_12_steps, 4, &g_wmap_land_effect_30_sequence_12_step, &g_wmap_land_effect_30_sequence_12_timer, false, kWmapLandEffect30Sequence12},
+    {"land effect 30 sequence 13", wmap_land_effect_30_run_sequence_13, g_wmap_land_effect_30_sequence_13_steps, 8, &g_wmap_land_effect_30_sequence_13_step, &g_wmap_land_effect_30_sequence_13_timer, false, kWmapLandEffect30Sequence13},
+    {"land effect 30 sequence 14", wmap_land_effect_30_run_sequence_14, g_wmap_land_effect_30_sequence_14_steps, 4, &g_wmap_land_effect_30_sequence_14_step, &g_wmap_land_effect_30_sequence_14_timer, false, kWmapLandEffect30Sequence14},
+};
+const WmapFxMember kWmapLandEffect30 = {"land effect 30", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect30Machines, 16, kWmapLandEffect30Timeline, kWmapLandEffect30Actions, 18, {18, 0}};
+
+}  // namespace
+
+int32_t wmap_land_effect_30_run(int32_t reset) { return wmap_fx_run(kWmapLandEffect30, 0, reset); }
+void wmap_land_effect_30_reset() { wmap_fx_step(kWmapLandEffect30, 0, 0); }
+void wmap_land_effect_30_step_01() { wmap_fx_step(kWmapLandEffect30, 0, 1); }
+void wmap_land_effect_30_wait_idle_02() { wmap_fx_step(kWmapLandEffect30, 0, 2); }
+void wmap_land_effect_30_step_03() { wmap_fx_step(kWmapLandEffect30, 0, 3); }
+void wmap_land_effect_30_wait_idle_04() { wmap_fx_step(kWmapLandEffect30, 0, 4); }
+void wmap_land_effect_30_end() { wmap_fx_step(kWmapLandEffect30, 0, 5); }
+int32_t wmap_land_effect_30_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEffect30, 1, reset); }
+void wmap_land_effect_30_timeline_reset() { wmap_fx_step(kWmapLandEffect30, 1, 0); }
+void wmap_land_effect_30_timeline_step_01() { wmap_fx_step(kWmapLandEffect30, 1, 1); }
+void wmap_land_effect_30_timeline_wait_02() { wmap_fx_step(kWmapLandEffect30, 1, 2); }
+void wmap_land_effect_30_timeline_step_03() { wmap_fx_step(kWmapLandEffect30, 1, 3); }
+void wmap_land_effect_30_timeline_wait_04() { wmap_fx_step(kWmapLandEffect30, 1, 4); }
+void wmap_land_effect_30_timeline_step_05() { wmap_fx_step(kWmapLandEffect30, 1, 5); }
+void wmap_land_effect_30_timeline_wait_06() { wmap_fx_step(kWmapLandEffect30, 1, 6); }
+void wmap_land_effect_30_timeline_step_07() { wmap_fx_step(kWmapLandEffect30, 1, 7); }
+void wmap_land_effect_30_timeline_wait_08() { wmap_fx_step(kWmapLandEffect30, 1, 8); }
+void wmap_land_effect_30_timeline_step_09() { wmap_fx_step(kWmapLandEffect30, 1, 9); }
+void wmap_land_effect_30_timeline_wait_10() { wmap_fx_step(kWmapLandEffect30, 1, 10); }
+void wmap_land_effect_30_timeline_step_11() { wmap_fx_step(kWmapLandEffect30, 1, 11); }
+void wmap_land_effect_30_timeline_wait_12() { wmap_fx_step(kWmapLandEffect30, 1, 12); }
+void wmap_land_effect_30_timeline_step_13() { wmap_fx_step(kWmapLandEffect30, 1, 13); }
+void wmap_land_effect_30_timeline_wait_14() { wmap_fx_step(kWmapLandEffect30, 1, 14); }
+void wmap_land_effect_30_timeline_step_15() { wmap_fx_step(kWmapLandEffect30, 1, 15); }
+void wmap_land_effect_30_timeline_wait_16() { wmap_fx_step(kWmapLandEffect30, 1, 16); }
+void wmap_land_effect_30_timeline_step_17() { wmap_fx_step(kWmapLandEffect30, 1, 17); }
+void wmap_land_effect_30_timeline_wait_18() { wmap_fx_step(kWmapLandEffect30, 1, 18); }
+void wmap_land_effect_30_timeline_step_19() { wmap_fx_step(kWmapLandEffect30, 1, 19); }
+void wmap_land_effect_30_timeline_wait_20() { wmap_fx_step(kWmapLandEffect30, 1, 20); }
+void wmap_land_effect_30_timeline_step_21() { wmap_fx_step(kWmapLandEffect30, 1, 21); }
+void wmap_land_effect_30_timeline_wait_22() { wmap_fx_step(kWmapLandEffect30, 1, 22); }
+void wmap_land_effect_30_timeline_finish() { wmap_fx_step(kWmapLandEffect30, 1, 23); }
+int32_t wmap_land_effect_30_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEffect30, 2, reset); }
+void wmap_land_effect_30_sequence_1_reset() { wmap_fx_step(kWmapLandEffect30, 2, 0); }
+void wmap_land_effect_30_sequence_1_step_01() { wmap_fx_step(kWmapLandEffect30, 2, 1); }
+void wmap_land_effect_30_sequence_1_step_02() { wmap_fx_step(kWmapLandEffect30, 2, 2); }
+void wmap_land_effect_30_sequence_1_end() { wmap_fx_step(kWmapLandEffect30, 2, 3); }
+int32_t wmap_land_effect_30_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEffect30, 3, reset); }
+void wmap_land_effect_30_sequence_2_reset() { wmap_fx_step(kWmapLandEffect30, 3, 0); }
+void wmap_land_effect_30_sequence_2_step_01() { wmap_fx_step(kWmapLandEffect30, 3, 1); }
+void wmap_land_effect_30_sequence_2_step_02() { wmap_fx_step(kWmapLandEffect30, 3, 2); }
+void wmap_land_effect_30_sequence_2_end() { wmap_fx_step(kWmapLandEffect30, 3, 3); }
+int32_t wmap_land_effect_30_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEffect30, 4, reset); }
+void wmap_land_effect_30_sequence_3_reset() { wmap_fx_step(kWmapLandEffect30, 4, 0); }
+void wmap_land_effect_30_sequence_3_step_01() { wmap_fx_step(kWmapLandEffect30, 4, 1); }
+void wmap_land_effect_30_sequence_3_step_02() { wmap_fx_step(kWmapLandEffect30, 4, 2); }
+void wmap_land_effect_30_sequence_3_end() { wmap_fx_step(kWmapLandEffect30, 4, 3); }
+int32_t wmap_land_effect_30_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEffect30, 5, reset); }
+void wmap_land_effect_30_sequence_4_reset() { wmap_fx_step(kWmapLandEffect30, 5, 0); }
+void wmap_land_effect_30_sequence_4_step_01() { wmap_fx_step(kWmapLandEffect30, 5, 1); }
+void wmap_land_effect_30_sequence_4_step_02() { wmap_fx_step(kWmapLandEffect30, 5, 2); }
+void wmap_land_effect_30_sequence_4_end() { wmap_fx_step(kWmapLandEffect30, 5, 3); }
+int32_t wmap_land_effect_30_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEffect30, 6, reset); }
+void wmap_land_effect_30_sequence_5_reset() { wmap_fx_step(kWmapLandEffect30, 6, 0); }
+void wmap_land_effect_30_sequence_5_step_01() { wmap_fx_step(kWmapLandEffect30, 6, 1); }
+void wmap_land_effect_30_sequence_5_step_02() { wmap_fx_step(kWmapLandEffect30, 6, 2); }
+void wmap_land_effect_30_sequence_5_end() { wmap_fx_step(kWmapLandEffect30, 6, 3); }
+int32_t wmap_land_effect_30_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEffect30, 7, reset); }
+void wmap_land_effect_30_sequence_6_reset() { wmap_fx_step(kWmapLandEffect30, 7, 0); }
+void wmap_land_effect_30_sequence_6_step_01() { wmap_fx_step(kWmapLandEffect30, 7, 1); }
+void wmap_land_effect_30_sequence_6_step_02() { wmap_fx_step(kWmapLandEffect30, 7, 2); }
+void wmap_land_effect_30_sequence_6_step_03() { wmap_fx_step(kWmapLandEffect30, 7, 3); }
+void wmap_land_effect_30_sequence_6_step_04() { wmap_fx_step(kWmapLandEffect30, 7, 4); }
+void wmap_land_effect_30_sequence_6_end() { wmap_fx_step(kWmapLandEffect30, 7, 5); }
+int32_t wmap_land_effect_30_run_sequence_7(int32_t reset) { return wmap_fx_run(kWmapLandEffect30, 8, reset); }
+void wmap_land_effect_30_sequence_7_reset() { wmap_fx_step(kWmapLandEffect30, 8, 0); }
+void wmap_land_effect_30_sequence_7_step_01() { wmap_fx_step(kWmapLandEffect30, 8, 1); }
+void wmap_land_effect_30_sequence_7_step_02() { wmap_fx_step(kWmapLandEffect30, 8, 2); }
+void wmap_land_effect_30_sequence_7_step_03() { wmap_fx_step(kWmapLandEffect30, 8, 3); }
+void wmap_land_effect_30_sequence_7_step_04() { wmap_fx_step(kWmapLandEffect30, 8, 4); }
+void wmap_land_effect_30_sequence_7_end() { wmap_fx_step(kWmapLandEffect30, 8, 5); }
+int32_t wmap_land_effect_30_run_sequence_8(int32_t reset) { return wmap_fx_run(kWmapLandEffect30, 9, reset); }
+void wmap_land_effect_30_sequence_8_reset() { wmap_fx_step(kWmapLandEffect30, 9, 0); }
+void wmap_land_effect_30_sequence_8_step_01() { wmap_fx_step(kWmapLandEffect30, 9, 1); }
+void wmap_land_effect_30_sequence_8_step_02() { wmap_fx_step(kWmapLandEffect30, 9, 2); }
+void wmap_land_effect_30_sequence_8_step_03() { wmap_fx_step(kWmapLandEffect30, 9, 3); }
+void wmap_land_effect_30_sequence_8_step_04() { wmap_fx_step(kWmapLandEffect30, 9, 4); }
+void wmap_land_effect_30_sequence_8_end() { wmap_fx_step(kWmapLandEffect30, 9, 5); }
+int32_t wmap_land_effect_30_run_sequence_9(int32_t reset) { return wmap_fx_run(kWmapLandEffect30, 10, reset); }
+void wmap_land_effect_30_sequence_9_reset() { wmap_fx_step(kWmapLandEffect30, 10, 0); }
+void wmap_land_effect_30_sequence_9_step_01() { wmap_fx_step(kWmapLandEffect30, 10, 1); }
+void wmap_land_effect_30_sequence_9_step_02() { wmap_fx_step(kWmapLandEffect30, 10, 2); }
+void wmap_land_effect_30_sequence_9_step_03() { wmap_fx_step(kWmapLandEffect30, 10, 3); }
+void wmap_land_effect_30_sequence_9_step_04() { wmap_fx_step(kWmapLandEffect30, 10, 4); }
+void wmap_land_effect_30_sequence_9_end() { wmap_fx_step(kWmapLandEffect30, 10, 5); }
+int32_t wmap_land_effect_30_run_sequence_10(int32_t reset) { return wmap_fx_run(kWmapLandEffect30, 11, reset); }
+void wmap_land_effect_30_sequence_10_reset() { wmap_fx_step(kWmapLandEffect30, 11, 0); }
+void wmap_land_effect_30_sequence_10_step_01() { wmap_fx_step(kWmapLandEffect30, 11, 1); }
+void wmap_land_effect_30_sequence_10_step_02() { wmap_fx_step(kWmapLandEffect30, 11, 2); }
+void wmap_land_effect_30_sequence_10_step_03() { wmap_fx_step(kWmapLandEffect30, 11, 3); }
+void wmap_land_effect_30_sequence_10_step_04() { wmap_fx_step(kWmapLandEffect30, 11, 4); }
+void wmap_land_effect_30_sequence_10_end() { wmap_fx_step(kWmapLandEffect30, 11, 5); }
+int32_t wmap_land_effect_30_run_sequence_11(int32_t reset) { return wmap_fx_run(kWmapLandEffect30, 12, reset); }
+void wmap_land_effect_30_sequence_11_reset() { wmap_fx_step(kWmapLandEffect30, 12, 0); }
+void wmap_land_effect_30_sequence_11_step_01() { wmap_fx_step(kWmapLandEffect30, 12, 1); }
+void wmap_land_effect_30_sequence_11_step_02() { wmap_fx_step(kWmapLandEffect30, 12, 2); }
+void wmap_land_effect_30_sequence_11_step_03() { wmap_fx_step(kWmapLandEffect30, 12, 3); }
+void wmap_land_effect_30_sequence_11_step_04() { wmap_fx_step(kWmapLandEffect30, 12, 4); }
+void wmap_land_effect_30_sequence_11_end() { wmap_fx_step(kWmapLandEffect30, 12, 5); }
+int32_t wmap_land_effect_30_run_sequence_12(int32_t reset) { return wmap_fx_run(kWmapLandEffect30, 13, reset); }
+void wmap_land_effect_30_sequence_12_reset() { wmap_fx_step(kWmapLandEffect30, 13, 0); }
+void wmap_land_effect_30_sequence_12_step_01() { wmap_fx_step(kWmapLandEffect30, 13, 1); }
+void wmap_land_effect_30_sequence_12_step_02() { wmap_fx_step(kWmapLandEffect30, 13, 2); }
+void wmap_land_effect_30_sequence_12_end() { wmap_fx_step(kWmapLandEffect30, 13, 3); }
+int32_t wmap_land_effect_30_run_sequence_13(int32_t reset) { return wmap_fx_run(kWmapLandEffect30, 14, reset); }
+void wmap_land_effect_30_sequence_13_reset() { wmap_fx_step(kWmapLandEffect30, 14, 0); }
+void wmap_land_effect_30_sequence_13_step_01() { wmap_fx_step(kWmapLandEffect30, 14, 1); }
+void wmap_land_effect_30_sequence_13_step_02() { wmap_fx_step(kWmapLandEffect30, 14, 2); }
+void wmap_land_effect_30_sequence_13_step_03() { wmap_fx_step(kWmapLandEffect30, 14, 3); }
+void wmap_land_effect_30_sequence_13_step_04() { wmap_fx_step(kWmapLandEffect30, 14, 4); }
+void wmap_land_effect_30_sequence_13_step_05() { wmap_fx_step(kWmapLandEffect30, 14, 5); }
+void wmap_land_effect_30_sequence_13_step_06() { wmap_fx_step(kWmapLandEffect30, 14, 6); }
+void wmap_land_effect_30_sequence_13_end() { wmap_fx_step(kWmapLandEffect30, 14, 7); }
+int32_t wmap_land_effect_30_run_sequence_14(int32_t reset) { return wmap_fx_run(kWmapLandEffect30, 15, reset); }
+void wmap_land_effect_30_sequence_14_reset() { wmap_fx_step(kWmapLandEffect30, 15, 0); }
+void wmap_land_effect_30_sequence_14_step_01() { wmap_fx_step(kWmapLandEffect30, 15, 1); }
+void wmap_land_effect_30_sequence_14_step_02() { wmap_fx_step(kWmapLandEffect30, 15, 2); }
+void wmap_land_effect_30_sequence_14_end() { wmap_fx_step(kWmapLandEffect30, 15, 3); }
 
 namespace { WmapFxUnbuilt s_wmap_land_effect_31_unbuilt = {"land effect 31", false}; }
 int32_t wmap_land_effect_31_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
@@ -4051,95 +4907,222 @@ void wmap_land_effect_31_sequence_20_step_03() { wmap_fx_step_unbuilt(s_wmap_lan
 void wmap_land_effect_31_sequence_20_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
 void wmap_land_effect_31_sequence_20_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
 
-namespace { WmapFxUnbuilt s_wmap_land_effect_32_unbuilt = {"land effect 32", false}; }
-int32_t wmap_land_effect_32_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 32", reset); }
-void wmap_land_effect_32_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-int32_t wmap_land_effect_32_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 32", reset); }
-void wmap_land_effect_32_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-int32_t wmap_land_effect_32_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 32", reset); }
-void wmap_land_effect_32_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_1_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_1_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_1_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_1_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-int32_t wmap_land_effect_32_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 32", reset); }
-void wmap_land_effect_32_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_2_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_2_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-int32_t wmap_land_effect_32_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 32", reset); }
-void wmap_land_effect_32_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_3_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_3_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-int32_t wmap_land_effect_32_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 32", reset); }
-void wmap_land_effect_32_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_4_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_4_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-int32_t wmap_land_effect_32_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 32", reset); }
-void wmap_land_effect_32_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-int32_t wmap_land_effect_32_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 32", reset); }
-void wmap_land_effect_32_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-int32_t wmap_land_effect_32_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 32", reset); }
-void wmap_land_effect_32_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-int32_t wmap_land_effect_32_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 32", reset); }
-void wmap_land_effect_32_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-int32_t wmap_land_effect_32_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 32", reset); }
-void wmap_land_effect_32_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-int32_t wmap_land_effect_32_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 32", reset); }
-void wmap_land_effect_32_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_10_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
-void wmap_land_effect_32_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_32_unbuilt); }
+extern WmapSequenceStep g_wmap_land_effect_32_steps[6];
+extern uint32_t g_wmap_land_effect_32_step;
+extern int32_t g_wmap_land_effect_32_timer;
+extern WmapSequenceStep g_wmap_land_effect_32_timeline_steps[16];
+extern uint32_t g_wmap_land_effect_32_timeline_step;
+extern int32_t g_wmap_land_effect_32_timeline_timer;
+extern WmapSequenceStep g_wmap_land_effect_32_sequence_1_steps[8];
+extern uint32_t g_wmap_land_effect_32_sequence_1_step;
+extern int32_t g_wmap_land_effect_32_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_effect_32_sequence_2_steps[6];
+extern uint32_t g_wmap_land_effect_32_sequence_2_step;
+extern int32_t g_wmap_land_effect_32_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_effect_32_sequence_3_steps[6];
+extern uint32_t g_wmap_land_effect_32_sequence_3_step;
+extern int32_t g_wmap_land_effect_32_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_effect_32_sequence_4_steps[6];
+extern uint32_t g_wmap_land_effect_32_sequence_4_step;
+extern int32_t g_wmap_land_effect_32_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_effect_32_sequence_5_steps[6];
+extern uint32_t g_wmap_land_effect_32_sequence_5_step;
+extern int32_t g_wmap_land_effect_32_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_effect_32_sequence_6_steps[4];
+extern uint32_t g_wmap_land_effect_32_sequence_6_step;
+extern int32_t g_wmap_land_effect_32_sequence_6_timer;
+extern WmapSequenceStep g_wmap_land_effect_32_sequence_7_steps[4];
+extern uint32_t g_wmap_land_effect_32_sequence_7_step;
+extern int32_t g_wmap_land_effect_32_sequence_7_timer;
+extern WmapSequenceStep g_wmap_land_effect_32_sequence_8_steps[4];
+extern uint32_t g_wmap_land_effect_32_sequence_8_step;
+extern int32_t g_wmap_land_effect_32_sequence_8_timer;
+extern WmapSequenceStep g_wmap_land_effect_32_sequence_9_steps[4];
+extern uint32_t g_wmap_land_effect_32_sequence_9_step;
+extern int32_t g_wmap_land_effect_32_sequence_9_timer;
+extern WmapSequenceStep g_wmap_land_effect_32_sequence_10_steps[6];
+extern uint32_t g_wmap_land_effect_32_sequence_10_step;
+extern int32_t g_wmap_land_effect_32_sequence_10_timer;
+
+namespace {
+
+const WmapFxTimelineStep kWmapLandEffect32Timeline[] = {{0, 7, 8}, {7, 1, 4}, {8, 1, 4}, {9, 1, 15}, {10, 1, 48}, {11, 2, 66}, {13, 1, 131}};
+const WmapFxActionRow kWmapLandEffect32Actions[] = {
+    {WmapFxAction::kEventActive, 1, 0},
+    {WmapFxAction::kTint, 2105376, 0},
+    {WmapFxAction::kSound, 26, 128},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kOverlayHidden, 1, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kStartSequence, 9, 0},
+    {WmapFxAction::kStartSequence, 10, 0},
+};
+const int32_t kWmapLandEffect32Sequence1Params1[] = {5, 0, 2, 129, 1, 16, 19, 11};
+const int32_t kWmapLandEffect32Sequence1Params2[] = {5, 129, 65536, 19, 11};
+const int32_t kWmapLandEffect32Sequence1Params3[] = {5, 1, 65536, 19, 11};
+const WmapFxPhase kWmapLandEffect32Sequence1[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect32Sequence1Params1, 8, 16},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect32Sequence1Params2, 5, 8},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect32Sequence1Params3, 5, 16},
+};
+const int32_t kWmapLandEffect32Sequence2Params1[] = {104, 24, 65537, 127, 0, 0, 11, 24, 0, 0, 1, 1, 10, 2, 20, 3, 2, 4, 2, 5, 1500, 6, 100, 7, 19, 8, 0, 9, 1000};
+const int32_t kWmapLandEffect32Sequence2Params2[] = {104, 24, 65537, 127, 0, 0, 11, 32, -8, 0};
+const WmapFxPhase kWmapLandEffect32Sequence2[] = {
+    {wmap_fx_phase_particles_start_setup, wmap_fx_phase_particles_start_draw, kWmapLandEffect32Sequence2Params1, 29, 40},
+    {wmap_fx_phase_particles_setup, wmap_fx_phase_particles_draw, kWmapLandEffect32Sequence2Params2, 10, 16},
+};
+const int32_t kWmapLandEffect32Sequence3Params1[] = {3, 3, 3, 2, 4, 12, 53, 30720, 1, 16, 129, 2, 1500, 40000, 1, 42000};
+const int32_t kWmapLandEffect32Sequence3Params2[] = {3, 3, 3, 2, 4, 12, 53, 30720, 1, -2, 0, 0, 1500, 40000};
+const WmapFxPhase kWmapLandEffect32Sequence3[] = {
+    {wmap_fx_phase_hovering_model_setup, wmap_fx_phase_hovering_model_draw, kWmapLandEffect32Sequence3Params1, 16, 66},
+    {wmap_fx_phase_hovering_model_setup, wmap_fx_phase_hovering_model_draw, kWmapLandEffect32Sequence3Params2, 14, 64},
+};
+const int32_t kWmapLandEffect32Sequence4Params1[] = {4, 6, 6, -3, 0, 12, 53, 30720, 1, 16, 129, 2, 1500, 40000, 1, 42000};
+const int32_t kWmapLandEffect32Sequence4Params2[] = {4, 6, 6, -3, 0, 12, 53, 30720, 1, -2, 0, 0, 1500, 40000};
+const WmapFxPhase kWmapLandEffect32Sequence4[] = {
+    {wmap_fx_phase_hovering_model_setup, wmap_fx_phase_hovering_model_draw, kWmapLandEffect32Sequence4Params1, 16, 62},
+    {wmap_fx_phase_hovering_model_setup, wmap_fx_phase_hovering_model_draw, kWmapLandEffect32Sequence4Params2, 14, 64},
+};
+const int32_t kWmapLandEffect32Sequence5Params1[] = {5, 7, 7, 4, 1, 12, 53, 30720, 1, 16, 129, 2, 1500, 40000, 1, 42000};
+const int32_t kWmapLandEffect32Sequence5Params2[] = {5, 7, 7, 4, 1, 12, 53, 30720, 1, -2, 0, 0, 1500, 40000};
+const WmapFxPhase kWmapLandEffect32Sequence5[] = {
+    {wmap_fx_phase_hovering_model_setup, wmap_fx_phase_hovering_model_draw, kWmapLandEffect32Sequence5Params1, 16, 58},
+    {wmap_fx_phase_hovering_model_setup, wmap_fx_phase_hovering_model_draw, kWmapLandEffect32Sequence5Params2, 14, 64},
+};
+const int32_t kWmapLandEffect32Sequence6Params1[] = {0, 2, 2, 4, 53, 30720, 1, -5, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect32Sequence6[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect32Sequence6Params1, 11, 40},
+};
+const int32_t kWmapLandEffect32Sequence7Params1[] = {1, 1, 1, 0, 3, 12, 53, 30720, 1, -6, 0, 0, 2000, 8000, 128, 45000};
+const WmapFxPhase kWmapLandEffect32Sequence7[] = {
+    {wmap_fx_phase_hovering_model_setup, wmap_fx_phase_hovering_model_draw, kWmapLandEffect32Sequence7Params1, 16, 40},
+};
+const int32_t kWmapLandEffect32Sequence8Params1[] = {6, 0, 3, 129, 129, 0, 19, 11};
+const WmapFxPhase kWmapLandEffect32Sequence8[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect32Sequence8Params1, 8, 77},
+};
+const int32_t kWmapLandEffect32Sequence9Params1[] = {4, 1, 0, 128, 128, 0, 20, 11};
+const WmapFxPhase kWmapLandEffect32Sequence9[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect32Sequence9Params1, 8, 200},
+};
+const int32_t kWmapLandEffect32Sequence10Params1[] = {204, 40, 0, 256, 8, 1, 10, 40, 0, 1, 128, 128, 0, 60, 50, 200, 0, 65538, 0, 48, 1, 10, 2, 60, 3, 2, 4, -1, 5, 8000, 6, 200, 7, 19, 8, 1, 9, 200, 10, 54, 11, 1, 12, 30, 13, 1, 14, 3};
+const int32_t kWmapLandEffect32Sequence10Params2[] = {204, 40, 1, 256, 8, 1, 10, 32, -8, 0};
+const WmapFxPhase kWmapLandEffect32Sequence10[] = {
+    {wmap_fx_phase_particles_spread_start_setup, wmap_fx_phase_particles_spread_start_draw, kWmapLandEffect32Sequence10Params1, 48, 90},
+    {wmap_fx_phase_particles_setup, wmap_fx_phase_particles_draw, kWmapLandEffect32Sequence10Params2, 10, 16},
+};
+const WmapFxMachine kWmapLandEffect32Machines[] = {
+    {"land effect 32 top level", wmap_land_effect_32_run, g_wmap_land_effect_32_steps, 6, &g_wmap_land_effect_32_step, &g_wmap_land_effect_32_timer, false, nullptr},
+    {"land effect 32 timeline", wmap_land_effect_32_run_timeline, g_wmap_land_effect_32_timeline_steps, 16, &g_wmap_land_effect_32_timeline_step, &g_wmap_land_effect_32_timeline_timer, false, nullptr},
+    {"land effect 32 sequence 1", wmap_land_effect_32_run_sequence_1, g_wmap_land_effect_32_sequence_1_steps, 8, &g_wmap_land_effect_32_sequence_1_step, &g_wmap_land_effect_32_sequence_1_timer, true, kWmapLandEffect32Sequence1},
+    {"land effect 32 sequence 2", wmap_land_effect_32_run_sequence_2, g_wmap_land_effect_32_sequence_2_steps, 6, &g_wmap_land_effect_32_sequence_2_step, &g_wmap_land_effect_32_sequence_2_timer, true, kWmapLandEffect32Sequence2},
+    {"land effect 32 sequence 3", wmap_land_effect_32_run_sequence_3, g_wmap_land_effect_32_sequence_3_steps, 6, &g_wmap_land_effect_32_sequence_3_step, &g_wmap_land_effect_32_sequence_3_timer, true, kWmapLandEffect32Sequence3},
+    {"land effect 32 sequence 4", wmap_land_effect_32_run_sequence_4, g_wmap_land_effect_32_sequence_4_steps, 6, &g_wmap_land_effect_32_sequence_4_step, &g_wmap_land_effect_32_sequence_4_timer, true, kWmapLandEffect32Sequence4},
+    {"land effect 32 sequence 5", wmap_land_effect_32_run_sequence_5, g_wmap_land_effect_32_sequence_5_steps, 6, &g_wmap_land_effect_32_sequence_5_step, &g_wmap_land_effect_32_sequence_5_timer, true, kWmapLandEffect32Sequence5},
+    {"land effect 32 sequence 6", wmap_land_effect_32_run_sequence_6, g_wmap_land_effect_32_sequence_6_steps, 4, &g_wmap_land_effect_32_sequence_6_step, &g_wmap_land_effect_32_sequence_6_timer, true, kWmapLandEffect32Sequence6},
+    {"land effect 32 sequence 7", wmap_land_effect_32_run_sequence_7, g_wmap_land_effect_32_sequence_7_steps, 4, &g_wmap_land_effect_32_sequence_7_step, &g_wmap_land_effect_32_sequence_7_timer, true, kWmapLandEffect32Sequence7},
+    {"land effect 32 sequence 8", wmap_land_effect_32_run_sequence_8, g_wmap_land_effect_32_sequence_8_steps, 4, &g_wmap_land_effect_32_sequence_8_step, &g_wmap_land_effect_32_sequence_8_timer, true, kWmapLandEffect32Sequence8},
+    {"land effect 32 sequence 9", wmap_land_effect_32_run_sequence_9, g_wmap_land_effect_32_sequence_9_steps, 4, &g_wmap_land_effect_32_sequence_9_step, &g_wmap_land_effect_32_sequence_9_timer, true, kWmapLandEffect32Sequence9},
+    {"land effect 32 sequence 10", wmap_land_effect_32_run_sequence_10, g_wmap_land_effect_32_sequence_10_steps, 6, &g_wmap_land_effect_32_sequence_10_step, &g_wmap_land_effect_32_sequence_10_timer, false, kWmapLandEffect32Sequence10},
+};
+const WmapFxMember kWmapLandEffect32 = {"land effect 32", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect32Machines, 12, kWmapLandEffect32Timeline, kWmapLandEffect32Actions, 14, {14, 0}};
+
+}  // namespace
+
+int32_t wmap_land_effect_32_run(int32_t reset) { return wmap_fx_run(kWmapLandEffect32, 0, reset); }
+void wmap_land_effect_32_reset() { wmap_fx_step(kWmapLandEffect32, 0, 0); }
+void wmap_land_effect_32_step_01() { wmap_fx_step(kWmapLandEffect32, 0, 1); }
+void wmap_land_effect_32_wait_idle_02() { wmap_fx_step(kWmapLandEffect32, 0, 2); }
+void wmap_land_effect_32_step_03() { wmap_fx_step(kWmapLandEffect32, 0, 3); }
+void wmap_land_effect_32_wait_idle_04() { wmap_fx_step(kWmapLandEffect32, 0, 4); }
+void wmap_land_effect_32_end() { wmap_fx_step(kWmapLandEffect32, 0, 5); }
+int32_t wmap_land_effect_32_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEffect32, 1, reset); }
+void wmap_land_effect_32_timeline_reset() { wmap_fx_step(kWmapLandEffect32, 1, 0); }
+void wmap_land_effect_32_timeline_step_01() { wmap_fx_step(kWmapLandEffect32, 1, 1); }
+void wmap_land_effect_32_timeline_wait_02() { wmap_fx_step(kWmapLandEffect32, 1, 2); }
+void wmap_land_effect_32_timeline_step_03() { wmap_fx_step(kWmapLandEffect32, 1, 3); }
+void wmap_land_effect_32_timeline_wait_04() { wmap_fx_step(kWmapLandEffect32, 1, 4); }
+void wmap_land_effect_32_timeline_step_05() { wmap_fx_step(kWmapLandEffect32, 1, 5); }
+void wmap_land_effect_32_timeline_wait_06() { wmap_fx_step(kWmapLandEffect32, 1, 6); }
+void wmap_land_effect_32_timeline_step_07() { wmap_fx_step(kWmapLandEffect32, 1, 7); }
+void wmap_land_effect_32_timeline_wait_08() { wmap_fx_step(kWmapLandEffect32, 1, 8); }
+void wmap_land_effect_32_timeline_step_09() { wmap_fx_step(kWmapLandEffect32, 1, 9); }
+void wmap_land_effect_32_timeline_wait_10() { wmap_fx_step(kWmapLandEffect32, 1, 10); }
+void wmap_land_effect_32_timeline_step_11() { wmap_fx_step(kWmapLandEffect32, 1, 11); }
+void wmap_land_effect_32_timeline_wait_12() { wmap_fx_step(kWmapLandEffect32, 1, 12); }
+void wmap_land_effect_32_timeline_step_13() { wmap_fx_step(kWmapLandEffect32, 1, 13); }
+void wmap_land_effect_32_timeline_wait_14() { wmap_fx_step(kWmapLandEffect32, 1, 14); }
+void wmap_land_effect_32_timeline_finish() { wmap_fx_step(kWmapLandEffect32, 1, 15); }
+int32_t wmap_land_effect_32_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEffect32, 2, reset); }
+void wmap_land_effect_32_sequence_1_reset() { wmap_fx_step(kWmapLandEffect32, 2, 0); }
+void wmap_land_effect_32_sequence_1_step_01() { wmap_fx_step(kWmapLandEffect32, 2, 1); }
+void wmap_land_effect_32_sequence_1_step_02() { wmap_fx_step(kWmapLandEffect32, 2, 2); }
+void wmap_land_effect_32_sequence_1_step_03() { wmap_fx_step(kWmapLandEffect32, 2, 3); }
+void wmap_land_effect_32_sequence_1_step_04() { wmap_fx_step(kWmapLandEffect32, 2, 4); }
+void wmap_land_effect_32_sequence_1_step_05() { wmap_fx_step(kWmapLandEffect32, 2, 5); }
+void wmap_land_effect_32_sequence_1_step_06() { wmap_fx_step(kWmapLandEffect32, 2, 6); }
+void wmap_land_effect_32_sequence_1_end() { wmap_fx_step(kWmapLandEffect32, 2, 7); }
+int32_t wmap_land_effect_32_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEffect32, 3, reset); }
+void wmap_land_effect_32_sequence_2_reset() { wmap_fx_step(kWmapLandEffect32, 3, 0); }
+void wmap_land_effect_32_sequence_2_step_01() { wmap_fx_step(kWmapLandEffect32, 3, 1); }
+void wmap_land_effect_32_sequence_2_step_02() { wmap_fx_step(kWmapLandEffect32, 3, 2); }
+void wmap_land_effect_32_sequence_2_step_03() { wmap_fx_step(kWmapLandEffect32, 3, 3); }
+void wmap_land_effect_32_sequence_2_step_04() { wmap_fx_step(kWmapLandEffect32, 3, 4); }
+void wmap_land_effect_32_sequence_2_end() { wmap_fx_step(kWmapLandEffect32, 3, 5); }
+int32_t wmap_land_effect_32_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEffect32, 4, reset); }
+void wmap_land_effect_32_sequence_3_reset() { wmap_fx_step(kWmapLandEffect32, 4, 0); }
+void wmap_land_effect_32_sequence_3_step_01() { wmap_fx_step(kWmapLandEffect32, 4, 1); }
+void wmap_land_effect_32_sequence_3_step_02() { wmap_fx_step(kWmapLandEffect32, 4, 2); }
+void wmap_land_effect_32_sequence_3_step_03() { wmap_fx_step(kWmapLandEffect32, 4, 3); }
+void wmap_land_effect_32_sequence_3_step_04() { wmap_fx_step(kWmapLandEffect32, 4, 4); }
+void wmap_land_effect_32_sequence_3_end() { wmap_fx_step(kWmapLandEffect32, 4, 5); }
+int32_t wmap_land_effect_32_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEffect32, 5, reset); }
+void wmap_land_effect_32_sequence_4_reset() { wmap_fx_step(kWmapLandEffect32, 5, 0); }
+void wmap_land_effect_32_sequence_4_step_01() { wmap_fx_step(kWmapLandEffect32, 5, 1); }
+void wmap_land_effect_32_sequence_4_step_02() { wmap_fx_step(kWmapLandEffect32, 5, 2); }
+void wmap_land_effect_32_sequence_4_step_03() { wmap_fx_step(kWmapLandEffect32, 5, 3); }
+void wmap_land_effect_32_sequence_4_step_04() { wmap_fx_step(kWmapLandEffect32, 5, 4); }
+void wmap_land_effect_32_sequence_4_end() { wmap_fx_step(kWmapLandEffect32, 5, 5); }
+int32_t wmap_land_effect_32_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEffect32, 6, reset); }
+void wmap_land_effect_32_sequence_5_reset() { wmap_fx_step(kWmapLandEffect32, 6, 0); }
+void wmap_land_effect_32_sequence_5_step_01() { wmap_fx_step(kWmapLandEffect32, 6, 1); }
+void wmap_land_effect_32_sequence_5_step_02() { wmap_fx_step(kWmapLandEffect32, 6, 2); }
+void wmap_land_effect_32_sequence_5_step_03() { wmap_fx_step(kWmapLandEffect32, 6, 3); }
+void wmap_land_effect_32_sequence_5_step_04() { wmap_fx_step(kWmapLandEffect32, 6, 4); }
+void wmap_land_effect_32_sequence_5_end() { wmap_fx_step(kWmapLandEffect32, 6, 5); }
+int32_t wmap_land_effect_32_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEffect32, 7, reset); }
+void wmap_land_effect_32_sequence_6_reset() { wmap_fx_step(kWmapLandEffect32, 7, 0); }
+void wmap_land_effect_32_sequence_6_step_01() { wmap_fx_step(kWmapLandEffect32, 7, 1); }
+void wmap_land_effect_32_sequence_6_step_02() { wmap_fx_step(kWmapLandEffect32, 7, 2); }
+void wmap_land_effect_32_sequence_6_end() { wmap_fx_step(kWmapLandEffect32, 7, 3); }
+int32_t wmap_land_effect_32_run_sequence_7(int32_t reset) { return wmap_fx_run(kWmapLandEffect32, 8, reset); }
+void wmap_land_effect_32_sequence_7_reset() { wmap_fx_step(kWmapLandEffect32, 8, 0); }
+void wmap_land_effect_32_sequence_7_step_01() { wmap_fx_step(kWmapLandEffect32, 8, 1); }
+void wmap_land_effect_32_sequence_7_step_02() { wmap_fx_step(kWmapLandEffect32, 8, 2); }
+void wmap_land_effect_32_sequence_7_end() { wmap_fx_step(kWmapLandEffect32, 8, 3); }
+int32_t wmap_land_effect_32_run_sequence_8(int32_t reset) { return wmap_fx_run(kWmapLandEffect32, 9, reset); }
+void wmap_land_effect_32_sequence_8_reset() { wmap_fx_step(kWmapLandEffect32, 9, 0); }
+void wmap_land_effect_32_sequence_8_step_01() { wmap_fx_step(kWmapLandEffect32, 9, 1); }
+void wmap_land_effect_32_sequence_8_step_02() { wmap_fx_step(kWmapLandEffect32, 9, 2); }
+void wmap_land_effect_32_sequence_8_end() { wmap_fx_step(kWmapLandEffect32, 9, 3); }
+int32_t wmap_land_effect_32_run_sequence_9(int32_t reset) { return wmap_fx_run(kWmapLandEffect32, 10, reset); }
+void wmap_land_effect_32_sequence_9_reset() { wmap_fx_step(kWmapLandEffect32, 10, 0); }
+void wmap_land_effect_32_sequence_9_step_01() { wmap_fx_step(kWmapLandEffect32, 10, 1); }
+void wmap_land_effect_32_sequence_9_step_02() { wmap_fx_step(kWmapLandEffect32, 10, 2); }
+void wmap_land_effect_32_sequence_9_end() { wmap_fx_step(kWmapLandEffect32, 10, 3); }
+int32_t wmap_land_effect_32_run_sequence_10(int32_t reset) { return wmap_fx_run(kWmapLandEffect32, 11, reset); }
+void wmap_land_effect_32_sequence_10_reset() { wmap_fx_step(kWmapLandEffect32, 11, 0); }
+void wmap_land_effect_32_sequence_10_step_01() { wmap_fx_step(kWmapLandEffect32, 11, 1); }
+void wmap_land_effect_32_sequence_10_step_02() { wmap_fx_step(kWmapLandEffect32, 11, 2); }
+void wmap_land_effect_32_sequence_10_step_03() { wmap_fx_step(kWmapLandEffect32, 11, 3); }
+void wmap_land_effect_32_sequence_10_step_04() { wmap_fx_step(kWmapLandEffect32, 11, 4); }
+void wmap_land_effect_32_sequence_10_end() { wmap_fx_step(kWmapLandEffect32, 11, 5); }
 
 namespace { WmapFxUnbuilt s_wmap_land_effect_33_unbuilt = {"land effect 33", false}; }
 int32_t wmap_land_effect_33_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 33", reset); }
@@ -4999,4 +5982,186 @@ void wmap_fx_bind_tables_in_place() {
       std::copy(std::begin(t), std::end(t), g_wmap_land_effect_12_sequence_6_steps); }
     { const WmapSequenceStep t[] = {wmap_land_effect_12_sequence_7_reset, wmap_land_effect_12_sequence_7_step_01, wmap_land_effect_12_sequence_7_step_02, wmap_land_effect_12_sequence_7_step_03, wmap_land_effect_12_sequence_7_step_04, wmap_land_effect_12_sequence_7_end};
       std::copy(std::begin(t), std::end(t), g_wmap_land_effect_12_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_16_reset, wmap_land_effect_16_step_01, wmap_land_effect_16_wait_idle_02, wmap_land_effect_16_step_03, wmap_land_effect_16_wait_idle_04, wmap_land_effect_16_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_16_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_16_timeline_reset, wmap_land_effect_16_timeline_step_01, wmap_land_effect_16_timeline_wait_02, wmap_land_effect_16_timeline_step_03, wmap_land_effect_16_timeline_wait_04, wmap_land_effect_16_timeline_step_05, wmap_land_effect_16_timeline_wait_06, wmap_land_effect_16_timeline_step_07, wmap_land_effect_16_timeline_wait_08, wmap_land_effect_16_timeline_step_09, wmap_land_effect_16_timeline_wait_10, wmap_land_effect_16_timeline_step_11, wmap_land_effect_16_timeline_wait_12, wmap_land_effect_16_timeline_step_13, wmap_land_effect_16_timeline_wait_14, wmap_land_effect_16_timeline_step_15, wmap_land_effect_16_timeline_wait_16, wmap_land_effect_16_timeline_step_17, wmap_land_effect_16_timeline_wait_18, wmap_land_effect_16_timeline_step_19, wmap_land_effect_16_timeline_wait_20, wmap_land_effect_16_timeline_step_21, wmap_land_effect_16_timeline_wait_22, wmap_land_effect_16_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_16_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_16_sequence_1_reset, wmap_land_effect_16_sequence_1_step_01, wmap_land_effect_16_sequence_1_step_02, wmap_land_effect_16_sequence_1_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_16_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_16_sequence_2_reset, wmap_land_effect_16_sequence_2_step_01, wmap_land_effect_16_sequence_2_step_02, wmap_land_effect_16_sequence_2_step_03, wmap_land_effect_16_sequence_2_step_04, wmap_land_effect_16_sequence_2_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_16_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_16_sequence_3_reset, wmap_land_effect_16_sequence_3_step_01, wmap_land_effect_16_sequence_3_step_02, wmap_land_effect_16_sequence_3_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_16_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_16_sequence_4_reset, wmap_land_effect_16_sequence_4_step_01, wmap_land_effect_16_sequence_4_step_02, wmap_land_effect_16_sequence_4_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_16_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_16_sequence_5_reset, wmap_land_effect_16_sequence_5_step_01, wmap_land_effect_16_sequence_5_step_02, wmap_land_effect_16_sequence_5_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_16_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_16_sequence_6_reset, wmap_land_effect_16_sequence_6_step_01, wmap_land_effect_16_sequence_6_step_02, wmap_land_effect_16_sequence_6_step_03, wmap_land_effect_16_sequence_6_step_04, wmap_land_effect_16_sequence_6_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_16_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_16_sequence_7_reset, wmap_land_effect_16_sequence_7_step_01, wmap_land_effect_16_sequence_7_step_02, wmap_land_effect_16_sequence_7_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_16_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_16_sequence_8_reset, wmap_land_effect_16_sequence_8_step_01, wmap_land_effect_16_sequence_8_step_02, wmap_land_effect_16_sequence_8_step_03, wmap_land_effect_16_sequence_8_step_04, wmap_land_effect_16_sequence_8_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_16_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_16_sequence_9_reset, wmap_land_effect_16_sequence_9_step_01, wmap_land_effect_16_sequence_9_step_02, wmap_land_effect_16_sequence_9_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_16_sequence_9_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_16_sequence_10_reset, wmap_land_effect_16_sequence_10_step_01, wmap_land_effect_16_sequence_10_step_02, wmap_land_effect_16_sequence_10_step_03, wmap_land_effect_16_sequence_10_step_04, wmap_land_effect_16_sequence_10_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_16_sequence_10_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_16_sequence_11_reset, wmap_land_effect_16_sequence_11_step_01, wmap_land_effect_16_sequence_11_step_02, wmap_land_effect_16_sequence_11_step_03, wmap_land_effect_16_sequence_11_step_04, wmap_land_effect_16_sequence_11_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_16_sequence_11_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_17_reset, wmap_land_effect_17_step_01, wmap_land_effect_17_wait_idle_02, wmap_land_effect_17_step_03, wmap_land_effect_17_wait_idle_04, wmap_land_effect_17_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_17_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_17_timeline_reset, wmap_land_effect_17_timeline_step_01, wmap_land_effect_17_timeline_wait_02, wmap_land_effect_17_timeline_step_03, wmap_land_effect_17_timeline_wait_04, wmap_land_effect_17_timeline_step_05, wmap_land_effect_17_timeline_wait_06, wmap_land_effect_17_timeline_step_07, wmap_land_effect_17_timeline_wait_08, wmap_land_effect_17_timeline_step_09, wmap_land_effect_17_timeline_wait_10, wmap_land_effect_17_timeline_step_11, wmap_land_effect_17_timeline_wait_12, wmap_land_effect_17_timeline_step_13, wmap_land_effect_17_timeline_wait_14, wmap_land_effect_17_timeline_step_15, wmap_land_effect_17_timeline_wait_16, wmap_land_effect_17_timeline_step_17, wmap_land_effect_17_timeline_wait_18, wmap_land_effect_17_timeline_step_19, wmap_land_effect_17_timeline_wait_20, wmap_land_effect_17_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_17_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_17_sequence_1_reset, wmap_land_effect_17_sequence_1_step_01, wmap_land_effect_17_sequence_1_step_02, wmap_land_effect_17_sequence_1_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_17_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_17_sequence_2_reset, wmap_land_effect_17_sequence_2_step_01, wmap_land_effect_17_sequence_2_step_02, wmap_land_effect_17_sequence_2_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_17_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_17_sequence_3_reset, wmap_land_effect_17_sequence_3_step_01, wmap_land_effect_17_sequence_3_step_02, wmap_land_effect_17_sequence_3_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_17_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_17_sequence_4_reset, wmap_land_effect_17_sequence_4_step_01, wmap_land_effect_17_sequence_4_step_02, wmap_land_effect_17_sequence_4_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_17_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_17_sequence_5_reset, wmap_land_effect_17_sequence_5_step_01, wmap_land_effect_17_sequence_5_step_02, wmap_land_effect_17_sequence_5_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_17_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_17_sequence_6_reset, wmap_land_effect_17_sequence_6_step_01, wmap_land_effect_17_sequence_6_step_02, wmap_land_effect_17_sequence_6_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_17_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_17_sequence_7_reset, wmap_land_effect_17_sequence_7_step_01, wmap_land_effect_17_sequence_7_step_02, wmap_land_effect_17_sequence_7_step_03, wmap_land_effect_17_sequence_7_step_04, wmap_land_effect_17_sequence_7_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_17_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_17_sequence_8_reset, wmap_land_effect_17_sequence_8_step_01, wmap_land_effect_17_sequence_8_step_02, wmap_land_effect_17_sequence_8_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_17_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_17_sequence_9_reset, wmap_land_effect_17_sequence_9_step_01, wmap_land_effect_17_sequence_9_step_02, wmap_land_effect_17_sequence_9_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_17_sequence_9_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_17_sequence_10_reset, wmap_land_effect_17_sequence_10_step_01, wmap_land_effect_17_sequence_10_step_02, wmap_land_effect_17_sequence_10_step_03, wmap_land_effect_17_sequence_10_step_04, wmap_land_effect_17_sequence_10_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_17_sequence_10_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_19_reset, wmap_land_effect_19_step_01, wmap_land_effect_19_wait_idle_02, wmap_land_effect_19_step_03, wmap_land_effect_19_wait_idle_04, wmap_land_effect_19_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_19_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_19_timeline_reset, wmap_land_effect_19_timeline_step_01, wmap_land_effect_19_timeline_wait_02, wmap_land_effect_19_timeline_step_03, wmap_land_effect_19_timeline_wait_04, wmap_land_effect_19_timeline_step_05, wmap_land_effect_19_timeline_wait_06, wmap_land_effect_19_timeline_step_07, wmap_land_effect_19_timeline_wait_08, wmap_land_effect_19_timeline_step_09, wmap_land_effect_19_timeline_wait_10, wmap_land_effect_19_timeline_step_11, wmap_land_effect_19_timeline_wait_12, wmap_land_effect_19_timeline_step_13, wmap_land_effect_19_timeline_wait_14, wmap_land_effect_19_timeline_step_15, wmap_land_effect_19_timeline_wait_16, wmap_land_effect_19_timeline_step_17, wmap_land_effect_19_timeline_wait_18, wmap_land_effect_19_timeline_step_19, wmap_land_effect_19_timeline_wait_20, wmap_land_effect_19_timeline_step_21, wmap_land_effect_19_timeline_wait_22, wmap_land_effect_19_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_19_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_19_sequence_1_reset, wmap_land_effect_19_sequence_1_step_01, wmap_land_effect_19_sequence_1_step_02, wmap_land_effect_19_sequence_1_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_19_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_19_sequence_2_reset, wmap_land_effect_19_sequence_2_step_01, wmap_land_effect_19_sequence_2_step_02, wmap_land_effect_19_sequence_2_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_19_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_19_sequence_3_reset, wmap_land_effect_19_sequence_3_step_01, wmap_land_effect_19_sequence_3_step_02, wmap_land_effect_19_sequence_3_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_19_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_19_sequence_4_reset, wmap_land_effect_19_sequence_4_step_01, wmap_land_effect_19_sequence_4_step_02, wmap_land_effect_19_sequence_4_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_19_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_19_sequence_5_reset, wmap_land_effect_19_sequence_5_step_01, wmap_land_effect_19_sequence_5_step_02, wmap_land_effect_19_sequence_5_step_03, wmap_land_effect_19_sequence_5_step_04, wmap_land_effect_19_sequence_5_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_19_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_19_sequence_6_reset, wmap_land_effect_19_sequence_6_step_01, wmap_land_effect_19_sequence_6_step_02, wmap_land_effect_19_sequence_6_step_03, wmap_land_effect_19_sequence_6_step_04, wmap_land_effect_19_sequence_6_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_19_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_19_sequence_7_reset, wmap_land_effect_19_sequence_7_step_01, wmap_land_effect_19_sequence_7_step_02, wmap_land_effect_19_sequence_7_step_03, wmap_land_effect_19_sequence_7_step_04, wmap_land_effect_19_sequence_7_step_05, wmap_land_effect_19_sequence_7_step_06, wmap_land_effect_19_sequence_7_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_19_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_19_sequence_8_reset, wmap_land_effect_19_sequence_8_step_01, wmap_land_effect_19_sequence_8_step_02, wmap_land_effect_19_sequence_8_step_03, wmap_land_effect_19_sequence_8_step_04, wmap_land_effect_19_sequence_8_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_19_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_19_sequence_9_reset, wmap_land_effect_19_sequence_9_step_01, wmap_land_effect_19_sequence_9_step_02, wmap_land_effect_19_sequence_9_step_03, wmap_land_effect_19_sequence_9_step_04, wmap_land_effect_19_sequence_9_step_05, wmap_land_effect_19_sequence_9_step_06, wmap_land_effect_19_sequence_9_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_19_sequence_9_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_19_sequence_10_reset, wmap_land_effect_19_sequence_10_step_01, wmap_land_effect_19_sequence_10_step_02, wmap_land_effect_19_sequence_10_step_03, wmap_land_effect_19_sequence_10_step_04, wmap_land_effect_19_sequence_10_step_05, wmap_land_effect_19_sequence_10_step_06, wmap_land_effect_19_sequence_10_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_19_sequence_10_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_19_sequence_11_reset, wmap_land_effect_19_sequence_11_step_01, wmap_land_effect_19_sequence_11_step_02, wmap_land_effect_19_sequence_11_step_03, wmap_land_effect_19_sequence_11_step_04, wmap_land_effect_19_sequence_11_step_05, wmap_land_effect_19_sequence_11_step_06, wmap_land_effect_19_sequence_11_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_19_sequence_11_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_19_sequence_12_reset, wmap_land_effect_19_sequence_12_step_01, wmap_land_effect_19_sequence_12_step_02, wmap_land_effect_19_sequence_12_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_19_sequence_12_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_21_reset, wmap_land_effect_21_step_01, wmap_land_effect_21_wait_idle_02, wmap_land_effect_21_step_03, wmap_land_effect_21_wait_idle_04, wmap_land_effect_21_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_21_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_21_timeline_reset, wmap_land_effect_21_timeline_step_01, wmap_land_effect_21_timeline_wait_02, wmap_land_effect_21_timeline_step_03, wmap_land_effect_21_timeline_wait_04, wmap_land_effect_21_timeline_step_05, wmap_land_effect_21_timeline_wait_06, wmap_land_effect_21_timeline_step_07, wmap_land_effect_21_timeline_wait_08, wmap_land_effect_21_timeline_step_09, wmap_land_effect_21_timeline_wait_10, wmap_land_effect_21_timeline_step_11, wmap_land_effect_21_timeline_wait_12, wmap_land_effect_21_timeline_step_13, wmap_land_effect_21_timeline_wait_14, wmap_land_effect_21_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_21_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_21_sequence_1_reset, wmap_land_effect_21_sequence_1_step_01, wmap_land_effect_21_sequence_1_step_02, wmap_land_effect_21_sequence_1_step_03, wmap_land_effect_21_sequence_1_step_04, wmap_land_effect_21_sequence_1_step_05, wmap_land_effect_21_sequence_1_step_06, wmap_land_effect_21_sequence_1_step_07, wmap_land_effect_21_sequence_1_step_08, wmap_land_effect_21_sequence_1_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_21_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_21_sequence_2_reset, wmap_land_effect_21_sequence_2_step_01, wmap_land_effect_21_sequence_2_step_02, wmap_land_effect_21_sequence_2_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_21_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_21_sequence_3_reset, wmap_land_effect_21_sequence_3_step_01, wmap_land_effect_21_sequence_3_step_02, wmap_land_effect_21_sequence_3_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_21_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_21_sequence_4_reset, wmap_land_effect_21_sequence_4_step_01, wmap_land_effect_21_sequence_4_step_02, wmap_land_effect_21_sequence_4_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_21_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_21_sequence_5_reset, wmap_land_effect_21_sequence_5_step_01, wmap_land_effect_21_sequence_5_step_02, wmap_land_effect_21_sequence_5_step_03, wmap_land_effect_21_sequence_5_step_04, wmap_land_effect_21_sequence_5_step_05, wmap_land_effect_21_sequence_5_step_06, wmap_land_effect_21_sequence_5_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_21_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_21_sequence_6_reset, wmap_land_effect_21_sequence_6_step_01, wmap_land_effect_21_sequence_6_step_02, wmap_land_effect_21_sequence_6_step_03, wmap_land_effect_21_sequence_6_step_04, wmap_land_effect_21_sequence_6_step_05, wmap_land_effect_21_sequence_6_step_06, wmap_land_effect_21_sequence_6_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_21_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_21_sequence_7_reset, wmap_land_effect_21_sequence_7_step_01, wmap_land_effect_21_sequence_7_step_02, wmap_land_effect_21_sequence_7_step_03, wmap_land_effect_21_sequence_7_step_04, wmap_land_effect_21_sequence_7_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_21_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_21_sequence_8_reset, wmap_land_effect_21_sequence_8_step_01, wmap_land_effect_21_sequence_8_step_02, wmap_land_effect_21_sequence_8_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_21_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_27_reset, wmap_land_effect_27_step_01, wmap_land_effect_27_wait_idle_02, wmap_land_effect_27_step_03, wmap_land_effect_27_wait_idle_04, wmap_land_effect_27_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_27_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_27_timeline_reset, wmap_land_effect_27_timeline_step_01, wmap_land_effect_27_timeline_wait_02, wmap_land_effect_27_timeline_step_03, wmap_land_effect_27_timeline_wait_04, wmap_land_effect_27_timeline_step_05, wmap_land_effect_27_timeline_wait_06, wmap_land_effect_27_timeline_step_07, wmap_land_effect_27_timeline_wait_08, wmap_land_effect_27_timeline_step_09, wmap_land_effect_27_timeline_wait_10, wmap_land_effect_27_timeline_step_11, wmap_land_effect_27_timeline_wait_12, wmap_land_effect_27_timeline_step_13, wmap_land_effect_27_timeline_wait_14, wmap_land_effect_27_timeline_step_15, wmap_land_effect_27_timeline_wait_16, wmap_land_effect_27_timeline_step_17, wmap_land_effect_27_timeline_wait_18, wmap_land_effect_27_timeline_step_19, wmap_land_effect_27_timeline_wait_20, wmap_land_effect_27_timeline_step_21, wmap_land_effect_27_timeline_wait_22, wmap_land_effect_27_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_27_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_27_sequence_1_reset, wmap_land_effect_27_sequence_1_step_01, wmap_land_effect_27_sequence_1_step_02, wmap_land_effect_27_sequence_1_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_27_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_27_sequence_2_reset, wmap_land_effect_27_sequence_2_step_01, wmap_land_effect_27_sequence_2_step_02, wmap_land_effect_27_sequence_2_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_27_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_27_sequence_3_reset, wmap_land_effect_27_sequence_3_step_01, wmap_land_effect_27_sequence_3_step_02, wmap_land_effect_27_sequence_3_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_27_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_27_sequence_4_reset, wmap_land_effect_27_sequence_4_step_01, wmap_land_effect_27_sequence_4_step_02, wmap_land_effect_27_sequence_4_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_27_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_27_sequence_5_reset, wmap_land_effect_27_sequence_5_step_01, wmap_land_effect_27_sequence_5_step_02, wmap_land_effect_27_sequence_5_step_03, wmap_land_effect_27_sequence_5_step_04, wmap_land_effect_27_sequence_5_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_27_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_27_sequence_6_reset, wmap_land_effect_27_sequence_6_step_01, wmap_land_effect_27_sequence_6_step_02, wmap_land_effect_27_sequence_6_step_03, wmap_land_effect_27_sequence_6_step_04, wmap_land_effect_27_sequence_6_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_27_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_27_sequence_7_reset, wmap_land_effect_27_sequence_7_step_01, wmap_land_effect_27_sequence_7_step_02, wmap_land_effect_27_sequence_7_step_03, wmap_land_effect_27_sequence_7_step_04, wmap_land_effect_27_sequence_7_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_27_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_27_sequence_8_reset, wmap_land_effect_27_sequence_8_step_01, wmap_land_effect_27_sequence_8_step_02, wmap_land_effect_27_sequence_8_step_03, wmap_land_effect_27_sequence_8_step_04, wmap_land_effect_27_sequence_8_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_27_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_27_sequence_9_reset, wmap_land_effect_27_sequence_9_step_01, wmap_land_effect_27_sequence_9_step_02, wmap_land_effect_27_sequence_9_step_03, wmap_land_effect_27_sequence_9_step_04, wmap_land_effect_27_sequence_9_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_27_sequence_9_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_27_sequence_10_reset, wmap_land_effect_27_sequence_10_step_01, wmap_land_effect_27_sequence_10_step_02, wmap_land_effect_27_sequence_10_step_03, wmap_land_effect_27_sequence_10_step_04, wmap_land_effect_27_sequence_10_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_27_sequence_10_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_27_sequence_11_reset, wmap_land_effect_27_sequence_11_step_01, wmap_land_effect_27_sequence_11_step_02, wmap_land_effect_27_sequence_11_step_03, wmap_land_effect_27_sequence_11_step_04, wmap_land_effect_27_sequence_11_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_27_sequence_11_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_27_sequence_12_reset, wmap_land_effect_27_sequence_12_step_01, wmap_land_effect_27_sequence_12_step_02, wmap_land_effect_27_sequence_12_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_27_sequence_12_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_30_reset, wmap_land_effect_30_step_01, wmap_land_effect_30_wait_idle_02, wmap_land_effect_30_step_03, wmap_land_effect_30_wait_idle_04, wmap_land_effect_30_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_30_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_30_timeline_reset, wmap_land_effect_30_timeline_step_01, wmap_land_effect_30_timeline_wait_02, wmap_land_effect_30_timeline_step_03, wmap_land_effect_30_timeline_wait_04, wmap_land_effect_30_timeline_step_05, wmap_land_effect_30_timeline_wait_06, wmap_land_effect_30_timeline_step_07, wmap_land_effect_30_timeline_wait_08, wmap_land_effect_30_timeline_step_09, wmap_land_effect_30_timeline_wait_10, wmap_land_effect_30_timeline_step_11, wmap_land_effect_30_timeline_wait_12, wmap_land_effect_30_timeline_step_13, wmap_land_effect_30_timeline_wait_14, wmap_land_effect_30_timeline_step_15, wmap_land_effect_30_timeline_wait_16, wmap_land_effect_30_timeline_step_17, wmap_land_effect_30_timeline_wait_18, wmap_land_effect_30_timeline_step_19, wmap_land_effect_30_timeline_wait_20, wmap_land_effect_30_timeline_step_21, wmap_land_effect_30_timeline_wait_22, wmap_land_effect_30_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_30_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_30_sequence_1_reset, wmap_land_effect_30_sequence_1_step_01, wmap_land_effect_30_sequence_1_step_02, wmap_land_effect_30_sequence_1_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_30_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_30_sequence_2_reset, wmap_land_effect_30_sequence_2_step_01, wmap_land_effect_30_sequence_2_step_02, wmap_land_effect_30_sequence_2_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_30_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_30_sequence_3_reset, wmap_land_effect_30_sequence_3_step_01, wmap_land_effect_30_sequence_3_step_02, wmap_land_effect_30_sequence_3_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_30_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_30_sequence_4_reset, wmap_land_effect_30_sequence_4_step_01, wmap_land_effect_30_sequence_4_step_02, wmap_land_effect_30_sequence_4_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_30_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_30_sequence_5_reset, wmap_land_effect_30_sequence_5_step_01, wmap_land_effect_30_sequence_5_step_02, wmap_land_effect_30_sequence_5_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_30_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_30_sequence_6_reset, wmap_land_effect_30_sequence_6_step_01, wmap_land_effect_30_sequence_6_step_02, wmap_land_effect_30_sequence_6_step_03, wmap_land_effect_30_sequence_6_step_04, wmap_land_effect_30_sequence_6_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_30_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_30_sequence_7_reset, wmap_land_effect_30_sequence_7_step_01, wmap_land_effect_30_sequence_7_step_02, wmap_land_effect_30_sequence_7_step_03, wmap_land_effect_30_sequence_7_step_04, wmap_land_effect_30_sequence_7_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_30_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_30_sequence_8_reset, wmap_land_effect_30_sequence_8_step_01, wmap_land_effect_30_sequence_8_step_02, wmap_land_effect_30_sequence_8_step_03, wmap_land_effect_30_sequence_8_step_04, wmap_land_effect_30_sequence_8_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_30_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_30_sequence_9_reset, wmap_land_effect_30_sequence_9_step_01, wmap_land_effect_30_sequence_9_step_02, wmap_land_effect_30_sequence_9_step_03, wmap_land_effect_30_sequence_9_step_04, wmap_land_effect_30_sequence_9_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_30_sequence_9_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_30_sequence_10_reset, wmap_land_effect_30_sequence_10_step_01, wmap_land_effect_30_sequence_10_step_02, wmap_land_effect_30_sequence_10_step_03, wmap_land_effect_30_sequence_10_step_04, wmap_land_effect_30_sequence_10_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_30_sequence_10_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_30_sequence_11_reset, wmap_land_effect_30_sequence_11_step_01, wmap_land_effect_30_sequence_11_step_02, wmap_land_effect_30_sequence_11_step_03, wmap_land_effect_30_sequence_11_step_04, wmap_land_effect_30_sequence_11_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_30_sequence_11_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_30_sequence_12_reset, wmap_land_effect_30_sequence_12_step_01, wmap_land_effect_30_sequence_12_step_02, wmap_land_effect_30_sequence_12_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_30_sequence_12_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_30_sequence_13_reset, wmap_land_effect_30_sequence_13_step_01, wmap_land_effect_30_sequence_13_step_02, wmap_land_effect_30_sequence_13_step_03, wmap_land_effect_30_sequence_13_step_04, wmap_land_effect_30_sequence_13_step_05, wmap_land_effect_30_sequence_13_step_06, wmap_land_effect_30_sequence_13_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_30_sequence_13_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_30_sequence_14_reset, wmap_land_effect_30_sequence_14_step_01, wmap_land_effect_30_sequence_14_step_02, wmap_land_effect_30_sequence_14_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_30_sequence_14_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_32_reset, wmap_land_effect_32_step_01, wmap_land_effect_32_wait_idle_02, wmap_land_effect_32_step_03, wmap_land_effect_32_wait_idle_04, wmap_land_effect_32_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_32_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_32_timeline_reset, wmap_land_effect_32_timeline_step_01, wmap_land_effect_32_timeline_wait_02, wmap_land_effect_32_timeline_step_03, wmap_land_effect_32_timeline_wait_04, wmap_land_effect_32_timeline_step_05, wmap_land_effect_32_timeline_wait_06, wmap_land_effect_32_timeline_step_07, wmap_land_effect_32_timeline_wait_08, wmap_land_effect_32_timeline_step_09, wmap_land_effect_32_timeline_wait_10, wmap_land_effect_32_timeline_step_11, wmap_land_effect_32_timeline_wait_12, wmap_land_effect_32_timeline_step_13, wmap_land_effect_32_timeline_wait_14, wmap_land_effect_32_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_32_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_32_sequence_1_reset, wmap_land_effect_32_sequence_1_step_01, wmap_land_effect_32_sequence_1_step_02, wmap_land_effect_32_sequence_1_step_03, wmap_land_effect_32_sequence_1_step_04, wmap_land_effect_32_sequence_1_step_05, wmap_land_effect_32_sequence_1_step_06, wmap_land_effect_32_sequence_1_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_32_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_32_sequence_2_reset, wmap_land_effect_32_sequence_2_step_01, wmap_land_effect_32_sequence_2_step_02, wmap_land_effect_32_sequence_2_step_03, wmap_land_effect_32_sequence_2_step_04, wmap_land_effect_32_sequence_2_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_32_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_32_sequence_3_reset, wmap_land_effect_32_sequence_3_step_01, wmap_land_effect_32_sequence_3_step_02, wmap_land_effect_32_sequence_3_step_03, wmap_land_effect_32_sequence_3_step_04, wmap_land_effect_32_sequence_3_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_32_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_32_sequence_4_reset, wmap_land_effect_32_sequence_4_step_01, wmap_land_effect_32_sequence_4_step_02, wmap_land_effect_32_sequence_4_step_03, wmap_land_effect_32_sequence_4_step_04, wmap_land_effect_32_sequence_4_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_32_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_32_sequence_5_reset, wmap_land_effect_32_sequence_5_step_01, wmap_land_effect_32_sequence_5_step_02, wmap_land_effect_32_sequence_5_step_03, wmap_land_effect_32_sequence_5_step_04, wmap_land_effect_32_sequence_5_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_32_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_32_sequence_6_reset, wmap_land_effect_32_sequence_6_step_01, wmap_land_effect_32_sequence_6_step_02, wmap_land_effect_32_sequence_6_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_32_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_32_sequence_7_reset, wmap_land_effect_32_sequence_7_step_01, wmap_land_effect_32_sequence_7_step_02, wmap_land_effect_32_sequence_7_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_32_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_32_sequence_8_reset, wmap_land_effect_32_sequence_8_step_01, wmap_land_effect_32_sequence_8_step_02, wmap_land_effect_32_sequence_8_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_32_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_32_sequence_9_reset, wmap_land_effect_32_sequence_9_step_01, wmap_land_effect_32_sequence_9_step_02, wmap_land_effect_32_sequence_9_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_32_sequence_9_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_32_sequence_10_reset, wmap_land_effect_32_sequence_10_step_01, wmap_land_effect_32_sequence_10_step_02, wmap_land_effect_32_sequence_10_step_03, wmap_land_effect_32_sequence_10_step_04, wmap_land_effect_32_sequence_10_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_32_sequence_10_steps); }
 }

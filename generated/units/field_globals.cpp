@@ -4,6 +4,8 @@
 #include "generated/units/kesh_native_unit_decode.h"
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/actors/status_visuals.h"
+#include "game/src/overlays/field/records/battle_actions.h"
+#include "game/src/overlays/field/ui/menu_ops.h"
 #include "game/src/overlays/field/actors/animation_slots.h"
 #include "game/src/overlays/field/actors/map_actors.h"
 #include "game/src/overlays/field/actors/resource_entries.h"
@@ -112,12 +114,14 @@ static_assert(sizeof(std::declval<FieldRuntimeContext &>().events) == 368, "Fiel
 static_assert(sizeof(std::declval<FieldRuntimeContext &>().script) == 136, "FieldRuntimeContext.script holds 1 FieldScriptState");
 static_assert(sizeof(std::declval<FieldRuntimeContext &>().trigger_table) == 8, "FieldRuntimeContext.trigger_table is native-sized");
 static_assert(sizeof(FieldStatusRecord) == 112, "FieldStatusRecord is 112 native bytes");
-static_assert(sizeof(std::declval<FieldStatusRecord &>().head) == 16, "FieldStatusRecord.head is 16 bytes");
+static_assert(offsetof(FieldStatusRecord, modifier_flags) + sizeof(std::declval<FieldStatusRecord &>().modifier_flags) - offsetof(FieldStatusRecord, side) == 16,
+    "FieldStatusRecord.side to modifier_flags are 16 contiguous bytes");
 static_assert(sizeof(std::declval<FieldStatusRecord &>().state) == 8, "FieldStatusRecord.state is native-sized");
 static_assert(sizeof(std::declval<FieldStatusRecord &>().template_) == 8, "FieldStatusRecord.template is native-sized");
-static_assert(sizeof(std::declval<FieldStatusRecord &>().tail) == 80, "FieldStatusRecord.tail is 80 bytes");
+static_assert(offsetof(FieldStatusRecord, status_timers) + sizeof(std::declval<FieldStatusRecord &>().status_timers) - offsetof(FieldStatusRecord, power) == 80,
+    "FieldStatusRecord.power to status_timers are 80 contiguous bytes");
 static_assert(sizeof(FieldBattleContext) == 1312, "FieldBattleContext is 1312 native bytes");
-static_assert(sizeof(std::declval<FieldBattleContext &>().head) == 4, "FieldBattleContext.head is 4 bytes");
+static_assert(sizeof(std::declval<FieldBattleContext &>().state) == 4, "FieldBattleContext.state is 4 bytes");
 static_assert(sizeof(std::declval<FieldBattleContext &>().templates) == 8, "FieldBattleContext.templates is native-sized");
 static_assert(sizeof(std::declval<FieldBattleContext &>().rewards) == 8, "FieldBattleContext.rewards is native-sized");
 static_assert(offsetof(FieldBattleContext, action_flags) + sizeof(std::declval<FieldBattleContext &>().action_flags) - offsetof(FieldBattleContext, element_levels) == 12,
@@ -127,7 +131,8 @@ static_assert(sizeof(std::declval<FieldBattleContext &>().descriptor) == 8, "Fie
 static_assert(sizeof(std::declval<FieldBattleContext &>().attacker) == 8, "FieldBattleContext.attacker is native-sized");
 static_assert(sizeof(std::declval<FieldBattleContext &>().target) == 8, "FieldBattleContext.target is native-sized");
 static_assert(sizeof(std::declval<FieldBattleContext &>().records) == 1232, "FieldBattleContext.records holds 11 FieldStatusRecord");
-static_assert(sizeof(std::declval<FieldBattleContext &>().tail) == 4, "FieldBattleContext.tail is 4 bytes");
+static_assert(offsetof(FieldBattleContext, pad_1187) + sizeof(std::declval<FieldBattleContext &>().pad_1187) - offsetof(FieldBattleContext, power) == 4,
+    "FieldBattleContext.power to pad_1187 are 4 contiguous bytes");
 
 // Native objects.
 alignas(8) unsigned char kesh_unit_storage_g_field_small_icon_frames[32] __asm__("g_field_small_icon_frames");
@@ -213,7 +218,7 @@ alignas(8) unsigned char kesh_unit_storage_g_field_status_duration_stats[16] __a
 alignas(8) unsigned char kesh_unit_storage_g_field_element_level_by_land_level[8] __asm__("g_field_element_level_by_land_level");
 alignas(8) unsigned char kesh_unit_storage_g_field_stat_change_signals[8] __asm__("g_field_stat_change_signals");
 alignas(8) unsigned char kesh_unit_storage_g_field_equipment_status_flags[64] __asm__("g_field_equipment_status_flags");
-KeshUnitCode kesh_unit_storage_g_field_action_handlers[8] __asm__("g_field_action_handlers");
+FieldActionHandler g_field_action_handlers[8];
 alignas(8) unsigned char kesh_unit_storage_g_field_element_resist_slots[8] __asm__("g_field_element_resist_slots");
 alignas(8) unsigned char kesh_unit_storage_g_field_on_hit_statuses[32] __asm__("g_field_on_hit_statuses");
 uint8_t g_field_weapon_type_conflicts[12];
@@ -238,7 +243,7 @@ alignas(8) unsigned char kesh_unit_storage_g_field_gosub_golem_parts_sequence[12
 alignas(8) unsigned char kesh_unit_storage_g_field_gosub_block_components_sequence[12] __asm__("g_field_gosub_block_components_sequence");
 alignas(8) unsigned char kesh_unit_storage_g_field_gosub_logic_blocks_sequence[12] __asm__("g_field_gosub_logic_blocks_sequence");
 alignas(8) unsigned char kesh_unit_storage_g_field_gosub_color_material_sequence[12] __asm__("g_field_gosub_color_material_sequence");
-KeshUnitCode kesh_unit_storage_g_field_menu_ops[96] __asm__("g_field_menu_ops");
+FieldMenuOperation g_field_menu_ops[96];
 KeshUnitCode kesh_unit_storage_g_golem_logic_block_recipe_table[64] __asm__("g_golem_logic_block_recipe_table");
 alignas(8) unsigned char kesh_unit_storage_g_golem_logic_block_level_scale[120] __asm__("g_golem_logic_block_level_scale");
 alignas(8) unsigned char kesh_unit_storage_g_golem_shape_table[968] __asm__("g_golem_shape_table");
@@ -507,9 +512,11 @@ void *kesh_unit_storage_g_field_script __asm__("g_field_script");
 void *kesh_unit_storage_g_field_item_tables __asm__("g_field_item_tables");
 void *kesh_unit_storage_g_field_item_staging __asm__("g_field_item_staging");
 static_assert(sizeof(g_field_object_flag_handlers) == 128, "g_field_object_flag_handlers is 128 native bytes");
+static_assert(sizeof(g_field_action_handlers) == 64, "g_field_action_handlers is 64 native bytes");
 static_assert(sizeof(g_field_weapon_type_conflicts) == 12, "g_field_weapon_type_conflicts is 12 native bytes");
 static_assert(sizeof(g_field_armor_type_conflicts) == 12, "g_field_armor_type_conflicts is 12 native bytes");
 static_assert(sizeof(g_field_stat_modifier_values) == 16, "g_field_stat_modifier_values is 16 native bytes");
+static_assert(sizeof(g_field_menu_ops) == 768, "g_field_menu_ops is 768 native bytes");
 static_assert(sizeof(g_field_actor_slots) == 49920, "g_field_actor_slots is 49920 native bytes");
 static_assert(sizeof(g_field_player_records) == 1992, "g_field_player_records is 1992 native bytes");
 static_assert(sizeof(g_field_actors) == 1144, "g_field_actors is 1144 native bytes");
@@ -605,6 +612,14 @@ inline void kesh_unit_pending_field_battle_roll_evasion() { kesh_unit_call_pendi
 inline void kesh_unit_pending_field_get_next_level_experience() { kesh_unit_call_pending("field_get_next_level_experience"); }
 inline void kesh_unit_pending_field_reset_party_to_level() { kesh_unit_call_pending("field_reset_party_to_level"); }
 inline void kesh_unit_pending_field_battle_set_watched_record() { kesh_unit_call_pending("field_battle_set_watched_record"); }
+inline void kesh_unit_pending_field_action_damage_status() { kesh_unit_call_pending("field_action_damage_status"); }
+inline void kesh_unit_pending_field_action_damage_drain() { kesh_unit_call_pending("field_action_damage_drain"); }
+inline void kesh_unit_pending_field_action_damage_stat_change() { kesh_unit_call_pending("field_action_damage_stat_change"); }
+inline void kesh_unit_pending_field_action_damage_from_hp() { kesh_unit_call_pending("field_action_damage_from_hp"); }
+inline void kesh_unit_pending_field_action_damage_conditional() { kesh_unit_call_pending("field_action_damage_conditional"); }
+inline void kesh_unit_pending_field_action_damage_modify() { kesh_unit_call_pending("field_action_damage_modify"); }
+inline void kesh_unit_pending_field_action_scale_target_hp() { kesh_unit_call_pending("field_action_scale_target_hp"); }
+inline void kesh_unit_pending_field_action_none() { kesh_unit_call_pending("field_action_none"); }
 inline void kesh_unit_pending_field_equip_item() { kesh_unit_call_pending("field_equip_item"); }
 inline void kesh_unit_pending_field_get_equipped_stat() { kesh_unit_call_pending("field_get_equipped_stat"); }
 inline void kesh_unit_pending_field_script_run() { kesh_unit_call_pending("field_script_run"); }
@@ -725,7 +740,7 @@ inline void kesh_unit_pending_equipment_combination_rule_00() { kesh_unit_call_p
 inline void kesh_unit_pending_equipment_combination_rule_63() { kesh_unit_call_pending("equipment_combination_rule_63"); }
 inline void kesh_unit_pending_golem_build_grid_markers() { kesh_unit_call_pending("golem_build_grid_markers"); }
 
-KeshUnitFunction kesh_unit_field_functions[217] = {
+KeshUnitFunction kesh_unit_field_functions[225] = {
     {0x80051FE0, &kesh_unit_pending_field_init_ctx, "field_init_ctx"},
     {0x80056A7C, &kesh_unit_pending_field_scene_stub_1, "field_scene_stub_1"},
     {0x80056A84, &kesh_unit_pending_field_update_scene_animations, "field_update_scene_animations"},
@@ -822,6 +837,14 @@ KeshUnitFunction kesh_unit_field_functions[217] = {
     {0x800B5C74, &kesh_unit_pending_field_get_next_level_experience, "field_get_next_level_experience"},
     {0x800B5CE0, &kesh_unit_pending_field_reset_party_to_level, "field_reset_party_to_level"},
     {0x800B5DD8, &kesh_unit_pending_field_battle_set_watched_record, "field_battle_set_watched_record"},
+    {0x800B64A4, &kesh_unit_pending_field_action_damage_status, "field_action_damage_status"},
+    {0x800B65C4, &kesh_unit_pending_field_action_damage_drain, "field_action_damage_drain"},
+    {0x800B673C, &kesh_unit_pending_field_action_damage_stat_change, "field_action_damage_stat_change"},
+    {0x800B685C, &kesh_unit_pending_field_action_damage_from_hp, "field_action_damage_from_hp"},
+    {0x800B6950, &kesh_unit_pending_field_action_damage_conditional, "field_action_damage_conditional"},
+    {0x800B6AD4, &kesh_unit_pending_field_action_damage_modify, "field_action_damage_modify"},
+    {0x800B6C34, &kesh_unit_pending_field_action_scale_target_hp, "field_action_scale_target_hp"},
+    {0x800B6D00, &kesh_unit_pending_field_action_none, "field_action_none"},
     {0x800B7688, nullptr, "field_collect_equipment_conflicts"},
     {0x800B771C, &kesh_unit_pending_field_equip_item, "field_equip_item"},
     {0x800B7AF0, &kesh_unit_pending_field_get_equipped_stat, "field_get_equipped_stat"},
@@ -946,6 +969,33 @@ KeshUnitFunction kesh_unit_field_functions[217] = {
 };
 
 namespace {
+
+// The console addresses of the action_handlers functions, the only ones that g_field_action_handlers may name.
+constexpr uint32_t kesh_unit_family_action_handlers[] = {
+    0x800B64A4, 0x800B65C4, 0x800B673C, 0x800B685C, 0x800B6950, 0x800B6AD4,
+    0x800B6C34, 0x800B6D00,
+};
+
+// The console addresses of the menu_ops functions, the only ones that g_field_menu_ops may name.
+constexpr uint32_t kesh_unit_family_menu_ops[] = {
+    0x800C5330, 0x800C53A4, 0x800C53B0, 0x800C53D4, 0x800C5678, 0x800C569C,
+    0x800C56C0, 0x800C56E0, 0x800C5734, 0x800C579C, 0x800C5978, 0x800C59D8,
+    0x800C59F8, 0x800C5DA8, 0x800C5DD8, 0x800C5DF8, 0x800C5EB8, 0x800C5F14,
+    0x800C5F34, 0x800C5F70, 0x800C5FFC, 0x800C62AC, 0x800C6404, 0x800C6420,
+    0x800C6474, 0x800C6498, 0x800C65C4, 0x800C6600, 0x800C6660, 0x800C66C0,
+    0x800C6850, 0x800C6970, 0x800C6998, 0x800C69D8, 0x800C69F8, 0x800C6A8C,
+    0x800C6B30, 0x800C6B6C, 0x800C6BE4, 0x800C6C60, 0x800C6D38, 0x800C6DA4,
+    0x800C6E08, 0x800C6E48, 0x800C6E74, 0x800C6EB4, 0x800C6F10, 0x800C702C,
+    0x800C7064, 0x800C70FC, 0x800C7128, 0x800C7190, 0x800C71F8, 0x800C723C,
+    0x800C7410, 0x800C760C, 0x800C7858, 0x800C78C8, 0x800C792C, 0x800C7988,
+    0x800C7B14, 0x800C7BE4, 0x800C7C8C, 0x800C7DF0, 0x800C7E30, 0x800C7FAC,
+    0x800C8384, 0x800C8400, 0x800C8508, 0x800C8534, 0x800C85FC, 0x800C89F8,
+    0x800C8B18, 0x800C8B74, 0x800C8C28, 0x800C8E78, 0x800C8E84, 0x800C8EFC,
+    0x800C8F80, 0x800C8FD0, 0x800C9014, 0x800C9054, 0x800C9094, 0x800C90C0,
+    0x800C9208, 0x800C9250, 0x800C9290, 0x800C9460, 0x800C94A0, 0x800C952C,
+    0x800C9790, 0x800C9808, 0x800C98B0, 0x800C9910, 0x800C9950, 0x800C9980,
+    0x800C9998,
+};
 
 void decode_g_field_small_icon_frames(const uint8_t *source, KeshUnitDecodeContext *) {
     std::memcpy(static_cast<void *>(&kesh_unit_storage_g_field_small_icon_frames), source, 32);
@@ -1638,13 +1688,13 @@ void encode_g_field_equipment_status_flags(uint8_t *destination) {
 
 void decode_g_field_action_handlers(const uint8_t *source, KeshUnitDecodeContext *context) {
     for (size_t i = 0; i < 8; ++i) {
-        kesh_unit_store_code(kesh_unit_storage_g_field_action_handlers[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_field_action_handlers"));
+        kesh_unit_store_code(g_field_action_handlers[i], kesh_unit_decode_family_code(context, kesh_unit_read_u32(source + 4 * i), kesh_unit_family_action_handlers, sizeof kesh_unit_family_action_handlers / sizeof kesh_unit_family_action_handlers[0], "action_handlers", "g_field_action_handlers"));
     }
 }
 
 void encode_g_field_action_handlers(uint8_t *destination) {
     for (size_t i = 0; i < 8; ++i) {
-        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(kesh_unit_storage_g_field_action_handlers[i]), "g_field_action_handlers"));
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_field_action_handlers[i]), "g_field_action_handlers"));
     }
 }
 
@@ -1870,13 +1920,13 @@ void encode_g_field_gosub_color_material_sequence(uint8_t *destination) {
 
 void decode_g_field_menu_ops(const uint8_t *source, KeshUnitDecodeContext *context) {
     for (size_t i = 0; i < 96; ++i) {
-        kesh_unit_store_code(kesh_unit_storage_g_field_menu_ops[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_field_menu_ops"));
+        kesh_unit_store_code(g_field_menu_ops[i], kesh_unit_decode_family_code(context, kesh_unit_read_u32(source + 4 * i), kesh_unit_family_menu_ops, sizeof kesh_unit_family_menu_ops / sizeof kesh_unit_family_menu_ops[0], "menu_ops", "g_field_menu_ops"));
     }
 }
 
 void encode_g_field_menu_ops(uint8_t *destination) {
     for (size_t i = 0; i < 96; ++i) {
-        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(kesh_unit_storage_g_field_menu_ops[i]), "g_field_menu_ops"));
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_field_menu_ops[i]), "g_field_menu_ops"));
     }
 }
 
@@ -4321,7 +4371,7 @@ void encode_g_field_runtime_context(uint8_t *destination) {
 }
 
 void decode_element_g_field_battle_context(const uint8_t *source, FieldBattleContext &element, KeshUnitDecodeContext *context) {
-    std::memcpy(&element.head, source + 0, 4);
+    std::memcpy(&element.state, source + 0, 4);
     kesh_unit_store_pointer(element.templates, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source + 4), "g_field_battle_context.templates"));
     kesh_unit_store_pointer(element.rewards, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source + 8), "g_field_battle_context.rewards"));
     std::memcpy(&element.element_levels, source + 12, 12);
@@ -4332,16 +4382,16 @@ void decode_element_g_field_battle_context(const uint8_t *source, FieldBattleCon
     for (size_t i0 = 0; i0 < 11; ++i0) {
         auto &e0 = element.records[i0];
         const uint8_t *s0 = source + 40 + i0 * 104;
-        std::memcpy(&e0.head, s0 + 0, 16);
+        std::memcpy(&e0.side, s0 + 0, 16);
         kesh_unit_store_pointer(e0.state, kesh_unit_decode_pointer(context, kesh_unit_read_u32(s0 + 16), "g_field_battle_context.records.state"));
         kesh_unit_store_pointer(e0.template_, kesh_unit_decode_pointer(context, kesh_unit_read_u32(s0 + 20), "g_field_battle_context.records.template"));
-        std::memcpy(&e0.tail, s0 + 24, 80);
+        std::memcpy(&e0.power, s0 + 24, 80);
     }
-    std::memcpy(&element.tail, source + 1184, 4);
+    std::memcpy(&element.power, source + 1184, 4);
 }
 
 void encode_element_g_field_battle_context(const FieldBattleContext &element, uint8_t *destination) {
-    std::memcpy(destination + 0, &element.head, 4);
+    std::memcpy(destination + 0, &element.state, 4);
     kesh_unit_write_u32(destination + 4, kesh_unit_ps1_pointer(kesh_unit_pointer_of(element.templates), "g_field_battle_context.templates"));
     kesh_unit_write_u32(destination + 8, kesh_unit_ps1_pointer(kesh_unit_pointer_of(element.rewards), "g_field_battle_context.rewards"));
     std::memcpy(destination + 12, &element.element_levels, 12);
@@ -4352,12 +4402,12 @@ void encode_element_g_field_battle_context(const FieldBattleContext &element, ui
     for (size_t i0 = 0; i0 < 11; ++i0) {
         auto &e0 = element.records[i0];
         uint8_t *s0 = destination + 40 + i0 * 104;
-        std::memcpy(s0 + 0, &e0.head, 16);
+        std::memcpy(s0 + 0, &e0.side, 16);
         kesh_unit_write_u32(s0 + 16, kesh_unit_ps1_pointer(kesh_unit_pointer_of(e0.state), "g_field_battle_context.records.state"));
         kesh_unit_write_u32(s0 + 20, kesh_unit_ps1_pointer(kesh_unit_pointer_of(e0.template_), "g_field_battle_context.records.template"));
-        std::memcpy(s0 + 24, &e0.tail, 80);
+        std::memcpy(s0 + 24, &e0.power, 80);
     }
-    std::memcpy(destination + 1184, &element.tail, 4);
+    std::memcpy(destination + 1184, &element.power, 4);
 }
 
 void decode_g_field_battle_context(const uint8_t *source, KeshUnitDecodeContext *context) {
@@ -4492,7 +4542,7 @@ const KeshUnitGlobal globals[] = {
     {"g_field_element_level_by_land_level", 0x800F0658, 8, static_cast<void *>(&kesh_unit_storage_g_field_element_level_by_land_level), 8, 1, 0, 0, decode_g_field_element_level_by_land_level, encode_g_field_element_level_by_land_level},
     {"g_field_stat_change_signals", 0x800F0660, 8, static_cast<void *>(&kesh_unit_storage_g_field_stat_change_signals), 8, 1, 0, 0, decode_g_field_stat_change_signals, encode_g_field_stat_change_signals},
     {"g_field_equipment_status_flags", 0x800F0668, 64, static_cast<void *>(&kesh_unit_storage_g_field_equipment_status_flags), 64, 1, 0, 0, decode_g_field_equipment_status_flags, encode_g_field_equipment_status_flags},
-    {"g_field_action_handlers", 0x800F06A8, 32, static_cast<void *>(&kesh_unit_storage_g_field_action_handlers), 64, 0, 4, 8, decode_g_field_action_handlers, encode_g_field_action_handlers},
+    {"g_field_action_handlers", 0x800F06A8, 32, static_cast<void *>(&g_field_action_handlers), 64, 0, 4, 8, decode_g_field_action_handlers, encode_g_field_action_handlers},
     {"g_field_element_resist_slots", 0x800F06C8, 8, static_cast<void *>(&kesh_unit_storage_g_field_element_resist_slots), 8, 1, 0, 0, decode_g_field_element_resist_slots, encode_g_field_element_resist_slots},
     {"g_field_on_hit_statuses", 0x800F06D0, 32, static_cast<void *>(&kesh_unit_storage_g_field_on_hit_statuses), 32, 1, 0, 0, decode_g_field_on_hit_statuses, encode_g_field_on_hit_statuses},
     {"g_field_weapon_type_conflicts", 0x800F06F0, 12, static_cast<void *>(&g_field_weapon_type_conflicts), 12, 1, 0, 0, decode_g_field_weapon_type_conflicts, encode_g_field_weapon_type_conflicts},
@@ -4517,7 +4567,7 @@ const KeshUnitGlobal globals[] = {
     {"g_field_gosub_block_components_sequence", 0x800F145C, 12, static_cast<void *>(&kesh_unit_storage_g_field_gosub_block_components_sequence), 12, 1, 0, 0, decode_g_field_gosub_block_components_sequence, encode_g_field_gosub_block_components_sequence},
     {"g_field_gosub_logic_blocks_sequence", 0x800F1468, 12, static_cast<void *>(&kesh_unit_storage_g_field_gosub_logic_blocks_sequence), 12, 1, 0, 0, decode_g_field_gosub_logic_blocks_sequence, encode_g_field_gosub_logic_blocks_sequence},
     {"g_field_gosub_color_material_sequence", 0x800F1470, 12, static_cast<void *>(&kesh_unit_storage_g_field_gosub_color_material_sequence), 12, 1, 0, 0, decode_g_field_gosub_color_material_sequence, encode_g_field_gosub_color_material_sequence},
-    {"g_field_menu_ops", 0x800F147C, 384, static_cast<void *>(&kesh_unit_storage_g_field_menu_ops), 768, 0, 4, 8, decode_g_field_menu_ops, encode_g_field_menu_ops},
+    {"g_field_menu_ops", 0x800F147C, 384, static_cast<void *>(&g_field_menu_ops), 768, 0, 4, 8, decode_g_field_menu_ops, encode_g_field_menu_ops},
     {"g_golem_logic_block_recipe_table", 0x800F15FC, 256, static_cast<void *>(&kesh_unit_storage_g_golem_logic_block_recipe_table), 512, 0, 4, 8, decode_g_golem_logic_block_recipe_table, encode_g_golem_logic_block_recipe_table},
     {"g_golem_logic_block_level_scale", 0x800F16FC, 120, static_cast<void *>(&kesh_unit_storage_g_golem_logic_block_level_scale), 120, 1, 0, 0, decode_g_golem_logic_block_level_scale, encode_g_golem_logic_block_level_scale},
     {"g_golem_shape_table", 0x800F1774, 968, static_cast<void *>(&kesh_unit_storage_g_golem_shape_table), 968, 1, 0, 0, decode_g_golem_shape_table, encode_g_golem_shape_table},
@@ -4814,5 +4864,5 @@ void kesh_unit_encode_element_g_field_object_states(const void *source, void *de
 }
 
 extern const KeshUnit kesh_unit_field = {
-    "field", 0x8004FDD8, 0xD0C88, globals, 376, kesh_unit_field_functions, 217,
+    "field", 0x8004FDD8, 0xD0C88, globals, 376, kesh_unit_field_functions, 225,
 };

@@ -15,15 +15,15 @@ namespace {
 struct Bindings {
     Bindings() {
         kesh_unit_field_functions[76].code = reinterpret_cast<KeshUnitCode>(&field_find_combined_ability);
-        kesh_unit_field_functions[103].code = reinterpret_cast<KeshUnitCode>(&field_create_equipment_item);
-        kesh_unit_field_functions[105].code = reinterpret_cast<KeshUnitCode>(&field_run_item_script);
-        kesh_unit_field_functions[106].code = reinterpret_cast<KeshUnitCode>(&field_can_pay_staged_cost);
-        kesh_unit_field_functions[107].code = reinterpret_cast<KeshUnitCode>(&field_write_staged_item);
-        kesh_unit_field_functions[113].code = reinterpret_cast<KeshUnitCode>(&field_golem_build_group_record);
-        kesh_unit_field_functions[213].code = reinterpret_cast<KeshUnitCode>(&golem_find_logic_block_recipe);
-        kesh_unit_field_functions[214].code = reinterpret_cast<KeshUnitCode>(&equipment_combination_rule_00);
-        kesh_unit_field_functions[215].code = reinterpret_cast<KeshUnitCode>(&equipment_combination_rule_63);
-        kesh_unit_field_functions[216].code = reinterpret_cast<KeshUnitCode>(&golem_build_grid_markers);
+        kesh_unit_field_functions[111].code = reinterpret_cast<KeshUnitCode>(&field_create_equipment_item);
+        kesh_unit_field_functions[113].code = reinterpret_cast<KeshUnitCode>(&field_run_item_script);
+        kesh_unit_field_functions[114].code = reinterpret_cast<KeshUnitCode>(&field_can_pay_staged_cost);
+        kesh_unit_field_functions[115].code = reinterpret_cast<KeshUnitCode>(&field_write_staged_item);
+        kesh_unit_field_functions[121].code = reinterpret_cast<KeshUnitCode>(&field_golem_build_group_record);
+        kesh_unit_field_functions[221].code = reinterpret_cast<KeshUnitCode>(&golem_find_logic_block_recipe);
+        kesh_unit_field_functions[222].code = reinterpret_cast<KeshUnitCode>(&equipment_combination_rule_00);
+        kesh_unit_field_functions[223].code = reinterpret_cast<KeshUnitCode>(&equipment_combination_rule_63);
+        kesh_unit_field_functions[224].code = reinterpret_cast<KeshUnitCode>(&golem_build_grid_markers);
         kesh_unit_title_functions[75].code = reinterpret_cast<KeshUnitCode>(&golem_find_logic_block_recipe);
         kesh_unit_wmap_functions[43].code = reinterpret_cast<KeshUnitCode>(&golem_find_logic_block_recipe);
         kesh_unit_wsel_functions[66].code = reinterpret_cast<KeshUnitCode>(&golem_find_logic_block_recipe);

@@ -511,6 +511,19 @@ KeshUnitCode kesh_unit_decode_code(KeshUnitDecodeContext *, uint32_t address, co
     return kesh_unit_host_code(address, where);
 }
 
+KeshUnitCode kesh_unit_decode_family_code(KeshUnitDecodeContext *context, uint32_t address, const uint32_t *family,
+                                          size_t count, const char *family_name, const char *where) {
+    if (address == 0) {
+        return nullptr;
+    }
+    if (!std::binary_search(family, family + count, address)) {
+        kesh_native_diag("unit decode: %s: 0x%08X isn't one of the %s functions, so the entry is refused", where,
+                         address, family_name);
+        return nullptr;
+    }
+    return kesh_unit_decode_code(context, address, where);
+}
+
 void kesh_unit_expect_zero(const uint8_t *bytes, uint32_t size, const char *name) {
     for (uint32_t i = 0; i < size; ++i) {
         if (bytes[i] != 0) {

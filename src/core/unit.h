@@ -65,6 +65,11 @@ size_t kesh_unit_host_bytes_left(const void *host);
 // What the generated accessors call; the context is passed along but not consulted.
 void *kesh_unit_decode_pointer(KeshUnitDecodeContext *context, uint32_t address, const char *where);
 KeshUnitCode kesh_unit_decode_code(KeshUnitDecodeContext *context, uint32_t address, const char *where);
+// The same for a table that accepts only the functions of one family, whose console addresses `family` lists in
+// ascending order: any other address is refused with an error line naming the table and the family, and decodes
+// to null, which the table's users take as an entry out of range.
+KeshUnitCode kesh_unit_decode_family_code(KeshUnitDecodeContext *context, uint32_t address, const uint32_t *family,
+                                          size_t count, const char *family_name, const char *where);
 void kesh_unit_expect_zero(const uint8_t *bytes, uint32_t size, const char *name);
 
 // Run one element converter with translation failures turned into null or 0 results.

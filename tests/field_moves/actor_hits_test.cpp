@@ -30,11 +30,13 @@ Vec3i s_anchors[3];
 int32_t s_extent = 4;
 int32_t index_of(const FieldActor *a) { return static_cast<int32_t>(a - g_field_actors); }
 }  // namespace
-void field_resolve_object_hit(FieldActor *attacker, FieldActor *target, int32_t r) {
+int32_t field_resolve_object_hit(FieldActor *attacker, FieldActor *target, int32_t r) {
     s_calls.push_back({"object hit", index_of(attacker), index_of(target), r});
+    return 0;
 }
-void field_resolve_contact_hit(FieldActor *attacker, FieldActor *target) {
+int32_t field_resolve_contact_hit(FieldActor *attacker, FieldActor *target) {
     s_calls.push_back({"contact hit", index_of(attacker), index_of(target), 0});
+    return 0;
 }
 void field_release_object_link(FieldActor *) {}
 void field_command_history_clear(int32_t) {}

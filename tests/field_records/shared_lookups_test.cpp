@@ -186,14 +186,17 @@ TEST_F(SharedLookups, DistancesAndTheStoredPositionBox) {
 }
 
 TEST_F(SharedLookups, HealingByAFractionOfTheMaximum) {
-    g_field_object_states[2].key = 2;
-    g_field_object_states[2].maximum_hp = 999;
+    FieldObjectState &object = g_field_object_states[2];
+    object.key = 2;
+    object.maximum_hp = 999;
+    object.current_hp.word = 0;
     field_restore_actor_capacity_fraction(2, 64);
+    EXPECT_EQ(249u, object.current_hp.value());
     field_restore_actor_capacity_fraction(2, 128);
+    EXPECT_EQ(748u, object.current_hp.value());
     field_restore_actor_capacity_fraction(2, 256);
-    field_restore_actor_capacity_fraction(5, 64);  // no such object
-    const std::vector<Call> expected = {{"field_heal_status", {2, 249}}, {"field_heal_status", {2, 499}}, {"field_heal_status", {2, 999}}};
-    EXPECT_EQ(expected, g_field_fakes.calls);
+    EXPECT_EQ(999u, object.current_hp.value()) << "no more than the maximum";
+    field_restore_actor_capacity_fraction(5, 64);  // no such object: nothing
 }
 
 TEST_F(SharedLookups, PartyScriptPagesLeadOnlyToPlacesInsideThePage) {

@@ -1,6 +1,7 @@
 // The records' neighbours not built yet: each stand-in names itself and stops the field.
 #include "game/src/overlays/field/actors/hits.h"
 #include "game/src/overlays/field/records/battle_context.h"
+#include "game/src/overlays/field/records/battle_rules.h"
 #include "game/src/overlays/field/records/field_services.h"
 #include "game/src/overlays/field/scripts/actor_events.h"
 
@@ -18,16 +19,29 @@ TEST(FieldRecordsStandIns, NeighboursNotBuiltYetStopTheField) {
     };
     const Case cases[] = {
         {"The hit reactions \\(field_stop_actor\\) aren't built yet", [] { field_stop_actor(0); }},
-        {"The battle's status records \\(field_heal_status\\) aren't built yet", [] { field_heal_status(nullptr, 1); }},
         {"The field's records and screens \\(field_compact_inventory\\) aren't built yet", [] { field_compact_inventory(); }},
         {"The field's records and screens \\(field_rename_stored_companion_unchecked\\) aren't built yet",
          [] { field_rename_stored_companion_unchecked(0); }},
+        {"The monster templates \\(field_build_group_monster_records\\) aren't built yet",
+         [] { field_build_group_monster_records(1); }},
     };
     for (const Case &c : cases) {
         EXPECT_EXIT(c.call(), ::testing::ExitedWithCode(3),
                     std::string("\\[kesh-native\\] FIELD stopped: ") + c.line + ", so the field stops here\\.")
             << c.line;
     }
+}
+
+// Those whose neutral answer lets the battle go on: no monster level, no equipment flags, no drop, no combo
+// break.
+TEST(FieldRecordsStandIns, NeighboursThatLetTheBattleGoOnAnswerNeutrally) {
+    FieldStatusRecord record{};
+    record.status_flags = 0;
+    EXPECT_EQ(0, field_compute_base_monster_level(1));
+    field_rebuild_equipment_status_flags(&record);
+    EXPECT_EQ(0, record.status_flags);
+    EXPECT_EQ(-1, field_roll_defeat_drop(&record));
+    field_count_chain_hit(0);
 }
 
 }  // namespace

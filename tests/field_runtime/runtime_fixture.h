@@ -35,7 +35,6 @@ class RuntimeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_field();
-        g_field_runtime_fakes = {};
         g_field_script = nullptr;
         g_current_land = 0;
         set_tables();

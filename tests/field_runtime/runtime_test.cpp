@@ -4,6 +4,8 @@
 
 #include "game/src/main/field_loop.h"
 #include "src/mods/switches.h"
+#include "game/src/overlays/field/records/battle_rules.h"
+#include "tests/support/battle_fixtures.h"
 #include "tests/support/tesk_driver_recorder.h"
 
 #include <string>
@@ -197,7 +199,17 @@ TEST_F(RuntimeTest, RegularBattlesOffLeavesOnlyBossGroups) {
     install_layout(layout_section({layout_record({.kind = 9})}));
     Bytes table = trigger_table(1, {{0, 0, 20, 20, 7}, {0, 0, 20, 20, 8}});
     rt().trigger_table = reinterpret_cast<FieldTriggerTable *>(table.data());
-    g_field_runtime_fakes.boss_groups = {8};
+    // Group 8's member is of the scene's boss template.
+    BattleResource battle;
+    battle.templates.resize(1);
+    battle.templates[0].id = 4;
+    battle.templates[0].flags = FieldActorTemplate::kBossBit;
+    place_scene_resources({battle.bytes()});
+    rt().actors[3].id = 50;
+    rt().actors[3].set_trigger_group(8);
+    rt().set_actor_count(4);
+    place(50, 4, 0, 0);
+    g_field_object_states[4].group.flags = 4 << 8 | 8;
     place(0, 0, 10 << 8, 10 << 8);
     kesh_native_switch_hold(KESH_SWITCH_NO_REGULAR_BATTLES, 1);
     field_runtime_update();

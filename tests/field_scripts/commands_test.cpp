@@ -152,11 +152,10 @@ TEST_F(ScriptCommands, RecordQueryNamesTheNearestOrTheSecondNearest) {
         state.current_hp.word = i == 4 ? 0 : 10;
         g_field_actors[3 + i].x = xs[i];
         g_field_actors[3 + i].z = 0;
-        battle.records[3 + i].head[0] = i == 0 ? 0x80 : 0x40;
-        battle.records[3 + i].head[4] = static_cast<uint8_t>(keys[i]);
+        battle.records[3 + i].side = i == 0 ? 0x80 : 0x40;
+        battle.records[3 + i].meta.set_id(static_cast<uint32_t>(keys[i]));
         battle.records[3 + i].state = &state;
     }
-    g_script_service_answers.pointers["field_find_status_record"] = &battle.records[3];
     command(9, 20, 0, {0x40});
     EXPECT_EQ(22, low()) << "the nearest";
     command(9, 20, 0x8000, {0x40});

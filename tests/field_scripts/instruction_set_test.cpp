@@ -209,9 +209,10 @@ const RowCase kCases[] = {
     {M, 0x20, 4, Step::next, {"field_set_node_enabled", {7, 1}}},
     {M, 0x21, 4, Step::next, {"field_set_node_enabled", {7, 0}}},
     {M, 0x22, 4, Step::next, {"field_add_template_item", {7}}, 0},
-    {M, 0x23, 4, Step::next, {"field_golem_select_logic_cell", {7}}},
-    {M, 0x24, 4, Step::next, {"field_golem_publish_logic_cell", {7}}},
-    {M, 0x25, 4, Step::next, {"field_raise_companion_intensity", {7}}},
+    // The companion's logic cells and gauge are the battle context's own, outside a battle here.
+    {M, 0x23, 4, Step::next},
+    {M, 0x24, 4, Step::next},
+    {M, 0x25, 4, Step::next},
     {M, 0x26, 4, Step::next, {"field_discard_item", {7}}},
     {M, 0x27, 4, Step::next},
     {M, 0x28, 4, Step::next},
@@ -229,7 +230,7 @@ const RowCase kCases[] = {
     {M, 0x35, 4, Step::next, {"field_control_sequence", {7, 0}}},
     {M, 0x36, 4, Step::next, {"field_control_sequence", {7, 1}}},
     {M, 0x37, 4, Step::next},
-    {M, 0x38, 4, Step::next, {"field_battle_defeat_record", {7}}},
+    {M, 0x38, 4, Step::next},  // defeats a record of the battle; there is none here
     {M, 0x39, 4, Step::next, {}, 1},
     {M, 0x3A, 4, Step::next, {}, 0},  // no money to spend
     {M, 0x3B, 4, Step::next},

@@ -14,7 +14,6 @@
 #include "game/src/overlays/field/actors/resource_queue.h"
 #include "game/src/overlays/field/actors/sequences.h"
 #include "game/src/overlays/field/actors/status_visuals.h"
-#include "game/src/overlays/field/records/battle_context.h"
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/render/effect_dispatch.h"
 #include "game/src/overlays/field/render/effect_motion.h"
@@ -229,6 +228,10 @@ int32_t field_revive_actor(int32_t key, int32_t animation, int32_t effect, int32
     record("field_revive_actor", key, animation, effect, sound);
     return 0;
 }
+void field_start_actor_hit_reaction(FieldActor *actor, int32_t guard) {
+    record("field_start_actor_hit_reaction", actor_index(actor), guard);
+}
+void field_count_chain_hit(int32_t object_index) { record("field_count_chain_hit", object_index); }
 
 void field_update_action_command(FieldActor *actor) { record("field_update_action_command", actor_index(actor)); }
 void field_update_recover_command(FieldActor *actor) { record("field_update_recover_command", actor_index(actor)); }
@@ -274,12 +277,6 @@ uint8_t *field_render_effect_frame16(FieldActor *record_, uint8_t *cursor, OT_TY
 }
 void field_retire_effect(FieldMotionRecord *effect) { record("field_retire_effect", actor_index(effect)); }
 
-
-void field_heal_status(FieldObjectState *state, uint32_t amount) {
-    const auto *p = state;
-    record("field_heal_status", p >= g_field_object_states && p < g_field_object_states + kFieldActors ? p - g_field_object_states : -1,
-           amount);
-}
 
 // ---------------------------------------------------------------------------------------------------
 // The neighbours of the party's set-up, pad movement and routes.

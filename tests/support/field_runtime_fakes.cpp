@@ -5,15 +5,9 @@
 #include "game/src/overlays/field/scene/scene_transition.h"
 #include "tests/support/field_fakes.h"
 
-namespace kesh::test {
-FieldRuntimeFakes g_field_runtime_fakes;
-}  // namespace kesh::test
-
-using kesh::test::g_field_runtime_fakes;
 using kesh::test::record_field_call;
 
 void field_battle_start(int32_t group) { record_field_call("field_battle_start", group); }
-int32_t field_group_has_boss(int32_t group) { return g_field_runtime_fakes.boss_groups.count(group) ? 1 : 0; }
 void field_tick_battle_status() { record_field_call("field_tick_battle_status"); }
 void field_classify_menu_slots(int32_t group) { record_field_call("field_classify_menu_slots", group); }
 void field_set_scene_parameters(int32_t scene, int32_t object, int32_t spawn, int32_t music, int32_t sound_bank,

@@ -170,22 +170,8 @@ void field_battle_suspend() {
     record_field_call("field_battle_suspend");
 }
 
-void field_battle_defeat_record(int32_t record_id) {
-    record_field_call("field_battle_defeat_record", record_id);
-}
-
 void field_queue_battle_entry_change(int32_t actor, int32_t animation, int32_t builtin_animation, int32_t sound) {
     record_field_call("field_queue_battle_entry_change", actor, animation, builtin_animation, sound);
-}
-
-FieldStatusRecord *field_find_free_status_record() {
-    record_field_call("field_find_free_status_record");
-    return reinterpret_cast<FieldStatusRecord *>(kesh::test::g_script_service_answers.pointers["field_find_free_status_record"]);
-}
-
-FieldStatusRecord *field_find_status_record(int32_t record_id) {
-    record_field_call("field_find_status_record", record_id);
-    return reinterpret_cast<FieldStatusRecord *>(kesh::test::g_script_service_answers.pointers["field_find_status_record"]);
 }
 
 void field_init_monster_record(int32_t actor, FieldStatusRecord *record, void *state) {
@@ -200,26 +186,14 @@ void field_begin_gover_transition(int32_t image, int32_t music, int32_t clip) {
     record_field_call("field_begin_gover_transition", image, music, clip);
 }
 
-void field_golem_select_logic_cell(int32_t actor) {
-    record_field_call("field_golem_select_logic_cell", actor);
-}
-
-void field_golem_publish_logic_cell(int32_t cell) {
-    record_field_call("field_golem_publish_logic_cell", cell);
-}
-
-void field_raise_companion_intensity(int32_t amount) {
-    record_field_call("field_raise_companion_intensity", amount);
-}
-
 int32_t field_is_actor_idle(int32_t key) {
     record_field_call("field_is_actor_idle", key);
     return script_service_answer("field_is_actor_idle");
 }
 
 // The neighbours that are built but that the scripts' tests do not link: the scene's control operations, the
-// field's audio runtime, the party's resource slots, the objects' render states and the battle's set-up,
-// faked so the call log shows what the opcodes hand them.
+// field's audio runtime, the party's resource slots and the objects' render states, faked so the call log
+// shows what the opcodes hand them.
 #include "game/src/overlays/field/actors/actor_services.h"
 #include "game/src/overlays/field/actors/animation_slots.h"
 #include "game/src/overlays/field/actors/party_setup.h"
@@ -237,7 +211,6 @@ void field_release_actor_resource_slot(int32_t member_minus_one) {
     record_field_call("field_release_actor_resource_slot", member_minus_one);
 }
 
-void field_battle_setup(int32_t group) { record_field_call("field_battle_setup", group); }
 void field_begin_scene_fade_out() { record_field_call("field_begin_scene_fade_out"); }
 
 void field_control_animation(int32_t list, int32_t index, int32_t keyframe, int32_t operation) {

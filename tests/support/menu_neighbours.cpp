@@ -16,6 +16,8 @@
 #include "src/cd/cdrom.h"
 #include "src/gpu/draw_labels.h"
 #include "src/gpu/graphics_boundary.h"
+#include "src/audio/sound_boundary.h"
+#include "src/input/published_state.h"
 #include "tests/support/card_field_services.h"
 
 namespace kesh::test {
@@ -29,6 +31,11 @@ void reset_menu_neighbours() {
     menu_neighbours() = MenuNeighbours{};
     FieldServices::get().reset();
     g_pad_input_inject = 0;
+}
+
+void plug_menu_second_pad(bool plugged) {
+    kesh_input_ports()[1].published_sample.device_type = plugged ? CONTROLLER_DEVICE_DIGITAL
+                                                                 : CONTROLLER_DEVICE_DISCONNECTED;
 }
 
 }  // namespace kesh::test
@@ -77,6 +84,7 @@ uint32_t cdrom_process_state() {
     ++fakes().disc_services;
     return 0;
 }
+void kesh_sound_set_mono(int32_t mono) { fakes().mono.push_back(mono); }
 
 // ---- The remaster.
 

@@ -137,6 +137,15 @@ const KeshUnitGlobal &unit_row(const KeshUnit &unit, std::string_view name) {
     throw std::out_of_range("unit " + std::string(unit.name) + " has no row " + std::string(name));
 }
 
+uint32_t function_address(const KeshUnit &unit, std::string_view name) {
+    for (size_t i = 0; i < unit.function_count; ++i) {
+        if (name == unit.functions[i].name) {
+            return unit.functions[i].address;
+        }
+    }
+    throw std::out_of_range("unit " + std::string(unit.name) + " has no function " + std::string(name));
+}
+
 UnitImage planted_unit_image(const KeshUnit &unit, uint64_t seed, const PlantPlan &plan, const KeshUnit &code_unit) {
     UnitImage image = overlay_image(unit, 0, seed);
     const std::vector<uint32_t> pointers = pointer_targets(unit, seed);
@@ -160,6 +169,13 @@ UnitImage planted_unit_image(const KeshUnit &unit, uint64_t seed, const PlantPla
         } else if (is_word_table(g) && listed(plan.pointer_tables, g.name)) {
             for (uint32_t k = 0; k < words; ++k) {
                 image.u32(g.address + 4 * k, pointer());
+            }
+        } else if (const auto family = std::find_if(plan.family_tables.begin(), plan.family_tables.end(),
+                                                    [&](const auto &f) { return f.first == g.name; });
+                   family != plan.family_tables.end()) {
+            for (uint32_t k = 0; k < words; ++k) {
+                const std::string_view name = family->second[mix(++pick) % family->second.size()];
+                image.u32(g.address + 4 * k, function_address(code_unit, name));
             }
         } else if (is_word_table(g) && listed(plan.number_tables, g.name)) {
             for (uint32_t k = 0; k < words; ++k) {
@@ -234,6 +250,13 @@ UnitImage field_unit_image(const KeshUnit &field, uint64_t seed) {
         {"g_field_dialog_item_texts", "g_field_coordinate_labels"},
         {"g_field_object_flag_handlers"},
         {},
+        {{"g_field_action_handlers",
+          {"field_action_damage_status", "field_action_damage_drain", "field_action_damage_stat_change",
+           "field_action_damage_from_hp", "field_action_damage_conditional", "field_action_damage_modify",
+           "field_action_scale_target_hp", "field_action_none"}},
+         {"g_field_menu_ops",
+          {"field_menu_classify_golem_slot", "field_menu_create_golem", "field_menu_refresh_golem_order",
+           "field_menu_open_carda", "field_menu_compact_pending_items", "field_menu_publish_item_texts"}}},
     };
     return planted_unit_image(field, seed, plan, field);
 }

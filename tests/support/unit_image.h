@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kesh::test {
@@ -42,6 +43,8 @@ private:
 
 // The unit's row of that name; throws when it has none.
 const KeshUnitGlobal &unit_row(const KeshUnit &unit, std::string_view name);
+// The console address of the unit's function of that name; throws when it has none.
+uint32_t function_address(const KeshUnit &unit, std::string_view name);
 
 // The words of a unit's converted rows that its row marks do not place: for each listed record row, the
 // console offsets inside one element of the members that hold data addresses and code addresses.
@@ -56,6 +59,8 @@ struct PlantPlan {
     std::vector<std::string_view> pointer_tables;  // tables of 4-byte words that hold data addresses
     std::vector<std::string_view> number_tables;   // code tables whose entries up to 255 are numbers
     std::vector<std::string_view> zero_rows;       // run-time state whose console bytes must stay zero
+    // Code tables that accept only one family of functions, with the functions (by name) they may name.
+    std::vector<std::pair<std::string_view, std::vector<std::string_view>>> family_tables;
 };
 
 // An image in which every row holds content its unit translates and encodes back unchanged: copied rows

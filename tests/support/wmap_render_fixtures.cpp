@@ -87,6 +87,22 @@ void wmap_begin_camera_frame(int32_t distance) {
     SetTransMatrix(&m);
 }
 
+std::vector<WmapLinkedPrim> wmap_linked_prims(const WmapFrame &frame) {
+    std::vector<WmapLinkedPrim> out;
+    const OT_TYPE *ot = frame.ordering_table;
+    const auto is_entry = [ot](const void *p) { return p >= static_cast<const void *>(ot) && p < ot + 179; };
+    int entry = 178;
+    for (const void *p = NextPrim(&ot[178]); p != nullptr && reinterpret_cast<uintptr_t>(p) != PSRT_PACKET_END;
+         p = NextPrim(p)) {
+        if (is_entry(p)) {
+            entry = static_cast<int>(static_cast<const OT_TYPE *>(p) - ot);
+        } else if (IsEndPrim(p) == 0) {  // the table ends in a terminating packet of its own
+            out.push_back({entry, static_cast<const P_TAG *>(p)});
+        }
+    }
+    return out;
+}
+
 void wmap_fill_sprite_textures() {
     uint16_t *words = &g_wmap_sprite_textures[0][0];
     for (int k = 0; k < kWmapSpriteTextures * kWmapSpriteTextureWords; ++k) {

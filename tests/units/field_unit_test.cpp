@@ -1,6 +1,7 @@
 // The field unit as its description makes it: the census of its rows, the records it converts, its
 // function map, and an image of the edition's size that loads and encodes back byte for byte.
 #include "game/src/overlays/field/actors/map_actors.h"
+#include "game/src/overlays/field/records/battle_actions.h"
 #include "game/src/overlays/field/runtime/field_runtime.h"
 #include "generated/units/field_globals.h"
 #include "psrt/gpu_types.h"
@@ -187,6 +188,29 @@ TEST_F(FieldUnit, TableEntryNamingAFunctionWithoutNativeCodeStopsTheLoad) {
         image_.data(), nullptr);
     EXPECT_EQ(nullptr, g_field_script_op_table[3]) << "leniently, no function";
     EXPECT_NE(nullptr, kesh_unit_host_code(0x800B81D4, "probe")) << "and the unit is loaded";
+}
+
+// The battle's handler table takes only the eight action handlers: another field function, or an address of
+// no function, is refused with a line and leaves no handler, which the battle takes as an index past the table.
+TEST_F(FieldUnit, TheActionHandlerTableAcceptsOnlyTheActionHandlers) {
+    constexpr uint32_t kActionHandlers = 0x800F06A8;
+    image_.u32(kActionHandlers, 0x800B64A4)              // field_action_damage_status
+        .u32(kActionHandlers + 4, 0x800B2694)            // field_find_status_record
+        .u32(kActionHandlers + 8, 0x800B6D04)            // inside field_action_none
+        .u32(kActionHandlers + 12, 0)
+        .u32(kActionHandlers + 28, 0x800B6D00);          // field_action_none
+    testing::internal::CaptureStderr();
+    load();
+    const std::string lines = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(function_named("field_action_damage_status").code, reinterpret_cast<KeshUnitCode>(g_field_action_handlers[0]));
+    EXPECT_EQ(nullptr, g_field_action_handlers[1]);
+    EXPECT_EQ(nullptr, g_field_action_handlers[2]);
+    EXPECT_EQ(nullptr, g_field_action_handlers[3]);
+    EXPECT_EQ(function_named("field_action_none").code, reinterpret_cast<KeshUnitCode>(g_field_action_handlers[7]));
+    for (const char *line : {"unit decode: g_field_action_handlers: 0x800B2694 isn't one of the action_handlers functions",
+                             "unit decode: g_field_action_handlers: 0x800B6D04 isn't one of the action_handlers functions"}) {
+        EXPECT_NE(std::string::npos, lines.find(line)) << lines;
+    }
 }
 
 TEST_F(FieldUnit, BadWordsStopTheLoadNamingTheirMembers) {

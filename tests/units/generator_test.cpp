@@ -120,6 +120,12 @@ TEST(UnitGenerator, RefusesDescriptionsItCannotBind) {
          "g_a is placed twice"},
         {"addresses t.addresses\nglobal g_a - 8 copy\n", "global g_a 0x8000FFFC\n", "g_a starts before the unit's image"},
         {"provider p pending library=kesh_p\n", nullptr, "library= names the library of a ready provider's functions"},
+        // A table that accepts only one family of functions.
+        {"global g_a 0x80010000 4 copy accepts=steps\n", nullptr, "accepts= is for rows that convert code addresses"},
+        {"global g_p 0x80010000 4 pointer accepts=steps\n", nullptr, "accepts= is for rows that convert code addresses"},
+        {"functions t.functions\nglobal g_c 0x80010000 8 code accepts=steps\n", "0x80010000 f_a none family=others\n",
+         "g_c accepts the family 'steps', but no placed function of the unit belongs to it"},
+        {"functions t.functions\n", "0x80010000 f_a none family=no-name\n", "'no-name' is not a family name"},
         {"provider p ready library=kesh_p p.h\nnatives p\nglobal g_n 0x80010000 4 copy defined=native\n", nullptr,
          "provider 'p' is bound apart (library=), so the bindings cannot fill the objects its code defines"},
         {"edition 2 0\nglobal g_a 0x80010000 4 copy\ncensus unit copy=1\n", nullptr,

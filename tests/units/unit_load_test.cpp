@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <sys/resource.h>
 #include <vector>
 
@@ -34,6 +35,9 @@ extern SynthFrame g_synth_zero_frames[2];
 extern KeshUnitCode g_synth_pending_handlers[1];
 extern unsigned char g_synth_parts[16];
 extern SynthEntry g_synth_grid[2][3];
+extern KeshUnitCode g_synth_family_handlers[3];
+extern SynthFlagHandler g_synth_family_flags[2];
+extern SynthRecord g_synth_family_records;
 extern unsigned char g_synth_straddle[24];
 extern unsigned char g_synth_state[16];
 extern SynthRecord g_synth_state_records[4];
@@ -288,6 +292,39 @@ TEST_F(SynthUnit, CodeAddressesTranslateBothWays) {
         },
         &missing, &found);
     EXPECT_EQ(nullptr, found) << "lenient: a function without native code is no function";
+}
+
+// A table that accepts one family of functions refuses any other function of the unit, and an address of no
+// function at all, with a line naming the table: the entry decodes to null and the load goes on.
+TEST_F(SynthUnit, AFamilyTableRefusesOtherFunctionsWhenDecoded) {
+    image_.u32(0x801002E0, 0x80100010).u32(0x801002E4, 0x80100020).u32(0x801002E8, 0x80100060);
+    image_.u32(0x801002EC, 200).u32(0x801002F0, 0x80100014);  // a number, then an address of no function
+    image_.u32(0x801002FC, 0x80100040);                         // a function of another family, not built
+    testing::internal::CaptureStderr();
+    load();
+    const std::string lines = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(code_of(synth_step_a), g_synth_family_handlers[0]);
+    EXPECT_EQ(nullptr, g_synth_family_handlers[1]) << "synth_step_b is of another family";
+    EXPECT_EQ(code_of(synth_named_step), g_synth_family_handlers[2]);
+    EXPECT_EQ(200, g_synth_family_flags[0].animation) << "numbers are not addresses";
+    EXPECT_EQ(nullptr, g_synth_family_flags[1].function);
+    EXPECT_EQ(nullptr, g_synth_family_records.on_step);
+    for (const char *line : {"unit decode: g_synth_family_handlers: 0x80100020 isn't one of the steps functions, "
+                             "so the entry is refused",
+                             "unit decode: g_synth_family_flags.function: 0x80100014 isn't one of the steps functions",
+                             "unit decode: g_synth_family_records.on_step: 0x80100040 isn't one of the steps functions"}) {
+        EXPECT_NE(std::string::npos, lines.find(line)) << lines;
+    }
+
+    // A refused entry is no function: it encodes as 0.
+    Bytes encoded(12, 0xEE);
+    for (size_t i = 0; i < kesh_unit_synth.global_count; ++i) {
+        if (std::strcmp(kesh_unit_synth.globals[i].name, "g_synth_family_handlers") == 0) {
+            kesh_unit_synth.globals[i].encode(encoded.data());
+        }
+    }
+    EXPECT_EQ((Bytes{0x10, 0, 0x10, 0x80, 0, 0, 0, 0, 0x60, 0, 0x10, 0x80}), encoded);
 }
 
 TEST_F(SynthUnit, APendingCounterpartStopsWhenCalled) {

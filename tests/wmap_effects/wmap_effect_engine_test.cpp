@@ -14,7 +14,7 @@
 #include <vector>
 
 extern int32_t g_wmap_selected_artifact, g_wmap_event_active, g_wmap_focus_cell_x, g_wmap_focus_cell_y;
-extern int32_t g_wmap_transition_mesh_hidden;
+extern int32_t g_wmap_transition_mesh_hidden, g_wmap_focus_screen_position, g_wmap_effect_sprite_position_a;
 
 // The generated member's top-level counter (no description binds its words, so the generator defines them)
 // and its phase kind.
@@ -63,7 +63,7 @@ WmapFxMachine s_machines[] = {
     {"test sequence 2", run_seq2, s_seq2, 4, &s_step[3], &s_timer[3], true, kSeq2},
 };
 WmapFxMember s_member = {"test effect", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, s_machines, 4,
-                         kTimeline, kActions, 5};
+                         kTimeline, kActions, 5, {0, 0}};
 
 int32_t run_top(int32_t reset) { return wmap_fx_run(s_member, 0, reset); }
 int32_t run_timeline(int32_t reset) { return wmap_fx_run(s_member, 1, reset); }
@@ -242,6 +242,40 @@ TEST_F(WmapEffectEngine, ATimelineStepHidesTheMeshAndRecordsTheLand) {
                                                                {0x102, 0}, {0x102, 0}};
     EXPECT_EQ(expected, frames);
     EXPECT_EQ(0, g_wmap_sequence_busy);
+}
+
+// The top level keeps the focused cell's screen position in sprite position a just before it starts the
+// timeline, after the focus has projected it; a timeline step can set the busy flag itself.
+TEST_F(WmapEffectEngine, TheTopLevelKeepsTheFocusBeforeTheTimelineStarts) {
+    const WmapFxActionRow actions[] = {{WmapFxAction::kBusy, 1, 0}, {WmapFxAction::kCopyFocus, 1, 0},
+                                       {WmapFxAction::kCopyFocus, 0, 0}};
+    const WmapFxTimelineStep timeline[] = {{0, 1, 3}, {0, 0, 1}};
+    s_member.actions = actions;
+    s_member.action_count = 3;
+    s_member.timeline = timeline;
+    s_member.before_timeline = {1, 2};
+    g_wmap_focus_screen_position = 0x00690044;
+    g_wmap_effect_sprite_position_a = 0;
+    std::vector<int32_t> kept;  // sprite position a after each frame
+    std::vector<int32_t> busy;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(wmap_start_sequence(run_top));
+    while (g_wmap_sequence_count != 0 && s_frame < 100) {
+        ++s_frame;
+        wmap_update_sequences();
+        kept.push_back(g_wmap_effect_sprite_position_a);
+        busy.push_back(g_wmap_sequence_busy);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    s_member.actions = kActions;
+    s_member.action_count = 5;
+    s_member.timeline = kTimeline;
+    s_member.before_timeline = {0, 0};
+    ASSERT_GE(kept.size(), 2u);
+    EXPECT_EQ(0, kept[0]) << "the focus projects on frame 1; the timeline starts on frame 2";
+    EXPECT_EQ(0x00690044, kept[1]);
+    EXPECT_EQ(1, busy[1]);
+    EXPECT_NE(std::string::npos, said.find("keeps the focus in screen position 0, which is none")) << said;
 }
 
 TEST_F(WmapEffectEngine, FinishOnAStaleCellWritesNoCell) {

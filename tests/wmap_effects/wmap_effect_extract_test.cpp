@@ -40,7 +40,7 @@ Machines (prefix `wmap_test_effect_90`): a top level and a timeline.
 
 | step | frame | what it does | wait |
 |---|---|---|---|
-| 1 | 1 | `g_wmap_placement_overlay_hidden` = 1 (an aside; with a semicolon); `g_wmap_backdrop_target_level` = 2; sound 9 at pan 128 | 2 |
+| 1 | 1 | `g_wmap_sequence_busy` = 1; `g_wmap_placement_overlay_hidden` = 1 (an aside; with a semicolon); `g_wmap_backdrop_target_level` = 2; sound 9 at pan 128 | 2 |
 | 3 | 4 | start sequence 1; `g_wmap_transition_mesh_hidden` = 1; the focused cell's `land_id` := `g_wmap_selected_artifact` with bit 0x100 (as the common finish does) | 1 |
 | finish | 6 | busy flag = 0; advance past the table | |
 
@@ -90,7 +90,7 @@ TEST(WmapEffectExtract, TimelinesOfEveryTableShapeBecomeDraftsAndFrames) {
          "# finish: finish (common form)\n"},
         {"drafts/wmap_land_effect_91.fx",
          "member wmap_land_effect_91\n"
-         "step overlay_hidden 1 backdrop 2 sound 9 128 wait 2\n"
+         "step busy 1 overlay_hidden 1 backdrop 2 sound 9 128 wait 2\n"
          "step start 1 mesh_hidden 1 record_land wait 1\n"
          "# finish: busy flag = 0; advance past the table\n"},
         {"drafts/wmap_land_event_92_a.fx",

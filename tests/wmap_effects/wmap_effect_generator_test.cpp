@@ -54,8 +54,9 @@ constexpr const char *kMembers =
 
 constexpr const char *kGoodFx =
     "member wmap_test_effect_90\n"
+    "top timeline copy_focus 1\n"
     "step tint 0x102045 sound 28 128 start 2 wait 3\n"
-    "step start 1 mesh_hidden 1 record_land wait 1\n"
+    "step start 1 mesh_hidden 1 record_land busy 1 wait 1\n"
     "sequence 1 first_step\n"
     "phase sprite 130 4 1 0 128 128 0 0xFFFFFFFF\n"
     "sequence 2\n"
@@ -90,8 +91,12 @@ TEST(WmapEffectGenerator, AMemberGetsOneEntryPointPerTableEntryByTheNamingRule) 
     // The second step's actions, an action without a value among them; a hexadecimal word is its bit pattern.
     EXPECT_NE(std::string::npos, code.find("{WmapFxAction::kStartSequence, 1, 0},\n"
                                            "    {WmapFxAction::kMeshHidden, 1, 0},\n"
-                                           "    {WmapFxAction::kRecordLand, 0, 0},\n"))
+                                           "    {WmapFxAction::kRecordLand, 0, 0},\n"
+                                           "    {WmapFxAction::kBusy, 1, 0},\n"))
         << code;
+    // The top level's own action follows the timeline's, as the member's run of it names.
+    EXPECT_NE(std::string::npos, code.find("    {WmapFxAction::kCopyFocus, 1, 0},\n};")) << code;
+    EXPECT_NE(std::string::npos, code.find("kWmapTestEffect90Actions, 8, {7, 1}};")) << code;
     EXPECT_NE(std::string::npos, code.find("Params1[] = {4, 1, 0, 128, 128, 0, -1};")) << code;
 }
 
@@ -213,6 +218,8 @@ TEST(WmapEffectGenerator, BadDataIsRefusedWithItsLineAndNothingWritten) {
         {kMembers, "member wmap_test_effect_90\nsequence 1\nphase sprite 3 0x100000000\n",
          "m.fx:3: '0x100000000' does not fit in 32 bits"},
         {kMembers, "member wmap_test_effect_90\nstep tint 1 wait 3\n", "has 1 timeline steps; its timeline of 6"},
+        {kMembers, "member wmap_test_effect_90\ntop focus copy_focus 1\n", "m.fx:2: a top level's actions are"},
+        {kMembers, "member wmap_test_effect_90\ntop timeline copy_focus\n", "m.fx:2: copy_focus takes 1 value"},
         {good + "names wmap_test_effect_90 sequence_3 steps\n", "", "members.tsv:3: wmap_test_effect_90 has no machine"},
         {good + "names wmap_test_effect_90 top 8=step_08\n", "", "members.tsv:3: wmap_test_effect_90 top has no entry 8"},
         {good + "names wmap_test_effect_90 top 2=step_01\n", "", "members.tsv:3: wmap_test_effect_90 top names two"},

@@ -3,6 +3,9 @@
 
 #include "tests/support/wmap_effect_harness.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,4 +19,13 @@ inline const kesh::test::WmapEffectMember *wmap_effect_member(std::string_view p
         }
     }
     return nullptr;
+}
+
+// The listed member of that prefix; one that is not built stops the program, failing the test that asked.
+inline const kesh::test::WmapEffectMember &wmap_effect_required_member(std::string_view prefix) {
+    if (const kesh::test::WmapEffectMember *m = wmap_effect_member(prefix)) {
+        return *m;
+    }
+    std::fprintf(stderr, "%s has no data file or no frames file\n", std::string(prefix).c_str());
+    std::exit(1);
 }

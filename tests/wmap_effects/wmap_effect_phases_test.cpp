@@ -1,7 +1,9 @@
 // The shared phase kinds on their own, frame by frame: the models' fades, switches and turning with the
 // falling depth divisor, the spinning models' wave images and the hovering model's floor, the cell sprite's
 // kept shade step and gain, sprite pairs, the orbiting ring and the spiral, the parameter-block
-// configurations and trails, the settings systems that stop or follow a fade, and the flat burst.
+// configurations and trails, the settings systems that stop or follow a fade, and the flat burst; then the
+// kinds of the later effects: the spiral's copies, the bouncing box, the model stack's image cycle, the fan
+// and its copies, and the options the older kinds gained.
 #include "game/src/overlays/wmap/effects/wmap_effect_engine.h"
 #include "game/src/overlays/wmap/effects/wmap_effect_phases.h"
 #include "game/src/overlays/wmap/effects/wmap_effect_primitives.h"
@@ -22,7 +24,10 @@
 
 extern int32_t g_wmap_effect_fade_a, g_wmap_effect_fade_d, g_wmap_particle_velocity_min, g_wmap_particle_intensity;
 extern int32_t g_wmap_effect_fade_e, g_wmap_effect_fade_f, g_wmap_effect_wave_phase, g_wmap_particle_shade;
-extern int32_t g_wmap_particle_spawn_interval, g_wmap_focus_screen_position;
+extern int32_t g_wmap_particle_spawn_interval, g_wmap_focus_screen_position, g_wmap_particle_velocity_range;
+extern int32_t g_wmap_effect_sprite_position_a, g_wmap_effect_sprite_position_b, g_wmap_effect_fade_c;
+extern int32_t g_wmap_land_effect_27_model_frames[6], g_wmap_particle_arc_peak, g_wmap_falling_spawn_counts[4];
+extern SVECTOR g_wmap_effect_model_b_rotation, g_wmap_effect_model_c_rotation;
 extern SVECTOR g_wmap_effect_model_d_rotation, g_wmap_zero_rotation, g_wmap_camera_rotation;
 extern SVECTOR g_wmap_effect_model_e_rotation, g_wmap_effect_model_f_rotation;
 extern VECTOR g_wmap_camera_translation, g_wmap_effect_model_d_position;
@@ -545,6 +550,282 @@ TEST(WmapEffectPhases, FlatBurstSwellsAndDiesDownOnItsFrames) {
         falling.emplace_back(g_wmap_particle_intensity, g_wmap_particle_shade);
     }
     EXPECT_EQ((std::vector<std::pair<int32_t, int32_t>>{{0, 1}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}), falling);
+}
+
+// The head spirals outward from the centre, kept in its screen position; a copy goes every second frame to
+// the next record after it until LAST, after which copying stops for good; every copy but the newest is
+// drawn where it was made, and a later phase fades them as it draws them.
+TEST(WmapEffectPhases, SpiralCopiesStopPastTheirLastRecord) {
+    fresh_sprites();
+    g_wmap_effect_sprite_position_a = 0;
+    // head last bank sequence target shade shade_step radius_step angle_step copy_every texture ot at
+    const std::vector<int32_t> start = {60, 63, 2, 0, 129, 129, 8, 1500, 192, 2, 8, 10, 1};
+    wmap_fx_phase_spiral_copies_start_setup(phase_of(start));
+    std::vector<int> drawn;
+    for (int frame = 1; frame <= 12; ++frame) {
+        fresh_model_frame();
+        wmap_fx_phase_spiral_copies_start_draw(phase_of(start));
+        drawn.push_back(static_cast<int>(linked().size()));
+    }
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 1, 1, 2, 2, 3, 3, 3, 3, 3}), drawn);
+    EXPECT_EQ((std::vector<int16_t>{1, 1, 1, 0}),
+              (std::vector<int16_t>{motion(61).state, motion(62).state, motion(63).state, motion(64).state}));
+    EXPECT_EQ(4, g_wmap_particle_velocity_min) << "the count went one past the last record";
+    EXPECT_LT(g_wmap_particle_velocity_range, 0) << "and the countdown was not started again";
+    EXPECT_EQ(12 * 1500, motion(60).radius);
+    EXPECT_EQ(12 * 192, motion(60).angle);
+    const auto &head = *reinterpret_cast<const WmapTrailMotion *>(g_wmap_actor_motions[60]);
+    EXPECT_EQ(head.screen_position, g_wmap_effect_sprite_position_a);
+
+    // head last texture ot | target shade_step
+    const std::vector<int32_t> fading = {60, 63, 8, 10, 0, 2};
+    fresh_model_frame();
+    wmap_fx_phase_spiral_copies_draw(phase_of(fading));
+    EXPECT_EQ(3u, linked().size());
+    for (int j = 61; j <= 63; ++j) {
+        EXPECT_EQ(0, g_wmap_sprite_actors[j].target_shade) << j;
+        EXPECT_EQ(2, g_wmap_sprite_actors[j].shade_step) << j;
+    }
+}
+
+// The points take their positions, speeds and the sprites' sequences from the generator in that order, one
+// point after the other; the box goes into the point after the range and no pad word is written. Without
+// room for the box in the load buffer nothing is set up or moved.
+TEST(WmapEffectPhases, BouncingPointsStartInOrderAndKeepTheirPads) {
+    fresh_sprites();
+    constexpr int32_t kOffset = 0x8000;
+    auto *points = reinterpret_cast<WmapMovingPoint *>(g_wmap_load_buffer + kOffset);
+    for (int i = 0; i < 4; ++i) {
+        points[i].position.pad = points[i].velocity.pad = 0x7777;
+    }
+    // first end offset frame depth | bank sequences target shade shade_step x_range x_min y_range y_min z_range
+    // z_min speed_shift speed_min low_x low_y low_z high_x high_y high_z
+    const std::vector<int32_t> params = {1, 3, kOffset, 8, 10, 2, 3, 129, 1, 4, 200, -100, 200, -100,
+                                         150, -150, 9, -20, -100, -100, -150, 300, 300, 300};
+    kesh_native_srand(9);
+    std::vector<int32_t> expected;
+    for (int i = 1; i < 3; ++i) {
+        const int32_t x = (kesh_native_rand() * 200 >> 15) - 100, y = (kesh_native_rand() * 200 >> 15) - 100;
+        const int32_t z = (kesh_native_rand() * 150 >> 15) - 150;
+        const int32_t vx = (kesh_native_rand() >> 9) - 20, vy = (kesh_native_rand() >> 9) - 20;
+        const int32_t vz = (kesh_native_rand() >> 9) - 20;
+        expected.insert(expected.end(), {x, y, z, vx, vy, vz, kesh_native_rand() * 3 >> 15});
+    }
+    kesh_native_srand(9);
+    wmap_fx_phase_bouncing_start_setup(phase_of(params));
+    std::vector<int32_t> got;
+    for (int i = 1; i < 3; ++i) {
+        const WmapMovingPoint &p = points[i];
+        got.insert(got.end(), {p.position.vx, p.position.vy, p.position.vz, p.velocity.vx, p.velocity.vy,
+                               p.velocity.vz, g_wmap_sprite_actors[i].sequence});
+    }
+    EXPECT_EQ(expected, got);
+    EXPECT_EQ((std::vector<int32_t>{-100, -100, -150, 300, 300, 300}),
+              (std::vector<int32_t>{points[3].position.vx, points[3].position.vy, points[3].position.vz,
+                                    points[3].velocity.vx, points[3].velocity.vy, points[3].velocity.vz}));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(0x7777, points[i].position.pad) << i;
+        EXPECT_EQ(0x7777, points[i].velocity.pad) << i;
+    }
+    fresh_model_frame();
+    wmap_fx_phase_bouncing_start_draw(phase_of(params));
+    EXPECT_EQ(2u, linked().size());
+
+    // Four points from the buffer's last bytes: the box would lie past it.
+    constexpr int32_t kNearEnd = static_cast<int32_t>(sizeof g_wmap_load_buffer) - 3 * 16;
+    std::vector<int32_t> past = params;
+    past[2] = kNearEnd;
+    auto *tail = reinterpret_cast<WmapMovingPoint *>(g_wmap_load_buffer + kNearEnd);
+    tail[1] = WmapMovingPoint{{5, 5, 5, 0}, {1, 1, 1, 0}};
+    wmap_fx_phase_bouncing_start_setup(phase_of(past));
+    fresh_model_frame();
+    wmap_fx_phase_bouncing_start_draw(phase_of(past));
+    EXPECT_TRUE(linked().empty());
+    EXPECT_EQ(5, tail[1].position.vx);
+}
+
+// The stack's image is the frame table's entry at its counter, which counts 0 to CYCLE - 1 and over again
+// (a counter left outside the cycle starts it over); a rotation that two models share turns once.
+TEST(WmapEffectPhases, ModelStackCyclesItsImagesAndTurnsEachRotationOnce) {
+    fresh_sprites();
+    const int32_t tables[6] = {0, 7, 0, 7, 0, 0};  // the fixture file has model 0 only: image 7 draws nothing
+    std::copy(std::begin(tables), std::end(tables), g_wmap_land_effect_27_model_frames);
+    g_wmap_zero_rotation = SVECTOR{0, 0, 0, 0};
+    g_wmap_effect_model_b_rotation = SVECTOR{0, 0, 100, 0};
+    // fade ot tpage clut blend fade_step limit frames cycle counter start_fade start_rotation | (table rotation
+    // y_offset turn)...
+    const std::vector<int32_t> rising = {2, 10, 54, 30912, 4097, 2, 129, 0, 6, 0, 1, 2,
+                                         0, 2, -10, 340, 0, 1, -40, 10, 0, 2, -70, 0};
+    g_wmap_particle_velocity_min = 3;
+    wmap_fx_phase_model_stack_setup(phase_of(rising));
+    EXPECT_EQ(1, g_wmap_effect_fade_c);
+    EXPECT_EQ(0, g_wmap_particle_velocity_min);
+    EXPECT_EQ(0, g_wmap_effect_model_c_rotation.vz);
+    EXPECT_EQ(100, g_wmap_effect_model_b_rotation.vz) << "only the start rotation is zeroed";
+    std::vector<int32_t> counters;
+    std::vector<bool> drawn;
+    for (int frame = 0; frame < 7; ++frame) {
+        fresh_model_frame();
+        wmap_fx_phase_model_stack_draw(phase_of(rising));
+        counters.push_back(g_wmap_particle_velocity_min);
+        drawn.push_back(!linked().empty());
+    }
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 3, 4, 5, 0, 1}), counters);
+    EXPECT_EQ((std::vector<bool>{true, false, true, false, true, true, true}), drawn);
+    EXPECT_EQ(static_cast<int16_t>(7 * 340), g_wmap_effect_model_c_rotation.vz);
+    EXPECT_EQ(100 + 7 * 10, g_wmap_effect_model_b_rotation.vz);
+    EXPECT_EQ(15, g_wmap_effect_fade_c);
+    g_wmap_particle_velocity_min = 99;
+    wmap_fx_phase_model_stack_draw(phase_of(rising));
+    EXPECT_EQ(1, g_wmap_particle_velocity_min);
+
+    // Without a frame table the counter is the image: 16 of land effect 16's 8 images, in two rounds.
+    const std::vector<int32_t> counted = {2, 4, 53, 30720, 4097, 2, 129, -1, 8, 1, 0, 2, 0, 2, 0, 16};
+    wmap_fx_phase_model_stack_setup(phase_of(counted));
+    std::vector<int32_t> images;
+    for (int frame = 0; frame < 16; ++frame) {
+        images.push_back(g_wmap_particle_velocity_range);
+        wmap_fx_phase_model_stack_draw(phase_of(counted));
+    }
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7}), images);
+    EXPECT_EQ(32, g_wmap_effect_fade_c) << "the fade rose from 0 by 2 a frame";
+    std::fill(std::begin(g_wmap_land_effect_27_model_frames), std::end(g_wmap_land_effect_27_model_frames), 0);
+}
+
+// The fan's leaders start 341 apart from its angle, live, on the record of the block; after the system each
+// leader ages, flies out and turns, and on even frames it is copied whole into the record the counter names
+// (whatever the counter's word held), where the copy only fades.
+TEST(WmapEffectPhases, FanLeadersLeaveCopiesInTurn) {
+    fresh_sprites();
+    std::vector<int32_t> block(KESH_NATIVE_SCRATCHPAD_BYTES / 4, -7);
+    g_wmap_effect_params = block.data();
+    // first count spacing element bank sequence sequence_random target shade shade_step angle angle_spread
+    // lifetime radius_step turn apex arc_peak arc_divisor peak initial step mode texture system_sequence
+    const std::vector<int32_t> params = {15, 60, 5, 30, 4, 0, 0, 129, 8, 2, 256, 341,
+                                         60, 5000, 128, 60, 4, 5000, 128, 128, 8, 3, 19, 0};
+    wmap_fx_phase_fan_setup(phase_of(params));
+    const auto &config = *reinterpret_cast<const WmapParticleConfig *>(block.data() + 30);
+    EXPECT_EQ((std::vector<int32_t>{15, 19, 0, -1, 0, -7}),
+              (std::vector<int32_t>{config.first_motion, config.texture_index, config.sequence,
+                                    config.spawn_interval, config.radius, config.velocity_min}));
+    EXPECT_EQ(256 + 12 * 341, config.lifetime_min) << "the angle word after the twelfth leader";
+    EXPECT_EQ(4, g_wmap_particle_arc_peak);
+    for (int k = 0; k < 12; ++k) {
+        EXPECT_EQ(256 + 341 * k, motion(15 + 5 * k).angle) << k;
+        EXPECT_EQ(1, motion(15 + 5 * k).state) << k;
+        EXPECT_EQ(0, motion(16 + 5 * k).state) << k;
+    }
+    g_wmap_frame_count = 2;
+    wmap_fx_phase_fan_draw(phase_of(params));
+    EXPECT_EQ((std::vector<int32_t>{59, 5000, 256 + 128}),
+              (std::vector<int32_t>{motion(15).lifetime, motion(15).radius, motion(15).angle}));
+    EXPECT_EQ(1, motion(16).state);
+    EXPECT_EQ(5000, motion(16).radius);
+    EXPECT_EQ(0, g_wmap_sprite_actors[16].target_shade);
+    EXPECT_EQ(129, g_wmap_sprite_actors[15].target_shade);
+    EXPECT_EQ(1, config.radius);
+    g_wmap_frame_count = 3;
+    wmap_fx_phase_fan_draw(phase_of(params));
+    EXPECT_EQ(0, motion(17).state) << "no copy on odd frames";
+    block[40] = 1000003;  // names the fourth copy record (1000003 % 4 is 3)
+    g_wmap_frame_count = 4;
+    wmap_fx_phase_fan_draw(phase_of(params));
+    EXPECT_EQ(1, motion(19).state);
+    EXPECT_EQ(15000, motion(19).radius);
+    EXPECT_EQ(0, config.radius);
+    g_wmap_effect_params = reinterpret_cast<int32_t *>(kesh_native_scratchpad);
+}
+
+// The options the older kinds gained: a falling group's spawn count and its sprites' random or alternating
+// sequences, a settings system's fade stepping after each run, a block system that leaves the intensity and
+// starts its particles live a given spread apart, a cell sprite kept at a screen position placed above the
+// cell and a sequence changed without restarting its animation, trails that stop, and a turning model at
+// its own depths.
+TEST(WmapEffectPhases, OlderKindsTakeTheirNewOptions) {
+    fresh_sprites();
+    // first end spawn_interval scale_override velocity_min velocity_range initial_z frame x_min x_range y_min
+    // y_range fade_z initial_scale_target initial_scale scale_step group | bank sequence spawn_timer
+    // spawn_count sequence_random sequence_alternate
+    const std::vector<int32_t> alternate = {150, 156, 1, -1, -1, -3, 0, 8, -180, 400, -160, 400, 1, 1, 129, 4, 2,
+                                            2, 0, 1, 12, 0, 2};
+    wmap_fx_phase_falling_start_setup(phase_of(alternate));
+    EXPECT_EQ(12, g_wmap_falling_spawn_counts[2]);
+    for (int i = 150; i < 156; ++i) {
+        EXPECT_EQ(i % 2, g_wmap_sprite_actors[i].sequence) << i;
+    }
+    std::vector<int32_t> random = alternate;
+    random[17] = 1, random[18] = 2, random[20] = 1, random[21] = 3, random[22] = 0;
+    kesh_native_srand(4);
+    std::vector<int16_t> expected;
+    for (int i = 150; i < 156; ++i) {
+        expected.push_back(static_cast<int16_t>(kesh_native_rand() % 3 + 2));
+    }
+    kesh_native_srand(4);
+    wmap_fx_phase_falling_start_setup(phase_of(random));
+    EXPECT_EQ(1, g_wmap_falling_spawn_counts[2]);
+    for (int i = 150; i < 156; ++i) {
+        EXPECT_EQ(expected[size_t(i - 150)], g_wmap_sprite_actors[i].sequence) << i;
+    }
+
+    // actors count peak initial step mode fade | flags fade_step fade_limit
+    const std::vector<int32_t> stream = {104, 24, kWmapFxFromFade, 127, 0, 0, 11, kWmapFxNoneAtZero, -8, 0};
+    g_wmap_effect_wave_phase = 20;
+    std::vector<int32_t> phases;
+    for (int frame = 0; frame < 4; ++frame) {
+        wmap_fx_phase_particles_draw(phase_of(stream));
+        phases.push_back(g_wmap_effect_wave_phase);
+    }
+    EXPECT_EQ((std::vector<int32_t>{12, 4, 0, 0}), phases);
+
+    // actors count peak initial step mode element | intensity bank (ten configuration values) | sequence
+    // target shade shade_step lifetime z radius angle angle_spread
+    const std::vector<int32_t> spread = {20, 12, 0, 127, 2, 0, 20, kWmapFxKeep, 2, 128, 1, 128, 0, -1, 1500,
+                                         20, 8, 1, 10, 1, 0, 127, 2, 128, 0, 10, 0, 341};
+    g_wmap_particle_intensity = 5;
+    wmap_fx_phase_block_particles_spread_start_setup(phase_of(spread));
+    EXPECT_EQ(5, g_wmap_particle_intensity);
+    EXPECT_EQ(3 * 341, motion(23).angle) << "a step of 341, not an equal share of the turn";
+    EXPECT_EQ((std::vector<int32_t>{1, 10, 128, 0, 127, 0, 1}),
+              (std::vector<int32_t>{motion(31).state, motion(31).radius, motion(31).lifetime, motion(31).z,
+                                    g_wmap_sprite_actors[31].shade, g_wmap_sprite_actors[31].target_shade,
+                                    g_wmap_sprite_actors[31].sequence}));
+
+    // actor bank sequence target shade step texture ot | gain at dx dy
+    g_wmap_focus_screen_position = static_cast<int32_t>((105u << 16) | 164u);
+    const std::vector<int32_t> above = {11, 2, 1, 129, 1, 32, 19, 2, 0, 2, 0, -56};
+    wmap_fx_phase_focus_sprite_setup(phase_of(above));
+    EXPECT_EQ(static_cast<int32_t>((49u << 16) | 164u), g_wmap_effect_sprite_position_b);
+    // actor sequence texture ot | gain at
+    g_wmap_sprite_actors[11].previous_sequence = 1;
+    wmap_fx_phase_focus_sprite_sequence_setup(phase_of({11, 3, 19, 2, 0, 2}));
+    EXPECT_EQ(3, g_wmap_sprite_actors[11].sequence);
+    EXPECT_EQ(1, g_wmap_sprite_actors[11].previous_sequence);
+
+    std::vector<int32_t> block(KESH_NATIVE_SCRATCHPAD_BYTES / 4, -7);
+    g_wmap_effect_params = block.data();
+    // first count expire element | head_target head_shade_step
+    wmap_fx_phase_trails_stop_setup(phase_of({20, 30, 1, 0, 0, 8}));
+    const auto &trail = *reinterpret_cast<const WmapTrailConfig *>(block.data());
+    EXPECT_EQ((std::vector<int32_t>{-1, 0, 0, -7}),
+              (std::vector<int32_t>{trail.spawn_interval, trail.radial_step, trail.angle_step, trail.depth}));
+    EXPECT_EQ((std::vector<int16_t>{0, 8, 0, 8}),
+              (std::vector<int16_t>{g_wmap_sprite_actors[20].target_shade, g_wmap_sprite_actors[20].shade_step,
+                                    g_wmap_sprite_actors[35].target_shade, g_wmap_sprite_actors[35].shade_step}));
+    g_wmap_effect_params = reinterpret_cast<int32_t *>(kesh_native_scratchpad);
+
+    // table rotation fade ot tpage clut blend fade_step limit flags x_offset y_offset turn | start_fade
+    // start_depth
+    const int32_t own = kWmapFxDrawAtZero | kWmapFxNoMatrixSave | kWmapFxMapCamera | kWmapFxOwnDepth;
+    const std::vector<int32_t> turning = {0, 3, 3, 10, 54, 30848, 4097, 4, 129, own, 0, 10, 22, 1, 512};
+    g_wmap_zero_rotation = SVECTOR{0, 0, 0, 0};
+    g_wmap_particle_velocity_min = 77;
+    wmap_fx_phase_turning_model_setup(phase_of(turning));
+    fresh_model_frame();
+    wmap_fx_phase_turning_model_draw(phase_of(turning));
+    EXPECT_EQ(77, g_wmap_particle_velocity_min);
+    EXPECT_EQ(5, g_wmap_effect_fade_d);
+    EXPECT_EQ(22, g_wmap_effect_model_d_rotation.vz);
+    EXPECT_TRUE(drawn_at(10));
 }
 
 }  // namespace

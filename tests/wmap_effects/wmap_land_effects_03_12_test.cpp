@@ -6,6 +6,7 @@
 #include "generated/effects/wmap_effect_entry_points.h"
 #include "tests/support/wmap_effect_harness.h"
 #include "tests/wmap_effects/wmap_effect_member_list.h"
+#include "tests/wmap_effects/wmap_effect_pools.h"
 
 #include <gtest/gtest.h>
 
@@ -27,42 +28,11 @@ using kesh::test::WmapEffectMember;
 using kesh::test::WmapEffectPlay;
 using kesh::test::WmapEffectTrace;
 
-// The built member as the build lists it; one missing from the list stops the program.
-const WmapEffectMember &member(const char *prefix) {
-    const WmapEffectMember *m = wmap_effect_member(prefix);
-    if (m == nullptr) {
-        ADD_FAILURE() << prefix << " has no data file or no frames file";
-        std::exit(1);
-    }
-    return *m;
-}
+using wmap_effect_pools::births;
+using wmap_effect_pools::live;
+using wmap_effect_pools::motion_in;
 
-int16_t state(const WmapEffectFrame &f, int motion) {
-    int16_t s = 0;
-    std::memcpy(&s, f.motions.data() + motion * sizeof g_wmap_actor_motions[0], sizeof s);
-    return s;
-}
-
-int live(const WmapEffectFrame &f, int first, int end) {
-    int n = 0;
-    for (int i = first; i < end; ++i) {
-        n += state(f, i) != 0;
-    }
-    return n;
-}
-
-// The frames (from 1) on which a motion of the range went from free to live.
-std::vector<int> births(const WmapEffectTrace &trace, int first, int end) {
-    std::vector<int> out;
-    for (size_t i = 1; i < trace.frames.size(); ++i) {
-        for (int m = first; m < end; ++m) {
-            if (state(trace.frames[i - 1], m) == 0 && state(trace.frames[i], m) != 0) {
-                out.push_back(static_cast<int>(i) + 1);
-            }
-        }
-    }
-    return out;
-}
+const WmapEffectMember &member(const char *prefix) { return wmap_effect_required_member(prefix); }
 
 // A word of the parameter block after each frame.
 struct BlockWords {
@@ -170,7 +140,7 @@ TEST(WmapLandEffects, Effect09sSequence9TakesItsLifetimesFromTheBlock) {
                 int16_t left = 0;
                 const size_t at = m * sizeof g_wmap_actor_motions[0] + offsetof(WmapMotion, lifetime);
                 std::memcpy(&left, f.motions.data() + at, sizeof left);
-                if (state(f, m) != 0) {
+                if (motion_in(f, m).state != 0) {
                     EXPECT_TRUE(left >= 1 && left <= lifetime) << "motion " << m << " has " << left;
                     newborn += left == lifetime;
                 }

@@ -245,11 +245,21 @@ TEST_F(WmapParticles, BoxParticlesStayInsideThePools) {
 
 TEST_F(WmapParticles, BouncingPointsTurnBackAtTheBox) {
     WmapMovingPoint points[3] = {{{0, 0, 0, 0}, {5, -5, 0, 0}}, {{9, 0, 0, 0}, {2, 0, 0, 0}}, {{-3, -3, -3, 0}, {10, 10, 10, 0}}};
-    wmap_update_bouncing_particles(0, 2, points, 2, 6);
+    wmap_update_bouncing_particles(0, 2, points, 3, 2, 6);
     EXPECT_EQ(2u, linked().size());
     EXPECT_EQ((std::vector<int>{5, -5, 5, 5, 11, -2}),
               (std::vector<int>{points[0].position.vx, points[0].position.vy, points[0].velocity.vx,
                                 points[0].velocity.vy, points[1].position.vx, points[1].velocity.vx}));
+}
+
+// The box is the point after the range; an array that ends before it is neither read past nor moved.
+TEST_F(WmapParticles, BouncingPointsWithoutTheirBoxStayPut) {
+    WmapMovingPoint points[2] = {{{0, 0, 0, 0}, {5, -5, 0, 0}}, {{9, 0, 0, 0}, {2, 0, 0, 0}}};
+    wmap_update_bouncing_particles(0, 2, points, 2, 2, 6);
+    wmap_update_bouncing_particles(0, -1, points, 2, 2, 6);
+    EXPECT_EQ(0u, linked().size());
+    EXPECT_EQ(0, points[0].position.vx);
+    EXPECT_EQ(9, points[1].position.vx);
 }
 
 TEST_F(WmapParticles, SpiralsTurnClimbAndDrawTheFarHalfBehind) {

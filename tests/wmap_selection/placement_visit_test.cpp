@@ -13,10 +13,12 @@
 #include "generated/effects/wmap_effect_entry_points.h"
 #include "generated/effects/wmap_effect_loaders.h"
 #include "tests/support/wmap_carousel_fixtures.h"
+#include "tests/support/wmap_display_fixtures.h"
 #include "tests/support/wmap_effect_harness.h"
 #include "tests/support/wmap_fakes.h"
 #include "tests/support/wmap_fixtures.h"
 #include "tests/support/wmap_lands.h"
+#include "tests/support/wmap_render_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +36,10 @@ extern uint32_t g_wmap_land_effect_02_timeline_step, g_wmap_land_effect_03_timel
 extern uint32_t g_wmap_land_effect_04_timeline_step, g_wmap_land_effect_05_timeline_step;
 extern uint32_t g_wmap_land_effect_07_timeline_step, g_wmap_land_effect_08_timeline_step;
 extern uint32_t g_wmap_land_effect_09_timeline_step, g_wmap_land_effect_11_timeline_step;
-extern uint32_t g_wmap_land_effect_12_timeline_step;
+extern uint32_t g_wmap_land_effect_12_timeline_step, g_wmap_land_effect_16_timeline_step;
+extern uint32_t g_wmap_land_effect_17_timeline_step, g_wmap_land_effect_19_timeline_step;
+extern uint32_t g_wmap_land_effect_21_timeline_step, g_wmap_land_effect_27_timeline_step;
+extern uint32_t g_wmap_land_effect_30_timeline_step, g_wmap_land_effect_32_timeline_step;
 
 namespace {
 
@@ -82,6 +87,21 @@ const Placement kPlacements[] = {
      &g_wmap_land_effect_11_timeline_step, {{1, 1}, {13, 300}}, 301, true, "", 0x10B},
     {"Artifact12", 12, 12, wmap_land_effect_12_run, wmap_land_effect_12_run_timeline,
      &g_wmap_land_effect_12_timeline_step, {{1, 1}, {11, 248}}, 249, true, "", 0x10C},
+    {"Artifact16", 16, 16, wmap_land_effect_16_run, wmap_land_effect_16_run_timeline,
+     &g_wmap_land_effect_16_timeline_step, {{1, 1}, {23, 433}}, 434, true, "", 0x110},
+    {"Artifact17", 17, 17, wmap_land_effect_17_run, wmap_land_effect_17_run_timeline,
+     &g_wmap_land_effect_17_timeline_step, {{1, 1}, {21, 333}}, 334, true, "", 0x111},
+    {"Artifact19", 19, 19, wmap_land_effect_19_run, wmap_land_effect_19_run_timeline,
+     &g_wmap_land_effect_19_timeline_step, {{1, 1}, {23, 440}}, 441, true, "", 0x113},
+    // Effect 21's top level keeps the focus in a sprite position before it starts the timeline.
+    {"Artifact21", 21, 21, wmap_land_effect_21_run, wmap_land_effect_21_run_timeline,
+     &g_wmap_land_effect_21_timeline_step, {{1, 1}, {15, 431}}, 432, true, "", 0x115},
+    {"Artifact27", 27, 27, wmap_land_effect_27_run, wmap_land_effect_27_run_timeline,
+     &g_wmap_land_effect_27_timeline_step, {{1, 1}, {23, 429}}, 430, true, "", 0x11B},
+    {"Artifact30", 30, 30, wmap_land_effect_30_run, wmap_land_effect_30_run_timeline,
+     &g_wmap_land_effect_30_timeline_step, {{1, 1}, {23, 240}}, 241, true, "", 0x11E},
+    {"Artifact32", 32, 32, wmap_land_effect_32_run, wmap_land_effect_32_run_timeline,
+     &g_wmap_land_effect_32_timeline_step, {{1, 1}, {15, 284}}, 285, true, "", 0x120},
 };
 
 // What the map looked like on the frame it was given back.
@@ -101,6 +121,7 @@ struct Visit {
     std::set<int> timeline_held;                // the frames after which the timeline held a slot
     GivenBack back;
     std::string said;
+    bool land_shown = false;  // the land's animation was drawn on a frame after the map was given back
 };
 
 // Whether a slot has held the run function: a slot keeps the function it ran after it ends.
@@ -131,6 +152,7 @@ Visit play_placement(const Placement &p) {
     wmap_bind_effect_loaders_in_place();
     wmap_fx_bind_tables_in_place();
     kesh::test::wmap_bind_land_focus_in_place();
+    kesh::test::wmap_install_display_tables();
     kesh::test::wmap_install_land_tables(kesh::test::WmapLandTable{});
     std::fill(std::begin(g_wmap_land_count_tiers), std::end(g_wmap_land_count_tiers), 0);
     kesh::test::wmap_install_carousel_tables();
@@ -208,6 +230,20 @@ Visit play_placement(const Placement &p) {
                           g_wmap_last_effect_resource_set,
                           g_wmap_event_active,
                           g_wmap_sequence_count};
+            }
+        }
+        if (v.back.frame != 0 && frame > v.back.frame) {
+            // A land the fixture's pack has an image for shows its animation, whose quads are known by their
+            // CLUT lists and land n's u 4 n; any other its marker, at u 32 n and v 32 (n / 8).
+            for (const kesh::test::WmapLinkedPrim &l : kesh::test::wmap_linked_prims(*g_wmap_current_frame)) {
+                if (p.land < kesh::test::kWmapFixtureImageLands) {
+                    const auto *quad = reinterpret_cast<const POLY_FT4 *>(l.prim);
+                    v.land_shown |= l.prim->code == 0x2E && quad->clut >= 0x7800 && quad->u0 == 4 * p.land;
+                } else {
+                    const auto *marker = reinterpret_cast<const SPRT *>(l.prim);
+                    v.land_shown |= l.prim->code == 0x66 && marker->w == 32 && marker->u0 == (32 * p.land & 0xFF) &&
+                                    marker->v0 == (32 * (p.land / 8) & 0xFF);
+                }
             }
         }
         if (v.back.frame != 0 || frame > 1000) {
@@ -288,6 +324,8 @@ TEST_P(WmapPlacementVisit, ChoosingTurningCarryingAndPlacingPlaysTheEffectAndGiv
     EXPECT_EQ(16, v.back.backdrop_target);
     EXPECT_EQ(-1, v.back.last_effect_set);
     EXPECT_EQ(0, v.back.event_active);
+    // And the placed land stands on its cell.
+    EXPECT_TRUE(v.land_shown);
     // The song fades down at the placement and back up when the map is given back.
     const std::vector<std::string> &sound = wmap_test::fakes().sound;
     const auto down = std::find(sound.begin(), sound.end(), "fade 0 60 127 1");

@@ -196,7 +196,7 @@ def check_type(t, types):
 GLOBAL_KINDS = {"copy", "runtime", "zero", "code", "pointer", "pointers", "record", "prim", "memberwise", "long"}
 LAYOUTS = {"plain", "pointer", "pointers", "code", "record", "long"}
 GLOBAL_OPTIONS = {"type", "count", "layout", "native", "strides", "header", "defined", "symbol", "export", "element",
-                  "inside", "limit"}
+                  "inside", "limit", "accepts"}
 # Member kinds that a table of code entries may hold (a code address, or a small number in its place).
 CODE_MEMBERS = {"code", "codeornumber"}
 
@@ -228,6 +228,7 @@ class Global:
         self.inside = options.get("inside")  # a plain row that is part of an earlier plain row's object
         self.outer = None                      # that row, once resolved
         self.limit = None                      # pointers: words up to this are markers, not addresses
+        self.accepts = options.get("accepts")  # the family of functions its code words may name, or None
 
     @property
     def placed(self):
@@ -349,6 +350,9 @@ def resolve_global(g, unit, types):
         need(stated == (g.ps1_stride, g.host_stride),
              f"the description says strides {stated[0]} / {stated[1]}, but its type makes "
              f"{g.ps1_stride} / {g.host_stride}")
+    if g.accepts is not None:
+        need(IDENT.match(g.accepts) is not None, f"'{g.accepts}' is not a family name")
+        need(g.accessor == "convert" and converts_code(g, types), "accepts= is for rows that convert code addresses")
     if g.exports:
         need(set(g.exports) <= {"decode", "encode"}, "export= lists decode and encode")
         if g.layout == "plain":
@@ -357,6 +361,21 @@ def resolve_global(g, unit, types):
             need(g.layout == "record" and g.accessor == "convert", "only converted records export element converters")
     elif "element" in o:
         raise DescriptionError(f"{where}: element= goes with export=")
+
+
+def converts_code(g, types):
+    """Whether the row's conversion translates code addresses: a code table, or records with code members."""
+    if g.layout == "code":
+        return True
+    if g.layout != "record":
+        return False
+    stack = [g.record]
+    while stack:
+        t = stack.pop()
+        if any(m.kind in CODE_MEMBERS for m in t.members):
+            return True
+        stack.extend(types[m.type_name] for m in t.members if m.kind == "record")
+    return False
 
 
 # --- Units, functions and providers ---------------------------------------------------------------------------
@@ -377,8 +396,10 @@ def bound_apart(provider):
 
 
 # One row of a function map; `native` is a provider's name or "none"; `symbol` the native function's name,
-# which is the row's own name unless the map gives another. `address` is None until the edition places it.
-Function = namedtuple("Function", "address name native symbol where")
+# which is the row's own name unless the map gives another; `family` the functions it belongs with (its
+# provider's name unless the map names one), which a code table's accepts= names. `address` is None until the
+# edition places it.
+Function = namedtuple("Function", "address name native symbol family where")
 # A check of how many rows a description holds of each kind: those listed since the previous "above" census,
 # or all the unit's rows.
 Census = namedtuple("Census", "scope counts first last where")
@@ -535,16 +556,20 @@ def read_file(model, path, unit):
 
 
 def read_functions(unit):
-    for where, t in tokens_of(unit.function_file):
+    for where, tokens in tokens_of(unit.function_file):
+        t, o = split_options(tokens, where, {"family"})
         if len(t) not in (3, 4):
-            raise DescriptionError(f"{where}: ADDRESS NAME NATIVE (a provider, or none) [NATIVE_NAME]")
+            raise DescriptionError(f"{where}: ADDRESS NAME NATIVE (a provider, or none) [NATIVE_NAME] [family=NAME]")
         for name in t[1:2] + t[3:]:
             if not IDENT.match(name):
                 raise DescriptionError(f"{where}: '{name}' is not a function name")
         if len(t) == 4 and t[2] == "none":
             raise DescriptionError(f"{where}: {t[1]} has no native function to name")
+        family = o.get("family", t[2])
+        if not IDENT.match(family):
+            raise DescriptionError(f"{where}: '{family}' is not a family name")
         symbol = t[3] if len(t) == 4 else t[1]
-        unit.functions.append(Function(address_of(t[0], where), t[1], t[2], symbol, where))
+        unit.functions.append(Function(address_of(t[0], where), t[1], t[2], symbol, family, where))
 
 
 def read_addresses(unit):
@@ -668,11 +693,28 @@ def check_unit(unit, model):
         g.outer = outer
     unit.table = in_address_order(unit.globals, lambda g: g.address)
     unit.function_table = in_address_order(unit.functions, lambda f: f.address)
+    for g in unit.globals:
+        if g.accepts is not None and not family_addresses(unit, g.accepts):
+            raise DescriptionError(f"{g.where}: {g.name} accepts the family '{g.accepts}', but no placed function of "
+                                   f"the unit belongs to it")
     if unit.edition_globals is not None and len(unit.globals) > unit.edition_globals:
         raise DescriptionError(f"{where}: {len(unit.globals)} globals, but the edition has {unit.edition_globals}")
     if unit.edition_functions is not None and len(unit.functions) > unit.edition_functions:
         raise DescriptionError(f"{where}: {len(unit.functions)} functions, but the edition has {unit.edition_functions}")
     check_censuses(unit)
+
+
+def family_addresses(unit, family):
+    """The console addresses at which a code address finds a function of the family, in ascending order: where
+    two rows share an address, the first finds it, so only that row's family counts."""
+    found, seen = [], set()
+    for f in unit.function_table:
+        if f.address in seen:
+            continue
+        seen.add(f.address)
+        if f.family == family:
+            found.append(f.address)
+    return found
 
 
 def placement_report(unit):
@@ -788,14 +830,27 @@ def emit_member_asserts(w, t, types, done):
             w(f"static_assert({size_of(m.path)} == {NATIVE_WORD}, \"{t.name}.{m.path} is a native function pointer\");")
 
 
-def convert_word(kind, target, at, name, decode):
+def family_symbol(family):
+    return f"kesh_unit_family_{family}"
+
+
+def decode_code(word, name, family):
+    """The expression that decodes a code address: any function of the loaded units, or only one of the family."""
+    if family is None:
+        return f"kesh_unit_decode_code(context, {word}, {name})"
+    symbol = family_symbol(family)
+    return (f"kesh_unit_decode_family_code(context, {word}, {symbol}, sizeof {symbol} / sizeof {symbol}[0], "
+            f"\"{family}\", {name})")
+
+
+def convert_word(kind, target, at, name, decode, family=None):
     """The statement that converts one console word at `at` to or from the native `target`."""
     word = f"kesh_unit_read_u32({at})"
     if kind == "pointer":
         return (f"kesh_unit_store_pointer({target}, kesh_unit_decode_pointer(context, {word}, {name}));" if decode
                 else f"kesh_unit_write_u32({at}, kesh_unit_ps1_pointer(kesh_unit_pointer_of({target}), {name}));")
     if kind == "code":
-        return (f"kesh_unit_store_code({target}, kesh_unit_decode_code(context, {word}, {name}));" if decode
+        return (f"kesh_unit_store_code({target}, {decode_code(word, name, family)});" if decode
                 else f"kesh_unit_write_u32({at}, kesh_unit_ps1_code_address(kesh_unit_code_of({target}), {name}));")
     # A console long or a 32-bit member: sign-extended on the way in, its low 32 bits on the way out.
     return (f"{target} = kesh_unit_read_s32({at});" if decode
@@ -825,8 +880,9 @@ def emit_marker_word(w, target, at, name, limit, decode, indent):
                        indent)
 
 
-def emit_members(w, t, types, element, source, prefix, depth, decode):
-    """Straight-line conversion of one record's members; nested arrays become loops."""
+def emit_members(w, t, types, element, source, prefix, depth, decode, family=None):
+    """Straight-line conversion of one record's members; nested arrays become loops. The code members decode
+    only functions of `family` when one is given."""
     ind = depth + 1
     for m in t.members:
         at = f"{source} + {m.offset}"
@@ -849,7 +905,8 @@ def emit_members(w, t, types, element, source, prefix, depth, decode):
             w(f"auto &{sub_element} = {member_expr(element, m.path)}{'[' + loop + ']' if m.count > 1 else ''};", ind + 1)
             qual = "const " if decode else ""
             w(f"{qual}uint8_t *{sub_source} = {at} + {loop} * {inner.console};", ind + 1)
-            emit_members(w, inner, types, sub_element, sub_source, diag_name(prefix, m.path), depth + 1, decode)
+            emit_members(w, inner, types, sub_element, sub_source, diag_name(prefix, m.path), depth + 1, decode,
+                         family)
             w("}", ind)
             continue
         indexed = m.count > 1
@@ -863,14 +920,14 @@ def emit_members(w, t, types, element, source, prefix, depth, decode):
             body = ind
         word = f"kesh_unit_read_u32({at})"
         if m.kind in ("pointer", "code", "long", "s32"):
-            w(convert_word(m.kind, target, at, name, decode), body)
+            w(convert_word(m.kind, target, at, name, decode, family), body)
         elif m.kind == "codeornumber":
             number_target = member_expr(element, m.number_path)
             if decode:
                 w(f"std::memset(&{target}, 0, sizeof {target});", body)
                 emit_number_or(w, f"const uint32_t word = {word}; word <= {m.limit}",
                                f"{number_target} = static_cast<decltype({number_target})>(word);",
-                               f"kesh_unit_store_code({target}, kesh_unit_decode_code(context, word, {name}));", body)
+                               f"kesh_unit_store_code({target}, {decode_code('word', name, family)});", body)
             else:
                 w("{", body)
                 w(f"const uintptr_t raw = reinterpret_cast<uintptr_t>(kesh_unit_code_of({target}));", body + 1)
@@ -950,7 +1007,7 @@ def emit_accessors(w, g):
             if g.limit is not None:
                 emit_marker_word(w, f"{g.ident}[i]", f"{buffer} + {CONSOLE_WORD} * i", name, g.limit, decode, 2)
             else:
-                w(convert_word(word_kind, f"{g.ident}[i]", f"{buffer} + {CONSOLE_WORD} * i", name, decode), 2)
+                w(convert_word(word_kind, f"{g.ident}[i]", f"{buffer} + {CONSOLE_WORD} * i", name, decode, g.accepts), 2)
             w("}", 1)
         else:
             w(convert_word(word_kind, g.ident, buffer, name, decode), 1)
@@ -992,7 +1049,7 @@ def emit_element_functions(w, g, types):
     t = g.record
     context = "KeshUnitDecodeContext *context" if uses_context(t, types) else "KeshUnitDecodeContext *"
     w(f"void decode_element_{g.name}(const uint8_t *source, {t.ctype} &element, {context}) {{")
-    emit_members(w, t, types, "element", "source", g.name, 0, decode=True)
+    emit_members(w, t, types, "element", "source", g.name, 0, decode=True, family=g.accepts)
     w("}")
     w()
     w(f"void encode_element_{g.name}(const {t.ctype} &element, uint8_t *destination) {{")
@@ -1136,6 +1193,16 @@ def generate_source(unit, model, source_names):
         emit_function_table(w, unit, model, f"KeshUnitFunction {functions_symbol(unit)}[{len(unit.function_table)}]")
     w("namespace {")
     w()
+    families = sorted({g.accepts for g in unit.globals if g.accepts is not None and (g.placed or g.exports)})
+    for family in families:
+        tables = ", ".join(g.name for g in unit.globals if g.accepts == family)
+        addresses = family_addresses(unit, family)
+        w(f"// The console addresses of the {family} functions, the only ones that {tables} may name.")
+        w(f"constexpr uint32_t {family_symbol(family)}[] = {{")
+        for i in range(0, len(addresses), 6):
+            w(", ".join(f"0x{a:08X}" for a in addresses[i:i + 6]) + ",", 1)
+        w("};")
+        w()
     # Rows the edition has not placed yet keep their objects but get no accessors: nothing decodes them.
     for g in unit.globals:
         if g.layout == "record" and g.accessor == "convert" and (g.placed or g.exports):

@@ -134,6 +134,7 @@ ACTION_FORMS = [
      lambda m: [f"backdrop {m[1]}"]),
     (re.compile(r"^sound " + NUMBER + r",? (?:at )?pan " + NUMBER + "$"), lambda m: [f"sound {m[1]} {m[2]}"]),
     (re.compile(r"^`g_wmap_transition_mesh_hidden` :?= " + NUMBER + "$"), lambda m: [f"mesh_hidden {m[1]}"]),
+    (re.compile(r"^`g_wmap_sequence_busy` :?= " + NUMBER + "$"), lambda m: [f"busy {m[1]}"]),
     (re.compile(r"^(?:the )?focused cell's `land_id` :?= `g_wmap_selected_artifact` with bit 0x100$"),
      lambda m: ["record_land"]),
 ]

@@ -30,7 +30,10 @@ OWN_FINISH = "own"  # the member's own finish: no engine form plays it
 # The timeline's actions and the number of values each takes.
 ACTIONS = {"event_active": ("kEventActive", 1), "tint": ("kTint", 1), "backdrop": ("kBackdrop", 1),
            "sound": ("kSound", 2), "start": ("kStartSequence", 1), "overlay_hidden": ("kOverlayHidden", 1),
-           "mesh_hidden": ("kMeshHidden", 1), "record_land": ("kRecordLand", 0)}
+           "mesh_hidden": ("kMeshHidden", 1), "record_land": ("kRecordLand", 0), "busy": ("kBusy", 1),
+           "copy_focus": ("kCopyFocus", 1)}
+# When the top level runs a data file's own actions: `top WHEN ACTION VALUES...`.
+TOP_HOOKS = ("timeline",)
 # The top level's entry names after the reset, by form.
 TOP_NAMES = {"common": ["step_01", "wait_idle_02", "step_03", "wait_idle_04", "end"],
              "nobusy": ["step_01", "wait_idle_02", "step_03", "wait_idle_04", "end"],
@@ -107,6 +110,7 @@ class Member:
                 raise DataError(f"{where}: a machine of {length} entries is not reset, steps in pairs and an end")
         self.where = where
         self.steps = None       # timeline steps: (wait, [(action, values)])
+        self.before_timeline = []  # the top level's actions just before it starts the timeline
         self.phases = None      # sequence K -> [(kind, length, params)]
         self.variants = set()
         self.machines = self.named_machines()
@@ -181,6 +185,24 @@ def read_members(path):
     return members
 
 
+def actions_of(words, member, where):
+    """The actions a line lists, each with its values."""
+    actions = []
+    while words:
+        action = words[0]
+        if action not in ACTIONS:
+            raise DataError(f"{where}: '{action}' is none of {', '.join(ACTIONS)}")
+        count = ACTIONS[action][1]
+        if len(words) < 1 + count:
+            raise DataError(f"{where}: {action} takes {count} value(s)")
+        values = [word(v, where) for v in words[1:1 + count]]
+        if action == "start" and not 1 <= values[0] <= len(member.sequences):
+            raise DataError(f"{where}: {member.prefix} has no sequence {values[0]}")
+        actions.append((action, values))
+        words = words[1 + count:]
+    return actions
+
+
 def read_fx(path, members):
     member = None
     sequence = None
@@ -206,20 +228,11 @@ def read_fx(path, members):
             wait = number(rest[-1], where)
             if wait < 1:
                 raise DataError(f"{where}: a wait lasts at least 1 frame")
-            actions, words = [], rest[:-2]
-            while words:
-                action = words[0]
-                if action not in ACTIONS:
-                    raise DataError(f"{where}: '{action}' is none of {', '.join(ACTIONS)}")
-                count = ACTIONS[action][1]
-                if len(words) < 1 + count:
-                    raise DataError(f"{where}: {action} takes {count} value(s)")
-                values = [word(v, where) for v in words[1:1 + count]]
-                if action == "start" and not 1 <= values[0] <= len(member.sequences):
-                    raise DataError(f"{where}: {member.prefix} has no sequence {values[0]}")
-                actions.append((action, values))
-                words = words[1 + count:]
-            member.steps.append((wait, actions))
+            member.steps.append((wait, actions_of(rest[:-2], member, where)))
+        elif head == "top":
+            if len(rest) < 2 or rest[0] not in TOP_HOOKS:
+                raise DataError(f"{where}: a top level's actions are: top {'|'.join(TOP_HOOKS)} ACTION VALUES...")
+            member.before_timeline.extend(actions_of(rest[1:], member, where))
         elif head == "sequence":
             if len(rest) not in (1, 2) or (len(rest) == 2 and rest[1] != "first_step"):
                 raise DataError(f"{where}: a sequence is: sequence K [first_step]")
@@ -238,7 +251,7 @@ def read_fx(path, members):
         elif head == "ranges":
             pass  # the pool indices the member writes: read by the tests, not the engine
         else:
-            raise DataError(f"{where}: '{head}' is none of member, step, sequence, phase, ranges")
+            raise DataError(f"{where}: '{head}' is none of member, step, top, sequence, phase, ranges")
     if member is None:
         raise DataError(f"{path}: the file names no member")
     if len(member.steps) != member.timeline // 2 - 1:
@@ -356,12 +369,18 @@ def generate(members, bind="wmap_fx_bind_tables_in_place", unit=None):
         c.append("namespace {")
         c.append("")
         actions, steps = [], []
-        for wait, acts in m.steps:
-            steps.append(f"{{{len(actions)}, {len(acts)}, {wait}}}")
+
+        def rows(acts):
             for action, values in acts:
                 value = values[0] if values else 0
                 pan = values[1] if len(values) > 1 else 0
                 actions.append(f"{{WmapFxAction::{ACTIONS[action][0]}, {value}, {pan}}}")
+
+        for wait, acts in m.steps:
+            steps.append(f"{{{len(actions)}, {len(acts)}, {wait}}}")
+            rows(acts)
+        before_timeline = f"{{{len(actions)}, {len(m.before_timeline)}}}"
+        rows(m.before_timeline)
         c.append(f"const WmapFxTimelineStep {ident}Timeline[] = {{{', '.join(steps)}}};")
         c.append(f"const WmapFxActionRow {ident}Actions[] = {{")
         c.extend(f"    {a}," for a in actions)
@@ -389,7 +408,7 @@ def generate(members, bind="wmap_fx_bind_tables_in_place", unit=None):
         c.append("};")
         c.append(f"const WmapFxMember {ident} = {{\"{m.name}\", WmapFxTopLevel::{TOP_LEVELS[m.top][0]}, "
                  f"WmapFxFinish::{FINISHES[m.finish]}, {ident}Machines, {len(ms)}, {ident}Timeline, "
-                 f"{ident}Actions, {len(actions)}}};")
+                 f"{ident}Actions, {len(actions)}, {before_timeline}}};")
         c.append("")
         c.append("}  // namespace")
         c.append("")

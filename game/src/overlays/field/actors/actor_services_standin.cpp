@@ -10,7 +10,6 @@ constexpr uint8_t kEmptyPairList[] = {255};
 void field_command_history_reset() {}
 void field_pair_indicators_reset() {}
 void field_reset_battle_entry() {}
-void field_battle_setup(int32_t) {}
 void field_update_battle_entry() {}
 void field_cancel_animation_bindings() {}
 const uint8_t *field_pair_indicators_get_list() { return kEmptyPairList; }

@@ -3,5 +3,4 @@
 #include "game/src/overlays/field/actors/battle_entry.h"
 
 void field_battle_start(int32_t) {}
-int32_t field_group_has_boss(int32_t) { return 0; }
 void field_tick_battle_status() {}

@@ -19,8 +19,13 @@ int32_t field_schedule_actor_revive(int32_t key, int32_t animation, int32_t effe
 int32_t field_revive_actor(int32_t key, int32_t animation, int32_t effect, int32_t sound);
 // Collects the hits of the slot's attack spheres around the part for track g_field_track_index.
 void field_collect_attack_sphere_hits(FieldActorSlot *slot, FieldObjectPart *part);
-// The battle rules of a hit: a plain reaction, or the contact rule for the others.
-void field_resolve_object_hit(FieldActor *attacker, FieldActor *target, int32_t reaction);
-void field_resolve_contact_hit(FieldActor *attacker, FieldActor *target);
+// The battle rules of a hit (the battle's actions, records/battle_actions.*): with the given action slot, or
+// with the source's own action and contact scale; the resolution's result, 0 when nothing was resolved.
+int32_t field_resolve_object_hit(FieldActor *attacker, FieldActor *target, int32_t reaction);
+int32_t field_resolve_contact_hit(FieldActor *attacker, FieldActor *target);
+// Puts a struck actor into the HIT command, unless what it does keeps it from reacting.
+void field_start_actor_hit_reaction(FieldActor *actor, int32_t guard);
+// Counts a hit of the object's combo chain, breaking the combo off past its weapon's limit.
+void field_count_chain_hit(int32_t object_index);
 // Lets go of what the hit object was linked to.
 void field_release_object_link(FieldActor *actor);

@@ -1,5 +1,5 @@
 // Stand-in for the hits, defeat and revival until they are built: each call names itself and stops the
-// field.
+// field, except the chain count, which counts nothing.
 #include "game/src/overlays/field/actors/hits.h"
 
 #include "src/field/field_run.h"
@@ -49,13 +49,13 @@ int32_t field_revive_actor(int32_t, int32_t, int32_t, int32_t) {
     kesh_native_field_fail("The hit reactions (field_revive_actor) aren't built yet, so the field stops here.");
 }
 
-void field_resolve_object_hit(FieldActor *, FieldActor *, int32_t) {
-    kesh_native_field_fail("The hit reactions (field_resolve_object_hit) aren't built yet, so the field stops here.");
+void field_start_actor_hit_reaction(FieldActor *, int32_t) {
+    kesh_native_field_fail(
+        "The hit reactions (field_start_actor_hit_reaction) aren't built yet, so the field stops here.");
 }
 
-void field_resolve_contact_hit(FieldActor *, FieldActor *) {
-    kesh_native_field_fail("The hit reactions (field_resolve_contact_hit) aren't built yet, so the field stops here.");
-}
+// No combo is broken off: every chain hit lands.
+void field_count_chain_hit(int32_t) {}
 
 void field_release_object_link(FieldActor *) {
     kesh_native_field_fail("The hit reactions (field_release_object_link) aren't built yet, so the field stops here.");

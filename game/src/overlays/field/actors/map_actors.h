@@ -262,6 +262,10 @@ struct FieldContactWord {
     bool no_hit_test() const { return word & kNoHitTestBit; }
     bool action_pending() const { return word & kActionPendingBit; }
     bool targeted() const { return word & kTargetedBit; }
+    uint32_t damage_scale() const { return word_field(word, kDamageScaleMask); }
+    uint32_t target_count() const { return word_field(word, kTargetCountMask); }
+    void set_targeted(bool on) { word = with_word_flag(word, kTargetedBit, on); }
+    void set_target_count(uint32_t v) { word = with_word_field(word, kTargetCountMask, v); }
 };
 
 struct FieldPathPoint {

@@ -46,9 +46,6 @@ constexpr int32_t kCommands = 17;
 constexpr int32_t kParamWords = 8;
 constexpr int32_t kInteractionEndEvent = 13;
 constexpr int32_t kInteractionEndArgument = 0x82;
-constexpr int32_t kStatusRecords = 11;
-constexpr size_t kStatusSideByte = 0;    // of a status record's head
-constexpr size_t kStatusMetaIdByte = 4;  // the low byte of its meta word: the actor key
 
 int32_t key(int32_t actor) { return actor == kOwnerKey ? owner() : actor; }
 // The map actors' lookups answer an all-ones pointer for a key no actor holds.
@@ -435,14 +432,14 @@ void field_query_records_by_side(const FieldStatusRecord *source, uint32_t side_
     if (battle == nullptr || source == nullptr) {
         return;
     }
-    const FieldActor *from = field_lookup_actor(source->head[kStatusMetaIdByte]);
-    for (int32_t i = 0; i < kStatusRecords && list->count < FieldKeyedList::kEntries; ++i) {
+    const FieldActor *from = field_lookup_actor(static_cast<int32_t>(source->meta.id()));
+    for (int32_t i = 0; i < FieldBattleContext::kRecords && list->count < FieldKeyedList::kEntries; ++i) {
         const FieldStatusRecord &record = battle->records[i];
-        const auto *state = static_cast<const FieldObjectState *>(record.state);
-        if (!(record.head[kStatusSideByte] & side_mask) || state == nullptr || state->current_hp.value() == 0) {
+        const FieldObjectState *state = record.state;
+        if (!(record.side & side_mask) || state == nullptr || state->current_hp.value() == 0) {
             continue;
         }
-        const int32_t id = record.head[kStatusMetaIdByte];
+        const auto id = static_cast<int32_t>(record.meta.id());
         const FieldActor *to = field_lookup_actor(id);
         list->entries[list->count++] = {id, found(from) && found(to) ? field_distance_xz(to, from) : 0};
     }

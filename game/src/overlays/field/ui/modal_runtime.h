@@ -46,7 +46,8 @@ struct FieldGosubSequence {
 static_assert(sizeof(FieldGosubSequence) == 12);
 
 // The field unit's words of the modal screens (g_field_modal_state: ui/dialog_screens.h, g_field_gosub_state
-// and g_field_niki_state: runtime/frame_commands.h, the results: records/field_services.h).
+// and g_field_niki_state: runtime/frame_commands.h, the results: records/field_services.h, the rename words
+// the menu loop's name entry edits: menu/menu.h).
 extern int32_t g_field_shop_active;
 extern int32_t g_field_shop_notice_hidden;  // 0 while the empty-shop notice shows its text
 extern int32_t g_field_gosub_phase;
@@ -57,12 +58,6 @@ extern int32_t g_field_duel_panel_phase;
 extern int32_t g_field_duel_panel_offset;
 extern int32_t g_field_duel_panel_hold_frames;
 extern int32_t g_field_duel_winner;
-// What the menu loop's name entry edits.
-extern uint8_t g_field_rename_initial_name[32];
-extern uint8_t *g_field_rename_target;
-extern int32_t g_field_rename_source;
-extern uint8_t g_field_rename_custom_name[32];
-extern int32_t g_field_rename_script_index;
 // The workshop lists' sequences of the field image.
 extern FieldGosubSequence g_field_gosub_golem_parts_sequence;
 extern FieldGosubSequence g_field_gosub_block_components_sequence;

@@ -1,6 +1,7 @@
 // The land effects' interpreter: run functions, counting, and the kinds of step every machine is built of.
 #include "game/src/overlays/wmap/effects/wmap_effect_engine.h"
 
+#include "game/src/overlays/wmap/effects/wmap_effect_phases.h"
 #include "game/src/overlays/wmap/effects/wmap_effect_primitives.h"
 #include "game/src/overlays/wmap/map/wmap_land_layout.h"
 #include "game/src/overlays/wmap/map/wmap_resource_support.h"
@@ -12,7 +13,7 @@
 
 extern int32_t g_wmap_selected_artifact, g_wmap_event_active, g_wmap_placement_overlay_hidden;
 extern int32_t g_wmap_transition_mesh_hidden;
-extern int32_t g_wmap_focus_cell_x, g_wmap_focus_cell_y;
+extern int32_t g_wmap_focus_cell_x, g_wmap_focus_cell_y, g_wmap_focus_screen_position;
 
 namespace {
 
@@ -54,17 +55,37 @@ void record_land(const WmapFxMember &member) {
     }
 }
 void act_record_land(const WmapFxMember &member, const WmapFxActionRow &) { record_land(member); }
+void act_busy(const WmapFxMember &, const WmapFxActionRow &row) { g_wmap_sequence_busy = row.value; }
+// The focus itself (position 0) is no place to keep it in.
+void act_copy_focus(const WmapFxMember &member, const WmapFxActionRow &row) {
+    int32_t *to = row.value > 0 ? wmap_fx_screen_position(row.value) : nullptr;
+    if (to == nullptr) {
+        kesh_native_diag("WMAP %s keeps the focus in screen position %d, which is none; it is not kept.\n",
+                         member.name, row.value);
+        return;
+    }
+    *to = g_wmap_focus_screen_position;
+}
 
 using ActionWork = void (*)(const WmapFxMember &, const WmapFxActionRow &);
-constexpr ActionWork kActions[] = {act_event_active,   act_tint,           act_backdrop,
-                                   act_sound,          act_start_sequence, act_overlay_hidden,
-                                   act_mesh_hidden,    act_record_land};
+constexpr ActionWork kActions[] = {act_event_active, act_tint,           act_backdrop,    act_sound,
+                                   act_start_sequence, act_overlay_hidden, act_mesh_hidden, act_record_land,
+                                   act_busy,         act_copy_focus};
 static_assert(std::size(kActions) == static_cast<size_t>(WmapFxAction::kCount));
+
+void run_actions(const WmapFxMember &member, WmapFxActionRun run) {
+    for (uint32_t i = run.first_action; i < uint32_t{run.first_action} + run.action_count; ++i) {
+        if (i < member.action_count && member.actions[i].action < WmapFxAction::kCount) {
+            kActions[static_cast<size_t>(member.actions[i].action)](member, member.actions[i]);
+        }
+    }
+}
 
 // Starts the timeline. Only a timeline that got a slot will ever clear the busy flag, so only then is it
 // set and waited for.
 void start_timeline(const WmapFxMember &member) {
     const WmapFxMachine &top = member.machines[kWmapFxTopLevel];
+    run_actions(member, member.before_timeline);
     const bool started = wmap_start_sequence(member.machines[kWmapFxTimeline].run);
     if (member.top_level == WmapFxTopLevel::kNoBusy) {
         // The counter passes the second wait while the flag is clear, which it always is here.
@@ -139,11 +160,7 @@ void timeline_step(const WmapFxMember &member, uint32_t entry) {
         return;
     }
     const WmapFxTimelineStep &step = member.timeline[entry / 2];
-    for (uint32_t i = step.first_action; i < uint32_t{step.first_action} + step.action_count; ++i) {
-        if (i < member.action_count && member.actions[i].action < WmapFxAction::kCount) {
-            kActions[static_cast<size_t>(member.actions[i].action)](member, member.actions[i]);
-        }
-    }
+    run_actions(member, {step.first_action, step.action_count});
     *timeline.timer = step.wait;
     advance(timeline);
 }

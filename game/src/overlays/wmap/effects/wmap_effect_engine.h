@@ -32,6 +32,8 @@ enum class WmapFxAction : uint8_t {
     kOverlayHidden,   // g_wmap_placement_overlay_hidden := value
     kMeshHidden,      // g_wmap_transition_mesh_hidden := value
     kRecordLand,      // the focused cell gets the placed artifact, as the recording finish gives it
+    kBusy,            // g_wmap_sequence_busy := value
+    kCopyFocus,       // screen position `value` (1-3, wmap_fx_screen_position) := g_wmap_focus_screen_position
     kCount,
 };
 
@@ -39,6 +41,12 @@ struct WmapFxActionRow {
     WmapFxAction action;
     int32_t value;
     int32_t pan;  // kSound only
+};
+
+// A run of the member's action rows.
+struct WmapFxActionRun {
+    uint16_t first_action;
+    uint16_t action_count;
 };
 
 // One timeline step: its actions (a run of the member's action rows), then the wait in frames.
@@ -86,6 +94,7 @@ struct WmapFxMember {
     const WmapFxTimelineStep *timeline;  // (timeline length - 2) / 2 steps
     const WmapFxActionRow *actions;
     uint32_t action_count;
+    WmapFxActionRun before_timeline;  // the top level's own actions just before it starts the timeline
 };
 
 // A machine's run function: the plain form, or the form whose reset also runs entry 1 through the table.

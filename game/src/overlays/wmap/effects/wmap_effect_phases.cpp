@@ -1,6 +1,7 @@
 // The phase kinds the land effects share: sprites on the focused cell, alone or in pairs, flash, turning,
-// spinning and hovering models, rings and spirals of sprites, particle systems on the settings or on a
-// configuration in the parameter block, trails, bursts, falling particles and the spiral trail. Sums and
+// spinning, hovering and stacked models, rings and spirals of sprites, particle systems on the settings or on
+// a configuration in the parameter block, trails, bursts, falling particles, the spiral trail, the spiral
+// that leaves copies, sprites bouncing in a box and fans of leaders with their copies. Sums and
 // products wrap as 32-bit words and a 16-bit field keeps the low half, as on the console; the parameter
 // block is shared scratch memory, so nothing read from it is trusted as an index.
 #include "game/src/overlays/wmap/effects/wmap_effect_phases.h"
@@ -43,9 +44,11 @@ extern int32_t g_wmap_particle_lifetime_range, g_wmap_particle_spawn_interval, g
 extern int32_t g_wmap_particle_first_motion, g_wmap_particle_texture_index, g_wmap_particle_sequence;
 extern int32_t g_wmap_particle_radius, g_wmap_particle_arc_apex_lifetime, g_wmap_particle_arc_peak;
 extern int32_t g_wmap_particle_arc_divisor, g_wmap_particle_arc_base, g_wmap_particle_intensity;
-extern int32_t g_wmap_particle_shade;
+extern int32_t g_wmap_particle_fall_range, g_wmap_particle_shade;
 extern int32_t g_wmap_falling_spawn_timers[4], g_wmap_falling_spawn_counts[4];
 extern int32_t g_wmap_focus_screen_position;
+extern int32_t g_wmap_effect_sprite_position_a, g_wmap_effect_sprite_position_b, g_wmap_effect_sprite_position_c;
+extern int32_t g_wmap_land_effect_27_model_frames[6];
 extern int32_t *g_wmap_effect_params;
 
 namespace {
@@ -61,6 +64,7 @@ constexpr int32_t kSpiralShift = 3;  // the polar rule's radius shift
 constexpr int32_t kDepthDivisor = 16;
 constexpr int32_t kDepthFall = 128;
 constexpr int32_t kDepthFloor = 16;
+constexpr int32_t kOwnDepths = -1;  // the depth divisor that leaves a model's depths as they are
 constexpr int32_t kNeverSpawns = -1;
 constexpr int32_t kRingShift = 6;  // the polar rule's radius shift of rings and bursts
 constexpr int32_t kHalfTurn = 2048;
@@ -93,7 +97,16 @@ int32_t *const kSettings[] = {&g_wmap_particle_velocity_min,      &g_wmap_partic
                               &g_wmap_particle_first_motion,      &g_wmap_particle_texture_index,
                               &g_wmap_particle_sequence,          &g_wmap_particle_radius,
                               &g_wmap_particle_arc_apex_lifetime, &g_wmap_particle_arc_peak,
-                              &g_wmap_particle_arc_divisor,       &g_wmap_particle_arc_base};
+                              &g_wmap_particle_arc_divisor,       &g_wmap_particle_arc_base,
+                              &g_wmap_particle_fall_range};
+int32_t *const kScreenPositions[] = {&g_wmap_focus_screen_position, &g_wmap_effect_sprite_position_a,
+                                     &g_wmap_effect_sprite_position_b, &g_wmap_effect_sprite_position_c};
+struct FrameTable {
+    const int32_t *images;
+    int32_t count;
+};
+const FrameTable kFrameTables[] = {{g_wmap_land_effect_27_model_frames,
+                                    static_cast<int32_t>(std::size(g_wmap_land_effect_27_model_frames))}};
 constexpr int32_t kBanks = static_cast<int32_t>(sizeof g_wmap_animation_bank_0 / kBankBytes);
 
 const WmapFxPhase *s_reported = nullptr;  // the last phase a bad parameter was reported for
@@ -122,6 +135,11 @@ T pick(T const (&table)[N], const WmapFxPhase &phase, uint32_t i, const char *wh
 }
 int32_t *fade(const WmapFxPhase &phase, uint32_t i) { return pick(kFades, phase, i, "fade"); }
 SVECTOR *rotation(const WmapFxPhase &phase, uint32_t i) { return pick(kRotations, phase, i, "rotation"); }
+int32_t *setting(const WmapFxPhase &phase, uint32_t i) { return pick(kSettings, phase, i, "particle setting"); }
+// The screen position parameter `i` names; the focused cell's when the phase line ends before it.
+int32_t *screen_position(const WmapFxPhase &phase, uint32_t i) {
+    return has(phase, i) ? pick(kScreenPositions, phase, i, "screen position") : &g_wmap_focus_screen_position;
+}
 VECTOR *position(const WmapFxPhase &phase, uint32_t i) { return pick(kPositions, phase, i, "position"); }
 uint8_t *bank(const WmapFxPhase &phase, uint32_t i) {
     const int32_t index = param(phase, i);
@@ -209,15 +227,29 @@ int32_t moved(int32_t value, int32_t step, int32_t limit) {
 // --- Sprites on the focused cell.
 
 constexpr uint32_t kSpriteActor = 0, kSpriteBank = 1, kSpriteSequence = 2, kSpriteTarget = 3, kSpriteShade = 4,
-                   kSpriteStep = 5, kSpriteTexture = 6, kSpriteOt = 7, kSpriteGain = 8;
+                   kSpriteStep = 5, kSpriteTexture = 6, kSpriteOt = 7, kSpriteGain = 8, kSpriteAt = 9,
+                   kSpriteDx = 10, kSpriteDy = 11;
 constexpr uint32_t kFadeActor = 0, kFadeTarget = 1, kFadeStep = 2, kFadeTexture = 3, kFadeOt = 4, kFadeGain = 5;
+constexpr uint32_t kChangeActor = 0, kChangeSequence = 1, kChangeTexture = 2, kChangeOt = 3, kChangeGain = 4;
 
+// The focused cell's screen position moved by dx, dy: x moves within its low 16 bits, and y in the high half
+// takes no carry from it.
+int32_t focus_moved(int32_t dx, int32_t dy) {
+    const auto focus = static_cast<uint32_t>(g_wmap_focus_screen_position);
+    const auto x = static_cast<uint16_t>(focus + static_cast<uint32_t>(dx));
+    const auto y = static_cast<uint16_t>((focus >> 16) + static_cast<uint32_t>(dy));
+    return static_cast<int32_t>((uint32_t{y} << 16) | x);
+}
+
+// A sprite of the focus kinds: drawn at the screen position that follows its GAIN (the focused cell's when
+// the line ends before it), then brightened by GAIN where the line gives one.
 void draw_focus_sprite(const WmapFxPhase &phase, uint32_t actor, uint32_t texture, uint32_t ot, uint32_t gain) {
     const int32_t i = param(phase, actor);
-    if (!in_pool(i)) {
+    const int32_t *at = screen_position(phase, gain + 1);
+    if (!in_pool(i) || at == nullptr) {
         return;
     }
-    draw_actor(i, g_wmap_focus_screen_position, param(phase, texture), param(phase, ot));
+    draw_actor(i, *at, param(phase, texture), param(phase, ot));
     if (has(phase, gain)) {
         WmapSpriteActor &a = g_wmap_sprite_actors[i];
         a.shade = low16(a.shade + param(phase, gain));
@@ -283,14 +315,19 @@ void model_args(const WmapFxPhase &phase, int32_t &ot, int32_t &tpage, int32_t &
 constexpr uint32_t kSystemActors = 0, kSystemCount = 1, kSystemPeak = 2, kSystemInitial = 3, kSystemStep = 4,
                    kSystemMode = 5, kSystemFade = 6;
 constexpr uint32_t kStartIntensity = 7, kStartBank = 8, kStartPairs = 9;
-constexpr uint32_t kSpreadSequence = 9, kSpreadTarget = 10, kSpreadShade = 11, kSpreadShadeStep = 12,
-                   kSpreadLifetime = 13, kSpreadPairs = 14;
+// The live start's values, from its SEQUENCE on: the actors' looks, then the motions'.
+enum : uint32_t {
+    kLiveSequence, kLiveTarget, kLiveShade, kLiveShadeStep, kLiveLifetime, kLiveZ, kLiveRadius, kLiveAngle,
+    kLiveAngleSpread, kLiveValues,
+};
+constexpr uint32_t kSpreadLive = 9, kSpreadPairs = kSpreadLive + kLiveValues;
 constexpr uint32_t kFadeOutTarget = 7, kFadeOutStep = 8;
-constexpr uint32_t kSystemFlags = 7;
+constexpr uint32_t kSystemFlags = 7, kSystemFadeStep = 8, kSystemFadeLimit = 9;
 constexpr uint32_t kBlockElement = 6;
 constexpr uint32_t kBlockConfig = 9;  // the ten configuration values, velocity_min first
 constexpr uint32_t kBlockValues = 10;
 constexpr uint32_t kBlockFieldPairs = 9;
+constexpr uint32_t kBlockLive = kBlockConfig + kBlockValues;
 
 // The pairs of (setting, value) from parameter `first` on.
 void write_settings(const WmapFxPhase &phase, uint32_t first) {
@@ -310,30 +347,51 @@ bool system_range(const WmapFxPhase &phase, int32_t &first, int32_t &count) {
     return in_pool(first);
 }
 
-// `flags`: the kind's FLAGS, for the kinds that have them.
-void draw_settings_particles(const WmapFxPhase &phase, int32_t flags = 0) {
+// One frame of the particle system on actors and slots `first`.., on the configuration, or on the particle
+// settings when there is none (mode 0 is then their default form).
+void update_system(int32_t first, int32_t count, int32_t peak, int32_t initial, int32_t step, int32_t mode,
+                   WmapParticleConfig *config) {
+    WmapSpriteActor *actors = &g_wmap_sprite_actors[first];
+    WmapAnimationSlot *slots = &g_wmap_actor_animations[first];
+    const auto motion_mode = static_cast<uint32_t>(mode);
+    if (config != nullptr) {
+        wmap_update_particle_system(actors, slots, count, peak, initial, step, motion_mode, config);
+    } else if (mode == 0) {
+        wmap_update_default_particles_from_settings(actors, slots, count, peak, initial, step);
+    } else {
+        wmap_update_particles_from_settings(actors, slots, count, peak, initial, step, motion_mode);
+    }
+}
+
+// `flags`: the kind's FLAGS, for the kinds that have them. False when no system ran.
+bool draw_settings_particles(const WmapFxPhase &phase, int32_t flags = 0) {
     int32_t first = 0, count = 0;
     if (!system_range(phase, first, count)) {
-        return;
+        return false;
     }
     int32_t initial = param(phase, kSystemInitial);
     int32_t peak = param(phase, kSystemPeak);
     if (uses_fade(phase)) {
         const int32_t *f = fade(phase, kSystemFade);
         if (f == nullptr || ((flags & kWmapFxNoneAtZero) != 0 && *f == 0)) {
-            return;
+            return false;
         }
         initial = *f;
         peak = peak == kWmapFxFromFade ? *f : peak;
     }
-    const int32_t mode = param(phase, kSystemMode);
-    WmapSpriteActor *actors = &g_wmap_sprite_actors[first];
-    WmapAnimationSlot *slots = &g_wmap_actor_animations[first];
-    if (mode == 0) {
-        wmap_update_default_particles_from_settings(actors, slots, count, peak, initial, param(phase, kSystemStep));
-    } else {
-        wmap_update_particles_from_settings(actors, slots, count, peak, initial, param(phase, kSystemStep),
-                                            static_cast<uint32_t>(mode));
+    update_system(first, count, peak, initial, param(phase, kSystemStep), param(phase, kSystemMode), nullptr);
+    return true;
+}
+
+// The particles kinds' own frame: the system with the kind's FLAGS, then the fade moved by FADE_STEP towards
+// FADE_LIMIT where the line gives them.
+void draw_fading_particles(const WmapFxPhase &phase) {
+    if (!draw_settings_particles(phase, param(phase, kSystemFlags)) || !uses_fade(phase) ||
+        !has(phase, kSystemFadeLimit)) {
+        return;
+    }
+    if (int32_t *f = fade(phase, kSystemFade)) {
+        *f = moved(*f, param(phase, kSystemFadeStep), param(phase, kSystemFadeLimit));
     }
 }
 
@@ -374,7 +432,9 @@ std::array<int32_t *, kBlockValues> config_fields(WmapParticleConfig &c) {
 // motions the written configuration names and the slots the system is handed.
 template <typename Write>
 void start_block_system(const WmapFxPhase &phase, Write write) {
-    g_wmap_particle_intensity = param(phase, kStartIntensity);
+    if (param(phase, kStartIntensity) != kWmapFxKeep) {
+        g_wmap_particle_intensity = param(phase, kStartIntensity);
+    }
     WmapParticleConfig *config = block_config(phase);
     if (config == nullptr) {
         return;
@@ -388,15 +448,39 @@ void start_block_system(const WmapFxPhase &phase, Write write) {
     }
 }
 
+// The COUNT particles of a system started live, the values from `live` on: actors and slots from `first` set up
+// with the bank, and the motions from `first_motion` live and still, each at its angle (random ones drawn in
+// order).
+void start_live_particles(const WmapFxPhase &phase, uint32_t live, int32_t first, int32_t first_motion,
+                          int32_t count) {
+    if (uint8_t *data = bank(phase, kStartBank)) {
+        each_record(first, count, [&](int32_t i) {
+            set_up_actor(i, data, param(phase, live + kLiveSequence), param(phase, live + kLiveTarget),
+                         param(phase, live + kLiveShade), param(phase, live + kLiveShadeStep));
+        });
+    }
+    const int32_t spread = param(phase, live + kLiveAngleSpread);
+    each_record(first_motion, count, [&](int32_t i) {
+        WmapMotion &m = motion(i);
+        m.state = kLive;
+        m.angle = spread == kWmapFxRandom
+                      ? low16(kesh_native_rand() & kAngleMask)
+                      : low16(wmap_wrap_add(param(phase, live + kLiveAngle), wmap_wrap_mul(spread, i - first_motion)));
+        m.velocity = 0;
+        m.radius = param(phase, live + kLiveRadius);
+        m.lifetime = low16(param(phase, live + kLiveLifetime));
+        m.z = low16(param(phase, live + kLiveZ));
+    });
+}
+
 void draw_block_particles(const WmapFxPhase &phase) {
     int32_t first = 0, count = 0;
     WmapParticleConfig *config = block_config(phase);
     if (config == nullptr || !system_range(phase, first, count)) {
         return;
     }
-    wmap_update_particle_system(&g_wmap_sprite_actors[first], &g_wmap_actor_animations[first], count,
-                                param(phase, kSystemPeak), param(phase, kSystemInitial), param(phase, kSystemStep),
-                                static_cast<uint32_t>(param(phase, kSystemMode)), config);
+    update_system(first, count, param(phase, kSystemPeak), param(phase, kSystemInitial), param(phase, kSystemStep),
+                  param(phase, kSystemMode), config);
 }
 
 // --- Falling particles.
@@ -404,8 +488,21 @@ void draw_block_particles(const WmapFxPhase &phase) {
 enum : uint32_t {
     kFallFirst, kFallEnd, kFallSpawnInterval, kFallScaleOverride, kFallVelocityMin, kFallVelocityRange,
     kFallInitialZ, kFallFrame, kFallXMin, kFallXRange, kFallYMin, kFallYRange, kFallFadeZ, kFallScaleTarget,
-    kFallScale, kFallScaleStep, kFallGroup, kFallBank, kFallSequence, kFallSpawnTimer,
+    kFallScale, kFallScaleStep, kFallGroup, kFallBank, kFallSequence, kFallSpawnTimer, kFallSpawnCount,
+    kFallSequenceRandom, kFallSequenceAlternate,
 };
+
+// A sprite sequence of `base`, plus rand % `random` (a fresh value) and i % `alternate` where those are not 0.
+int32_t sprite_sequence(int32_t base, int32_t random, int32_t alternate, int32_t i) {
+    int32_t sequence = base;
+    if (random != 0) {
+        sequence = wmap_wrap_add(sequence, kesh_native_rand() % random);
+    }
+    if (alternate != 0) {
+        sequence = wmap_wrap_add(sequence, i % alternate);
+    }
+    return sequence;
+}
 
 int32_t *falling_group(const WmapFxPhase &phase, int32_t *groups) {
     const int32_t group = param(phase, kFallGroup);
@@ -509,6 +606,11 @@ void fade_actors(int32_t first, int32_t count, int32_t target, int32_t step) {
         g_wmap_sprite_actors[i].shade_step = low16(step);
     });
 }
+// A later phase of a range FIRST..END-1: its actors' new target shade and step, from the phase's parameters.
+void fade_between(const WmapFxPhase &phase, uint32_t first, uint32_t end, uint32_t target, uint32_t step) {
+    fade_actors(param(phase, first), wmap_wrap_sub(param(phase, end), param(phase, first)), param(phase, target),
+                param(phase, step));
+}
 
 // --- Trails and the flat burst.
 
@@ -542,6 +644,10 @@ void wmap_fx_phase_focus_sprite_setup(const WmapFxPhase &phase) {
         set_up_actor(i, data, param(phase, kSpriteSequence), param(phase, kSpriteTarget), param(phase, kSpriteShade),
                      param(phase, kSpriteStep));
     }
+    int32_t *at = has(phase, kSpriteDy) ? screen_position(phase, kSpriteAt) : nullptr;
+    if (at != nullptr) {
+        *at = focus_moved(param(phase, kSpriteDx), param(phase, kSpriteDy));
+    }
 }
 void wmap_fx_phase_focus_sprite_draw(const WmapFxPhase &phase) {
     draw_focus_sprite(phase, kSpriteActor, kSpriteTexture, kSpriteOt, kSpriteGain);
@@ -560,6 +666,17 @@ void wmap_fx_phase_focus_sprite_fade_setup(const WmapFxPhase &phase) {
 }
 void wmap_fx_phase_focus_sprite_fade_draw(const WmapFxPhase &phase) {
     draw_focus_sprite(phase, kFadeActor, kFadeTexture, kFadeOt, kFadeGain);
+}
+
+// The new sequence plays on from where the animation stands: the previous sequence is left alone.
+void wmap_fx_phase_focus_sprite_sequence_setup(const WmapFxPhase &phase) {
+    const int32_t i = param(phase, kChangeActor);
+    if (in_pool(i)) {
+        g_wmap_sprite_actors[i].sequence = low16(param(phase, kChangeSequence));
+    }
+}
+void wmap_fx_phase_focus_sprite_sequence_draw(const WmapFxPhase &phase) {
+    draw_focus_sprite(phase, kChangeActor, kChangeTexture, kChangeOt, kChangeGain);
 }
 
 // --- flash_model, turning_model
@@ -588,12 +705,20 @@ void wmap_fx_phase_turning_model_setup(const WmapFxPhase &phase) {
     }
     *f = param(phase, kTurningStartFade);
     *r = g_wmap_zero_rotation;
-    g_wmap_particle_velocity_min = param(phase, kTurningStartDepth);
+    if ((param(phase, kModelFlags) & kWmapFxOwnDepth) == 0) {
+        g_wmap_particle_velocity_min = param(phase, kTurningStartDepth);
+    }
 }
 void wmap_fx_phase_turning_model_draw(const WmapFxPhase &phase) {
     int32_t ot = 0, tpage = 0, clut = 0, blend = 0;
     model_args(phase, ot, tpage, clut, blend);
+    const bool own_depth = (param(phase, kModelFlags) & kWmapFxOwnDepth) != 0;
     const bool drawn = draw_model_phase(phase, [&](void *table, int32_t scale) {
+        if (own_depth) {
+            wmap_draw_model(table, 0, ot, tpage, clut, blend, scale, param(phase, kTurningX), param(phase, kTurningY),
+                            kOwnDepths);
+            return;
+        }
         wmap_draw_model(table, 0, ot, tpage, clut, blend, scale, param(phase, kTurningX), param(phase, kTurningY),
                         g_wmap_particle_velocity_min / kDepthDivisor);
         g_wmap_particle_velocity_min = wmap_wrap_sub(g_wmap_particle_velocity_min, kDepthFall);
@@ -611,14 +736,10 @@ void wmap_fx_phase_turning_model_draw(const WmapFxPhase &phase) {
 // --- particles, particles_start, particles_spread_start, particles_fade
 
 void wmap_fx_phase_particles_setup(const WmapFxPhase &) {}
-void wmap_fx_phase_particles_draw(const WmapFxPhase &phase) {
-    draw_settings_particles(phase, param(phase, kSystemFlags));
-}
+void wmap_fx_phase_particles_draw(const WmapFxPhase &phase) { draw_fading_particles(phase); }
 
 void wmap_fx_phase_particles_stop_setup(const WmapFxPhase &) { g_wmap_particle_spawn_interval = kNeverSpawns; }
-void wmap_fx_phase_particles_stop_draw(const WmapFxPhase &phase) {
-    draw_settings_particles(phase, param(phase, kSystemFlags));
-}
+void wmap_fx_phase_particles_stop_draw(const WmapFxPhase &phase) { draw_fading_particles(phase); }
 
 void wmap_fx_phase_particles_start_setup(const WmapFxPhase &phase) {
     start_settings_system(phase, kStartPairs);
@@ -635,23 +756,7 @@ void wmap_fx_phase_particles_spread_start_setup(const WmapFxPhase &phase) {
     start_settings_system(phase, kSpreadPairs);
     int32_t first = 0, count = 0;
     system_range(phase, first, count);
-    uint8_t *data = bank(phase, kStartBank);
-    if (data != nullptr) {
-        each_record(first, count, [&](int32_t i) {
-            set_up_actor(i, data, param(phase, kSpreadSequence), param(phase, kSpreadTarget),
-                         param(phase, kSpreadShade), param(phase, kSpreadShadeStep));
-        });
-    }
-    const int32_t first_motion = g_wmap_particle_first_motion;
-    each_record(first_motion, count, [&](int32_t i) {
-        WmapMotion &m = motion(i);
-        m.state = kLive;
-        m.angle = low16(static_cast<int32_t>(int64_t{i - first_motion} * kTurn / std::max(count, 1)));
-        m.velocity = 0;
-        m.radius = 0;
-        m.lifetime = low16(param(phase, kSpreadLifetime));
-        m.z = 0;
-    });
+    start_live_particles(phase, kSpreadLive, first, g_wmap_particle_first_motion, count);
 }
 void wmap_fx_phase_particles_spread_start_draw(const WmapFxPhase &phase) { draw_settings_particles(phase); }
 
@@ -678,6 +783,16 @@ void wmap_fx_phase_block_particles_start_setup(const WmapFxPhase &phase) {
     });
 }
 void wmap_fx_phase_block_particles_start_draw(const WmapFxPhase &phase) { draw_block_particles(phase); }
+
+void wmap_fx_phase_block_particles_spread_start_setup(const WmapFxPhase &phase) {
+    wmap_fx_phase_block_particles_start_setup(phase);
+    int32_t first = 0, count = 0;
+    const WmapParticleConfig *config = block_config(phase);
+    if (config != nullptr && system_range(phase, first, count)) {
+        start_live_particles(phase, kBlockLive, first, config->first_motion, count);
+    }
+}
+void wmap_fx_phase_block_particles_spread_start_draw(const WmapFxPhase &phase) { draw_block_particles(phase); }
 
 void wmap_fx_phase_block_particles_write_setup(const WmapFxPhase &phase) {
     start_block_system(phase, [&](const auto &fields) {
@@ -719,12 +834,13 @@ void wmap_fx_phase_falling_start_setup(const WmapFxPhase &phase) {
     if (count == nullptr || timer == nullptr || data == nullptr) {
         return;
     }
-    *count = 1;
+    *count = has(phase, kFallSpawnCount) ? param(phase, kFallSpawnCount) : 1;
     const int32_t first = param(phase, kFallFirst);
     each_record(first, wmap_wrap_sub(param(phase, kFallEnd), first), [&](int32_t i) {
         motion(i).state = kFree;
         g_wmap_actor_animations[i].data = data;
-        ready_actor(i, param(phase, kFallSequence));
+        ready_actor(i, sprite_sequence(param(phase, kFallSequence), param(phase, kFallSequenceRandom),
+                                       param(phase, kFallSequenceAlternate), i));
     });
     *timer = param(phase, kFallSpawnTimer);
 }
@@ -900,11 +1016,7 @@ void wmap_fx_phase_focus_sprite_pair_draw(const WmapFxPhase &phase) {
     if (!in_pool(first) || !in_pool(second)) {
         return;
     }
-    // x in the low half moves within its 16 bits; y in the high half takes no carry from it.
-    const auto focus = static_cast<uint32_t>(g_wmap_focus_screen_position);
-    const auto x = static_cast<uint16_t>(focus + static_cast<uint32_t>(param(phase, kPairDx)));
-    const auto y = static_cast<uint16_t>((focus >> 16) + static_cast<uint32_t>(param(phase, kPairDy)));
-    const auto at = static_cast<int32_t>((uint32_t{y} << 16) | x);
+    const int32_t at = focus_moved(param(phase, kPairDx), param(phase, kPairDy));
     draw_actor(first, at, param(phase, kPairTexture), param(phase, kPairOt));
     draw_actor(second, at, param(phase, kPairTexture), param(phase, kPairOt));
 }
@@ -976,9 +1088,7 @@ void wmap_fx_phase_spiral_start_draw(const WmapFxPhase &phase) {
 }
 
 void wmap_fx_phase_spiral_fade_setup(const WmapFxPhase &phase) {
-    const int32_t first = param(phase, kWhirlFirst);
-    fade_actors(first, wmap_wrap_sub(param(phase, kWhirlEnd), first), param(phase, kWhirlFadeTarget),
-                param(phase, kWhirlFadeStep));
+    fade_between(phase, kWhirlFirst, kWhirlEnd, kWhirlFadeTarget, kWhirlFadeStep);
 }
 void wmap_fx_phase_spiral_fade_draw(const WmapFxPhase &phase) { wmap_fx_phase_spiral_start_draw(phase); }
 
@@ -1053,4 +1163,382 @@ void wmap_fx_phase_flat_burst_fade_draw(const WmapFxPhase &phase) {
     }
     g_wmap_particle_intensity = std::max(g_wmap_particle_intensity, 0);
     flat_burst(phase);
+}
+
+int32_t *wmap_fx_screen_position(int32_t index) {
+    return index >= 0 && index < static_cast<int32_t>(std::size(kScreenPositions)) ? kScreenPositions[index]
+                                                                                  : nullptr;
+}
+
+// --- trails_stop
+
+namespace {
+enum : uint32_t { kTrailStopFirst, kTrailStopCount, kTrailStopExpire, kTrailStopElement, kTrailStopTarget,
+                  kTrailStopShadeStep };
+}  // namespace
+
+void wmap_fx_phase_trails_stop_setup(const WmapFxPhase &phase) {
+    if (auto *config = block_record<WmapTrailConfig>(phase, kTrailStopElement)) {
+        config->spawn_interval = kNeverSpawns;
+        config->radial_step = 0;
+        config->angle_step = 0;
+    }
+    const int32_t first = param(phase, kTrailStopFirst);
+    each_record(first, param(phase, kTrailStopCount), [&](int32_t h) {
+        if ((h - first) % kWmapTrailGroup == 0) {
+            g_wmap_sprite_actors[h].target_shade = low16(param(phase, kTrailStopTarget));
+            g_wmap_sprite_actors[h].shade_step = low16(param(phase, kTrailStopShadeStep));
+        }
+    });
+}
+void wmap_fx_phase_trails_stop_draw(const WmapFxPhase &phase) { wmap_fx_phase_trails_start_draw(phase); }
+
+// --- spiral_copies_start, spiral_copies
+
+namespace {
+enum : uint32_t {
+    kCopiesHead, kCopiesLast, kCopiesBank, kCopiesSequence, kCopiesTarget, kCopiesShade, kCopiesShadeStep,
+    kCopiesRadiusStep, kCopiesAngleStep, kCopiesEvery, kCopiesTexture, kCopiesOt, kCopiesAt,
+};
+constexpr uint32_t kCopiesLaterTexture = 2, kCopiesLaterOt = 3, kCopiesLaterTarget = 4, kCopiesLaterStep = 5;
+
+// The last record a copy may take: LAST, within the pools.
+int32_t last_copy(const WmapFxPhase &phase) { return std::min(param(phase, kCopiesLast), kPool - 1); }
+
+// The copies made so far but the newest (records head + 1 .. head + count - 1, none past the last), each
+// given the target shade and step from parameter `fade` on first, when the phase lists them.
+void draw_copies(const WmapFxPhase &phase, uint32_t texture, uint32_t ot, uint32_t fade) {
+    const int32_t head = param(phase, kCopiesHead);
+    if (!in_pool(head)) {
+        return;
+    }
+    // g_wmap_particle_velocity_min is the copy count.
+    const int64_t newest = std::min<int64_t>(int64_t{head} + g_wmap_particle_velocity_min, int64_t{last_copy(phase)} + 1);
+    for (int32_t j = head + 1; j < newest; ++j) {
+        if (has(phase, fade + 1)) {
+            g_wmap_sprite_actors[j].target_shade = low16(param(phase, fade));
+            g_wmap_sprite_actors[j].shade_step = low16(param(phase, fade + 1));
+        }
+        draw_actor(j, motion<WmapTrailMotion>(j).screen_position, param(phase, texture), param(phase, ot));
+    }
+}
+}  // namespace
+
+void wmap_fx_phase_spiral_copies_start_setup(const WmapFxPhase &phase) {
+    const int32_t head = param(phase, kCopiesHead);
+    uint8_t *data = bank(phase, kCopiesBank);
+    g_wmap_particle_velocity_min = 0;
+    g_wmap_particle_velocity_range = param(phase, kCopiesEvery);
+    if (!in_pool(head) || data == nullptr) {
+        return;
+    }
+    set_up_actor(head, data, param(phase, kCopiesSequence), param(phase, kCopiesTarget), param(phase, kCopiesShade),
+                 param(phase, kCopiesShadeStep));
+    WmapMotion &m = motion(head);
+    m.state = kLive;
+    m.angle = 0;
+    m.radius = 0;
+    m.z = 0;
+}
+void wmap_fx_phase_spiral_copies_start_draw(const WmapFxPhase &phase) {
+    const int32_t head = param(phase, kCopiesHead);
+    int32_t *at = screen_position(phase, kCopiesAt);
+    if (!in_pool(head) || at == nullptr) {
+        return;
+    }
+    // The borrowed settings: the copies made, and the frames to the next.
+    int32_t &count = g_wmap_particle_velocity_min;
+    int32_t &countdown = g_wmap_particle_velocity_range;
+    WmapTrailMotion &m = motion<WmapTrailMotion>(head);
+    const int32_t screen = wmap_project_point(wmap_polar_offset(m.radius, rcos(m.angle), kSpiralShift),
+                                              wmap_polar_offset(m.radius, rsin(m.angle), kSpiralShift), m.z);
+    m.radius = wmap_wrap_add(m.radius, param(phase, kCopiesRadiusStep));
+    m.angle = low16(m.angle + param(phase, kCopiesAngleStep));
+    countdown = wmap_wrap_sub(countdown, 1);
+    *at = screen;
+    m.screen_position = screen;
+    if (countdown == 0) {
+        const int64_t k = int64_t{head} + 1 + count;
+        count = wmap_wrap_add(count, 1);
+        // Past the last record the countdown is not started again, so no copy follows.
+        if (k > head && k <= last_copy(phase)) {
+            const auto to = static_cast<int32_t>(k);
+            countdown = param(phase, kCopiesEvery);
+            std::memcpy(g_wmap_actor_motions[to], g_wmap_actor_motions[head], sizeof g_wmap_actor_motions[to]);
+            g_wmap_actor_animations[to] = g_wmap_actor_animations[head];
+            g_wmap_sprite_actors[to] = g_wmap_sprite_actors[head];
+            g_wmap_sprite_actors[to].sequence = low16(param(phase, kCopiesSequence));
+            g_wmap_sprite_actors[to].previous_sequence = -1;  // the copy's animation starts over
+        }
+    }
+    draw_copies(phase, kCopiesTexture, kCopiesOt, kCopiesAt + 1);  // the first phase fades none
+}
+
+void wmap_fx_phase_spiral_copies_setup(const WmapFxPhase &) {}
+void wmap_fx_phase_spiral_copies_draw(const WmapFxPhase &phase) {
+    draw_copies(phase, kCopiesLaterTexture, kCopiesLaterOt, kCopiesLaterTarget);
+}
+
+// --- bouncing_start, bouncing_fade
+
+namespace {
+enum : uint32_t {
+    kBounceFirst, kBounceEnd, kBounceOffset, kBounceFrame, kBounceDepth, kBounceBank, kBounceSequences,
+    kBounceTarget, kBounceShade, kBounceShadeStep, kBounceXRange, kBounceXMin, kBounceYRange, kBounceYMin,
+    kBounceZRange, kBounceZMin, kBounceSpeedShift, kBounceSpeedMin, kBounceLowX, kBounceLowY, kBounceLowZ,
+    kBounceHighX, kBounceHighY, kBounceHighZ,
+};
+constexpr uint32_t kBounceFadeTarget = 5, kBounceFadeStep = 6;
+constexpr int32_t kMaxShift = 31;
+
+// The points of a bouncing range: END + 1 of them (the box last) at byte OFFSET of the load buffer, as many
+// of those as the buffer holds; `count` 0 when the offset names no point of it.
+WmapMovingPoint *bounce_points(const WmapFxPhase &phase, int32_t &count) {
+    const int32_t offset = param(phase, kBounceOffset);
+    count = 0;
+    if (offset < 0 || offset >= static_cast<int32_t>(sizeof g_wmap_load_buffer) ||
+        offset % static_cast<int32_t>(alignof(WmapMovingPoint)) != 0) {
+        report(phase, "point array offset", offset);
+        return nullptr;
+    }
+    const int64_t room = (static_cast<int64_t>(sizeof g_wmap_load_buffer) - offset) / int64_t{sizeof(WmapMovingPoint)};
+    count = static_cast<int32_t>(std::clamp<int64_t>(int64_t{param(phase, kBounceEnd)} + 1, 0, room));
+    return reinterpret_cast<WmapMovingPoint *>(g_wmap_load_buffer + offset);
+}
+
+int16_t random_speed(int32_t shift, int32_t min) {
+    return low16(wmap_wrap_add(kesh_native_rand() >> std::clamp(shift, 0, kMaxShift), min));
+}
+}  // namespace
+
+void wmap_fx_phase_bouncing_start_setup(const WmapFxPhase &phase) {
+    int32_t count = 0;
+    WmapMovingPoint *points = bounce_points(phase, count);
+    uint8_t *data = bank(phase, kBounceBank);
+    const int32_t end = param(phase, kBounceEnd);
+    // The box is the point after the range; without room for it nothing is set up.
+    if (points == nullptr || data == nullptr || end < 0 || end >= count) {
+        return;
+    }
+    each_between(param(phase, kBounceFirst), end, [&](int32_t i) {
+        WmapMovingPoint &p = points[i];
+        p.position.vx = low16(wmap_wrap_add(wmap_rand_in(param(phase, kBounceXRange)), param(phase, kBounceXMin)));
+        p.position.vy = low16(wmap_wrap_add(wmap_rand_in(param(phase, kBounceYRange)), param(phase, kBounceYMin)));
+        p.position.vz = low16(wmap_wrap_add(wmap_rand_in(param(phase, kBounceZRange)), param(phase, kBounceZMin)));
+        p.velocity.vx = random_speed(param(phase, kBounceSpeedShift), param(phase, kBounceSpeedMin));
+        p.velocity.vy = random_speed(param(phase, kBounceSpeedShift), param(phase, kBounceSpeedMin));
+        p.velocity.vz = random_speed(param(phase, kBounceSpeedShift), param(phase, kBounceSpeedMin));
+        set_up_actor(i, data, wmap_rand_in(param(phase, kBounceSequences)), param(phase, kBounceTarget),
+                     param(phase, kBounceShade), param(phase, kBounceShadeStep));
+    });
+    WmapMovingPoint &box = points[end];
+    box.position.vx = low16(param(phase, kBounceLowX));
+    box.position.vy = low16(param(phase, kBounceLowY));
+    box.position.vz = low16(param(phase, kBounceLowZ));
+    box.velocity.vx = low16(param(phase, kBounceHighX));
+    box.velocity.vy = low16(param(phase, kBounceHighY));
+    box.velocity.vz = low16(param(phase, kBounceHighZ));
+}
+void wmap_fx_phase_bouncing_start_draw(const WmapFxPhase &phase) {
+    int32_t count = 0;
+    if (WmapMovingPoint *points = bounce_points(phase, count)) {
+        wmap_update_bouncing_particles(param(phase, kBounceFirst), param(phase, kBounceEnd), points, count,
+                                       param(phase, kBounceFrame), param(phase, kBounceDepth));
+    }
+}
+
+void wmap_fx_phase_bouncing_fade_setup(const WmapFxPhase &phase) {
+    fade_between(phase, kBounceFirst, kBounceEnd, kBounceFadeTarget, kBounceFadeStep);
+}
+void wmap_fx_phase_bouncing_fade_draw(const WmapFxPhase &phase) { wmap_fx_phase_bouncing_start_draw(phase); }
+
+// --- model_stack
+
+namespace {
+enum : uint32_t {
+    kStackFade, kStackOt, kStackTpage, kStackClut, kStackBlend, kStackFadeStep, kStackFadeLimit, kStackFrames,
+    kStackCycle, kStackCounter, kStackStartFade, kStackStartRotation, kStackModels,
+};
+enum : uint32_t { kStackTable, kStackRotation, kStackYOffset, kStackTurn, kStackModelValues };
+constexpr int32_t kNoFrameTable = -1;
+
+// The image counter's cycle and the image at position k of it: the frame table's entry, or k itself.
+struct ImageCycle {
+    const FrameTable *frames;
+    int32_t length;
+    int32_t image(int32_t k) const { return frames != nullptr ? frames->images[k] : k; }
+};
+ImageCycle image_cycle(const WmapFxPhase &phase) {
+    const int32_t index = param(phase, kStackFrames);
+    const FrameTable *frames = nullptr;
+    if (index != kNoFrameTable) {
+        if (index < 0 || index >= static_cast<int32_t>(std::size(kFrameTables))) {
+            report(phase, "frame table", index);
+            return {nullptr, 1};
+        }
+        frames = &kFrameTables[index];
+    }
+    const int32_t length = std::max(param(phase, kStackCycle), 1);
+    return {frames, frames != nullptr ? std::min(length, frames->count) : length};
+}
+
+template <typename Each>
+void each_stacked_model(const WmapFxPhase &phase, Each each) {
+    for (uint32_t i = kStackModels; i + kStackModelValues <= phase.param_count; i += kStackModelValues) {
+        if (SVECTOR *r = rotation(phase, i + kStackRotation)) {
+            each(i, *r);
+        }
+    }
+}
+}  // namespace
+
+void wmap_fx_phase_model_stack_setup(const WmapFxPhase &phase) {
+    int32_t *f = fade(phase, kStackFade);
+    int32_t *counter = setting(phase, kStackCounter);
+    SVECTOR *r = rotation(phase, kStackStartRotation);
+    if (param(phase, kStackStartFade) == kWmapFxKeep || f == nullptr || counter == nullptr || r == nullptr) {
+        return;  // a later phase: the models go on as they stand
+    }
+    *f = param(phase, kStackStartFade);
+    *r = g_wmap_zero_rotation;
+    *counter = 0;
+}
+void wmap_fx_phase_model_stack_draw(const WmapFxPhase &phase) {
+    int32_t *f = fade(phase, kStackFade);
+    int32_t *counter = setting(phase, kStackCounter);
+    if (f == nullptr || counter == nullptr) {
+        return;
+    }
+    const ImageCycle cycle = image_cycle(phase);
+    // A counter that other work left outside the cycle starts it over.
+    const int32_t k = *counter >= 0 && *counter < cycle.length ? *counter : 0;
+    const ModelLook l = look(phase, kStackOt);
+    PushMatrix();
+    each_stacked_model(phase, [&](uint32_t i, SVECTOR &r) {
+        wmap_set_model_transform(&g_wmap_camera_translation, &r);
+        if (void *table = model_table(phase, i + kStackTable)) {
+            wmap_draw_model(table, cycle.image(k), l.ot, l.tpage, l.clut, l.blend, *f, 0,
+                            param(phase, i + kStackYOffset), kOwnDepths);
+        }
+    });
+    PopMatrix();
+    each_stacked_model(phase, [&](uint32_t i, SVECTOR &r) { r.vz = low16(r.vz + param(phase, i + kStackTurn)); });
+    *f = moved(*f, param(phase, kStackFadeStep), param(phase, kStackFadeLimit));
+    *counter = k + 1 < cycle.length ? k + 1 : 0;
+}
+
+// --- fan
+
+namespace {
+enum : uint32_t {
+    kFanFirst, kFanCount, kFanSpacing, kFanElement, kFanBank, kFanSequence, kFanSequenceRandom, kFanTarget,
+    kFanShade, kFanShadeStep, kFanAngle, kFanAngleSpread, kFanLifetime, kFanRadiusStep, kFanTurn, kFanApex,
+    kFanArcPeak, kFanArcDivisor, kFanPeak, kFanInitial, kFanStep, kFanMode, kFanTexture, kFanSystemSequence,
+};
+constexpr int32_t kFanOnSettings = -1;
+constexpr int32_t kEvenFrames = 1;  // the bit of the frame count that is clear on frames that copy
+
+// Where a fan's system keeps the values it writes: the particle settings or a configuration in the block.
+struct FanSystem {
+    WmapParticleConfig *config;  // null: the particle settings
+    int32_t *first_motion, *texture, *sequence, *spawn_interval, *angle, *counter;
+};
+bool fan_system(const WmapFxPhase &phase, FanSystem &s) {
+    if (param(phase, kFanElement) == kFanOnSettings) {
+        s = {nullptr,
+             &g_wmap_particle_first_motion,
+             &g_wmap_particle_texture_index,
+             &g_wmap_particle_sequence,
+             &g_wmap_particle_spawn_interval,
+             &g_wmap_particle_lifetime_min,
+             &g_wmap_particle_radius};
+        return true;
+    }
+    WmapParticleConfig *c = block_record<WmapParticleConfig>(phase, kFanElement);
+    if (c == nullptr) {
+        return false;
+    }
+    s = {c, &c->first_motion, &c->texture_index, &c->sequence, &c->spawn_interval, &c->lifetime_min, &c->radius};
+    return true;
+}
+
+// The leaders: every SPACING records of the fan's range.
+template <typename Each>
+void each_leader(const WmapFxPhase &phase, Each each) {
+    const int32_t first = param(phase, kFanFirst);
+    const int32_t spacing = std::max(param(phase, kFanSpacing), 1);
+    each_record(first, param(phase, kFanCount), [&](int32_t i) {
+        if ((i - first) % spacing == 0) {
+            each(i);
+        }
+    });
+}
+}  // namespace
+
+void wmap_fx_phase_fan_setup(const WmapFxPhase &phase) {
+    FanSystem s{};
+    uint8_t *data = bank(phase, kFanBank);
+    if (!fan_system(phase, s) || data == nullptr) {
+        return;
+    }
+    const int32_t first = param(phase, kFanFirst);
+    const int32_t count = param(phase, kFanCount);
+    free_motions(first, count);
+    give_bank(first, count, data);
+    *s.angle = param(phase, kFanAngle);
+    each_leader(phase, [&](int32_t i) {
+        ready_actor(i, sprite_sequence(param(phase, kFanSequence), param(phase, kFanSequenceRandom), 0, i));
+        set_shades(i, param(phase, kFanTarget), param(phase, kFanShade), param(phase, kFanShadeStep));
+        WmapMotion &m = motion(i);
+        m.state = kLive;
+        m.radius = 0;
+        m.lifetime = low16(param(phase, kFanLifetime));
+        m.z = 0;
+        m.angle = low16(*s.angle);
+        *s.angle = wmap_wrap_add(*s.angle, param(phase, kFanAngleSpread));
+    });
+    g_wmap_particle_arc_apex_lifetime = param(phase, kFanApex);
+    g_wmap_particle_arc_peak = param(phase, kFanArcPeak);
+    g_wmap_particle_arc_divisor = param(phase, kFanArcDivisor);
+    *s.first_motion = first;
+    *s.texture = param(phase, kFanTexture);
+    *s.sequence = param(phase, kFanSystemSequence);
+    *s.spawn_interval = kNeverSpawns;
+    *s.counter = 0;
+}
+void wmap_fx_phase_fan_draw(const WmapFxPhase &phase) {
+    FanSystem s{};
+    const int32_t first = param(phase, kFanFirst);
+    if (!fan_system(phase, s) || !in_pool(first)) {
+        return;
+    }
+    const int32_t count = std::clamp(param(phase, kFanCount), 0, kPool - first);
+    update_system(first, count, param(phase, kFanPeak), param(phase, kFanInitial), param(phase, kFanStep),
+                  param(phase, kFanMode), s.config);
+    each_leader(phase, [&](int32_t i) {
+        WmapMotion &m = motion(i);
+        if (m.lifetime > 0) {
+            --m.lifetime;
+        }
+        m.radius = wmap_wrap_add(m.radius, param(phase, kFanRadiusStep));
+        m.angle = low16(m.angle + param(phase, kFanTurn));
+    });
+    const int32_t copies = std::max(param(phase, kFanSpacing), 1) - 1;
+    if ((g_wmap_frame_count & kEvenFrames) != 0 || copies == 0) {
+        return;
+    }
+    // The counter is a word of the block or a setting: whatever it holds names one of the copy records.
+    const int32_t c = ((*s.counter % copies) + copies) % copies;
+    each_leader(phase, [&](int32_t i) {
+        const int64_t to = int64_t{i} + 1 + c;
+        if (to >= int64_t{first} + count) {
+            return;
+        }
+        const auto t = static_cast<int32_t>(to);
+        std::memcpy(g_wmap_actor_motions[t], g_wmap_actor_motions[i], sizeof g_wmap_actor_motions[t]);
+        g_wmap_sprite_actors[t] = g_wmap_sprite_actors[i];
+        g_wmap_actor_animations[t] = g_wmap_actor_animations[i];
+        g_wmap_sprite_actors[t].target_shade = 0;
+    });
+    *s.counter = (c + 1) % copies;
 }

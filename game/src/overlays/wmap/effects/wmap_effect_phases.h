@@ -13,26 +13,32 @@
 //   bank      0-5 g_wmap_animation_bank_0 .. _5 (bank k lies k × 8,192 bytes into the animation area)
 //   setting   0 velocity_min, 1 velocity_range, 2 lifetime_min, 3 lifetime_range, 4 spawn_interval,
 //             5 radial_step, 6 first_motion, 7 texture_index, 8 sequence, 9 radius, 10 arc_apex_lifetime,
-//             11 arc_peak, 12 arc_divisor, 13 arc_base (the g_wmap_particle_ settings)
+//             11 arc_peak, 12 arc_divisor, 13 arc_base, 14 fall_range (the g_wmap_particle_ settings)
 //   field     0-9 the fields of a WmapParticleConfig from velocity_min to radius, numbered as the settings
+//   at        0 g_wmap_focus_screen_position, 1-3 g_wmap_effect_sprite_position_a .. _c (screen positions)
+//   frames    0 g_wmap_land_effect_27_model_frames (a table of model images)
 // An index outside its table is reported once a phase and that part of the phase is left out.
 //
 // The kinds and their parameters (ACTOR, SLOT and motion numbers index the 256-record pools; a range
 // beyond a pool is cut to it):
 //
-//   focus_sprite       ACTOR BANK SEQUENCE TARGET SHADE STEP TEXTURE OT [GAIN]
+//   focus_sprite       ACTOR BANK SEQUENCE TARGET SHADE STEP TEXTURE OT [GAIN AT DX DY]
 //     sets up the actor with the bank (STEP kWmapFxKeep leaves its shade step as it was) and draws it on
-//     the focused cell every frame; GAIN is added to its shade after each drawing.
-//   focus_sprite_fade  ACTOR TARGET STEP TEXTURE OT [GAIN]
+//     the focused cell, or at screen position AT, every frame; GAIN is added to its shade after each
+//     drawing. With DX, DY the setup first puts AT at the focused cell moved by DX, DY.
+//   focus_sprite_fade  ACTOR TARGET STEP TEXTURE OT [GAIN AT]
 //     a later phase of the same sprite: a new target shade (and step, unless kWmapFxKeep), drawn the same.
+//   focus_sprite_sequence  ACTOR SEQUENCE TEXTURE OT [GAIN AT]
+//     a later phase of the same sprite playing another sequence, which does not restart its animation.
 //   flash_model        TABLE ROTATION FADE OT TPAGE CLUT BLEND FADE_STEP FADE_LIMIT FLAGS START
 //     the rotation from zero and the fade from START; each frame model 0 of the table drawn with the fade
 //     as its colour scale, then the fade moved by FADE_STEP towards FADE_LIMIT, never past it.
 //   turning_model      TABLE ROTATION FADE OT TPAGE CLUT BLEND FADE_STEP FADE_LIMIT FLAGS X_OFFSET
 //                      Y_OFFSET TURN [START_FADE START_DEPTH]
 //     as flash_model, drawn with the offsets and a depth divisor of g_wmap_particle_velocity_min / 16,
-//     which falls by 128 a frame down to 16; the rotation's z turns by TURN after each drawing. With the
-//     start values the setup zeroes the rotation and starts the fade and that depth counter.
+//     which falls by 128 a frame down to 16 (with kWmapFxOwnDepth: depths as the model has them, and no
+//     counter); the rotation's z turns by TURN after each drawing. With the start values the setup zeroes
+//     the rotation and starts the fade and that depth counter.
 //   spinning_models    TABLE_A ROTATION_A TURN_A TABLE_B ROTATION_B TURN_B FADE OT TPAGE CLUT BLEND FADE_STEP
 //                      FADE_LIMIT FLAGS WAVE_A WAVE_B [START_FADE]
 //     one model, or two (TABLE_B not -1), drawn through the map camera at the camera translation with the
@@ -73,6 +79,48 @@
 //     motions from FIRST and sets up a live head every 15 records, at RADIUS and the configuration's initial
 //     angle, which grows by ANGLE_SPREAD a head; each frame wmap_update_particle_trails (EXPIRE is its
 //     expire_by_shade) moves the heads and draws them and their copies.
+//   trails_stop        FIRST COUNT EXPIRE ELEMENT HEAD_TARGET HEAD_SHADE_STEP
+//     a later phase of the trails: the configuration copies no more and its heads stand still (spawn interval
+//     -1, radial and angle steps 0), the heads fade to HEAD_TARGET by HEAD_SHADE_STEP; drawn the same.
+//   spiral_copies_start  HEAD LAST BANK SEQUENCE TARGET SHADE SHADE_STEP RADIUS_STEP ANGLE_STEP COPY_EVERY TEXTURE
+//                      OT AT
+//     a point at record HEAD spiralling outward from the centre (its radius grows by RADIUS_STEP and its angle
+//     by ANGLE_STEP a frame), kept in screen position AT and in its motion's last word. Every COPY_EVERY
+//     frames its record becomes a copy in the next of HEAD + 1 .. LAST, and copying stops past LAST; every
+//     copy but the newest is drawn where it was made. g_wmap_particle_velocity_min and _velocity_range are
+//     borrowed as the copy count and the countdown to the next copy. The head itself is not drawn.
+//   spiral_copies      HEAD LAST TEXTURE OT [TARGET SHADE_STEP]
+//     a later phase: the copies drawn the same, each given TARGET and SHADE_STEP first when they are listed.
+//   bouncing_start     FIRST END OFFSET FRAME DEPTH BANK SEQUENCES TARGET SHADE SHADE_STEP X_RANGE X_MIN Y_RANGE
+//                      Y_MIN Z_RANGE Z_MIN SPEED_SHIFT SPEED_MIN LOW_X LOW_Y LOW_Z HIGH_X HIGH_Y HIGH_Z
+//     sprites FIRST..END-1 bouncing about a box, their points an array of END + 1 WmapMovingPoint at byte
+//     OFFSET of g_wmap_load_buffer (the box last: its low corner in `position`, its high one in `velocity`).
+//     Each point, in order, gets a random position (x X_MIN + rand(X_RANGE), then y and z alike) and velocity
+//     ((r >> SPEED_SHIFT) + SPEED_MIN for x, y and z), and its actor, set up with the bank, plays sequence
+//     rand(SEQUENCES); the pad words are left as they are. Each frame wmap_update_bouncing_particles.
+//   bouncing_fade      FIRST END OFFSET FRAME DEPTH TARGET SHADE_STEP
+//     a later phase: a new target shade and step for its sprites, drawn the same.
+//   model_stack        FADE OT TPAGE CLUT BLEND FADE_STEP FADE_LIMIT FRAMES CYCLE COUNTER START_FADE
+//                      START_ROTATION [TABLE ROTATION Y_OFFSET TURN]...
+//     models drawn one above the other through the map camera at the camera translation, each at its
+//     Y_OFFSET, all with one image and the fade as their colour scale; after the drawing each listed rotation
+//     turns by its TURN, the fade moves and the image steps on. The image counter is setting COUNTER: it
+//     counts 0 .. CYCLE - 1 and over again, and the image is frame table FRAMES at the counter (the counter
+//     itself with FRAMES -1). START_FADE other than kWmapFxKeep starts the fade there, the rotation
+//     START_ROTATION at zero and the counter at 0.
+//   fan                FIRST COUNT SPACING ELEMENT BANK SEQUENCE SEQUENCE_RANDOM TARGET SHADE SHADE_STEP ANGLE
+//                      ANGLE_SPREAD LIFETIME RADIUS_STEP TURN APEX ARC_PEAK ARC_DIVISOR PEAK INITIAL STEP MODE
+//                      TEXTURE SYSTEM_SEQUENCE
+//     a fan of leaders every SPACING records of the COUNT from FIRST, flying out on the particle system
+//     (mode MODE) and leaving fading copies in the SPACING - 1 records after each. The system runs on the
+//     particle settings (ELEMENT -1) or the configuration at element ELEMENT: its first motion FIRST,
+//     TEXTURE, SYSTEM_SEQUENCE and no spawning; its lifetime_min holds the leaders' angle while they are set
+//     up, and its radius is the copy counter. Leader k is set up with the bank and sequence SEQUENCE +
+//     rand % SEQUENCE_RANDOM (when that is not 0) and starts live at ANGLE + ANGLE_SPREAD × k with
+//     LIFETIME. The arc values become APEX, ARC_PEAK and ARC_DIVISOR. Each frame, after the system, each
+//     leader's lifetime falls by 1 while above 0, its radius grows by RADIUS_STEP and its angle by TURN,
+//     and on even frame counts each leader is copied whole into the record after it that the counter
+//     names, fading to 0, and the counter steps on.
 //   flat_burst_start   FIRST END FRAME DEPTH VELOCITY_BASE VELOCITY_DIVISOR LIFETIME_BASE SEQUENCE GROW_MASK
 //                      BANK SHADE
 //     sets g_wmap_particle_intensity to 0 and g_wmap_particle_shade to SHADE, frees the records FIRST..END-1
@@ -82,20 +130,21 @@
 //                      SHADE_STEP
 //     the burst dying down: each frame g_wmap_particle_shade falls by SHADE_STEP and, when the frame count
 //     has no bit of FALL_MASK set, the intensity by 1, neither below 0; then the same burst.
-//   particles          ACTORS COUNT PEAK INITIAL STEP MODE FADE [FLAGS]
+//   particles          ACTORS COUNT PEAK INITIAL STEP MODE FADE [FLAGS FADE_STEP FADE_LIMIT]
 //     the particle system on the particle settings: COUNT particles from actor and slot ACTORS, motion mode
 //     MODE (0 is the default form); the initial shade is INITIAL, or fade FADE's value when FADE is not -1,
 //     and so is the peak shade when PEAK is kWmapFxFromFade. With kWmapFxNoneAtZero a frame on which the fade
-//     is 0 runs no system.
-//   particles_stop     ACTORS COUNT PEAK INITIAL STEP MODE FADE [FLAGS]
+//     is 0 runs no system. After a system has run, the fade moves by FADE_STEP towards FADE_LIMIT.
+//   particles_stop     ACTORS COUNT PEAK INITIAL STEP MODE FADE [FLAGS FADE_STEP FADE_LIMIT]
 //     first stops the settings spawning (g_wmap_particle_spawn_interval -1).
 //   particles_start    ACTORS COUNT PEAK INITIAL STEP MODE FADE INTENSITY BANK [SETTING VALUE]...
 //     first sets g_wmap_particle_intensity, the settings, fade FADE := INITIAL, clears the COUNT motions
 //     from the first_motion setting and gives the COUNT slots from ACTORS the bank.
 //   particles_spread_start  ACTORS COUNT PEAK INITIAL STEP MODE FADE INTENSITY BANK SEQUENCE TARGET SHADE
-//                      SHADE_STEP LIFETIME [SETTING VALUE]...
-//     as particles_start, but the particles start live: each actor set up with the bank, each motion
-//     from the first_motion setting live at an equal share of the turn, at the centre, for LIFETIME frames.
+//                      SHADE_STEP LIFETIME Z RADIUS ANGLE ANGLE_SPREAD [SETTING VALUE]...
+//     as particles_start, but the particles start live: each actor set up with the bank, and motion k from
+//     the first_motion setting live for LIFETIME frames at Z and RADIUS, still, at the 16-bit angle ANGLE +
+//     ANGLE_SPREAD × k (kWmapFxRandom: a random angle AND 4095 each, drawn in order).
 //   particles_fade     ACTORS COUNT PEAK INITIAL STEP MODE FADE TARGET SHADE_STEP
 //     first gives the COUNT actors a new target shade and step.
 //   block_particles    ACTORS COUNT PEAK INITIAL STEP MODE ELEMENT
@@ -104,8 +153,11 @@
 //   block_particles_start  ACTORS COUNT PEAK INITIAL STEP MODE ELEMENT INTENSITY BANK VELOCITY_MIN
 //                      VELOCITY_RANGE LIFETIME_MIN LIFETIME_RANGE SPAWN_INTERVAL RADIAL_STEP FIRST_MOTION
 //                      TEXTURE SEQUENCE RADIUS
-//     first writes the configuration, sets g_wmap_particle_intensity, clears its COUNT motions and gives
-//     the COUNT slots from ACTORS the bank.
+//     first writes the configuration, sets g_wmap_particle_intensity (unless INTENSITY is kWmapFxKeep),
+//     clears its COUNT motions and gives the COUNT slots from ACTORS the bank.
+//   block_particles_spread_start  (as block_particles_start) SEQUENCE TARGET SHADE SHADE_STEP LIFETIME Z RADIUS
+//                      ANGLE ANGLE_SPREAD
+//     as block_particles_start, but the particles start live as particles_spread_start's do.
 //   block_particles_write  ACTORS COUNT PEAK INITIAL STEP MODE ELEMENT INTENSITY BANK [FIELD VALUE]...
 //     as block_particles_start, but writes only the fields named: the others keep what the block holds.
 //   block_particles_stop   ACTORS COUNT PEAK INITIAL STEP MODE ELEMENT
@@ -113,9 +165,11 @@
 //   falling            FIRST END SPAWN_INTERVAL SCALE_OVERRIDE VELOCITY_MIN VELOCITY_RANGE INITIAL_Z FRAME
 //                      X_MIN X_RANGE Y_MIN Y_RANGE FADE_Z INITIAL_SCALE_TARGET INITIAL_SCALE SCALE_STEP GROUP
 //     wmap_update_falling_particles with these arguments.
-//   falling_start      (as falling) BANK SEQUENCE SPAWN_TIMER
+//   falling_start      (as falling) BANK SEQUENCE SPAWN_TIMER [SPAWN_COUNT SEQUENCE_RANDOM SEQUENCE_ALTERNATE]
 //     first clears the records FIRST..END-1 and readies their actors with the bank and sprite sequence,
-//     and lets the group spawn, its timer at SPAWN_TIMER.
+//     and lets the group spawn SPAWN_COUNT (1 when not given), its timer at SPAWN_TIMER. Actor i's sequence
+//     is SEQUENCE, plus rand % SEQUENCE_RANDOM (a fresh value each, in order) and i % SEQUENCE_ALTERNATE
+//     where those are not 0.
 //   falling_stop       (as falling)
 //     first stops the group spawning; the particles in flight go on.
 //   spiral_trail       FIRST END SPACING BANK SEQUENCE TARGET SHADE SHADE_STEP RADIUS RADIUS_STEP ANGLE_STEP
@@ -138,6 +192,8 @@ extern uint8_t *g_wmap_effect_model_pack_7, *g_wmap_effect_model_pack_8, *g_wmap
 inline constexpr int32_t kWmapFxKeep = 65536;
 // A particle system's peak shade that follows its fade, as its initial shade does.
 inline constexpr int32_t kWmapFxFromFade = 65537;
+// An angle spread that gives each particle a random angle.
+inline constexpr int32_t kWmapFxRandom = 65538;
 
 // A model kind's FLAGS.
 inline constexpr int32_t kWmapFxFadeFirst = 1;     // the fade moves before the drawing, not after it
@@ -146,14 +202,19 @@ inline constexpr int32_t kWmapFxNoMatrixSave = 4;  // the transformation is not 
 inline constexpr int32_t kWmapFxMapCamera = 8;     // through the map camera at the camera translation,
                                                    // otherwise the rotation alone at zero translation
 inline constexpr int32_t kWmapFxWaveFrames = 16;   // spinning models: images from the cosine wave
+inline constexpr int32_t kWmapFxOwnDepth = 64;     // turning model: drawn at its own depths, no depth counter
 // A settings particle kind's FLAGS.
 inline constexpr int32_t kWmapFxNoneAtZero = 32;  // a frame on which the fade is 0 runs no system
+
+// Screen position `index` of the `at` table, or null.
+int32_t *wmap_fx_screen_position(int32_t index);
 
 #define WMAP_FX_KIND(kind)                                   \
     void wmap_fx_phase_##kind##_setup(const WmapFxPhase &phase); \
     void wmap_fx_phase_##kind##_draw(const WmapFxPhase &phase);
 WMAP_FX_KIND(focus_sprite)
 WMAP_FX_KIND(focus_sprite_fade)
+WMAP_FX_KIND(focus_sprite_sequence)
 WMAP_FX_KIND(flash_model)
 WMAP_FX_KIND(turning_model)
 WMAP_FX_KIND(spinning_models)
@@ -164,6 +225,13 @@ WMAP_FX_KIND(orbit_ring_fade)
 WMAP_FX_KIND(spiral_start)
 WMAP_FX_KIND(spiral_fade)
 WMAP_FX_KIND(trails_start)
+WMAP_FX_KIND(trails_stop)
+WMAP_FX_KIND(spiral_copies_start)
+WMAP_FX_KIND(spiral_copies)
+WMAP_FX_KIND(bouncing_start)
+WMAP_FX_KIND(bouncing_fade)
+WMAP_FX_KIND(model_stack)
+WMAP_FX_KIND(fan)
 WMAP_FX_KIND(flat_burst_start)
 WMAP_FX_KIND(flat_burst_fade)
 WMAP_FX_KIND(particles)
@@ -173,6 +241,7 @@ WMAP_FX_KIND(particles_spread_start)
 WMAP_FX_KIND(particles_fade)
 WMAP_FX_KIND(block_particles)
 WMAP_FX_KIND(block_particles_start)
+WMAP_FX_KIND(block_particles_spread_start)
 WMAP_FX_KIND(block_particles_write)
 WMAP_FX_KIND(block_particles_stop)
 WMAP_FX_KIND(falling)

@@ -449,11 +449,14 @@ void wmap_update_spiral_particles(int32_t first, int32_t end, int32_t frame, int
     }
 }
 
-void wmap_update_bouncing_particles(int32_t first, int32_t end, WmapMovingPoint *point_data, int32_t frame,
-                                    int32_t depth) {
-    // The box sits in the entry after the range, which must itself lie in the pools.
-    const Range range = in_pool(first, std::min(end, kPool - 1));
-    const WmapMovingPoint &box = point_data[std::max(end, 0)];
+void wmap_update_bouncing_particles(int32_t first, int32_t end, WmapMovingPoint *point_data, int32_t point_count,
+                                    int32_t frame, int32_t depth) {
+    // The box sits in the entry after the range: a box outside the caller's points moves nothing.
+    if (point_data == nullptr || end < 0 || end >= point_count) {
+        return;
+    }
+    const Range range = in_pool(first, end);
+    const WmapMovingPoint &box = point_data[end];
     const auto bounce = [](int16_t &position, int16_t &velocity, int16_t low, int16_t high) {
         position = low16(position + velocity);
         if (position < low || position > high) {

@@ -148,9 +148,10 @@ void wmap_update_falling_particles(int32_t first, int32_t end, int32_t spawn_int
                                    int32_t group);
 // Particles the effect set up, turning and climbing; the far half of the turn draws behind `depth`.
 void wmap_update_spiral_particles(int32_t first, int32_t end, int32_t frame, int32_t z_step, int32_t depth);
-// Every point of the range, moved and bounced off the box in `point_data[end]`.
-void wmap_update_bouncing_particles(int32_t first, int32_t end, WmapMovingPoint *point_data, int32_t frame,
-                                    int32_t depth);
+// Every point of the range, moved and bounced off the box in `point_data[end]`; `point_count` is the number
+// of points the caller's array holds, and nothing moves when the box is not one of them.
+void wmap_update_bouncing_particles(int32_t first, int32_t end, WmapMovingPoint *point_data, int32_t point_count,
+                                    int32_t frame, int32_t depth);
 // The records of one trail: its head and the copies it leaves behind it.
 inline constexpr int32_t kWmapTrailGroup = 15;
 // Heads every 15 records from `first`, each leaving copies of itself in the 14 records behind it.

@@ -23,10 +23,11 @@ phase focus_sprite 142 5 0 0 129 1 4 8 1
 
 # Four particles arcing out of the cell at quarter turns, then fading out.
 sequence 3
-# actors count peak initial step mode fade | intensity bank sequence target shade shade_step lifetime |
-# (setting value) pairs: lifetime_min 80, lifetime_range 2, spawn_interval -1, radial_step 2000,
-# first_motion 10, texture_index 8, sequence 1, radius 0, arc apex 40, peak 80, divisor 20, base 1
-phase particles_spread_start 60 14 4 1 127 8 2 1  4 0 1 129 129 4 80  2 80 3 2 4 -1 5 2000 6 10 7 8 8 1 9 0 10 40 11 80 12 20 13 1
+# actors count peak initial step mode fade | intensity bank sequence target shade shade_step lifetime z
+# radius angle angle_spread | (setting value) pairs: lifetime_min 80, lifetime_range 2, spawn_interval -1,
+# radial_step 2000, first_motion 10, texture_index 8, sequence 1, radius 0, arc apex 40, peak 80, divisor 20,
+# base 1
+phase particles_spread_start 60 14 4 1 127 8 2 1  4 0 1 129 129 4 80 0 0 0 1024  2 80 3 2 4 -1 5 2000 6 10 7 8 8 1 9 0 10 40 11 80 12 20 13 1
 phase particles 20 14 4 1 127 8 2 1
 # ... | target shade_step
 phase particles_fade 16 14 4 1 127 8 2 1  0 8
