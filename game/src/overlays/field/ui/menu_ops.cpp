@@ -1,5 +1,5 @@
-// The menu operations' dispatch, what the operations share, and the sub-screen and selection operations.
-// The golem and logic-block operations are golem_ops.cpp.
+// What the menu operations share, and the sub-screen and selection operations. The dispatch the script
+// machine calls is menu_dispatch.cpp; the golem and logic-block operations are golem_ops.cpp.
 #include "game/src/overlays/field/ui/menu_ops.h"
 
 #include "game/src/main/game_diagnostic.h"
@@ -19,14 +19,6 @@ namespace {
 uint8_t s_published[kFieldMenuMacroSlots][kFieldMenuPublishedBytes];
 
 }  // namespace
-
-void field_run_menu_op(int32_t operation) {
-    if (operation < 0 || operation >= kFieldMenuOperations || g_field_menu_ops[operation] == nullptr) {
-        record_game_diagnostic(FIELD_MENU_DIAG_STATUS, operation, 0, 0);
-        return;
-    }
-    g_field_menu_ops[operation]();
-}
 
 void field_menu_refuse(int32_t operation, int32_t value, int32_t detail) {
     record_game_diagnostic(FIELD_MENU_DIAG_STATUS, operation, value, detail);

@@ -1,6 +1,6 @@
-// The field's modal screens: their openers, the frame of the one that runs, the empty-shop notice, and the
-// screens that run to their end inside one call (the menu loop, the encyclopedia, the golem editor, the
-// name entry). The duel panels' frame is duel_panels.cpp.
+// The field's modal screens: the frame of the one that runs, the empty-shop notice, and the screens that run
+// to their end inside one call (the menu loop, the golem editor, the name entry). The openers the scripts and
+// the menu operations call are modal_openers.cpp; the duel panels' frame is duel_panels.cpp.
 #include "game/src/overlays/field/ui/modal_runtime.h"
 
 #include "game/src/main/field_loop.h"
@@ -25,6 +25,7 @@
 #include "game/src/overlays/field/ui/dialog_screens.h"
 #include "game/src/overlays/field/ui/field_input.h"
 #include "game/src/overlays/field/ui/field_menus.h"
+#include "game/src/overlays/field/ui/modal_internal.h"
 #include "game/src/overlays/field/ui/shared_text.h"
 #include "game/src/overlays/field/ui/text_texture.h"
 #include "game/src/overlays/field/ui/text_windows.h"
@@ -33,14 +34,12 @@
 #include "game/src/overlays/menu/menu.h"
 #include "game/src/overlays/niki/niki.h"
 #include "game/src/overlays/shop/shop.h"
-#include "game/src/overlays/zukan/zukan.h"
 #include "game/src/main/controllers.h"
 #include "psrt/gpu.h"
 #include "src/cd/cdrom.h"
 #include "src/cd/resource_table.h"
 #include "src/core/arena.h"
 #include "src/core/overlay.h"
-#include "src/core/unit.h"
 #include "src/field/field_run.h"
 #include "src/gpu/graphics_boundary.h"
 #include "src/input/published_state.h"
@@ -49,17 +48,9 @@
 #include <algorithm>
 #include <iterator>
 
-namespace {
+using namespace kesh::field_modal;
 
-// The sub-screens' places in the console-address arena: every overlay is streamed to the first; the shop and
-// the golem editor work in the second; the name entry from the menu and the encyclopedia draw into the third;
-// the menu, the card screen, the partner-save reader and the guest-hero import work in the fourth; the
-// workshop lists in the last.
-constexpr uint32_t kOverlayArea = 0x80140000;
-constexpr uint32_t kShopGolemArea = 0x80150000;
-constexpr uint32_t kRenderBufferArea = 0x80160000;
-constexpr uint32_t kScreenArea = 0x80170000;
-constexpr uint32_t kGosubArea = 0x80175000;
+namespace {
 
 constexpr int32_t kPanCentre = 128;
 constexpr int32_t kMenuOpenSound = 128;
@@ -103,38 +94,12 @@ constexpr int32_t kRenameFromMenu = 1;
 constexpr int32_t kMenuRestoreSlot = 1;
 constexpr int32_t kOperationRestoreSlot = 0;
 
-constexpr int32_t kStoredPets = static_cast<int32_t>(SavedGameLayout::kPets);
 constexpr uint32_t kLowHpCycle = 31;
 constexpr uint32_t kHeroTurn = 0;
 constexpr uint32_t kSecondTurn = 16;
 
-FieldGosubSequence s_script_sequence{};
-
-uint8_t *place(uint32_t address) { return kesh_native_arena_place(address); }
-
 SavedGameLayout &saved() { return *g_field_game_state; }
 
-bool modal_running() { return g_field_modal_state != FIELD_MODAL_NONE; }
-
-// Streams a sub-screen's overlay into the overlay area and drains the disc queue; a failed read shows in the
-// disc layer's error, which the screen's entry checks.
-void stream_overlay(int32_t resource) {
-    cdrom_stream(resource, place(kOverlayArea));
-    cdrom_wait_queue_empty();
-}
-
-bool nothing_to_sell() {
-    const SavedGameLayout &s = saved();
-    return std::all_of(std::begin(s.item_counts), std::end(s.item_counts), [](uint8_t n) { return n == 0; }) &&
-           !s.items[0].present();
-}
-
-void begin_empty_shop_notice() {
-    g_field_modal_state = FIELD_MODAL_EMPTY_SHOP;
-    field_set_fade_target_only(kNoticeTint[0], kNoticeTint[1], kNoticeTint[2], kTintFrames);
-    field_play_sound(kEmptyShopSound, kPanCentre);
-    g_field_shop_notice_hidden = 0;
-}
 
 // The notice's text as immediate sprites at the head of ordering-table entry 0, then their draw mode.
 void draw_notice(FieldRenderHalf *render) {
@@ -321,73 +286,25 @@ bool endangered(int32_t member) {
 
 }  // namespace
 
-// ---- Openers.
+namespace kesh::field_modal {
 
-void field_open_shop_mode_0(int32_t options) {
-    if (modal_running()) {
-        return;
-    }
-    if (nothing_to_sell()) {
-        begin_empty_shop_notice();
-        return;
-    }
-    field_reset_actor_resources();
-    stream_overlay(CD_RES_SHOP_BIN);
-    g_field_shop_active = 1;
-    g_field_modal_state = FIELD_MODAL_SHOP;
-    secondary_overlay_entry(place(kShopGolemArea), 0, 0, 0, 0, options, 0);
+bool modal_running() { return g_field_modal_state != FIELD_MODAL_NONE; }
+
+void stream_overlay(int32_t resource) {
+    cdrom_stream(resource, place(kOverlayArea));
+    cdrom_wait_queue_empty();
 }
 
-void field_open_shop_mode_1(int32_t count, const FieldShopEntry *entries, FieldItemRecord *items, int32_t mode,
-                            int32_t, int32_t, int32_t) {
-    if (modal_running()) {
-        return;
-    }
-    field_reset_actor_resources();
-    stream_overlay(CD_RES_SHOP_BIN);
-    g_field_shop_active = 1;
-    g_field_modal_state = FIELD_MODAL_SHOP;
-    secondary_overlay_entry(place(kShopGolemArea), 1, count, reinterpret_cast<intptr_t>(entries),
-                            reinterpret_cast<intptr_t>(items), mode, 0);
+void begin_empty_shop_notice() {
+    g_field_modal_state = FIELD_MODAL_EMPTY_SHOP;
+    field_set_fade_target_only(kNoticeTint[0], kNoticeTint[1], kNoticeTint[2], kTintFrames);
+    field_play_sound(kEmptyShopSound, kPanCentre);
+    g_field_shop_notice_hidden = 0;
 }
 
-void field_open_gosub_screen_sequence(const FieldGosubSequence *sequence) {
-    if (modal_running()) {
-        return;
-    }
-    g_field_gosub_state = kFieldGosubOpened;
-    g_gosub_result_count = 0;
-    field_reset_actor_resources();
-    stream_overlay(CD_RES_GOSUB_BIN);
-    g_field_modal_state = FIELD_MODAL_GOSUB;
-    g_field_gosub_phase = kFieldGosubPhaseRunning;
-    gosub_open_screen_sequence(place(kGosubArea), sequence != nullptr ? sequence->screens : nullptr);
-}
+}  // namespace kesh::field_modal
 
-const FieldGosubSequence *field_gosub_sequence_at(int32_t address) {
-    if (kesh_unit_read_ps1(static_cast<uint32_t>(address), &s_script_sequence, sizeof s_script_sequence) == 0) {
-        return nullptr;
-    }
-    return &s_script_sequence;
-}
-
-void field_open_carda(int32_t mode) {
-    // Modes 2 and 3 belong to the handheld device's own mode, which this game cannot reach.
-    if (static_cast<uint32_t>(mode) > 1) {
-        kesh_native_field_fail("CARDA PocketStation mode unavailable");
-    }
-    if (modal_running()) {
-        return;
-    }
-    field_reset_actor_resources();
-    stream_overlay(CD_RES_CARDA_BIN);
-    g_field_card_overlay_mode = mode + 1;
-    g_field_gosub_state = kFieldGosubOpened;
-    g_gosub_result_count = 0;
-    g_field_modal_state = FIELD_MODAL_CARDA;
-    g_field_card_pet_slot = g_gosub_result_values[0];
-    carda_init(place(kScreenArea), mode);
-}
+// ---- The openers only the menu operations call (the others: modal_openers.cpp).
 
 void field_open_niki(int32_t mode) { open_niki_addhero(CD_RES_NIKI_BIN, FIELD_MODAL_NIKI, mode); }
 
@@ -478,13 +395,6 @@ void field_run_menu() {
     }
 }
 
-void field_run_zukan(int32_t category) {
-    field_reset_actor_resources();
-    stream_overlay(CD_RES_ZUKAN_BIN);
-    zukan_run(reinterpret_cast<RenderContext *>(place(kRenderBufferArea)), category);
-    field_reset_actor_resources();
-}
-
 void field_run_golem() {
     field_reset_actor_resources();
     stream_overlay(CD_RES_GOLEM_BIN);
@@ -498,12 +408,6 @@ void field_run_name_entry(uint8_t *initial, uint8_t *target, int32_t source, int
     kesh_overlay_run_name_entry(initial, target, source, history, custom);
     field_text_reset_windows();
     field_reset_actor_resources();
-}
-
-void field_rename_stored_companion(int32_t pet) {
-    if (pet >= 0 && pet < kStoredPets) {
-        field_rename_stored_companion_unchecked(pet);
-    }
 }
 
 void field_play_low_hp_warning() {
