@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "game/src/main/game_diagnostic.h"
 #include "game/src/overlays/field/records/field_services.h"
