@@ -152,6 +152,18 @@ TEST_F(MenusTest, ACardModeAboveOneStopsTheFieldEvenWhileAScreenRuns) {
     }
 }
 
+TEST_F(MenusTest, ASequenceOutsideTheFieldImageStopsTheFieldBeforeTheListsOpen) {
+    EXPECT_EQ(nullptr, field_gosub_sequence_at(0x00001000));
+    const kesh::test::FieldStop stop =
+        kesh::test::run_until_field_stop([] { field_open_gosub_screen_sequence(field_gosub_sequence_at(0x00001000)); });
+    EXPECT_TRUE(stop.stopped);
+    EXPECT_NE(std::string::npos, stop.error_output.find("screen sequence isn't in the loaded field image"))
+        << stop.error_output;
+    EXPECT_EQ(FIELD_MODAL_NONE, g_field_modal_state);
+    EXPECT_TRUE(streams().empty());
+    EXPECT_TRUE(screens().calls.empty());
+}
+
 TEST_F(MenusTest, NothingToSellShowsTheNoticeUntilAConfirmClosesIt) {
     g_field_fade_restore_color = {200, 210, 220};
     field_open_shop_mode_0(3);

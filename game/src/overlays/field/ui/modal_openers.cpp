@@ -66,6 +66,11 @@ void field_open_shop_mode_1(int32_t count, const FieldShopEntry *entries, FieldI
 }
 
 void field_open_gosub_screen_sequence(const FieldGosubSequence *sequence) {
+    // A script names its sequence by a console address; one that no loaded unit holds names no screens, and
+    // the lists would start on nothing.
+    if (sequence == nullptr) {
+        kesh_native_field_fail("The workshop lists' screen sequence isn't in the loaded field image.");
+    }
     if (modal_running()) {
         return;
     }
@@ -75,7 +80,7 @@ void field_open_gosub_screen_sequence(const FieldGosubSequence *sequence) {
     stream_overlay(CD_RES_GOSUB_BIN);
     g_field_modal_state = FIELD_MODAL_GOSUB;
     g_field_gosub_phase = kFieldGosubPhaseRunning;
-    gosub_open_screen_sequence(place(kGosubArea), sequence != nullptr ? sequence->screens : nullptr);
+    gosub_open_screen_sequence(place(kGosubArea), sequence->screens);
 }
 
 const FieldGosubSequence *field_gosub_sequence_at(int32_t address) {
