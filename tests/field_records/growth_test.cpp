@@ -240,13 +240,14 @@ TEST_F(BattleExperience, ASharedAwardSplitsAmongTheStandingMembers) {
         const char *name;
         int32_t amount;
         std::array<uint32_t, 3> start;
-        int fallen;  // a member whose object has no hit points, -1 none
+        int fallen;  // a member whose object has no hit points, -1 none, 3: member 2 has no object
         std::array<uint32_t, 3> after;
     };
     const Case cases[] = {
         {"10 among three", 10, {0, 0, 0}, -1, {3, 3, 3}},
         {"2 among three: never 0", 2, {0, 0, 0}, -1, {1, 1, 1}},
         {"10 among two standing", 10, {0, 0, 0}, 2, {5, 5, 0}},
+        {"a member without a field object", 10, {0, 0, 0}, 3, {5, 5, 0}},
         {"one member at the limit", 30, {9'999'995, 0, 0}, -1, {9'999'999, 10, 10}},
     };
     for (const Case &c : cases) {
@@ -255,7 +256,9 @@ TEST_F(BattleExperience, ASharedAwardSplitsAmongTheStandingMembers) {
             game().characters[k].progress.set_level(99);  // no level-ups in the way
             game().characters[k].progress.set_experience(c.start[k]);
         }
-        if (c.fallen >= 0) {
+        if (c.fallen == 3) {
+            g_field_object_states[2].key = 99;  // no object holds key 2
+        } else if (c.fallen >= 0) {
             g_field_object_states[c.fallen].current_hp.word = 0;
         }
         shared(0);
