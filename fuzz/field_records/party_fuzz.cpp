@@ -3,6 +3,7 @@
 // random level tables and gosub choices, then a run of random party, growth, inventory and slot-group
 // operations: whatever the data says, nothing is read or written outside the saved game, the field's objects
 // and the scene's data. A neighbour that is not built stops the field; that stop ends the one operation.
+#include "fuzz/field_records/fuzz_input.h"
 #include "game/src/overlays/field/actors/battle_services.h"
 #include "game/src/overlays/field/actors/map_actors.h"
 #include "game/src/overlays/field/records/battle_context.h"
@@ -23,6 +24,8 @@
 
 namespace {
 
+using fuzz::Input;
+
 std::jmp_buf s_stopped;
 
 constexpr uint16_t kResourceIds[] = {3, 5, 7, 11, 13, 14, 16, 17, 18, 99};
@@ -31,26 +34,6 @@ constexpr size_t kMostGuestBytes = 5000;
 constexpr size_t kMostResourceBytes = 1300;
 constexpr size_t kNameTableBytes = 640;
 constexpr size_t kStepBytes = 4;
-
-// The input read from its front; what it lacks reads as zeros.
-struct Input {
-    const uint8_t *data;
-    size_t size;
-
-    void take(void *out, size_t n) {
-        const size_t k = std::min(n, size);
-        std::memset(out, 0, n);
-        std::memcpy(out, data, k);
-        data += k;
-        size -= k;
-    }
-    uint8_t byte() {
-        uint8_t b = 0;
-        take(&b, 1);
-        return b;
-    }
-    uint16_t half() { return static_cast<uint16_t>(byte() | byte() << 8); }
-};
 
 // The scene's record table at the end of the scene data, each resource of a size the input gives (its head
 // included), its id written over the body; the last one (99) holds a reward table. Its place.
