@@ -245,7 +245,9 @@ TEST_F(OpcodeCases, ShopsPriceTheirEntriesByTheirForm) {
         install({c.code});
         // The blank item record's price: base 40 of category 0 and type 0, material 0's factor 1, and its four
         // special ids 0 worth nothing.
-        const PriceTable prices{.base = {{{0, 0}, 40}}, .factors = {{0, 1}}};
+        PriceTable prices;
+        prices.base[{0, 0}] = 40;
+        prices.factors[0] = 1;
         place_scene_resources({shop_lists(entries, 2), item_records(1), prices.bytes()});
         FieldActorRecord &r = scene_record(3, kOwner);
         r.script.frames[0].pc = g_field_event_scripts + 2;
