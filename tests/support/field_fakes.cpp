@@ -122,6 +122,7 @@ void reset_field() {
     g_field_actor_heap = kesh_native_arena_place(kFieldActorHeapAddress);
     g_field_resource_queue_count = 0;
     g_field_loading_resource = -1;
+    g_field_actor_scripts_bytes = 0;
 }
 
 }  // namespace kesh::test

@@ -465,9 +465,13 @@ size_t g_field_actor_scripts_bytes = 0;
 
 namespace {
 
-// The bytes from `script` on that the memory holding it keeps, at most `limit` when that is not 0.
+// The bytes from `script` on that the memory holding it keeps, at most `limit` when that is not 0. A block
+// that no loaded image holds has the size its loader kept, or none.
 size_t held_from(const uint8_t *script, size_t limit) {
     const size_t held = kesh_unit_host_bytes_left(script);
+    if (held == 0) {
+        return limit;
+    }
     return limit != 0 ? std::min(held, limit) : held;
 }
 
