@@ -1,6 +1,6 @@
 // Fakes of the motion scripts and the hit reactions, for the tests of the field's libraries that call them:
-// each records its call in the field fakes' log and answers 0. An object of its own in the kit, which the
-// motion scripts' and hits' own tests never pull: they link the real ones ahead of the kit.
+// each records its call in the field fakes' log and answers 0. With the party's fakes, in place of the real
+// ones that the motion scripts' and hits' own tests link.
 #include "game/src/overlays/field/actors/actor_services.h"
 #include "game/src/overlays/field/actors/hits.h"
 #include "game/src/overlays/field/actors/motion_scripts.h"
