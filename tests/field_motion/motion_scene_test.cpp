@@ -52,15 +52,6 @@ bool s_started = false;
 
 int script_ended() { return s_started && g_field_actors[kActor].script_index == FieldActor::kNoScript ? 1 : 0; }
 
-Bytes room_map() {
-    MapDescription map;
-    map.objects.push_back({});
-    map.width = 0;
-    map.depth = 0;
-    map.spawns.push_back({.body = {10, 0, 12, 0}});
-    return map.file();
-}
-
 // One test: the game program starts once a process.
 TEST(MotionScene, ASceneActorsScriptRunsThroughTheFieldsFrames) {
     TempDir folder;
@@ -88,7 +79,7 @@ TEST(MotionScene, ASceneActorsScriptRunsThroughTheFieldsFrames) {
     frames.images = {Bytes(4, 0xC0)};
     scene.actors = {SceneActorDescription{.geometry = frames.bytes()}};
     disc.whole(CD_RES_FIELD_SCENE_BASE, scene.bytes());
-    disc.whole(180, room_map());
+    disc.whole(180, open_room_map());
     disc.whole(CD_RES_FIELD_PORTRAITS, actor_package({}, {}));
     disc.whole(23, sound_container({Bytes(16, 1), Bytes(16, 2)}));
     disc.whole(81, sound_container({effect_table({{1}}), effect_table({{2}}), effect_table({{3}})}));

@@ -80,23 +80,6 @@ void release_held(FieldObjectState &holder) {
     }
 }
 
-struct Keyed {
-    FieldActor *actor = nullptr;
-    FieldObjectState *object = nullptr;
-    int32_t index = -1;
-
-    explicit operator bool() const { return actor != nullptr; }
-};
-
-Keyed keyed(int32_t key) {
-    FieldActor *actor = field_lookup_actor(key);
-    if (field_is_no_actor(actor)) {
-        return {};
-    }
-    FieldObjectState *object = field_actor_object_state(*actor);
-    return object != nullptr ? Keyed{actor, object, actor->object_index} : Keyed{};
-}
-
 bool on_party_side(int32_t index) { return index < kFieldPartyMembers; }
 
 // The first other party member that is there and standing, or -1.
@@ -184,7 +167,7 @@ void field_release_object_link(FieldActor *actor) {
 }
 
 int32_t field_stop_actor(int32_t key) {
-    const Keyed k = keyed(key);
+    const FieldKeyedActor k = field_find_keyed_actor(key);
     if (!k) {
         return -1;
     }
@@ -322,7 +305,7 @@ void field_count_chain_hit(int32_t object_index) {
     if (weapon >= std::size(g_field_weapon_chain_limits) || object.retry_count != g_field_weapon_chain_limits[weapon]) {
         return;
     }
-    const Keyed own = keyed(object.key);
+    const FieldKeyedActor own = field_find_keyed_actor(object.key);
     if (own) {
         field_start_builtin_in_free_slot(0, own.index, kComboBreakActor, 0, nullptr);
     }
@@ -339,8 +322,8 @@ void field_count_chain_hit(int32_t object_index) {
 }
 
 int32_t field_test_actor_depth_overlap(int32_t first_key, int32_t second_key) {
-    const Keyed first = keyed(first_key);
-    const Keyed second = keyed(second_key);
+    const FieldKeyedActor first = field_find_keyed_actor(first_key);
+    const FieldKeyedActor second = field_find_keyed_actor(second_key);
     if (!first || !second || second.actor->presence == FieldActor::kAbsent) {
         return -1;
     }
@@ -357,7 +340,7 @@ int32_t field_test_actor_depth_overlap(int32_t first_key, int32_t second_key) {
 }
 
 int32_t field_schedule_actor_revive(int32_t key, int32_t animation, int32_t effect, int32_t sound, int32_t delay) {
-    const Keyed k = keyed(key);
+    const FieldKeyedActor k = field_find_keyed_actor(key);
     if (!k || !party_member(k.index)) {
         return -1;
     }
@@ -371,7 +354,7 @@ int32_t field_schedule_actor_revive(int32_t key, int32_t animation, int32_t effe
 }
 
 int32_t field_revive_actor(int32_t key, int32_t animation, int32_t effect, int32_t sound) {
-    const Keyed k = keyed(key);
+    const FieldKeyedActor k = field_find_keyed_actor(key);
     if (!k) {
         return -1;
     }

@@ -134,6 +134,11 @@ FieldActor *field_lookup_actor(int32_t key) {
     return i < 0 ? no_actor<FieldActor>() : &g_field_actors[i];
 }
 
+FieldKeyedActor field_find_keyed_actor(int32_t key) {
+    const Found found = find(key);
+    return found ? FieldKeyedActor{found.actor, found.object, found.actor->object_index} : FieldKeyedActor{};
+}
+
 FieldObjectState *field_find_object_state(int32_t key) {
     const int i = index_of_key(key);
     return i < 0 ? no_actor<FieldObjectState>() : &g_field_object_states[i];

@@ -443,6 +443,16 @@ bool field_actor_is_down(const FieldActor &actor);
 // and the spawned animation actors the motion scripts' (motion_scripts.h).
 inline bool field_is_no_actor(const void *found) { return reinterpret_cast<uintptr_t>(found) == UINTPTR_MAX; }
 FieldActor *field_lookup_actor(int32_t key);
+// The key's actor with the object state it reaches and its object index; empty for a key that no object
+// holds.
+struct FieldKeyedActor {
+    FieldActor *actor = nullptr;
+    FieldObjectState *object = nullptr;
+    int32_t index = -1;  // the object index
+
+    explicit operator bool() const { return actor != nullptr; }
+};
+FieldKeyedActor field_find_keyed_actor(int32_t key);
 FieldObjectState *field_find_object_state(int32_t key);
 int32_t field_get_actor_position(int32_t key, Vec3i *position);
 // Position in map units; stored × 256.

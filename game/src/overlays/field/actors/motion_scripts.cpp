@@ -715,29 +715,8 @@ void field_step_actor_script(FieldActor *actor) {
     }
 }
 
-namespace {
-
-struct Keyed {
-    FieldActor *actor = nullptr;
-    FieldObjectState *object = nullptr;
-    int32_t index = -1;
-
-    explicit operator bool() const { return actor != nullptr; }
-};
-
-Keyed keyed(int32_t key) {
-    FieldActor *actor = field_lookup_actor(key);
-    if (field_is_no_actor(actor)) {
-        return {};
-    }
-    FieldObjectState *object = field_actor_object_state(*actor);
-    return object != nullptr ? Keyed{actor, object, actor->object_index} : Keyed{};
-}
-
-}  // namespace
-
 int32_t field_retire_actor(int32_t key, int32_t resource_index) {
-    const Keyed k = keyed(key);
+    const FieldKeyedActor k = field_find_keyed_actor(key);
     if (!k) {
         return -1;
     }
@@ -754,7 +733,7 @@ int32_t field_retire_actor(int32_t key, int32_t resource_index) {
 }
 
 int32_t field_load_bound_animation(int32_t key, int32_t resource_id) {
-    const Keyed k = keyed(key);
+    const FieldKeyedActor k = field_find_keyed_actor(key);
     if (!k) {
         return -1;
     }
@@ -767,7 +746,7 @@ int32_t field_load_bound_animation(int32_t key, int32_t resource_id) {
 }
 
 int32_t field_spawn_animation_actor(int32_t key, int32_t resource_index) {
-    const Keyed k = keyed(key);
+    const FieldKeyedActor k = field_find_keyed_actor(key);
     if (!k) {
         return -1;
     }
@@ -775,7 +754,7 @@ int32_t field_spawn_animation_actor(int32_t key, int32_t resource_index) {
 }
 
 int32_t field_spawn_shared_animation_actor(int32_t key, int32_t resource_index) {
-    const Keyed k = keyed(key);
+    const FieldKeyedActor k = field_find_keyed_actor(key);
     if (!k) {
         return -1;
     }
@@ -784,7 +763,7 @@ int32_t field_spawn_shared_animation_actor(int32_t key, int32_t resource_index) 
 
 int32_t field_spawn_targeted_animation_actor(int32_t key, int32_t resource_index, int32_t target_count,
                                              const int32_t *target_keys) {
-    const Keyed k = keyed(key);
+    const FieldKeyedActor k = field_find_keyed_actor(key);
     if (!k) {
         return -1;
     }
@@ -792,7 +771,7 @@ int32_t field_spawn_targeted_animation_actor(int32_t key, int32_t resource_index
     int32_t targets[kMaxTargets] = {};
     int32_t count = 0;
     for (int32_t i = 0; target_keys != nullptr && i < target_count && count < kMaxTargets; ++i) {
-        const Keyed target = keyed(target_keys[i]);
+        const FieldKeyedActor target = field_find_keyed_actor(target_keys[i]);
         if (target) {
             targets[count++] = target.index;
         }
