@@ -15,6 +15,8 @@ enum class WmapFxTopLevel : uint8_t {
     kLinger,  // 8 entries: as kCommon, then 5 frames counted before the end
     kNoBusy,  // 6 entries: input locked; the timeline starts with the busy flag clear, and the top level ends
     kLocked,  // 6 entries: as kCommon, with input locked by its first step
+    kExit,    // 4 entries: no land focus; the timeline with the busy flag at once, then the world-map exit
+              // in fade mode on the frame the flag clears (entry 3 is passed over)
 };
 
 // What the timeline's last entry does besides clearing the busy flag.
@@ -35,13 +37,19 @@ enum class WmapFxAction : uint8_t {
     kRecordLand,      // the focused cell gets the placed artifact, as the recording finish gives it
     kBusy,            // g_wmap_sequence_busy := value
     kCopyFocus,       // screen position `value` (1-3, wmap_fx_screen_position) := g_wmap_focus_screen_position
+    kDisplayLimit,    // g_wmap_land_display_limit := value
+    kForcedLand,      // g_wmap_forced_animated_land_id := value (-1: none)
+    kFocusAt,         // g_wmap_focus_screen_position := value (x in the low, y in the high 16 bits)
+    kResetFocus,      // wmap_reset_focus_screen_position()
+    kCell,            // the focused cell's land := value, whatever artifact is placed
+    kFadeSounds,      // kesh_sound_fade_all_effects_volume(value ticks, pan as the volume)
     kCount,
 };
 
 struct WmapFxActionRow {
     WmapFxAction action;
     int32_t value;
-    int32_t pan;  // kSound only
+    int32_t pan;  // kSound: the pan; kFadeSounds: the volume
 };
 
 // A run of the member's action rows.
@@ -97,6 +105,7 @@ struct WmapFxMember {
     const WmapFxActionRow *actions;
     uint32_t action_count;
     WmapFxActionRun before_timeline;  // the top level's own actions just before it starts the timeline
+    WmapFxActionRun at_finish;        // the finish's own actions, after it clears the busy flag
 };
 
 // A machine's run function: the plain form, or the form whose reset also runs entry 1 through the table.

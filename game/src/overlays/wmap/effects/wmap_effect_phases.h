@@ -189,6 +189,13 @@
 //     one of the SPACING - 1 records after it every COPY_EVERY frames; a record is retired once its shade
 //     is RETIRE or less. g_wmap_particle_velocity_min and _velocity_range are borrowed as the copy offset
 //     and countdown; g_wmap_particle_lifetime_min := LIFETIME_MIN.
+//   shake              AMPLITUDE START STEP LIMIT
+//     the land grid shaking: each frame x and y of the effect camera's rotation and translation offsets get
+//     (r × A / 16) >> 15 each, a fresh random r each in that order, A being setting AMPLITUDE (START other
+//     than kWmapFxKeep starts it there). Then A grows by STEP while it is below LIMIT, or with a negative
+//     STEP falls by it, and once it is below 0 both offsets are cleared and the phase ends.
+//   shake_stop         (none)
+//     the setup clears both offsets' x and y (an end line's work).
 
 #include <cstdint>
 
@@ -286,4 +293,6 @@ WMAP_FX_KIND(falling)
 WMAP_FX_KIND(falling_start)
 WMAP_FX_KIND(falling_stop)
 WMAP_FX_KIND(spiral_trail)
+WMAP_FX_KIND(shake)
+WMAP_FX_KIND(shake_stop)
 #undef WMAP_FX_KIND
