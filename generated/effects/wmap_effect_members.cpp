@@ -89,6 +89,10 @@ void wmap_fx_phase_land_effect_18_sparks_fade_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_18_sparks_fade_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_18_spin_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_18_spin_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_23_moving_sprite_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_23_moving_sprite_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_23_moving_sprite_fade_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_23_moving_sprite_fade_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_26_approach_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_26_approach_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_26_sway_setup(const WmapFxPhase &phase);
@@ -4576,11 +4580,11 @@ const WmapFxPhase kWmapLandEffect23Sequence8[] = {
     {wmap_fx_phase_model_stack_setup, wmap_fx_phase_model_stack_draw, kWmapLandEffect23Sequence8Params1, 16, 60},
     {wmap_fx_phase_model_stack_setup, wmap_fx_phase_model_stack_draw, kWmapLandEffect23Sequence8Params2, 16, 16},
 };
-const int32_t kWmapLandEffect23Sequence9Params1[] = {6, 4, 0, 129, 1, 4, 23, 2, 0, 3, 0, 0};
-const int32_t kWmapLandEffect23Sequence9Params2[] = {6, 0, 2, 23, 2, 0, 3};
+const int32_t kWmapLandEffect23Sequence9Params1[] = {6, 4, 0, 129, 1, 4, 23, 2, 3, 3, 640, 16, 1600};
+const int32_t kWmapLandEffect23Sequence9Params2[] = {6, 4, 0, 0, 1, 2, 23, 2, 3, 3, 640, 16, 1600};
 const WmapFxPhase kWmapLandEffect23Sequence9[] = {
-    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect23Sequence9Params1, 12, 156},
-    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect23Sequence9Params2, 7, 64},
+    {wmap_fx_phase_land_effect_23_moving_sprite_setup, wmap_fx_phase_land_effect_23_moving_sprite_draw, kWmapLandEffect23Sequence9Params1, 13, 156},
+    {wmap_fx_phase_land_effect_23_moving_sprite_fade_setup, wmap_fx_phase_land_effect_23_moving_sprite_fade_draw, kWmapLandEffect23Sequence9Params2, 13, 64},
 };
 const int32_t kWmapLandEffect23Sequence10Params1[] = {130, 48, 255, 1, 8, 0, 20, 65536, 1, 1, 4, 32, 0, 4, 1, 130, 8, 0, 18000};
 const int32_t kWmapLandEffect23Sequence10Params2[] = {130, 48, 255, 1, 8, 0, 20};
@@ -4588,17 +4592,17 @@ const WmapFxPhase kWmapLandEffect23Sequence10[] = {
     {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect23Sequence10Params1, 19, 192},
     {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect23Sequence10Params2, 7, 32},
 };
-const int32_t kWmapLandEffect23Sequence11Params1[] = {7, 3, 0, 127, 0, 1, 8, 2, 0, 1, 0, 0};
-const int32_t kWmapLandEffect23Sequence11Params2[] = {7, 0, 4, 8, 2, 0, 1};
+const int32_t kWmapLandEffect23Sequence11Params1[] = {7, 3, 0, 127, 0, 1, 8, 2, 1, 4, 1920, -16, 800};
+const int32_t kWmapLandEffect23Sequence11Params2[] = {7, 3, 0, 0, 0, 4, 8, 2, 1, 4, 1920, -16, 800};
 const WmapFxPhase kWmapLandEffect23Sequence11[] = {
-    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect23Sequence11Params1, 12, 142},
-    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect23Sequence11Params2, 7, 32},
+    {wmap_fx_phase_land_effect_23_moving_sprite_setup, wmap_fx_phase_land_effect_23_moving_sprite_draw, kWmapLandEffect23Sequence11Params1, 13, 142},
+    {wmap_fx_phase_land_effect_23_moving_sprite_fade_setup, wmap_fx_phase_land_effect_23_moving_sprite_fade_draw, kWmapLandEffect23Sequence11Params2, 13, 32},
 };
-const int32_t kWmapLandEffect23Sequence12Params1[] = {8, 3, 1, 129, 1, 4, 8, 2, 0, 2, 0, 0};
-const int32_t kWmapLandEffect23Sequence12Params2[] = {8, 0, 4, 8, 2, 0, 2};
+const int32_t kWmapLandEffect23Sequence12Params1[] = {8, 3, 1, 129, 1, 4, 8, 2, 2, 5, 800, 8, 2560};
+const int32_t kWmapLandEffect23Sequence12Params2[] = {8, 3, 1, 0, 1, 4, 8, 2, 2, 5, 800, 8, 2560};
 const WmapFxPhase kWmapLandEffect23Sequence12[] = {
-    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect23Sequence12Params1, 12, 48},
-    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect23Sequence12Params2, 7, 32},
+    {wmap_fx_phase_land_effect_23_moving_sprite_setup, wmap_fx_phase_land_effect_23_moving_sprite_draw, kWmapLandEffect23Sequence12Params1, 13, 48},
+    {wmap_fx_phase_land_effect_23_moving_sprite_fade_setup, wmap_fx_phase_land_effect_23_moving_sprite_fade_draw, kWmapLandEffect23Sequence12Params2, 13, 32},
 };
 const int32_t kWmapLandEffect23Sequence13Params1[] = {180, 240, 1, -1, -1, -4, 0, 11, -250, 250, -220, 140, 1, 129, 1, 8, 1, 2, 0, 1, 8};
 const int32_t kWmapLandEffect23Sequence13Params2[] = {180, 240, 1, -1, -1, -4, 0, 11, -250, 250, -220, 140, 1, 129, 1, 8, 1};

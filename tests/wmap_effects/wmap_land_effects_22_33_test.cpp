@@ -17,7 +17,7 @@
 
 extern int32_t *g_wmap_effect_params;
 extern int32_t g_wmap_selected_artifact, g_wmap_forced_animated_land_id, g_wmap_land_display_limit;
-extern int32_t g_wmap_focus_screen_position;
+extern int32_t g_wmap_focus_screen_position, g_wmap_effect_sprite_position_b, g_wmap_effect_sprite_position_c;
 extern SVECTOR g_wmap_effect_camera_rotation_offset;
 extern VECTOR g_wmap_effect_camera_translation_offset;
 extern WmapSequenceStep g_wmap_land_effect_22_steps[4], g_wmap_land_effect_23_steps[4], g_wmap_land_effect_33_steps[4];
@@ -181,6 +181,36 @@ TEST(WmapLandEffects22To33, Effect22LeavesItsFirstSystemsLifetimesToTheBlock) {
     kesh::test::wmap_play_effect(wmap_effect_required_member("wmap_land_effect_22"), play);
     EXPECT_EQ(0x21212121, seen_min);
     EXPECT_EQ(0x21212121, seen_range);
+}
+
+// Land effect 23's moving sprites draw first at the focus screen position, then at the height / 16: sequence
+// 9's one pixel lower a frame from y 40 until y 100, where it stays; sequence 12's half a pixel a frame.
+TEST(WmapLandEffects22To33, Effect23sSpritesMoveFromTheFocusByTheirHeights) {
+    struct Case {
+        WmapSequenceCallback run;
+        int32_t *position;
+        std::vector<int32_t> first_ys;
+        int32_t last_y;
+    };
+    const Case cases[] = {
+        {wmap_land_effect_23_run_sequence_9, &g_wmap_effect_sprite_position_c, {105, 40, 41, 42}, 100},
+        {wmap_land_effect_23_run_sequence_12, &g_wmap_effect_sprite_position_b, {105, 50, 50, 51, 51}, 89},
+    };
+    for (const Case &c : cases) {
+        std::vector<int32_t> ys = {kFocusAt >> 16};  // the setup frame draws at the focus screen position
+        WmapEffectPlay play;
+        play.after_frame = [&](int) {
+            if (kesh::test::wmap_effect_holds_slot(c.run)) {
+                ys.push_back(*c.position >> 16);
+                EXPECT_EQ(kFocusAt & 0xFFFF, *c.position & 0xFFFF);
+            }
+        };
+        kesh::test::wmap_play_effect(wmap_effect_required_member("wmap_land_effect_23"), play);
+        ys.pop_back();  // the last position is never drawn at
+        ASSERT_GE(ys.size(), c.first_ys.size());
+        EXPECT_EQ(c.first_ys, std::vector<int32_t>(ys.begin(), ys.begin() + c.first_ys.size()));
+        EXPECT_EQ(c.last_y, ys.back());
+    }
 }
 
 }  // namespace

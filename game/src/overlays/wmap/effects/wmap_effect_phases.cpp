@@ -1286,6 +1286,10 @@ void wmap_fx_draw_actor(int32_t i, int32_t screen_position, int32_t texture, int
     }
 }
 
+int32_t *wmap_fx_setting(int32_t index) {
+    return index >= 0 && index < static_cast<int32_t>(std::size(kSettings)) ? kSettings[index] : nullptr;
+}
+
 int32_t *wmap_fx_screen_position(int32_t index) {
     return index >= 0 && index < static_cast<int32_t>(std::size(kScreenPositions)) ? kScreenPositions[index]
                                                                                   : nullptr;

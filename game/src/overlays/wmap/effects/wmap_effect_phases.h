@@ -242,6 +242,8 @@ VECTOR *wmap_fx_position(int32_t index);
 void *wmap_fx_model_table(int32_t index);
 // The words of the parameter block from word `element` on, when `words` of them lie in the block; else null.
 int32_t *wmap_fx_block_words(int32_t element, int32_t words);
+// The particle setting of that index (the setting table above), or null outside it.
+int32_t *wmap_fx_setting(int32_t index);
 // A fade moved by `step` towards `limit`, never past it (a step of 0 or more goes no higher than the limit).
 int32_t wmap_fx_moved(int32_t value, int32_t step, int32_t limit);
 // The focused cell's screen position moved by dx, dy: x and y each kept to their 16 bits.

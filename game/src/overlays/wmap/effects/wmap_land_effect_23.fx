@@ -2,7 +2,8 @@
 # land grid shaking, three particle systems through the effect camera, three models fading out at different
 # speeds, two turning models, sprites at the focus screen position and falling particles; land 23, risen,
 # goes on the cell 50 frames before the finish, and then the world map is left. Each kind's parameters are
-# listed in effects/wmap_effect_phases.h; a phase line is: phase KIND FRAMES PARAMETERS...
+# listed in effects/wmap_effect_phases.h, the member's own in effects/wmap_land_effect_23.h; a phase line
+# is: phase KIND FRAMES PARAMETERS...
 member wmap_land_effect_23
 ranges actors 5-8 30-119 130-177 180-239
 ranges motions 30-119 130-177 180-239
@@ -65,18 +66,18 @@ sequence 8
 phase model_stack 60 1 4 53 30720 4097 8 129 -1 4 1 1 1 3 1 10 56
 phase model_stack 16 1 4 53 30720 4097 -8 0 -1 4 1 65536 1 3 1 10 56
 
-# Sprites that start at the focus screen position, kept in screen positions c, a and b, and fade out.
+# Sprites that start at the focus screen position, kept in screen positions c, a and b, and move down, up
+# and down the screen by heights in the lifetime_range, spawn_interval and radial_step settings.
 sequence 9
-# actor bank sequence target shade step texture ot gain at dx dy
-phase focus_sprite 156 6 4 0 129 1 4 23 2 0 3 0 0
-# actor target step texture ot gain at
-phase focus_sprite_fade 64 6 0 2 23 2 0 3
+# actor bank sequence target shade step texture ot at height start height_step limit
+phase land_effect_23_moving_sprite 156 6 4 0 129 1 4 23 2 3 3 640 16 1600
+phase land_effect_23_moving_sprite_fade 64 6 4 0 0 1 2 23 2 3 3 640 16 1600
 sequence 11
-phase focus_sprite 142 7 3 0 127 0 1 8 2 0 1 0 0
-phase focus_sprite_fade 32 7 0 4 8 2 0 1
+phase land_effect_23_moving_sprite 142 7 3 0 127 0 1 8 2 1 4 1920 -16 800
+phase land_effect_23_moving_sprite_fade 32 7 3 0 0 0 4 8 2 1 4 1920 -16 800
 sequence 12
-phase focus_sprite 48 8 3 1 129 1 4 8 2 0 2 0 0
-phase focus_sprite_fade 32 8 0 4 8 2 0 2
+phase land_effect_23_moving_sprite 48 8 3 1 129 1 4 8 2 2 5 800 8 2560
+phase land_effect_23_moving_sprite_fade 32 8 3 1 0 1 4 8 2 2 5 800 8 2560
 
 # Falling particles in group 1: spawning for 56 frames, then only those in flight.
 sequence 13
