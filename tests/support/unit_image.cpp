@@ -253,7 +253,8 @@ UnitImage field_unit_image(const KeshUnit &field, uint64_t seed) {
         {{"g_field_action_handlers",
           {"field_action_damage_status", "field_action_damage_drain", "field_action_damage_stat_change",
            "field_action_damage_from_hp", "field_action_damage_conditional", "field_action_damage_modify",
-           "field_action_scale_target_hp", "field_action_none"}}},
+           "field_action_scale_target_hp", "field_action_none"}},
+         {"g_golem_logic_block_recipe_table", {"equipment_combination_rule_00", "equipment_combination_rule_63"}}},
     };
     return planted_unit_image(field, seed, plan, field);
 }
