@@ -1,8 +1,9 @@
 // Any scene item tables, item and golem names, image tables and saved game run through forging, tempering and
 // the gosub's making, the staging's level operations, the golem blocks and grid, and the golems' records.
 // The item scripts are played by a runner that writes input bytes into the staging, as a script may leave any
-// byte there. Forging writes nothing of the save but the record it makes or tempers; the block and grid
-// operations nothing but the blocks, their count and the grid, and appending never passes 40 blocks.
+// byte there. Forging writes nothing of the save but the record it makes or tempers and the counts of what it
+// takes; the block and grid operations nothing but the blocks, their count and the grid, and appending never
+// passes 40 blocks.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -56,7 +57,6 @@ struct Input {
 
 // What the item scripts write: each run takes up to three (offset, value) edits of the staging from here.
 Input s_edits;
-FieldItemRecord *s_free_record = nullptr;
 
 const GolemRecipeRule kRules[] = {equipment_combination_rule_00, equipment_combination_rule_07,
                                   equipment_combination_rule_12, equipment_combination_rule_21,
@@ -81,22 +81,28 @@ std::pair<size_t, size_t> record_of(const FieldItemRecord *record) {
             sizeof *record};
 }
 
+// The materials forging takes.
+constexpr std::pair<size_t, size_t> kCounts = {offsetof(SavedGameLayout, item_counts), sizeof SavedGameLayout::item_counts};
+
 void forge(Input &in) {
     static SavedGameLayout before;
     const uint8_t choice = in.u8();
     const size_t index = in.u8() % SavedGameLayout::kItems;
-    FieldItemRecord &record = saved().items[index];
-    s_free_record = (choice & 0x10) ? nullptr : &record;
-    const bool had_name = record.present();
+    // The direct calls work on the chosen record, the gosub's kinds 0..2 on the first free one (if any).
+    FieldItemRecord *record = &saved().items[index];
+    if ((choice & 3) > 1 && ((choice >> 2) & 3) != 3) {
+        record = field_find_free_inventory_record();
+    }
+    const bool had_name = record != nullptr && record->present();
     std::memcpy(&before, &saved(), sizeof before);
     switch (choice & 3) {
     case 0:
         field_reset_item_staging();
-        field_create_equipment_item(&record, (choice >> 2) & 1, in.u8() & 0x3F, in.u8() & 0x3F);
+        field_create_equipment_item(record, (choice >> 2) & 1, in.u8() & 0x3F, in.u8() & 0x3F);
         break;
     case 1:
         field_reset_item_staging();
-        field_temper_item(&record, in.u8());
+        field_temper_item(record, in.u8());
         break;
     default: {
         // The gosub's kinds 0..3 with any chosen values.
@@ -109,16 +115,20 @@ void forge(Input &in) {
             g_gosub_result_values[0] < static_cast<int32_t>(SavedGameLayout::kItems)) {
             FieldItemRecord &tempered = saved().items[g_gosub_result_values[0]];
             field_create_item_from_gosub_unchecked(kind);
-            check_only_changed(before, {record_of(&tempered)});
+            check_only_changed(before, {record_of(&tempered), kCounts});
             return;
         }
         field_create_item_from_gosub_unchecked(kind);
         break;
     }
     }
-    check_only_changed(before, {record_of(&record)});
-    if (!had_name && record.present() &&
-        std::find(std::begin(record.name), std::end(record.name), 0) == std::end(record.name)) {
+    if (record == nullptr) {
+        check_only_changed(before, {kCounts});
+        return;
+    }
+    check_only_changed(before, {record_of(record), kCounts});
+    if (!had_name && record->present() &&
+        std::find(std::begin(record->name), std::end(record->name), 0) == std::end(record->name)) {
         std::abort();  // a made name ends inside its 20 bytes
     }
     // The level operations on whatever the pipeline left staged.
@@ -200,7 +210,7 @@ void golems(Input &in) {
 
 }  // namespace
 
-// The item scripts' runner: the script's edits, then its end.
+// The item scripts' runner (the target links no script machine): the script's edits, then its end.
 void field_script_run(FieldScriptState *context) {
     const uint8_t edits = s_edits.u8() % 4;
     for (uint8_t k = 0; k < edits; ++k) {
@@ -214,9 +224,6 @@ void field_script_run(FieldScriptState *context) {
 }
 
 void field_write_script_var(int32_t, uint32_t, int32_t) {}
-void field_consume_item(int32_t) {}
-void field_receive_item(int32_t) {}
-FieldItemRecord *field_find_free_inventory_record() { return s_free_record; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const bool loaded = (kesh::test::load_resident_unit(), true);

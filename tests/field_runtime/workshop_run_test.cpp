@@ -5,7 +5,6 @@
 #include "tests/field_runtime/runtime_fixture.h"
 
 #include "game/src/overlays/field/records/item_forging.h"
-#include "tests/support/field_script_services.h"
 #include "tests/support/save_image.h"
 #include "tests/support/workshop_fixtures.h"
 
@@ -96,9 +95,11 @@ TEST_F(WorkshopRun, AScenesScriptForgesUnlocksAwardsPaysAndFlagsIntoTheSavedGame
         .set("flag_bits[1]", 0)
         .set("item_counts[7]", 1)
         .set("item_counts[70]", 1)
-        .set("items[4].name[0]", 0);  // the free record the forging takes
+        .set("items[4].name[0]", 0);  // the first free record, which the forging takes
+    for (int held = 0; held < kFreeRecord; ++held) {
+        save.set("items[" + std::to_string(held) + "].name[0]", 'X');
+    }
     std::memcpy(g_saved_game, save.bytes().data(), SaveImage::kBytes);
-    g_script_service_answers.pointers["field_find_free_inventory_record"] = &g_field_game_state->items[kFreeRecord];
 
     // The main script: reset the staging, forge, temper, unlock and award the land, take and pay money, set
     // the flag.
@@ -123,25 +124,23 @@ TEST_F(WorkshopRun, AScenesScriptForgesUnlocksAwardsPaysAndFlagsIntoTheSavedGame
     SceneLayoutRecord event = layout_record({.kind = 1});
     event.scripts[15] = 0x8000;  // event script 0 as the main script
     install_layout(layout_section({event}));
-    // The scene's start sets variables of its own in the save: the script's changes are counted from here.
+    // The scene's start sets variables of its own in the save (and finds no menu slot classes in this scene):
+    // the script's changes are counted from here.
     SaveImage before(0);
     std::memcpy(before.data(), g_saved_game, SaveImage::kBytes);
+    g_game_diagnostic_status = 0;
     for (int frame = 0; frame < 3 && var(kEnded) == 0; ++frame) {
         field_runtime_update();
     }
-    g_script_service_answers.pointers.clear();
     ASSERT_EQ(1, var(kEnded)) << "the script ran to its end";
     EXPECT_EQ(nullptr, rt().script.frames[0].pc) << "and returned";
-    EXPECT_EQ(0, g_game_diagnostic_status) << "nothing was refused on the way";
+    EXPECT_EQ(0, g_game_diagnostic_status) << "nothing was refused on the way: " << g_game_diagnostic_code;
 
     EXPECT_EQ(kFreeRecord, static_cast<int16_t>(var(kForged) & 0xFFFF));
     EXPECT_EQ(kFreeRecord, static_cast<int16_t>(var(kTempered) & 0xFFFF));
     EXPECT_EQ(1, static_cast<int16_t>(var(kAwardCount) & 0xFFFF));
     EXPECT_EQ(kLand, var(kAwarded));
     EXPECT_EQ(1, var(kPaid));
-    EXPECT_EQ((std::vector<FieldCall>{{"field_consume_item", {kMaterial}}, {"field_consume_item", {kSecondary}}}),
-              g_field_fakes.named("field_consume_item"))
-        << "one material for the forging and one for the tempering";
 
     SaveImage after(0);
     std::memcpy(after.data(), g_saved_game, SaveImage::kBytes);
@@ -169,13 +168,16 @@ TEST_F(WorkshopRun, AScenesScriptForgesUnlocksAwardsPaysAndFlagsIntoTheSavedGame
     EXPECT_EQ(1, after.get(land + "flags.artifact_obtained"));
     EXPECT_EQ(4, after.get(land + "artifact_order"));
     EXPECT_EQ(4, after.get("control.artifact_count"));
+    EXPECT_EQ(0, after.get("item_counts[7]")) << "one material for the forging";
+    EXPECT_EQ(0, after.get("item_counts[70]")) << "and one for the tempering";
     EXPECT_EQ(1300, after.get("money"));
     EXPECT_EQ(1u << (kFlag - 32), after.get("flag_bits[1]"));
 
     // Every other byte of the save is as it was.
     const SaveLayout &layout = SaveLayout::documented();
     std::vector<std::pair<uint32_t, uint32_t>> changed_places;
-    for (const char *path : {"items[4]", "lands[6]", "control.artifact_count", "money", "flag_bits[1]"}) {
+    for (const char *path : {"items[4]", "item_counts[7]", "item_counts[70]", "lands[6]", "control.artifact_count",
+                             "money", "flag_bits[1]"}) {
         const SavePlace place = layout.place(path);
         changed_places.emplace_back(place.offset, place.offset + place.field->size);
     }
