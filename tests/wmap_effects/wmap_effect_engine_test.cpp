@@ -63,7 +63,7 @@ WmapFxMachine s_machines[] = {
     {"test sequence 2", run_seq2, s_seq2, 4, &s_step[3], &s_timer[3], true, kSeq2, nullptr},
 };
 WmapFxMember s_member = {"test effect", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, s_machines, 4,
-                         kTimeline, kActions, 5, {0, 0}};
+                         kTimeline, kActions, 5, {0, 0}, {0, 0}, {0, 0}};
 
 int32_t run_top(int32_t reset) { return wmap_fx_run(s_member, 0, reset); }
 int32_t run_timeline(int32_t reset) { return wmap_fx_run(s_member, 1, reset); }
