@@ -169,6 +169,12 @@ struct Visit {
     GivenBack back;
     std::string said;
     bool land_shown = false;  // the land's animation was drawn on a frame after the map was given back
+    // A second placement after the map was given back: the artifact placed, the frame its effect started,
+    // the frame the map was given back again and the view, camera and models' transforms then.
+    int32_t again_artifact = -1;
+    int again_started = 0, again_back = 0;
+    int32_t again_view_mode = -1, again_models_use_effect_camera = -1;
+    bool again_camera_at_rest = false;
 };
 
 // Whether a slot has held the run function: a slot keeps the function it ran after it ends.
@@ -187,7 +193,9 @@ std::vector<std::string> set_reads(const std::vector<std::string> &disc, const W
     return out;
 }
 
-Visit play_placement(const Placement &p) {
+// `again`: once the map is given back and the player has cleared its land, the player opens the ring again,
+// chooses its front artifact, moves the cursor one cell right (the view scrolls a cell) and places it there.
+Visit play_placement(const Placement &p, bool again = false) {
     wmap_test::reset();
     std::fill(std::begin(g_wmap_sequences), std::end(g_wmap_sequences), nullptr);
     auto &f = wmap_test::fakes();
@@ -219,7 +227,7 @@ Visit play_placement(const Placement &p) {
         std::function<bool()> ready;
         uint16_t button;
     };
-    const std::vector<Press> presses = {
+    std::vector<Press> presses = {
         {[&] { return g_wmap_frame_count > 45 && g_wmap_selection_phase == WMAP_SELECT_ON_MAP && settled(); }, 0x80},
         {[&] {
              v.frame_before_turn = g_wmap_carousel_frame;
@@ -237,12 +245,41 @@ Visit play_placement(const Placement &p) {
          },
          0x20},
     };
+    if (again) {
+        const auto given_back = [&] { return v.back.frame != 0 && g_wmap_sequence_count == 0; };
+        presses.push_back({[&, given_back] {
+                               // A second land goes next to a cleared one: the player has cleared the first.
+                               if (given_back()) {
+                                   kesh_saved_game_record().lands[p.land].flags.set_cleared(true);
+                               }
+                               return given_back() && g_wmap_frame_count > v.back.frame + 10 &&
+                                      g_wmap_selection_phase == WMAP_SELECT_ON_MAP && g_wmap_input_locked == 0 &&
+                                      settled();
+                           },
+                           0x80});
+        presses.push_back({[&] {
+                               return g_wmap_selection_phase == WMAP_SELECT_ON_CAROUSEL && g_wmap_input_locked == 0 &&
+                                      g_wmap_carousel_turn_frames == 0 && settled();
+                           },
+                           0x20});
+        presses.push_back({[&] {
+                               return g_wmap_selection_phase == WMAP_SELECT_ON_MAP && g_wmap_selected_artifact != -1 &&
+                                      g_wmap_input_locked == 0 && g_wmap_view_scroll_mode == 0 && settled();
+                           },
+                           0x2000});
+        presses.push_back({[&] {
+                               v.again_artifact = g_wmap_selected_artifact;
+                               return g_wmap_selection_phase == WMAP_SELECT_ON_MAP && g_wmap_selected_artifact != -1 &&
+                                      g_wmap_input_locked == 0 && g_wmap_view_scroll_mode == 0 && settled();
+                           },
+                           0x20});
+    }
     size_t next = 0;
     f.on_frame = [&](int frame) {
         f.pads[0].repeat_buttons = 0;
         if (next < presses.size() && presses[next].ready()) {
             f.pads[0].repeat_buttons = sample_order(presses[next].button);
-            if (++next == presses.size()) {
+            if (++next == 4) {
                 v.place_frame = frame + 1;  // the frame that reads the button
             }
         }
@@ -299,7 +336,18 @@ Visit play_placement(const Placement &p) {
                 }
             }
         }
-        if (v.back.frame != 0 || frame > 1000) {
+        if (again && next == presses.size() && v.back.frame != 0) {
+            if (v.again_started == 0 && g_wmap_sequence_count != 0) {
+                v.again_started = frame;
+            }
+            if (v.again_started != 0 && v.again_back == 0 && g_wmap_selected_artifact == -1) {
+                v.again_back = frame;
+                v.again_view_mode = g_wmap_view_mode;
+                v.again_models_use_effect_camera = g_wmap_models_use_effect_camera;
+                v.again_camera_at_rest = camera_at_rest();
+            }
+        }
+        if ((v.back.frame != 0 && (!again || v.again_back != 0)) || frame > (again ? 3000 : 1000)) {
             g_wmap_exit_frame = g_wmap_exit_frame == 0 ? 1 : g_wmap_exit_frame;
         }
     };
@@ -395,6 +443,27 @@ TEST_P(WmapPlacementVisit, ChoosingTurningCarryingAndPlacingPlaysTheEffectAndGiv
     const auto down = std::find(sound.begin(), sound.end(), "fade 0 60 127 1");
     ASSERT_NE(sound.end(), down);
     EXPECT_NE(sound.end(), std::find(down, sound.end(), "fade 0 30 1 127"));
+}
+
+// After effect 31 has taken the view and coloured the backdrop and given them back, a second placement on the
+// same visit plays its own effect and gives the map back as the first did.
+TEST(WmapPlacementVisitAgain, ASecondPlacementAfterEffect31PlaysNormally) {
+    const Placement &p = *std::find_if(std::begin(kPlacements), std::end(kPlacements),
+                                       [](const Placement &q) { return q.artifact == 31; });
+    const Visit v = play_placement(p, true);
+    ASSERT_NE(0, v.back.frame) << "the map was never given back";
+    ASSERT_NE(-1, v.again_artifact) << "no second artifact was chosen";
+    EXPECT_NE(31, v.again_artifact);
+    ASSERT_NE(0, v.again_started) << "the second effect never started";
+    ASSERT_NE(0, v.again_back) << "the map was never given back after the second effect";
+    const SavedGameLayout &save = kesh_saved_game_record();
+    EXPECT_TRUE(save.lands[31].flags.placed());
+    EXPECT_TRUE(save.lands[v.again_artifact].flags.placed());
+    EXPECT_NE(0u, save.lands[v.again_artifact].cell.x() + save.lands[v.again_artifact].cell.z())
+        << "placed on the first land's cell";
+    EXPECT_EQ(0, v.again_view_mode);
+    EXPECT_EQ(0, v.again_models_use_effect_camera);
+    EXPECT_TRUE(v.again_camera_at_rest);
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, WmapPlacementVisit, testing::ValuesIn(kPlacements),
