@@ -6,6 +6,8 @@
 #include "game/src/overlays/field/records/item_forging.h"
 #include "game/src/overlays/field/records/lands.h"
 #include "game/src/overlays/field/records/saved_game.h"
+#include "game/src/overlays/field/ui/menu_ops.h"
+#include "game/src/overlays/field/ui/modal_runtime.h"
 
 #include <cstdint>
 
@@ -36,7 +38,8 @@ int32_t field_get_next_level_experience(int32_t slot);
 int32_t field_add_stored_companion(int32_t template_index);
 int32_t field_release_stored_companion();
 int32_t field_get_stored_companion_status(int32_t pet);
-void field_rename_stored_companion(int32_t pet);
+// Opens the name entry on stored pet `pet`'s name (0..4).
+void field_rename_stored_companion_unchecked(int32_t pet);
 
 // The lands' region effects (the lands, money and flags: lands.h).
 void field_apply_pending_region_effects();
@@ -50,18 +53,13 @@ void field_discard_item(int32_t index);
 void field_cache_inventory_values();
 int32_t field_get_item_value(FieldItemRecord *item);
 
-// The free inventory record (the workshop's operations over the staging: item_forging.h).
+// The free inventory record (the workshop's operations over the staging: item_forging.h), and the inventory's
+// present records moved to its front in order.
 FieldItemRecord *field_find_free_inventory_record();
+void field_compact_inventory();
 
-// Sub-screens and menus.
+// Sub-screens and menus (the modal screens and the menu operations: ui/modal_runtime.h, ui/menu_ops.h).
 void field_start_timed_panel(int32_t index);
-void field_run_zukan(int32_t category);
-void field_run_menu_op(int32_t operation);
-void field_open_gosub_screen_sequence(int32_t sequence);
-void field_open_carda(int32_t mode);
-void field_open_shop_mode_0(int32_t options);
-void field_open_shop_mode_1(int32_t count, const FieldShopEntry *entries, FieldItemRecord *items, int32_t mode,
-                            int32_t option1, int32_t option2, int32_t option3);
 void field_open_ring_menu(int32_t mode, int32_t menu, int32_t excluded_mask, int32_t cancel_index);
 int32_t field_get_ring_result();  // the chosen entry, -1 while the menu is open
 int32_t field_get_ring_cursor_entry();

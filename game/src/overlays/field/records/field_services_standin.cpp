@@ -62,11 +62,6 @@ int32_t field_get_stored_companion_status(int32_t) {
         "The field's records and screens (field_get_stored_companion_status) aren't built yet, so the field stops here.");
 }
 
-void field_rename_stored_companion(int32_t) {
-    kesh_native_field_fail(
-        "The field's records and screens (field_rename_stored_companion) aren't built yet, so the field stops here.");
-}
-
 void field_apply_pending_region_effects() {
     kesh_native_field_fail(
         "The field's records and screens (field_apply_pending_region_effects) aren't built yet, so the field stops here.");
@@ -107,6 +102,16 @@ int32_t field_get_item_value(FieldItemRecord *) {
         "The field's records and screens (field_get_item_value) aren't built yet, so the field stops here.");
 }
 
+void field_compact_inventory() {
+    kesh_native_field_fail(
+        "The field's records and screens (field_compact_inventory) aren't built yet, so the field stops here.");
+}
+
+void field_rename_stored_companion_unchecked(int32_t) {
+    kesh_native_field_fail(
+        "The field's records and screens (field_rename_stored_companion_unchecked) aren't built yet, so the field stops here.");
+}
+
 FieldItemRecord *field_find_free_inventory_record() {
     kesh_native_field_fail(
         "The field's records and screens (field_find_free_inventory_record) aren't built yet, so the field stops here.");
@@ -115,36 +120,6 @@ FieldItemRecord *field_find_free_inventory_record() {
 void field_start_timed_panel(int32_t) {
     kesh_native_field_fail(
         "The field's records and screens (field_start_timed_panel) aren't built yet, so the field stops here.");
-}
-
-void field_run_zukan(int32_t) {
-    kesh_native_field_fail(
-        "The field's records and screens (field_run_zukan) aren't built yet, so the field stops here.");
-}
-
-void field_run_menu_op(int32_t) {
-    kesh_native_field_fail(
-        "The field's records and screens (field_run_menu_op) aren't built yet, so the field stops here.");
-}
-
-void field_open_gosub_screen_sequence(int32_t) {
-    kesh_native_field_fail(
-        "The field's records and screens (field_open_gosub_screen_sequence) aren't built yet, so the field stops here.");
-}
-
-void field_open_carda(int32_t) {
-    kesh_native_field_fail(
-        "The field's records and screens (field_open_carda) aren't built yet, so the field stops here.");
-}
-
-void field_open_shop_mode_0(int32_t) {
-    kesh_native_field_fail(
-        "The field's records and screens (field_open_shop_mode_0) aren't built yet, so the field stops here.");
-}
-
-void field_open_shop_mode_1(int32_t, const FieldShopEntry *, FieldItemRecord *, int32_t, int32_t, int32_t, int32_t) {
-    kesh_native_field_fail(
-        "The field's records and screens (field_open_shop_mode_1) aren't built yet, so the field stops here.");
 }
 
 void field_open_ring_menu(int32_t, int32_t, int32_t, int32_t) {
