@@ -142,7 +142,7 @@ struct GivenBack {
     int frame = 0;
     int32_t selected, input_locked, placement_active, placement_frame, preview_locked, button_mask;
     int32_t display_limit, backdrop_target, last_effect_set, event_active, sequences;
-    int32_t view_mode, models_use_effect_camera;
+    int32_t view_mode, models_use_effect_camera, screen_fade;
     bool camera_at_rest;  // no camera move installed or flagged, and no offset
 };
 
@@ -318,6 +318,7 @@ Visit play_placement(const Placement &p, bool again = false) {
                           g_wmap_sequence_count,
                           g_wmap_view_mode,
                           g_wmap_models_use_effect_camera,
+                          g_wmap_screen_fade_mode,
                           camera_at_rest()};
             }
         }
@@ -434,6 +435,7 @@ TEST_P(WmapPlacementVisit, ChoosingTurningCarryingAndPlacingPlaysTheEffectAndGiv
     EXPECT_EQ(0, v.back.event_active);
     // With the view, the effect camera and the models' transforms at rest.
     EXPECT_EQ(0, v.back.view_mode);
+    EXPECT_EQ(WMAP_FADE_INCREASE, v.back.screen_fade) << "the screen fades back up";
     EXPECT_EQ(0, v.back.models_use_effect_camera);
     EXPECT_TRUE(v.back.camera_at_rest);
     // And the placed land stands on its cell.
