@@ -1,5 +1,5 @@
 // Stand-in for the field's shared text drawing until it is built: nothing is drawn, and the screens go on
-// without their words.
+// without their words; the item dialog's list stays empty, so a pickup's message names no item.
 #include "game/src/overlays/field/ui/shared_text.h"
 
 uint8_t *field_draw_text(uint8_t *cursor, OT_TYPE *, const uint8_t *, int32_t, int32_t, int32_t, int32_t) {
@@ -7,3 +7,5 @@ uint8_t *field_draw_text(uint8_t *cursor, OT_TYPE *, const uint8_t *, int32_t, i
 }
 
 uint8_t *field_draw_number(OT_TYPE *, uint8_t *cursor, int32_t, int32_t, int32_t, int32_t, int32_t) { return cursor; }
+
+void field_append_dialog_item(const uint8_t *, int32_t) {}
