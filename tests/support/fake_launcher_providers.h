@@ -37,8 +37,12 @@ class FakeDesktop final : public kesh::launcher::DesktopProvider {
 public:
     QStringList folders;
     QStringList addresses;
+    bool opens_folders = true;  // false: the desktop has no program for folders
 
-    void open_folder(const QString &folder) override { folders << folder; }
+    bool open_folder(const QString &folder) override {
+        folders << folder;
+        return opens_folders;
+    }
     void open_url(const QString &address) override { addresses << address; }
 };
 

@@ -1,9 +1,9 @@
 #pragma once
 // Recording fakes of the ring menu's neighbours for its tests and fuzz target: the host's frame wait, frame
 // submission, overlay check, labels, controllers, disc service and sound output mode; the remaster's menu and
-// text hooks; the field's input repeat, audio timer, sprite digits and text sprites. The field's texts, numbers, sounds and
-// resets are the shared recording stand-ins (card_field_services.h). An object library: a program linking it
-// links with --allow-multiple-definition, so that these come before the libraries' own.
+// text hooks; the field's input repeat, audio timer, sprite digits and text sprites. The field's texts,
+// numbers, sounds and resets are the shared recording stand-ins (card_field_services.h). A program linking
+// them goes without the libraries they replace (tests/support/CMakeLists.txt).
 
 #include <cstdint>
 #include <deque>

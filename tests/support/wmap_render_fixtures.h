@@ -58,6 +58,9 @@ std::vector<WmapLinkedPrim> wmap_linked_prims(const WmapFrame &frame);
 
 // Fills the sprite texture table: word k of the table (counted from its start) holds 0x1000 + k.
 void wmap_fill_sprite_textures();
+// The three effect pools cleared and every animation slot playing the first animation bank, as a test of an
+// effect's own routine starts them.
+void wmap_clear_effect_pools();
 // Gives every quad-scale multiplier of row `row` the value `scale` (256 is 1.0).
 void wmap_fill_quad_scales(int row, int16_t scale);
 

@@ -37,6 +37,9 @@ extern uint32_t g_wmap_land_effect_04_timeline_step, g_wmap_land_effect_05_timel
 extern uint32_t g_wmap_land_effect_07_timeline_step, g_wmap_land_effect_08_timeline_step;
 extern uint32_t g_wmap_land_effect_09_timeline_step, g_wmap_land_effect_11_timeline_step;
 extern uint32_t g_wmap_land_effect_12_timeline_step, g_wmap_land_effect_16_timeline_step;
+extern uint32_t g_wmap_land_effect_10_timeline_step, g_wmap_land_effect_13_timeline_step;
+extern uint32_t g_wmap_land_effect_15_timeline_step, g_wmap_land_effect_18_timeline_step;
+extern uint32_t g_wmap_land_effect_26_timeline_step;
 extern uint32_t g_wmap_land_effect_17_timeline_step, g_wmap_land_effect_19_timeline_step;
 extern uint32_t g_wmap_land_effect_21_timeline_step, g_wmap_land_effect_27_timeline_step;
 extern uint32_t g_wmap_land_effect_30_timeline_step, g_wmap_land_effect_32_timeline_step;
@@ -83,19 +86,32 @@ const Placement kPlacements[] = {
      {{1, 1}, {23, 306}}, 307, true, "", 0x108},
     {"Artifact9", 9, 9, wmap_land_effect_09_run, wmap_land_effect_09_run_timeline, &g_wmap_land_effect_09_timeline_step,
      {{1, 1}, {15, 315}}, 316, true, "", 0x109},
+    {"Artifact10", 10, 10, wmap_land_effect_10_run, wmap_land_effect_10_run_timeline,
+     &g_wmap_land_effect_10_timeline_step, {{1, 1}, {21, 431}}, 432, true, "", 0x10A},
     {"Artifact11", 11, 11, wmap_land_effect_11_run, wmap_land_effect_11_run_timeline,
      &g_wmap_land_effect_11_timeline_step, {{1, 1}, {13, 300}}, 301, true, "", 0x10B},
     {"Artifact12", 12, 12, wmap_land_effect_12_run, wmap_land_effect_12_run_timeline,
      &g_wmap_land_effect_12_timeline_step, {{1, 1}, {11, 248}}, 249, true, "", 0x10C},
+    // Effect 13's top level locks the map's input as well; the map unlocks it when it is given back.
+    {"Artifact13", 13, 13, wmap_land_effect_13_run, wmap_land_effect_13_run_timeline,
+     &g_wmap_land_effect_13_timeline_step, {{1, 1}, {21, 206}}, 207, true, "", 0x10D},
+    {"Artifact15", 15, 15, wmap_land_effect_15_run, wmap_land_effect_15_run_timeline,
+     &g_wmap_land_effect_15_timeline_step, {{1, 1}, {3, 18}, {17, 248}}, 249, true, "", 0x10F},
     {"Artifact16", 16, 16, wmap_land_effect_16_run, wmap_land_effect_16_run_timeline,
      &g_wmap_land_effect_16_timeline_step, {{1, 1}, {23, 433}}, 434, true, "", 0x110},
     {"Artifact17", 17, 17, wmap_land_effect_17_run, wmap_land_effect_17_run_timeline,
      &g_wmap_land_effect_17_timeline_step, {{1, 1}, {21, 333}}, 334, true, "", 0x111},
+    // Effect 18's top level ends the frame after it starts the timeline, which runs on with the busy flag clear
+    // and input locked, until the map is given back.
+    {"Artifact18", 18, 18, wmap_land_effect_18_run, wmap_land_effect_18_run_timeline,
+     &g_wmap_land_effect_18_timeline_step, {{1, 1}, {21, 372}}, 373, true, "", 0x112},
     {"Artifact19", 19, 19, wmap_land_effect_19_run, wmap_land_effect_19_run_timeline,
      &g_wmap_land_effect_19_timeline_step, {{1, 1}, {23, 440}}, 441, true, "", 0x113},
     // Effect 21's top level keeps the focus in a sprite position before it starts the timeline.
     {"Artifact21", 21, 21, wmap_land_effect_21_run, wmap_land_effect_21_run_timeline,
      &g_wmap_land_effect_21_timeline_step, {{1, 1}, {15, 431}}, 432, true, "", 0x115},
+    {"Artifact26", 26, 26, wmap_land_effect_26_run, wmap_land_effect_26_run_timeline,
+     &g_wmap_land_effect_26_timeline_step, {{1, 1}, {19, 264}}, 265, true, "", 0x11A},
     {"Artifact27", 27, 27, wmap_land_effect_27_run, wmap_land_effect_27_run_timeline,
      &g_wmap_land_effect_27_timeline_step, {{1, 1}, {23, 429}}, 430, true, "", 0x11B},
     {"Artifact30", 30, 30, wmap_land_effect_30_run, wmap_land_effect_30_run_timeline,

@@ -734,32 +734,6 @@ int32_t wmap_run_loop() {
     }
 }
 
-int32_t run_world_map() {
-    const RECT kept = g_wmap_vram_clear_rect;
-    kesh_sound_stop_all_songs();
-    kesh_sound_release_all_effects();
-    wmap_init_frame_buffers();
-    g_wmap_loop_result = wmap_run_loop();
-    kesh_sound_stop_all_songs();
-    kesh_sound_release_all_effects();
-    if (g_wmap_loop_result == 2) {
-        kesh_graphics_wait(0);
-        kesh_time_wait(0);
-        kesh_graphics_show(0);
-        kesh_graphics_reset(0);
-        RECT area = kept;
-        kesh_graphics_fill(&area, 0, 0, 0);
-        return 2;
-    }
-    if (g_wmap_attract_1_requested != 0) {
-        return 9;
-    }
-    if (g_wmap_attract_2_requested != 0) {
-        return 10;
-    }
-    return g_wmap_loop_result;
-}
-
 void wmap_refresh_cells() {
     for (int32_t x = 0; x < 6; ++x) {
         for (int32_t y = 0; y < 6; ++y) {
