@@ -76,8 +76,9 @@ protected:
             image_.lists[page].push_back(kesh::test::menu_item(100, static_cast<uint8_t>(20 + 12 * subtype),
                                                                MENU_CONTENT_KIND_SUBMENU, kFocus, subtype));
         }
-        // The status views have something to focus.
-        for (size_t scene : {20, 23, 26, 33, 36, 39, 41}) {
+        // The status views have something to focus; the list views have nothing (a submenu item there would
+        // name its own subtype, every frame, in place of the slot's).
+        for (size_t scene : {20, 23, 26}) {
             image_.lists[scene] = {kesh::test::menu_item(60, 40, MENU_CONTENT_KIND_SUBMENU, kFocus, 15)};
         }
         write();
