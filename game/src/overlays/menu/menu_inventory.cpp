@@ -469,11 +469,21 @@ uint8_t *menu_skill_action_callback(OT_TYPE *entry, MenuSlot *slot, uint8_t *pri
 
 uint8_t *menu_special_technique_list_callback(OT_TYPE *entry, MenuSlot *slot, uint8_t *prim, int32_t view_x,
                                               int32_t view_y, int32_t draw_cursor) {
-    prim = scroll_list_draw(prim, entry, slot, g_menu_scroll_nav_entries, kMenuScrollNavEntries, view_x, view_y,
-                            draw_cursor);
-    if (draw_cursor != 0 && (g_pad_input & kCancel) != 0) {
+    // Cancelled, the list draws nothing more; Left becomes cancel in the list layer, which draws the cursor.
+    const auto cancelled = [&] {
+        if (draw_cursor == 0 || (g_pad_input & kCancel) == 0) {
+            return false;
+        }
         menu_play_se(MENU_SE_BACK, kMenuPan);
         slot->active = MENU_SLOT_CLOSING;
+        return true;
+    };
+    if (cancelled()) {
+        return prim;
+    }
+    prim = scroll_list_draw(prim, entry, slot, g_menu_scroll_nav_entries, kMenuScrollNavEntries, view_x, view_y,
+                            draw_cursor);
+    if (cancelled()) {
         return prim;
     }
     FieldCharacterRecord *c = menu_character();
