@@ -22,19 +22,9 @@ constexpr uint16_t kEquip = 0, kAutoSelect = 1, kTotalAuto = 2, kStatus = 3, kRe
 
 class MenuEquipmentTest : public MenuGearTest {
 protected:
-    // Moves the focused list's selection to `row` and confirms it.
-    void choose(uint16_t row) {
-        MenuSlot *window = focused();
-        ASSERT_NE(nullptr, window) << "no window has the focus";
-        window->navigation.selected_index = row;
-        press({kCross});
-    }
     void command(int32_t subtype, uint16_t row) {
         open_submenu(subtype);
         choose(row);
-    }
-    std::string message_shown() const {
-        return g_menu_slots[0].content_cb == menu_message_callback ? text_of(g_menu_message_line1) : "";
     }
 };
 
@@ -140,6 +130,33 @@ TEST_F(MenuEquipmentTest, TotalAutoWithNothingBetterStillAsksAndChangeOnlyCompac
     EXPECT_EQ((std::array<std::string, 4>{"LONGSWORD", "MAIL", "HELM", "ROBE"}), worn_names());
     EXPECT_EQ("HOOD", name_of(items()[0]));
     EXPECT_EQ((std::vector<int>{MENU_SE_MOVE, MENU_SE_ACCEPT}), played_sounds());
+}
+
+TEST_F(MenuEquipmentTest, StatusShowsTheWornItemsViewAndAnEmptySlotHasNone) {
+    write_menu_hero_gear({gear("DAGGER"), nullptr, gear("HELM"), nullptr});
+    struct Case {
+        int32_t subtype;
+        int scene, title;  // -1: the command window stays
+    } cases[] = {
+        {kWeapon, 20, MENU_MESSAGE_TITLE_WEAPON_STATUS},
+        {kArmor2, 23, MENU_MESSAGE_TITLE_ARMOR_STATUS},
+        {kArmor3, -1, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.subtype);
+        g_menu_item_ptr = nullptr;
+        command(c.subtype, kStatus);
+        if (c.scene < 0) {
+            EXPECT_EQ(menu_equipment_action_callback, focused_page());
+            EXPECT_EQ(nullptr, g_menu_item_ptr);
+            continue;
+        }
+        EXPECT_EQ(nullptr, focused_page());
+        EXPECT_EQ(&hero().equipment[c.subtype - kWeapon], g_menu_item_ptr);
+        EXPECT_EQ(c.scene, g_menu_nodes[MENU_NODE_HERO_EQUIPMENT].self_idx);
+        EXPECT_EQ(c.title, g_menu_nodes[MENU_NODE_HERO_EQUIPMENT].label_id);
+        menu_set_node_scene(MENU_NODE_HERO_EQUIPMENT, MENU_NODE_HERO_EQUIPMENT, 3);
+    }
 }
 
 TEST_F(MenuEquipmentTest, AnotherWeaponTypeClearsTechniquesAndKeepsMagic) {

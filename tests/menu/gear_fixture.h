@@ -151,6 +151,17 @@ protected:
         MenuSlot *s = focused();
         return s != nullptr ? s->content_cb : nullptr;
     }
+    // Moves the focused window's selection to `row` and confirms it.
+    void choose(uint16_t row) {
+        MenuSlot *window = focused();
+        ASSERT_NE(nullptr, window) << "no window has the focus";
+        window->navigation.selected_index = row;
+        press({kCross});
+    }
+    // The line of the message page that has replaced the windows, or "".
+    std::string message_shown() const {
+        return g_menu_slots[0].content_cb == menu_message_callback ? text_of(g_menu_message_line1) : "";
+    }
 
     int frames_ = 0;
 };

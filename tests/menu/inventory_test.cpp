@@ -24,12 +24,6 @@ constexpr int kColourNormal = 1, kColourDimmed = 3;
 
 class MenuInventoryTest : public MenuGearTest {
 protected:
-    void choose(uint16_t row) {
-        MenuSlot *window = focused();
-        ASSERT_NE(nullptr, window) << "no window has the focus";
-        window->navigation.selected_index = row;
-        press({kCross});
-    }
     // The texts one frame of the windows draws, with their colours.
     std::vector<std::pair<std::string, int>> texts_drawn() {
         field().clear();
@@ -53,9 +47,6 @@ protected:
         std::vector<std::pair<std::string, int>> drawn = texts_drawn();
         drawn.resize(std::min(n, drawn.size()));
         return drawn;
-    }
-    std::string message_shown() const {
-        return g_menu_slots[0].content_cb == menu_message_callback ? text_of(g_menu_message_line1) : "";
     }
     int last_sound() const {
         const std::vector<int> sounds = played_sounds();
