@@ -1,7 +1,6 @@
 #include "tests/support/field_runtime_fakes.h"
 
 #include "game/src/overlays/field/actors/battle_entry.h"
-#include "game/src/overlays/field/records/saved_records.h"
 #include "game/src/overlays/field/scene/scene_transition.h"
 #include "tests/support/field_fakes.h"
 

@@ -129,7 +129,7 @@ bool standing(int32_t key) {
         return false;
     }
     const FieldObjectState *object = field_find_object_state(key);
-    return object != nullptr && object->current_hp.value() != 0;
+    return !field_is_no_actor(object) && object->current_hp.value() != 0;
 }
 
 }  // namespace
@@ -156,7 +156,7 @@ int32_t field_try_character_level_up(int32_t slot, int32_t notify) {
     SavedGameLayout &game = saved();
     FieldCharacterRecord &member = game.characters[slot];
     const int64_t level = member.progress.level();
-    if (member.progress.experience() < field_level_experience_needed(static_cast<int32_t>(level))) {
+    if (int64_t{member.progress.experience()} < field_level_experience_needed(static_cast<int32_t>(level))) {
         return 0;
     }
     if (level + 1 > kFieldLevelLimit) {
