@@ -29,10 +29,10 @@ struct Bindings {
         kesh_unit_field_functions[115].code = reinterpret_cast<KeshUnitCode>(&field_write_staged_item);
         kesh_unit_field_functions[116].code = reinterpret_cast<KeshUnitCode>(&field_get_stored_companion_status);
         kesh_unit_field_functions[121].code = reinterpret_cast<KeshUnitCode>(&field_golem_build_group_record);
-        kesh_unit_field_functions[128].code = reinterpret_cast<KeshUnitCode>(&golem_find_logic_block_recipe);
-        kesh_unit_field_functions[129].code = reinterpret_cast<KeshUnitCode>(&equipment_combination_rule_00);
-        kesh_unit_field_functions[130].code = reinterpret_cast<KeshUnitCode>(&equipment_combination_rule_63);
-        kesh_unit_field_functions[131].code = reinterpret_cast<KeshUnitCode>(&golem_build_grid_markers);
+        kesh_unit_field_functions[221].code = reinterpret_cast<KeshUnitCode>(&golem_find_logic_block_recipe);
+        kesh_unit_field_functions[222].code = reinterpret_cast<KeshUnitCode>(&equipment_combination_rule_00);
+        kesh_unit_field_functions[223].code = reinterpret_cast<KeshUnitCode>(&equipment_combination_rule_63);
+        kesh_unit_field_functions[224].code = reinterpret_cast<KeshUnitCode>(&golem_build_grid_markers);
         kesh_unit_title_functions[60].code = reinterpret_cast<KeshUnitCode>(&field_copy_inventory_record);
         kesh_unit_title_functions[61].code = reinterpret_cast<KeshUnitCode>(&field_compact_inventory);
         kesh_unit_title_functions[62].code = reinterpret_cast<KeshUnitCode>(&field_find_free_inventory_record);

@@ -47,8 +47,16 @@ void field_run_menu_op(int32_t operation) {
     record_field_call("field_run_menu_op", operation);
 }
 
-void field_open_gosub_screen_sequence(int32_t sequence) {
-    record_field_call("field_open_gosub_screen_sequence", sequence);
+// The sequence at a console address holds the address itself here, so that the opener's call shows which
+// word the script named.
+const FieldGosubSequence *field_gosub_sequence_at(int32_t address) {
+    static FieldGosubSequence sequence;
+    sequence.screens[0] = address;
+    return &sequence;
+}
+
+void field_open_gosub_screen_sequence(const FieldGosubSequence *sequence) {
+    record_field_call("field_open_gosub_screen_sequence", sequence->screens[0]);
 }
 
 void field_open_carda(int32_t mode) {

@@ -9,6 +9,8 @@
 #include "game/src/overlays/field/records/lands.h"
 #include "game/src/overlays/field/records/party_members.h"
 #include "game/src/overlays/field/records/saved_game.h"
+#include "game/src/overlays/field/ui/menu_ops.h"
+#include "game/src/overlays/field/ui/modal_runtime.h"
 #include "game/src/overlays/field/records/slot_groups.h"
 
 #include <cstdint>
@@ -29,19 +31,9 @@ extern int32_t g_field_pair_indicators_disabled;
 
 // Party changes (built: party_members.h, growth.h; the inventory: inventory.h; the slot groups and pet
 // effects: slot_groups.h).
-void field_rename_stored_companion(int32_t pet);
 
-// Sub-screens and menus.
-// The name entry screen on `initial`, its result into `target` (history and custom text by source).
-void field_run_name_entry(uint8_t *initial, uint8_t *target, int32_t source, int32_t history, const uint8_t *custom);
+// Sub-screens and menus (the modal screens and the menu operations: ui/modal_runtime.h, ui/menu_ops.h).
 void field_start_timed_panel(int32_t index);
-void field_run_zukan(int32_t category);
-void field_run_menu_op(int32_t operation);
-void field_open_gosub_screen_sequence(int32_t sequence);
-void field_open_carda(int32_t mode);
-void field_open_shop_mode_0(int32_t options);
-void field_open_shop_mode_1(int32_t count, const FieldShopEntry *entries, FieldItemRecord *items, int32_t mode,
-                            int32_t option1, int32_t option2, int32_t option3);
 void field_open_ring_menu(int32_t mode, int32_t menu, int32_t excluded_mask, int32_t cancel_index);
 int32_t field_get_ring_result();  // the chosen entry, -1 while the menu is open
 int32_t field_get_ring_cursor_entry();
