@@ -63,8 +63,3 @@ uint8_t *field_format_number(uint8_t *text, int32_t number, int32_t) {
     const int written = std::snprintf(reinterpret_cast<char *>(text), 16, "%d", number);
     return text + written - 1;
 }
-
-const uint8_t *field_set_text_macro(int32_t slot, const uint8_t *text, uint8_t character_limit) {
-    record_field_call("field_set_text_macro", slot, reinterpret_cast<intptr_t>(text), character_limit);
-    return text;
-}

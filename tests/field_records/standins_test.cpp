@@ -19,9 +19,6 @@ TEST(FieldRecordsStandIns, NeighboursNotBuiltYetStopTheField) {
     };
     const Case cases[] = {
         {"The hit reactions \\(field_stop_actor\\) aren't built yet", [] { field_stop_actor(0); }},
-        {"The field's records and screens \\(field_compact_inventory\\) aren't built yet", [] { field_compact_inventory(); }},
-        {"The field's records and screens \\(field_rename_stored_companion_unchecked\\) aren't built yet",
-         [] { field_rename_stored_companion_unchecked(0); }},
         {"The monster templates \\(field_build_group_monster_records\\) aren't built yet",
          [] { field_build_group_monster_records(1); }},
     };
