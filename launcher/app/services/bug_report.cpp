@@ -296,9 +296,9 @@ std::optional<BugReport::Result> BugReport::build(const Inputs &inputs, QString 
 QUrl BugReport::issue_url(const QString &repository, const QString &version, const Result &result) {
     QUrl url(QStringLiteral(KESH_ISSUE_TRACKER_ROOT) + QString::fromLatin1(kIssuePath).arg(repository));
     QUrlQuery query;
-    // The query keeps a "+" as it is, which the tracker would read as a space.
-    const auto add = [&query](const char *key, QString value) {
-        query.addQueryItem(QString::fromLatin1(key), value.replace(QLatin1Char('+'), QLatin1String("%2B")));
+    // Encoded here: the query itself would keep a "+", which the tracker reads as a space.
+    const auto add = [&query](const char *key, const QString &value) {
+        query.addQueryItem(QString::fromLatin1(key), QString::fromLatin1(QUrl::toPercentEncoding(value)));
     };
     add("template", QString::fromLatin1(kIssueTemplate));
     add("version", version);
