@@ -1,5 +1,8 @@
 // The settings dialog as the window runs it: each change is stored and saved at once, the theme shown
 // at once, and a new language by a rebuilt window once the dialog closes.
+#include <algorithm>
+#include <vector>
+
 #include "launcher/app/dialogs/settings_dialog.h"
 #include "launcher/app/window/launcher_window.h"
 #include "launcher/app/window/ui_text.h"
@@ -28,8 +31,14 @@ void LauncherWindow::open_settings() {
     });
     dialog.exec();
 
-    const QString wanted =
+    QString wanted =
         settings_.language.empty() ? ui_text::system_language() : QString::fromStdString(settings_.language);
+    // A code the launcher does not speak is English, so a window rebuilt for it would look the same.
+    const std::vector<ui_text::Language> &languages = ui_text::languages();
+    if (std::none_of(languages.begin(), languages.end(),
+                     [&](const ui_text::Language &language) { return wanted == QLatin1String(language.code); })) {
+        wanted = QString::fromLatin1(languages.front().code);
+    }
     // While the game runs the window must stay; the saved language shows when it is next built.
     if (wanted != ui_text::language() && !game_running()) {
         emit rebuild_requested();
