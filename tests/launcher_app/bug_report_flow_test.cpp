@@ -67,6 +67,8 @@ TEST(BugReportFlow, AStubGameThatCrashedIsReportedWithItsCrashFile) {
     ASSERT_EQ(utf8(ui_text::report_this_bug), utf8(Shown(*scene.window).primary));
 
     scene.click("problemPrimaryButton");
+    EXPECT_EQ(InstallScene::Page::Progress, scene.page()) << "the report is made on the background task";
+    scene.finish();
     const std::vector<fs::path> written = archives(scene);
     ASSERT_EQ(1u, written.size());
     const fs::path zip = written.front();
@@ -112,6 +114,7 @@ TEST(BugReportFlow, TheZipIsTooBigForGitHubOnlyPastTwentyFiveMegabytes) {
         fs::remove_all(scene.home.paths().bug_reports_directory());
         kesh::test::write_file(card, kesh::test::random_bytes(card_bytes, 3));
         trigger_help_entry(*scene.window, kReportABug);
+        scene.finish();
         const std::vector<fs::path> written = archives(scene);
         EXPECT_EQ(1u, written.size());
         return written.empty() ? fs::path() : written.front();
@@ -140,6 +143,7 @@ TEST(BugReportFlow, WithoutAnIssueRepositoryOnlyTheFolderOpens) {
     kesh::test::start_ready(scene);
     kesh::test::write_game_run(scene.home.paths().logs_directory(), kesh::test::GameRun{});
     trigger_help_entry(*scene.window, kReportABug);
+    scene.finish();
     const std::vector<fs::path> written = archives(scene);
     ASSERT_EQ(1u, written.size());
     EXPECT_EQ(utf8(saved_body(written.front())), utf8(Shown(*scene.window).body));
@@ -188,6 +192,7 @@ TEST(BugReportFlow, PagesWithoutAReport) {
                    QStringLiteral("\\d{8}-\\d{6}\\.zip");
         }
         trigger_help_entry(*scene.window, kReportABug);
+        scene.finish();
         const Shown shown(*scene.window);
         EXPECT_EQ(utf8(*c.title), utf8(shown.title));
         if (c.folder_read_only) {

@@ -1,9 +1,14 @@
 // Bug reports as the window makes them: the newest run or the one that just ended packed into the
-// bug-reports folder, the folder opened, and the pre-filled issue page handed to the browser.
+// bug-reports folder on the background task, the folder opened, and the pre-filled issue page handed to
+// the browser.
 #include <QDir>
 #include <QSysInfo>
+#include <memory>
+#include <optional>
+#include <utility>
 
 #include "launcher/app/services/bug_report.h"
+#include "launcher/app/window/background_task.h"
 #include "launcher/app/window/launcher_window.h"
 #include "launcher/app/window/ui_text.h"
 
@@ -72,6 +77,9 @@ QString LauncherWindow::bug_report_summary(const fs::path &run_prefix, const QSt
 }
 
 void LauncherWindow::report_bug(const fs::path &run_prefix, const QString &ending) {
+    if (task_->running()) {
+        return;  // one job at a time; the report can be made once it is done
+    }
     BugReport::Inputs inputs;
     inputs.run_prefix = run_prefix;
     inputs.output_directory = paths_.bug_reports_directory();
@@ -83,28 +91,36 @@ void LauncherWindow::report_bug(const fs::path &run_prefix, const QString &endin
     inputs.home = QDir::homePath();
     inputs.now = services_.clock->now_unix_seconds();
 
-    QString error;
-    const std::optional<BugReport::Result> result = BugReport::build(inputs, &error);
-    if (!result) {
-        show_problem({ui_text::bug_report_failed_title, QString(ui_text::bug_report_failed_body).arg(error), QString()},
-                     ui_text::back, [this] { show_home(); });
-        return;
-    }
-
-    const QString folder = AppPaths::to_text(paths_.bug_reports_directory());
-    QString body = QString(ui_text::bug_report_saved_body).arg(AppPaths::to_text(result->zip));
-    if (result->size > kAttachmentLimit) {
-        body += QString(ui_text::bug_report_too_big)
-                    .arg(QString::number(static_cast<double>(result->size) / kMegabyte, 'f', 1));
-    }
-    services_.desktop->open_folder(folder);
-    if (!services_.issue_repository.isEmpty()) {
-        body += QString(ui_text::bug_report_issue);
-        services_.desktop->open_url(
-            BugReport::issue_url(services_.issue_repository, version_, *result).toString(QUrl::FullyEncoded));
-    }
-    show_problem({ui_text::bug_report_saved_title, body, QString()}, ui_text::back, [this] { show_home(); },
-                 ui_text::show_report, [this, folder] { services_.desktop->open_folder(folder); });
+    // Reading, compressing and writing a recorded session takes seconds, too long for the window to
+    // stand still; the job reads only its own copy of the inputs.
+    auto result = std::make_shared<std::optional<BugReport::Result>>();
+    auto error = std::make_shared<QString>();
+    run_job(
+        ui_text::saving_bug_report, AppPaths::to_text(run_prefix.filename()), QString(),
+        [inputs = std::move(inputs), result, error](const Progress &) { *result = BugReport::build(inputs, error.get()); },
+        [this, result, error] {
+            if (!*result) {
+                show_problem({ui_text::bug_report_failed_title, QString(ui_text::bug_report_failed_body).arg(*error),
+                              QString()},
+                             ui_text::back, [this] { show_home(); });
+                return;
+            }
+            const BugReport::Result &report = **result;
+            const QString folder = AppPaths::to_text(paths_.bug_reports_directory());
+            QString body = QString(ui_text::bug_report_saved_body).arg(AppPaths::to_text(report.zip));
+            if (report.size > kAttachmentLimit) {
+                body += QString(ui_text::bug_report_too_big)
+                            .arg(QString::number(static_cast<double>(report.size) / kMegabyte, 'f', 1));
+            }
+            services_.desktop->open_folder(folder);
+            if (!services_.issue_repository.isEmpty()) {
+                body += QString(ui_text::bug_report_issue);
+                services_.desktop->open_url(
+                    BugReport::issue_url(services_.issue_repository, version_, report).toString(QUrl::FullyEncoded));
+            }
+            show_problem({ui_text::bug_report_saved_title, body, QString()}, ui_text::back, [this] { show_home(); },
+                         ui_text::show_report, [this, folder] { services_.desktop->open_folder(folder); });
+        });
 }
 
 void LauncherWindow::report_latest_run() {
