@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QUrl>
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -13,10 +14,10 @@
 #include "tests/launcher_app/help_menu.h"
 #include "tests/launcher_app/ready_scene.h"
 #include "tests/launcher_app/shown_problem.h"
+#include "tests/launcher_app/zip_tools.h"
 #include "tests/support/faulty_files.h"
 #include "tests/support/folder_tree.h"
 #include "tests/support/game_run_files.h"
-#include "tests/support/run_program.h"
 #include "tests/support/save_root.h"
 #include "tests/support/stub_game.h"
 
@@ -43,12 +44,6 @@ std::vector<fs::path> archives(const InstallScene &scene) {
         found.assign(fs::directory_iterator(folder), fs::directory_iterator());
     }
     return found;
-}
-
-std::string run_tool(const char *program, const std::vector<std::string> &args) {
-    const kesh::test::ProgramResult result = kesh::test::run_program(program, args);
-    EXPECT_TRUE(result.exited && result.exit_status == 0) << program << ": " << result.err;
-    return result.out;
 }
 
 QString saved_body(const fs::path &zip) { return QString(ui_text::bug_report_saved_body).arg(AppPaths::to_text(zip)); }
@@ -78,13 +73,13 @@ TEST(BugReportFlow, AStubGameThatCrashedIsReportedWithItsCrashFile) {
     EXPECT_EQ(utf8(ui_text::back), utf8(shown.primary));
     EXPECT_EQ(utf8(ui_text::show_report), utf8(shown.secondary));
 
-    const std::string names = run_tool("/usr/bin/zipinfo", {"-1", zip.string()});
+    const std::vector<std::string> names = kesh::test::zip_entry_names(zip);
     const std::string run = stub.report()->environment["KESH_REPORT_PREFIX"];
     const std::string run_name = fs::path(run).filename().string();
-    EXPECT_NE(std::string::npos, names.find("game/" + run_name + ".log\n")) << names;
+    EXPECT_NE(names.end(), std::find(names.begin(), names.end(), "game/" + run_name + ".log"));
     EXPECT_EQ(std::string(StubGame::crash_line) + "\n",
-              run_tool("/usr/bin/unzip", {"-p", zip.string(), "game/" + run_name + "-crash.txt"}));
-    const std::string summary = run_tool("/usr/bin/unzip", {"-p", zip.string(), "report.txt"});
+              kesh::test::zip_entry(zip, "game/" + run_name + "-crash.txt"));
+    const std::string summary = kesh::test::zip_entry(zip, "report.txt");
     EXPECT_TRUE(summary.starts_with("Selvane Native bug report\n\nlauncher: 1.7.0\nos: ")) << summary;
     EXPECT_NE(std::string::npos, summary.find("\ngame data: jp\n")) << summary;
     EXPECT_NE(std::string::npos, summary.find("\nrecording sessions: no\nremaster: none\nrun: " + run_name +

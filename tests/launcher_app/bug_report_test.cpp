@@ -12,6 +12,7 @@
 
 #include "launcher/app/services/bug_report.h"
 #include "launcher/core/common/sha256.h"
+#include "tests/launcher_app/zip_tools.h"
 #include "tests/support/faulty_files.h"
 #include "tests/support/folder_tree.h"
 #include "tests/support/game_run_files.h"
@@ -31,33 +32,16 @@ using kesh::test::run_program;
 using kesh::test::slot_path;
 using kesh::test::SystemReport;
 using kesh::test::TempDir;
+using kesh::test::output_lines;
+using kesh::test::tool_output;
+using kesh::test::zip_entry;
+using kesh::test::zip_entry_names;
 
 constexpr const char *kHome = "/home/robin";
 constexpr std::int64_t kNow = 1'767'323'045;  // 2026-01-02 03:04:05 UTC
 constexpr const char *kArchiveName = "kesh-native-bug-20260102-030405.zip";
 
 Bytes text_bytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
-
-std::string run(const fs::path &program, const std::vector<std::string> &args) {
-    const ProgramResult result = run_program(program, args);
-    EXPECT_TRUE(result.exited && result.exit_status == 0) << program << ": " << result.err << result.out;
-    return result.out;
-}
-
-std::vector<std::string> lines(const std::string &text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        out.push_back(text.substr(start, end - start));
-    }
-    return out;
-}
-
-std::vector<std::string> entry_names(const fs::path &zip) { return lines(run("/usr/bin/zipinfo", {"-1", zip.string()})); }
-
-std::string entry(const fs::path &zip, const std::string &name) {
-    return run("/usr/bin/unzip", {"-p", zip.string(), name});
-}
 
 std::string sha256(std::string_view data) {
     kesh::launcher::Sha256 hash;
@@ -68,7 +52,7 @@ std::string sha256(std::string_view data) {
 // Each deflated entry's name and the SHA-256 of its data inflated by Python's zlib as a raw stream,
 // read straight from the local headers.
 std::vector<std::string> inflated_by_python(const fs::path &zip) {
-    return lines(run("/usr/bin/python3",
+    return output_lines(tool_output("/usr/bin/python3",
                      {"-c",
                       "import hashlib, struct, sys, zlib\n"
                       "data = open(sys.argv[1], 'rb').read()\n"
@@ -124,7 +108,7 @@ struct Fixture {
         GameRun game;
         game.system = report;
         const std::optional<BugReport::Result> result = build(inputs(write_game_run(logs, game)));
-        std::vector<std::string> names = result ? entry_names(result->zip) : std::vector<std::string>{};
+        std::vector<std::string> names = result ? zip_entry_names(result->zip) : std::vector<std::string>{};
         std::erase_if(names, [](const std::string &name) { return !name.starts_with("session/"); });
         return names;
     }
@@ -186,19 +170,19 @@ TEST(BugReport, TheArchiveHoldsTheRunTheLauncherTheCardsAndTheSessionInOrder) {
         "session/log.txt",
         "session/manifest.json",
     };
-    EXPECT_EQ(expected, entry_names(zip));
+    EXPECT_EQ(expected, zip_entry_names(zip));
 
-    EXPECT_EQ("Selvane Native bug report\n\nrun: x\n", entry(zip, "report.txt"));
+    EXPECT_EQ("Selvane Native bug report\n\nrun: x\n", zip_entry(zip, "report.txt"));
     const std::string tail = log.substr(log.size() - BugReport::launcher_log_tail);
-    EXPECT_EQ(replace_all(tail, kHome, "~"), entry(zip, "launcher/launcher.log"));
-    EXPECT_EQ(std::string::npos, entry(zip, "launcher/launcher.log").find(kHome));
-    EXPECT_EQ("saved to ~/games/x\n", entry(zip, "game/game-20260102-030405.log"));
-    EXPECT_EQ("{\"save_root\": \"~/cards\"}\n", entry(zip, "launcher/launcher.json"));
-    EXPECT_EQ("crashed in ~/games/x\n", entry(zip, "session/end"));
+    EXPECT_EQ(replace_all(tail, kHome, "~"), zip_entry(zip, "launcher/launcher.log"));
+    EXPECT_EQ(std::string::npos, zip_entry(zip, "launcher/launcher.log").find(kHome));
+    EXPECT_EQ("saved to ~/games/x\n", zip_entry(zip, "game/game-20260102-030405.log"));
+    EXPECT_EQ("{\"save_root\": \"~/cards\"}\n", zip_entry(zip, "launcher/launcher.json"));
+    EXPECT_EQ("crashed in ~/games/x\n", zip_entry(zip, "session/end"));
 
     // Binary entries come out byte for byte, the home folder in them untouched.
     TempDir out;
-    run("/usr/bin/unzip", {"-q", zip.string(), "-d", out.str()});
+    tool_output("/usr/bin/unzip", {"-q", zip.string(), "-d", out.str()});
     for (const auto &[inside, original] :
          {std::pair{"cards/slot0/BISLPS-00000", f.saves / slot_path(0, "BISLPS-00000")},
           std::pair{"cards/slot1/BISLPS-00001", f.saves / slot_path(1, "BISLPS-00001")},
@@ -230,8 +214,8 @@ TEST(BugReport, WithoutAHomeFolderNothingIsMasked) {
     in.save_root.clear();
     const std::optional<BugReport::Result> result = f.build(in);
     ASSERT_TRUE(result);
-    EXPECT_EQ("at /home/robin/x\n", entry(result->zip, "game/game-20260102-030405.log"));
-    EXPECT_EQ((std::vector<std::string>{"report.txt", "game/game-20260102-030405.log"}), entry_names(result->zip))
+    EXPECT_EQ("at /home/robin/x\n", zip_entry(result->zip, "game/game-20260102-030405.log"));
+    EXPECT_EQ((std::vector<std::string>{"report.txt", "game/game-20260102-030405.log"}), zip_entry_names(result->zip))
         << "no cards without a save root; no launcher files where there are none";
 }
 
@@ -249,7 +233,7 @@ TEST(BugReport, TheNewestRunIsTheGreatestStamp) {
     const std::optional<BugReport::Result> result = f.build(in);
     ASSERT_TRUE(result);
     EXPECT_EQ((std::vector<std::string>{"report.txt", "game/game-20260102-000000.log", "launcher/launcher.log"}),
-              entry_names(result->zip));
+              zip_entry_names(result->zip));
     EXPECT_TRUE(result->os.isEmpty()) << "the later run has no system report";
     EXPECT_TRUE(result->gpu.isEmpty());
 }
@@ -318,7 +302,7 @@ TEST(BugReport, AnyShapeOfSystemReportStillGivesAnArchive) {
         ASSERT_TRUE(result);
         EXPECT_EQ(c.os, result->os.toStdString());
         EXPECT_EQ(c.gpu, result->gpu.toStdString());
-        const std::vector<std::string> names = entry_names(result->zip);
+        const std::vector<std::string> names = zip_entry_names(result->zip);
         EXPECT_NE(names.end(), std::find(names.begin(), names.end(), "game/game-20260102-030405-system.txt"));
     }
 }
@@ -374,7 +358,7 @@ TEST(BugReport, TheIssuePageCarriesTheVersionAndWhatTheRunKnew) {
         const QString url =
             BugReport::issue_url(QStringLiteral("quillet/kesh-native"), QStringLiteral("1.7.0+b2"), result)
                 .toString(QUrl::FullyEncoded);
-        const std::string parsed = run("/usr/bin/python3",
+        const std::string parsed = tool_output("/usr/bin/python3",
                                        {"-c",
                                         "import sys, urllib.parse as u\n"
                                         "p = u.urlsplit(sys.argv[1])\n"
