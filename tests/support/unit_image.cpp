@@ -99,7 +99,11 @@ UnitImage &UnitImage::u32(uint32_t address, uint32_t v) {
 }
 
 UnitImage &UnitImage::bytes(uint32_t address, const void *data, size_t size) {
-    std::memcpy(at(address, size), data, size);
+    uint8_t *to = at(address, size);
+    // An empty vector's data may be null, which memcpy takes for no size either.
+    if (size != 0) {
+        std::memcpy(to, data, size);
+    }
     return *this;
 }
 
@@ -253,7 +257,10 @@ UnitImage field_unit_image(const KeshUnit &field, uint64_t seed) {
         {{"g_field_action_handlers",
           {"field_action_damage_status", "field_action_damage_drain", "field_action_damage_stat_change",
            "field_action_damage_from_hp", "field_action_damage_conditional", "field_action_damage_modify",
-           "field_action_scale_target_hp", "field_action_none"}}},
+           "field_action_scale_target_hp", "field_action_none"}},
+         {"g_field_menu_ops",
+          {"field_menu_classify_golem_slot", "field_menu_create_golem", "field_menu_refresh_golem_order",
+           "field_menu_open_carda", "field_menu_compact_pending_items", "field_menu_publish_item_texts"}}},
     };
     return planted_unit_image(field, seed, plan, field);
 }

@@ -13,7 +13,6 @@ void field_reset_battle_entry() {}
 void field_update_battle_entry() {}
 void field_cancel_animation_bindings() {}
 const uint8_t *field_pair_indicators_get_list() { return kEmptyPairList; }
-void field_restart_pending_bindings() {}
 void field_update_dialog_runtime(FieldRenderHalf *) {}
 void field_update_return_to_title_prompt(FieldRenderHalf *) {}
 void field_update_battle_end() {}
@@ -21,5 +20,6 @@ void field_update_gover_load() {}
 void field_skip_battle() {}
 // No battle entry reloads the party until the battle's start is built.
 int32_t field_party_reload_pending() { return 0; }
+int32_t field_party_reload_reading() { return 0; }
 void field_install_party_reload(int32_t, int32_t) {}
 void field_battle_end() {}
