@@ -1,8 +1,8 @@
-// The inventory's record operations for the ring menu's test and fuzz programs, which link the field's
-// equipment and stats but not the inventory's object: beside these operations it holds the script-facing
-// ones (item kinds, templates, pickups) that reach the battle, the actors and the script machine. These keep
-// the field's rules (a record is present while its first name byte is not 0; compacting keeps the present
-// records' order and frees the rest) and are the only definitions of these functions in those programs.
+// The inventory's record operations: a record is present while its first name byte is not 0; compacting
+// keeps the present records' order at the front and frees the rest. Apart from the script-facing inventory
+// operations, which reach the battle, the actors and the script machine, so that the ring menu's programs
+// link these alone.
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -31,10 +31,8 @@ void field_compact_inventory() {
 }
 
 FieldItemRecord *field_find_free_inventory_record() {
-    for (FieldItemRecord &record : kesh_saved_game_record().items) {
-        if (!record.present()) {
-            return &record;
-        }
-    }
-    return nullptr;
+    FieldItemRecord (&items)[SavedGameLayout::kItems] = kesh_saved_game_record().items;
+    const auto found = std::find_if(std::begin(items), std::end(items),
+                                    [](const FieldItemRecord &record) { return !record.present(); });
+    return found != std::end(items) ? found : nullptr;
 }
