@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return made;
     }();
     static std::unique_ptr<FieldRenderHalf> half = std::make_unique<FieldRenderHalf>();
-    static std::vector<uint8_t> work(16384 + 8);
+    static std::vector<uint8_t> work(49152 + 8);  // the largest file: the pet transfer's
     if (size < sizeof g_carda_card_programs + 1) {
         return 0;
     }
