@@ -1,12 +1,14 @@
 // The save screen's pet transfer run frame by frame over the host's card files, with a PocketStation in each
-// slot: a pet sent to a new file and over an existing one, a pet brought back with its rewards, a pet
+// slot: a pet sent to a new file and over an existing one, the creating write and its PocketStation calls, a pet brought back with its rewards, a pet
 // already on the ranch, no free pet slot, leaving, and a failed write that keeps the file it would replace.
 #include "tests/carda/carda_fixture.h"
 
 #include "game/src/overlays/carda/carda_pet_state.h"
 #include "game/src/overlays/carda/carda_pets.h"
 #include "game/src/overlays/carda/carda_state.h"
+#include "game/src/overlays/carda/carda_steps.h"
 #include "game/src/overlays/common/card_elements.h"
+#include "game/src/overlays/common/card_library.h"
 #include "game/src/overlays/field/records/field_services.h"
 #include "game/src/overlays/field/ui/modal_runtime.h"
 #include "tests/support/card_screen_tables.h"
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace carda_test {
@@ -269,6 +272,41 @@ TEST_F(CardaPets, AFailedWriteOverAFileLeavesItWhole) {
     EXPECT_EQ(before, file(kPetFileName));
     EXPECT_EQ(std::vector<std::string>{kPetFileName}, files());
     EXPECT_EQ(12, pet(1).unique_id) << "the pet that was not sent stays";
+}
+
+TEST_F(CardaPets, TheCreatingWriteHandsTheNewFilesBlockToThePocketStationOrDropsAFailedFile) {
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "every write fails" : "written");
+        std::filesystem::remove_all(cards_.slot_path(0));
+        cards_.slot(0);
+        kesh::test::FaultyCard::get().reset();
+        kesh::test::PocketStationFake::get().reset();
+        put_pet(0, "Ash", 1);
+        g_field_card_pet_slot = 0;
+        open_and_choose(2);
+        reach(242);  // the new file's prompt: the file to send stands in the work buffer
+        if (failing) {
+            kesh::test::FaultyCard::get().fail(kesh::test::CardCall::Write, 1, 100);
+        }
+        screen().write_in_progress = 1;
+        carda_set_program(CARDA_PROGRAM_SCAN_AND_WRITE_ALT_SAVE);
+        for (int i = 0; i < 40 && screen().write_in_progress != 0 && *card_library().step != nullptr; ++i) {
+            carda_advance_card_sequence();
+        }
+        const std::vector<std::string> &calls = kesh::test::PocketStationFake::get().calls;
+        if (failing) {
+            EXPECT_EQ(240, state()) << "the write-failed dialog";
+            EXPECT_TRUE(files().empty()) << "no half-made file stays";
+            EXPECT_EQ(5, std::count(calls.begin(), calls.end(), "connection"));
+        } else {
+            EXPECT_EQ(0, screen().write_in_progress);
+            ASSERT_EQ(std::vector<std::string>{kPetFileName}, files());
+            const Bytes written = file(kPetFileName);
+            ASSERT_EQ(PetFile::kBytes, written.size());
+            EXPECT_EQ(disc_header(), Bytes(written.begin(), written.begin() + PetFile::kHeaderBytes));
+            EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "block 0 1 1")) << "sector 64 is block 1";
+        }
+    }
 }
 
 }  // namespace

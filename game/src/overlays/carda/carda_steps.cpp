@@ -329,14 +329,16 @@ bool write_pet_file() {
 // A PocketStation file already on the card is written over in place (the card host replaces a whole-file
 // write at once), so the pet it holds is never erased before its successor is on the card. Only a new file
 // goes through a file of its own.
-bool writes_in_place() { return std::strcmp(list().temp_save_path, list().selected_save_path) == 0; }
+bool writes_in_place() { return c().pet_file_in_place; }
 
 int32_t create_pocketstation_save(CardStepRun &run) {
     CardScreen &s = list();
     *card_library().progress_bar_active = 1;
     c().write_start = *run.step;
     const int32_t row = std::clamp(s.selected_row, 0, std::max(rows() - 1, 0));
-    if (rows() > 0 && !card_entry_is_new_save(s.entries[run.slot][row]) && card_file_exists(s.selected_save_path)) {
+    c().pet_file_in_place =
+        rows() > 0 && !card_entry_is_new_save(s.entries[run.slot][row]) && card_file_exists(s.selected_save_path);
+    if (c().pet_file_in_place) {
         std::memcpy(s.temp_save_path, s.selected_save_path, sizeof s.temp_save_path);
     } else {
         card_path(s.temp_save_path, run.slot, pocketstation_filename_prefix());
@@ -392,7 +394,8 @@ int32_t poll_pocketstation_save_write(CardStepRun &run) {
 int32_t write_temp_pocketstation_save(CardStepRun &run) {
     CardScreen &s = list();
     c().write_start = *run.step;
-    if (card_file_exists(s.selected_save_path)) {
+    c().pet_file_in_place = card_file_exists(s.selected_save_path);
+    if (c().pet_file_in_place) {
         std::memcpy(s.temp_save_path, s.selected_save_path, sizeof s.temp_save_path);
     } else {
         card_path(s.temp_save_path, run.slot, pocketstation_dummy_filename());
