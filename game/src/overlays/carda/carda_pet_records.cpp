@@ -16,20 +16,13 @@ namespace {
 constexpr uint32_t kMostItems = 98;
 constexpr uint32_t kMostExperience = 0xFFFFFF;
 
-int32_t word(const unsigned char (&bytes)[4]) {
-    int32_t value;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
-}
-void set_word(unsigned char (&bytes)[4], int32_t value) { std::memcpy(bytes, &value, sizeof value); }
+}  // namespace
 
-CardPetTransfer read_transfer() {
+CardPetTransfer carda_read_pet_transfer() {
     CardPetTransfer transfer;
     std::memcpy(&transfer, carda().save_blob + offsetof(CardPetResource, transfer), sizeof transfer);
     return transfer;
 }
-
-}  // namespace
 
 int32_t carda_field_pet_slot() { return g_field_card_pet_slot; }
 void carda_set_transfer_slot(int32_t slot) { g_gosub_result_values[0] = slot; }
@@ -53,9 +46,9 @@ bool carda_store_active_record() {
 }
 
 void carda_apply_save_items() {
-    const CardPetTransfer transfer = read_transfer();
+    const CardPetTransfer transfer = carda_read_pet_transfer();
     std::memcpy(g_carda_saved_record_copy, &transfer.pet, sizeof g_carda_saved_record_copy);
-    set_word(g_carda_growth_delta, transfer.growth_delta);
+    carda_set_pet_word(g_carda_growth_delta, transfer.growth_delta);
     // The count comes from the card: only the record's 50 rewards are there to take.
     const uint32_t rewards = std::min<uint32_t>(transfer.reward_count, CardPetTransfer::kRewards);
     uint8_t *counts = g_saved_game_ctx->item_counts;
@@ -67,7 +60,7 @@ void carda_apply_save_items() {
             g_carda_received_item_ids[received++] = item;
         }
     }
-    set_word(g_carda_received_item_count, received);
+    carda_set_pet_word(g_carda_received_item_count, received);
 }
 
 void carda_restore_active_record() {
@@ -78,7 +71,7 @@ void carda_restore_active_record() {
     }
     PetRecord &record = g_saved_game_ctx->pets[pet];
     std::memcpy(&record, g_carda_saved_record_copy, sizeof record);
-    const int64_t experience = int64_t{record.progress.experience()} + word(g_carda_growth_delta);
+    const int64_t experience = int64_t{record.progress.experience()} + carda_pet_word(g_carda_growth_delta);
     record.progress.set_experience(static_cast<uint32_t>(std::clamp<int64_t>(experience, 0, kMostExperience)));
     field_apply_pet_level_ups(pet);
 }

@@ -58,7 +58,6 @@ constexpr int32_t kDialogTexts[] = {50, 46, 59, 63, 80, 79};
 constexpr int32_t kListX = 32, kListY = 54, kListWidth = 256, kListHeight = 144;
 constexpr int32_t kHeaderY = 26, kHeaderHeight = 16, kListFrameStyle = 32;
 
-CardaScreen &c() { return carda(); }
 CardScreen &list() { return carda().list; }
 CardMenuElement &element(size_t i) { return list().elements[i]; }
 int32_t slot() { return *card_library().slot != 0 ? 1 : 0; }
@@ -66,18 +65,7 @@ void play(int32_t sound) { field_play_sound(sound, kCardSoundPan); }
 bool pressed(int32_t buttons) { return (g_pad_input & buttons) != 0; }
 bool returning() { return carda_mode() == 3; }
 
-int32_t word(const unsigned char (&bytes)[4]) {
-    int32_t value;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
-}
-void set_word(unsigned char (&bytes)[4], int32_t value) { std::memcpy(bytes, &value, sizeof value); }
 
-CardPetTransfer read_transfer() {
-    CardPetTransfer transfer;
-    std::memcpy(&transfer, c().save_blob + offsetof(CardPetResource, transfer), sizeof transfer);
-    return transfer;
-}
 
 uint8_t *text(uint8_t *cursor, OT_TYPE *ot, int32_t entry, int32_t x, int32_t y) {
     return card_menu_field_text(cursor, ot, card_text(entry), kColour, x, y, kFieldTextCentred);
@@ -97,7 +85,7 @@ void close_screen() {
 }
 
 void close_or_list_items() {
-    if (word(g_carda_received_item_count) > 0) {
+    if (carda_pet_word(g_carda_received_item_count) > 0) {
         carda_open_item_list();
     } else {
         close_screen();
@@ -123,7 +111,7 @@ void walk_rows() {
     if (found >= 0) {
         s.selected_row = found;
         card_path(s.selected_save_path, slot(), card_entry_text(entries[found]));
-        set_word(g_carda_new_save_file, 0);
+        carda_set_pet_word(g_carda_new_save_file, 0);
         s.choice_toggle = 0;
         if (returning()) {
             s.entry_state = kConfirmReturn;
@@ -140,7 +128,7 @@ void walk_rows() {
         return;
     }
     card_path(s.selected_save_path, slot(), pocketstation_filename_prefix());
-    set_word(g_carda_new_save_file, 1);
+    carda_set_pet_word(g_carda_new_save_file, 1);
     carda_clear_program();
     if (!carda_store_active_record()) {
         carda_open_status_dialog(0);
@@ -178,8 +166,8 @@ void read_done() {
     play(kCardSoundSaveRead);
     list().entry_state = kConfirmSend;
     list().choice_toggle = 0;
-    if (pet_on_ranch(read_transfer().pet.unique_id)) {
-        set_word(g_carda_pet_already_on_ranch, 1);
+    if (pet_on_ranch(carda_read_pet_transfer().pet.unique_id)) {
+        carda_set_pet_word(g_carda_pet_already_on_ranch, 1);
         list().entry_state = kOnRanch;
         carda_clear_program();
     } else if (returning()) {
@@ -190,7 +178,7 @@ void read_done() {
 void write_done() {
     carda_set_result(kSent);
     play(kCardSoundWriteFinished);
-    if (word(g_carda_new_save_file) != 0) {
+    if (carda_pet_word(g_carda_new_save_file) != 0) {
         const int32_t pet = carda_field_pet_slot();
         if (pet >= 0 && static_cast<size_t>(pet) < SavedGameLayout::kPets) {
             g_saved_game_ctx->pets[pet].name[0] = 0;
@@ -224,8 +212,8 @@ void confirm_send() {
         return;
     }
     play(kCardSoundConfirm);
-    set_word(g_carda_received_item_count, 0);
-    if (word(g_carda_new_save_file) != 0) {
+    carda_set_pet_word(g_carda_received_item_count, 0);
+    if (carda_pet_word(g_carda_new_save_file) != 0) {
         carda_set_transfer_slot(kNoPetSlot);
     } else {
         carda_apply_save_items();
@@ -307,7 +295,7 @@ uint8_t *carda_draw_slot_prompt(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t
         card_menu_close_all_elements();
     } else if (pressed(kCardConfirmButtons)) {
         play(kCardSoundMove);
-        set_word(g_carda_pet_already_on_ranch, 0);
+        carda_set_pet_word(g_carda_pet_already_on_ranch, 0);
         carda_reset_entry_ranks();
         start_program(CARDA_PROGRAM_INITIAL_SCAN, CARD_ENTRIES_SCAN);
     }
@@ -348,7 +336,7 @@ uint8_t *carda_draw_save_flow(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int
         confirm_return();
         return cursor;
     case kConfirmSend: {
-        const bool fresh = word(g_carda_new_save_file) != 0;
+        const bool fresh = carda_pet_word(g_carda_new_save_file) != 0;
         cursor = fresh ? lines(cursor, ot, kSendNewTexts, x, y) : lines(cursor, ot, kSendOverTexts, x, y);
         cursor = card_menu_draw_choice_prompt(cursor, ot, x, y + (fresh ? kSendNewChoiceY : kSendOverChoiceY));
         confirm_send();
@@ -387,7 +375,7 @@ void carda_open_item_list() {
 
 uint8_t *carda_draw_item_list(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset) {
     CardScreen &s = list();
-    const int32_t count = std::clamp(word(g_carda_received_item_count), 0, int32_t{CardPetTransfer::kRewards});
+    const int32_t count = std::clamp(carda_pet_word(g_carda_received_item_count), 0, int32_t{CardPetTransfer::kRewards});
     const std::span<const uint8_t> names(g_carda_item_names, sizeof g_carda_item_names);
     for (int32_t i = 0; i < count; ++i) {
         const int32_t y = i * kPitch - s.scroll_y;

@@ -4,6 +4,8 @@
 // work runs through the screen's step machine. The field never opens these modes on the host, whose cards are
 // no PocketStations, so the flow runs to its end only where a PocketStation answers.
 
+#include "game/src/main/card_pet_transfer.h"
+
 #include "psrt/gpu_types.h"
 
 #include <cstdint>
@@ -23,6 +25,8 @@ uint8_t *carda_draw_mode3_notice(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_
 // The work buffer as the file to send: zeros, disc resource 1506's 768 bytes, then the transfer record of the
 // field's chosen pet. False (with an error line) when the resource could not be read whole.
 bool carda_store_active_record();
+// The transfer record of the file in the work buffer.
+CardPetTransfer carda_read_pet_transfer();
 // Takes the file read into the work buffer: its pet into the record copy, its growth kept, and each reward
 // (at most 50, whatever the file's count says) adds 1 to the saved game's count of that item while it is 98
 // or less, listing the item as received.
