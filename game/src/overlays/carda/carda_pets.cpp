@@ -199,19 +199,29 @@ bool program_past(uint8_t first, uint8_t last) {
     return *at < first || *at > last;
 }
 
+enum class Answer { None, No, Yes };
+
+// The yes/no line's answer: cancel or the second choice goes back to the card choice.
+Answer answer() {
+    const bool confirm = pressed(kCardConfirmButtons);
+    if (pressed(kCardCancelButton) || (confirm && list().choice_toggle != 0)) {
+        play(kCardSoundMove);
+        list().entry_state = kChooseCard;
+        carda_clear_program();
+        return Answer::No;
+    }
+    if (confirm) {
+        play(kCardSoundConfirm);
+        return Answer::Yes;
+    }
+    return Answer::None;
+}
+
 void confirm_send() {
     CardScreen &s = list();
-    const bool confirm = pressed(kCardConfirmButtons);
-    if (pressed(kCardCancelButton) || (confirm && s.choice_toggle != 0)) {
-        play(kCardSoundMove);
-        s.entry_state = kChooseCard;
-        carda_clear_program();
+    if (answer() != Answer::Yes) {
         return;
     }
-    if (!confirm) {
-        return;
-    }
-    play(kCardSoundConfirm);
     carda_set_pet_word(g_carda_received_item_count, 0);
     if (carda_pet_word(g_carda_new_save_file) != 0) {
         carda_set_transfer_slot(kNoPetSlot);
@@ -228,14 +238,8 @@ void confirm_send() {
 }
 
 void confirm_return() {
-    CardScreen &s = list();
-    const bool confirm = pressed(kCardConfirmButtons);
-    if (pressed(kCardCancelButton) || (confirm && s.choice_toggle != 0)) {
-        play(kCardSoundMove);
-        s.entry_state = kChooseCard;
-    } else if (confirm) {
-        play(kCardSoundConfirm);
-        s.progress_active = 1;
+    if (answer() == Answer::Yes) {
+        list().progress_active = 1;
         start_program(CARDA_PROGRAM_READ_SAVE_PREFIX, kReading);
     }
 }

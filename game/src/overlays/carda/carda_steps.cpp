@@ -331,20 +331,27 @@ bool write_pet_file() {
 // goes through a file of its own.
 bool writes_in_place() { return c().pet_file_in_place; }
 
+// The path the write goes to: the selected file itself when it may be written over and is there, else a new
+// file under `name`, created: false when the card refused it.
+bool choose_pet_target(int32_t slot, bool may_write_over, std::string_view name) {
+    CardScreen &s = list();
+    c().pet_file_in_place = may_write_over && card_file_exists(s.selected_save_path);
+    if (c().pet_file_in_place) {
+        std::memcpy(s.temp_save_path, s.selected_save_path, sizeof s.temp_save_path);
+        return true;
+    }
+    card_path(s.temp_save_path, slot, name);
+    return create_pet_file(s.temp_save_path);
+}
+
 int32_t create_pocketstation_save(CardStepRun &run) {
     CardScreen &s = list();
     *card_library().progress_bar_active = 1;
     c().write_start = *run.step;
     const int32_t row = std::clamp(s.selected_row, 0, std::max(rows() - 1, 0));
-    c().pet_file_in_place =
-        rows() > 0 && !card_entry_is_new_save(s.entries[run.slot][row]) && card_file_exists(s.selected_save_path);
-    if (c().pet_file_in_place) {
-        std::memcpy(s.temp_save_path, s.selected_save_path, sizeof s.temp_save_path);
-    } else {
-        card_path(s.temp_save_path, run.slot, pocketstation_filename_prefix());
-        if (!create_pet_file(s.temp_save_path)) {
-            return write_failed(run);
-        }
+    const bool over = rows() > 0 && !card_entry_is_new_save(s.entries[run.slot][row]);
+    if (!choose_pet_target(run.slot, over, pocketstation_filename_prefix())) {
+        return write_failed(run);
     }
     advance(run);
     return CARD_MENU_SEQUENCE_WAIT;
@@ -392,16 +399,9 @@ int32_t poll_pocketstation_save_write(CardStepRun &run) {
 }
 
 int32_t write_temp_pocketstation_save(CardStepRun &run) {
-    CardScreen &s = list();
     c().write_start = *run.step;
-    c().pet_file_in_place = card_file_exists(s.selected_save_path);
-    if (c().pet_file_in_place) {
-        std::memcpy(s.temp_save_path, s.selected_save_path, sizeof s.temp_save_path);
-    } else {
-        card_path(s.temp_save_path, run.slot, pocketstation_dummy_filename());
-        if (!create_pet_file(s.temp_save_path)) {
-            return write_failed(run);
-        }
+    if (!choose_pet_target(run.slot, true, pocketstation_dummy_filename())) {
+        return write_failed(run);
     }
     if (!write_pet_file()) {
         return pet_write_failed(run);
