@@ -2,6 +2,7 @@
 // run of random actions through the set-up, the binding, the resolution, the actors' entry points, the boss
 // test and the place labels: whatever the data says, nothing is read or written outside the field's objects
 // and the scene's data. A neighbour that is not built stops the field; that stop ends the one action.
+#include "fuzz/field_records/fuzz_input.h"
 #include "game/src/main/resident_globals.h"
 #include "game/src/overlays/field/actors/actor_services.h"
 #include "game/src/overlays/field/actors/battle_entry.h"
@@ -29,6 +30,8 @@ extern int32_t g_field_duel_mode;
 
 namespace {
 
+using fuzz::Input;
+
 std::jmp_buf s_stopped;
 
 constexpr size_t kResourceBytes = 512;
@@ -38,26 +41,6 @@ constexpr size_t kPageBytes = 256;
 constexpr size_t kRecordHead = offsetof(FieldStatusRecord, state);
 constexpr size_t kRecordTail = 32;  // power to the first base stats
 constexpr size_t kActionBytes = 8;
-
-// The input read from its front; what it lacks reads as zeros.
-struct Input {
-    const uint8_t *data;
-    size_t size;
-
-    void take(void *out, size_t n) {
-        const size_t k = std::min(n, size);
-        std::memset(out, 0, n);
-        std::memcpy(out, data, k);
-        data += k;
-        size -= k;
-    }
-    uint8_t byte() {
-        uint8_t b = 0;
-        take(&b, 1);
-        return b;
-    }
-    uint16_t half() { return static_cast<uint16_t>(byte() | byte() << 8); }
-};
 
 // The scene's record table at the end of the scene data: the battle resource (1) and the labels (9).
 const uint8_t *place_resources(Input &in) {

@@ -8,24 +8,42 @@
 #include "game/src/overlays/field/records/golem_blocks.h"
 #include "game/src/overlays/field/records/golem_records.h"
 #include "game/src/overlays/field/records/combination_rule_predicates.h"
+#include "game/src/overlays/field/records/inventory.h"
+#include "game/src/overlays/field/records/growth.h"
+#include "game/src/overlays/field/records/party_members.h"
 
 namespace {
 
 // Static initialisation runs before any unit loads.
 struct Bindings {
     Bindings() {
+        kesh_unit_field_functions[60].code = reinterpret_cast<KeshUnitCode>(&field_copy_inventory_record);
+        kesh_unit_field_functions[61].code = reinterpret_cast<KeshUnitCode>(&field_compact_inventory);
+        kesh_unit_field_functions[62].code = reinterpret_cast<KeshUnitCode>(&field_find_free_inventory_record);
         kesh_unit_field_functions[76].code = reinterpret_cast<KeshUnitCode>(&field_find_combined_ability);
+        kesh_unit_field_functions[93].code = reinterpret_cast<KeshUnitCode>(&field_get_next_level_experience);
+        kesh_unit_field_functions[94].code = reinterpret_cast<KeshUnitCode>(&field_reset_party_to_level);
         kesh_unit_field_functions[111].code = reinterpret_cast<KeshUnitCode>(&field_create_equipment_item);
         kesh_unit_field_functions[113].code = reinterpret_cast<KeshUnitCode>(&field_run_item_script);
         kesh_unit_field_functions[114].code = reinterpret_cast<KeshUnitCode>(&field_can_pay_staged_cost);
         kesh_unit_field_functions[115].code = reinterpret_cast<KeshUnitCode>(&field_write_staged_item);
+        kesh_unit_field_functions[116].code = reinterpret_cast<KeshUnitCode>(&field_get_stored_companion_status);
         kesh_unit_field_functions[121].code = reinterpret_cast<KeshUnitCode>(&field_golem_build_group_record);
         kesh_unit_field_functions[221].code = reinterpret_cast<KeshUnitCode>(&golem_find_logic_block_recipe);
         kesh_unit_field_functions[222].code = reinterpret_cast<KeshUnitCode>(&equipment_combination_rule_00);
         kesh_unit_field_functions[223].code = reinterpret_cast<KeshUnitCode>(&equipment_combination_rule_63);
         kesh_unit_field_functions[224].code = reinterpret_cast<KeshUnitCode>(&golem_build_grid_markers);
+        kesh_unit_title_functions[60].code = reinterpret_cast<KeshUnitCode>(&field_copy_inventory_record);
+        kesh_unit_title_functions[61].code = reinterpret_cast<KeshUnitCode>(&field_compact_inventory);
+        kesh_unit_title_functions[62].code = reinterpret_cast<KeshUnitCode>(&field_find_free_inventory_record);
         kesh_unit_title_functions[75].code = reinterpret_cast<KeshUnitCode>(&golem_find_logic_block_recipe);
+        kesh_unit_wmap_functions[28].code = reinterpret_cast<KeshUnitCode>(&field_copy_inventory_record);
+        kesh_unit_wmap_functions[29].code = reinterpret_cast<KeshUnitCode>(&field_compact_inventory);
+        kesh_unit_wmap_functions[30].code = reinterpret_cast<KeshUnitCode>(&field_find_free_inventory_record);
         kesh_unit_wmap_functions[43].code = reinterpret_cast<KeshUnitCode>(&golem_find_logic_block_recipe);
+        kesh_unit_wsel_functions[51].code = reinterpret_cast<KeshUnitCode>(&field_copy_inventory_record);
+        kesh_unit_wsel_functions[52].code = reinterpret_cast<KeshUnitCode>(&field_compact_inventory);
+        kesh_unit_wsel_functions[53].code = reinterpret_cast<KeshUnitCode>(&field_find_free_inventory_record);
         kesh_unit_wsel_functions[66].code = reinterpret_cast<KeshUnitCode>(&golem_find_logic_block_recipe);
     }
 };

@@ -1,5 +1,4 @@
 // The records' neighbours not built yet: each stand-in names itself and stops the field.
-#include "game/src/overlays/field/actors/hits.h"
 #include "game/src/overlays/field/records/battle_context.h"
 #include "game/src/overlays/field/records/battle_rules.h"
 #include "game/src/overlays/field/records/field_services.h"
@@ -18,10 +17,6 @@ TEST(FieldRecordsStandIns, NeighboursNotBuiltYetStopTheField) {
         std::function<void()> call;
     };
     const Case cases[] = {
-        {"The hit reactions \\(field_stop_actor\\) aren't built yet", [] { field_stop_actor(0); }},
-        {"The field's records and screens \\(field_compact_inventory\\) aren't built yet", [] { field_compact_inventory(); }},
-        {"The field's records and screens \\(field_rename_stored_companion_unchecked\\) aren't built yet",
-         [] { field_rename_stored_companion_unchecked(0); }},
         {"The monster templates \\(field_build_group_monster_records\\) aren't built yet",
          [] { field_build_group_monster_records(1); }},
     };
@@ -32,8 +27,8 @@ TEST(FieldRecordsStandIns, NeighboursNotBuiltYetStopTheField) {
     }
 }
 
-// Those whose neutral answer lets the battle go on: no monster level, no equipment flags, no drop, no combo
-// break.
+// Those whose neutral answer lets the battle go on: no monster level, no equipment flags, no drop, no count
+// of revivals.
 TEST(FieldRecordsStandIns, NeighboursThatLetTheBattleGoOnAnswerNeutrally) {
     FieldStatusRecord record{};
     record.status_flags = 0;
@@ -41,7 +36,7 @@ TEST(FieldRecordsStandIns, NeighboursThatLetTheBattleGoOnAnswerNeutrally) {
     field_rebuild_equipment_status_flags(&record);
     EXPECT_EQ(0, record.status_flags);
     EXPECT_EQ(-1, field_roll_defeat_drop(&record));
-    field_count_chain_hit(0);
+    field_count_revived_record(0);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "tests/support/field_map_file.h"
 #include "tests/support/field_scene_file.h"
 #include "tests/support/overlay_image.h"
+#include "tests/support/party_resources.h"
 #include "tests/support/scene_layout.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"
@@ -64,15 +65,6 @@ bool entered(int32_t scene) {
     return std::find(s_events.begin(), s_events.end(), "enter " + std::to_string(scene)) != s_events.end();
 }
 
-Bytes room_map() {
-    MapDescription map;
-    map.objects.push_back({});
-    map.width = 0;
-    map.depth = 0;
-    map.spawns.push_back({.body = {10, 0, 12, 0}});
-    return map.file();
-}
-
 TEST(RoomExit, ARegionsSceneChangeEntersTheNextScene) {
     TempDir folder;
     SyntheticDisc disc{folder.path()};
@@ -94,12 +86,13 @@ TEST(RoomExit, ARegionsSceneChangeEntersTheNextScene) {
             .ret()
             .bytes(),
     });
-    first.records = scene_resource_table({trigger_table(6, {{0, 0, 40, 40, 0x8001}})});
+    // The class thresholds of the menu slots, which the event's install classifies.
+    first.records = scene_resource_table({trigger_table(6, {{0, 0, 40, 40, 0x8001}}), ClassThresholds{}.bytes()});
     SceneFile second;
     second.layout = {layout_record({.kind = 9})};
     disc.whole(CD_RES_FIELD_SCENE_BASE, first.bytes());
     disc.whole(CD_RES_FIELD_SCENE_BASE + 1, second.bytes());
-    disc.whole(180, room_map());
+    disc.whole(180, open_room_map());
     // Portraits the party does not wear: the scene change reads them and keeps the old ones.
     disc.whole(CD_RES_FIELD_PORTRAITS, actor_package({}, {}));
     // Song 0 and sound bank 0, which the field enters with.

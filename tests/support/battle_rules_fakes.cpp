@@ -53,3 +53,5 @@ int32_t field_roll_defeat_drop(FieldStatusRecord *record) {
     record_field_call("field_roll_defeat_drop", record != nullptr ? static_cast<int32_t>(record->meta.id()) : -1);
     return g_battle_rules_fakes.drop;
 }
+
+void field_count_revived_record(int32_t key) { record_field_call("field_count_revived_record", key); }

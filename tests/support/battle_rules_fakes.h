@@ -1,6 +1,6 @@
 #pragma once
 // Fakes of the battle rules that are not built (monster templates and records, equipment status flags,
-// defeat drops), for the tests of the battle's context and actions: they record their calls in the field
+// defeat drops, the count of revivals), for the tests of the battle's context and actions: they record their calls in the field
 // fakes' call log and answer what the test set.
 
 #include "game/src/overlays/field/records/battle_context.h"

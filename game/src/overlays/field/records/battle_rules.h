@@ -92,3 +92,5 @@ int32_t field_build_group_monster_records(int32_t group);
 void field_rebuild_equipment_status_flags(FieldStatusRecord *record);
 // The pickup kind a defeated monster leaves (31 to 34), or -1 for none.
 int32_t field_roll_defeat_drop(FieldStatusRecord *record);
+// Counts a revival on the side of the key's record while a battle runs.
+void field_count_revived_record(int32_t key);

@@ -3,11 +3,15 @@
 // changes and the sub-screens. Those declared here are not built yet: a stand-in stops the field when a
 // script reaches one.
 
+#include "game/src/overlays/field/records/growth.h"
+#include "game/src/overlays/field/records/inventory.h"
 #include "game/src/overlays/field/records/item_forging.h"
 #include "game/src/overlays/field/records/lands.h"
+#include "game/src/overlays/field/records/party_members.h"
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/ui/menu_ops.h"
 #include "game/src/overlays/field/ui/modal_runtime.h"
+#include "game/src/overlays/field/records/slot_groups.h"
 
 #include <cstdint>
 
@@ -25,38 +29,8 @@ extern int32_t g_gosub_result_values[16];
 extern int32_t g_field_item_drop_enabled;
 extern int32_t g_field_pair_indicators_disabled;
 
-// Party changes.
-void field_join_guest(int32_t guest);
-int32_t field_join_companion();    // the variant, 255 none
-int32_t field_rejoin_companion();  // the variant, 255 none
-int32_t field_join_golem(int32_t logic_type);
-void field_leave_party(int32_t slot);
-void field_reset_party_to_level(int32_t level);
-void field_apply_pet_level_ups(int32_t pet);
-// The experience at which party member `slot`'s next level begins.
-int32_t field_get_next_level_experience(int32_t slot);
-int32_t field_add_stored_companion(int32_t template_index);
-int32_t field_release_stored_companion();
-int32_t field_get_stored_companion_status(int32_t pet);
-// Opens the name entry on stored pet `pet`'s name (0..4).
-void field_rename_stored_companion_unchecked(int32_t pet);
-
-// The lands' region effects (the lands, money and flags: lands.h).
-void field_apply_pending_region_effects();
-
-// The inventory.
-int32_t field_get_item_count(int32_t kind);
-void field_receive_item(int32_t kind);
-void field_consume_item(int32_t kind);
-int32_t field_add_template_item(int32_t index);
-void field_discard_item(int32_t index);
-void field_cache_inventory_values();
-int32_t field_get_item_value(FieldItemRecord *item);
-
-// The free inventory record (the workshop's operations over the staging: item_forging.h), and the inventory's
-// present records moved to its front in order.
-FieldItemRecord *field_find_free_inventory_record();
-void field_compact_inventory();
+// Party changes (built: party_members.h, growth.h; the inventory: inventory.h; the slot groups and pet
+// effects: slot_groups.h).
 
 // Sub-screens and menus (the modal screens and the menu operations: ui/modal_runtime.h, ui/menu_ops.h).
 void field_start_timed_panel(int32_t index);

@@ -26,3 +26,6 @@ uint8_t *field_format_number(uint8_t *text, int32_t number, int32_t wide);
 // The value's decimal form (narrow digits) drawn as field_draw_text draws it.
 uint8_t *field_draw_number(OT_TYPE *ot, uint8_t *cursor, int32_t value, int32_t colour, int32_t x, int32_t y,
                            int32_t flags);
+
+// Adds a text and its quantity (0 for a unique item) to the items the next item dialog lists.
+void field_append_dialog_item(const uint8_t *text, int32_t quantity);
