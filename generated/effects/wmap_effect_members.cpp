@@ -4300,23 +4300,23 @@ const int32_t kWmapLandEffect22Sequence8Params1[] = {8, 3, 0, 0, 129, 8, 8, 8};
 const WmapFxPhase kWmapLandEffect22Sequence8[] = {
     {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect22Sequence8Params1, 8, 16},
 };
-const int32_t kWmapLandEffect22Sequence9Params1[] = {4, 10, 53, 30720, 4097, 2, 129, -1, 4, 1, 1, 5, 4, 5, 20, 56};
-const int32_t kWmapLandEffect22Sequence9Params2[] = {4, 10, 53, 30720, 4097, -2, 0, -1, 4, 1, 65536, 5, 4, 5, 20, 56};
+const int32_t kWmapLandEffect22Sequence9Params1[] = {4, 8, 5, 4, 10, 53, 30720, 4097, 0, 20, 1, 16, 3, 56, 2, 129, 1};
+const int32_t kWmapLandEffect22Sequence9Params2[] = {4, 8, 5, 4, 10, 53, 30720, 4097, 0, 20, 1, 16, 3, 56, -2, 0};
 const WmapFxPhase kWmapLandEffect22Sequence9[] = {
-    {wmap_fx_phase_model_stack_setup, wmap_fx_phase_model_stack_draw, kWmapLandEffect22Sequence9Params1, 16, 124},
-    {wmap_fx_phase_model_stack_setup, wmap_fx_phase_model_stack_draw, kWmapLandEffect22Sequence9Params2, 16, 64},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect22Sequence9Params1, 17, 124},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect22Sequence9Params2, 16, 64},
 };
-const int32_t kWmapLandEffect22Sequence10Params1[] = {10, 4, 54, 30912, 4097, 8, 97, -1, 4, 6, 1, 6, 3, 6, 0, 30};
-const int32_t kWmapLandEffect22Sequence10Params2[] = {10, 4, 54, 30912, 4097, -8, 0, -1, 4, 6, 65536, 6, 3, 6, 0, 30};
+const int32_t kWmapLandEffect22Sequence10Params1[] = {3, 8, 6, 10, 4, 54, 30912, 4097, 0, 0, 6, 16, 3, 30, 8, 97, 1};
+const int32_t kWmapLandEffect22Sequence10Params2[] = {3, 8, 6, 10, 4, 54, 30912, 4097, 0, 0, 6, 16, 3, 30, -8, 0};
 const WmapFxPhase kWmapLandEffect22Sequence10[] = {
-    {wmap_fx_phase_model_stack_setup, wmap_fx_phase_model_stack_draw, kWmapLandEffect22Sequence10Params1, 16, 96},
-    {wmap_fx_phase_model_stack_setup, wmap_fx_phase_model_stack_draw, kWmapLandEffect22Sequence10Params2, 16, 16},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect22Sequence10Params1, 17, 96},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect22Sequence10Params2, 16, 16},
 };
-const int32_t kWmapLandEffect22Sequence11Params1[] = {3, 4, 54, 30976, 4097, 2, 97, -1, 4, 5, 1, 3, 3, 3, 0, 20};
-const int32_t kWmapLandEffect22Sequence11Params2[] = {3, 4, 54, 30976, 4097, -4, 0, -1, 4, 5, 65536, 3, 3, 3, 0, 20};
+const int32_t kWmapLandEffect22Sequence11Params1[] = {3, 8, 3, 3, 4, 54, 30976, 4097, 0, 0, 5, 16, 3, 20, 2, 97, 1};
+const int32_t kWmapLandEffect22Sequence11Params2[] = {3, 8, 3, 3, 4, 54, 30976, 4097, 0, 0, 5, 16, 3, 20, -4, 0};
 const WmapFxPhase kWmapLandEffect22Sequence11[] = {
-    {wmap_fx_phase_model_stack_setup, wmap_fx_phase_model_stack_draw, kWmapLandEffect22Sequence11Params1, 16, 108},
-    {wmap_fx_phase_model_stack_setup, wmap_fx_phase_model_stack_draw, kWmapLandEffect22Sequence11Params2, 16, 32},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect22Sequence11Params1, 17, 108},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect22Sequence11Params2, 16, 32},
 };
 const int32_t kWmapLandEffect22Sequence12Params1[] = {24, 46, 1, 255, 4, 0, 10, 46, 0, 0, 0, 1, 0, 4, 6, 5, 400, 6, 20, 7, 21, 8, 0, 9, 12000};
 const int32_t kWmapLandEffect22Sequence12Params2[] = {24, 46, 1, 255, 4, 0, 10};
@@ -4586,17 +4586,17 @@ const WmapFxPhase kWmapLandEffect23Sequence6[] = {
     {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect23Sequence6Params1, 19, 450},
     {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect23Sequence6Params2, 7, 64},
 };
-const int32_t kWmapLandEffect23Sequence7Params1[] = {10, 10, 54, 30976, 4097, 2, 129, -1, 4, 0, 1, 2, 4, 2, 15, 20};
-const int32_t kWmapLandEffect23Sequence7Params2[] = {10, 10, 54, 30976, 4097, -4, 0, -1, 4, 0, 65536, 2, 4, 2, 15, 20};
+const int32_t kWmapLandEffect23Sequence7Params1[] = {4, 8, 2, 10, 10, 54, 30976, 4097, 0, 15, 0, 16, 3, 20, 2, 129, 1};
+const int32_t kWmapLandEffect23Sequence7Params2[] = {4, 8, 2, 10, 10, 54, 30976, 4097, 0, 15, 0, 16, 3, 20, -4, 0};
 const WmapFxPhase kWmapLandEffect23Sequence7[] = {
-    {wmap_fx_phase_model_stack_setup, wmap_fx_phase_model_stack_draw, kWmapLandEffect23Sequence7Params1, 16, 300},
-    {wmap_fx_phase_model_stack_setup, wmap_fx_phase_model_stack_draw, kWmapLandEffect23Sequence7Params2, 16, 32},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect23Sequence7Params1, 17, 300},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect23Sequence7Params2, 16, 32},
 };
-const int32_t kWmapLandEffect23Sequence8Params1[] = {1, 4, 53, 30720, 4097, 8, 129, -1, 4, 1, 1, 1, 3, 1, 10, 56};
-const int32_t kWmapLandEffect23Sequence8Params2[] = {1, 4, 53, 30720, 4097, -8, 0, -1, 4, 1, 65536, 1, 3, 1, 10, 56};
+const int32_t kWmapLandEffect23Sequence8Params1[] = {3, 8, 1, 1, 4, 53, 30720, 4097, 0, 10, 1, 16, 3, 56, 8, 129, 1};
+const int32_t kWmapLandEffect23Sequence8Params2[] = {3, 8, 1, 1, 4, 53, 30720, 4097, 0, 10, 1, 16, 3, 56, -8, 0};
 const WmapFxPhase kWmapLandEffect23Sequence8[] = {
-    {wmap_fx_phase_model_stack_setup, wmap_fx_phase_model_stack_draw, kWmapLandEffect23Sequence8Params1, 16, 60},
-    {wmap_fx_phase_model_stack_setup, wmap_fx_phase_model_stack_draw, kWmapLandEffect23Sequence8Params2, 16, 16},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect23Sequence8Params1, 17, 60},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect23Sequence8Params2, 16, 16},
 };
 const int32_t kWmapLandEffect23Sequence9Params1[] = {6, 4, 0, 129, 1, 4, 23, 2, 3, 3, 640, 16, 1600};
 const int32_t kWmapLandEffect23Sequence9Params2[] = {6, 4, 0, 0, 1, 2, 23, 2, 3, 3, 640, 16, 1600};

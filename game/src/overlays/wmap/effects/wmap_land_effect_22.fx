@@ -48,18 +48,18 @@ phase shake 250 7 0 4 128
 phase shake 64 7 65536 -1 0
 end shake_stop
 
-# Turning models stepping through their four images, fading in and then out.
+# Turning models through the map camera, stepping through their four images, fading in and then out.
 sequence 9
-# fade ot tpage clut blend fade_step limit frames cycle counter start_fade start_rotation | table rotation
-# y_offset turn
-phase model_stack 124 4 10 53 30720 4097 2 129 -1 4 1 1 5 4 5 20 56
-phase model_stack 64 4 10 53 30720 4097 -2 0 -1 4 1 65536 5 4 5 20 56
+# table flags rotation fade ot tpage clut blend x_offset y_offset counter counter_step mask turn fade_step
+# fade_limit start_fade
+phase cycling_model 124 4 8 5 4 10 53 30720 4097 0 20 1 16 3 56 2 129 1
+phase cycling_model 64 4 8 5 4 10 53 30720 4097 0 20 1 16 3 56 -2 0
 sequence 10
-phase model_stack 96 10 4 54 30912 4097 8 97 -1 4 6 1 6 3 6 0 30
-phase model_stack 16 10 4 54 30912 4097 -8 0 -1 4 6 65536 6 3 6 0 30
+phase cycling_model 96 3 8 6 10 4 54 30912 4097 0 0 6 16 3 30 8 97 1
+phase cycling_model 16 3 8 6 10 4 54 30912 4097 0 0 6 16 3 30 -8 0
 sequence 11
-phase model_stack 108 3 4 54 30976 4097 2 97 -1 4 5 1 3 3 3 0 20
-phase model_stack 32 3 4 54 30976 4097 -4 0 -1 4 5 65536 3 3 3 0 20
+phase cycling_model 108 3 8 3 3 4 54 30976 4097 0 0 5 16 3 20 2 97 1
+phase cycling_model 32 3 8 3 3 4 54 30976 4097 0 0 5 16 3 20 -4 0
 
 # Particle systems on the parameter block's records at words 10, 20 and 30; the first leaves the lifetimes
 # as the block holds them.

@@ -56,15 +56,15 @@ sequence 10
 phase block_particles_start 192 130 48 255 1 8 0 20 65536 1 1 4 32 0 4 1 130 8 0 18000
 phase block_particles_stop 32 130 48 255 1 8 0 20
 
-# Turning models stepping through their four images, fading in and then out.
+# Turning models through the map camera, stepping through their four images, fading in and then out.
 sequence 7
-# fade ot tpage clut blend fade_step limit frames cycle counter start_fade start_rotation | table rotation
-# y_offset turn
-phase model_stack 300 10 10 54 30976 4097 2 129 -1 4 0 1 2 4 2 15 20
-phase model_stack 32 10 10 54 30976 4097 -4 0 -1 4 0 65536 2 4 2 15 20
+# table flags rotation fade ot tpage clut blend x_offset y_offset counter counter_step mask turn fade_step
+# fade_limit start_fade
+phase cycling_model 300 4 8 2 10 10 54 30976 4097 0 15 0 16 3 20 2 129 1
+phase cycling_model 32 4 8 2 10 10 54 30976 4097 0 15 0 16 3 20 -4 0
 sequence 8
-phase model_stack 60 1 4 53 30720 4097 8 129 -1 4 1 1 1 3 1 10 56
-phase model_stack 16 1 4 53 30720 4097 -8 0 -1 4 1 65536 1 3 1 10 56
+phase cycling_model 60 3 8 1 1 4 53 30720 4097 0 10 1 16 3 56 8 129 1
+phase cycling_model 16 3 8 1 1 4 53 30720 4097 0 10 1 16 3 56 -8 0
 
 # Sprites that start at the focus screen position, kept in screen positions c, a and b, and move down, up
 # and down the screen by heights in the lifetime_range, spawn_interval and radial_step settings.
