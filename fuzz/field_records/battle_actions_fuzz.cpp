@@ -90,12 +90,6 @@ void fill_record(Input &in, FieldStatusRecord &record, const uint8_t *resource) 
 
 }  // namespace
 
-// The battle rules that are not built: the fuzz target's own, so that the set-up goes on to its end.
-int32_t field_compute_base_monster_level(int32_t) { return 7; }
-int32_t field_build_group_monster_records(int32_t) { return 2; }
-void field_rebuild_equipment_status_flags(FieldStatusRecord *record) { record->status_flags = 0x02; }
-int32_t field_roll_defeat_drop(FieldStatusRecord *) { return -1; }
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Input in{data, size};
     std::memset(static_cast<void *>(&g_field_runtime_context), 0, sizeof g_field_runtime_context);

@@ -14,16 +14,16 @@ namespace {
 // Static initialisation runs before any unit loads.
 struct Bindings {
     Bindings() {
-        kesh_unit_field_functions[76].code = reinterpret_cast<KeshUnitCode>(&field_find_combined_ability);
-        kesh_unit_field_functions[111].code = reinterpret_cast<KeshUnitCode>(&field_create_equipment_item);
-        kesh_unit_field_functions[113].code = reinterpret_cast<KeshUnitCode>(&field_run_item_script);
-        kesh_unit_field_functions[114].code = reinterpret_cast<KeshUnitCode>(&field_can_pay_staged_cost);
-        kesh_unit_field_functions[115].code = reinterpret_cast<KeshUnitCode>(&field_write_staged_item);
-        kesh_unit_field_functions[121].code = reinterpret_cast<KeshUnitCode>(&field_golem_build_group_record);
-        kesh_unit_field_functions[128].code = reinterpret_cast<KeshUnitCode>(&golem_find_logic_block_recipe);
-        kesh_unit_field_functions[129].code = reinterpret_cast<KeshUnitCode>(&equipment_combination_rule_00);
-        kesh_unit_field_functions[130].code = reinterpret_cast<KeshUnitCode>(&equipment_combination_rule_63);
-        kesh_unit_field_functions[131].code = reinterpret_cast<KeshUnitCode>(&golem_build_grid_markers);
+        kesh_unit_field_functions[85].code = reinterpret_cast<KeshUnitCode>(&field_find_combined_ability);
+        kesh_unit_field_functions[120].code = reinterpret_cast<KeshUnitCode>(&field_create_equipment_item);
+        kesh_unit_field_functions[122].code = reinterpret_cast<KeshUnitCode>(&field_run_item_script);
+        kesh_unit_field_functions[123].code = reinterpret_cast<KeshUnitCode>(&field_can_pay_staged_cost);
+        kesh_unit_field_functions[124].code = reinterpret_cast<KeshUnitCode>(&field_write_staged_item);
+        kesh_unit_field_functions[134].code = reinterpret_cast<KeshUnitCode>(&field_golem_build_group_record);
+        kesh_unit_field_functions[141].code = reinterpret_cast<KeshUnitCode>(&golem_find_logic_block_recipe);
+        kesh_unit_field_functions[142].code = reinterpret_cast<KeshUnitCode>(&equipment_combination_rule_00);
+        kesh_unit_field_functions[143].code = reinterpret_cast<KeshUnitCode>(&equipment_combination_rule_63);
+        kesh_unit_field_functions[144].code = reinterpret_cast<KeshUnitCode>(&golem_build_grid_markers);
         kesh_unit_title_functions[75].code = reinterpret_cast<KeshUnitCode>(&golem_find_logic_block_recipe);
         kesh_unit_wmap_functions[43].code = reinterpret_cast<KeshUnitCode>(&golem_find_logic_block_recipe);
         kesh_unit_wsel_functions[66].code = reinterpret_cast<KeshUnitCode>(&golem_find_logic_block_recipe);

@@ -1,7 +1,7 @@
 // The records' neighbours not built yet: each stand-in names itself and stops the field.
 #include "game/src/overlays/field/actors/hits.h"
 #include "game/src/overlays/field/records/battle_context.h"
-#include "game/src/overlays/field/records/battle_rules.h"
+#include "game/src/overlays/field/records/field_services.h"
 #include "game/src/overlays/field/scripts/actor_events.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +18,8 @@ TEST(FieldRecordsStandIns, NeighboursNotBuiltYetStopTheField) {
     };
     const Case cases[] = {
         {"The hit reactions \\(field_stop_actor\\) aren't built yet", [] { field_stop_actor(0); }},
-        {"The monster templates \\(field_build_group_monster_records\\) aren't built yet",
-         [] { field_build_group_monster_records(1); }},
+        {"The field's records and screens \\(field_grant_actor_pickup\\) aren't built yet",
+         [] { field_grant_actor_pickup(0, 5); }},
     };
     for (const Case &c : cases) {
         EXPECT_EXIT(c.call(), ::testing::ExitedWithCode(3),
@@ -28,16 +28,19 @@ TEST(FieldRecordsStandIns, NeighboursNotBuiltYetStopTheField) {
     }
 }
 
-// Those whose neutral answer lets the battle go on: no monster level, no equipment flags, no drop, no combo
-// break.
+// Those that let the battle go on: no combo break; battle experience reaches its member, without level-ups;
+// a stat increase counts half beyond 5, as the growth rules will.
 TEST(FieldRecordsStandIns, NeighboursThatLetTheBattleGoOnAnswerNeutrally) {
-    FieldStatusRecord record{};
-    record.status_flags = 0;
-    EXPECT_EQ(0, field_compute_base_monster_level(1));
-    field_rebuild_equipment_status_flags(&record);
-    EXPECT_EQ(0, record.status_flags);
-    EXPECT_EQ(-1, field_roll_defeat_drop(&record));
     field_count_chain_hit(0);
+    SavedGameLayout &save = kesh_saved_game_record();
+    save.characters[1].progress.set_experience(9'999'990);
+    field_award_experience(1, 25);
+    EXPECT_EQ(9'999'999u, save.characters[1].progress.experience());
+    field_award_experience(3, 25);
+    EXPECT_EQ(108, field_add_stat_increase(100, 11, 1));
+    EXPECT_EQ(105, field_add_stat_increase(100, 5, 1));
+    EXPECT_EQ(999, field_add_stat_increase(990, 20, 3));
+    EXPECT_EQ(1002, field_add_stat_increase(990, 20, 1));
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "game/src/overlays/field/records/battle_actions.h"
 #include "game/src/overlays/field/records/battle_rules.h"
 #include "tests/support/battle_fixtures.h"
-#include "tests/support/battle_rules_fakes.h"
 #include "tests/support/save_image.h"
 
 namespace kesh::test {
@@ -62,10 +61,11 @@ TEST_F(BattleRun, AScenesBattleIsSetUpFoughtAndEndedByItsScripts) {
     bank.tables[ACTION_TABLE_WEAPON].push_back(blow);
     const Bytes bank_bytes = bank.bytes();
     std::memcpy(g_field_default_action_bank, bank_bytes.data(), bank_bytes.size());
-    // The scene's battle resource with the group's template.
+    // The scene's battle resource with the group's template: 100 hit points and stats of 10 at any level.
     BattleResource resource;
     resource.templates.resize(1);
     resource.templates[0].id = 3;
+    resource.templates[0].stats.fill({10, 0});
     place_scene_resources({resource.bytes()});
 
     SceneLayoutRecord event = layout_record({.kind = 1});
@@ -78,15 +78,9 @@ TEST_F(BattleRun, AScenesBattleIsSetUpFoughtAndEndedByItsScripts) {
     place(4, 4, 10 << 8, 0);
     place(5, 5, 20 << 8, 0);
     for (int object : {4, 5}) {
-        g_field_object_states[object].current_hp.word = 100;
-        g_field_object_states[object].maximum_hp = 100;
+        g_field_object_states[object].group.flags = 3 << 8;  // template 3
     }
     g_field_object_states[0].current_hp.word = 400;
-    // The monsters' records, as the templates will build them.
-    for (int32_t key : {4, 5}) {
-        FieldStatusRecord record = monster_record(key, &g_field_object_states[key]);
-        g_battle_rules_fakes.monsters.push_back(record);
-    }
 
     for (int frame = 0; frame < 3; ++frame) {
         field_runtime_update();
@@ -97,6 +91,10 @@ TEST_F(BattleRun, AScenesBattleIsSetUpFoughtAndEndedByItsScripts) {
     EXPECT_EQ(1, var(FIELD_BATTLE_VAR_PARTY_STANDING));
     EXPECT_EQ(2, var(FIELD_BATTLE_VAR_MONSTERS_STANDING));
     EXPECT_NE(nullptr, battle.templates);
+    for (int object : {4, 5}) {
+        EXPECT_EQ(100u, g_field_object_states[object].maximum_hp) << "from the template";
+        EXPECT_EQ(100u, g_field_object_states[object].current_hp.word);
+    }
 
     // A blow: (10 + 20) × 60 / 20 = 90 against no armour, power 16: 90.
     EXPECT_EQ(FIELD_GUARD_NONE, field_resolve_object_hit(&g_field_actors[0], &g_field_actors[4], ACTION_WEAPON_2));

@@ -4,6 +4,7 @@
 // their equipment, written into a save image by the saved game's documented layout.
 
 #include "game/src/overlays/field/records/battle_actions.h"
+#include "game/src/overlays/field/records/battle_rules.h"
 #include "tests/support/bytes.h"
 #include "tests/support/save_image.h"
 
@@ -20,6 +21,11 @@ inline constexpr FieldActionHandler kActionHandlers[FieldActionDescriptor::kHand
     field_action_damage_status,  field_action_damage_drain,       field_action_damage_stat_change,
     field_action_damage_from_hp, field_action_damage_conditional, field_action_damage_modify,
     field_action_scale_target_hp, field_action_none,
+};
+
+// The drop handlers' table as the field unit binds it.
+inline constexpr FieldDropHandler kDropHandlers[kFieldDropHandlers] = {
+    field_drop_pickups, field_drop_restore, field_drop_counter, field_drop_template_item,
 };
 
 // One action descriptor's eight bytes.

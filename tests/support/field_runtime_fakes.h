@@ -1,4 +1,4 @@
 #pragma once
-// Link-time fakes of the field runtime's neighbours that are not built (the battle's start and status tick,
-// the records' menu slot classes) and of the scene change it asks for, for the runtime's own tests: each
+// Link-time fakes of the field runtime's neighbours that are not built (the battle's start, the records' menu
+// slot classes) and of the scene change it asks for, for the runtime's own tests: each
 // records its call in the field fakes' list.

@@ -3,4 +3,3 @@
 #include "game/src/overlays/field/actors/battle_entry.h"
 
 void field_battle_start(int32_t) {}
-void field_tick_battle_status() {}

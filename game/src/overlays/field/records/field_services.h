@@ -33,6 +33,10 @@ void field_reset_party_to_level(int32_t level);
 void field_apply_pet_level_ups(int32_t pet);
 // The experience at which party member `slot`'s next level begins.
 int32_t field_get_next_level_experience(int32_t slot);
+// Battle experience for the party member of status record `record` (0..2).
+void field_award_experience(int32_t record, int32_t amount);
+// value + increase; with flags bit 0 an increase above 5 counts half beyond 5, with bit 1 the sum stops at 999.
+int32_t field_add_stat_increase(int32_t value, int32_t increase, int32_t flags);
 int32_t field_add_stored_companion(int32_t template_index);
 int32_t field_release_stored_companion();
 int32_t field_get_stored_companion_status(int32_t pet);
@@ -49,6 +53,8 @@ int32_t field_add_template_item(int32_t index);
 void field_discard_item(int32_t index);
 void field_cache_inventory_values();
 int32_t field_get_item_value(FieldItemRecord *item);
+// Gives the item that actor record `owner_id`'s pickup word names, and lists it for the next item dialog.
+void field_grant_actor_pickup(int32_t recipient, int32_t owner_id);
 
 // The free inventory record (the workshop's operations over the staging: item_forging.h).
 FieldItemRecord *field_find_free_inventory_record();

@@ -1,9 +1,14 @@
 // Stand-in for the records, inventory, workshop, lands, party changes and sub-screens that the scripts call,
 // until they are built: each call names itself and stops the field. The ring menu's one question, the next
-// level's experience, answers the member's own experience, so the menu shows none still needed.
+// level's experience, answers the member's own experience, so the menu shows none still needed. Battle
+// experience goes to the member it is awarded to (at most 9,999,999), with no level-ups, sharing, guests'
+// words or grazing pets yet; a stat increase adds as the growth rules do, so monsters' stepped hit points
+// are right meanwhile.
 #include "game/src/overlays/field/records/field_services.h"
 
 #include "src/field/field_run.h"
+
+#include <algorithm>
 
 void field_join_guest(int32_t) {
     kesh_native_field_fail(
@@ -45,6 +50,27 @@ int32_t field_get_next_level_experience(int32_t slot) {
     return slot >= 0 && static_cast<size_t>(slot) < SavedGameLayout::kCharacters
                ? static_cast<int32_t>(save.characters[slot].progress.experience())
                : 0;
+}
+
+void field_award_experience(int32_t record, int32_t amount) {
+    constexpr int64_t kMostExperience = 9'999'999;
+    if (record < 0 || static_cast<size_t>(record) >= SavedGameLayout::kCharacters) {
+        return;
+    }
+    FieldProgress &progress = kesh_saved_game_record().characters[record].progress;
+    const int64_t sum = std::clamp<int64_t>(int64_t{progress.experience()} + amount, 0, kMostExperience);
+    progress.set_experience(static_cast<uint32_t>(sum));
+}
+
+int32_t field_add_stat_increase(int32_t value, int32_t increase, int32_t flags) {
+    constexpr uint32_t kFullSteps = 5;
+    constexpr uint32_t kMost = 999;
+    const auto step = static_cast<uint32_t>(increase);
+    uint32_t sum = static_cast<uint32_t>(value) + ((flags & 1) && step > kFullSteps ? kFullSteps + (step - kFullSteps) / 2 : step);
+    if (flags & 2) {
+        sum = std::min(sum, kMost);
+    }
+    return static_cast<int32_t>(sum);
 }
 
 int32_t field_add_stored_companion(int32_t) {
@@ -95,6 +121,11 @@ int32_t field_add_template_item(int32_t) {
 void field_discard_item(int32_t) {
     kesh_native_field_fail(
         "The field's records and screens (field_discard_item) aren't built yet, so the field stops here.");
+}
+
+void field_grant_actor_pickup(int32_t, int32_t) {
+    kesh_native_field_fail(
+        "The field's records and screens (field_grant_actor_pickup) aren't built yet, so the field stops here.");
 }
 
 void field_cache_inventory_values() {
