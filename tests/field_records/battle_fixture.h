@@ -10,6 +10,7 @@
 #include "game/src/overlays/field/records/battle_actions.h"
 #include "game/src/overlays/field/records/battle_context.h"
 #include "game/src/overlays/field/records/shared_lookups.h"
+#include "game/src/overlays/field/runtime/field_runtime.h"
 #include "game/src/overlays/field/scripts/script_vars.h"
 #include "src/core/random.h"
 #include "tests/support/battle_fixtures.h"
@@ -117,6 +118,21 @@ protected:
     }
 
     static uint32_t hp(int object) { return g_field_object_states[object].current_hp.value(); }
+
+    // Monsters of trigger group `group` with these keys on objects 4, 5, …, each of template 0, in the
+    // runtime's records 3, 4, ….
+    static void group_members(int32_t group, std::initializer_list<int32_t> keys) {
+        int i = 0;
+        for (const int32_t key : keys) {
+            place_field_actor(4 + i, key);
+            FieldActorRecord &record = g_field_runtime_context.actors[3 + i];
+            record.id = static_cast<uint8_t>(key);
+            record.set_trigger_group(static_cast<uint32_t>(group));
+            record.set_active(true);
+            ++i;
+        }
+        g_field_runtime_context.set_actor_count(static_cast<uint32_t>(3 + i));
+    }
 
     static int32_t var(uint32_t reference, int32_t owner = 0) { return field_get_script_var(owner, reference); }
 

@@ -71,21 +71,6 @@ protected:
 
     static std::vector<uint8_t> v(const uint8_t *p, size_t n) { return {p, p + n}; }
 
-    // Monsters of trigger group `group` with these keys on objects 4, 5, …, each of template 0, in the
-    // runtime's records 3, 4, ….
-    static void group_members(int32_t group, std::initializer_list<int32_t> keys) {
-        int i = 0;
-        for (const int32_t key : keys) {
-            place_field_actor(4 + i, key);
-            FieldActorRecord &record = g_field_runtime_context.actors[3 + i];
-            record.id = static_cast<uint8_t>(key);
-            record.set_trigger_group(static_cast<uint32_t>(group));
-            record.set_active(true);
-            ++i;
-        }
-        g_field_runtime_context.set_actor_count(static_cast<uint32_t>(3 + i));
-    }
-
     SaveImage save_{7};
 };
 
