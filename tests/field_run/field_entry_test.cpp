@@ -65,7 +65,9 @@ protected:
 // One test: the game program starts once a process.
 // The blanks a frame waits are the wall clock's here; the loop's tests pin the two-blank wait.
 TEST_F(FieldEntry, ABoundedRunPresentsEachHalfInTurnAndADiscFailureEndsTheGame) {
-    // The ring menu, a stand-in that is never drawn, holds the map actors, whose neighbours are not built.
+    // The ring menu, a stand-in that is never drawn, holds the map actors: their status visuals run, but their
+    // motion scripts are not built, and the motion scripts' stand-in would stop the field at an actor's first
+    // script step. (tests/field_render/status_frame_test.cpp runs a scene's actors up to that step.)
     // Two scripted mods listen: one counts the frames and notes the scene, one loops in its frame handler.
     std::string start_error;
     const auto counting = kesh::test::ScriptedMod("counting")
