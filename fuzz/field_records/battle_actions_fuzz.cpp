@@ -15,6 +15,7 @@
 #include "game/src/overlays/field/runtime/field_runtime.h"
 #include "game/src/overlays/field/scene/scene_data.h"
 #include "game/src/overlays/field/scripts/script_vars.h"
+#include "fuzz/field_records/battle_input.h"
 #include "src/field/field_failure.h"
 #include "tests/support/battle_fixtures.h"
 
@@ -31,7 +32,7 @@ namespace {
 
 std::jmp_buf s_stopped;
 
-constexpr size_t kResourceBytes = 512;
+constexpr size_t kResourceBytes = battle_fuzz::kResourceBytes;
 constexpr size_t kBankBytes = 256;      // the bank's header and its first descriptors; the rest stays zero
 constexpr size_t kCharacterBytes = 144;  // a character's head and its weapon
 constexpr size_t kPageBytes = 256;
@@ -39,43 +40,8 @@ constexpr size_t kRecordHead = offsetof(FieldStatusRecord, state);
 constexpr size_t kRecordTail = 32;  // power to the first base stats
 constexpr size_t kActionBytes = 8;
 
-// The input read from its front; what it lacks reads as zeros.
-struct Input {
-    const uint8_t *data;
-    size_t size;
-
-    void take(void *out, size_t n) {
-        const size_t k = std::min(n, size);
-        std::memset(out, 0, n);
-        std::memcpy(out, data, k);
-        data += k;
-        size -= k;
-    }
-    uint8_t byte() {
-        uint8_t b = 0;
-        take(&b, 1);
-        return b;
-    }
-    uint16_t half() { return static_cast<uint16_t>(byte() | byte() << 8); }
-};
-
-// The scene's record table at the end of the scene data: the battle resource (1) and the labels (9).
-const uint8_t *place_resources(Input &in) {
-    static uint8_t body[kResourceBytes];
-    in.take(body, sizeof body);
-    constexpr size_t kTable = 8;
-    constexpr size_t kBytes = kTable + 2 * kResourceBytes;
-    uint8_t *table = g_field_scene_data_buffer + kFieldSceneDataBytes - kBytes;
-    for (uint32_t i = 0; i < 2; ++i) {
-        const auto at = static_cast<uint32_t>(kTable + i * kResourceBytes);
-        std::memcpy(table + 4 * i, &at, 4);
-        std::memcpy(table + at, body, kResourceBytes);
-        table[at] = i == 0 ? 1 : 9;
-        table[at + 1] = 0;
-    }
-    g_field_scene_record_table = table;
-    return table + kTable;
-}
+using battle_fuzz::Input;
+using battle_fuzz::place_resources;
 
 void fill_record(Input &in, FieldStatusRecord &record, const uint8_t *resource) {
     in.take(&record, kRecordHead);

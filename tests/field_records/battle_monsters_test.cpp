@@ -7,10 +7,7 @@
 #include "game/src/overlays/field/actors/actor_services.h"
 #include "game/src/overlays/field/records/battle_rules.h"
 #include "game/src/overlays/field/records/saved_game.h"
-#include "tests/support/run_program.h"
 
-#include <map>
-#include <sstream>
 #include <string>
 
 namespace kesh::test {
@@ -325,50 +322,12 @@ TEST_F(BattleMonsters, TheRecordsHoldEightMonstersAndTheRuntimeSixteenRecords) {
 }
 
 TEST_F(BattleMonsters, LevelsAndHitPointsAgreeWithTheModelOnRandomBattles) {
-    const ProgramResult columns = run_python_tool(KESH_PYTHON3, "tests/field_records/monster_model.py", {"fields"});
-    ASSERT_TRUE(columns.exited && columns.exit_status == 0) << columns.err;
-    std::vector<std::string> names;
-    std::istringstream words(columns.out);
-    for (std::string w; words >> w;) {
-        names.push_back(w);
-    }
-    constexpr int kBattles = 400;
-    const std::vector<int32_t> numbers =
-        model_numbers(KESH_PYTHON3, "tests/field_records/monster_model.py", "87 " + std::to_string(kBattles));
-    ASSERT_EQ(64 + names.size() * kBattles, numbers.size());
-    std::copy_n(numbers.begin(), 64, g_field_monster_level_by_rank);
-
+    const ModelBattles model = run_monster_model(KESH_PYTHON3, 87, 400);
     int disagreements = 0;
-    for (int n = 0; n < kBattles && disagreements < 10; ++n) {
-        std::map<std::string, int32_t> c;
-        for (size_t f = 0; f < names.size(); ++f) {
-            c[names[f]] = numbers[64 + n * names.size() + f];
-        }
-        set(FIELD_BATTLE_VAR_DIFFICULTY, c.at("difficulty"));
-        set(FIELD_BATTLE_VAR_LEVEL_BY_LANDS, c.at("by_lands") ? 0x80 : 0);
-        set(FIELD_BATTLE_VAR_LEVEL_MIN, c.at("least"));
-        set(FIELD_BATTLE_VAR_LEVEL_MAX, c.at("most"));
-        g_field_game_state->control.set_placed_land_count(static_cast<uint32_t>(c.at("land_count")));
-        distance(static_cast<uint8_t>(c.at("distance")));
-        for (int e = 0; e < 8; ++e) {
-            g_field_game_state->lands[kLand].levels[e] = static_cast<uint8_t>(c.at("e" + std::to_string(e)));
-        }
-        BattleResource resource;
-        for (int m = 0; m < 2; ++m) {
-            const std::string p = "m" + std::to_string(m) + "_";
-            MonsterTemplate t;
-            t.id = static_cast<uint8_t>(m);
-            t.raise_mask = static_cast<uint8_t>(c.at(p + "raise"));
-            t.lower_mask = static_cast<uint8_t>(c.at(p + "lower"));
-            t.flags = static_cast<uint8_t>(c.at(p + "flags"));
-            t.hp_base = static_cast<uint16_t>(c.at(p + "hp_base"));
-            t.hp_growth = static_cast<uint16_t>(c.at(p + "hp_growth"));
-            t.stats[4] = {static_cast<uint8_t>(c.at(p + "s4_base")), static_cast<uint8_t>(c.at(p + "s4_growth"))};
-            t.power_base = static_cast<uint16_t>(c.at(p + "power_base"));
-            t.power_growth = static_cast<uint16_t>(c.at(p + "power_growth"));
-            resource.templates.push_back(t);
-        }
-        place_scene_resources({resource.bytes()});
+    for (size_t n = 0; n < model.battles.size() && disagreements < 10; ++n) {
+        const ModelBattle &c = model.battles[n];
+        apply_model_battle(model, c, kLand);
+        place_scene_resources({model_battle_resource(c).bytes()});
         group_members(1, {20, 21});
         g_field_object_states[5].group.flags = 1 << 8;
         field_battle_setup(1);

@@ -17,11 +17,8 @@
 #include "src/field/reward_feed.h"
 #include "src/mods/switches.h"
 #include "tests/support/battle_fixtures.h"
-#include "tests/support/run_program.h"
 #include "tests/support/save_image.h"
 
-#include <map>
-#include <sstream>
 #include <string>
 
 namespace kesh::test {
@@ -138,18 +135,7 @@ TEST_F(BattleRun, AScenesBattleIsSetUpFoughtAndEndedByItsScripts) {
 }
 
 TEST_F(BattleRun, AGroupsMonstersFollowTheirModelDrainFallAndPayOut) {
-    const ProgramResult columns = run_python_tool(KESH_PYTHON3, "tests/field_records/monster_model.py", {"fields"});
-    ASSERT_TRUE(columns.exited && columns.exit_status == 0) << columns.err;
-    std::vector<std::string> names;
-    std::istringstream words(columns.out);
-    for (std::string w; words >> w;) {
-        names.push_back(w);
-    }
-    constexpr int kBattles = 4;
-    const std::vector<int32_t> numbers =
-        model_numbers(KESH_PYTHON3, "tests/field_records/monster_model.py", "88 " + std::to_string(kBattles));
-    ASSERT_EQ(64 + names.size() * kBattles, numbers.size());
-
+    const ModelBattles model = run_monster_model(KESH_PYTHON3, 88, 4);
     SaveImage save(87);
     SavedMember hero;
     hero.name = "Hero";
@@ -159,50 +145,25 @@ TEST_F(BattleRun, AGroupsMonstersFollowTheirModelDrainFallAndPayOut) {
     write_member(save, 1, SavedMember{});
     write_member(save, 2, SavedMember{});
     save.set("words[127]", 0);
-    for (int n = 0; n < kBattles; ++n) {
+    for (size_t n = 0; n < model.battles.size(); ++n) {
         SCOPED_TRACE(n);
-        std::map<std::string, int32_t> c;
-        for (size_t f = 0; f < names.size(); ++f) {
-            c[names[f]] = numbers[64 + n * names.size() + f];
-        }
+        const ModelBattle &c = model.battles[n];
         g_field_battle = nullptr;
         std::memcpy(g_saved_game, save.bytes().data(), SaveImage::kBytes);
         install({EventScriptAssembler().op("debug_command", {script_u8(1)}).wait_frames(script_u8(2)).ret()});
-        std::copy_n(numbers.begin(), 64, g_field_monster_level_by_rank);
-        for (int e = 0; e < 8; ++e) {
-            g_field_element_level_by_land_level[e] = static_cast<uint8_t>(e);
-            g_field_game_state->lands[0].levels[e] = static_cast<uint8_t>(c.at("e" + std::to_string(e)));
-        }
-        g_field_game_state->lands[0].placement_order = static_cast<uint8_t>(c.at("distance"));
-        g_field_game_state->control.set_placed_land_count(static_cast<uint32_t>(c.at("land_count")));
-        field_set_script_var(0, FIELD_BATTLE_VAR_DIFFICULTY, c.at("difficulty"));
-        field_set_script_var(0, FIELD_BATTLE_VAR_LEVEL_BY_LANDS, c.at("by_lands") ? 0x80 : 0);
-        field_set_script_var(0, FIELD_BATTLE_VAR_LEVEL_MIN, c.at("least"));
-        field_set_script_var(0, FIELD_BATTLE_VAR_LEVEL_MAX, c.at("most"));
+        apply_model_battle(model, c, 0);
         // The patterned save's words hold the other switches: none of them on, and no money yet.
         for (const uint32_t off : {FIELD_BATTLE_VAR_FORCED_LEVEL, FIELD_BATTLE_VAR_MONSTERS_ONE_HP, FIELD_BATTLE_VAR_GAUGES_FULL,
                                    FIELD_BATTLE_VAR_MONSTERS_UNHURT, FIELD_BATTLE_VAR_PARTY_UNHURT}) {
             field_set_script_var(0, off, 0);
         }
         g_field_game_state->money = 0;
-        BattleResource resource;
-        for (int m = 0; m < 2; ++m) {
-            const std::string p = "m" + std::to_string(m) + "_";
-            MonsterTemplate t;
-            t.id = static_cast<uint8_t>(m);
-            t.raise_mask = static_cast<uint8_t>(c.at(p + "raise"));
-            t.lower_mask = static_cast<uint8_t>(c.at(p + "lower"));
-            t.flags = static_cast<uint8_t>(c.at(p + "flags"));
-            t.hp_base = static_cast<uint16_t>(c.at(p + "hp_base"));
-            t.hp_growth = static_cast<uint16_t>(c.at(p + "hp_growth"));
-            t.stats[4] = {static_cast<uint8_t>(c.at(p + "s4_base")), static_cast<uint8_t>(c.at(p + "s4_growth"))};
-            t.power_base = static_cast<uint16_t>(c.at(p + "power_base"));
-            t.power_growth = static_cast<uint16_t>(c.at(p + "power_growth"));
-            // Drop slot k leaves k + 1 crystals of experience and k + 1 of money.
+        // Drop slot k leaves k + 1 crystals of experience and k + 1 of money.
+        BattleResource resource = model_battle_resource(c);
+        for (MonsterTemplate &t : resource.templates) {
             for (uint8_t k = 0; k < 8; ++k) {
                 t.drops[k] = {0, static_cast<uint8_t>((k + 1) * 0x11)};
             }
-            resource.templates.push_back(t);
         }
         place_scene_resources({resource.bytes()});
         SceneLayoutRecord event = layout_record({.kind = 1});

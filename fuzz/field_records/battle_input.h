@@ -1,0 +1,54 @@
+#pragma once
+// What the battle's fuzz targets share: their input read from its front, and the scene's record table placed
+// at the end of the scene data with the battle resource (1) and the place labels (9).
+
+#include "game/src/overlays/field/scene/scene_data.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace battle_fuzz {
+
+constexpr size_t kResourceBytes = 512;
+
+// The input read from its front; what it lacks reads as zeros.
+struct Input {
+    const uint8_t *data;
+    size_t size;
+
+    void take(void *out, size_t n) {
+        const size_t k = std::min(n, size);
+        std::memset(out, 0, n);
+        std::memcpy(out, data, k);
+        data += k;
+        size -= k;
+    }
+    uint8_t byte() {
+        uint8_t b = 0;
+        take(&b, 1);
+        return b;
+    }
+    uint16_t half() { return static_cast<uint16_t>(byte() | byte() << 8); }
+};
+
+// The two resources share one body of the input; the battle resource's start.
+inline const uint8_t *place_resources(Input &in) {
+    static uint8_t body[kResourceBytes];
+    in.take(body, sizeof body);
+    constexpr size_t kTable = 8;
+    constexpr size_t kBytes = kTable + 2 * kResourceBytes;
+    uint8_t *table = g_field_scene_data_buffer + kFieldSceneDataBytes - kBytes;
+    for (uint32_t i = 0; i < 2; ++i) {
+        const auto at = static_cast<uint32_t>(kTable + i * kResourceBytes);
+        std::memcpy(table + 4 * i, &at, 4);
+        std::memcpy(table + at, body, kResourceBytes);
+        table[at] = i == 0 ? 1 : 9;
+        table[at + 1] = 0;
+    }
+    g_field_scene_record_table = table;
+    return table + kTable;
+}
+
+}  // namespace battle_fuzz
