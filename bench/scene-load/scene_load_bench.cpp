@@ -51,7 +51,7 @@ void BM_DecodeAndBuild(benchmark::State &state) {
     const kesh::test::Bytes &file = large_map();
     std::memcpy(buffer, file.data(), file.size());
     for (auto _ : state) {
-        kesh_native_field_decode_map(buffer);
+        kesh_native_field_decode_map(buffer, static_cast<uint32_t>(file.size()));
         field_build_render_records(kesh_native_field_map_header.objects[0], 0);
         benchmark::ClobberMemory();
     }

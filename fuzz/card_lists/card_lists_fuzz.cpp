@@ -9,12 +9,14 @@
 #include "game/src/overlays/common/save_file.h"
 #include "game/src/overlays/common/save_names.h"
 #include "src/card/card.h"
+#include "src/field/field_failure.h"
 #include "src/field/field_run.h"
 #include "tests/support/card_field_services.h"
 #include "tests/support/card_list_screen.h"
 #include "tests/support/card_screen_tables.h"
 
 #include "psrt/gpu.h"
+#include "tests/support/temp_dir.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,7 +28,6 @@
 #include <string>
 
 void reset_controller_vsync_state() {}
-void kesh_native_field_fail(const char *reason) { throw std::runtime_error(reason); }
 
 namespace {
 
@@ -41,16 +42,10 @@ struct Reader {
     uint8_t byte() { return at < size ? data[at++] : 0; }
 };
 
+// The run's card root, removed with everything in it when the run ends.
 std::filesystem::path scratch_root() {
-    static const std::filesystem::path root = [] {
-        char pattern[] = "/tmp/kesh-card-lists-fuzz-XXXXXX";
-        const char *made = mkdtemp(pattern);
-        if (made == nullptr) {
-            std::abort();
-        }
-        return std::filesystem::path(made);
-    }();
-    return root;
+    static const kesh::test::TempDir root;
+    return root.path();
 }
 
 bool folder_name(const std::string &name) {
@@ -61,6 +56,8 @@ bool folder_name(const std::string &name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    // A field stop (the field's own, with its line) unwinds to this input's end.
+    kesh_native_field_set_failure_unwind([] { throw std::runtime_error("field stop"); });
     static kesh::test::CardListScreen *list = [] {
         auto *screen = new kesh::test::CardListScreen(1);
         kesh_native_card_set_root(scratch_root().c_str());

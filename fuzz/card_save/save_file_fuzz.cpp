@@ -10,6 +10,9 @@
 #include <cstring>
 #include <vector>
 
+// The resident program's controller reset, which the save screen's frames (never reached here) call.
+void reset_controller_vsync_state() {}
+
 namespace {
 
 constexpr uint8_t kUntouched = 0xA5;

@@ -9,6 +9,7 @@
 #include "game/src/overlays/carda/carda_unit.h"
 #include "generated/units/carda_globals.h"
 #include "src/card/card.h"
+#include "src/field/field_failure.h"
 #include "game/src/overlays/field/ui/field_input.h"
 #include "tests/support/card_field_services.h"
 #include "tests/support/card_saves.h"
@@ -17,6 +18,7 @@
 #include "tests/support/save_file.h"
 
 #include "psrt/gpu.h"
+#include "tests/support/temp_dir.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -27,22 +29,15 @@
 #include <vector>
 
 void reset_controller_vsync_state() {}
-void kesh_native_field_fail(const char *reason) { throw std::runtime_error(reason); }
 
 namespace {
 
 constexpr int kFrames = 240;
 
+// The run's card root, removed with everything in it when the run ends.
 std::filesystem::path scratch_root() {
-    static const std::filesystem::path root = [] {
-        char pattern[] = "/tmp/kesh-carda-steps-fuzz-XXXXXX";
-        const char *made = mkdtemp(pattern);
-        if (made == nullptr) {
-            std::abort();
-        }
-        return std::filesystem::path(made);
-    }();
-    return root;
+    static const kesh::test::TempDir root;
+    return root.path();
 }
 
 void put(const std::filesystem::path &path, const kesh::test::Bytes &bytes) {
@@ -53,6 +48,8 @@ void put(const std::filesystem::path &path, const kesh::test::Bytes &bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    // A field stop (the field's own, with its line) unwinds to this input's end.
+    kesh_native_field_set_failure_unwind([] { throw std::runtime_error("field stop"); });
     static kesh::test::UnitImage *image = [] {
         auto *made = new kesh::test::UnitImage(kesh::test::carda_overlay_image());
         kesh::test::install_carda_names();

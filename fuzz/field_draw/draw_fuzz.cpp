@@ -13,12 +13,17 @@
 #include "psrt/gpu.h"
 #include "src/field/map_decoder.h"
 
+namespace {
+uint32_t s_read = 0;  // the input's bytes as the map file's bytes read
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     uint8_t *buffer = field_map_buffer();
     std::memset(buffer, 0, kFieldMapBufferBytes);
-    std::memcpy(buffer, data, size < kFieldMapBufferBytes ? size : kFieldMapBufferBytes);
+    s_read = static_cast<uint32_t>(size < kFieldMapBufferBytes ? size : kFieldMapBufferBytes);
+    std::memcpy(buffer, data, s_read);
     const bool stopped = fuzz::field_stops([] {
-        kesh_native_field_decode_map(field_map_buffer());
+        kesh_native_field_decode_map(field_map_buffer(), s_read);
         FieldMapObject **objects = kesh_native_field_map_header.objects;
         if (objects != nullptr && objects[0] != nullptr) field_build_render_records(objects[0], 0);
     });

@@ -16,6 +16,7 @@
 #include "tests/support/field_map_file.h"
 #include "tests/support/field_scene_file.h"
 #include "tests/support/synthetic_disc.h"
+#include "tests/support/temp_dir.h"
 
 // The frame loop's request flag, without the loop: the change runs on its own here.
 int32_t g_field_scene_request_pending = 0;
@@ -65,8 +66,9 @@ int16_t value_at(const uint8_t *data, size_t size, size_t i) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!s_ready) {
-        const std::filesystem::path root = std::filesystem::temp_directory_path() / "kesh_fuzz_scene_change";
-        std::filesystem::create_directories(root);
+        // The run's disc folder, removed with everything in it when the run ends.
+        static const kesh::test::TempDir disc;
+        const std::filesystem::path root = disc.path();
         write_disc(root);
         if (kesh_native_cd_set_disc_root(root.string().c_str()) != 0) std::abort();
         cdrom_init();

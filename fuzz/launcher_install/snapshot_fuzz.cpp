@@ -11,6 +11,7 @@
 #include <string>
 
 #include "launcher/core/disc/file_snapshot.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -19,11 +20,10 @@ int input_fd() {
     return fd;
 }
 
+// In a folder of the run's own, removed when the run ends.
 const std::filesystem::path &saved_file() {
-    static const std::filesystem::path file = [] {
-        char folder[] = "/tmp/kesh-fuzz-snapshot-XXXXXX";
-        return std::filesystem::path(mkdtemp(folder) != nullptr ? folder : "/tmp") / "snapshot.json";
-    }();
+    static const kesh::test::TempDir folder;
+    static const std::filesystem::path file = folder.path() / "snapshot.json";
     return file;
 }
 

@@ -2,8 +2,9 @@
 // the content lists with their groups and counts, the text block's head, the picture's header and first
 // bytes, the scripts, the saved game's records, the party and the selection state. Then ten more frames with
 // windows opened, scrolled and animated and a help line, the icon and action tables, the selected and staged
-// records, the shown character, the active node and the focused item, all from the input. Whatever the bytes, nothing is
-// read or written outside the menu's objects (the sanitizers say so) and the run ends.
+// records, the shown character, the active node and the focused item, the list rings, the message lines and a
+// pad word each frame that the tree, the content and the list pages act on, all from the input. Whatever the
+// bytes, nothing is read or written outside the menu's objects (the sanitizers say so) and the run ends.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -152,7 +153,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     g_frame_counter = static_cast<int32_t>(in.u32());
     g_menu_page_count = static_cast<int32_t>(in.u32());
     g_script_repeat_last = static_cast<int32_t>(in.u32());
+    // Rings whose rows name rows past their lists, and message lines of any text of the block.
+    in.fill(g_menu_scroll_nav_entries, 64);
+    in.fill(g_menu_item_nav_entries, sizeof g_menu_item_nav_entries);
+    const int32_t line_table = in.byte();
+    g_menu_message_line1 = menu_text(line_table, in.u16());
+    g_menu_message_line2 = menu_text(line_table, in.u16());
+    g_menu_scroll_pos = static_cast<int16_t>(in.u16());
+    g_menu_prev_node = in.byte();
+    g_menu_page_count = static_cast<int8_t>(in.byte());
     for (int f = 0; f < kFrames; ++f) {
+        g_pad_input = in.u16();
         RenderContext &frame = buffers[f & 1];
         ClearOTagR(frame.ot, RenderContext::kOrderingTableEntries);
         frame.prim_cursor = frame.packets_begin();

@@ -27,8 +27,9 @@ void require(bool ok) {
 
 std::set<std::string> movie_files() {
     std::set<std::string> out;
-    for (const auto &entry : std::filesystem::directory_iterator("/tmp")) {
-        if (entry.path().filename().string().starts_with("kesh-native-movie-")) {
+    const std::string own = "kesh-native-movie-" + std::to_string(::getpid()) + "-";
+    for (const auto &entry : std::filesystem::directory_iterator(kesh_movie_temp_folder())) {
+        if (entry.path().filename().string().starts_with(own)) {
             out.insert(entry.path().string());
         }
     }

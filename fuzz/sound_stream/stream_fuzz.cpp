@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const size_t n = std::min(piece_size, stream.size() - at);
         // Each piece in a buffer of its own, so that a read past it is caught.
         std::vector<uint8_t> piece(shift + n);
-        std::memcpy(piece.data() + shift, stream.data() + at, n);
+        std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(at), n, piece.begin() + static_cast<std::ptrdiff_t>(shift));
         tesk_streaming_upload_tick(piece.data() + shift, static_cast<uint32_t>(n), 1);
         at += n;
         if (s_stopped) {

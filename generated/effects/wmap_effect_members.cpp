@@ -51,6 +51,48 @@ void wmap_fx_phase_land_effect_01_ring_fade_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_01_ring_fade_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_01_sparks_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_01_sparks_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_10_sparks_start_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_10_sparks_start_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_10_spiral_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_10_spiral_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_13_particles_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_13_particles_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_13_ramp_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_13_ramp_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_13_rush_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_13_rush_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_13_rush_fade_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_13_rush_fade_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_15_models_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_15_models_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_15_sparks_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_15_sparks_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_15_sparks_fade_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_15_sparks_fade_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_18_camera_spin_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_18_camera_spin_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_18_camera_still_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_18_camera_still_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_18_flicker_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_18_flicker_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_18_glow_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_18_glow_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_18_pair_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_18_pair_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_18_refocus_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_18_refocus_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_18_rush_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_18_rush_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_18_sparks_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_18_sparks_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_18_sparks_fade_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_18_sparks_fade_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_18_spin_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_18_spin_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_26_approach_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_26_approach_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_26_sway_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_26_sway_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_model_stack_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_model_stack_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_orbit_ring_setup(const WmapFxPhase &phase);
@@ -65,8 +107,14 @@ void wmap_fx_phase_particles_spread_start_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_particles_spread_start_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_particles_start_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_particles_start_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_particles_start_fading_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_particles_start_fading_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_particles_stop_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_particles_stop_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_radial_burst_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_radial_burst_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_radial_burst_start_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_radial_burst_start_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_spinning_models_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_spinning_models_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_spiral_copies_setup(const WmapFxPhase &phase);
@@ -192,17 +240,17 @@ const WmapFxPhase kWmapLandEffect00Sequence9[] = {
     {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect00Sequence9Params2, 5, 32},
 };
 const WmapFxMachine kWmapLandEffect00Machines[] = {
-    {"land effect 00 top level", wmap_land_effect_00_run, g_wmap_land_effect_00_steps, 8, &g_wmap_land_effect_00_step, &g_wmap_land_effect_00_timer, false, nullptr},
-    {"land effect 00 timeline", wmap_land_effect_00_run_timeline, g_wmap_land_effect_00_timeline_steps, 18, &g_wmap_land_effect_00_timeline_step, &g_wmap_land_effect_00_timeline_timer, false, nullptr},
-    {"land effect 00 sequence 1", wmap_land_effect_00_run_sequence_1, g_wmap_land_effect_00_sequence_1_steps, 4, &g_wmap_land_effect_00_sequence_1_step, &g_wmap_land_effect_00_sequence_1_timer, false, kWmapLandEffect00Sequence1},
-    {"land effect 00 sequence 2", wmap_land_effect_00_run_sequence_2, g_wmap_land_effect_00_sequence_2_steps, 6, &g_wmap_land_effect_00_sequence_2_step, &g_wmap_land_effect_00_sequence_2_timer, false, kWmapLandEffect00Sequence2},
-    {"land effect 00 sequence 3", wmap_land_effect_00_run_sequence_3, g_wmap_land_effect_00_sequence_3_steps, 4, &g_wmap_land_effect_00_sequence_3_step, &g_wmap_land_effect_00_sequence_3_timer, false, kWmapLandEffect00Sequence3},
-    {"land effect 00 sequence 4", wmap_land_effect_00_run_sequence_4, g_wmap_land_effect_00_sequence_4_steps, 4, &g_wmap_land_effect_00_sequence_4_step, &g_wmap_land_effect_00_sequence_4_timer, false, kWmapLandEffect00Sequence4},
-    {"land effect 00 sequence 5", wmap_land_effect_00_run_sequence_5, g_wmap_land_effect_00_sequence_5_steps, 4, &g_wmap_land_effect_00_sequence_5_step, &g_wmap_land_effect_00_sequence_5_timer, false, kWmapLandEffect00Sequence5},
-    {"land effect 00 sequence 6", wmap_land_effect_00_run_sequence_6, g_wmap_land_effect_00_sequence_6_steps, 6, &g_wmap_land_effect_00_sequence_6_step, &g_wmap_land_effect_00_sequence_6_timer, false, kWmapLandEffect00Sequence6},
-    {"land effect 00 sequence 7", wmap_land_effect_00_run_sequence_7, g_wmap_land_effect_00_sequence_7_steps, 8, &g_wmap_land_effect_00_sequence_7_step, &g_wmap_land_effect_00_sequence_7_timer, false, kWmapLandEffect00Sequence7},
-    {"land effect 00 sequence 8", wmap_land_effect_00_run_sequence_8, g_wmap_land_effect_00_sequence_8_steps, 6, &g_wmap_land_effect_00_sequence_8_step, &g_wmap_land_effect_00_sequence_8_timer, false, kWmapLandEffect00Sequence8},
-    {"land effect 00 sequence 9", wmap_land_effect_00_run_sequence_9, g_wmap_land_effect_00_sequence_9_steps, 6, &g_wmap_land_effect_00_sequence_9_step, &g_wmap_land_effect_00_sequence_9_timer, false, kWmapLandEffect00Sequence9},
+    {"land effect 00 top level", wmap_land_effect_00_run, g_wmap_land_effect_00_steps, 8, &g_wmap_land_effect_00_step, &g_wmap_land_effect_00_timer, false, nullptr, nullptr},
+    {"land effect 00 timeline", wmap_land_effect_00_run_timeline, g_wmap_land_effect_00_timeline_steps, 18, &g_wmap_land_effect_00_timeline_step, &g_wmap_land_effect_00_timeline_timer, false, nullptr, nullptr},
+    {"land effect 00 sequence 1", wmap_land_effect_00_run_sequence_1, g_wmap_land_effect_00_sequence_1_steps, 4, &g_wmap_land_effect_00_sequence_1_step, &g_wmap_land_effect_00_sequence_1_timer, false, kWmapLandEffect00Sequence1, nullptr},
+    {"land effect 00 sequence 2", wmap_land_effect_00_run_sequence_2, g_wmap_land_effect_00_sequence_2_steps, 6, &g_wmap_land_effect_00_sequence_2_step, &g_wmap_land_effect_00_sequence_2_timer, false, kWmapLandEffect00Sequence2, nullptr},
+    {"land effect 00 sequence 3", wmap_land_effect_00_run_sequence_3, g_wmap_land_effect_00_sequence_3_steps, 4, &g_wmap_land_effect_00_sequence_3_step, &g_wmap_land_effect_00_sequence_3_timer, false, kWmapLandEffect00Sequence3, nullptr},
+    {"land effect 00 sequence 4", wmap_land_effect_00_run_sequence_4, g_wmap_land_effect_00_sequence_4_steps, 4, &g_wmap_land_effect_00_sequence_4_step, &g_wmap_land_effect_00_sequence_4_timer, false, kWmapLandEffect00Sequence4, nullptr},
+    {"land effect 00 sequence 5", wmap_land_effect_00_run_sequence_5, g_wmap_land_effect_00_sequence_5_steps, 4, &g_wmap_land_effect_00_sequence_5_step, &g_wmap_land_effect_00_sequence_5_timer, false, kWmapLandEffect00Sequence5, nullptr},
+    {"land effect 00 sequence 6", wmap_land_effect_00_run_sequence_6, g_wmap_land_effect_00_sequence_6_steps, 6, &g_wmap_land_effect_00_sequence_6_step, &g_wmap_land_effect_00_sequence_6_timer, false, kWmapLandEffect00Sequence6, nullptr},
+    {"land effect 00 sequence 7", wmap_land_effect_00_run_sequence_7, g_wmap_land_effect_00_sequence_7_steps, 8, &g_wmap_land_effect_00_sequence_7_step, &g_wmap_land_effect_00_sequence_7_timer, false, kWmapLandEffect00Sequence7, nullptr},
+    {"land effect 00 sequence 8", wmap_land_effect_00_run_sequence_8, g_wmap_land_effect_00_sequence_8_steps, 6, &g_wmap_land_effect_00_sequence_8_step, &g_wmap_land_effect_00_sequence_8_timer, false, kWmapLandEffect00Sequence8, nullptr},
+    {"land effect 00 sequence 9", wmap_land_effect_00_run_sequence_9, g_wmap_land_effect_00_sequence_9_steps, 6, &g_wmap_land_effect_00_sequence_9_step, &g_wmap_land_effect_00_sequence_9_timer, false, kWmapLandEffect00Sequence9, nullptr},
 };
 const WmapFxMember kWmapLandEffect00 = {"land effect 00", WmapFxTopLevel::kLinger, WmapFxFinish::kRecordLand, kWmapLandEffect00Machines, 11, kWmapLandEffect00Timeline, kWmapLandEffect00Actions, 18, {18, 0}};
 
@@ -383,16 +431,16 @@ const WmapFxPhase kWmapLandEffect01Sequence8[] = {
     {wmap_fx_phase_particles_setup, wmap_fx_phase_particles_draw, kWmapLandEffect01Sequence8Params2, 7, 32},
 };
 const WmapFxMachine kWmapLandEffect01Machines[] = {
-    {"land effect 01 top level", wmap_land_effect_01_run, g_wmap_land_effect_01_steps, 6, &g_wmap_land_effect_01_step, &g_wmap_land_effect_01_timer, false, nullptr},
-    {"land effect 01 timeline", wmap_land_effect_01_run_timeline, g_wmap_land_effect_01_timeline_steps, 14, &g_wmap_land_effect_01_timeline_step, &g_wmap_land_effect_01_timeline_timer, false, nullptr},
-    {"land effect 01 sequence 1", wmap_land_effect_01_run_sequence_1, g_wmap_land_effect_01_sequence_1_steps, 4, &g_wmap_land_effect_01_sequence_1_step, &g_wmap_land_effect_01_sequence_1_timer, true, kWmapLandEffect01Sequence1},
-    {"land effect 01 sequence 2", wmap_land_effect_01_run_sequence_2, g_wmap_land_effect_01_sequence_2_steps, 6, &g_wmap_land_effect_01_sequence_2_step, &g_wmap_land_effect_01_sequence_2_timer, true, kWmapLandEffect01Sequence2},
-    {"land effect 01 sequence 3", wmap_land_effect_01_run_sequence_3, g_wmap_land_effect_01_sequence_3_steps, 4, &g_wmap_land_effect_01_sequence_3_step, &g_wmap_land_effect_01_sequence_3_timer, true, kWmapLandEffect01Sequence3},
-    {"land effect 01 sequence 4", wmap_land_effect_01_run_sequence_4, g_wmap_land_effect_01_sequence_4_steps, 4, &g_wmap_land_effect_01_sequence_4_step, &g_wmap_land_effect_01_sequence_4_timer, true, kWmapLandEffect01Sequence4},
-    {"land effect 01 sequence 5", wmap_land_effect_01_run_sequence_5, g_wmap_land_effect_01_sequence_5_steps, 6, &g_wmap_land_effect_01_sequence_5_step, &g_wmap_land_effect_01_sequence_5_timer, false, kWmapLandEffect01Sequence5},
-    {"land effect 01 sequence 6", wmap_land_effect_01_run_sequence_6, g_wmap_land_effect_01_sequence_6_steps, 4, &g_wmap_land_effect_01_sequence_6_step, &g_wmap_land_effect_01_sequence_6_timer, false, kWmapLandEffect01Sequence6},
-    {"land effect 01 sequence 7", wmap_land_effect_01_run_sequence_7, g_wmap_land_effect_01_sequence_7_steps, 6, &g_wmap_land_effect_01_sequence_7_step, &g_wmap_land_effect_01_sequence_7_timer, true, kWmapLandEffect01Sequence7},
-    {"land effect 01 sequence 8", wmap_land_effect_01_run_sequence_8, g_wmap_land_effect_01_sequence_8_steps, 6, &g_wmap_land_effect_01_sequence_8_step, &g_wmap_land_effect_01_sequence_8_timer, true, kWmapLandEffect01Sequence8},
+    {"land effect 01 top level", wmap_land_effect_01_run, g_wmap_land_effect_01_steps, 6, &g_wmap_land_effect_01_step, &g_wmap_land_effect_01_timer, false, nullptr, nullptr},
+    {"land effect 01 timeline", wmap_land_effect_01_run_timeline, g_wmap_land_effect_01_timeline_steps, 14, &g_wmap_land_effect_01_timeline_step, &g_wmap_land_effect_01_timeline_timer, false, nullptr, nullptr},
+    {"land effect 01 sequence 1", wmap_land_effect_01_run_sequence_1, g_wmap_land_effect_01_sequence_1_steps, 4, &g_wmap_land_effect_01_sequence_1_step, &g_wmap_land_effect_01_sequence_1_timer, true, kWmapLandEffect01Sequence1, nullptr},
+    {"land effect 01 sequence 2", wmap_land_effect_01_run_sequence_2, g_wmap_land_effect_01_sequence_2_steps, 6, &g_wmap_land_effect_01_sequence_2_step, &g_wmap_land_effect_01_sequence_2_timer, true, kWmapLandEffect01Sequence2, nullptr},
+    {"land effect 01 sequence 3", wmap_land_effect_01_run_sequence_3, g_wmap_land_effect_01_sequence_3_steps, 4, &g_wmap_land_effect_01_sequence_3_step, &g_wmap_land_effect_01_sequence_3_timer, true, kWmapLandEffect01Sequence3, nullptr},
+    {"land effect 01 sequence 4", wmap_land_effect_01_run_sequence_4, g_wmap_land_effect_01_sequence_4_steps, 4, &g_wmap_land_effect_01_sequence_4_step, &g_wmap_land_effect_01_sequence_4_timer, true, kWmapLandEffect01Sequence4, nullptr},
+    {"land effect 01 sequence 5", wmap_land_effect_01_run_sequence_5, g_wmap_land_effect_01_sequence_5_steps, 6, &g_wmap_land_effect_01_sequence_5_step, &g_wmap_land_effect_01_sequence_5_timer, false, kWmapLandEffect01Sequence5, nullptr},
+    {"land effect 01 sequence 6", wmap_land_effect_01_run_sequence_6, g_wmap_land_effect_01_sequence_6_steps, 4, &g_wmap_land_effect_01_sequence_6_step, &g_wmap_land_effect_01_sequence_6_timer, false, kWmapLandEffect01Sequence6, nullptr},
+    {"land effect 01 sequence 7", wmap_land_effect_01_run_sequence_7, g_wmap_land_effect_01_sequence_7_steps, 6, &g_wmap_land_effect_01_sequence_7_step, &g_wmap_land_effect_01_sequence_7_timer, true, kWmapLandEffect01Sequence7, nullptr},
+    {"land effect 01 sequence 8", wmap_land_effect_01_run_sequence_8, g_wmap_land_effect_01_sequence_8_steps, 6, &g_wmap_land_effect_01_sequence_8_step, &g_wmap_land_effect_01_sequence_8_timer, true, kWmapLandEffect01Sequence8, nullptr},
 };
 const WmapFxMember kWmapLandEffect01 = {"land effect 01", WmapFxTopLevel::kNoBusy, WmapFxFinish::kRecordLand, kWmapLandEffect01Machines, 10, kWmapLandEffect01Timeline, kWmapLandEffect01Actions, 13, {13, 0}};
 
@@ -545,14 +593,14 @@ const WmapFxPhase kWmapLandEffect02Sequence6[] = {
     {wmap_fx_phase_falling_stop_setup, wmap_fx_phase_falling_stop_draw, kWmapLandEffect02Sequence6Params3, 17, 64},
 };
 const WmapFxMachine kWmapLandEffect02Machines[] = {
-    {"land effect 02 top level", wmap_land_effect_02_run, g_wmap_land_effect_02_steps, 6, &g_wmap_land_effect_02_step, &g_wmap_land_effect_02_timer, false, nullptr},
-    {"land effect 02 timeline", wmap_land_effect_02_run_timeline, g_wmap_land_effect_02_timeline_steps, 12, &g_wmap_land_effect_02_timeline_step, &g_wmap_land_effect_02_timeline_timer, false, nullptr},
-    {"land effect 02 sequence 1", wmap_land_effect_02_run_sequence_1, g_wmap_land_effect_02_sequence_1_steps, 4, &g_wmap_land_effect_02_sequence_1_step, &g_wmap_land_effect_02_sequence_1_timer, false, kWmapLandEffect02Sequence1},
-    {"land effect 02 sequence 2", wmap_land_effect_02_run_sequence_2, g_wmap_land_effect_02_sequence_2_steps, 4, &g_wmap_land_effect_02_sequence_2_step, &g_wmap_land_effect_02_sequence_2_timer, false, kWmapLandEffect02Sequence2},
-    {"land effect 02 sequence 3", wmap_land_effect_02_run_sequence_3, g_wmap_land_effect_02_sequence_3_steps, 8, &g_wmap_land_effect_02_sequence_3_step, &g_wmap_land_effect_02_sequence_3_timer, false, kWmapLandEffect02Sequence3},
-    {"land effect 02 sequence 4", wmap_land_effect_02_run_sequence_4, g_wmap_land_effect_02_sequence_4_steps, 4, &g_wmap_land_effect_02_sequence_4_step, &g_wmap_land_effect_02_sequence_4_timer, false, kWmapLandEffect02Sequence4},
-    {"land effect 02 sequence 5", wmap_land_effect_02_run_sequence_5, g_wmap_land_effect_02_sequence_5_steps, 4, &g_wmap_land_effect_02_sequence_5_step, &g_wmap_land_effect_02_sequence_5_timer, false, kWmapLandEffect02Sequence5},
-    {"land effect 02 sequence 6", wmap_land_effect_02_run_sequence_6, g_wmap_land_effect_02_sequence_6_steps, 8, &g_wmap_land_effect_02_sequence_6_step, &g_wmap_land_effect_02_sequence_6_timer, false, kWmapLandEffect02Sequence6},
+    {"land effect 02 top level", wmap_land_effect_02_run, g_wmap_land_effect_02_steps, 6, &g_wmap_land_effect_02_step, &g_wmap_land_effect_02_timer, false, nullptr, nullptr},
+    {"land effect 02 timeline", wmap_land_effect_02_run_timeline, g_wmap_land_effect_02_timeline_steps, 12, &g_wmap_land_effect_02_timeline_step, &g_wmap_land_effect_02_timeline_timer, false, nullptr, nullptr},
+    {"land effect 02 sequence 1", wmap_land_effect_02_run_sequence_1, g_wmap_land_effect_02_sequence_1_steps, 4, &g_wmap_land_effect_02_sequence_1_step, &g_wmap_land_effect_02_sequence_1_timer, false, kWmapLandEffect02Sequence1, nullptr},
+    {"land effect 02 sequence 2", wmap_land_effect_02_run_sequence_2, g_wmap_land_effect_02_sequence_2_steps, 4, &g_wmap_land_effect_02_sequence_2_step, &g_wmap_land_effect_02_sequence_2_timer, false, kWmapLandEffect02Sequence2, nullptr},
+    {"land effect 02 sequence 3", wmap_land_effect_02_run_sequence_3, g_wmap_land_effect_02_sequence_3_steps, 8, &g_wmap_land_effect_02_sequence_3_step, &g_wmap_land_effect_02_sequence_3_timer, false, kWmapLandEffect02Sequence3, nullptr},
+    {"land effect 02 sequence 4", wmap_land_effect_02_run_sequence_4, g_wmap_land_effect_02_sequence_4_steps, 4, &g_wmap_land_effect_02_sequence_4_step, &g_wmap_land_effect_02_sequence_4_timer, false, kWmapLandEffect02Sequence4, nullptr},
+    {"land effect 02 sequence 5", wmap_land_effect_02_run_sequence_5, g_wmap_land_effect_02_sequence_5_steps, 4, &g_wmap_land_effect_02_sequence_5_step, &g_wmap_land_effect_02_sequence_5_timer, false, kWmapLandEffect02Sequence5, nullptr},
+    {"land effect 02 sequence 6", wmap_land_effect_02_run_sequence_6, g_wmap_land_effect_02_sequence_6_steps, 8, &g_wmap_land_effect_02_sequence_6_step, &g_wmap_land_effect_02_sequence_6_timer, false, kWmapLandEffect02Sequence6, nullptr},
 };
 const WmapFxMember kWmapLandEffect02 = {"land effect 02", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect02Machines, 8, kWmapLandEffect02Timeline, kWmapLandEffect02Actions, 13, {13, 0}};
 
@@ -709,16 +757,16 @@ const WmapFxPhase kWmapLandEffect03Sequence8[] = {
     {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect03Sequence8Params2, 7, 32},
 };
 const WmapFxMachine kWmapLandEffect03Machines[] = {
-    {"land effect 03 top level", wmap_land_effect_03_run, g_wmap_land_effect_03_steps, 6, &g_wmap_land_effect_03_step, &g_wmap_land_effect_03_timer, false, nullptr},
-    {"land effect 03 timeline", wmap_land_effect_03_run_timeline, g_wmap_land_effect_03_timeline_steps, 16, &g_wmap_land_effect_03_timeline_step, &g_wmap_land_effect_03_timeline_timer, false, nullptr},
-    {"land effect 03 sequence 1", wmap_land_effect_03_run_sequence_1, g_wmap_land_effect_03_sequence_1_steps, 4, &g_wmap_land_effect_03_sequence_1_step, &g_wmap_land_effect_03_sequence_1_timer, false, kWmapLandEffect03Sequence1},
-    {"land effect 03 sequence 2", wmap_land_effect_03_run_sequence_2, g_wmap_land_effect_03_sequence_2_steps, 4, &g_wmap_land_effect_03_sequence_2_step, &g_wmap_land_effect_03_sequence_2_timer, false, kWmapLandEffect03Sequence2},
-    {"land effect 03 sequence 3", wmap_land_effect_03_run_sequence_3, g_wmap_land_effect_03_sequence_3_steps, 6, &g_wmap_land_effect_03_sequence_3_step, &g_wmap_land_effect_03_sequence_3_timer, false, kWmapLandEffect03Sequence3},
-    {"land effect 03 sequence 4", wmap_land_effect_03_run_sequence_4, g_wmap_land_effect_03_sequence_4_steps, 4, &g_wmap_land_effect_03_sequence_4_step, &g_wmap_land_effect_03_sequence_4_timer, false, kWmapLandEffect03Sequence4},
-    {"land effect 03 sequence 5", wmap_land_effect_03_run_sequence_5, g_wmap_land_effect_03_sequence_5_steps, 6, &g_wmap_land_effect_03_sequence_5_step, &g_wmap_land_effect_03_sequence_5_timer, false, kWmapLandEffect03Sequence5},
-    {"land effect 03 sequence 6", wmap_land_effect_03_run_sequence_6, g_wmap_land_effect_03_sequence_6_steps, 6, &g_wmap_land_effect_03_sequence_6_step, &g_wmap_land_effect_03_sequence_6_timer, false, kWmapLandEffect03Sequence6},
-    {"land effect 03 sequence 7", wmap_land_effect_03_run_sequence_7, g_wmap_land_effect_03_sequence_7_steps, 6, &g_wmap_land_effect_03_sequence_7_step, &g_wmap_land_effect_03_sequence_7_timer, false, kWmapLandEffect03Sequence7},
-    {"land effect 03 sequence 8", wmap_land_effect_03_run_sequence_8, g_wmap_land_effect_03_sequence_8_steps, 6, &g_wmap_land_effect_03_sequence_8_step, &g_wmap_land_effect_03_sequence_8_timer, false, kWmapLandEffect03Sequence8},
+    {"land effect 03 top level", wmap_land_effect_03_run, g_wmap_land_effect_03_steps, 6, &g_wmap_land_effect_03_step, &g_wmap_land_effect_03_timer, false, nullptr, nullptr},
+    {"land effect 03 timeline", wmap_land_effect_03_run_timeline, g_wmap_land_effect_03_timeline_steps, 16, &g_wmap_land_effect_03_timeline_step, &g_wmap_land_effect_03_timeline_timer, false, nullptr, nullptr},
+    {"land effect 03 sequence 1", wmap_land_effect_03_run_sequence_1, g_wmap_land_effect_03_sequence_1_steps, 4, &g_wmap_land_effect_03_sequence_1_step, &g_wmap_land_effect_03_sequence_1_timer, false, kWmapLandEffect03Sequence1, nullptr},
+    {"land effect 03 sequence 2", wmap_land_effect_03_run_sequence_2, g_wmap_land_effect_03_sequence_2_steps, 4, &g_wmap_land_effect_03_sequence_2_step, &g_wmap_land_effect_03_sequence_2_timer, false, kWmapLandEffect03Sequence2, nullptr},
+    {"land effect 03 sequence 3", wmap_land_effect_03_run_sequence_3, g_wmap_land_effect_03_sequence_3_steps, 6, &g_wmap_land_effect_03_sequence_3_step, &g_wmap_land_effect_03_sequence_3_timer, false, kWmapLandEffect03Sequence3, nullptr},
+    {"land effect 03 sequence 4", wmap_land_effect_03_run_sequence_4, g_wmap_land_effect_03_sequence_4_steps, 4, &g_wmap_land_effect_03_sequence_4_step, &g_wmap_land_effect_03_sequence_4_timer, false, kWmapLandEffect03Sequence4, nullptr},
+    {"land effect 03 sequence 5", wmap_land_effect_03_run_sequence_5, g_wmap_land_effect_03_sequence_5_steps, 6, &g_wmap_land_effect_03_sequence_5_step, &g_wmap_land_effect_03_sequence_5_timer, false, kWmapLandEffect03Sequence5, nullptr},
+    {"land effect 03 sequence 6", wmap_land_effect_03_run_sequence_6, g_wmap_land_effect_03_sequence_6_steps, 6, &g_wmap_land_effect_03_sequence_6_step, &g_wmap_land_effect_03_sequence_6_timer, false, kWmapLandEffect03Sequence6, nullptr},
+    {"land effect 03 sequence 7", wmap_land_effect_03_run_sequence_7, g_wmap_land_effect_03_sequence_7_steps, 6, &g_wmap_land_effect_03_sequence_7_step, &g_wmap_land_effect_03_sequence_7_timer, false, kWmapLandEffect03Sequence7, nullptr},
+    {"land effect 03 sequence 8", wmap_land_effect_03_run_sequence_8, g_wmap_land_effect_03_sequence_8_steps, 6, &g_wmap_land_effect_03_sequence_8_step, &g_wmap_land_effect_03_sequence_8_timer, false, kWmapLandEffect03Sequence8, nullptr},
 };
 const WmapFxMember kWmapLandEffect03 = {"land effect 03", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect03Machines, 10, kWmapLandEffect03Timeline, kWmapLandEffect03Actions, 13, {13, 0}};
 
@@ -897,17 +945,17 @@ const WmapFxPhase kWmapLandEffect04Sequence9[] = {
     {wmap_fx_phase_orbit_ring_fade_setup, wmap_fx_phase_orbit_ring_fade_draw, kWmapLandEffect04Sequence9Params2, 6, 64},
 };
 const WmapFxMachine kWmapLandEffect04Machines[] = {
-    {"land effect 04 top level", wmap_land_effect_04_run, g_wmap_land_effect_04_steps, 6, &g_wmap_land_effect_04_step, &g_wmap_land_effect_04_timer, false, nullptr},
-    {"land effect 04 timeline", wmap_land_effect_04_run_timeline, g_wmap_land_effect_04_timeline_steps, 20, &g_wmap_land_effect_04_timeline_step, &g_wmap_land_effect_04_timeline_timer, false, nullptr},
-    {"land effect 04 sequence 1", wmap_land_effect_04_run_sequence_1, g_wmap_land_effect_04_sequence_1_steps, 4, &g_wmap_land_effect_04_sequence_1_step, &g_wmap_land_effect_04_sequence_1_timer, false, kWmapLandEffect04Sequence1},
-    {"land effect 04 sequence 2", wmap_land_effect_04_run_sequence_2, g_wmap_land_effect_04_sequence_2_steps, 4, &g_wmap_land_effect_04_sequence_2_step, &g_wmap_land_effect_04_sequence_2_timer, false, kWmapLandEffect04Sequence2},
-    {"land effect 04 sequence 3", wmap_land_effect_04_run_sequence_3, g_wmap_land_effect_04_sequence_3_steps, 4, &g_wmap_land_effect_04_sequence_3_step, &g_wmap_land_effect_04_sequence_3_timer, false, kWmapLandEffect04Sequence3},
-    {"land effect 04 sequence 4", wmap_land_effect_04_run_sequence_4, g_wmap_land_effect_04_sequence_4_steps, 4, &g_wmap_land_effect_04_sequence_4_step, &g_wmap_land_effect_04_sequence_4_timer, false, kWmapLandEffect04Sequence4},
-    {"land effect 04 sequence 5", wmap_land_effect_04_run_sequence_5, g_wmap_land_effect_04_sequence_5_steps, 4, &g_wmap_land_effect_04_sequence_5_step, &g_wmap_land_effect_04_sequence_5_timer, false, kWmapLandEffect04Sequence5},
-    {"land effect 04 sequence 6", wmap_land_effect_04_run_sequence_6, g_wmap_land_effect_04_sequence_6_steps, 6, &g_wmap_land_effect_04_sequence_6_step, &g_wmap_land_effect_04_sequence_6_timer, false, kWmapLandEffect04Sequence6},
-    {"land effect 04 sequence 7", wmap_land_effect_04_run_sequence_7, g_wmap_land_effect_04_sequence_7_steps, 4, &g_wmap_land_effect_04_sequence_7_step, &g_wmap_land_effect_04_sequence_7_timer, false, kWmapLandEffect04Sequence7},
-    {"land effect 04 sequence 8", wmap_land_effect_04_run_sequence_8, g_wmap_land_effect_04_sequence_8_steps, 4, &g_wmap_land_effect_04_sequence_8_step, &g_wmap_land_effect_04_sequence_8_timer, false, kWmapLandEffect04Sequence8},
-    {"land effect 04 sequence 9", wmap_land_effect_04_run_sequence_9, g_wmap_land_effect_04_sequence_9_steps, 6, &g_wmap_land_effect_04_sequence_9_step, &g_wmap_land_effect_04_sequence_9_timer, false, kWmapLandEffect04Sequence9},
+    {"land effect 04 top level", wmap_land_effect_04_run, g_wmap_land_effect_04_steps, 6, &g_wmap_land_effect_04_step, &g_wmap_land_effect_04_timer, false, nullptr, nullptr},
+    {"land effect 04 timeline", wmap_land_effect_04_run_timeline, g_wmap_land_effect_04_timeline_steps, 20, &g_wmap_land_effect_04_timeline_step, &g_wmap_land_effect_04_timeline_timer, false, nullptr, nullptr},
+    {"land effect 04 sequence 1", wmap_land_effect_04_run_sequence_1, g_wmap_land_effect_04_sequence_1_steps, 4, &g_wmap_land_effect_04_sequence_1_step, &g_wmap_land_effect_04_sequence_1_timer, false, kWmapLandEffect04Sequence1, nullptr},
+    {"land effect 04 sequence 2", wmap_land_effect_04_run_sequence_2, g_wmap_land_effect_04_sequence_2_steps, 4, &g_wmap_land_effect_04_sequence_2_step, &g_wmap_land_effect_04_sequence_2_timer, false, kWmapLandEffect04Sequence2, nullptr},
+    {"land effect 04 sequence 3", wmap_land_effect_04_run_sequence_3, g_wmap_land_effect_04_sequence_3_steps, 4, &g_wmap_land_effect_04_sequence_3_step, &g_wmap_land_effect_04_sequence_3_timer, false, kWmapLandEffect04Sequence3, nullptr},
+    {"land effect 04 sequence 4", wmap_land_effect_04_run_sequence_4, g_wmap_land_effect_04_sequence_4_steps, 4, &g_wmap_land_effect_04_sequence_4_step, &g_wmap_land_effect_04_sequence_4_timer, false, kWmapLandEffect04Sequence4, nullptr},
+    {"land effect 04 sequence 5", wmap_land_effect_04_run_sequence_5, g_wmap_land_effect_04_sequence_5_steps, 4, &g_wmap_land_effect_04_sequence_5_step, &g_wmap_land_effect_04_sequence_5_timer, false, kWmapLandEffect04Sequence5, nullptr},
+    {"land effect 04 sequence 6", wmap_land_effect_04_run_sequence_6, g_wmap_land_effect_04_sequence_6_steps, 6, &g_wmap_land_effect_04_sequence_6_step, &g_wmap_land_effect_04_sequence_6_timer, false, kWmapLandEffect04Sequence6, nullptr},
+    {"land effect 04 sequence 7", wmap_land_effect_04_run_sequence_7, g_wmap_land_effect_04_sequence_7_steps, 4, &g_wmap_land_effect_04_sequence_7_step, &g_wmap_land_effect_04_sequence_7_timer, false, kWmapLandEffect04Sequence7, nullptr},
+    {"land effect 04 sequence 8", wmap_land_effect_04_run_sequence_8, g_wmap_land_effect_04_sequence_8_steps, 4, &g_wmap_land_effect_04_sequence_8_step, &g_wmap_land_effect_04_sequence_8_timer, false, kWmapLandEffect04Sequence8, nullptr},
+    {"land effect 04 sequence 9", wmap_land_effect_04_run_sequence_9, g_wmap_land_effect_04_sequence_9_steps, 6, &g_wmap_land_effect_04_sequence_9_step, &g_wmap_land_effect_04_sequence_9_timer, false, kWmapLandEffect04Sequence9, nullptr},
 };
 const WmapFxMember kWmapLandEffect04 = {"land effect 04", WmapFxTopLevel::kCommon, WmapFxFinish::kClearOnly, kWmapLandEffect04Machines, 11, kWmapLandEffect04Timeline, kWmapLandEffect04Actions, 18, {18, 0}};
 
@@ -1106,18 +1154,18 @@ const WmapFxPhase kWmapLandEffect05Sequence10[] = {
     {wmap_fx_phase_falling_stop_setup, wmap_fx_phase_falling_stop_draw, kWmapLandEffect05Sequence10Params3, 17, 64},
 };
 const WmapFxMachine kWmapLandEffect05Machines[] = {
-    {"land effect 05 top level", wmap_land_effect_05_run, g_wmap_land_effect_05_steps, 6, &g_wmap_land_effect_05_step, &g_wmap_land_effect_05_timer, false, nullptr},
-    {"land effect 05 timeline", wmap_land_effect_05_run_timeline, g_wmap_land_effect_05_timeline_steps, 22, &g_wmap_land_effect_05_timeline_step, &g_wmap_land_effect_05_timeline_timer, false, nullptr},
-    {"land effect 05 sequence 1", wmap_land_effect_05_run_sequence_1, g_wmap_land_effect_05_sequence_1_steps, 4, &g_wmap_land_effect_05_sequence_1_step, &g_wmap_land_effect_05_sequence_1_timer, false, kWmapLandEffect05Sequence1},
-    {"land effect 05 sequence 2", wmap_land_effect_05_run_sequence_2, g_wmap_land_effect_05_sequence_2_steps, 4, &g_wmap_land_effect_05_sequence_2_step, &g_wmap_land_effect_05_sequence_2_timer, false, kWmapLandEffect05Sequence2},
-    {"land effect 05 sequence 3", wmap_land_effect_05_run_sequence_3, g_wmap_land_effect_05_sequence_3_steps, 6, &g_wmap_land_effect_05_sequence_3_step, &g_wmap_land_effect_05_sequence_3_timer, false, kWmapLandEffect05Sequence3},
-    {"land effect 05 sequence 4", wmap_land_effect_05_run_sequence_4, g_wmap_land_effect_05_sequence_4_steps, 6, &g_wmap_land_effect_05_sequence_4_step, &g_wmap_land_effect_05_sequence_4_timer, false, kWmapLandEffect05Sequence4},
-    {"land effect 05 sequence 5", wmap_land_effect_05_run_sequence_5, g_wmap_land_effect_05_sequence_5_steps, 6, &g_wmap_land_effect_05_sequence_5_step, &g_wmap_land_effect_05_sequence_5_timer, false, kWmapLandEffect05Sequence5},
-    {"land effect 05 sequence 6", wmap_land_effect_05_run_sequence_6, g_wmap_land_effect_05_sequence_6_steps, 6, &g_wmap_land_effect_05_sequence_6_step, &g_wmap_land_effect_05_sequence_6_timer, false, kWmapLandEffect05Sequence6},
-    {"land effect 05 sequence 7", wmap_land_effect_05_run_sequence_7, g_wmap_land_effect_05_sequence_7_steps, 6, &g_wmap_land_effect_05_sequence_7_step, &g_wmap_land_effect_05_sequence_7_timer, false, kWmapLandEffect05Sequence7},
-    {"land effect 05 sequence 8", wmap_land_effect_05_run_sequence_8, g_wmap_land_effect_05_sequence_8_steps, 4, &g_wmap_land_effect_05_sequence_8_step, &g_wmap_land_effect_05_sequence_8_timer, false, kWmapLandEffect05Sequence8},
-    {"land effect 05 sequence 9", wmap_land_effect_05_run_sequence_9, g_wmap_land_effect_05_sequence_9_steps, 4, &g_wmap_land_effect_05_sequence_9_step, &g_wmap_land_effect_05_sequence_9_timer, false, kWmapLandEffect05Sequence9},
-    {"land effect 05 sequence 10", wmap_land_effect_05_run_sequence_10, g_wmap_land_effect_05_sequence_10_steps, 8, &g_wmap_land_effect_05_sequence_10_step, &g_wmap_land_effect_05_sequence_10_timer, false, kWmapLandEffect05Sequence10},
+    {"land effect 05 top level", wmap_land_effect_05_run, g_wmap_land_effect_05_steps, 6, &g_wmap_land_effect_05_step, &g_wmap_land_effect_05_timer, false, nullptr, nullptr},
+    {"land effect 05 timeline", wmap_land_effect_05_run_timeline, g_wmap_land_effect_05_timeline_steps, 22, &g_wmap_land_effect_05_timeline_step, &g_wmap_land_effect_05_timeline_timer, false, nullptr, nullptr},
+    {"land effect 05 sequence 1", wmap_land_effect_05_run_sequence_1, g_wmap_land_effect_05_sequence_1_steps, 4, &g_wmap_land_effect_05_sequence_1_step, &g_wmap_land_effect_05_sequence_1_timer, false, kWmapLandEffect05Sequence1, nullptr},
+    {"land effect 05 sequence 2", wmap_land_effect_05_run_sequence_2, g_wmap_land_effect_05_sequence_2_steps, 4, &g_wmap_land_effect_05_sequence_2_step, &g_wmap_land_effect_05_sequence_2_timer, false, kWmapLandEffect05Sequence2, nullptr},
+    {"land effect 05 sequence 3", wmap_land_effect_05_run_sequence_3, g_wmap_land_effect_05_sequence_3_steps, 6, &g_wmap_land_effect_05_sequence_3_step, &g_wmap_land_effect_05_sequence_3_timer, false, kWmapLandEffect05Sequence3, nullptr},
+    {"land effect 05 sequence 4", wmap_land_effect_05_run_sequence_4, g_wmap_land_effect_05_sequence_4_steps, 6, &g_wmap_land_effect_05_sequence_4_step, &g_wmap_land_effect_05_sequence_4_timer, false, kWmapLandEffect05Sequence4, nullptr},
+    {"land effect 05 sequence 5", wmap_land_effect_05_run_sequence_5, g_wmap_land_effect_05_sequence_5_steps, 6, &g_wmap_land_effect_05_sequence_5_step, &g_wmap_land_effect_05_sequence_5_timer, false, kWmapLandEffect05Sequence5, nullptr},
+    {"land effect 05 sequence 6", wmap_land_effect_05_run_sequence_6, g_wmap_land_effect_05_sequence_6_steps, 6, &g_wmap_land_effect_05_sequence_6_step, &g_wmap_land_effect_05_sequence_6_timer, false, kWmapLandEffect05Sequence6, nullptr},
+    {"land effect 05 sequence 7", wmap_land_effect_05_run_sequence_7, g_wmap_land_effect_05_sequence_7_steps, 6, &g_wmap_land_effect_05_sequence_7_step, &g_wmap_land_effect_05_sequence_7_timer, false, kWmapLandEffect05Sequence7, nullptr},
+    {"land effect 05 sequence 8", wmap_land_effect_05_run_sequence_8, g_wmap_land_effect_05_sequence_8_steps, 4, &g_wmap_land_effect_05_sequence_8_step, &g_wmap_land_effect_05_sequence_8_timer, false, kWmapLandEffect05Sequence8, nullptr},
+    {"land effect 05 sequence 9", wmap_land_effect_05_run_sequence_9, g_wmap_land_effect_05_sequence_9_steps, 4, &g_wmap_land_effect_05_sequence_9_step, &g_wmap_land_effect_05_sequence_9_timer, false, kWmapLandEffect05Sequence9, nullptr},
+    {"land effect 05 sequence 10", wmap_land_effect_05_run_sequence_10, g_wmap_land_effect_05_sequence_10_steps, 8, &g_wmap_land_effect_05_sequence_10_step, &g_wmap_land_effect_05_sequence_10_timer, false, kWmapLandEffect05Sequence10, nullptr},
 };
 const WmapFxMember kWmapLandEffect05 = {"land effect 05", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect05Machines, 12, kWmapLandEffect05Timeline, kWmapLandEffect05Actions, 18, {18, 0}};
 
@@ -1330,19 +1378,19 @@ const WmapFxPhase kWmapLandEffect07Sequence11[] = {
     {wmap_fx_phase_flat_burst_fade_setup, wmap_fx_phase_flat_burst_fade_draw, kWmapLandEffect07Sequence11Params2, 10, 64},
 };
 const WmapFxMachine kWmapLandEffect07Machines[] = {
-    {"land effect 07 top level", wmap_land_effect_07_run, g_wmap_land_effect_07_steps, 6, &g_wmap_land_effect_07_step, &g_wmap_land_effect_07_timer, false, nullptr},
-    {"land effect 07 timeline", wmap_land_effect_07_run_timeline, g_wmap_land_effect_07_timeline_steps, 22, &g_wmap_land_effect_07_timeline_step, &g_wmap_land_effect_07_timeline_timer, false, nullptr},
-    {"land effect 07 sequence 1", wmap_land_effect_07_run_sequence_1, g_wmap_land_effect_07_sequence_1_steps, 6, &g_wmap_land_effect_07_sequence_1_step, &g_wmap_land_effect_07_sequence_1_timer, false, kWmapLandEffect07Sequence1},
-    {"land effect 07 sequence 2", wmap_land_effect_07_run_sequence_2, g_wmap_land_effect_07_sequence_2_steps, 4, &g_wmap_land_effect_07_sequence_2_step, &g_wmap_land_effect_07_sequence_2_timer, false, kWmapLandEffect07Sequence2},
-    {"land effect 07 sequence 3", wmap_land_effect_07_run_sequence_3, g_wmap_land_effect_07_sequence_3_steps, 4, &g_wmap_land_effect_07_sequence_3_step, &g_wmap_land_effect_07_sequence_3_timer, false, kWmapLandEffect07Sequence3},
-    {"land effect 07 sequence 4", wmap_land_effect_07_run_sequence_4, g_wmap_land_effect_07_sequence_4_steps, 4, &g_wmap_land_effect_07_sequence_4_step, &g_wmap_land_effect_07_sequence_4_timer, false, kWmapLandEffect07Sequence4},
-    {"land effect 07 sequence 5", wmap_land_effect_07_run_sequence_5, g_wmap_land_effect_07_sequence_5_steps, 4, &g_wmap_land_effect_07_sequence_5_step, &g_wmap_land_effect_07_sequence_5_timer, false, kWmapLandEffect07Sequence5},
-    {"land effect 07 sequence 6", wmap_land_effect_07_run_sequence_6, g_wmap_land_effect_07_sequence_6_steps, 4, &g_wmap_land_effect_07_sequence_6_step, &g_wmap_land_effect_07_sequence_6_timer, false, kWmapLandEffect07Sequence6},
-    {"land effect 07 sequence 7", wmap_land_effect_07_run_sequence_7, g_wmap_land_effect_07_sequence_7_steps, 4, &g_wmap_land_effect_07_sequence_7_step, &g_wmap_land_effect_07_sequence_7_timer, false, kWmapLandEffect07Sequence7},
-    {"land effect 07 sequence 8", wmap_land_effect_07_run_sequence_8, g_wmap_land_effect_07_sequence_8_steps, 4, &g_wmap_land_effect_07_sequence_8_step, &g_wmap_land_effect_07_sequence_8_timer, false, kWmapLandEffect07Sequence8},
-    {"land effect 07 sequence 9", wmap_land_effect_07_run_sequence_9, g_wmap_land_effect_07_sequence_9_steps, 4, &g_wmap_land_effect_07_sequence_9_step, &g_wmap_land_effect_07_sequence_9_timer, false, kWmapLandEffect07Sequence9},
-    {"land effect 07 sequence 10", wmap_land_effect_07_run_sequence_10, g_wmap_land_effect_07_sequence_10_steps, 6, &g_wmap_land_effect_07_sequence_10_step, &g_wmap_land_effect_07_sequence_10_timer, false, kWmapLandEffect07Sequence10},
-    {"land effect 07 sequence 11", wmap_land_effect_07_run_sequence_11, g_wmap_land_effect_07_sequence_11_steps, 6, &g_wmap_land_effect_07_sequence_11_step, &g_wmap_land_effect_07_sequence_11_timer, false, kWmapLandEffect07Sequence11},
+    {"land effect 07 top level", wmap_land_effect_07_run, g_wmap_land_effect_07_steps, 6, &g_wmap_land_effect_07_step, &g_wmap_land_effect_07_timer, false, nullptr, nullptr},
+    {"land effect 07 timeline", wmap_land_effect_07_run_timeline, g_wmap_land_effect_07_timeline_steps, 22, &g_wmap_land_effect_07_timeline_step, &g_wmap_land_effect_07_timeline_timer, false, nullptr, nullptr},
+    {"land effect 07 sequence 1", wmap_land_effect_07_run_sequence_1, g_wmap_land_effect_07_sequence_1_steps, 6, &g_wmap_land_effect_07_sequence_1_step, &g_wmap_land_effect_07_sequence_1_timer, false, kWmapLandEffect07Sequence1, nullptr},
+    {"land effect 07 sequence 2", wmap_land_effect_07_run_sequence_2, g_wmap_land_effect_07_sequence_2_steps, 4, &g_wmap_land_effect_07_sequence_2_step, &g_wmap_land_effect_07_sequence_2_timer, false, kWmapLandEffect07Sequence2, nullptr},
+    {"land effect 07 sequence 3", wmap_land_effect_07_run_sequence_3, g_wmap_land_effect_07_sequence_3_steps, 4, &g_wmap_land_effect_07_sequence_3_step, &g_wmap_land_effect_07_sequence_3_timer, false, kWmapLandEffect07Sequence3, nullptr},
+    {"land effect 07 sequence 4", wmap_land_effect_07_run_sequence_4, g_wmap_land_effect_07_sequence_4_steps, 4, &g_wmap_land_effect_07_sequence_4_step, &g_wmap_land_effect_07_sequence_4_timer, false, kWmapLandEffect07Sequence4, nullptr},
+    {"land effect 07 sequence 5", wmap_land_effect_07_run_sequence_5, g_wmap_land_effect_07_sequence_5_steps, 4, &g_wmap_land_effect_07_sequence_5_step, &g_wmap_land_effect_07_sequence_5_timer, false, kWmapLandEffect07Sequence5, nullptr},
+    {"land effect 07 sequence 6", wmap_land_effect_07_run_sequence_6, g_wmap_land_effect_07_sequence_6_steps, 4, &g_wmap_land_effect_07_sequence_6_step, &g_wmap_land_effect_07_sequence_6_timer, false, kWmapLandEffect07Sequence6, nullptr},
+    {"land effect 07 sequence 7", wmap_land_effect_07_run_sequence_7, g_wmap_land_effect_07_sequence_7_steps, 4, &g_wmap_land_effect_07_sequence_7_step, &g_wmap_land_effect_07_sequence_7_timer, false, kWmapLandEffect07Sequence7, nullptr},
+    {"land effect 07 sequence 8", wmap_land_effect_07_run_sequence_8, g_wmap_land_effect_07_sequence_8_steps, 4, &g_wmap_land_effect_07_sequence_8_step, &g_wmap_land_effect_07_sequence_8_timer, false, kWmapLandEffect07Sequence8, nullptr},
+    {"land effect 07 sequence 9", wmap_land_effect_07_run_sequence_9, g_wmap_land_effect_07_sequence_9_steps, 4, &g_wmap_land_effect_07_sequence_9_step, &g_wmap_land_effect_07_sequence_9_timer, false, kWmapLandEffect07Sequence9, nullptr},
+    {"land effect 07 sequence 10", wmap_land_effect_07_run_sequence_10, g_wmap_land_effect_07_sequence_10_steps, 6, &g_wmap_land_effect_07_sequence_10_step, &g_wmap_land_effect_07_sequence_10_timer, false, kWmapLandEffect07Sequence10, nullptr},
+    {"land effect 07 sequence 11", wmap_land_effect_07_run_sequence_11, g_wmap_land_effect_07_sequence_11_steps, 6, &g_wmap_land_effect_07_sequence_11_step, &g_wmap_land_effect_07_sequence_11_timer, false, kWmapLandEffect07Sequence11, nullptr},
 };
 const WmapFxMember kWmapLandEffect07 = {"land effect 07", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect07Machines, 13, kWmapLandEffect07Timeline, kWmapLandEffect07Actions, 16, {16, 0}};
 
@@ -1558,18 +1606,18 @@ const WmapFxPhase kWmapLandEffect08Sequence10[] = {
     {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect08Sequence10Params1, 8, 36},
 };
 const WmapFxMachine kWmapLandEffect08Machines[] = {
-    {"land effect 08 top level", wmap_land_effect_08_run, g_wmap_land_effect_08_steps, 6, &g_wmap_land_effect_08_step, &g_wmap_land_effect_08_timer, false, nullptr},
-    {"land effect 08 timeline", wmap_land_effect_08_run_timeline, g_wmap_land_effect_08_timeline_steps, 24, &g_wmap_land_effect_08_timeline_step, &g_wmap_land_effect_08_timeline_timer, false, nullptr},
-    {"land effect 08 sequence 1", wmap_land_effect_08_run_sequence_1, g_wmap_land_effect_08_sequence_1_steps, 6, &g_wmap_land_effect_08_sequence_1_step, &g_wmap_land_effect_08_sequence_1_timer, false, kWmapLandEffect08Sequence1},
-    {"land effect 08 sequence 2", wmap_land_effect_08_run_sequence_2, g_wmap_land_effect_08_sequence_2_steps, 4, &g_wmap_land_effect_08_sequence_2_step, &g_wmap_land_effect_08_sequence_2_timer, false, kWmapLandEffect08Sequence2},
-    {"land effect 08 sequence 3", wmap_land_effect_08_run_sequence_3, g_wmap_land_effect_08_sequence_3_steps, 4, &g_wmap_land_effect_08_sequence_3_step, &g_wmap_land_effect_08_sequence_3_timer, false, kWmapLandEffect08Sequence3},
-    {"land effect 08 sequence 4", wmap_land_effect_08_run_sequence_4, g_wmap_land_effect_08_sequence_4_steps, 4, &g_wmap_land_effect_08_sequence_4_step, &g_wmap_land_effect_08_sequence_4_timer, false, kWmapLandEffect08Sequence4},
-    {"land effect 08 sequence 5", wmap_land_effect_08_run_sequence_5, g_wmap_land_effect_08_sequence_5_steps, 6, &g_wmap_land_effect_08_sequence_5_step, &g_wmap_land_effect_08_sequence_5_timer, false, kWmapLandEffect08Sequence5},
-    {"land effect 08 sequence 6", wmap_land_effect_08_run_sequence_6, g_wmap_land_effect_08_sequence_6_steps, 8, &g_wmap_land_effect_08_sequence_6_step, &g_wmap_land_effect_08_sequence_6_timer, false, kWmapLandEffect08Sequence6},
-    {"land effect 08 sequence 7", wmap_land_effect_08_run_sequence_7, g_wmap_land_effect_08_sequence_7_steps, 6, &g_wmap_land_effect_08_sequence_7_step, &g_wmap_land_effect_08_sequence_7_timer, false, kWmapLandEffect08Sequence7},
-    {"land effect 08 sequence 8", wmap_land_effect_08_run_sequence_8, g_wmap_land_effect_08_sequence_8_steps, 6, &g_wmap_land_effect_08_sequence_8_step, &g_wmap_land_effect_08_sequence_8_timer, false, kWmapLandEffect08Sequence8},
-    {"land effect 08 sequence 9", wmap_land_effect_08_run_sequence_9, g_wmap_land_effect_08_sequence_9_steps, 6, &g_wmap_land_effect_08_sequence_9_step, &g_wmap_land_effect_08_sequence_9_timer, false, kWmapLandEffect08Sequence9},
-    {"land effect 08 sequence 10", wmap_land_effect_08_run_sequence_10, g_wmap_land_effect_08_sequence_10_steps, 4, &g_wmap_land_effect_08_sequence_10_step, &g_wmap_land_effect_08_sequence_10_timer, false, kWmapLandEffect08Sequence10},
+    {"land effect 08 top level", wmap_land_effect_08_run, g_wmap_land_effect_08_steps, 6, &g_wmap_land_effect_08_step, &g_wmap_land_effect_08_timer, false, nullptr, nullptr},
+    {"land effect 08 timeline", wmap_land_effect_08_run_timeline, g_wmap_land_effect_08_timeline_steps, 24, &g_wmap_land_effect_08_timeline_step, &g_wmap_land_effect_08_timeline_timer, false, nullptr, nullptr},
+    {"land effect 08 sequence 1", wmap_land_effect_08_run_sequence_1, g_wmap_land_effect_08_sequence_1_steps, 6, &g_wmap_land_effect_08_sequence_1_step, &g_wmap_land_effect_08_sequence_1_timer, false, kWmapLandEffect08Sequence1, nullptr},
+    {"land effect 08 sequence 2", wmap_land_effect_08_run_sequence_2, g_wmap_land_effect_08_sequence_2_steps, 4, &g_wmap_land_effect_08_sequence_2_step, &g_wmap_land_effect_08_sequence_2_timer, false, kWmapLandEffect08Sequence2, nullptr},
+    {"land effect 08 sequence 3", wmap_land_effect_08_run_sequence_3, g_wmap_land_effect_08_sequence_3_steps, 4, &g_wmap_land_effect_08_sequence_3_step, &g_wmap_land_effect_08_sequence_3_timer, false, kWmapLandEffect08Sequence3, nullptr},
+    {"land effect 08 sequence 4", wmap_land_effect_08_run_sequence_4, g_wmap_land_effect_08_sequence_4_steps, 4, &g_wmap_land_effect_08_sequence_4_step, &g_wmap_land_effect_08_sequence_4_timer, false, kWmapLandEffect08Sequence4, nullptr},
+    {"land effect 08 sequence 5", wmap_land_effect_08_run_sequence_5, g_wmap_land_effect_08_sequence_5_steps, 6, &g_wmap_land_effect_08_sequence_5_step, &g_wmap_land_effect_08_sequence_5_timer, false, kWmapLandEffect08Sequence5, nullptr},
+    {"land effect 08 sequence 6", wmap_land_effect_08_run_sequence_6, g_wmap_land_effect_08_sequence_6_steps, 8, &g_wmap_land_effect_08_sequence_6_step, &g_wmap_land_effect_08_sequence_6_timer, false, kWmapLandEffect08Sequence6, nullptr},
+    {"land effect 08 sequence 7", wmap_land_effect_08_run_sequence_7, g_wmap_land_effect_08_sequence_7_steps, 6, &g_wmap_land_effect_08_sequence_7_step, &g_wmap_land_effect_08_sequence_7_timer, false, kWmapLandEffect08Sequence7, nullptr},
+    {"land effect 08 sequence 8", wmap_land_effect_08_run_sequence_8, g_wmap_land_effect_08_sequence_8_steps, 6, &g_wmap_land_effect_08_sequence_8_step, &g_wmap_land_effect_08_sequence_8_timer, false, kWmapLandEffect08Sequence8, nullptr},
+    {"land effect 08 sequence 9", wmap_land_effect_08_run_sequence_9, g_wmap_land_effect_08_sequence_9_steps, 6, &g_wmap_land_effect_08_sequence_9_step, &g_wmap_land_effect_08_sequence_9_timer, false, kWmapLandEffect08Sequence9, nullptr},
+    {"land effect 08 sequence 10", wmap_land_effect_08_run_sequence_10, g_wmap_land_effect_08_sequence_10_steps, 4, &g_wmap_land_effect_08_sequence_10_step, &g_wmap_land_effect_08_sequence_10_timer, false, kWmapLandEffect08Sequence10, nullptr},
 };
 const WmapFxMember kWmapLandEffect08 = {"land effect 08", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect08Machines, 12, kWmapLandEffect08Timeline, kWmapLandEffect08Actions, 21, {21, 0}};
 
@@ -1778,17 +1826,17 @@ const WmapFxPhase kWmapLandEffect09Sequence9[] = {
     {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect09Sequence9Params2, 7, 32},
 };
 const WmapFxMachine kWmapLandEffect09Machines[] = {
-    {"land effect 09 top level", wmap_land_effect_09_run, g_wmap_land_effect_09_steps, 6, &g_wmap_land_effect_09_step, &g_wmap_land_effect_09_timer, false, nullptr},
-    {"land effect 09 timeline", wmap_land_effect_09_run_timeline, g_wmap_land_effect_09_timeline_steps, 16, &g_wmap_land_effect_09_timeline_step, &g_wmap_land_effect_09_timeline_timer, false, nullptr},
-    {"land effect 09 sequence 1", wmap_land_effect_09_run_sequence_1, g_wmap_land_effect_09_sequence_1_steps, 4, &g_wmap_land_effect_09_sequence_1_step, &g_wmap_land_effect_09_sequence_1_timer, false, kWmapLandEffect09Sequence1},
-    {"land effect 09 sequence 2", wmap_land_effect_09_run_sequence_2, g_wmap_land_effect_09_sequence_2_steps, 4, &g_wmap_land_effect_09_sequence_2_step, &g_wmap_land_effect_09_sequence_2_timer, false, kWmapLandEffect09Sequence2},
-    {"land effect 09 sequence 3", wmap_land_effect_09_run_sequence_3, g_wmap_land_effect_09_sequence_3_steps, 4, &g_wmap_land_effect_09_sequence_3_step, &g_wmap_land_effect_09_sequence_3_timer, false, kWmapLandEffect09Sequence3},
-    {"land effect 09 sequence 4", wmap_land_effect_09_run_sequence_4, g_wmap_land_effect_09_sequence_4_steps, 4, &g_wmap_land_effect_09_sequence_4_step, &g_wmap_land_effect_09_sequence_4_timer, false, kWmapLandEffect09Sequence4},
-    {"land effect 09 sequence 5", wmap_land_effect_09_run_sequence_5, g_wmap_land_effect_09_sequence_5_steps, 6, &g_wmap_land_effect_09_sequence_5_step, &g_wmap_land_effect_09_sequence_5_timer, false, kWmapLandEffect09Sequence5},
-    {"land effect 09 sequence 6", wmap_land_effect_09_run_sequence_6, g_wmap_land_effect_09_sequence_6_steps, 8, &g_wmap_land_effect_09_sequence_6_step, &g_wmap_land_effect_09_sequence_6_timer, false, kWmapLandEffect09Sequence6},
-    {"land effect 09 sequence 7", wmap_land_effect_09_run_sequence_7, g_wmap_land_effect_09_sequence_7_steps, 6, &g_wmap_land_effect_09_sequence_7_step, &g_wmap_land_effect_09_sequence_7_timer, false, kWmapLandEffect09Sequence7},
-    {"land effect 09 sequence 8", wmap_land_effect_09_run_sequence_8, g_wmap_land_effect_09_sequence_8_steps, 6, &g_wmap_land_effect_09_sequence_8_step, &g_wmap_land_effect_09_sequence_8_timer, false, kWmapLandEffect09Sequence8},
-    {"land effect 09 sequence 9", wmap_land_effect_09_run_sequence_9, g_wmap_land_effect_09_sequence_9_steps, 6, &g_wmap_land_effect_09_sequence_9_step, &g_wmap_land_effect_09_sequence_9_timer, false, kWmapLandEffect09Sequence9},
+    {"land effect 09 top level", wmap_land_effect_09_run, g_wmap_land_effect_09_steps, 6, &g_wmap_land_effect_09_step, &g_wmap_land_effect_09_timer, false, nullptr, nullptr},
+    {"land effect 09 timeline", wmap_land_effect_09_run_timeline, g_wmap_land_effect_09_timeline_steps, 16, &g_wmap_land_effect_09_timeline_step, &g_wmap_land_effect_09_timeline_timer, false, nullptr, nullptr},
+    {"land effect 09 sequence 1", wmap_land_effect_09_run_sequence_1, g_wmap_land_effect_09_sequence_1_steps, 4, &g_wmap_land_effect_09_sequence_1_step, &g_wmap_land_effect_09_sequence_1_timer, false, kWmapLandEffect09Sequence1, nullptr},
+    {"land effect 09 sequence 2", wmap_land_effect_09_run_sequence_2, g_wmap_land_effect_09_sequence_2_steps, 4, &g_wmap_land_effect_09_sequence_2_step, &g_wmap_land_effect_09_sequence_2_timer, false, kWmapLandEffect09Sequence2, nullptr},
+    {"land effect 09 sequence 3", wmap_land_effect_09_run_sequence_3, g_wmap_land_effect_09_sequence_3_steps, 4, &g_wmap_land_effect_09_sequence_3_step, &g_wmap_land_effect_09_sequence_3_timer, false, kWmapLandEffect09Sequence3, nullptr},
+    {"land effect 09 sequence 4", wmap_land_effect_09_run_sequence_4, g_wmap_land_effect_09_sequence_4_steps, 4, &g_wmap_land_effect_09_sequence_4_step, &g_wmap_land_effect_09_sequence_4_timer, false, kWmapLandEffect09Sequence4, nullptr},
+    {"land effect 09 sequence 5", wmap_land_effect_09_run_sequence_5, g_wmap_land_effect_09_sequence_5_steps, 6, &g_wmap_land_effect_09_sequence_5_step, &g_wmap_land_effect_09_sequence_5_timer, false, kWmapLandEffect09Sequence5, nullptr},
+    {"land effect 09 sequence 6", wmap_land_effect_09_run_sequence_6, g_wmap_land_effect_09_sequence_6_steps, 8, &g_wmap_land_effect_09_sequence_6_step, &g_wmap_land_effect_09_sequence_6_timer, false, kWmapLandEffect09Sequence6, nullptr},
+    {"land effect 09 sequence 7", wmap_land_effect_09_run_sequence_7, g_wmap_land_effect_09_sequence_7_steps, 6, &g_wmap_land_effect_09_sequence_7_step, &g_wmap_land_effect_09_sequence_7_timer, false, kWmapLandEffect09Sequence7, nullptr},
+    {"land effect 09 sequence 8", wmap_land_effect_09_run_sequence_8, g_wmap_land_effect_09_sequence_8_steps, 6, &g_wmap_land_effect_09_sequence_8_step, &g_wmap_land_effect_09_sequence_8_timer, false, kWmapLandEffect09Sequence8, nullptr},
+    {"land effect 09 sequence 9", wmap_land_effect_09_run_sequence_9, g_wmap_land_effect_09_sequence_9_steps, 6, &g_wmap_land_effect_09_sequence_9_step, &g_wmap_land_effect_09_sequence_9_timer, false, kWmapLandEffect09Sequence9, nullptr},
 };
 const WmapFxMember kWmapLandEffect09 = {"land effect 09", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect09Machines, 11, kWmapLandEffect09Timeline, kWmapLandEffect09Actions, 18, {18, 0}};
 
@@ -1876,102 +1924,237 @@ void wmap_land_effect_09_sequence_9_step_03() { wmap_fx_step(kWmapLandEffect09, 
 void wmap_land_effect_09_sequence_9_step_04() { wmap_fx_step(kWmapLandEffect09, 10, 4); }
 void wmap_land_effect_09_sequence_9_end() { wmap_fx_step(kWmapLandEffect09, 10, 5); }
 
-namespace { WmapFxUnbuilt s_wmap_land_effect_10_unbuilt = {"land effect 10", false}; }
-int32_t wmap_land_effect_10_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 10", reset); }
-void wmap_land_effect_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-int32_t wmap_land_effect_10_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 10", reset); }
-void wmap_land_effect_10_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-int32_t wmap_land_effect_10_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 10", reset); }
-void wmap_land_effect_10_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-int32_t wmap_land_effect_10_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 10", reset); }
-void wmap_land_effect_10_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_2_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_2_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-int32_t wmap_land_effect_10_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 10", reset); }
-void wmap_land_effect_10_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_3_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_3_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-int32_t wmap_land_effect_10_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 10", reset); }
-void wmap_land_effect_10_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_4_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_4_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-int32_t wmap_land_effect_10_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 10", reset); }
-void wmap_land_effect_10_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-int32_t wmap_land_effect_10_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 10", reset); }
-void wmap_land_effect_10_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-int32_t wmap_land_effect_10_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 10", reset); }
-void wmap_land_effect_10_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-int32_t wmap_land_effect_10_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 10", reset); }
-void wmap_land_effect_10_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-int32_t wmap_land_effect_10_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 10", reset); }
-void wmap_land_effect_10_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_9_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-int32_t wmap_land_effect_10_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 10", reset); }
-void wmap_land_effect_10_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-int32_t wmap_land_effect_10_run_sequence_11(int32_t reset) { return wmap_fx_run_unbuilt("land effect 10", reset); }
-void wmap_land_effect_10_sequence_11_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_11_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_11_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
-void wmap_land_effect_10_sequence_11_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_10_unbuilt); }
+extern WmapSequenceStep g_wmap_land_effect_10_steps[6];
+extern uint32_t g_wmap_land_effect_10_step;
+extern int32_t g_wmap_land_effect_10_timer;
+extern WmapSequenceStep g_wmap_land_effect_10_timeline_steps[22];
+extern uint32_t g_wmap_land_effect_10_timeline_step;
+extern int32_t g_wmap_land_effect_10_timeline_timer;
+extern WmapSequenceStep g_wmap_land_effect_10_sequence_1_steps[4];
+extern uint32_t g_wmap_land_effect_10_sequence_1_step;
+extern int32_t g_wmap_land_effect_10_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_effect_10_sequence_2_steps[6];
+extern uint32_t g_wmap_land_effect_10_sequence_2_step;
+extern int32_t g_wmap_land_effect_10_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_effect_10_sequence_3_steps[6];
+extern uint32_t g_wmap_land_effect_10_sequence_3_step;
+extern int32_t g_wmap_land_effect_10_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_effect_10_sequence_4_steps[6];
+extern uint32_t g_wmap_land_effect_10_sequence_4_step;
+extern int32_t g_wmap_land_effect_10_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_effect_10_sequence_5_steps[6];
+extern uint32_t g_wmap_land_effect_10_sequence_5_step;
+extern int32_t g_wmap_land_effect_10_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_effect_10_sequence_6_steps[4];
+extern uint32_t g_wmap_land_effect_10_sequence_6_step;
+extern int32_t g_wmap_land_effect_10_sequence_6_timer;
+extern WmapSequenceStep g_wmap_land_effect_10_sequence_7_steps[4];
+extern uint32_t g_wmap_land_effect_10_sequence_7_step;
+extern int32_t g_wmap_land_effect_10_sequence_7_timer;
+extern WmapSequenceStep g_wmap_land_effect_10_sequence_8_steps[4];
+extern uint32_t g_wmap_land_effect_10_sequence_8_step;
+extern int32_t g_wmap_land_effect_10_sequence_8_timer;
+extern WmapSequenceStep g_wmap_land_effect_10_sequence_9_steps[6];
+extern uint32_t g_wmap_land_effect_10_sequence_9_step;
+extern int32_t g_wmap_land_effect_10_sequence_9_timer;
+extern WmapSequenceStep g_wmap_land_effect_10_sequence_10_steps[4];
+extern uint32_t g_wmap_land_effect_10_sequence_10_step;
+extern int32_t g_wmap_land_effect_10_sequence_10_timer;
+extern WmapSequenceStep g_wmap_land_effect_10_sequence_11_steps[4];
+extern uint32_t g_wmap_land_effect_10_sequence_11_step;
+extern int32_t g_wmap_land_effect_10_sequence_11_timer;
+
+namespace {
+
+const WmapFxTimelineStep kWmapLandEffect10Timeline[] = {{0, 3, 32}, {3, 1, 2}, {4, 1, 40}, {5, 4, 8}, {9, 2, 60}, {11, 1, 50}, {12, 2, 40}, {14, 1, 2}, {15, 1, 160}, {16, 2, 26}};
+const WmapFxActionRow kWmapLandEffect10Actions[] = {
+    {WmapFxAction::kEventActive, 1, 0},
+    {WmapFxAction::kSound, 38, 128},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kTint, 6299696, 0},
+    {WmapFxAction::kBackdrop, 4, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kOverlayHidden, 1, 0},
+    {WmapFxAction::kStartSequence, 11, 0},
+    {WmapFxAction::kStartSequence, 9, 0},
+    {WmapFxAction::kStartSequence, 10, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kTint, 8421504, 0},
+    {WmapFxAction::kBackdrop, 15, 0},
+};
+const int32_t kWmapLandEffect10Sequence1Params1[] = {4, 0, 0, 129, 1, 8, 19, 30};
+const WmapFxPhase kWmapLandEffect10Sequence1[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect10Sequence1Params1, 8, 40},
+};
+const int32_t kWmapLandEffect10Sequence2Params1[] = {8, 0, 1, 129, 1, 2, 19, 2};
+const int32_t kWmapLandEffect10Sequence2Params2[] = {8, 0, 4, 19, 2};
+const WmapFxPhase kWmapLandEffect10Sequence2[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect10Sequence2Params1, 8, 96},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect10Sequence2Params2, 5, 32},
+};
+const int32_t kWmapLandEffect10Sequence3Params1[] = {5, 1, 0, 129, 1, 16, 23, 10};
+const int32_t kWmapLandEffect10Sequence3Params2[] = {5, 0, 8, 23, 10};
+const WmapFxPhase kWmapLandEffect10Sequence3[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect10Sequence3Params1, 8, 160},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect10Sequence3Params2, 5, 16},
+};
+const int32_t kWmapLandEffect10Sequence4Params1[] = {44, 10, 0, 127, 2, 0, 10, 10, 0, 1, 4, 144, 1, 2, 6, 40, 29, 2, 12000};
+const int32_t kWmapLandEffect10Sequence4Params2[] = {44, 10, 0, 127, 2, 0, 10};
+const WmapFxPhase kWmapLandEffect10Sequence4[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect10Sequence4Params1, 19, 40},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect10Sequence4Params2, 7, 32},
+};
+const int32_t kWmapLandEffect10Sequence5Params1[] = {20, 20, 0, 127, 1, 0, 20, 20, 0, 0, 0, 128, 0, 2, 1000, 20, 29, 3, 13000};
+const int32_t kWmapLandEffect10Sequence5Params2[] = {20, 20, 0, 127, 1, 0, 20};
+const WmapFxPhase kWmapLandEffect10Sequence5[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect10Sequence5Params1, 19, 40},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect10Sequence5Params2, 7, 32},
+};
+const int32_t kWmapLandEffect10Sequence6Params1[] = {6, 1, 1, 128, 0, 8, 23, 10};
+const WmapFxPhase kWmapLandEffect10Sequence6[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect10Sequence6Params1, 8, 188},
+};
+const int32_t kWmapLandEffect10Sequence7Params1[] = {0, 0, 0, 4, 53, 30720, 1, -2, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect10Sequence7[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect10Sequence7Params1, 11, 64},
+};
+const int32_t kWmapLandEffect10Sequence8Params1[] = {1, 1, 1, 4, 53, 30720, 1, -2, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect10Sequence8[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect10Sequence8Params1, 11, 128},
+};
+const int32_t kWmapLandEffect10Sequence9Params1[] = {2, 4, -20, 2, 5, 48, 5, 8, 53, 30720, 0, 1, 128, 18, 6, 3, 1};
+const int32_t kWmapLandEffect10Sequence9Params2[] = {2, 4, -20, 2, 5, 48, 5, 8, 53, 30720, 0, -2, 0, 18, 6, 3};
+const WmapFxPhase kWmapLandEffect10Sequence9[] = {
+    {wmap_fx_phase_spinning_models_setup, wmap_fx_phase_spinning_models_draw, kWmapLandEffect10Sequence9Params1, 17, 128},
+    {wmap_fx_phase_spinning_models_setup, wmap_fx_phase_spinning_models_draw, kWmapLandEffect10Sequence9Params2, 16, 64},
+};
+const int32_t kWmapLandEffect10Sequence10Params1[] = {60, 24, 2, 19, 10};
+const WmapFxPhase kWmapLandEffect10Sequence10[] = {
+    {wmap_fx_phase_land_effect_10_spiral_setup, wmap_fx_phase_land_effect_10_spiral_draw, kWmapLandEffect10Sequence10Params1, 5, 65535},
+};
+const int32_t kWmapLandEffect10Sequence11Params1[] = {100, 150, 3, 30, 37, 2, 2, 0, 1, 1, 2, 2, -1000, 3, 6000, 4, 5000, 5, 5, 6, -100, 7, 0, 8, -300, 9, 8, 10, 19, 11, 3};
+const WmapFxPhase kWmapLandEffect10Sequence11[] = {
+    {wmap_fx_phase_land_effect_10_sparks_start_setup, wmap_fx_phase_land_effect_10_sparks_start_draw, kWmapLandEffect10Sequence11Params1, 31, 200},
+};
+const WmapFxMachine kWmapLandEffect10Machines[] = {
+    {"land effect 10 top level", wmap_land_effect_10_run, g_wmap_land_effect_10_steps, 6, &g_wmap_land_effect_10_step, &g_wmap_land_effect_10_timer, false, nullptr, nullptr},
+    {"land effect 10 timeline", wmap_land_effect_10_run_timeline, g_wmap_land_effect_10_timeline_steps, 22, &g_wmap_land_effect_10_timeline_step, &g_wmap_land_effect_10_timeline_timer, false, nullptr, nullptr},
+    {"land effect 10 sequence 1", wmap_land_effect_10_run_sequence_1, g_wmap_land_effect_10_sequence_1_steps, 4, &g_wmap_land_effect_10_sequence_1_step, &g_wmap_land_effect_10_sequence_1_timer, false, kWmapLandEffect10Sequence1, nullptr},
+    {"land effect 10 sequence 2", wmap_land_effect_10_run_sequence_2, g_wmap_land_effect_10_sequence_2_steps, 6, &g_wmap_land_effect_10_sequence_2_step, &g_wmap_land_effect_10_sequence_2_timer, false, kWmapLandEffect10Sequence2, nullptr},
+    {"land effect 10 sequence 3", wmap_land_effect_10_run_sequence_3, g_wmap_land_effect_10_sequence_3_steps, 6, &g_wmap_land_effect_10_sequence_3_step, &g_wmap_land_effect_10_sequence_3_timer, false, kWmapLandEffect10Sequence3, nullptr},
+    {"land effect 10 sequence 4", wmap_land_effect_10_run_sequence_4, g_wmap_land_effect_10_sequence_4_steps, 6, &g_wmap_land_effect_10_sequence_4_step, &g_wmap_land_effect_10_sequence_4_timer, false, kWmapLandEffect10Sequence4, nullptr},
+    {"land effect 10 sequence 5", wmap_land_effect_10_run_sequence_5, g_wmap_land_effect_10_sequence_5_steps, 6, &g_wmap_land_effect_10_sequence_5_step, &g_wmap_land_effect_10_sequence_5_timer, false, kWmapLandEffect10Sequence5, nullptr},
+    {"land effect 10 sequence 6", wmap_land_effect_10_run_sequence_6, g_wmap_land_effect_10_sequence_6_steps, 4, &g_wmap_land_effect_10_sequence_6_step, &g_wmap_land_effect_10_sequence_6_timer, false, kWmapLandEffect10Sequence6, nullptr},
+    {"land effect 10 sequence 7", wmap_land_effect_10_run_sequence_7, g_wmap_land_effect_10_sequence_7_steps, 4, &g_wmap_land_effect_10_sequence_7_step, &g_wmap_land_effect_10_sequence_7_timer, false, kWmapLandEffect10Sequence7, nullptr},
+    {"land effect 10 sequence 8", wmap_land_effect_10_run_sequence_8, g_wmap_land_effect_10_sequence_8_steps, 4, &g_wmap_land_effect_10_sequence_8_step, &g_wmap_land_effect_10_sequence_8_timer, false, kWmapLandEffect10Sequence8, nullptr},
+    {"land effect 10 sequence 9", wmap_land_effect_10_run_sequence_9, g_wmap_land_effect_10_sequence_9_steps, 6, &g_wmap_land_effect_10_sequence_9_step, &g_wmap_land_effect_10_sequence_9_timer, false, kWmapLandEffect10Sequence9, nullptr},
+    {"land effect 10 sequence 10", wmap_land_effect_10_run_sequence_10, g_wmap_land_effect_10_sequence_10_steps, 4, &g_wmap_land_effect_10_sequence_10_step, &g_wmap_land_effect_10_sequence_10_timer, false, kWmapLandEffect10Sequence10, nullptr},
+    {"land effect 10 sequence 11", wmap_land_effect_10_run_sequence_11, g_wmap_land_effect_10_sequence_11_steps, 4, &g_wmap_land_effect_10_sequence_11_step, &g_wmap_land_effect_10_sequence_11_timer, false, kWmapLandEffect10Sequence11, nullptr},
+};
+const WmapFxMember kWmapLandEffect10 = {"land effect 10", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect10Machines, 13, kWmapLandEffect10Timeline, kWmapLandEffect10Actions, 18, {18, 0}};
+
+}  // namespace
+
+int32_t wmap_land_effect_10_run(int32_t reset) { return wmap_fx_run(kWmapLandEffect10, 0, reset); }
+void wmap_land_effect_10_reset() { wmap_fx_step(kWmapLandEffect10, 0, 0); }
+void wmap_land_effect_10_step_01() { wmap_fx_step(kWmapLandEffect10, 0, 1); }
+void wmap_land_effect_10_wait_idle_02() { wmap_fx_step(kWmapLandEffect10, 0, 2); }
+void wmap_land_effect_10_step_03() { wmap_fx_step(kWmapLandEffect10, 0, 3); }
+void wmap_land_effect_10_wait_idle_04() { wmap_fx_step(kWmapLandEffect10, 0, 4); }
+void wmap_land_effect_10_end() { wmap_fx_step(kWmapLandEffect10, 0, 5); }
+int32_t wmap_land_effect_10_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEffect10, 1, reset); }
+void wmap_land_effect_10_timeline_reset() { wmap_fx_step(kWmapLandEffect10, 1, 0); }
+void wmap_land_effect_10_timeline_step_01() { wmap_fx_step(kWmapLandEffect10, 1, 1); }
+void wmap_land_effect_10_timeline_wait_02() { wmap_fx_step(kWmapLandEffect10, 1, 2); }
+void wmap_land_effect_10_timeline_step_03() { wmap_fx_step(kWmapLandEffect10, 1, 3); }
+void wmap_land_effect_10_timeline_wait_04() { wmap_fx_step(kWmapLandEffect10, 1, 4); }
+void wmap_land_effect_10_timeline_step_05() { wmap_fx_step(kWmapLandEffect10, 1, 5); }
+void wmap_land_effect_10_timeline_wait_06() { wmap_fx_step(kWmapLandEffect10, 1, 6); }
+void wmap_land_effect_10_timeline_step_07() { wmap_fx_step(kWmapLandEffect10, 1, 7); }
+void wmap_land_effect_10_timeline_wait_08() { wmap_fx_step(kWmapLandEffect10, 1, 8); }
+void wmap_land_effect_10_timeline_step_09() { wmap_fx_step(kWmapLandEffect10, 1, 9); }
+void wmap_land_effect_10_timeline_wait_10() { wmap_fx_step(kWmapLandEffect10, 1, 10); }
+void wmap_land_effect_10_timeline_step_11() { wmap_fx_step(kWmapLandEffect10, 1, 11); }
+void wmap_land_effect_10_timeline_wait_12() { wmap_fx_step(kWmapLandEffect10, 1, 12); }
+void wmap_land_effect_10_timeline_step_13() { wmap_fx_step(kWmapLandEffect10, 1, 13); }
+void wmap_land_effect_10_timeline_wait_14() { wmap_fx_step(kWmapLandEffect10, 1, 14); }
+void wmap_land_effect_10_timeline_step_15() { wmap_fx_step(kWmapLandEffect10, 1, 15); }
+void wmap_land_effect_10_timeline_wait_16() { wmap_fx_step(kWmapLandEffect10, 1, 16); }
+void wmap_land_effect_10_timeline_step_17() { wmap_fx_step(kWmapLandEffect10, 1, 17); }
+void wmap_land_effect_10_timeline_wait_18() { wmap_fx_step(kWmapLandEffect10, 1, 18); }
+void wmap_land_effect_10_timeline_step_19() { wmap_fx_step(kWmapLandEffect10, 1, 19); }
+void wmap_land_effect_10_timeline_wait_20() { wmap_fx_step(kWmapLandEffect10, 1, 20); }
+void wmap_land_effect_10_timeline_finish() { wmap_fx_step(kWmapLandEffect10, 1, 21); }
+int32_t wmap_land_effect_10_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEffect10, 2, reset); }
+void wmap_land_effect_10_sequence_1_reset() { wmap_fx_step(kWmapLandEffect10, 2, 0); }
+void wmap_land_effect_10_sequence_1_step_01() { wmap_fx_step(kWmapLandEffect10, 2, 1); }
+void wmap_land_effect_10_sequence_1_step_02() { wmap_fx_step(kWmapLandEffect10, 2, 2); }
+void wmap_land_effect_10_sequence_1_end() { wmap_fx_step(kWmapLandEffect10, 2, 3); }
+int32_t wmap_land_effect_10_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEffect10, 3, reset); }
+void wmap_land_effect_10_sequence_2_reset() { wmap_fx_step(kWmapLandEffect10, 3, 0); }
+void wmap_land_effect_10_sequence_2_step_01() { wmap_fx_step(kWmapLandEffect10, 3, 1); }
+void wmap_land_effect_10_sequence_2_step_02() { wmap_fx_step(kWmapLandEffect10, 3, 2); }
+void wmap_land_effect_10_sequence_2_step_03() { wmap_fx_step(kWmapLandEffect10, 3, 3); }
+void wmap_land_effect_10_sequence_2_step_04() { wmap_fx_step(kWmapLandEffect10, 3, 4); }
+void wmap_land_effect_10_sequence_2_end() { wmap_fx_step(kWmapLandEffect10, 3, 5); }
+int32_t wmap_land_effect_10_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEffect10, 4, reset); }
+void wmap_land_effect_10_sequence_3_reset() { wmap_fx_step(kWmapLandEffect10, 4, 0); }
+void wmap_land_effect_10_sequence_3_step_01() { wmap_fx_step(kWmapLandEffect10, 4, 1); }
+void wmap_land_effect_10_sequence_3_step_02() { wmap_fx_step(kWmapLandEffect10, 4, 2); }
+void wmap_land_effect_10_sequence_3_step_03() { wmap_fx_step(kWmapLandEffect10, 4, 3); }
+void wmap_land_effect_10_sequence_3_step_04() { wmap_fx_step(kWmapLandEffect10, 4, 4); }
+void wmap_land_effect_10_sequence_3_end() { wmap_fx_step(kWmapLandEffect10, 4, 5); }
+int32_t wmap_land_effect_10_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEffect10, 5, reset); }
+void wmap_land_effect_10_sequence_4_reset() { wmap_fx_step(kWmapLandEffect10, 5, 0); }
+void wmap_land_effect_10_sequence_4_step_01() { wmap_fx_step(kWmapLandEffect10, 5, 1); }
+void wmap_land_effect_10_sequence_4_step_02() { wmap_fx_step(kWmapLandEffect10, 5, 2); }
+void wmap_land_effect_10_sequence_4_step_03() { wmap_fx_step(kWmapLandEffect10, 5, 3); }
+void wmap_land_effect_10_sequence_4_step_04() { wmap_fx_step(kWmapLandEffect10, 5, 4); }
+void wmap_land_effect_10_sequence_4_end() { wmap_fx_step(kWmapLandEffect10, 5, 5); }
+int32_t wmap_land_effect_10_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEffect10, 6, reset); }
+void wmap_land_effect_10_sequence_5_reset() { wmap_fx_step(kWmapLandEffect10, 6, 0); }
+void wmap_land_effect_10_sequence_5_step_01() { wmap_fx_step(kWmapLandEffect10, 6, 1); }
+void wmap_land_effect_10_sequence_5_step_02() { wmap_fx_step(kWmapLandEffect10, 6, 2); }
+void wmap_land_effect_10_sequence_5_step_03() { wmap_fx_step(kWmapLandEffect10, 6, 3); }
+void wmap_land_effect_10_sequence_5_step_04() { wmap_fx_step(kWmapLandEffect10, 6, 4); }
+void wmap_land_effect_10_sequence_5_end() { wmap_fx_step(kWmapLandEffect10, 6, 5); }
+int32_t wmap_land_effect_10_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEffect10, 7, reset); }
+void wmap_land_effect_10_sequence_6_reset() { wmap_fx_step(kWmapLandEffect10, 7, 0); }
+void wmap_land_effect_10_sequence_6_step_01() { wmap_fx_step(kWmapLandEffect10, 7, 1); }
+void wmap_land_effect_10_sequence_6_step_02() { wmap_fx_step(kWmapLandEffect10, 7, 2); }
+void wmap_land_effect_10_sequence_6_end() { wmap_fx_step(kWmapLandEffect10, 7, 3); }
+int32_t wmap_land_effect_10_run_sequence_7(int32_t reset) { return wmap_fx_run(kWmapLandEffect10, 8, reset); }
+void wmap_land_effect_10_sequence_7_reset() { wmap_fx_step(kWmapLandEffect10, 8, 0); }
+void wmap_land_effect_10_sequence_7_step_01() { wmap_fx_step(kWmapLandEffect10, 8, 1); }
+void wmap_land_effect_10_sequence_7_step_02() { wmap_fx_step(kWmapLandEffect10, 8, 2); }
+void wmap_land_effect_10_sequence_7_end() { wmap_fx_step(kWmapLandEffect10, 8, 3); }
+int32_t wmap_land_effect_10_run_sequence_8(int32_t reset) { return wmap_fx_run(kWmapLandEffect10, 9, reset); }
+void wmap_land_effect_10_sequence_8_reset() { wmap_fx_step(kWmapLandEffect10, 9, 0); }
+void wmap_land_effect_10_sequence_8_step_01() { wmap_fx_step(kWmapLandEffect10, 9, 1); }
+void wmap_land_effect_10_sequence_8_step_02() { wmap_fx_step(kWmapLandEffect10, 9, 2); }
+void wmap_land_effect_10_sequence_8_end() { wmap_fx_step(kWmapLandEffect10, 9, 3); }
+int32_t wmap_land_effect_10_run_sequence_9(int32_t reset) { return wmap_fx_run(kWmapLandEffect10, 10, reset); }
+void wmap_land_effect_10_sequence_9_reset() { wmap_fx_step(kWmapLandEffect10, 10, 0); }
+void wmap_land_effect_10_sequence_9_step_01() { wmap_fx_step(kWmapLandEffect10, 10, 1); }
+void wmap_land_effect_10_sequence_9_step_02() { wmap_fx_step(kWmapLandEffect10, 10, 2); }
+void wmap_land_effect_10_sequence_9_step_03() { wmap_fx_step(kWmapLandEffect10, 10, 3); }
+void wmap_land_effect_10_sequence_9_step_04() { wmap_fx_step(kWmapLandEffect10, 10, 4); }
+void wmap_land_effect_10_sequence_9_end() { wmap_fx_step(kWmapLandEffect10, 10, 5); }
+int32_t wmap_land_effect_10_run_sequence_10(int32_t reset) { return wmap_fx_run(kWmapLandEffect10, 11, reset); }
+void wmap_land_effect_10_sequence_10_reset() { wmap_fx_step(kWmapLandEffect10, 11, 0); }
+void wmap_land_effect_10_sequence_10_step_01() { wmap_fx_step(kWmapLandEffect10, 11, 1); }
+void wmap_land_effect_10_sequence_10_step_02() { wmap_fx_step(kWmapLandEffect10, 11, 2); }
+void wmap_land_effect_10_sequence_10_end() { wmap_fx_step(kWmapLandEffect10, 11, 3); }
+int32_t wmap_land_effect_10_run_sequence_11(int32_t reset) { return wmap_fx_run(kWmapLandEffect10, 12, reset); }
+void wmap_land_effect_10_sequence_11_reset() { wmap_fx_step(kWmapLandEffect10, 12, 0); }
+void wmap_land_effect_10_sequence_11_step_01() { wmap_fx_step(kWmapLandEffect10, 12, 1); }
+void wmap_land_effect_10_sequence_11_step_02() { wmap_fx_step(kWmapLandEffect10, 12, 2); }
+void wmap_land_effect_10_sequence_11_end() { wmap_fx_step(kWmapLandEffect10, 12, 3); }
 
 extern WmapSequenceStep g_wmap_land_effect_11_steps[6];
 extern uint32_t g_wmap_land_effect_11_step;
@@ -2071,17 +2254,17 @@ const WmapFxPhase kWmapLandEffect11Sequence9[] = {
     {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect11Sequence9Params2, 5, 8},
 };
 const WmapFxMachine kWmapLandEffect11Machines[] = {
-    {"land effect 11 top level", wmap_land_effect_11_run, g_wmap_land_effect_11_steps, 6, &g_wmap_land_effect_11_step, &g_wmap_land_effect_11_timer, false, nullptr},
-    {"land effect 11 timeline", wmap_land_effect_11_run_timeline, g_wmap_land_effect_11_timeline_steps, 14, &g_wmap_land_effect_11_timeline_step, &g_wmap_land_effect_11_timeline_timer, false, nullptr},
-    {"land effect 11 sequence 1", wmap_land_effect_11_run_sequence_1, g_wmap_land_effect_11_sequence_1_steps, 4, &g_wmap_land_effect_11_sequence_1_step, &g_wmap_land_effect_11_sequence_1_timer, false, kWmapLandEffect11Sequence1},
-    {"land effect 11 sequence 2", wmap_land_effect_11_run_sequence_2, g_wmap_land_effect_11_sequence_2_steps, 4, &g_wmap_land_effect_11_sequence_2_step, &g_wmap_land_effect_11_sequence_2_timer, false, kWmapLandEffect11Sequence2},
-    {"land effect 11 sequence 3", wmap_land_effect_11_run_sequence_3, g_wmap_land_effect_11_sequence_3_steps, 6, &g_wmap_land_effect_11_sequence_3_step, &g_wmap_land_effect_11_sequence_3_timer, false, kWmapLandEffect11Sequence3},
-    {"land effect 11 sequence 4", wmap_land_effect_11_run_sequence_4, g_wmap_land_effect_11_sequence_4_steps, 4, &g_wmap_land_effect_11_sequence_4_step, &g_wmap_land_effect_11_sequence_4_timer, false, kWmapLandEffect11Sequence4},
-    {"land effect 11 sequence 5", wmap_land_effect_11_run_sequence_5, g_wmap_land_effect_11_sequence_5_steps, 6, &g_wmap_land_effect_11_sequence_5_step, &g_wmap_land_effect_11_sequence_5_timer, false, kWmapLandEffect11Sequence5},
-    {"land effect 11 sequence 6", wmap_land_effect_11_run_sequence_6, g_wmap_land_effect_11_sequence_6_steps, 4, &g_wmap_land_effect_11_sequence_6_step, &g_wmap_land_effect_11_sequence_6_timer, false, kWmapLandEffect11Sequence6},
-    {"land effect 11 sequence 7", wmap_land_effect_11_run_sequence_7, g_wmap_land_effect_11_sequence_7_steps, 4, &g_wmap_land_effect_11_sequence_7_step, &g_wmap_land_effect_11_sequence_7_timer, false, kWmapLandEffect11Sequence7},
-    {"land effect 11 sequence 8", wmap_land_effect_11_run_sequence_8, g_wmap_land_effect_11_sequence_8_steps, 6, &g_wmap_land_effect_11_sequence_8_step, &g_wmap_land_effect_11_sequence_8_timer, false, kWmapLandEffect11Sequence8},
-    {"land effect 11 sequence 9", wmap_land_effect_11_run_sequence_9, g_wmap_land_effect_11_sequence_9_steps, 6, &g_wmap_land_effect_11_sequence_9_step, &g_wmap_land_effect_11_sequence_9_timer, false, kWmapLandEffect11Sequence9},
+    {"land effect 11 top level", wmap_land_effect_11_run, g_wmap_land_effect_11_steps, 6, &g_wmap_land_effect_11_step, &g_wmap_land_effect_11_timer, false, nullptr, nullptr},
+    {"land effect 11 timeline", wmap_land_effect_11_run_timeline, g_wmap_land_effect_11_timeline_steps, 14, &g_wmap_land_effect_11_timeline_step, &g_wmap_land_effect_11_timeline_timer, false, nullptr, nullptr},
+    {"land effect 11 sequence 1", wmap_land_effect_11_run_sequence_1, g_wmap_land_effect_11_sequence_1_steps, 4, &g_wmap_land_effect_11_sequence_1_step, &g_wmap_land_effect_11_sequence_1_timer, false, kWmapLandEffect11Sequence1, nullptr},
+    {"land effect 11 sequence 2", wmap_land_effect_11_run_sequence_2, g_wmap_land_effect_11_sequence_2_steps, 4, &g_wmap_land_effect_11_sequence_2_step, &g_wmap_land_effect_11_sequence_2_timer, false, kWmapLandEffect11Sequence2, nullptr},
+    {"land effect 11 sequence 3", wmap_land_effect_11_run_sequence_3, g_wmap_land_effect_11_sequence_3_steps, 6, &g_wmap_land_effect_11_sequence_3_step, &g_wmap_land_effect_11_sequence_3_timer, false, kWmapLandEffect11Sequence3, nullptr},
+    {"land effect 11 sequence 4", wmap_land_effect_11_run_sequence_4, g_wmap_land_effect_11_sequence_4_steps, 4, &g_wmap_land_effect_11_sequence_4_step, &g_wmap_land_effect_11_sequence_4_timer, false, kWmapLandEffect11Sequence4, nullptr},
+    {"land effect 11 sequence 5", wmap_land_effect_11_run_sequence_5, g_wmap_land_effect_11_sequence_5_steps, 6, &g_wmap_land_effect_11_sequence_5_step, &g_wmap_land_effect_11_sequence_5_timer, false, kWmapLandEffect11Sequence5, nullptr},
+    {"land effect 11 sequence 6", wmap_land_effect_11_run_sequence_6, g_wmap_land_effect_11_sequence_6_steps, 4, &g_wmap_land_effect_11_sequence_6_step, &g_wmap_land_effect_11_sequence_6_timer, false, kWmapLandEffect11Sequence6, nullptr},
+    {"land effect 11 sequence 7", wmap_land_effect_11_run_sequence_7, g_wmap_land_effect_11_sequence_7_steps, 4, &g_wmap_land_effect_11_sequence_7_step, &g_wmap_land_effect_11_sequence_7_timer, false, kWmapLandEffect11Sequence7, nullptr},
+    {"land effect 11 sequence 8", wmap_land_effect_11_run_sequence_8, g_wmap_land_effect_11_sequence_8_steps, 6, &g_wmap_land_effect_11_sequence_8_step, &g_wmap_land_effect_11_sequence_8_timer, false, kWmapLandEffect11Sequence8, nullptr},
+    {"land effect 11 sequence 9", wmap_land_effect_11_run_sequence_9, g_wmap_land_effect_11_sequence_9_steps, 6, &g_wmap_land_effect_11_sequence_9_step, &g_wmap_land_effect_11_sequence_9_timer, false, kWmapLandEffect11Sequence9, nullptr},
 };
 const WmapFxMember kWmapLandEffect11 = {"land effect 11", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect11Machines, 11, kWmapLandEffect11Timeline, kWmapLandEffect11Actions, 14, {14, 0}};
 
@@ -2245,15 +2428,15 @@ const WmapFxPhase kWmapLandEffect12Sequence7[] = {
     {wmap_fx_phase_spiral_fade_setup, wmap_fx_phase_spiral_fade_draw, kWmapLandEffect12Sequence7Params2, 7, 16},
 };
 const WmapFxMachine kWmapLandEffect12Machines[] = {
-    {"land effect 12 top level", wmap_land_effect_12_run, g_wmap_land_effect_12_steps, 6, &g_wmap_land_effect_12_step, &g_wmap_land_effect_12_timer, false, nullptr},
-    {"land effect 12 timeline", wmap_land_effect_12_run_timeline, g_wmap_land_effect_12_timeline_steps, 12, &g_wmap_land_effect_12_timeline_step, &g_wmap_land_effect_12_timeline_timer, false, nullptr},
-    {"land effect 12 sequence 1", wmap_land_effect_12_run_sequence_1, g_wmap_land_effect_12_sequence_1_steps, 4, &g_wmap_land_effect_12_sequence_1_step, &g_wmap_land_effect_12_sequence_1_timer, false, kWmapLandEffect12Sequence1},
-    {"land effect 12 sequence 2", wmap_land_effect_12_run_sequence_2, g_wmap_land_effect_12_sequence_2_steps, 4, &g_wmap_land_effect_12_sequence_2_step, &g_wmap_land_effect_12_sequence_2_timer, false, kWmapLandEffect12Sequence2},
-    {"land effect 12 sequence 3", wmap_land_effect_12_run_sequence_3, g_wmap_land_effect_12_sequence_3_steps, 6, &g_wmap_land_effect_12_sequence_3_step, &g_wmap_land_effect_12_sequence_3_timer, false, kWmapLandEffect12Sequence3},
-    {"land effect 12 sequence 4", wmap_land_effect_12_run_sequence_4, g_wmap_land_effect_12_sequence_4_steps, 4, &g_wmap_land_effect_12_sequence_4_step, &g_wmap_land_effect_12_sequence_4_timer, false, kWmapLandEffect12Sequence4},
-    {"land effect 12 sequence 5", wmap_land_effect_12_run_sequence_5, g_wmap_land_effect_12_sequence_5_steps, 6, &g_wmap_land_effect_12_sequence_5_step, &g_wmap_land_effect_12_sequence_5_timer, false, kWmapLandEffect12Sequence5},
-    {"land effect 12 sequence 6", wmap_land_effect_12_run_sequence_6, g_wmap_land_effect_12_sequence_6_steps, 6, &g_wmap_land_effect_12_sequence_6_step, &g_wmap_land_effect_12_sequence_6_timer, false, kWmapLandEffect12Sequence6},
-    {"land effect 12 sequence 7", wmap_land_effect_12_run_sequence_7, g_wmap_land_effect_12_sequence_7_steps, 6, &g_wmap_land_effect_12_sequence_7_step, &g_wmap_land_effect_12_sequence_7_timer, false, kWmapLandEffect12Sequence7},
+    {"land effect 12 top level", wmap_land_effect_12_run, g_wmap_land_effect_12_steps, 6, &g_wmap_land_effect_12_step, &g_wmap_land_effect_12_timer, false, nullptr, nullptr},
+    {"land effect 12 timeline", wmap_land_effect_12_run_timeline, g_wmap_land_effect_12_timeline_steps, 12, &g_wmap_land_effect_12_timeline_step, &g_wmap_land_effect_12_timeline_timer, false, nullptr, nullptr},
+    {"land effect 12 sequence 1", wmap_land_effect_12_run_sequence_1, g_wmap_land_effect_12_sequence_1_steps, 4, &g_wmap_land_effect_12_sequence_1_step, &g_wmap_land_effect_12_sequence_1_timer, false, kWmapLandEffect12Sequence1, nullptr},
+    {"land effect 12 sequence 2", wmap_land_effect_12_run_sequence_2, g_wmap_land_effect_12_sequence_2_steps, 4, &g_wmap_land_effect_12_sequence_2_step, &g_wmap_land_effect_12_sequence_2_timer, false, kWmapLandEffect12Sequence2, nullptr},
+    {"land effect 12 sequence 3", wmap_land_effect_12_run_sequence_3, g_wmap_land_effect_12_sequence_3_steps, 6, &g_wmap_land_effect_12_sequence_3_step, &g_wmap_land_effect_12_sequence_3_timer, false, kWmapLandEffect12Sequence3, nullptr},
+    {"land effect 12 sequence 4", wmap_land_effect_12_run_sequence_4, g_wmap_land_effect_12_sequence_4_steps, 4, &g_wmap_land_effect_12_sequence_4_step, &g_wmap_land_effect_12_sequence_4_timer, false, kWmapLandEffect12Sequence4, nullptr},
+    {"land effect 12 sequence 5", wmap_land_effect_12_run_sequence_5, g_wmap_land_effect_12_sequence_5_steps, 6, &g_wmap_land_effect_12_sequence_5_step, &g_wmap_land_effect_12_sequence_5_timer, false, kWmapLandEffect12Sequence5, nullptr},
+    {"land effect 12 sequence 6", wmap_land_effect_12_run_sequence_6, g_wmap_land_effect_12_sequence_6_steps, 6, &g_wmap_land_effect_12_sequence_6_step, &g_wmap_land_effect_12_sequence_6_timer, false, kWmapLandEffect12Sequence6, nullptr},
+    {"land effect 12 sequence 7", wmap_land_effect_12_run_sequence_7, g_wmap_land_effect_12_sequence_7_steps, 6, &g_wmap_land_effect_12_sequence_7_step, &g_wmap_land_effect_12_sequence_7_timer, false, kWmapLandEffect12Sequence7, nullptr},
 };
 const WmapFxMember kWmapLandEffect12 = {"land effect 12", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect12Machines, 9, kWmapLandEffect12Timeline, kWmapLandEffect12Actions, 12, {12, 0}};
 
@@ -2323,211 +2506,490 @@ void wmap_land_effect_12_sequence_7_step_03() { wmap_fx_step(kWmapLandEffect12, 
 void wmap_land_effect_12_sequence_7_step_04() { wmap_fx_step(kWmapLandEffect12, 8, 4); }
 void wmap_land_effect_12_sequence_7_end() { wmap_fx_step(kWmapLandEffect12, 8, 5); }
 
-namespace { WmapFxUnbuilt s_wmap_land_effect_13_unbuilt = {"land effect 13", false}; }
-int32_t wmap_land_effect_13_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 13", reset); }
-void wmap_land_effect_13_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-int32_t wmap_land_effect_13_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 13", reset); }
-void wmap_land_effect_13_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-int32_t wmap_land_effect_13_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 13", reset); }
-void wmap_land_effect_13_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_1_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_1_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-int32_t wmap_land_effect_13_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 13", reset); }
-void wmap_land_effect_13_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-int32_t wmap_land_effect_13_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 13", reset); }
-void wmap_land_effect_13_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-int32_t wmap_land_effect_13_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 13", reset); }
-void wmap_land_effect_13_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_4_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_4_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-int32_t wmap_land_effect_13_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 13", reset); }
-void wmap_land_effect_13_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-int32_t wmap_land_effect_13_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 13", reset); }
-void wmap_land_effect_13_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-int32_t wmap_land_effect_13_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 13", reset); }
-void wmap_land_effect_13_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-int32_t wmap_land_effect_13_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 13", reset); }
-void wmap_land_effect_13_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-int32_t wmap_land_effect_13_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 13", reset); }
-void wmap_land_effect_13_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_9_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-int32_t wmap_land_effect_13_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 13", reset); }
-void wmap_land_effect_13_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_10_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-int32_t wmap_land_effect_13_run_sequence_11(int32_t reset) { return wmap_fx_run_unbuilt("land effect 13", reset); }
-void wmap_land_effect_13_sequence_11_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_11_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_11_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_11_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_11_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_11_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-int32_t wmap_land_effect_13_run_sequence_12(int32_t reset) { return wmap_fx_run_unbuilt("land effect 13", reset); }
-void wmap_land_effect_13_sequence_12_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_12_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_12_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_12_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_12_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
-void wmap_land_effect_13_sequence_12_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_13_unbuilt); }
+extern WmapSequenceStep g_wmap_land_effect_13_steps[6];
+extern uint32_t g_wmap_land_effect_13_step;
+extern int32_t g_wmap_land_effect_13_timer;
+extern WmapSequenceStep g_wmap_land_effect_13_timeline_steps[22];
+extern uint32_t g_wmap_land_effect_13_timeline_step;
+extern int32_t g_wmap_land_effect_13_timeline_timer;
+extern WmapSequenceStep g_wmap_land_effect_13_sequence_1_steps[6];
+extern uint32_t g_wmap_land_effect_13_sequence_1_step;
+extern int32_t g_wmap_land_effect_13_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_effect_13_sequence_2_steps[4];
+extern uint32_t g_wmap_land_effect_13_sequence_2_step;
+extern int32_t g_wmap_land_effect_13_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_effect_13_sequence_3_steps[4];
+extern uint32_t g_wmap_land_effect_13_sequence_3_step;
+extern int32_t g_wmap_land_effect_13_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_effect_13_sequence_4_steps[6];
+extern uint32_t g_wmap_land_effect_13_sequence_4_step;
+extern int32_t g_wmap_land_effect_13_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_effect_13_sequence_5_steps[6];
+extern uint32_t g_wmap_land_effect_13_sequence_5_step;
+extern int32_t g_wmap_land_effect_13_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_effect_13_sequence_6_steps[6];
+extern uint32_t g_wmap_land_effect_13_sequence_6_step;
+extern int32_t g_wmap_land_effect_13_sequence_6_timer;
+extern WmapSequenceStep g_wmap_land_effect_13_sequence_7_steps[6];
+extern uint32_t g_wmap_land_effect_13_sequence_7_step;
+extern int32_t g_wmap_land_effect_13_sequence_7_timer;
+extern WmapSequenceStep g_wmap_land_effect_13_sequence_8_steps[6];
+extern uint32_t g_wmap_land_effect_13_sequence_8_step;
+extern int32_t g_wmap_land_effect_13_sequence_8_timer;
+extern WmapSequenceStep g_wmap_land_effect_13_sequence_9_steps[6];
+extern uint32_t g_wmap_land_effect_13_sequence_9_step;
+extern int32_t g_wmap_land_effect_13_sequence_9_timer;
+extern WmapSequenceStep g_wmap_land_effect_13_sequence_10_steps[6];
+extern uint32_t g_wmap_land_effect_13_sequence_10_step;
+extern int32_t g_wmap_land_effect_13_sequence_10_timer;
+extern WmapSequenceStep g_wmap_land_effect_13_sequence_11_steps[6];
+extern uint32_t g_wmap_land_effect_13_sequence_11_step;
+extern int32_t g_wmap_land_effect_13_sequence_11_timer;
+extern WmapSequenceStep g_wmap_land_effect_13_sequence_12_steps[6];
+extern uint32_t g_wmap_land_effect_13_sequence_12_step;
+extern int32_t g_wmap_land_effect_13_sequence_12_timer;
 
-namespace { WmapFxUnbuilt s_wmap_land_effect_15_unbuilt = {"land effect 15", false}; }
-int32_t wmap_land_effect_15_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 15", reset); }
-void wmap_land_effect_15_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-int32_t wmap_land_effect_15_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 15", reset); }
-void wmap_land_effect_15_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-int32_t wmap_land_effect_15_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 15", reset); }
-void wmap_land_effect_15_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_1_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_1_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_1_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_1_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-int32_t wmap_land_effect_15_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 15", reset); }
-void wmap_land_effect_15_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-int32_t wmap_land_effect_15_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 15", reset); }
-void wmap_land_effect_15_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_3_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_3_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-int32_t wmap_land_effect_15_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 15", reset); }
-void wmap_land_effect_15_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-int32_t wmap_land_effect_15_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 15", reset); }
-void wmap_land_effect_15_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-int32_t wmap_land_effect_15_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 15", reset); }
-void wmap_land_effect_15_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-int32_t wmap_land_effect_15_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 15", reset); }
-void wmap_land_effect_15_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-int32_t wmap_land_effect_15_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 15", reset); }
-void wmap_land_effect_15_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-int32_t wmap_land_effect_15_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 15", reset); }
-void wmap_land_effect_15_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_9_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-int32_t wmap_land_effect_15_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 15", reset); }
-void wmap_land_effect_15_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_10_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
-void wmap_land_effect_15_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_15_unbuilt); }
+namespace {
+
+const WmapFxTimelineStep kWmapLandEffect13Timeline[] = {{0, 2, 2}, {2, 2, 8}, {4, 2, 36}, {6, 2, 32}, {8, 1, 14}, {9, 1, 4}, {10, 1, 38}, {11, 1, 1}, {12, 2, 1}, {14, 2, 59}};
+const WmapFxActionRow kWmapLandEffect13Actions[] = {
+    {WmapFxAction::kEventActive, 1, 0},
+    {WmapFxAction::kTint, 4210752, 0},
+    {WmapFxAction::kSound, 16, 128},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kOverlayHidden, 1, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kStartSequence, 12, 0},
+    {WmapFxAction::kStartSequence, 10, 0},
+    {WmapFxAction::kStartSequence, 11, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kStartSequence, 9, 0},
+};
+const int32_t kWmapLandEffect13Sequence1Params1[] = {4, 11, 0, 0, 15, 4, 8, 129, 0, 0, 0};
+const int32_t kWmapLandEffect13Sequence1Params2[] = {4, 11, 0, 0, 15, 4, -2, 0, 0};
+const WmapFxPhase kWmapLandEffect13Sequence1[] = {
+    {wmap_fx_phase_land_effect_13_ramp_setup, wmap_fx_phase_land_effect_13_ramp_draw, kWmapLandEffect13Sequence1Params1, 11, 8},
+    {wmap_fx_phase_land_effect_13_ramp_setup, wmap_fx_phase_land_effect_13_ramp_draw, kWmapLandEffect13Sequence1Params2, 9, 32},
+};
+const int32_t kWmapLandEffect13Sequence2Params1[] = {5, 0, 1, 128, 128, 65536, 15, 11};
+const WmapFxPhase kWmapLandEffect13Sequence2[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect13Sequence2Params1, 8, 54},
+};
+const int32_t kWmapLandEffect13Sequence3Params1[] = {24, 204, 24, 0};
+const WmapFxPhase kWmapLandEffect13Sequence3[] = {
+    {wmap_fx_phase_land_effect_13_particles_setup, wmap_fx_phase_land_effect_13_particles_draw, kWmapLandEffect13Sequence3Params1, 4, 48},
+};
+const int32_t kWmapLandEffect13Sequence4Params1[] = {6, 4, 0, 0, 15, 11, 4, 129, 0, 0, 2};
+const int32_t kWmapLandEffect13Sequence4Params2[] = {6, 4, 0, 0, 15, 11, -8, 0, 1};
+const WmapFxPhase kWmapLandEffect13Sequence4[] = {
+    {wmap_fx_phase_land_effect_13_ramp_setup, wmap_fx_phase_land_effect_13_ramp_draw, kWmapLandEffect13Sequence4Params1, 11, 40},
+    {wmap_fx_phase_land_effect_13_ramp_setup, wmap_fx_phase_land_effect_13_ramp_draw, kWmapLandEffect13Sequence4Params2, 9, 32},
+};
+const int32_t kWmapLandEffect13Sequence5Params1[] = {7, 0, 0, 0, 4, 11, 24, 129, 0, 1, 0};
+const int32_t kWmapLandEffect13Sequence5Params2[] = {7, 0, 0, 0, 4, 11, -4, 0, 1};
+const WmapFxPhase kWmapLandEffect13Sequence5[] = {
+    {wmap_fx_phase_land_effect_13_ramp_setup, wmap_fx_phase_land_effect_13_ramp_draw, kWmapLandEffect13Sequence5Params1, 11, 12},
+    {wmap_fx_phase_land_effect_13_ramp_setup, wmap_fx_phase_land_effect_13_ramp_draw, kWmapLandEffect13Sequence5Params2, 9, 36},
+};
+const int32_t kWmapLandEffect13Sequence6Params1[] = {16, 1, -6, 12, 4, 11, 8, 129, 0, 1, 1};
+const int32_t kWmapLandEffect13Sequence6Params2[] = {16, 1, -6, 12, 4, 11, -8, 0, 1};
+const WmapFxPhase kWmapLandEffect13Sequence6[] = {
+    {wmap_fx_phase_land_effect_13_ramp_setup, wmap_fx_phase_land_effect_13_ramp_draw, kWmapLandEffect13Sequence6Params1, 11, 24},
+    {wmap_fx_phase_land_effect_13_ramp_setup, wmap_fx_phase_land_effect_13_ramp_draw, kWmapLandEffect13Sequence6Params2, 9, 40},
+};
+const int32_t kWmapLandEffect13Sequence7Params1[] = {17, 8, 16, 0, 4, 11, 8, 129, 0, 1, 1};
+const int32_t kWmapLandEffect13Sequence7Params2[] = {17, 8, 16, 0, 4, 11, -8, 0, 1};
+const WmapFxPhase kWmapLandEffect13Sequence7[] = {
+    {wmap_fx_phase_land_effect_13_ramp_setup, wmap_fx_phase_land_effect_13_ramp_draw, kWmapLandEffect13Sequence7Params1, 11, 24},
+    {wmap_fx_phase_land_effect_13_ramp_setup, wmap_fx_phase_land_effect_13_ramp_draw, kWmapLandEffect13Sequence7Params2, 9, 32},
+};
+const int32_t kWmapLandEffect13Sequence8Params1[] = {18, 9, 24, 4, 4, 11, 8, 129, 0, 1, 1};
+const int32_t kWmapLandEffect13Sequence8Params2[] = {18, 9, 24, 4, 4, 11, -8, 0, 1};
+const WmapFxPhase kWmapLandEffect13Sequence8[] = {
+    {wmap_fx_phase_land_effect_13_ramp_setup, wmap_fx_phase_land_effect_13_ramp_draw, kWmapLandEffect13Sequence8Params1, 11, 32},
+    {wmap_fx_phase_land_effect_13_ramp_setup, wmap_fx_phase_land_effect_13_ramp_draw, kWmapLandEffect13Sequence8Params2, 9, 32},
+};
+const int32_t kWmapLandEffect13Sequence9Params1[] = {19, 12, -24, -10, 4, 11, 8, 129, 0, 1, 1};
+const int32_t kWmapLandEffect13Sequence9Params2[] = {19, 12, -24, -10, 4, 11, -8, 0, 1};
+const WmapFxPhase kWmapLandEffect13Sequence9[] = {
+    {wmap_fx_phase_land_effect_13_ramp_setup, wmap_fx_phase_land_effect_13_ramp_draw, kWmapLandEffect13Sequence9Params1, 11, 12},
+    {wmap_fx_phase_land_effect_13_ramp_setup, wmap_fx_phase_land_effect_13_ramp_draw, kWmapLandEffect13Sequence9Params2, 9, 40},
+};
+const int32_t kWmapLandEffect13Sequence10Params1[] = {9, 2, 0, 0, 16, 11, 32, 129, 0, 2, 0};
+const int32_t kWmapLandEffect13Sequence10Params2[] = {9, 2, 0, 0, 16, 11, -16, 0, 1};
+const WmapFxPhase kWmapLandEffect13Sequence10[] = {
+    {wmap_fx_phase_land_effect_13_ramp_setup, wmap_fx_phase_land_effect_13_ramp_draw, kWmapLandEffect13Sequence10Params1, 11, 16},
+    {wmap_fx_phase_land_effect_13_ramp_setup, wmap_fx_phase_land_effect_13_ramp_draw, kWmapLandEffect13Sequence10Params2, 9, 16},
+};
+const int32_t kWmapLandEffect13Sequence11Params1[] = {10, 3, 0, 0, 16, 11, 8, 128, 0, 2, 1};
+const int32_t kWmapLandEffect13Sequence11Params2[] = {10, 3, 0, 0, 16, 11, 0, 128, 1};
+const WmapFxPhase kWmapLandEffect13Sequence11[] = {
+    {wmap_fx_phase_land_effect_13_ramp_setup, wmap_fx_phase_land_effect_13_ramp_draw, kWmapLandEffect13Sequence11Params1, 11, 89},
+    {wmap_fx_phase_land_effect_13_ramp_setup, wmap_fx_phase_land_effect_13_ramp_draw, kWmapLandEffect13Sequence11Params2, 9, 16},
+};
+const WmapFxPhase kWmapLandEffect13Sequence12[] = {
+    {wmap_fx_phase_land_effect_13_rush_setup, wmap_fx_phase_land_effect_13_rush_draw, nullptr, 0, 10},
+    {wmap_fx_phase_land_effect_13_rush_fade_setup, wmap_fx_phase_land_effect_13_rush_fade_draw, nullptr, 0, 96},
+};
+const WmapFxMachine kWmapLandEffect13Machines[] = {
+    {"land effect 13 top level", wmap_land_effect_13_run, g_wmap_land_effect_13_steps, 6, &g_wmap_land_effect_13_step, &g_wmap_land_effect_13_timer, false, nullptr, nullptr},
+    {"land effect 13 timeline", wmap_land_effect_13_run_timeline, g_wmap_land_effect_13_timeline_steps, 22, &g_wmap_land_effect_13_timeline_step, &g_wmap_land_effect_13_timeline_timer, false, nullptr, nullptr},
+    {"land effect 13 sequence 1", wmap_land_effect_13_run_sequence_1, g_wmap_land_effect_13_sequence_1_steps, 6, &g_wmap_land_effect_13_sequence_1_step, &g_wmap_land_effect_13_sequence_1_timer, true, kWmapLandEffect13Sequence1, nullptr},
+    {"land effect 13 sequence 2", wmap_land_effect_13_run_sequence_2, g_wmap_land_effect_13_sequence_2_steps, 4, &g_wmap_land_effect_13_sequence_2_step, &g_wmap_land_effect_13_sequence_2_timer, true, kWmapLandEffect13Sequence2, nullptr},
+    {"land effect 13 sequence 3", wmap_land_effect_13_run_sequence_3, g_wmap_land_effect_13_sequence_3_steps, 4, &g_wmap_land_effect_13_sequence_3_step, &g_wmap_land_effect_13_sequence_3_timer, true, kWmapLandEffect13Sequence3, nullptr},
+    {"land effect 13 sequence 4", wmap_land_effect_13_run_sequence_4, g_wmap_land_effect_13_sequence_4_steps, 6, &g_wmap_land_effect_13_sequence_4_step, &g_wmap_land_effect_13_sequence_4_timer, true, kWmapLandEffect13Sequence4, nullptr},
+    {"land effect 13 sequence 5", wmap_land_effect_13_run_sequence_5, g_wmap_land_effect_13_sequence_5_steps, 6, &g_wmap_land_effect_13_sequence_5_step, &g_wmap_land_effect_13_sequence_5_timer, true, kWmapLandEffect13Sequence5, nullptr},
+    {"land effect 13 sequence 6", wmap_land_effect_13_run_sequence_6, g_wmap_land_effect_13_sequence_6_steps, 6, &g_wmap_land_effect_13_sequence_6_step, &g_wmap_land_effect_13_sequence_6_timer, true, kWmapLandEffect13Sequence6, nullptr},
+    {"land effect 13 sequence 7", wmap_land_effect_13_run_sequence_7, g_wmap_land_effect_13_sequence_7_steps, 6, &g_wmap_land_effect_13_sequence_7_step, &g_wmap_land_effect_13_sequence_7_timer, true, kWmapLandEffect13Sequence7, nullptr},
+    {"land effect 13 sequence 8", wmap_land_effect_13_run_sequence_8, g_wmap_land_effect_13_sequence_8_steps, 6, &g_wmap_land_effect_13_sequence_8_step, &g_wmap_land_effect_13_sequence_8_timer, true, kWmapLandEffect13Sequence8, nullptr},
+    {"land effect 13 sequence 9", wmap_land_effect_13_run_sequence_9, g_wmap_land_effect_13_sequence_9_steps, 6, &g_wmap_land_effect_13_sequence_9_step, &g_wmap_land_effect_13_sequence_9_timer, true, kWmapLandEffect13Sequence9, nullptr},
+    {"land effect 13 sequence 10", wmap_land_effect_13_run_sequence_10, g_wmap_land_effect_13_sequence_10_steps, 6, &g_wmap_land_effect_13_sequence_10_step, &g_wmap_land_effect_13_sequence_10_timer, false, kWmapLandEffect13Sequence10, nullptr},
+    {"land effect 13 sequence 11", wmap_land_effect_13_run_sequence_11, g_wmap_land_effect_13_sequence_11_steps, 6, &g_wmap_land_effect_13_sequence_11_step, &g_wmap_land_effect_13_sequence_11_timer, false, kWmapLandEffect13Sequence11, nullptr},
+    {"land effect 13 sequence 12", wmap_land_effect_13_run_sequence_12, g_wmap_land_effect_13_sequence_12_steps, 6, &g_wmap_land_effect_13_sequence_12_step, &g_wmap_land_effect_13_sequence_12_timer, true, kWmapLandEffect13Sequence12, nullptr},
+};
+const WmapFxMember kWmapLandEffect13 = {"land effect 13", WmapFxTopLevel::kLocked, WmapFxFinish::kRecordLand, kWmapLandEffect13Machines, 14, kWmapLandEffect13Timeline, kWmapLandEffect13Actions, 16, {16, 0}};
+
+}  // namespace
+
+int32_t wmap_land_effect_13_run(int32_t reset) { return wmap_fx_run(kWmapLandEffect13, 0, reset); }
+void wmap_land_effect_13_reset() { wmap_fx_step(kWmapLandEffect13, 0, 0); }
+void wmap_land_effect_13_step_01() { wmap_fx_step(kWmapLandEffect13, 0, 1); }
+void wmap_land_effect_13_wait_idle_02() { wmap_fx_step(kWmapLandEffect13, 0, 2); }
+void wmap_land_effect_13_step_03() { wmap_fx_step(kWmapLandEffect13, 0, 3); }
+void wmap_land_effect_13_wait_idle_04() { wmap_fx_step(kWmapLandEffect13, 0, 4); }
+void wmap_land_effect_13_end() { wmap_fx_step(kWmapLandEffect13, 0, 5); }
+int32_t wmap_land_effect_13_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEffect13, 1, reset); }
+void wmap_land_effect_13_timeline_reset() { wmap_fx_step(kWmapLandEffect13, 1, 0); }
+void wmap_land_effect_13_timeline_step_01() { wmap_fx_step(kWmapLandEffect13, 1, 1); }
+void wmap_land_effect_13_timeline_wait_02() { wmap_fx_step(kWmapLandEffect13, 1, 2); }
+void wmap_land_effect_13_timeline_step_03() { wmap_fx_step(kWmapLandEffect13, 1, 3); }
+void wmap_land_effect_13_timeline_wait_04() { wmap_fx_step(kWmapLandEffect13, 1, 4); }
+void wmap_land_effect_13_timeline_step_05() { wmap_fx_step(kWmapLandEffect13, 1, 5); }
+void wmap_land_effect_13_timeline_wait_06() { wmap_fx_step(kWmapLandEffect13, 1, 6); }
+void wmap_land_effect_13_timeline_step_07() { wmap_fx_step(kWmapLandEffect13, 1, 7); }
+void wmap_land_effect_13_timeline_wait_08() { wmap_fx_step(kWmapLandEffect13, 1, 8); }
+void wmap_land_effect_13_timeline_step_09() { wmap_fx_step(kWmapLandEffect13, 1, 9); }
+void wmap_land_effect_13_timeline_wait_10() { wmap_fx_step(kWmapLandEffect13, 1, 10); }
+void wmap_land_effect_13_timeline_step_11() { wmap_fx_step(kWmapLandEffect13, 1, 11); }
+void wmap_land_effect_13_timeline_wait_12() { wmap_fx_step(kWmapLandEffect13, 1, 12); }
+void wmap_land_effect_13_timeline_step_13() { wmap_fx_step(kWmapLandEffect13, 1, 13); }
+void wmap_land_effect_13_timeline_wait_14() { wmap_fx_step(kWmapLandEffect13, 1, 14); }
+void wmap_land_effect_13_timeline_step_15() { wmap_fx_step(kWmapLandEffect13, 1, 15); }
+void wmap_land_effect_13_timeline_wait_16() { wmap_fx_step(kWmapLandEffect13, 1, 16); }
+void wmap_land_effect_13_timeline_step_17() { wmap_fx_step(kWmapLandEffect13, 1, 17); }
+void wmap_land_effect_13_timeline_wait_18() { wmap_fx_step(kWmapLandEffect13, 1, 18); }
+void wmap_land_effect_13_timeline_step_19() { wmap_fx_step(kWmapLandEffect13, 1, 19); }
+void wmap_land_effect_13_timeline_wait_20() { wmap_fx_step(kWmapLandEffect13, 1, 20); }
+void wmap_land_effect_13_timeline_finish() { wmap_fx_step(kWmapLandEffect13, 1, 21); }
+int32_t wmap_land_effect_13_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEffect13, 2, reset); }
+void wmap_land_effect_13_sequence_1_reset() { wmap_fx_step(kWmapLandEffect13, 2, 0); }
+void wmap_land_effect_13_sequence_1_step_01() { wmap_fx_step(kWmapLandEffect13, 2, 1); }
+void wmap_land_effect_13_sequence_1_step_02() { wmap_fx_step(kWmapLandEffect13, 2, 2); }
+void wmap_land_effect_13_sequence_1_step_03() { wmap_fx_step(kWmapLandEffect13, 2, 3); }
+void wmap_land_effect_13_sequence_1_step_04() { wmap_fx_step(kWmapLandEffect13, 2, 4); }
+void wmap_land_effect_13_sequence_1_end() { wmap_fx_step(kWmapLandEffect13, 2, 5); }
+int32_t wmap_land_effect_13_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEffect13, 3, reset); }
+void wmap_land_effect_13_sequence_2_reset() { wmap_fx_step(kWmapLandEffect13, 3, 0); }
+void wmap_land_effect_13_sequence_2_step_01() { wmap_fx_step(kWmapLandEffect13, 3, 1); }
+void wmap_land_effect_13_sequence_2_step_02() { wmap_fx_step(kWmapLandEffect13, 3, 2); }
+void wmap_land_effect_13_sequence_2_end() { wmap_fx_step(kWmapLandEffect13, 3, 3); }
+int32_t wmap_land_effect_13_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEffect13, 4, reset); }
+void wmap_land_effect_13_sequence_3_reset() { wmap_fx_step(kWmapLandEffect13, 4, 0); }
+void wmap_land_effect_13_sequence_3_step_01() { wmap_fx_step(kWmapLandEffect13, 4, 1); }
+void wmap_land_effect_13_sequence_3_step_02() { wmap_fx_step(kWmapLandEffect13, 4, 2); }
+void wmap_land_effect_13_sequence_3_end() { wmap_fx_step(kWmapLandEffect13, 4, 3); }
+int32_t wmap_land_effect_13_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEffect13, 5, reset); }
+void wmap_land_effect_13_sequence_4_reset() { wmap_fx_step(kWmapLandEffect13, 5, 0); }
+void wmap_land_effect_13_sequence_4_step_01() { wmap_fx_step(kWmapLandEffect13, 5, 1); }
+void wmap_land_effect_13_sequence_4_step_02() { wmap_fx_step(kWmapLandEffect13, 5, 2); }
+void wmap_land_effect_13_sequence_4_step_03() { wmap_fx_step(kWmapLandEffect13, 5, 3); }
+void wmap_land_effect_13_sequence_4_step_04() { wmap_fx_step(kWmapLandEffect13, 5, 4); }
+void wmap_land_effect_13_sequence_4_end() { wmap_fx_step(kWmapLandEffect13, 5, 5); }
+int32_t wmap_land_effect_13_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEffect13, 6, reset); }
+void wmap_land_effect_13_sequence_5_reset() { wmap_fx_step(kWmapLandEffect13, 6, 0); }
+void wmap_land_effect_13_sequence_5_step_01() { wmap_fx_step(kWmapLandEffect13, 6, 1); }
+void wmap_land_effect_13_sequence_5_step_02() { wmap_fx_step(kWmapLandEffect13, 6, 2); }
+void wmap_land_effect_13_sequence_5_step_03() { wmap_fx_step(kWmapLandEffect13, 6, 3); }
+void wmap_land_effect_13_sequence_5_step_04() { wmap_fx_step(kWmapLandEffect13, 6, 4); }
+void wmap_land_effect_13_sequence_5_end() { wmap_fx_step(kWmapLandEffect13, 6, 5); }
+int32_t wmap_land_effect_13_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEffect13, 7, reset); }
+void wmap_land_effect_13_sequence_6_reset() { wmap_fx_step(kWmapLandEffect13, 7, 0); }
+void wmap_land_effect_13_sequence_6_step_01() { wmap_fx_step(kWmapLandEffect13, 7, 1); }
+void wmap_land_effect_13_sequence_6_step_02() { wmap_fx_step(kWmapLandEffect13, 7, 2); }
+void wmap_land_effect_13_sequence_6_step_03() { wmap_fx_step(kWmapLandEffect13, 7, 3); }
+void wmap_land_effect_13_sequence_6_step_04() { wmap_fx_step(kWmapLandEffect13, 7, 4); }
+void wmap_land_effect_13_sequence_6_end() { wmap_fx_step(kWmapLandEffect13, 7, 5); }
+int32_t wmap_land_effect_13_run_sequence_7(int32_t reset) { return wmap_fx_run(kWmapLandEffect13, 8, reset); }
+void wmap_land_effect_13_sequence_7_reset() { wmap_fx_step(kWmapLandEffect13, 8, 0); }
+void wmap_land_effect_13_sequence_7_step_01() { wmap_fx_step(kWmapLandEffect13, 8, 1); }
+void wmap_land_effect_13_sequence_7_step_02() { wmap_fx_step(kWmapLandEffect13, 8, 2); }
+void wmap_land_effect_13_sequence_7_step_03() { wmap_fx_step(kWmapLandEffect13, 8, 3); }
+void wmap_land_effect_13_sequence_7_step_04() { wmap_fx_step(kWmapLandEffect13, 8, 4); }
+void wmap_land_effect_13_sequence_7_end() { wmap_fx_step(kWmapLandEffect13, 8, 5); }
+int32_t wmap_land_effect_13_run_sequence_8(int32_t reset) { return wmap_fx_run(kWmapLandEffect13, 9, reset); }
+void wmap_land_effect_13_sequence_8_reset() { wmap_fx_step(kWmapLandEffect13, 9, 0); }
+void wmap_land_effect_13_sequence_8_step_01() { wmap_fx_step(kWmapLandEffect13, 9, 1); }
+void wmap_land_effect_13_sequence_8_step_02() { wmap_fx_step(kWmapLandEffect13, 9, 2); }
+void wmap_land_effect_13_sequence_8_step_03() { wmap_fx_step(kWmapLandEffect13, 9, 3); }
+void wmap_land_effect_13_sequence_8_step_04() { wmap_fx_step(kWmapLandEffect13, 9, 4); }
+void wmap_land_effect_13_sequence_8_end() { wmap_fx_step(kWmapLandEffect13, 9, 5); }
+int32_t wmap_land_effect_13_run_sequence_9(int32_t reset) { return wmap_fx_run(kWmapLandEffect13, 10, reset); }
+void wmap_land_effect_13_sequence_9_reset() { wmap_fx_step(kWmapLandEffect13, 10, 0); }
+void wmap_land_effect_13_sequence_9_step_01() { wmap_fx_step(kWmapLandEffect13, 10, 1); }
+void wmap_land_effect_13_sequence_9_step_02() { wmap_fx_step(kWmapLandEffect13, 10, 2); }
+void wmap_land_effect_13_sequence_9_step_03() { wmap_fx_step(kWmapLandEffect13, 10, 3); }
+void wmap_land_effect_13_sequence_9_step_04() { wmap_fx_step(kWmapLandEffect13, 10, 4); }
+void wmap_land_effect_13_sequence_9_end() { wmap_fx_step(kWmapLandEffect13, 10, 5); }
+int32_t wmap_land_effect_13_run_sequence_10(int32_t reset) { return wmap_fx_run(kWmapLandEffect13, 11, reset); }
+void wmap_land_effect_13_sequence_10_reset() { wmap_fx_step(kWmapLandEffect13, 11, 0); }
+void wmap_land_effect_13_sequence_10_step_01() { wmap_fx_step(kWmapLandEffect13, 11, 1); }
+void wmap_land_effect_13_sequence_10_step_02() { wmap_fx_step(kWmapLandEffect13, 11, 2); }
+void wmap_land_effect_13_sequence_10_step_03() { wmap_fx_step(kWmapLandEffect13, 11, 3); }
+void wmap_land_effect_13_sequence_10_step_04() { wmap_fx_step(kWmapLandEffect13, 11, 4); }
+void wmap_land_effect_13_sequence_10_end() { wmap_fx_step(kWmapLandEffect13, 11, 5); }
+int32_t wmap_land_effect_13_run_sequence_11(int32_t reset) { return wmap_fx_run(kWmapLandEffect13, 12, reset); }
+void wmap_land_effect_13_sequence_11_reset() { wmap_fx_step(kWmapLandEffect13, 12, 0); }
+void wmap_land_effect_13_sequence_11_step_01() { wmap_fx_step(kWmapLandEffect13, 12, 1); }
+void wmap_land_effect_13_sequence_11_step_02() { wmap_fx_step(kWmapLandEffect13, 12, 2); }
+void wmap_land_effect_13_sequence_11_step_03() { wmap_fx_step(kWmapLandEffect13, 12, 3); }
+void wmap_land_effect_13_sequence_11_step_04() { wmap_fx_step(kWmapLandEffect13, 12, 4); }
+void wmap_land_effect_13_sequence_11_end() { wmap_fx_step(kWmapLandEffect13, 12, 5); }
+int32_t wmap_land_effect_13_run_sequence_12(int32_t reset) { return wmap_fx_run(kWmapLandEffect13, 13, reset); }
+void wmap_land_effect_13_sequence_12_reset() { wmap_fx_step(kWmapLandEffect13, 13, 0); }
+void wmap_land_effect_13_sequence_12_step_01() { wmap_fx_step(kWmapLandEffect13, 13, 1); }
+void wmap_land_effect_13_sequence_12_step_02() { wmap_fx_step(kWmapLandEffect13, 13, 2); }
+void wmap_land_effect_13_sequence_12_step_03() { wmap_fx_step(kWmapLandEffect13, 13, 3); }
+void wmap_land_effect_13_sequence_12_step_04() { wmap_fx_step(kWmapLandEffect13, 13, 4); }
+void wmap_land_effect_13_sequence_12_end() { wmap_fx_step(kWmapLandEffect13, 13, 5); }
+
+extern WmapSequenceStep g_wmap_land_effect_15_steps[6];
+extern uint32_t g_wmap_land_effect_15_step;
+extern int32_t g_wmap_land_effect_15_timer;
+extern WmapSequenceStep g_wmap_land_effect_15_timeline_steps[18];
+extern uint32_t g_wmap_land_effect_15_timeline_step;
+extern int32_t g_wmap_land_effect_15_timeline_timer;
+extern WmapSequenceStep g_wmap_land_effect_15_sequence_1_steps[8];
+extern uint32_t g_wmap_land_effect_15_sequence_1_step;
+extern int32_t g_wmap_land_effect_15_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_effect_15_sequence_2_steps[4];
+extern uint32_t g_wmap_land_effect_15_sequence_2_step;
+extern int32_t g_wmap_land_effect_15_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_effect_15_sequence_3_steps[6];
+extern uint32_t g_wmap_land_effect_15_sequence_3_step;
+extern int32_t g_wmap_land_effect_15_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_effect_15_sequence_4_steps[4];
+extern uint32_t g_wmap_land_effect_15_sequence_4_step;
+extern int32_t g_wmap_land_effect_15_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_effect_15_sequence_5_steps[4];
+extern uint32_t g_wmap_land_effect_15_sequence_5_step;
+extern int32_t g_wmap_land_effect_15_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_effect_15_sequence_6_steps[6];
+extern uint32_t g_wmap_land_effect_15_sequence_6_step;
+extern int32_t g_wmap_land_effect_15_sequence_6_timer;
+extern WmapSequenceStep g_wmap_land_effect_15_sequence_7_steps[6];
+extern uint32_t g_wmap_land_effect_15_sequence_7_step;
+extern int32_t g_wmap_land_effect_15_sequence_7_timer;
+extern WmapSequenceStep g_wmap_land_effect_15_sequence_8_steps[6];
+extern uint32_t g_wmap_land_effect_15_sequence_8_step;
+extern int32_t g_wmap_land_effect_15_sequence_8_timer;
+extern WmapSequenceStep g_wmap_land_effect_15_sequence_9_steps[6];
+extern uint32_t g_wmap_land_effect_15_sequence_9_step;
+extern int32_t g_wmap_land_effect_15_sequence_9_timer;
+extern WmapSequenceStep g_wmap_land_effect_15_sequence_10_steps[6];
+extern uint32_t g_wmap_land_effect_15_sequence_10_step;
+extern int32_t g_wmap_land_effect_15_sequence_10_timer;
+
+namespace {
+
+const WmapFxTimelineStep kWmapLandEffect15Timeline[] = {{0, 3, 16}, {3, 3, 8}, {6, 2, 4}, {8, 2, 4}, {10, 1, 70}, {11, 1, 12}, {12, 2, 36}, {14, 2, 89}};
+const WmapFxActionRow kWmapLandEffect15Actions[] = {
+    {WmapFxAction::kEventActive, 1, 0},
+    {WmapFxAction::kTint, 5255216, 0},
+    {WmapFxAction::kBackdrop, 4, 0},
+    {WmapFxAction::kMeshHidden, 1, 0},
+    {WmapFxAction::kSound, 27, 128},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kOverlayHidden, 1, 0},
+    {WmapFxAction::kStartSequence, 10, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kStartSequence, 9, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+};
+const int32_t kWmapLandEffect15Sequence1Params1[] = {65536, 0, 0, 16, 128};
+const int32_t kWmapLandEffect15Sequence1Params2[] = {65536, 1, 0};
+const int32_t kWmapLandEffect15Sequence1Params3[] = {1, 0, 8};
+const WmapFxPhase kWmapLandEffect15Sequence1[] = {
+    {wmap_fx_phase_land_effect_15_models_setup, wmap_fx_phase_land_effect_15_models_draw, kWmapLandEffect15Sequence1Params1, 5, 8},
+    {wmap_fx_phase_land_effect_15_models_setup, wmap_fx_phase_land_effect_15_models_draw, kWmapLandEffect15Sequence1Params2, 3, 40},
+    {wmap_fx_phase_land_effect_15_models_setup, wmap_fx_phase_land_effect_15_models_draw, kWmapLandEffect15Sequence1Params3, 3, 8},
+};
+const int32_t kWmapLandEffect15Sequence2Params1[] = {4, 1, 0, 128, 128, 0, 22, 34};
+const WmapFxPhase kWmapLandEffect15Sequence2[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect15Sequence2Params1, 8, 90},
+};
+const int32_t kWmapLandEffect15Sequence3Params1[] = {6, 0, 0, 128, 128, 2, 21, 11};
+const int32_t kWmapLandEffect15Sequence3Params2[] = {6, 0, 8, 21, 11};
+const WmapFxPhase kWmapLandEffect15Sequence3[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect15Sequence3Params1, 8, 86},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect15Sequence3Params2, 5, 64},
+};
+const int32_t kWmapLandEffect15Sequence4Params1[] = {3, 2, 4, 4, 53, 30720, 1, -4, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect15Sequence4[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect15Sequence4Params1, 11, 32},
+};
+const int32_t kWmapLandEffect15Sequence5Params1[] = {4, 3, 0, 4, 53, 30720, 1, -4, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect15Sequence5[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect15Sequence5Params1, 11, 32},
+};
+const int32_t kWmapLandEffect15Sequence6Params1[] = {8, 0, 1, 128, 128, 0, 21, 5};
+const int32_t kWmapLandEffect15Sequence6Params2[] = {8, 0, 8, 21, 5};
+const WmapFxPhase kWmapLandEffect15Sequence6[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect15Sequence6Params1, 8, 16},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect15Sequence6Params2, 5, 16},
+};
+const int32_t kWmapLandEffect15Sequence7Params1[] = {204, 8, 1, 127, 8, 2, 1, 8, 0, 2, 0, 255, 3, 80, 0, 0, 0, 512, 2, 80, 3, 2, 4, -1, 5, 1100, 6, 200, 7, 21, 8, 2, 9, 0, 10, 40, 11, 80, 12, 10, 13, 80};
+const int32_t kWmapLandEffect15Sequence7Params2[] = {204, 8, 1, 127, 8, 2, 1};
+const WmapFxPhase kWmapLandEffect15Sequence7[] = {
+    {wmap_fx_phase_particles_spread_start_setup, wmap_fx_phase_particles_spread_start_draw, kWmapLandEffect15Sequence7Params1, 42, 120},
+    {wmap_fx_phase_particles_setup, wmap_fx_phase_particles_draw, kWmapLandEffect15Sequence7Params2, 7, 20},
+};
+const int32_t kWmapLandEffect15Sequence8Params1[] = {9, 0, 3, 128, 128, 0, 21, 11};
+const int32_t kWmapLandEffect15Sequence8Params2[] = {9, 0, 8, 21, 11};
+const WmapFxPhase kWmapLandEffect15Sequence8[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect15Sequence8Params1, 8, 80},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect15Sequence8Params2, 5, 16},
+};
+const int32_t kWmapLandEffect15Sequence9Params1[] = {127, 2};
+const WmapFxPhase kWmapLandEffect15Sequence9[] = {
+    {wmap_fx_phase_land_effect_15_sparks_setup, wmap_fx_phase_land_effect_15_sparks_draw, kWmapLandEffect15Sequence9Params1, 2, 32},
+    {wmap_fx_phase_land_effect_15_sparks_fade_setup, wmap_fx_phase_land_effect_15_sparks_fade_draw, nullptr, 0, 64},
+};
+const int32_t kWmapLandEffect15Sequence10Params1[] = {54, 0, 4, 129, 1, 8, 21, 40};
+const int32_t kWmapLandEffect15Sequence10Params2[] = {54, 0, 8, 21, 40};
+const WmapFxPhase kWmapLandEffect15Sequence10[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect15Sequence10Params1, 8, 64},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect15Sequence10Params2, 5, 16},
+};
+const WmapFxMachine kWmapLandEffect15Machines[] = {
+    {"land effect 15 top level", wmap_land_effect_15_run, g_wmap_land_effect_15_steps, 6, &g_wmap_land_effect_15_step, &g_wmap_land_effect_15_timer, false, nullptr, nullptr},
+    {"land effect 15 timeline", wmap_land_effect_15_run_timeline, g_wmap_land_effect_15_timeline_steps, 18, &g_wmap_land_effect_15_timeline_step, &g_wmap_land_effect_15_timeline_timer, false, nullptr, nullptr},
+    {"land effect 15 sequence 1", wmap_land_effect_15_run_sequence_1, g_wmap_land_effect_15_sequence_1_steps, 8, &g_wmap_land_effect_15_sequence_1_step, &g_wmap_land_effect_15_sequence_1_timer, false, kWmapLandEffect15Sequence1, nullptr},
+    {"land effect 15 sequence 2", wmap_land_effect_15_run_sequence_2, g_wmap_land_effect_15_sequence_2_steps, 4, &g_wmap_land_effect_15_sequence_2_step, &g_wmap_land_effect_15_sequence_2_timer, false, kWmapLandEffect15Sequence2, nullptr},
+    {"land effect 15 sequence 3", wmap_land_effect_15_run_sequence_3, g_wmap_land_effect_15_sequence_3_steps, 6, &g_wmap_land_effect_15_sequence_3_step, &g_wmap_land_effect_15_sequence_3_timer, true, kWmapLandEffect15Sequence3, nullptr},
+    {"land effect 15 sequence 4", wmap_land_effect_15_run_sequence_4, g_wmap_land_effect_15_sequence_4_steps, 4, &g_wmap_land_effect_15_sequence_4_step, &g_wmap_land_effect_15_sequence_4_timer, true, kWmapLandEffect15Sequence4, nullptr},
+    {"land effect 15 sequence 5", wmap_land_effect_15_run_sequence_5, g_wmap_land_effect_15_sequence_5_steps, 4, &g_wmap_land_effect_15_sequence_5_step, &g_wmap_land_effect_15_sequence_5_timer, true, kWmapLandEffect15Sequence5, nullptr},
+    {"land effect 15 sequence 6", wmap_land_effect_15_run_sequence_6, g_wmap_land_effect_15_sequence_6_steps, 6, &g_wmap_land_effect_15_sequence_6_step, &g_wmap_land_effect_15_sequence_6_timer, false, kWmapLandEffect15Sequence6, nullptr},
+    {"land effect 15 sequence 7", wmap_land_effect_15_run_sequence_7, g_wmap_land_effect_15_sequence_7_steps, 6, &g_wmap_land_effect_15_sequence_7_step, &g_wmap_land_effect_15_sequence_7_timer, false, kWmapLandEffect15Sequence7, nullptr},
+    {"land effect 15 sequence 8", wmap_land_effect_15_run_sequence_8, g_wmap_land_effect_15_sequence_8_steps, 6, &g_wmap_land_effect_15_sequence_8_step, &g_wmap_land_effect_15_sequence_8_timer, true, kWmapLandEffect15Sequence8, nullptr},
+    {"land effect 15 sequence 9", wmap_land_effect_15_run_sequence_9, g_wmap_land_effect_15_sequence_9_steps, 6, &g_wmap_land_effect_15_sequence_9_step, &g_wmap_land_effect_15_sequence_9_timer, false, kWmapLandEffect15Sequence9, nullptr},
+    {"land effect 15 sequence 10", wmap_land_effect_15_run_sequence_10, g_wmap_land_effect_15_sequence_10_steps, 6, &g_wmap_land_effect_15_sequence_10_step, &g_wmap_land_effect_15_sequence_10_timer, false, kWmapLandEffect15Sequence10, nullptr},
+};
+const WmapFxMember kWmapLandEffect15 = {"land effect 15", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect15Machines, 12, kWmapLandEffect15Timeline, kWmapLandEffect15Actions, 16, {16, 0}};
+
+}  // namespace
+
+int32_t wmap_land_effect_15_run(int32_t reset) { return wmap_fx_run(kWmapLandEffect15, 0, reset); }
+void wmap_land_effect_15_reset() { wmap_fx_step(kWmapLandEffect15, 0, 0); }
+void wmap_land_effect_15_step_01() { wmap_fx_step(kWmapLandEffect15, 0, 1); }
+void wmap_land_effect_15_wait_idle_02() { wmap_fx_step(kWmapLandEffect15, 0, 2); }
+void wmap_land_effect_15_step_03() { wmap_fx_step(kWmapLandEffect15, 0, 3); }
+void wmap_land_effect_15_wait_idle_04() { wmap_fx_step(kWmapLandEffect15, 0, 4); }
+void wmap_land_effect_15_end() { wmap_fx_step(kWmapLandEffect15, 0, 5); }
+int32_t wmap_land_effect_15_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEffect15, 1, reset); }
+void wmap_land_effect_15_timeline_reset() { wmap_fx_step(kWmapLandEffect15, 1, 0); }
+void wmap_land_effect_15_timeline_step_01() { wmap_fx_step(kWmapLandEffect15, 1, 1); }
+void wmap_land_effect_15_timeline_wait_02() { wmap_fx_step(kWmapLandEffect15, 1, 2); }
+void wmap_land_effect_15_timeline_step_03() { wmap_fx_step(kWmapLandEffect15, 1, 3); }
+void wmap_land_effect_15_timeline_wait_04() { wmap_fx_step(kWmapLandEffect15, 1, 4); }
+void wmap_land_effect_15_timeline_step_05() { wmap_fx_step(kWmapLandEffect15, 1, 5); }
+void wmap_land_effect_15_timeline_wait_06() { wmap_fx_step(kWmapLandEffect15, 1, 6); }
+void wmap_land_effect_15_timeline_step_07() { wmap_fx_step(kWmapLandEffect15, 1, 7); }
+void wmap_land_effect_15_timeline_wait_08() { wmap_fx_step(kWmapLandEffect15, 1, 8); }
+void wmap_land_effect_15_timeline_step_09() { wmap_fx_step(kWmapLandEffect15, 1, 9); }
+void wmap_land_effect_15_timeline_wait_10() { wmap_fx_step(kWmapLandEffect15, 1, 10); }
+void wmap_land_effect_15_timeline_step_11() { wmap_fx_step(kWmapLandEffect15, 1, 11); }
+void wmap_land_effect_15_timeline_wait_12() { wmap_fx_step(kWmapLandEffect15, 1, 12); }
+void wmap_land_effect_15_timeline_step_13() { wmap_fx_step(kWmapLandEffect15, 1, 13); }
+void wmap_land_effect_15_timeline_wait_14() { wmap_fx_step(kWmapLandEffect15, 1, 14); }
+void wmap_land_effect_15_timeline_step_15() { wmap_fx_step(kWmapLandEffect15, 1, 15); }
+void wmap_land_effect_15_timeline_wait_16() { wmap_fx_step(kWmapLandEffect15, 1, 16); }
+void wmap_land_effect_15_timeline_finish() { wmap_fx_step(kWmapLandEffect15, 1, 17); }
+int32_t wmap_land_effect_15_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEffect15, 2, reset); }
+void wmap_land_effect_15_sequence_1_reset() { wmap_fx_step(kWmapLandEffect15, 2, 0); }
+void wmap_land_effect_15_sequence_1_step_01() { wmap_fx_step(kWmapLandEffect15, 2, 1); }
+void wmap_land_effect_15_sequence_1_step_02() { wmap_fx_step(kWmapLandEffect15, 2, 2); }
+void wmap_land_effect_15_sequence_1_step_03() { wmap_fx_step(kWmapLandEffect15, 2, 3); }
+void wmap_land_effect_15_sequence_1_step_04() { wmap_fx_step(kWmapLandEffect15, 2, 4); }
+void wmap_land_effect_15_sequence_1_step_05() { wmap_fx_step(kWmapLandEffect15, 2, 5); }
+void wmap_land_effect_15_sequence_1_step_06() { wmap_fx_step(kWmapLandEffect15, 2, 6); }
+void wmap_land_effect_15_sequence_1_end() { wmap_fx_step(kWmapLandEffect15, 2, 7); }
+int32_t wmap_land_effect_15_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEffect15, 3, reset); }
+void wmap_land_effect_15_sequence_2_reset() { wmap_fx_step(kWmapLandEffect15, 3, 0); }
+void wmap_land_effect_15_sequence_2_step_01() { wmap_fx_step(kWmapLandEffect15, 3, 1); }
+void wmap_land_effect_15_sequence_2_step_02() { wmap_fx_step(kWmapLandEffect15, 3, 2); }
+void wmap_land_effect_15_sequence_2_end() { wmap_fx_step(kWmapLandEffect15, 3, 3); }
+int32_t wmap_land_effect_15_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEffect15, 4, reset); }
+void wmap_land_effect_15_sequence_3_reset() { wmap_fx_step(kWmapLandEffect15, 4, 0); }
+void wmap_land_effect_15_sequence_3_step_01() { wmap_fx_step(kWmapLandEffect15, 4, 1); }
+void wmap_land_effect_15_sequence_3_step_02() { wmap_fx_step(kWmapLandEffect15, 4, 2); }
+void wmap_land_effect_15_sequence_3_step_03() { wmap_fx_step(kWmapLandEffect15, 4, 3); }
+void wmap_land_effect_15_sequence_3_step_04() { wmap_fx_step(kWmapLandEffect15, 4, 4); }
+void wmap_land_effect_15_sequence_3_end() { wmap_fx_step(kWmapLandEffect15, 4, 5); }
+int32_t wmap_land_effect_15_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEffect15, 5, reset); }
+void wmap_land_effect_15_sequence_4_reset() { wmap_fx_step(kWmapLandEffect15, 5, 0); }
+void wmap_land_effect_15_sequence_4_step_01() { wmap_fx_step(kWmapLandEffect15, 5, 1); }
+void wmap_land_effect_15_sequence_4_step_02() { wmap_fx_step(kWmapLandEffect15, 5, 2); }
+void wmap_land_effect_15_sequence_4_end() { wmap_fx_step(kWmapLandEffect15, 5, 3); }
+int32_t wmap_land_effect_15_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEffect15, 6, reset); }
+void wmap_land_effect_15_sequence_5_reset() { wmap_fx_step(kWmapLandEffect15, 6, 0); }
+void wmap_land_effect_15_sequence_5_step_01() { wmap_fx_step(kWmapLandEffect15, 6, 1); }
+void wmap_land_effect_15_sequence_5_step_02() { wmap_fx_step(kWmapLandEffect15, 6, 2); }
+void wmap_land_effect_15_sequence_5_end() { wmap_fx_step(kWmapLandEffect15, 6, 3); }
+int32_t wmap_land_effect_15_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEffect15, 7, reset); }
+void wmap_land_effect_15_sequence_6_reset() { wmap_fx_step(kWmapLandEffect15, 7, 0); }
+void wmap_land_effect_15_sequence_6_step_01() { wmap_fx_step(kWmapLandEffect15, 7, 1); }
+void wmap_land_effect_15_sequence_6_step_02() { wmap_fx_step(kWmapLandEffect15, 7, 2); }
+void wmap_land_effect_15_sequence_6_step_03() { wmap_fx_step(kWmapLandEffect15, 7, 3); }
+void wmap_land_effect_15_sequence_6_step_04() { wmap_fx_step(kWmapLandEffect15, 7, 4); }
+void wmap_land_effect_15_sequence_6_end() { wmap_fx_step(kWmapLandEffect15, 7, 5); }
+int32_t wmap_land_effect_15_run_sequence_7(int32_t reset) { return wmap_fx_run(kWmapLandEffect15, 8, reset); }
+void wmap_land_effect_15_sequence_7_reset() { wmap_fx_step(kWmapLandEffect15, 8, 0); }
+void wmap_land_effect_15_sequence_7_step_01() { wmap_fx_step(kWmapLandEffect15, 8, 1); }
+void wmap_land_effect_15_sequence_7_step_02() { wmap_fx_step(kWmapLandEffect15, 8, 2); }
+void wmap_land_effect_15_sequence_7_step_03() { wmap_fx_step(kWmapLandEffect15, 8, 3); }
+void wmap_land_effect_15_sequence_7_step_04() { wmap_fx_step(kWmapLandEffect15, 8, 4); }
+void wmap_land_effect_15_sequence_7_end() { wmap_fx_step(kWmapLandEffect15, 8, 5); }
+int32_t wmap_land_effect_15_run_sequence_8(int32_t reset) { return wmap_fx_run(kWmapLandEffect15, 9, reset); }
+void wmap_land_effect_15_sequence_8_reset() { wmap_fx_step(kWmapLandEffect15, 9, 0); }
+void wmap_land_effect_15_sequence_8_step_01() { wmap_fx_step(kWmapLandEffect15, 9, 1); }
+void wmap_land_effect_15_sequence_8_step_02() { wmap_fx_step(kWmapLandEffect15, 9, 2); }
+void wmap_land_effect_15_sequence_8_step_03() { wmap_fx_step(kWmapLandEffect15, 9, 3); }
+void wmap_land_effect_15_sequence_8_step_04() { wmap_fx_step(kWmapLandEffect15, 9, 4); }
+void wmap_land_effect_15_sequence_8_end() { wmap_fx_step(kWmapLandEffect15, 9, 5); }
+int32_t wmap_land_effect_15_run_sequence_9(int32_t reset) { return wmap_fx_run(kWmapLandEffect15, 10, reset); }
+void wmap_land_effect_15_sequence_9_reset() { wmap_fx_step(kWmapLandEffect15, 10, 0); }
+void wmap_land_effect_15_sequence_9_step_01() { wmap_fx_step(kWmapLandEffect15, 10, 1); }
+void wmap_land_effect_15_sequence_9_step_02() { wmap_fx_step(kWmapLandEffect15, 10, 2); }
+void wmap_land_effect_15_sequence_9_step_03() { wmap_fx_step(kWmapLandEffect15, 10, 3); }
+void wmap_land_effect_15_sequence_9_step_04() { wmap_fx_step(kWmapLandEffect15, 10, 4); }
+void wmap_land_effect_15_sequence_9_end() { wmap_fx_step(kWmapLandEffect15, 10, 5); }
+int32_t wmap_land_effect_15_run_sequence_10(int32_t reset) { return wmap_fx_run(kWmapLandEffect15, 11, reset); }
+void wmap_land_effect_15_sequence_10_reset() { wmap_fx_step(kWmapLandEffect15, 11, 0); }
+void wmap_land_effect_15_sequence_10_step_01() { wmap_fx_step(kWmapLandEffect15, 11, 1); }
+void wmap_land_effect_15_sequence_10_step_02() { wmap_fx_step(kWmapLandEffect15, 11, 2); }
+void wmap_land_effect_15_sequence_10_step_03() { wmap_fx_step(kWmapLandEffect15, 11, 3); }
+void wmap_land_effect_15_sequence_10_step_04() { wmap_fx_step(kWmapLandEffect15, 11, 4); }
+void wmap_land_effect_15_sequence_10_end() { wmap_fx_step(kWmapLandEffect15, 11, 5); }
 
 extern WmapSequenceStep g_wmap_land_effect_16_steps[6];
 extern uint32_t g_wmap_land_effect_16_step;
@@ -2645,19 +3107,19 @@ const WmapFxPhase kWmapLandEffect16Sequence11[] = {
     {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect16Sequence11Params2, 7, 32},
 };
 const WmapFxMachine kWmapLandEffect16Machines[] = {
-    {"land effect 16 top level", wmap_land_effect_16_run, g_wmap_land_effect_16_steps, 6, &g_wmap_land_effect_16_step, &g_wmap_land_effect_16_timer, false, nullptr},
-    {"land effect 16 timeline", wmap_land_effect_16_run_timeline, g_wmap_land_effect_16_timeline_steps, 24, &g_wmap_land_effect_16_timeline_step, &g_wmap_land_effect_16_timeline_timer, false, nullptr},
-    {"land effect 16 sequence 1", wmap_land_effect_16_run_sequence_1, g_wmap_land_effect_16_sequence_1_steps, 4, &g_wmap_land_effect_16_sequence_1_step, &g_wmap_land_effect_16_sequence_1_timer, false, kWmapLandEffect16Sequence1},
-    {"land effect 16 sequence 2", wmap_land_effect_16_run_sequence_2, g_wmap_land_effect_16_sequence_2_steps, 6, &g_wmap_land_effect_16_sequence_2_step, &g_wmap_land_effect_16_sequence_2_timer, false, kWmapLandEffect16Sequence2},
-    {"land effect 16 sequence 3", wmap_land_effect_16_run_sequence_3, g_wmap_land_effect_16_sequence_3_steps, 4, &g_wmap_land_effect_16_sequence_3_step, &g_wmap_land_effect_16_sequence_3_timer, false, kWmapLandEffect16Sequence3},
-    {"land effect 16 sequence 4", wmap_land_effect_16_run_sequence_4, g_wmap_land_effect_16_sequence_4_steps, 4, &g_wmap_land_effect_16_sequence_4_step, &g_wmap_land_effect_16_sequence_4_timer, false, kWmapLandEffect16Sequence4},
-    {"land effect 16 sequence 5", wmap_land_effect_16_run_sequence_5, g_wmap_land_effect_16_sequence_5_steps, 4, &g_wmap_land_effect_16_sequence_5_step, &g_wmap_land_effect_16_sequence_5_timer, false, kWmapLandEffect16Sequence5},
-    {"land effect 16 sequence 6", wmap_land_effect_16_run_sequence_6, g_wmap_land_effect_16_sequence_6_steps, 6, &g_wmap_land_effect_16_sequence_6_step, &g_wmap_land_effect_16_sequence_6_timer, false, kWmapLandEffect16Sequence6},
-    {"land effect 16 sequence 7", wmap_land_effect_16_run_sequence_7, g_wmap_land_effect_16_sequence_7_steps, 4, &g_wmap_land_effect_16_sequence_7_step, &g_wmap_land_effect_16_sequence_7_timer, false, kWmapLandEffect16Sequence7},
-    {"land effect 16 sequence 8", wmap_land_effect_16_run_sequence_8, g_wmap_land_effect_16_sequence_8_steps, 6, &g_wmap_land_effect_16_sequence_8_step, &g_wmap_land_effect_16_sequence_8_timer, false, kWmapLandEffect16Sequence8},
-    {"land effect 16 sequence 9", wmap_land_effect_16_run_sequence_9, g_wmap_land_effect_16_sequence_9_steps, 4, &g_wmap_land_effect_16_sequence_9_step, &g_wmap_land_effect_16_sequence_9_timer, false, kWmapLandEffect16Sequence9},
-    {"land effect 16 sequence 10", wmap_land_effect_16_run_sequence_10, g_wmap_land_effect_16_sequence_10_steps, 6, &g_wmap_land_effect_16_sequence_10_step, &g_wmap_land_effect_16_sequence_10_timer, false, kWmapLandEffect16Sequence10},
-    {"land effect 16 sequence 11", wmap_land_effect_16_run_sequence_11, g_wmap_land_effect_16_sequence_11_steps, 6, &g_wmap_land_effect_16_sequence_11_step, &g_wmap_land_effect_16_sequence_11_timer, false, kWmapLandEffect16Sequence11},
+    {"land effect 16 top level", wmap_land_effect_16_run, g_wmap_land_effect_16_steps, 6, &g_wmap_land_effect_16_step, &g_wmap_land_effect_16_timer, false, nullptr, nullptr},
+    {"land effect 16 timeline", wmap_land_effect_16_run_timeline, g_wmap_land_effect_16_timeline_steps, 24, &g_wmap_land_effect_16_timeline_step, &g_wmap_land_effect_16_timeline_timer, false, nullptr, nullptr},
+    {"land effect 16 sequence 1", wmap_land_effect_16_run_sequence_1, g_wmap_land_effect_16_sequence_1_steps, 4, &g_wmap_land_effect_16_sequence_1_step, &g_wmap_land_effect_16_sequence_1_timer, false, kWmapLandEffect16Sequence1, nullptr},
+    {"land effect 16 sequence 2", wmap_land_effect_16_run_sequence_2, g_wmap_land_effect_16_sequence_2_steps, 6, &g_wmap_land_effect_16_sequence_2_step, &g_wmap_land_effect_16_sequence_2_timer, false, kWmapLandEffect16Sequence2, nullptr},
+    {"land effect 16 sequence 3", wmap_land_effect_16_run_sequence_3, g_wmap_land_effect_16_sequence_3_steps, 4, &g_wmap_land_effect_16_sequence_3_step, &g_wmap_land_effect_16_sequence_3_timer, false, kWmapLandEffect16Sequence3, nullptr},
+    {"land effect 16 sequence 4", wmap_land_effect_16_run_sequence_4, g_wmap_land_effect_16_sequence_4_steps, 4, &g_wmap_land_effect_16_sequence_4_step, &g_wmap_land_effect_16_sequence_4_timer, false, kWmapLandEffect16Sequence4, nullptr},
+    {"land effect 16 sequence 5", wmap_land_effect_16_run_sequence_5, g_wmap_land_effect_16_sequence_5_steps, 4, &g_wmap_land_effect_16_sequence_5_step, &g_wmap_land_effect_16_sequence_5_timer, false, kWmapLandEffect16Sequence5, nullptr},
+    {"land effect 16 sequence 6", wmap_land_effect_16_run_sequence_6, g_wmap_land_effect_16_sequence_6_steps, 6, &g_wmap_land_effect_16_sequence_6_step, &g_wmap_land_effect_16_sequence_6_timer, false, kWmapLandEffect16Sequence6, nullptr},
+    {"land effect 16 sequence 7", wmap_land_effect_16_run_sequence_7, g_wmap_land_effect_16_sequence_7_steps, 4, &g_wmap_land_effect_16_sequence_7_step, &g_wmap_land_effect_16_sequence_7_timer, false, kWmapLandEffect16Sequence7, nullptr},
+    {"land effect 16 sequence 8", wmap_land_effect_16_run_sequence_8, g_wmap_land_effect_16_sequence_8_steps, 6, &g_wmap_land_effect_16_sequence_8_step, &g_wmap_land_effect_16_sequence_8_timer, false, kWmapLandEffect16Sequence8, nullptr},
+    {"land effect 16 sequence 9", wmap_land_effect_16_run_sequence_9, g_wmap_land_effect_16_sequence_9_steps, 4, &g_wmap_land_effect_16_sequence_9_step, &g_wmap_land_effect_16_sequence_9_timer, false, kWmapLandEffect16Sequence9, nullptr},
+    {"land effect 16 sequence 10", wmap_land_effect_16_run_sequence_10, g_wmap_land_effect_16_sequence_10_steps, 6, &g_wmap_land_effect_16_sequence_10_step, &g_wmap_land_effect_16_sequence_10_timer, false, kWmapLandEffect16Sequence10, nullptr},
+    {"land effect 16 sequence 11", wmap_land_effect_16_run_sequence_11, g_wmap_land_effect_16_sequence_11_steps, 6, &g_wmap_land_effect_16_sequence_11_step, &g_wmap_land_effect_16_sequence_11_timer, false, kWmapLandEffect16Sequence11, nullptr},
 };
 const WmapFxMember kWmapLandEffect16 = {"land effect 16", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect16Machines, 13, kWmapLandEffect16Timeline, kWmapLandEffect16Actions, 16, {16, 0}};
 
@@ -2864,18 +3326,18 @@ const WmapFxPhase kWmapLandEffect17Sequence10[] = {
     {wmap_fx_phase_bouncing_fade_setup, wmap_fx_phase_bouncing_fade_draw, kWmapLandEffect17Sequence10Params2, 7, 64},
 };
 const WmapFxMachine kWmapLandEffect17Machines[] = {
-    {"land effect 17 top level", wmap_land_effect_17_run, g_wmap_land_effect_17_steps, 6, &g_wmap_land_effect_17_step, &g_wmap_land_effect_17_timer, false, nullptr},
-    {"land effect 17 timeline", wmap_land_effect_17_run_timeline, g_wmap_land_effect_17_timeline_steps, 22, &g_wmap_land_effect_17_timeline_step, &g_wmap_land_effect_17_timeline_timer, false, nullptr},
-    {"land effect 17 sequence 1", wmap_land_effect_17_run_sequence_1, g_wmap_land_effect_17_sequence_1_steps, 4, &g_wmap_land_effect_17_sequence_1_step, &g_wmap_land_effect_17_sequence_1_timer, false, kWmapLandEffect17Sequence1},
-    {"land effect 17 sequence 2", wmap_land_effect_17_run_sequence_2, g_wmap_land_effect_17_sequence_2_steps, 4, &g_wmap_land_effect_17_sequence_2_step, &g_wmap_land_effect_17_sequence_2_timer, false, kWmapLandEffect17Sequence2},
-    {"land effect 17 sequence 3", wmap_land_effect_17_run_sequence_3, g_wmap_land_effect_17_sequence_3_steps, 4, &g_wmap_land_effect_17_sequence_3_step, &g_wmap_land_effect_17_sequence_3_timer, false, kWmapLandEffect17Sequence3},
-    {"land effect 17 sequence 4", wmap_land_effect_17_run_sequence_4, g_wmap_land_effect_17_sequence_4_steps, 4, &g_wmap_land_effect_17_sequence_4_step, &g_wmap_land_effect_17_sequence_4_timer, false, kWmapLandEffect17Sequence4},
-    {"land effect 17 sequence 5", wmap_land_effect_17_run_sequence_5, g_wmap_land_effect_17_sequence_5_steps, 4, &g_wmap_land_effect_17_sequence_5_step, &g_wmap_land_effect_17_sequence_5_timer, false, kWmapLandEffect17Sequence5},
-    {"land effect 17 sequence 6", wmap_land_effect_17_run_sequence_6, g_wmap_land_effect_17_sequence_6_steps, 4, &g_wmap_land_effect_17_sequence_6_step, &g_wmap_land_effect_17_sequence_6_timer, false, kWmapLandEffect17Sequence6},
-    {"land effect 17 sequence 7", wmap_land_effect_17_run_sequence_7, g_wmap_land_effect_17_sequence_7_steps, 6, &g_wmap_land_effect_17_sequence_7_step, &g_wmap_land_effect_17_sequence_7_timer, false, kWmapLandEffect17Sequence7},
-    {"land effect 17 sequence 8", wmap_land_effect_17_run_sequence_8, g_wmap_land_effect_17_sequence_8_steps, 4, &g_wmap_land_effect_17_sequence_8_step, &g_wmap_land_effect_17_sequence_8_timer, false, kWmapLandEffect17Sequence8},
-    {"land effect 17 sequence 9", wmap_land_effect_17_run_sequence_9, g_wmap_land_effect_17_sequence_9_steps, 4, &g_wmap_land_effect_17_sequence_9_step, &g_wmap_land_effect_17_sequence_9_timer, false, kWmapLandEffect17Sequence9},
-    {"land effect 17 sequence 10", wmap_land_effect_17_run_sequence_10, g_wmap_land_effect_17_sequence_10_steps, 6, &g_wmap_land_effect_17_sequence_10_step, &g_wmap_land_effect_17_sequence_10_timer, false, kWmapLandEffect17Sequence10},
+    {"land effect 17 top level", wmap_land_effect_17_run, g_wmap_land_effect_17_steps, 6, &g_wmap_land_effect_17_step, &g_wmap_land_effect_17_timer, false, nullptr, nullptr},
+    {"land effect 17 timeline", wmap_land_effect_17_run_timeline, g_wmap_land_effect_17_timeline_steps, 22, &g_wmap_land_effect_17_timeline_step, &g_wmap_land_effect_17_timeline_timer, false, nullptr, nullptr},
+    {"land effect 17 sequence 1", wmap_land_effect_17_run_sequence_1, g_wmap_land_effect_17_sequence_1_steps, 4, &g_wmap_land_effect_17_sequence_1_step, &g_wmap_land_effect_17_sequence_1_timer, false, kWmapLandEffect17Sequence1, nullptr},
+    {"land effect 17 sequence 2", wmap_land_effect_17_run_sequence_2, g_wmap_land_effect_17_sequence_2_steps, 4, &g_wmap_land_effect_17_sequence_2_step, &g_wmap_land_effect_17_sequence_2_timer, false, kWmapLandEffect17Sequence2, nullptr},
+    {"land effect 17 sequence 3", wmap_land_effect_17_run_sequence_3, g_wmap_land_effect_17_sequence_3_steps, 4, &g_wmap_land_effect_17_sequence_3_step, &g_wmap_land_effect_17_sequence_3_timer, false, kWmapLandEffect17Sequence3, nullptr},
+    {"land effect 17 sequence 4", wmap_land_effect_17_run_sequence_4, g_wmap_land_effect_17_sequence_4_steps, 4, &g_wmap_land_effect_17_sequence_4_step, &g_wmap_land_effect_17_sequence_4_timer, false, kWmapLandEffect17Sequence4, nullptr},
+    {"land effect 17 sequence 5", wmap_land_effect_17_run_sequence_5, g_wmap_land_effect_17_sequence_5_steps, 4, &g_wmap_land_effect_17_sequence_5_step, &g_wmap_land_effect_17_sequence_5_timer, false, kWmapLandEffect17Sequence5, nullptr},
+    {"land effect 17 sequence 6", wmap_land_effect_17_run_sequence_6, g_wmap_land_effect_17_sequence_6_steps, 4, &g_wmap_land_effect_17_sequence_6_step, &g_wmap_land_effect_17_sequence_6_timer, false, kWmapLandEffect17Sequence6, nullptr},
+    {"land effect 17 sequence 7", wmap_land_effect_17_run_sequence_7, g_wmap_land_effect_17_sequence_7_steps, 6, &g_wmap_land_effect_17_sequence_7_step, &g_wmap_land_effect_17_sequence_7_timer, false, kWmapLandEffect17Sequence7, nullptr},
+    {"land effect 17 sequence 8", wmap_land_effect_17_run_sequence_8, g_wmap_land_effect_17_sequence_8_steps, 4, &g_wmap_land_effect_17_sequence_8_step, &g_wmap_land_effect_17_sequence_8_timer, false, kWmapLandEffect17Sequence8, nullptr},
+    {"land effect 17 sequence 9", wmap_land_effect_17_run_sequence_9, g_wmap_land_effect_17_sequence_9_steps, 4, &g_wmap_land_effect_17_sequence_9_step, &g_wmap_land_effect_17_sequence_9_timer, false, kWmapLandEffect17Sequence9, nullptr},
+    {"land effect 17 sequence 10", wmap_land_effect_17_run_sequence_10, g_wmap_land_effect_17_sequence_10_steps, 6, &g_wmap_land_effect_17_sequence_10_step, &g_wmap_land_effect_17_sequence_10_timer, false, kWmapLandEffect17Sequence10, nullptr},
 };
 const WmapFxMember kWmapLandEffect17 = {"land effect 17", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect17Machines, 12, kWmapLandEffect17Timeline, kWmapLandEffect17Actions, 16, {16, 0}};
 
@@ -2966,114 +3428,262 @@ void wmap_land_effect_17_sequence_10_step_03() { wmap_fx_step(kWmapLandEffect17,
 void wmap_land_effect_17_sequence_10_step_04() { wmap_fx_step(kWmapLandEffect17, 11, 4); }
 void wmap_land_effect_17_sequence_10_end() { wmap_fx_step(kWmapLandEffect17, 11, 5); }
 
-namespace { WmapFxUnbuilt s_wmap_land_effect_18_unbuilt = {"land effect 18", false}; }
-int32_t wmap_land_effect_18_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 18", reset); }
-void wmap_land_effect_18_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-int32_t wmap_land_effect_18_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 18", reset); }
-void wmap_land_effect_18_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-int32_t wmap_land_effect_18_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 18", reset); }
-void wmap_land_effect_18_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_1_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_1_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-int32_t wmap_land_effect_18_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 18", reset); }
-void wmap_land_effect_18_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_2_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_2_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_2_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_2_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_2_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_2_step_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-int32_t wmap_land_effect_18_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 18", reset); }
-void wmap_land_effect_18_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_3_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_3_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_3_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_3_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-int32_t wmap_land_effect_18_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 18", reset); }
-void wmap_land_effect_18_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_4_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_4_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-int32_t wmap_land_effect_18_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 18", reset); }
-void wmap_land_effect_18_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-int32_t wmap_land_effect_18_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 18", reset); }
-void wmap_land_effect_18_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-int32_t wmap_land_effect_18_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 18", reset); }
-void wmap_land_effect_18_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-int32_t wmap_land_effect_18_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 18", reset); }
-void wmap_land_effect_18_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-int32_t wmap_land_effect_18_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 18", reset); }
-void wmap_land_effect_18_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-int32_t wmap_land_effect_18_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 18", reset); }
-void wmap_land_effect_18_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-int32_t wmap_land_effect_18_run_sequence_11(int32_t reset) { return wmap_fx_run_unbuilt("land effect 18", reset); }
-void wmap_land_effect_18_sequence_11_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_11_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_11_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_11_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_11_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
-void wmap_land_effect_18_sequence_11_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_18_unbuilt); }
+extern WmapSequenceStep g_wmap_land_effect_18_steps[6];
+extern uint32_t g_wmap_land_effect_18_step;
+extern int32_t g_wmap_land_effect_18_timer;
+extern WmapSequenceStep g_wmap_land_effect_18_timeline_steps[22];
+extern uint32_t g_wmap_land_effect_18_timeline_step;
+extern int32_t g_wmap_land_effect_18_timeline_timer;
+extern WmapSequenceStep g_wmap_land_effect_18_sequence_1_steps[6];
+extern uint32_t g_wmap_land_effect_18_sequence_1_step;
+extern int32_t g_wmap_land_effect_18_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_effect_18_sequence_2_steps[10];
+extern uint32_t g_wmap_land_effect_18_sequence_2_step;
+extern int32_t g_wmap_land_effect_18_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_effect_18_sequence_3_steps[8];
+extern uint32_t g_wmap_land_effect_18_sequence_3_step;
+extern int32_t g_wmap_land_effect_18_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_effect_18_sequence_4_steps[6];
+extern uint32_t g_wmap_land_effect_18_sequence_4_step;
+extern int32_t g_wmap_land_effect_18_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_effect_18_sequence_5_steps[6];
+extern uint32_t g_wmap_land_effect_18_sequence_5_step;
+extern int32_t g_wmap_land_effect_18_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_effect_18_sequence_6_steps[6];
+extern uint32_t g_wmap_land_effect_18_sequence_6_step;
+extern int32_t g_wmap_land_effect_18_sequence_6_timer;
+extern WmapSequenceStep g_wmap_land_effect_18_sequence_7_steps[4];
+extern uint32_t g_wmap_land_effect_18_sequence_7_step;
+extern int32_t g_wmap_land_effect_18_sequence_7_timer;
+extern WmapSequenceStep g_wmap_land_effect_18_sequence_8_steps[6];
+extern uint32_t g_wmap_land_effect_18_sequence_8_step;
+extern int32_t g_wmap_land_effect_18_sequence_8_timer;
+extern WmapSequenceStep g_wmap_land_effect_18_sequence_9_steps[4];
+extern uint32_t g_wmap_land_effect_18_sequence_9_step;
+extern int32_t g_wmap_land_effect_18_sequence_9_timer;
+extern WmapSequenceStep g_wmap_land_effect_18_sequence_10_steps[4];
+extern uint32_t g_wmap_land_effect_18_sequence_10_step;
+extern int32_t g_wmap_land_effect_18_sequence_10_timer;
+extern WmapSequenceStep g_wmap_land_effect_18_sequence_11_steps[6];
+extern uint32_t g_wmap_land_effect_18_sequence_11_step;
+extern int32_t g_wmap_land_effect_18_sequence_11_timer;
+
+namespace {
+
+const WmapFxTimelineStep kWmapLandEffect18Timeline[] = {{0, 3, 8}, {3, 4, 7}, {7, 1, 52}, {8, 1, 58}, {9, 3, 16}, {12, 2, 24}, {14, 1, 2}, {15, 1, 84}, {16, 2, 40}, {18, 1, 70}};
+const WmapFxActionRow kWmapLandEffect18Actions[] = {
+    {WmapFxAction::kMeshHidden, 1, 0},
+    {WmapFxAction::kBackdrop, 8, 0},
+    {WmapFxAction::kTint, 2500390, 0},
+    {WmapFxAction::kSound, 18, 128},
+    {WmapFxAction::kStartSequence, 11, 0},
+    {WmapFxAction::kOverlayHidden, 1, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kStartSequence, 10, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kTint, 8421504, 0},
+    {WmapFxAction::kMeshHidden, 0, 0},
+    {WmapFxAction::kBackdrop, 16, 0},
+    {WmapFxAction::kStartSequence, 9, 0},
+};
+const int32_t kWmapLandEffect18Sequence1Params1[] = {320, 0, 1};
+const int32_t kWmapLandEffect18Sequence1Params2[] = {300, 2};
+const WmapFxPhase kWmapLandEffect18Sequence1[] = {
+    {wmap_fx_phase_land_effect_18_spin_setup, wmap_fx_phase_land_effect_18_spin_draw, kWmapLandEffect18Sequence1Params1, 3, 1},
+    {wmap_fx_phase_land_effect_18_spin_setup, wmap_fx_phase_land_effect_18_spin_draw, kWmapLandEffect18Sequence1Params2, 2, 64},
+};
+const int32_t kWmapLandEffect18Sequence2Params1[] = {1};
+const int32_t kWmapLandEffect18Sequence2Params2[] = {2};
+const int32_t kWmapLandEffect18Sequence2Params3[] = {3};
+const int32_t kWmapLandEffect18Sequence2Params4[] = {4};
+const WmapFxPhase kWmapLandEffect18Sequence2[] = {
+    {wmap_fx_phase_land_effect_18_pair_setup, wmap_fx_phase_land_effect_18_pair_draw, kWmapLandEffect18Sequence2Params1, 1, 60},
+    {wmap_fx_phase_land_effect_18_pair_setup, wmap_fx_phase_land_effect_18_pair_draw, kWmapLandEffect18Sequence2Params2, 1, 9},
+    {wmap_fx_phase_land_effect_18_pair_setup, wmap_fx_phase_land_effect_18_pair_draw, kWmapLandEffect18Sequence2Params3, 1, 48},
+    {wmap_fx_phase_land_effect_18_pair_setup, wmap_fx_phase_land_effect_18_pair_draw, kWmapLandEffect18Sequence2Params4, 1, 64},
+};
+const int32_t kWmapLandEffect18Sequence3Params1[] = {1};
+const int32_t kWmapLandEffect18Sequence3Params2[] = {2};
+const int32_t kWmapLandEffect18Sequence3Params3[] = {3};
+const WmapFxPhase kWmapLandEffect18Sequence3[] = {
+    {wmap_fx_phase_land_effect_18_flicker_setup, wmap_fx_phase_land_effect_18_flicker_draw, kWmapLandEffect18Sequence3Params1, 1, 4},
+    {wmap_fx_phase_land_effect_18_flicker_setup, wmap_fx_phase_land_effect_18_flicker_draw, kWmapLandEffect18Sequence3Params2, 1, 32},
+    {wmap_fx_phase_land_effect_18_flicker_setup, wmap_fx_phase_land_effect_18_flicker_draw, kWmapLandEffect18Sequence3Params3, 1, 128},
+};
+const int32_t kWmapLandEffect18Sequence4Params1[] = {0, 1};
+const int32_t kWmapLandEffect18Sequence4Params2[] = {1};
+const WmapFxPhase kWmapLandEffect18Sequence4[] = {
+    {wmap_fx_phase_land_effect_18_rush_setup, wmap_fx_phase_land_effect_18_rush_draw, kWmapLandEffect18Sequence4Params1, 2, 1},
+    {wmap_fx_phase_land_effect_18_rush_setup, wmap_fx_phase_land_effect_18_rush_draw, kWmapLandEffect18Sequence4Params2, 1, 32},
+};
+const int32_t kWmapLandEffect18Sequence5Params1[] = {128, 1};
+const WmapFxPhase kWmapLandEffect18Sequence5[] = {
+    {wmap_fx_phase_land_effect_18_sparks_setup, wmap_fx_phase_land_effect_18_sparks_draw, kWmapLandEffect18Sequence5Params1, 2, 12},
+    {wmap_fx_phase_land_effect_18_sparks_fade_setup, wmap_fx_phase_land_effect_18_sparks_fade_draw, nullptr, 0, 64},
+};
+const int32_t kWmapLandEffect18Sequence6Params1[] = {4, 0, 0, 128, 128, 65536, 8, 46};
+const int32_t kWmapLandEffect18Sequence6Params2[] = {4, 0, 2, 8, 46};
+const WmapFxPhase kWmapLandEffect18Sequence6[] = {
+    {wmap_fx_phase_land_effect_18_refocus_setup, wmap_fx_phase_land_effect_18_refocus_draw, kWmapLandEffect18Sequence6Params1, 8, 64},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect18Sequence6Params2, 5, 93},
+};
+const int32_t kWmapLandEffect18Sequence7Params1[] = {5, 0, 1, 128, 128, 8, 46};
+const WmapFxPhase kWmapLandEffect18Sequence7[] = {
+    {wmap_fx_phase_land_effect_01_follow_setup, wmap_fx_phase_land_effect_01_follow_draw, kWmapLandEffect18Sequence7Params1, 7, 199},
+};
+const int32_t kWmapLandEffect18Sequence8Params1[] = {0, 0};
+const int32_t kWmapLandEffect18Sequence8Params2[] = {5};
+const WmapFxPhase kWmapLandEffect18Sequence8[] = {
+    {wmap_fx_phase_land_effect_18_camera_spin_setup, wmap_fx_phase_land_effect_18_camera_spin_draw, kWmapLandEffect18Sequence8Params1, 2, 61},
+    {wmap_fx_phase_land_effect_18_camera_spin_setup, wmap_fx_phase_land_effect_18_camera_spin_draw, kWmapLandEffect18Sequence8Params2, 1, 128},
+};
+const WmapFxPhase kWmapLandEffect18Sequence8End = {wmap_fx_phase_land_effect_18_camera_still_setup, wmap_fx_phase_land_effect_18_camera_still_draw, nullptr, 0, 0};
+const int32_t kWmapLandEffect18Sequence9Params1[] = {104, 16, 0, 127, 3, 0, 1, 16, 1, 128, -4, -2147483648, 0, 3, 1, 1, 2, 56, 3, 0, 4, 1, 5, 5000, 6, 60, 7, 17, 8, 1, 9, 0};
+const WmapFxPhase kWmapLandEffect18Sequence9[] = {
+    {wmap_fx_phase_particles_start_fading_setup, wmap_fx_phase_particles_start_fading_draw, kWmapLandEffect18Sequence9Params1, 32, 32},
+};
+const int32_t kWmapLandEffect18Sequence10Params1[] = {204, 40, 0, 127, 3, 0, 3, 40, 1, 128, -4, -2147483648, 0, 6, 1, 2, 2, 32, 3, 2, 4, 1, 5, 5000, 6, 120, 7, 17, 8, 2, 9, 0};
+const WmapFxPhase kWmapLandEffect18Sequence10[] = {
+    {wmap_fx_phase_particles_start_fading_setup, wmap_fx_phase_particles_start_fading_draw, kWmapLandEffect18Sequence10Params1, 32, 48},
+};
+const int32_t kWmapLandEffect18Sequence11Params1[] = {10, 255, 1};
+const int32_t kWmapLandEffect18Sequence11Params2[] = {-10, 0};
+const WmapFxPhase kWmapLandEffect18Sequence11[] = {
+    {wmap_fx_phase_land_effect_18_glow_setup, wmap_fx_phase_land_effect_18_glow_draw, kWmapLandEffect18Sequence11Params1, 3, 12},
+    {wmap_fx_phase_land_effect_18_glow_setup, wmap_fx_phase_land_effect_18_glow_draw, kWmapLandEffect18Sequence11Params2, 2, 40},
+};
+const WmapFxMachine kWmapLandEffect18Machines[] = {
+    {"land effect 18 top level", wmap_land_effect_18_run, g_wmap_land_effect_18_steps, 6, &g_wmap_land_effect_18_step, &g_wmap_land_effect_18_timer, false, nullptr, nullptr},
+    {"land effect 18 timeline", wmap_land_effect_18_run_timeline, g_wmap_land_effect_18_timeline_steps, 22, &g_wmap_land_effect_18_timeline_step, &g_wmap_land_effect_18_timeline_timer, false, nullptr, nullptr},
+    {"land effect 18 sequence 1", wmap_land_effect_18_run_sequence_1, g_wmap_land_effect_18_sequence_1_steps, 6, &g_wmap_land_effect_18_sequence_1_step, &g_wmap_land_effect_18_sequence_1_timer, true, kWmapLandEffect18Sequence1, nullptr},
+    {"land effect 18 sequence 2", wmap_land_effect_18_run_sequence_2, g_wmap_land_effect_18_sequence_2_steps, 10, &g_wmap_land_effect_18_sequence_2_step, &g_wmap_land_effect_18_sequence_2_timer, false, kWmapLandEffect18Sequence2, nullptr},
+    {"land effect 18 sequence 3", wmap_land_effect_18_run_sequence_3, g_wmap_land_effect_18_sequence_3_steps, 8, &g_wmap_land_effect_18_sequence_3_step, &g_wmap_land_effect_18_sequence_3_timer, true, kWmapLandEffect18Sequence3, nullptr},
+    {"land effect 18 sequence 4", wmap_land_effect_18_run_sequence_4, g_wmap_land_effect_18_sequence_4_steps, 6, &g_wmap_land_effect_18_sequence_4_step, &g_wmap_land_effect_18_sequence_4_timer, true, kWmapLandEffect18Sequence4, nullptr},
+    {"land effect 18 sequence 5", wmap_land_effect_18_run_sequence_5, g_wmap_land_effect_18_sequence_5_steps, 6, &g_wmap_land_effect_18_sequence_5_step, &g_wmap_land_effect_18_sequence_5_timer, true, kWmapLandEffect18Sequence5, nullptr},
+    {"land effect 18 sequence 6", wmap_land_effect_18_run_sequence_6, g_wmap_land_effect_18_sequence_6_steps, 6, &g_wmap_land_effect_18_sequence_6_step, &g_wmap_land_effect_18_sequence_6_timer, true, kWmapLandEffect18Sequence6, nullptr},
+    {"land effect 18 sequence 7", wmap_land_effect_18_run_sequence_7, g_wmap_land_effect_18_sequence_7_steps, 4, &g_wmap_land_effect_18_sequence_7_step, &g_wmap_land_effect_18_sequence_7_timer, false, kWmapLandEffect18Sequence7, nullptr},
+    {"land effect 18 sequence 8", wmap_land_effect_18_run_sequence_8, g_wmap_land_effect_18_sequence_8_steps, 6, &g_wmap_land_effect_18_sequence_8_step, &g_wmap_land_effect_18_sequence_8_timer, true, kWmapLandEffect18Sequence8, &kWmapLandEffect18Sequence8End},
+    {"land effect 18 sequence 9", wmap_land_effect_18_run_sequence_9, g_wmap_land_effect_18_sequence_9_steps, 4, &g_wmap_land_effect_18_sequence_9_step, &g_wmap_land_effect_18_sequence_9_timer, true, kWmapLandEffect18Sequence9, nullptr},
+    {"land effect 18 sequence 10", wmap_land_effect_18_run_sequence_10, g_wmap_land_effect_18_sequence_10_steps, 4, &g_wmap_land_effect_18_sequence_10_step, &g_wmap_land_effect_18_sequence_10_timer, true, kWmapLandEffect18Sequence10, nullptr},
+    {"land effect 18 sequence 11", wmap_land_effect_18_run_sequence_11, g_wmap_land_effect_18_sequence_11_steps, 6, &g_wmap_land_effect_18_sequence_11_step, &g_wmap_land_effect_18_sequence_11_timer, true, kWmapLandEffect18Sequence11, nullptr},
+};
+const WmapFxMember kWmapLandEffect18 = {"land effect 18", WmapFxTopLevel::kNoBusy, WmapFxFinish::kRecordLand, kWmapLandEffect18Machines, 13, kWmapLandEffect18Timeline, kWmapLandEffect18Actions, 19, {19, 0}};
+
+}  // namespace
+
+int32_t wmap_land_effect_18_run(int32_t reset) { return wmap_fx_run(kWmapLandEffect18, 0, reset); }
+void wmap_land_effect_18_reset() { wmap_fx_step(kWmapLandEffect18, 0, 0); }
+void wmap_land_effect_18_step_01() { wmap_fx_step(kWmapLandEffect18, 0, 1); }
+void wmap_land_effect_18_wait_idle_02() { wmap_fx_step(kWmapLandEffect18, 0, 2); }
+void wmap_land_effect_18_step_03() { wmap_fx_step(kWmapLandEffect18, 0, 3); }
+void wmap_land_effect_18_wait_idle_04() { wmap_fx_step(kWmapLandEffect18, 0, 4); }
+void wmap_land_effect_18_end() { wmap_fx_step(kWmapLandEffect18, 0, 5); }
+int32_t wmap_land_effect_18_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEffect18, 1, reset); }
+void wmap_land_effect_18_timeline_reset() { wmap_fx_step(kWmapLandEffect18, 1, 0); }
+void wmap_land_effect_18_timeline_step_01() { wmap_fx_step(kWmapLandEffect18, 1, 1); }
+void wmap_land_effect_18_timeline_wait_02() { wmap_fx_step(kWmapLandEffect18, 1, 2); }
+void wmap_land_effect_18_timeline_step_03() { wmap_fx_step(kWmapLandEffect18, 1, 3); }
+void wmap_land_effect_18_timeline_wait_04() { wmap_fx_step(kWmapLandEffect18, 1, 4); }
+void wmap_land_effect_18_timeline_step_05() { wmap_fx_step(kWmapLandEffect18, 1, 5); }
+void wmap_land_effect_18_timeline_wait_06() { wmap_fx_step(kWmapLandEffect18, 1, 6); }
+void wmap_land_effect_18_timeline_step_07() { wmap_fx_step(kWmapLandEffect18, 1, 7); }
+void wmap_land_effect_18_timeline_wait_08() { wmap_fx_step(kWmapLandEffect18, 1, 8); }
+void wmap_land_effect_18_timeline_step_09() { wmap_fx_step(kWmapLandEffect18, 1, 9); }
+void wmap_land_effect_18_timeline_wait_10() { wmap_fx_step(kWmapLandEffect18, 1, 10); }
+void wmap_land_effect_18_timeline_step_11() { wmap_fx_step(kWmapLandEffect18, 1, 11); }
+void wmap_land_effect_18_timeline_wait_12() { wmap_fx_step(kWmapLandEffect18, 1, 12); }
+void wmap_land_effect_18_timeline_step_13() { wmap_fx_step(kWmapLandEffect18, 1, 13); }
+void wmap_land_effect_18_timeline_wait_14() { wmap_fx_step(kWmapLandEffect18, 1, 14); }
+void wmap_land_effect_18_timeline_step_15() { wmap_fx_step(kWmapLandEffect18, 1, 15); }
+void wmap_land_effect_18_timeline_wait_16() { wmap_fx_step(kWmapLandEffect18, 1, 16); }
+void wmap_land_effect_18_timeline_step_17() { wmap_fx_step(kWmapLandEffect18, 1, 17); }
+void wmap_land_effect_18_timeline_wait_18() { wmap_fx_step(kWmapLandEffect18, 1, 18); }
+void wmap_land_effect_18_timeline_step_19() { wmap_fx_step(kWmapLandEffect18, 1, 19); }
+void wmap_land_effect_18_timeline_wait_20() { wmap_fx_step(kWmapLandEffect18, 1, 20); }
+void wmap_land_effect_18_timeline_finish() { wmap_fx_step(kWmapLandEffect18, 1, 21); }
+int32_t wmap_land_effect_18_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEffect18, 2, reset); }
+void wmap_land_effect_18_sequence_1_reset() { wmap_fx_step(kWmapLandEffect18, 2, 0); }
+void wmap_land_effect_18_sequence_1_step_01() { wmap_fx_step(kWmapLandEffect18, 2, 1); }
+void wmap_land_effect_18_sequence_1_step_02() { wmap_fx_step(kWmapLandEffect18, 2, 2); }
+void wmap_land_effect_18_sequence_1_step_03() { wmap_fx_step(kWmapLandEffect18, 2, 3); }
+void wmap_land_effect_18_sequence_1_step_04() { wmap_fx_step(kWmapLandEffect18, 2, 4); }
+void wmap_land_effect_18_sequence_1_end() { wmap_fx_step(kWmapLandEffect18, 2, 5); }
+int32_t wmap_land_effect_18_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEffect18, 3, reset); }
+void wmap_land_effect_18_sequence_2_reset() { wmap_fx_step(kWmapLandEffect18, 3, 0); }
+void wmap_land_effect_18_sequence_2_step_01() { wmap_fx_step(kWmapLandEffect18, 3, 1); }
+void wmap_land_effect_18_sequence_2_step_02() { wmap_fx_step(kWmapLandEffect18, 3, 2); }
+void wmap_land_effect_18_sequence_2_step_03() { wmap_fx_step(kWmapLandEffect18, 3, 3); }
+void wmap_land_effect_18_sequence_2_step_04() { wmap_fx_step(kWmapLandEffect18, 3, 4); }
+void wmap_land_effect_18_sequence_2_step_05() { wmap_fx_step(kWmapLandEffect18, 3, 5); }
+void wmap_land_effect_18_sequence_2_step_06() { wmap_fx_step(kWmapLandEffect18, 3, 6); }
+void wmap_land_effect_18_sequence_2_step_07() { wmap_fx_step(kWmapLandEffect18, 3, 7); }
+void wmap_land_effect_18_sequence_2_step_08() { wmap_fx_step(kWmapLandEffect18, 3, 8); }
+void wmap_land_effect_18_sequence_2_end() { wmap_fx_step(kWmapLandEffect18, 3, 9); }
+int32_t wmap_land_effect_18_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEffect18, 4, reset); }
+void wmap_land_effect_18_sequence_3_reset() { wmap_fx_step(kWmapLandEffect18, 4, 0); }
+void wmap_land_effect_18_sequence_3_step_01() { wmap_fx_step(kWmapLandEffect18, 4, 1); }
+void wmap_land_effect_18_sequence_3_step_02() { wmap_fx_step(kWmapLandEffect18, 4, 2); }
+void wmap_land_effect_18_sequence_3_step_03() { wmap_fx_step(kWmapLandEffect18, 4, 3); }
+void wmap_land_effect_18_sequence_3_step_04() { wmap_fx_step(kWmapLandEffect18, 4, 4); }
+void wmap_land_effect_18_sequence_3_step_05() { wmap_fx_step(kWmapLandEffect18, 4, 5); }
+void wmap_land_effect_18_sequence_3_step_06() { wmap_fx_step(kWmapLandEffect18, 4, 6); }
+void wmap_land_effect_18_sequence_3_end() { wmap_fx_step(kWmapLandEffect18, 4, 7); }
+int32_t wmap_land_effect_18_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEffect18, 5, reset); }
+void wmap_land_effect_18_sequence_4_reset() { wmap_fx_step(kWmapLandEffect18, 5, 0); }
+void wmap_land_effect_18_sequence_4_step_01() { wmap_fx_step(kWmapLandEffect18, 5, 1); }
+void wmap_land_effect_18_sequence_4_step_02() { wmap_fx_step(kWmapLandEffect18, 5, 2); }
+void wmap_land_effect_18_sequence_4_step_03() { wmap_fx_step(kWmapLandEffect18, 5, 3); }
+void wmap_land_effect_18_sequence_4_step_04() { wmap_fx_step(kWmapLandEffect18, 5, 4); }
+void wmap_land_effect_18_sequence_4_end() { wmap_fx_step(kWmapLandEffect18, 5, 5); }
+int32_t wmap_land_effect_18_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEffect18, 6, reset); }
+void wmap_land_effect_18_sequence_5_reset() { wmap_fx_step(kWmapLandEffect18, 6, 0); }
+void wmap_land_effect_18_sequence_5_step_01() { wmap_fx_step(kWmapLandEffect18, 6, 1); }
+void wmap_land_effect_18_sequence_5_step_02() { wmap_fx_step(kWmapLandEffect18, 6, 2); }
+void wmap_land_effect_18_sequence_5_step_03() { wmap_fx_step(kWmapLandEffect18, 6, 3); }
+void wmap_land_effect_18_sequence_5_step_04() { wmap_fx_step(kWmapLandEffect18, 6, 4); }
+void wmap_land_effect_18_sequence_5_end() { wmap_fx_step(kWmapLandEffect18, 6, 5); }
+int32_t wmap_land_effect_18_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEffect18, 7, reset); }
+void wmap_land_effect_18_sequence_6_reset() { wmap_fx_step(kWmapLandEffect18, 7, 0); }
+void wmap_land_effect_18_sequence_6_step_01() { wmap_fx_step(kWmapLandEffect18, 7, 1); }
+void wmap_land_effect_18_sequence_6_step_02() { wmap_fx_step(kWmapLandEffect18, 7, 2); }
+void wmap_land_effect_18_sequence_6_step_03() { wmap_fx_step(kWmapLandEffect18, 7, 3); }
+void wmap_land_effect_18_sequence_6_step_04() { wmap_fx_step(kWmapLandEffect18, 7, 4); }
+void wmap_land_effect_18_sequence_6_end() { wmap_fx_step(kWmapLandEffect18, 7, 5); }
+int32_t wmap_land_effect_18_run_sequence_7(int32_t reset) { return wmap_fx_run(kWmapLandEffect18, 8, reset); }
+void wmap_land_effect_18_sequence_7_reset() { wmap_fx_step(kWmapLandEffect18, 8, 0); }
+void wmap_land_effect_18_sequence_7_step_01() { wmap_fx_step(kWmapLandEffect18, 8, 1); }
+void wmap_land_effect_18_sequence_7_step_02() { wmap_fx_step(kWmapLandEffect18, 8, 2); }
+void wmap_land_effect_18_sequence_7_end() { wmap_fx_step(kWmapLandEffect18, 8, 3); }
+int32_t wmap_land_effect_18_run_sequence_8(int32_t reset) { return wmap_fx_run(kWmapLandEffect18, 9, reset); }
+void wmap_land_effect_18_sequence_8_reset() { wmap_fx_step(kWmapLandEffect18, 9, 0); }
+void wmap_land_effect_18_sequence_8_step_01() { wmap_fx_step(kWmapLandEffect18, 9, 1); }
+void wmap_land_effect_18_sequence_8_step_02() { wmap_fx_step(kWmapLandEffect18, 9, 2); }
+void wmap_land_effect_18_sequence_8_step_03() { wmap_fx_step(kWmapLandEffect18, 9, 3); }
+void wmap_land_effect_18_sequence_8_step_04() { wmap_fx_step(kWmapLandEffect18, 9, 4); }
+void wmap_land_effect_18_sequence_8_end() { wmap_fx_step(kWmapLandEffect18, 9, 5); }
+int32_t wmap_land_effect_18_run_sequence_9(int32_t reset) { return wmap_fx_run(kWmapLandEffect18, 10, reset); }
+void wmap_land_effect_18_sequence_9_reset() { wmap_fx_step(kWmapLandEffect18, 10, 0); }
+void wmap_land_effect_18_sequence_9_step_01() { wmap_fx_step(kWmapLandEffect18, 10, 1); }
+void wmap_land_effect_18_sequence_9_step_02() { wmap_fx_step(kWmapLandEffect18, 10, 2); }
+void wmap_land_effect_18_sequence_9_end() { wmap_fx_step(kWmapLandEffect18, 10, 3); }
+int32_t wmap_land_effect_18_run_sequence_10(int32_t reset) { return wmap_fx_run(kWmapLandEffect18, 11, reset); }
+void wmap_land_effect_18_sequence_10_reset() { wmap_fx_step(kWmapLandEffect18, 11, 0); }
+void wmap_land_effect_18_sequence_10_step_01() { wmap_fx_step(kWmapLandEffect18, 11, 1); }
+void wmap_land_effect_18_sequence_10_step_02() { wmap_fx_step(kWmapLandEffect18, 11, 2); }
+void wmap_land_effect_18_sequence_10_end() { wmap_fx_step(kWmapLandEffect18, 11, 3); }
+int32_t wmap_land_effect_18_run_sequence_11(int32_t reset) { return wmap_fx_run(kWmapLandEffect18, 12, reset); }
+void wmap_land_effect_18_sequence_11_reset() { wmap_fx_step(kWmapLandEffect18, 12, 0); }
+void wmap_land_effect_18_sequence_11_step_01() { wmap_fx_step(kWmapLandEffect18, 12, 1); }
+void wmap_land_effect_18_sequence_11_step_02() { wmap_fx_step(kWmapLandEffect18, 12, 2); }
+void wmap_land_effect_18_sequence_11_step_03() { wmap_fx_step(kWmapLandEffect18, 12, 3); }
+void wmap_land_effect_18_sequence_11_step_04() { wmap_fx_step(kWmapLandEffect18, 12, 4); }
+void wmap_land_effect_18_sequence_11_end() { wmap_fx_step(kWmapLandEffect18, 12, 5); }
 
 extern WmapSequenceStep g_wmap_land_effect_19_steps[6];
 extern uint32_t g_wmap_land_effect_19_step;
@@ -3218,20 +3828,20 @@ const WmapFxPhase kWmapLandEffect19Sequence12[] = {
     {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect19Sequence12Params1, 8, 130},
 };
 const WmapFxMachine kWmapLandEffect19Machines[] = {
-    {"land effect 19 top level", wmap_land_effect_19_run, g_wmap_land_effect_19_steps, 6, &g_wmap_land_effect_19_step, &g_wmap_land_effect_19_timer, false, nullptr},
-    {"land effect 19 timeline", wmap_land_effect_19_run_timeline, g_wmap_land_effect_19_timeline_steps, 24, &g_wmap_land_effect_19_timeline_step, &g_wmap_land_effect_19_timeline_timer, false, nullptr},
-    {"land effect 19 sequence 1", wmap_land_effect_19_run_sequence_1, g_wmap_land_effect_19_sequence_1_steps, 4, &g_wmap_land_effect_19_sequence_1_step, &g_wmap_land_effect_19_sequence_1_timer, false, kWmapLandEffect19Sequence1},
-    {"land effect 19 sequence 2", wmap_land_effect_19_run_sequence_2, g_wmap_land_effect_19_sequence_2_steps, 4, &g_wmap_land_effect_19_sequence_2_step, &g_wmap_land_effect_19_sequence_2_timer, false, kWmapLandEffect19Sequence2},
-    {"land effect 19 sequence 3", wmap_land_effect_19_run_sequence_3, g_wmap_land_effect_19_sequence_3_steps, 4, &g_wmap_land_effect_19_sequence_3_step, &g_wmap_land_effect_19_sequence_3_timer, false, kWmapLandEffect19Sequence3},
-    {"land effect 19 sequence 4", wmap_land_effect_19_run_sequence_4, g_wmap_land_effect_19_sequence_4_steps, 4, &g_wmap_land_effect_19_sequence_4_step, &g_wmap_land_effect_19_sequence_4_timer, false, kWmapLandEffect19Sequence4},
-    {"land effect 19 sequence 5", wmap_land_effect_19_run_sequence_5, g_wmap_land_effect_19_sequence_5_steps, 6, &g_wmap_land_effect_19_sequence_5_step, &g_wmap_land_effect_19_sequence_5_timer, false, kWmapLandEffect19Sequence5},
-    {"land effect 19 sequence 6", wmap_land_effect_19_run_sequence_6, g_wmap_land_effect_19_sequence_6_steps, 6, &g_wmap_land_effect_19_sequence_6_step, &g_wmap_land_effect_19_sequence_6_timer, false, kWmapLandEffect19Sequence6},
-    {"land effect 19 sequence 7", wmap_land_effect_19_run_sequence_7, g_wmap_land_effect_19_sequence_7_steps, 8, &g_wmap_land_effect_19_sequence_7_step, &g_wmap_land_effect_19_sequence_7_timer, false, kWmapLandEffect19Sequence7},
-    {"land effect 19 sequence 8", wmap_land_effect_19_run_sequence_8, g_wmap_land_effect_19_sequence_8_steps, 6, &g_wmap_land_effect_19_sequence_8_step, &g_wmap_land_effect_19_sequence_8_timer, false, kWmapLandEffect19Sequence8},
-    {"land effect 19 sequence 9", wmap_land_effect_19_run_sequence_9, g_wmap_land_effect_19_sequence_9_steps, 8, &g_wmap_land_effect_19_sequence_9_step, &g_wmap_land_effect_19_sequence_9_timer, false, kWmapLandEffect19Sequence9},
-    {"land effect 19 sequence 10", wmap_land_effect_19_run_sequence_10, g_wmap_land_effect_19_sequence_10_steps, 8, &g_wmap_land_effect_19_sequence_10_step, &g_wmap_land_effect_19_sequence_10_timer, false, kWmapLandEffect19Sequence10},
-    {"land effect 19 sequence 11", wmap_land_effect_19_run_sequence_11, g_wmap_land_effect_19_sequence_11_steps, 8, &g_wmap_land_effect_19_sequence_11_step, &g_wmap_land_effect_19_sequence_11_timer, false, kWmapLandEffect19Sequence11},
-    {"land effect 19 sequence 12", wmap_land_effect_19_run_sequence_12, g_wmap_land_effect_19_sequence_12_steps, 4, &g_wmap_land_effect_19_sequence_12_step, &g_wmap_land_effect_19_sequence_12_timer, false, kWmapLandEffect19Sequence12},
+    {"land effect 19 top level", wmap_land_effect_19_run, g_wmap_land_effect_19_steps, 6, &g_wmap_land_effect_19_step, &g_wmap_land_effect_19_timer, false, nullptr, nullptr},
+    {"land effect 19 timeline", wmap_land_effect_19_run_timeline, g_wmap_land_effect_19_timeline_steps, 24, &g_wmap_land_effect_19_timeline_step, &g_wmap_land_effect_19_timeline_timer, false, nullptr, nullptr},
+    {"land effect 19 sequence 1", wmap_land_effect_19_run_sequence_1, g_wmap_land_effect_19_sequence_1_steps, 4, &g_wmap_land_effect_19_sequence_1_step, &g_wmap_land_effect_19_sequence_1_timer, false, kWmapLandEffect19Sequence1, nullptr},
+    {"land effect 19 sequence 2", wmap_land_effect_19_run_sequence_2, g_wmap_land_effect_19_sequence_2_steps, 4, &g_wmap_land_effect_19_sequence_2_step, &g_wmap_land_effect_19_sequence_2_timer, false, kWmapLandEffect19Sequence2, nullptr},
+    {"land effect 19 sequence 3", wmap_land_effect_19_run_sequence_3, g_wmap_land_effect_19_sequence_3_steps, 4, &g_wmap_land_effect_19_sequence_3_step, &g_wmap_land_effect_19_sequence_3_timer, false, kWmapLandEffect19Sequence3, nullptr},
+    {"land effect 19 sequence 4", wmap_land_effect_19_run_sequence_4, g_wmap_land_effect_19_sequence_4_steps, 4, &g_wmap_land_effect_19_sequence_4_step, &g_wmap_land_effect_19_sequence_4_timer, false, kWmapLandEffect19Sequence4, nullptr},
+    {"land effect 19 sequence 5", wmap_land_effect_19_run_sequence_5, g_wmap_land_effect_19_sequence_5_steps, 6, &g_wmap_land_effect_19_sequence_5_step, &g_wmap_land_effect_19_sequence_5_timer, false, kWmapLandEffect19Sequence5, nullptr},
+    {"land effect 19 sequence 6", wmap_land_effect_19_run_sequence_6, g_wmap_land_effect_19_sequence_6_steps, 6, &g_wmap_land_effect_19_sequence_6_step, &g_wmap_land_effect_19_sequence_6_timer, false, kWmapLandEffect19Sequence6, nullptr},
+    {"land effect 19 sequence 7", wmap_land_effect_19_run_sequence_7, g_wmap_land_effect_19_sequence_7_steps, 8, &g_wmap_land_effect_19_sequence_7_step, &g_wmap_land_effect_19_sequence_7_timer, false, kWmapLandEffect19Sequence7, nullptr},
+    {"land effect 19 sequence 8", wmap_land_effect_19_run_sequence_8, g_wmap_land_effect_19_sequence_8_steps, 6, &g_wmap_land_effect_19_sequence_8_step, &g_wmap_land_effect_19_sequence_8_timer, false, kWmapLandEffect19Sequence8, nullptr},
+    {"land effect 19 sequence 9", wmap_land_effect_19_run_sequence_9, g_wmap_land_effect_19_sequence_9_steps, 8, &g_wmap_land_effect_19_sequence_9_step, &g_wmap_land_effect_19_sequence_9_timer, false, kWmapLandEffect19Sequence9, nullptr},
+    {"land effect 19 sequence 10", wmap_land_effect_19_run_sequence_10, g_wmap_land_effect_19_sequence_10_steps, 8, &g_wmap_land_effect_19_sequence_10_step, &g_wmap_land_effect_19_sequence_10_timer, false, kWmapLandEffect19Sequence10, nullptr},
+    {"land effect 19 sequence 11", wmap_land_effect_19_run_sequence_11, g_wmap_land_effect_19_sequence_11_steps, 8, &g_wmap_land_effect_19_sequence_11_step, &g_wmap_land_effect_19_sequence_11_timer, false, kWmapLandEffect19Sequence11, nullptr},
+    {"land effect 19 sequence 12", wmap_land_effect_19_run_sequence_12, g_wmap_land_effect_19_sequence_12_steps, 4, &g_wmap_land_effect_19_sequence_12_step, &g_wmap_land_effect_19_sequence_12_timer, false, kWmapLandEffect19Sequence12, nullptr},
 };
 const WmapFxMember kWmapLandEffect19 = {"land effect 19", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect19Machines, 14, kWmapLandEffect19Timeline, kWmapLandEffect19Actions, 24, {24, 0}};
 
@@ -3450,16 +4060,16 @@ const WmapFxPhase kWmapLandEffect21Sequence8[] = {
     {wmap_fx_phase_block_particles_spread_start_setup, wmap_fx_phase_block_particles_spread_start_draw, kWmapLandEffect21Sequence8Params1, 28, 32},
 };
 const WmapFxMachine kWmapLandEffect21Machines[] = {
-    {"land effect 21 top level", wmap_land_effect_21_run, g_wmap_land_effect_21_steps, 6, &g_wmap_land_effect_21_step, &g_wmap_land_effect_21_timer, false, nullptr},
-    {"land effect 21 timeline", wmap_land_effect_21_run_timeline, g_wmap_land_effect_21_timeline_steps, 16, &g_wmap_land_effect_21_timeline_step, &g_wmap_land_effect_21_timeline_timer, false, nullptr},
-    {"land effect 21 sequence 1", wmap_land_effect_21_run_sequence_1, g_wmap_land_effect_21_sequence_1_steps, 10, &g_wmap_land_effect_21_sequence_1_step, &g_wmap_land_effect_21_sequence_1_timer, false, kWmapLandEffect21Sequence1},
-    {"land effect 21 sequence 2", wmap_land_effect_21_run_sequence_2, g_wmap_land_effect_21_sequence_2_steps, 4, &g_wmap_land_effect_21_sequence_2_step, &g_wmap_land_effect_21_sequence_2_timer, false, kWmapLandEffect21Sequence2},
-    {"land effect 21 sequence 3", wmap_land_effect_21_run_sequence_3, g_wmap_land_effect_21_sequence_3_steps, 4, &g_wmap_land_effect_21_sequence_3_step, &g_wmap_land_effect_21_sequence_3_timer, false, kWmapLandEffect21Sequence3},
-    {"land effect 21 sequence 4", wmap_land_effect_21_run_sequence_4, g_wmap_land_effect_21_sequence_4_steps, 4, &g_wmap_land_effect_21_sequence_4_step, &g_wmap_land_effect_21_sequence_4_timer, false, kWmapLandEffect21Sequence4},
-    {"land effect 21 sequence 5", wmap_land_effect_21_run_sequence_5, g_wmap_land_effect_21_sequence_5_steps, 8, &g_wmap_land_effect_21_sequence_5_step, &g_wmap_land_effect_21_sequence_5_timer, false, kWmapLandEffect21Sequence5},
-    {"land effect 21 sequence 6", wmap_land_effect_21_run_sequence_6, g_wmap_land_effect_21_sequence_6_steps, 8, &g_wmap_land_effect_21_sequence_6_step, &g_wmap_land_effect_21_sequence_6_timer, false, kWmapLandEffect21Sequence6},
-    {"land effect 21 sequence 7", wmap_land_effect_21_run_sequence_7, g_wmap_land_effect_21_sequence_7_steps, 6, &g_wmap_land_effect_21_sequence_7_step, &g_wmap_land_effect_21_sequence_7_timer, false, kWmapLandEffect21Sequence7},
-    {"land effect 21 sequence 8", wmap_land_effect_21_run_sequence_8, g_wmap_land_effect_21_sequence_8_steps, 4, &g_wmap_land_effect_21_sequence_8_step, &g_wmap_land_effect_21_sequence_8_timer, false, kWmapLandEffect21Sequence8},
+    {"land effect 21 top level", wmap_land_effect_21_run, g_wmap_land_effect_21_steps, 6, &g_wmap_land_effect_21_step, &g_wmap_land_effect_21_timer, false, nullptr, nullptr},
+    {"land effect 21 timeline", wmap_land_effect_21_run_timeline, g_wmap_land_effect_21_timeline_steps, 16, &g_wmap_land_effect_21_timeline_step, &g_wmap_land_effect_21_timeline_timer, false, nullptr, nullptr},
+    {"land effect 21 sequence 1", wmap_land_effect_21_run_sequence_1, g_wmap_land_effect_21_sequence_1_steps, 10, &g_wmap_land_effect_21_sequence_1_step, &g_wmap_land_effect_21_sequence_1_timer, false, kWmapLandEffect21Sequence1, nullptr},
+    {"land effect 21 sequence 2", wmap_land_effect_21_run_sequence_2, g_wmap_land_effect_21_sequence_2_steps, 4, &g_wmap_land_effect_21_sequence_2_step, &g_wmap_land_effect_21_sequence_2_timer, false, kWmapLandEffect21Sequence2, nullptr},
+    {"land effect 21 sequence 3", wmap_land_effect_21_run_sequence_3, g_wmap_land_effect_21_sequence_3_steps, 4, &g_wmap_land_effect_21_sequence_3_step, &g_wmap_land_effect_21_sequence_3_timer, false, kWmapLandEffect21Sequence3, nullptr},
+    {"land effect 21 sequence 4", wmap_land_effect_21_run_sequence_4, g_wmap_land_effect_21_sequence_4_steps, 4, &g_wmap_land_effect_21_sequence_4_step, &g_wmap_land_effect_21_sequence_4_timer, false, kWmapLandEffect21Sequence4, nullptr},
+    {"land effect 21 sequence 5", wmap_land_effect_21_run_sequence_5, g_wmap_land_effect_21_sequence_5_steps, 8, &g_wmap_land_effect_21_sequence_5_step, &g_wmap_land_effect_21_sequence_5_timer, false, kWmapLandEffect21Sequence5, nullptr},
+    {"land effect 21 sequence 6", wmap_land_effect_21_run_sequence_6, g_wmap_land_effect_21_sequence_6_steps, 8, &g_wmap_land_effect_21_sequence_6_step, &g_wmap_land_effect_21_sequence_6_timer, false, kWmapLandEffect21Sequence6, nullptr},
+    {"land effect 21 sequence 7", wmap_land_effect_21_run_sequence_7, g_wmap_land_effect_21_sequence_7_steps, 6, &g_wmap_land_effect_21_sequence_7_step, &g_wmap_land_effect_21_sequence_7_timer, false, kWmapLandEffect21Sequence7, nullptr},
+    {"land effect 21 sequence 8", wmap_land_effect_21_run_sequence_8, g_wmap_land_effect_21_sequence_8_steps, 4, &g_wmap_land_effect_21_sequence_8_step, &g_wmap_land_effect_21_sequence_8_timer, false, kWmapLandEffect21Sequence8, nullptr},
 };
 const WmapFxMember kWmapLandEffect21 = {"land effect 21", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect21Machines, 10, kWmapLandEffect21Timeline, kWmapLandEffect21Actions, 13, {12, 1}};
 
@@ -4089,98 +4699,228 @@ void wmap_land_effect_25_sequence_18_step_03() { wmap_fx_step_unbuilt(s_wmap_lan
 void wmap_land_effect_25_sequence_18_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
 void wmap_land_effect_25_sequence_18_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
 
-namespace { WmapFxUnbuilt s_wmap_land_effect_26_unbuilt = {"land effect 26", false}; }
-int32_t wmap_land_effect_26_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 26", reset); }
-void wmap_land_effect_26_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-int32_t wmap_land_effect_26_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 26", reset); }
-void wmap_land_effect_26_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-int32_t wmap_land_effect_26_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 26", reset); }
-void wmap_land_effect_26_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-int32_t wmap_land_effect_26_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 26", reset); }
-void wmap_land_effect_26_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-int32_t wmap_land_effect_26_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 26", reset); }
-void wmap_land_effect_26_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-int32_t wmap_land_effect_26_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 26", reset); }
-void wmap_land_effect_26_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-int32_t wmap_land_effect_26_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 26", reset); }
-void wmap_land_effect_26_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-int32_t wmap_land_effect_26_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 26", reset); }
-void wmap_land_effect_26_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-int32_t wmap_land_effect_26_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 26", reset); }
-void wmap_land_effect_26_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-int32_t wmap_land_effect_26_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 26", reset); }
-void wmap_land_effect_26_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-int32_t wmap_land_effect_26_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 26", reset); }
-void wmap_land_effect_26_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_9_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-int32_t wmap_land_effect_26_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 26", reset); }
-void wmap_land_effect_26_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-int32_t wmap_land_effect_26_run_sequence_11(int32_t reset) { return wmap_fx_run_unbuilt("land effect 26", reset); }
-void wmap_land_effect_26_sequence_11_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_11_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_11_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_11_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_11_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_11_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_11_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
-void wmap_land_effect_26_sequence_11_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_26_unbuilt); }
+extern WmapSequenceStep g_wmap_land_effect_26_steps[6];
+extern uint32_t g_wmap_land_effect_26_step;
+extern int32_t g_wmap_land_effect_26_timer;
+extern WmapSequenceStep g_wmap_land_effect_26_timeline_steps[20];
+extern uint32_t g_wmap_land_effect_26_timeline_step;
+extern int32_t g_wmap_land_effect_26_timeline_timer;
+extern WmapSequenceStep g_wmap_land_effect_26_sequence_1_steps[4];
+extern uint32_t g_wmap_land_effect_26_sequence_1_step;
+extern int32_t g_wmap_land_effect_26_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_effect_26_sequence_2_steps[4];
+extern uint32_t g_wmap_land_effect_26_sequence_2_step;
+extern int32_t g_wmap_land_effect_26_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_effect_26_sequence_3_steps[4];
+extern uint32_t g_wmap_land_effect_26_sequence_3_step;
+extern int32_t g_wmap_land_effect_26_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_effect_26_sequence_4_steps[4];
+extern uint32_t g_wmap_land_effect_26_sequence_4_step;
+extern int32_t g_wmap_land_effect_26_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_effect_26_sequence_5_steps[4];
+extern uint32_t g_wmap_land_effect_26_sequence_5_step;
+extern int32_t g_wmap_land_effect_26_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_effect_26_sequence_6_steps[4];
+extern uint32_t g_wmap_land_effect_26_sequence_6_step;
+extern int32_t g_wmap_land_effect_26_sequence_6_timer;
+extern WmapSequenceStep g_wmap_land_effect_26_sequence_7_steps[4];
+extern uint32_t g_wmap_land_effect_26_sequence_7_step;
+extern int32_t g_wmap_land_effect_26_sequence_7_timer;
+extern WmapSequenceStep g_wmap_land_effect_26_sequence_8_steps[6];
+extern uint32_t g_wmap_land_effect_26_sequence_8_step;
+extern int32_t g_wmap_land_effect_26_sequence_8_timer;
+extern WmapSequenceStep g_wmap_land_effect_26_sequence_9_steps[6];
+extern uint32_t g_wmap_land_effect_26_sequence_9_step;
+extern int32_t g_wmap_land_effect_26_sequence_9_timer;
+extern WmapSequenceStep g_wmap_land_effect_26_sequence_10_steps[4];
+extern uint32_t g_wmap_land_effect_26_sequence_10_step;
+extern int32_t g_wmap_land_effect_26_sequence_10_timer;
+extern WmapSequenceStep g_wmap_land_effect_26_sequence_11_steps[8];
+extern uint32_t g_wmap_land_effect_26_sequence_11_step;
+extern int32_t g_wmap_land_effect_26_sequence_11_timer;
+
+namespace {
+
+const WmapFxTimelineStep kWmapLandEffect26Timeline[] = {{0, 4, 2}, {4, 1, 4}, {5, 1, 8}, {6, 2, 8}, {8, 1, 20}, {9, 1, 12}, {10, 1, 12}, {11, 1, 16}, {12, 3, 172}};
+const WmapFxActionRow kWmapLandEffect26Actions[] = {
+    {WmapFxAction::kEventActive, 1, 0},
+    {WmapFxAction::kTint, 8405024, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kSound, 25, 128},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kOverlayHidden, 1, 0},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kStartSequence, 9, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kStartSequence, 11, 0},
+    {WmapFxAction::kStartSequence, 10, 0},
+};
+const int32_t kWmapLandEffect26Sequence1Params1[] = {0, 0, 0, 6, 10000, 10000, 1000, 2, 1};
+const WmapFxPhase kWmapLandEffect26Sequence1[] = {
+    {wmap_fx_phase_land_effect_26_approach_setup, wmap_fx_phase_land_effect_26_approach_draw, kWmapLandEffect26Sequence1Params1, 9, 48},
+};
+const int32_t kWmapLandEffect26Sequence2Params1[] = {1, 1, 1, 7, 50000, 2500, 100, 8, 2};
+const WmapFxPhase kWmapLandEffect26Sequence2[] = {
+    {wmap_fx_phase_land_effect_26_approach_setup, wmap_fx_phase_land_effect_26_approach_draw, kWmapLandEffect26Sequence2Params1, 9, 16},
+};
+const int32_t kWmapLandEffect26Sequence3Params1[] = {2, 2, 11, 4, -1, -1, 1, -8, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect26Sequence3[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect26Sequence3Params1, 11, 128},
+};
+const int32_t kWmapLandEffect26Sequence4Params1[] = {3, 3, 3, 0, 4, 12, 53, 30720, 1, 0, 128, 0, 1500, 40000, 128, 45000};
+const WmapFxPhase kWmapLandEffect26Sequence4[] = {
+    {wmap_fx_phase_hovering_model_setup, wmap_fx_phase_hovering_model_draw, kWmapLandEffect26Sequence4Params1, 16, 42},
+};
+const int32_t kWmapLandEffect26Sequence5Params1[] = {4, 6, 6, 0, 0, 12, 53, 30720, 1, 0, 128, 0, 1500, 40000, 128, 45000};
+const WmapFxPhase kWmapLandEffect26Sequence5[] = {
+    {wmap_fx_phase_hovering_model_setup, wmap_fx_phase_hovering_model_draw, kWmapLandEffect26Sequence5Params1, 16, 30},
+};
+const int32_t kWmapLandEffect26Sequence6Params1[] = {5, 7, 7, 0, 1, 12, 53, 30720, 1, 0, 128, 0, 1500, 40000, 128, 45000};
+const WmapFxPhase kWmapLandEffect26Sequence6[] = {
+    {wmap_fx_phase_hovering_model_setup, wmap_fx_phase_hovering_model_draw, kWmapLandEffect26Sequence6Params1, 16, 18},
+};
+const int32_t kWmapLandEffect26Sequence7Params1[] = {4, 0, 0, 128, 128, 0, 11, 11};
+const WmapFxPhase kWmapLandEffect26Sequence7[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect26Sequence7Params1, 8, 74},
+};
+const int32_t kWmapLandEffect26Sequence8Params1[] = {6, 0, 2, 129, 144, -1, 11, 4};
+const int32_t kWmapLandEffect26Sequence8Params2[] = {6, 0, 8, 11, 4};
+const WmapFxPhase kWmapLandEffect26Sequence8[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect26Sequence8Params1, 8, 20},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect26Sequence8Params2, 5, 16},
+};
+const int32_t kWmapLandEffect26Sequence9Params1[] = {14, 14, 34, 2, 8182, 512, 48, 2, 800, 11, 4, 20, 0, 255};
+const int32_t kWmapLandEffect26Sequence9Params2[] = {14, 14, 34, 2, 8182, 512, 48, 2, 800, 11, 4, -4, 0};
+const WmapFxPhase kWmapLandEffect26Sequence9[] = {
+    {wmap_fx_phase_radial_burst_start_setup, wmap_fx_phase_radial_burst_start_draw, kWmapLandEffect26Sequence9Params1, 14, 32},
+    {wmap_fx_phase_radial_burst_setup, wmap_fx_phase_radial_burst_draw, kWmapLandEffect26Sequence9Params2, 13, 64},
+};
+const int32_t kWmapLandEffect26Sequence10Params1[] = {5, 1, 0, 128, 252, 4, 18, 11};
+const WmapFxPhase kWmapLandEffect26Sequence10[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect26Sequence10Params1, 8, 175},
+};
+const int32_t kWmapLandEffect26Sequence11Params1[] = {124, 170, 13, 8, 129, 2};
+const int32_t kWmapLandEffect26Sequence11Params2[] = {124, 170, 13, 0, 129};
+const int32_t kWmapLandEffect26Sequence11Params3[] = {124, 170, 13, -8, 0};
+const WmapFxPhase kWmapLandEffect26Sequence11[] = {
+    {wmap_fx_phase_land_effect_26_sway_setup, wmap_fx_phase_land_effect_26_sway_draw, kWmapLandEffect26Sequence11Params1, 6, 16},
+    {wmap_fx_phase_land_effect_26_sway_setup, wmap_fx_phase_land_effect_26_sway_draw, kWmapLandEffect26Sequence11Params2, 5, 100},
+    {wmap_fx_phase_land_effect_26_sway_setup, wmap_fx_phase_land_effect_26_sway_draw, kWmapLandEffect26Sequence11Params3, 5, 16},
+};
+const WmapFxMachine kWmapLandEffect26Machines[] = {
+    {"land effect 26 top level", wmap_land_effect_26_run, g_wmap_land_effect_26_steps, 6, &g_wmap_land_effect_26_step, &g_wmap_land_effect_26_timer, false, nullptr, nullptr},
+    {"land effect 26 timeline", wmap_land_effect_26_run_timeline, g_wmap_land_effect_26_timeline_steps, 20, &g_wmap_land_effect_26_timeline_step, &g_wmap_land_effect_26_timeline_timer, false, nullptr, nullptr},
+    {"land effect 26 sequence 1", wmap_land_effect_26_run_sequence_1, g_wmap_land_effect_26_sequence_1_steps, 4, &g_wmap_land_effect_26_sequence_1_step, &g_wmap_land_effect_26_sequence_1_timer, true, kWmapLandEffect26Sequence1, nullptr},
+    {"land effect 26 sequence 2", wmap_land_effect_26_run_sequence_2, g_wmap_land_effect_26_sequence_2_steps, 4, &g_wmap_land_effect_26_sequence_2_step, &g_wmap_land_effect_26_sequence_2_timer, true, kWmapLandEffect26Sequence2, nullptr},
+    {"land effect 26 sequence 3", wmap_land_effect_26_run_sequence_3, g_wmap_land_effect_26_sequence_3_steps, 4, &g_wmap_land_effect_26_sequence_3_step, &g_wmap_land_effect_26_sequence_3_timer, true, kWmapLandEffect26Sequence3, nullptr},
+    {"land effect 26 sequence 4", wmap_land_effect_26_run_sequence_4, g_wmap_land_effect_26_sequence_4_steps, 4, &g_wmap_land_effect_26_sequence_4_step, &g_wmap_land_effect_26_sequence_4_timer, true, kWmapLandEffect26Sequence4, nullptr},
+    {"land effect 26 sequence 5", wmap_land_effect_26_run_sequence_5, g_wmap_land_effect_26_sequence_5_steps, 4, &g_wmap_land_effect_26_sequence_5_step, &g_wmap_land_effect_26_sequence_5_timer, true, kWmapLandEffect26Sequence5, nullptr},
+    {"land effect 26 sequence 6", wmap_land_effect_26_run_sequence_6, g_wmap_land_effect_26_sequence_6_steps, 4, &g_wmap_land_effect_26_sequence_6_step, &g_wmap_land_effect_26_sequence_6_timer, true, kWmapLandEffect26Sequence6, nullptr},
+    {"land effect 26 sequence 7", wmap_land_effect_26_run_sequence_7, g_wmap_land_effect_26_sequence_7_steps, 4, &g_wmap_land_effect_26_sequence_7_step, &g_wmap_land_effect_26_sequence_7_timer, true, kWmapLandEffect26Sequence7, nullptr},
+    {"land effect 26 sequence 8", wmap_land_effect_26_run_sequence_8, g_wmap_land_effect_26_sequence_8_steps, 6, &g_wmap_land_effect_26_sequence_8_step, &g_wmap_land_effect_26_sequence_8_timer, true, kWmapLandEffect26Sequence8, nullptr},
+    {"land effect 26 sequence 9", wmap_land_effect_26_run_sequence_9, g_wmap_land_effect_26_sequence_9_steps, 6, &g_wmap_land_effect_26_sequence_9_step, &g_wmap_land_effect_26_sequence_9_timer, true, kWmapLandEffect26Sequence9, nullptr},
+    {"land effect 26 sequence 10", wmap_land_effect_26_run_sequence_10, g_wmap_land_effect_26_sequence_10_steps, 4, &g_wmap_land_effect_26_sequence_10_step, &g_wmap_land_effect_26_sequence_10_timer, true, kWmapLandEffect26Sequence10, nullptr},
+    {"land effect 26 sequence 11", wmap_land_effect_26_run_sequence_11, g_wmap_land_effect_26_sequence_11_steps, 8, &g_wmap_land_effect_26_sequence_11_step, &g_wmap_land_effect_26_sequence_11_timer, true, kWmapLandEffect26Sequence11, nullptr},
+};
+const WmapFxMember kWmapLandEffect26 = {"land effect 26", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect26Machines, 13, kWmapLandEffect26Timeline, kWmapLandEffect26Actions, 15, {15, 0}};
+
+}  // namespace
+
+int32_t wmap_land_effect_26_run(int32_t reset) { return wmap_fx_run(kWmapLandEffect26, 0, reset); }
+void wmap_land_effect_26_reset() { wmap_fx_step(kWmapLandEffect26, 0, 0); }
+void wmap_land_effect_26_step_01() { wmap_fx_step(kWmapLandEffect26, 0, 1); }
+void wmap_land_effect_26_wait_idle_02() { wmap_fx_step(kWmapLandEffect26, 0, 2); }
+void wmap_land_effect_26_step_03() { wmap_fx_step(kWmapLandEffect26, 0, 3); }
+void wmap_land_effect_26_wait_idle_04() { wmap_fx_step(kWmapLandEffect26, 0, 4); }
+void wmap_land_effect_26_end() { wmap_fx_step(kWmapLandEffect26, 0, 5); }
+int32_t wmap_land_effect_26_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEffect26, 1, reset); }
+void wmap_land_effect_26_timeline_reset() { wmap_fx_step(kWmapLandEffect26, 1, 0); }
+void wmap_land_effect_26_timeline_step_01() { wmap_fx_step(kWmapLandEffect26, 1, 1); }
+void wmap_land_effect_26_timeline_wait_02() { wmap_fx_step(kWmapLandEffect26, 1, 2); }
+void wmap_land_effect_26_timeline_step_03() { wmap_fx_step(kWmapLandEffect26, 1, 3); }
+void wmap_land_effect_26_timeline_wait_04() { wmap_fx_step(kWmapLandEffect26, 1, 4); }
+void wmap_land_effect_26_timeline_step_05() { wmap_fx_step(kWmapLandEffect26, 1, 5); }
+void wmap_land_effect_26_timeline_wait_06() { wmap_fx_step(kWmapLandEffect26, 1, 6); }
+void wmap_land_effect_26_timeline_step_07() { wmap_fx_step(kWmapLandEffect26, 1, 7); }
+void wmap_land_effect_26_timeline_wait_08() { wmap_fx_step(kWmapLandEffect26, 1, 8); }
+void wmap_land_effect_26_timeline_step_09() { wmap_fx_step(kWmapLandEffect26, 1, 9); }
+void wmap_land_effect_26_timeline_wait_10() { wmap_fx_step(kWmapLandEffect26, 1, 10); }
+void wmap_land_effect_26_timeline_step_11() { wmap_fx_step(kWmapLandEffect26, 1, 11); }
+void wmap_land_effect_26_timeline_wait_12() { wmap_fx_step(kWmapLandEffect26, 1, 12); }
+void wmap_land_effect_26_timeline_step_13() { wmap_fx_step(kWmapLandEffect26, 1, 13); }
+void wmap_land_effect_26_timeline_wait_14() { wmap_fx_step(kWmapLandEffect26, 1, 14); }
+void wmap_land_effect_26_timeline_step_15() { wmap_fx_step(kWmapLandEffect26, 1, 15); }
+void wmap_land_effect_26_timeline_wait_16() { wmap_fx_step(kWmapLandEffect26, 1, 16); }
+void wmap_land_effect_26_timeline_step_17() { wmap_fx_step(kWmapLandEffect26, 1, 17); }
+void wmap_land_effect_26_timeline_wait_18() { wmap_fx_step(kWmapLandEffect26, 1, 18); }
+void wmap_land_effect_26_timeline_finish() { wmap_fx_step(kWmapLandEffect26, 1, 19); }
+int32_t wmap_land_effect_26_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEffect26, 2, reset); }
+void wmap_land_effect_26_sequence_1_reset() { wmap_fx_step(kWmapLandEffect26, 2, 0); }
+void wmap_land_effect_26_sequence_1_step_01() { wmap_fx_step(kWmapLandEffect26, 2, 1); }
+void wmap_land_effect_26_sequence_1_step_02() { wmap_fx_step(kWmapLandEffect26, 2, 2); }
+void wmap_land_effect_26_sequence_1_end() { wmap_fx_step(kWmapLandEffect26, 2, 3); }
+int32_t wmap_land_effect_26_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEffect26, 3, reset); }
+void wmap_land_effect_26_sequence_2_reset() { wmap_fx_step(kWmapLandEffect26, 3, 0); }
+void wmap_land_effect_26_sequence_2_step_01() { wmap_fx_step(kWmapLandEffect26, 3, 1); }
+void wmap_land_effect_26_sequence_2_step_02() { wmap_fx_step(kWmapLandEffect26, 3, 2); }
+void wmap_land_effect_26_sequence_2_end() { wmap_fx_step(kWmapLandEffect26, 3, 3); }
+int32_t wmap_land_effect_26_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEffect26, 4, reset); }
+void wmap_land_effect_26_sequence_3_reset() { wmap_fx_step(kWmapLandEffect26, 4, 0); }
+void wmap_land_effect_26_sequence_3_step_01() { wmap_fx_step(kWmapLandEffect26, 4, 1); }
+void wmap_land_effect_26_sequence_3_step_02() { wmap_fx_step(kWmapLandEffect26, 4, 2); }
+void wmap_land_effect_26_sequence_3_end() { wmap_fx_step(kWmapLandEffect26, 4, 3); }
+int32_t wmap_land_effect_26_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEffect26, 5, reset); }
+void wmap_land_effect_26_sequence_4_reset() { wmap_fx_step(kWmapLandEffect26, 5, 0); }
+void wmap_land_effect_26_sequence_4_step_01() { wmap_fx_step(kWmapLandEffect26, 5, 1); }
+void wmap_land_effect_26_sequence_4_step_02() { wmap_fx_step(kWmapLandEffect26, 5, 2); }
+void wmap_land_effect_26_sequence_4_end() { wmap_fx_step(kWmapLandEffect26, 5, 3); }
+int32_t wmap_land_effect_26_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEffect26, 6, reset); }
+void wmap_land_effect_26_sequence_5_reset() { wmap_fx_step(kWmapLandEffect26, 6, 0); }
+void wmap_land_effect_26_sequence_5_step_01() { wmap_fx_step(kWmapLandEffect26, 6, 1); }
+void wmap_land_effect_26_sequence_5_step_02() { wmap_fx_step(kWmapLandEffect26, 6, 2); }
+void wmap_land_effect_26_sequence_5_end() { wmap_fx_step(kWmapLandEffect26, 6, 3); }
+int32_t wmap_land_effect_26_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEffect26, 7, reset); }
+void wmap_land_effect_26_sequence_6_reset() { wmap_fx_step(kWmapLandEffect26, 7, 0); }
+void wmap_land_effect_26_sequence_6_step_01() { wmap_fx_step(kWmapLandEffect26, 7, 1); }
+void wmap_land_effect_26_sequence_6_step_02() { wmap_fx_step(kWmapLandEffect26, 7, 2); }
+void wmap_land_effect_26_sequence_6_end() { wmap_fx_step(kWmapLandEffect26, 7, 3); }
+int32_t wmap_land_effect_26_run_sequence_7(int32_t reset) { return wmap_fx_run(kWmapLandEffect26, 8, reset); }
+void wmap_land_effect_26_sequence_7_reset() { wmap_fx_step(kWmapLandEffect26, 8, 0); }
+void wmap_land_effect_26_sequence_7_step_01() { wmap_fx_step(kWmapLandEffect26, 8, 1); }
+void wmap_land_effect_26_sequence_7_step_02() { wmap_fx_step(kWmapLandEffect26, 8, 2); }
+void wmap_land_effect_26_sequence_7_end() { wmap_fx_step(kWmapLandEffect26, 8, 3); }
+int32_t wmap_land_effect_26_run_sequence_8(int32_t reset) { return wmap_fx_run(kWmapLandEffect26, 9, reset); }
+void wmap_land_effect_26_sequence_8_reset() { wmap_fx_step(kWmapLandEffect26, 9, 0); }
+void wmap_land_effect_26_sequence_8_step_01() { wmap_fx_step(kWmapLandEffect26, 9, 1); }
+void wmap_land_effect_26_sequence_8_step_02() { wmap_fx_step(kWmapLandEffect26, 9, 2); }
+void wmap_land_effect_26_sequence_8_step_03() { wmap_fx_step(kWmapLandEffect26, 9, 3); }
+void wmap_land_effect_26_sequence_8_step_04() { wmap_fx_step(kWmapLandEffect26, 9, 4); }
+void wmap_land_effect_26_sequence_8_end() { wmap_fx_step(kWmapLandEffect26, 9, 5); }
+int32_t wmap_land_effect_26_run_sequence_9(int32_t reset) { return wmap_fx_run(kWmapLandEffect26, 10, reset); }
+void wmap_land_effect_26_sequence_9_reset() { wmap_fx_step(kWmapLandEffect26, 10, 0); }
+void wmap_land_effect_26_sequence_9_step_01() { wmap_fx_step(kWmapLandEffect26, 10, 1); }
+void wmap_land_effect_26_sequence_9_step_02() { wmap_fx_step(kWmapLandEffect26, 10, 2); }
+void wmap_land_effect_26_sequence_9_step_03() { wmap_fx_step(kWmapLandEffect26, 10, 3); }
+void wmap_land_effect_26_sequence_9_step_04() { wmap_fx_step(kWmapLandEffect26, 10, 4); }
+void wmap_land_effect_26_sequence_9_end() { wmap_fx_step(kWmapLandEffect26, 10, 5); }
+int32_t wmap_land_effect_26_run_sequence_10(int32_t reset) { return wmap_fx_run(kWmapLandEffect26, 11, reset); }
+void wmap_land_effect_26_sequence_10_reset() { wmap_fx_step(kWmapLandEffect26, 11, 0); }
+void wmap_land_effect_26_sequence_10_step_01() { wmap_fx_step(kWmapLandEffect26, 11, 1); }
+void wmap_land_effect_26_sequence_10_step_02() { wmap_fx_step(kWmapLandEffect26, 11, 2); }
+void wmap_land_effect_26_sequence_10_end() { wmap_fx_step(kWmapLandEffect26, 11, 3); }
+int32_t wmap_land_effect_26_run_sequence_11(int32_t reset) { return wmap_fx_run(kWmapLandEffect26, 12, reset); }
+void wmap_land_effect_26_sequence_11_reset() { wmap_fx_step(kWmapLandEffect26, 12, 0); }
+void wmap_land_effect_26_sequence_11_step_01() { wmap_fx_step(kWmapLandEffect26, 12, 1); }
+void wmap_land_effect_26_sequence_11_step_02() { wmap_fx_step(kWmapLandEffect26, 12, 2); }
+void wmap_land_effect_26_sequence_11_step_03() { wmap_fx_step(kWmapLandEffect26, 12, 3); }
+void wmap_land_effect_26_sequence_11_step_04() { wmap_fx_step(kWmapLandEffect26, 12, 4); }
+void wmap_land_effect_26_sequence_11_step_05() { wmap_fx_step(kWmapLandEffect26, 12, 5); }
+void wmap_land_effect_26_sequence_11_step_06() { wmap_fx_step(kWmapLandEffect26, 12, 6); }
+void wmap_land_effect_26_sequence_11_end() { wmap_fx_step(kWmapLandEffect26, 12, 7); }
 
 extern WmapSequenceStep g_wmap_land_effect_27_steps[6];
 extern uint32_t g_wmap_land_effect_27_step;
@@ -4312,20 +5052,20 @@ const WmapFxPhase kWmapLandEffect27Sequence12[] = {
     {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect27Sequence12Params1, 8, 90},
 };
 const WmapFxMachine kWmapLandEffect27Machines[] = {
-    {"land effect 27 top level", wmap_land_effect_27_run, g_wmap_land_effect_27_steps, 6, &g_wmap_land_effect_27_step, &g_wmap_land_effect_27_timer, false, nullptr},
-    {"land effect 27 timeline", wmap_land_effect_27_run_timeline, g_wmap_land_effect_27_timeline_steps, 24, &g_wmap_land_effect_27_timeline_step, &g_wmap_land_effect_27_timeline_timer, false, nullptr},
-    {"land effect 27 sequence 1", wmap_land_effect_27_run_sequence_1, g_wmap_land_effect_27_sequence_1_steps, 4, &g_wmap_land_effect_27_sequence_1_step, &g_wmap_land_effect_27_sequence_1_timer, false, kWmapLandEffect27Sequence1},
-    {"land effect 27 sequence 2", wmap_land_effect_27_run_sequence_2, g_wmap_land_effect_27_sequence_2_steps, 4, &g_wmap_land_effect_27_sequence_2_step, &g_wmap_land_effect_27_sequence_2_timer, false, kWmapLandEffect27Sequence2},
-    {"land effect 27 sequence 3", wmap_land_effect_27_run_sequence_3, g_wmap_land_effect_27_sequence_3_steps, 4, &g_wmap_land_effect_27_sequence_3_step, &g_wmap_land_effect_27_sequence_3_timer, false, kWmapLandEffect27Sequence3},
-    {"land effect 27 sequence 4", wmap_land_effect_27_run_sequence_4, g_wmap_land_effect_27_sequence_4_steps, 4, &g_wmap_land_effect_27_sequence_4_step, &g_wmap_land_effect_27_sequence_4_timer, false, kWmapLandEffect27Sequence4},
-    {"land effect 27 sequence 5", wmap_land_effect_27_run_sequence_5, g_wmap_land_effect_27_sequence_5_steps, 6, &g_wmap_land_effect_27_sequence_5_step, &g_wmap_land_effect_27_sequence_5_timer, false, kWmapLandEffect27Sequence5},
-    {"land effect 27 sequence 6", wmap_land_effect_27_run_sequence_6, g_wmap_land_effect_27_sequence_6_steps, 6, &g_wmap_land_effect_27_sequence_6_step, &g_wmap_land_effect_27_sequence_6_timer, false, kWmapLandEffect27Sequence6},
-    {"land effect 27 sequence 7", wmap_land_effect_27_run_sequence_7, g_wmap_land_effect_27_sequence_7_steps, 6, &g_wmap_land_effect_27_sequence_7_step, &g_wmap_land_effect_27_sequence_7_timer, false, kWmapLandEffect27Sequence7},
-    {"land effect 27 sequence 8", wmap_land_effect_27_run_sequence_8, g_wmap_land_effect_27_sequence_8_steps, 6, &g_wmap_land_effect_27_sequence_8_step, &g_wmap_land_effect_27_sequence_8_timer, false, kWmapLandEffect27Sequence8},
-    {"land effect 27 sequence 9", wmap_land_effect_27_run_sequence_9, g_wmap_land_effect_27_sequence_9_steps, 6, &g_wmap_land_effect_27_sequence_9_step, &g_wmap_land_effect_27_sequence_9_timer, false, kWmapLandEffect27Sequence9},
-    {"land effect 27 sequence 10", wmap_land_effect_27_run_sequence_10, g_wmap_land_effect_27_sequence_10_steps, 6, &g_wmap_land_effect_27_sequence_10_step, &g_wmap_land_effect_27_sequence_10_timer, false, kWmapLandEffect27Sequence10},
-    {"land effect 27 sequence 11", wmap_land_effect_27_run_sequence_11, g_wmap_land_effect_27_sequence_11_steps, 6, &g_wmap_land_effect_27_sequence_11_step, &g_wmap_land_effect_27_sequence_11_timer, false, kWmapLandEffect27Sequence11},
-    {"land effect 27 sequence 12", wmap_land_effect_27_run_sequence_12, g_wmap_land_effect_27_sequence_12_steps, 4, &g_wmap_land_effect_27_sequence_12_step, &g_wmap_land_effect_27_sequence_12_timer, false, kWmapLandEffect27Sequence12},
+    {"land effect 27 top level", wmap_land_effect_27_run, g_wmap_land_effect_27_steps, 6, &g_wmap_land_effect_27_step, &g_wmap_land_effect_27_timer, false, nullptr, nullptr},
+    {"land effect 27 timeline", wmap_land_effect_27_run_timeline, g_wmap_land_effect_27_timeline_steps, 24, &g_wmap_land_effect_27_timeline_step, &g_wmap_land_effect_27_timeline_timer, false, nullptr, nullptr},
+    {"land effect 27 sequence 1", wmap_land_effect_27_run_sequence_1, g_wmap_land_effect_27_sequence_1_steps, 4, &g_wmap_land_effect_27_sequence_1_step, &g_wmap_land_effect_27_sequence_1_timer, false, kWmapLandEffect27Sequence1, nullptr},
+    {"land effect 27 sequence 2", wmap_land_effect_27_run_sequence_2, g_wmap_land_effect_27_sequence_2_steps, 4, &g_wmap_land_effect_27_sequence_2_step, &g_wmap_land_effect_27_sequence_2_timer, false, kWmapLandEffect27Sequence2, nullptr},
+    {"land effect 27 sequence 3", wmap_land_effect_27_run_sequence_3, g_wmap_land_effect_27_sequence_3_steps, 4, &g_wmap_land_effect_27_sequence_3_step, &g_wmap_land_effect_27_sequence_3_timer, false, kWmapLandEffect27Sequence3, nullptr},
+    {"land effect 27 sequence 4", wmap_land_effect_27_run_sequence_4, g_wmap_land_effect_27_sequence_4_steps, 4, &g_wmap_land_effect_27_sequence_4_step, &g_wmap_land_effect_27_sequence_4_timer, false, kWmapLandEffect27Sequence4, nullptr},
+    {"land effect 27 sequence 5", wmap_land_effect_27_run_sequence_5, g_wmap_land_effect_27_sequence_5_steps, 6, &g_wmap_land_effect_27_sequence_5_step, &g_wmap_land_effect_27_sequence_5_timer, false, kWmapLandEffect27Sequence5, nullptr},
+    {"land effect 27 sequence 6", wmap_land_effect_27_run_sequence_6, g_wmap_land_effect_27_sequence_6_steps, 6, &g_wmap_land_effect_27_sequence_6_step, &g_wmap_land_effect_27_sequence_6_timer, false, kWmapLandEffect27Sequence6, nullptr},
+    {"land effect 27 sequence 7", wmap_land_effect_27_run_sequence_7, g_wmap_land_effect_27_sequence_7_steps, 6, &g_wmap_land_effect_27_sequence_7_step, &g_wmap_land_effect_27_sequence_7_timer, false, kWmapLandEffect27Sequence7, nullptr},
+    {"land effect 27 sequence 8", wmap_land_effect_27_run_sequence_8, g_wmap_land_effect_27_sequence_8_steps, 6, &g_wmap_land_effect_27_sequence_8_step, &g_wmap_land_effect_27_sequence_8_timer, false, kWmapLandEffect27Sequence8, nullptr},
+    {"land effect 27 sequence 9", wmap_land_effect_27_run_sequence_9, g_wmap_land_effect_27_sequence_9_steps, 6, &g_wmap_land_effect_27_sequence_9_step, &g_wmap_land_effect_27_sequence_9_timer, false, kWmapLandEffect27Sequence9, nullptr},
+    {"land effect 27 sequence 10", wmap_land_effect_27_run_sequence_10, g_wmap_land_effect_27_sequence_10_steps, 6, &g_wmap_land_effect_27_sequence_10_step, &g_wmap_land_effect_27_sequence_10_timer, false, kWmapLandEffect27Sequence10, nullptr},
+    {"land effect 27 sequence 11", wmap_land_effect_27_run_sequence_11, g_wmap_land_effect_27_sequence_11_steps, 6, &g_wmap_land_effect_27_sequence_11_step, &g_wmap_land_effect_27_sequence_11_timer, false, kWmapLandEffect27Sequence11, nullptr},
+    {"land effect 27 sequence 12", wmap_land_effect_27_run_sequence_12, g_wmap_land_effect_27_sequence_12_steps, 4, &g_wmap_land_effect_27_sequence_12_step, &g_wmap_land_effect_27_sequence_12_timer, false, kWmapLandEffect27Sequence12, nullptr},
 };
 const WmapFxMember kWmapLandEffect27 = {"land effect 27", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect27Machines, 14, kWmapLandEffect27Timeline, kWmapLandEffect27Actions, 19, {19, 0}};
 
@@ -4583,22 +5323,22 @@ const WmapFxPhase kWmapLandEffect30Sequence14[] = {
     {wmap_fx_phase_fan_setup, wmap_fx_phase_fan_draw, kWmapLandEffect30Sequence14Params1, 24, 60},
 };
 const WmapFxMachine kWmapLandEffect30Machines[] = {
-    {"land effect 30 top level", wmap_land_effect_30_run, g_wmap_land_effect_30_steps, 6, &g_wmap_land_effect_30_step, &g_wmap_land_effect_30_timer, false, nullptr},
-    {"land effect 30 timeline", wmap_land_effect_30_run_timeline, g_wmap_land_effect_30_timeline_steps, 24, &g_wmap_land_effect_30_timeline_step, &g_wmap_land_effect_30_timeline_timer, false, nullptr},
-    {"land effect 30 sequence 1", wmap_land_effect_30_run_sequence_1, g_wmap_land_effect_30_sequence_1_steps, 4, &g_wmap_land_effect_30_sequence_1_step, &g_wmap_land_effect_30_sequence_1_timer, false, kWmapLandEffect30Sequence1},
-    {"land effect 30 sequence 2", wmap_land_effect_30_run_sequence_2, g_wmap_land_effect_30_sequence_2_steps, 4, &g_wmap_land_effect_30_sequence_2_step, &g_wmap_land_effect_30_sequence_2_timer, false, kWmapLandEffect30Sequence2},
-    {"land effect 30 sequence 3", wmap_land_effect_30_run_sequence_3, g_wmap_land_effect_30_sequence_3_steps, 4, &g_wmap_land_effect_30_sequence_3_step, &g_wmap_land_effect_30_sequence_3_timer, false, kWmapLandEffect30Sequence3},
-    {"land effect 30 sequence 4", wmap_land_effect_30_run_sequence_4, g_wmap_land_effect_30_sequence_4_steps, 4, &g_wmap_land_effect_30_sequence_4_step, &g_wmap_land_effect_30_sequence_4_timer, false, kWmapLandEffect30Sequence4},
-    {"land effect 30 sequence 5", wmap_land_effect_30_run_sequence_5, g_wmap_land_effect_30_sequence_5_steps, 4, &g_wmap_land_effect_30_sequence_5_step, &g_wmap_land_effect_30_sequence_5_timer, false, kWmapLandEffect30Sequence5},
-    {"land effect 30 sequence 6", wmap_land_effect_30_run_sequence_6, g_wmap_land_effect_30_sequence_6_steps, 6, &g_wmap_land_effect_30_sequence_6_step, &g_wmap_land_effect_30_sequence_6_timer, false, kWmapLandEffect30Sequence6},
-    {"land effect 30 sequence 7", wmap_land_effect_30_run_sequence_7, g_wmap_land_effect_30_sequence_7_steps, 6, &g_wmap_land_effect_30_sequence_7_step, &g_wmap_land_effect_30_sequence_7_timer, false, kWmapLandEffect30Sequence7},
-    {"land effect 30 sequence 8", wmap_land_effect_30_run_sequence_8, g_wmap_land_effect_30_sequence_8_steps, 6, &g_wmap_land_effect_30_sequence_8_step, &g_wmap_land_effect_30_sequence_8_timer, false, kWmapLandEffect30Sequence8},
-    {"land effect 30 sequence 9", wmap_land_effect_30_run_sequence_9, g_wmap_land_effect_30_sequence_9_steps, 6, &g_wmap_land_effect_30_sequence_9_step, &g_wmap_land_effect_30_sequence_9_timer, false, kWmapLandEffect30Sequence9},
-    {"land effect 30 sequence 10", wmap_land_effect_30_run_sequence_10, g_wmap_land_effect_30_sequence_10_steps, 6, &g_wmap_land_effect_30_sequence_10_step, &g_wmap_land_effect_30_sequence_10_timer, false, kWmapLandEffect30Sequence10},
-    {"land effect 30 sequence 11", wmap_land_effect_30_run_sequence_11, g_wmap_land_effect_30_sequence_11_steps, 6, &g_wmap_land_effect_30_sequence_11_step, &g_wmap_land_effect_30_sequence_11_timer, false, kWmapLandEffect30Sequence11},
-    {"land effect 30 sequence 12", wmap_land_effect_30_run_sequence_12, g_wmap_land_effect_30_sequence_12_steps, 4, &g_wmap_land_effect_30_sequence_12_step, &g_wmap_land_effect_30_sequence_12_timer, false, kWmapLandEffect30Sequence12},
-    {"land effect 30 sequence 13", wmap_land_effect_30_run_sequence_13, g_wmap_land_effect_30_sequence_13_steps, 8, &g_wmap_land_effect_30_sequence_13_step, &g_wmap_land_effect_30_sequence_13_timer, false, kWmapLandEffect30Sequence13},
-    {"land effect 30 sequence 14", wmap_land_effect_30_run_sequence_14, g_wmap_land_effect_30_sequence_14_steps, 4, &g_wmap_land_effect_30_sequence_14_step, &g_wmap_land_effect_30_sequence_14_timer, false, kWmapLandEffect30Sequence14},
+    {"land effect 30 top level", wmap_land_effect_30_run, g_wmap_land_effect_30_steps, 6, &g_wmap_land_effect_30_step, &g_wmap_land_effect_30_timer, false, nullptr, nullptr},
+    {"land effect 30 timeline", wmap_land_effect_30_run_timeline, g_wmap_land_effect_30_timeline_steps, 24, &g_wmap_land_effect_30_timeline_step, &g_wmap_land_effect_30_timeline_timer, false, nullptr, nullptr},
+    {"land effect 30 sequence 1", wmap_land_effect_30_run_sequence_1, g_wmap_land_effect_30_sequence_1_steps, 4, &g_wmap_land_effect_30_sequence_1_step, &g_wmap_land_effect_30_sequence_1_timer, false, kWmapLandEffect30Sequence1, nullptr},
+    {"land effect 30 sequence 2", wmap_land_effect_30_run_sequence_2, g_wmap_land_effect_30_sequence_2_steps, 4, &g_wmap_land_effect_30_sequence_2_step, &g_wmap_land_effect_30_sequence_2_timer, false, kWmapLandEffect30Sequence2, nullptr},
+    {"land effect 30 sequence 3", wmap_land_effect_30_run_sequence_3, g_wmap_land_effect_30_sequence_3_steps, 4, &g_wmap_land_effect_30_sequence_3_step, &g_wmap_land_effect_30_sequence_3_timer, false, kWmapLandEffect30Sequence3, nullptr},
+    {"land effect 30 sequence 4", wmap_land_effect_30_run_sequence_4, g_wmap_land_effect_30_sequence_4_steps, 4, &g_wmap_land_effect_30_sequence_4_step, &g_wmap_land_effect_30_sequence_4_timer, false, kWmapLandEffect30Sequence4, nullptr},
+    {"land effect 30 sequence 5", wmap_land_effect_30_run_sequence_5, g_wmap_land_effect_30_sequence_5_steps, 4, &g_wmap_land_effect_30_sequence_5_step, &g_wmap_land_effect_30_sequence_5_timer, false, kWmapLandEffect30Sequence5, nullptr},
+    {"land effect 30 sequence 6", wmap_land_effect_30_run_sequence_6, g_wmap_land_effect_30_sequence_6_steps, 6, &g_wmap_land_effect_30_sequence_6_step, &g_wmap_land_effect_30_sequence_6_timer, false, kWmapLandEffect30Sequence6, nullptr},
+    {"land effect 30 sequence 7", wmap_land_effect_30_run_sequence_7, g_wmap_land_effect_30_sequence_7_steps, 6, &g_wmap_land_effect_30_sequence_7_step, &g_wmap_land_effect_30_sequence_7_timer, false, kWmapLandEffect30Sequence7, nullptr},
+    {"land effect 30 sequence 8", wmap_land_effect_30_run_sequence_8, g_wmap_land_effect_30_sequence_8_steps, 6, &g_wmap_land_effect_30_sequence_8_step, &g_wmap_land_effect_30_sequence_8_timer, false, kWmapLandEffect30Sequence8, nullptr},
+    {"land effect 30 sequence 9", wmap_land_effect_30_run_sequence_9, g_wmap_land_effect_30_sequence_9_steps, 6, &g_wmap_land_effect_30_sequence_9_step, &g_wmap_land_effect_30_sequence_9_timer, false, kWmapLandEffect30Sequence9, nullptr},
+    {"land effect 30 sequence 10", wmap_land_effect_30_run_sequence_10, g_wmap_land_effect_30_sequence_10_steps, 6, &g_wmap_land_effect_30_sequence_10_step, &g_wmap_land_effect_30_sequence_10_timer, false, kWmapLandEffect30Sequence10, nullptr},
+    {"land effect 30 sequence 11", wmap_land_effect_30_run_sequence_11, g_wmap_land_effect_30_sequence_11_steps, 6, &g_wmap_land_effect_30_sequence_11_step, &g_wmap_land_effect_30_sequence_11_timer, false, kWmapLandEffect30Sequence11, nullptr},
+    {"land effect 30 sequence 12", wmap_land_effect_30_run_sequence_12, g_wmap_land_effect_30_sequence_12_steps, 4, &g_wmap_land_effect_30_sequence_12_step, &g_wmap_land_effect_30_sequence_12_timer, false, kWmapLandEffect30Sequence12, nullptr},
+    {"land effect 30 sequence 13", wmap_land_effect_30_run_sequence_13, g_wmap_land_effect_30_sequence_13_steps, 8, &g_wmap_land_effect_30_sequence_13_step, &g_wmap_land_effect_30_sequence_13_timer, false, kWmapLandEffect30Sequence13, nullptr},
+    {"land effect 30 sequence 14", wmap_land_effect_30_run_sequence_14, g_wmap_land_effect_30_sequence_14_steps, 4, &g_wmap_land_effect_30_sequence_14_step, &g_wmap_land_effect_30_sequence_14_timer, false, kWmapLandEffect30Sequence14, nullptr},
 };
 const WmapFxMember kWmapLandEffect30 = {"land effect 30", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect30Machines, 16, kWmapLandEffect30Timeline, kWmapLandEffect30Actions, 18, {18, 0}};
 
@@ -5018,18 +5758,18 @@ const WmapFxPhase kWmapLandEffect32Sequence10[] = {
     {wmap_fx_phase_particles_setup, wmap_fx_phase_particles_draw, kWmapLandEffect32Sequence10Params2, 10, 16},
 };
 const WmapFxMachine kWmapLandEffect32Machines[] = {
-    {"land effect 32 top level", wmap_land_effect_32_run, g_wmap_land_effect_32_steps, 6, &g_wmap_land_effect_32_step, &g_wmap_land_effect_32_timer, false, nullptr},
-    {"land effect 32 timeline", wmap_land_effect_32_run_timeline, g_wmap_land_effect_32_timeline_steps, 16, &g_wmap_land_effect_32_timeline_step, &g_wmap_land_effect_32_timeline_timer, false, nullptr},
-    {"land effect 32 sequence 1", wmap_land_effect_32_run_sequence_1, g_wmap_land_effect_32_sequence_1_steps, 8, &g_wmap_land_effect_32_sequence_1_step, &g_wmap_land_effect_32_sequence_1_timer, true, kWmapLandEffect32Sequence1},
-    {"land effect 32 sequence 2", wmap_land_effect_32_run_sequence_2, g_wmap_land_effect_32_sequence_2_steps, 6, &g_wmap_land_effect_32_sequence_2_step, &g_wmap_land_effect_32_sequence_2_timer, true, kWmapLandEffect32Sequence2},
-    {"land effect 32 sequence 3", wmap_land_effect_32_run_sequence_3, g_wmap_land_effect_32_sequence_3_steps, 6, &g_wmap_land_effect_32_sequence_3_step, &g_wmap_land_effect_32_sequence_3_timer, true, kWmapLandEffect32Sequence3},
-    {"land effect 32 sequence 4", wmap_land_effect_32_run_sequence_4, g_wmap_land_effect_32_sequence_4_steps, 6, &g_wmap_land_effect_32_sequence_4_step, &g_wmap_land_effect_32_sequence_4_timer, true, kWmapLandEffect32Sequence4},
-    {"land effect 32 sequence 5", wmap_land_effect_32_run_sequence_5, g_wmap_land_effect_32_sequence_5_steps, 6, &g_wmap_land_effect_32_sequence_5_step, &g_wmap_land_effect_32_sequence_5_timer, true, kWmapLandEffect32Sequence5},
-    {"land effect 32 sequence 6", wmap_land_effect_32_run_sequence_6, g_wmap_land_effect_32_sequence_6_steps, 4, &g_wmap_land_effect_32_sequence_6_step, &g_wmap_land_effect_32_sequence_6_timer, true, kWmapLandEffect32Sequence6},
-    {"land effect 32 sequence 7", wmap_land_effect_32_run_sequence_7, g_wmap_land_effect_32_sequence_7_steps, 4, &g_wmap_land_effect_32_sequence_7_step, &g_wmap_land_effect_32_sequence_7_timer, true, kWmapLandEffect32Sequence7},
-    {"land effect 32 sequence 8", wmap_land_effect_32_run_sequence_8, g_wmap_land_effect_32_sequence_8_steps, 4, &g_wmap_land_effect_32_sequence_8_step, &g_wmap_land_effect_32_sequence_8_timer, true, kWmapLandEffect32Sequence8},
-    {"land effect 32 sequence 9", wmap_land_effect_32_run_sequence_9, g_wmap_land_effect_32_sequence_9_steps, 4, &g_wmap_land_effect_32_sequence_9_step, &g_wmap_land_effect_32_sequence_9_timer, true, kWmapLandEffect32Sequence9},
-    {"land effect 32 sequence 10", wmap_land_effect_32_run_sequence_10, g_wmap_land_effect_32_sequence_10_steps, 6, &g_wmap_land_effect_32_sequence_10_step, &g_wmap_land_effect_32_sequence_10_timer, false, kWmapLandEffect32Sequence10},
+    {"land effect 32 top level", wmap_land_effect_32_run, g_wmap_land_effect_32_steps, 6, &g_wmap_land_effect_32_step, &g_wmap_land_effect_32_timer, false, nullptr, nullptr},
+    {"land effect 32 timeline", wmap_land_effect_32_run_timeline, g_wmap_land_effect_32_timeline_steps, 16, &g_wmap_land_effect_32_timeline_step, &g_wmap_land_effect_32_timeline_timer, false, nullptr, nullptr},
+    {"land effect 32 sequence 1", wmap_land_effect_32_run_sequence_1, g_wmap_land_effect_32_sequence_1_steps, 8, &g_wmap_land_effect_32_sequence_1_step, &g_wmap_land_effect_32_sequence_1_timer, true, kWmapLandEffect32Sequence1, nullptr},
+    {"land effect 32 sequence 2", wmap_land_effect_32_run_sequence_2, g_wmap_land_effect_32_sequence_2_steps, 6, &g_wmap_land_effect_32_sequence_2_step, &g_wmap_land_effect_32_sequence_2_timer, true, kWmapLandEffect32Sequence2, nullptr},
+    {"land effect 32 sequence 3", wmap_land_effect_32_run_sequence_3, g_wmap_land_effect_32_sequence_3_steps, 6, &g_wmap_land_effect_32_sequence_3_step, &g_wmap_land_effect_32_sequence_3_timer, true, kWmapLandEffect32Sequence3, nullptr},
+    {"land effect 32 sequence 4", wmap_land_effect_32_run_sequence_4, g_wmap_land_effect_32_sequence_4_steps, 6, &g_wmap_land_effect_32_sequence_4_step, &g_wmap_land_effect_32_sequence_4_timer, true, kWmapLandEffect32Sequence4, nullptr},
+    {"land effect 32 sequence 5", wmap_land_effect_32_run_sequence_5, g_wmap_land_effect_32_sequence_5_steps, 6, &g_wmap_land_effect_32_sequence_5_step, &g_wmap_land_effect_32_sequence_5_timer, true, kWmapLandEffect32Sequence5, nullptr},
+    {"land effect 32 sequence 6", wmap_land_effect_32_run_sequence_6, g_wmap_land_effect_32_sequence_6_steps, 4, &g_wmap_land_effect_32_sequence_6_step, &g_wmap_land_effect_32_sequence_6_timer, true, kWmapLandEffect32Sequence6, nullptr},
+    {"land effect 32 sequence 7", wmap_land_effect_32_run_sequence_7, g_wmap_land_effect_32_sequence_7_steps, 4, &g_wmap_land_effect_32_sequence_7_step, &g_wmap_land_effect_32_sequence_7_timer, true, kWmapLandEffect32Sequence7, nullptr},
+    {"land effect 32 sequence 8", wmap_land_effect_32_run_sequence_8, g_wmap_land_effect_32_sequence_8_steps, 4, &g_wmap_land_effect_32_sequence_8_step, &g_wmap_land_effect_32_sequence_8_timer, true, kWmapLandEffect32Sequence8, nullptr},
+    {"land effect 32 sequence 9", wmap_land_effect_32_run_sequence_9, g_wmap_land_effect_32_sequence_9_steps, 4, &g_wmap_land_effect_32_sequence_9_step, &g_wmap_land_effect_32_sequence_9_timer, true, kWmapLandEffect32Sequence9, nullptr},
+    {"land effect 32 sequence 10", wmap_land_effect_32_run_sequence_10, g_wmap_land_effect_32_sequence_10_steps, 6, &g_wmap_land_effect_32_sequence_10_step, &g_wmap_land_effect_32_sequence_10_timer, false, kWmapLandEffect32Sequence10, nullptr},
 };
 const WmapFxMember kWmapLandEffect32 = {"land effect 32", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect32Machines, 12, kWmapLandEffect32Timeline, kWmapLandEffect32Actions, 14, {14, 0}};
 
@@ -5942,6 +6682,32 @@ void wmap_fx_bind_tables_in_place() {
       std::copy(std::begin(t), std::end(t), g_wmap_land_effect_09_sequence_8_steps); }
     { const WmapSequenceStep t[] = {wmap_land_effect_09_sequence_9_reset, wmap_land_effect_09_sequence_9_step_01, wmap_land_effect_09_sequence_9_step_02, wmap_land_effect_09_sequence_9_step_03, wmap_land_effect_09_sequence_9_step_04, wmap_land_effect_09_sequence_9_end};
       std::copy(std::begin(t), std::end(t), g_wmap_land_effect_09_sequence_9_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_10_reset, wmap_land_effect_10_step_01, wmap_land_effect_10_wait_idle_02, wmap_land_effect_10_step_03, wmap_land_effect_10_wait_idle_04, wmap_land_effect_10_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_10_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_10_timeline_reset, wmap_land_effect_10_timeline_step_01, wmap_land_effect_10_timeline_wait_02, wmap_land_effect_10_timeline_step_03, wmap_land_effect_10_timeline_wait_04, wmap_land_effect_10_timeline_step_05, wmap_land_effect_10_timeline_wait_06, wmap_land_effect_10_timeline_step_07, wmap_land_effect_10_timeline_wait_08, wmap_land_effect_10_timeline_step_09, wmap_land_effect_10_timeline_wait_10, wmap_land_effect_10_timeline_step_11, wmap_land_effect_10_timeline_wait_12, wmap_land_effect_10_timeline_step_13, wmap_land_effect_10_timeline_wait_14, wmap_land_effect_10_timeline_step_15, wmap_land_effect_10_timeline_wait_16, wmap_land_effect_10_timeline_step_17, wmap_land_effect_10_timeline_wait_18, wmap_land_effect_10_timeline_step_19, wmap_land_effect_10_timeline_wait_20, wmap_land_effect_10_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_10_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_10_sequence_1_reset, wmap_land_effect_10_sequence_1_step_01, wmap_land_effect_10_sequence_1_step_02, wmap_land_effect_10_sequence_1_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_10_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_10_sequence_2_reset, wmap_land_effect_10_sequence_2_step_01, wmap_land_effect_10_sequence_2_step_02, wmap_land_effect_10_sequence_2_step_03, wmap_land_effect_10_sequence_2_step_04, wmap_land_effect_10_sequence_2_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_10_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_10_sequence_3_reset, wmap_land_effect_10_sequence_3_step_01, wmap_land_effect_10_sequence_3_step_02, wmap_land_effect_10_sequence_3_step_03, wmap_land_effect_10_sequence_3_step_04, wmap_land_effect_10_sequence_3_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_10_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_10_sequence_4_reset, wmap_land_effect_10_sequence_4_step_01, wmap_land_effect_10_sequence_4_step_02, wmap_land_effect_10_sequence_4_step_03, wmap_land_effect_10_sequence_4_step_04, wmap_land_effect_10_sequence_4_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_10_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_10_sequence_5_reset, wmap_land_effect_10_sequence_5_step_01, wmap_land_effect_10_sequence_5_step_02, wmap_land_effect_10_sequence_5_step_03, wmap_land_effect_10_sequence_5_step_04, wmap_land_effect_10_sequence_5_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_10_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_10_sequence_6_reset, wmap_land_effect_10_sequence_6_step_01, wmap_land_effect_10_sequence_6_step_02, wmap_land_effect_10_sequence_6_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_10_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_10_sequence_7_reset, wmap_land_effect_10_sequence_7_step_01, wmap_land_effect_10_sequence_7_step_02, wmap_land_effect_10_sequence_7_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_10_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_10_sequence_8_reset, wmap_land_effect_10_sequence_8_step_01, wmap_land_effect_10_sequence_8_step_02, wmap_land_effect_10_sequence_8_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_10_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_10_sequence_9_reset, wmap_land_effect_10_sequence_9_step_01, wmap_land_effect_10_sequence_9_step_02, wmap_land_effect_10_sequence_9_step_03, wmap_land_effect_10_sequence_9_step_04, wmap_land_effect_10_sequence_9_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_10_sequence_9_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_10_sequence_10_reset, wmap_land_effect_10_sequence_10_step_01, wmap_land_effect_10_sequence_10_step_02, wmap_land_effect_10_sequence_10_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_10_sequence_10_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_10_sequence_11_reset, wmap_land_effect_10_sequence_11_step_01, wmap_land_effect_10_sequence_11_step_02, wmap_land_effect_10_sequence_11_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_10_sequence_11_steps); }
     { const WmapSequenceStep t[] = {wmap_land_effect_11_reset, wmap_land_effect_11_step_01, wmap_land_effect_11_wait_idle_02, wmap_land_effect_11_step_03, wmap_land_effect_11_wait_idle_04, wmap_land_effect_11_end};
       std::copy(std::begin(t), std::end(t), g_wmap_land_effect_11_steps); }
     { const WmapSequenceStep t[] = {wmap_land_effect_11_timeline_reset, wmap_land_effect_11_timeline_step_01, wmap_land_effect_11_timeline_wait_02, wmap_land_effect_11_timeline_step_03, wmap_land_effect_11_timeline_wait_04, wmap_land_effect_11_timeline_step_05, wmap_land_effect_11_timeline_wait_06, wmap_land_effect_11_timeline_step_07, wmap_land_effect_11_timeline_wait_08, wmap_land_effect_11_timeline_step_09, wmap_land_effect_11_timeline_wait_10, wmap_land_effect_11_timeline_step_11, wmap_land_effect_11_timeline_wait_12, wmap_land_effect_11_timeline_finish};
@@ -5982,6 +6748,58 @@ void wmap_fx_bind_tables_in_place() {
       std::copy(std::begin(t), std::end(t), g_wmap_land_effect_12_sequence_6_steps); }
     { const WmapSequenceStep t[] = {wmap_land_effect_12_sequence_7_reset, wmap_land_effect_12_sequence_7_step_01, wmap_land_effect_12_sequence_7_step_02, wmap_land_effect_12_sequence_7_step_03, wmap_land_effect_12_sequence_7_step_04, wmap_land_effect_12_sequence_7_end};
       std::copy(std::begin(t), std::end(t), g_wmap_land_effect_12_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_13_reset, wmap_land_effect_13_step_01, wmap_land_effect_13_wait_idle_02, wmap_land_effect_13_step_03, wmap_land_effect_13_wait_idle_04, wmap_land_effect_13_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_13_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_13_timeline_reset, wmap_land_effect_13_timeline_step_01, wmap_land_effect_13_timeline_wait_02, wmap_land_effect_13_timeline_step_03, wmap_land_effect_13_timeline_wait_04, wmap_land_effect_13_timeline_step_05, wmap_land_effect_13_timeline_wait_06, wmap_land_effect_13_timeline_step_07, wmap_land_effect_13_timeline_wait_08, wmap_land_effect_13_timeline_step_09, wmap_land_effect_13_timeline_wait_10, wmap_land_effect_13_timeline_step_11, wmap_land_effect_13_timeline_wait_12, wmap_land_effect_13_timeline_step_13, wmap_land_effect_13_timeline_wait_14, wmap_land_effect_13_timeline_step_15, wmap_land_effect_13_timeline_wait_16, wmap_land_effect_13_timeline_step_17, wmap_land_effect_13_timeline_wait_18, wmap_land_effect_13_timeline_step_19, wmap_land_effect_13_timeline_wait_20, wmap_land_effect_13_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_13_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_13_sequence_1_reset, wmap_land_effect_13_sequence_1_step_01, wmap_land_effect_13_sequence_1_step_02, wmap_land_effect_13_sequence_1_step_03, wmap_land_effect_13_sequence_1_step_04, wmap_land_effect_13_sequence_1_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_13_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_13_sequence_2_reset, wmap_land_effect_13_sequence_2_step_01, wmap_land_effect_13_sequence_2_step_02, wmap_land_effect_13_sequence_2_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_13_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_13_sequence_3_reset, wmap_land_effect_13_sequence_3_step_01, wmap_land_effect_13_sequence_3_step_02, wmap_land_effect_13_sequence_3_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_13_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_13_sequence_4_reset, wmap_land_effect_13_sequence_4_step_01, wmap_land_effect_13_sequence_4_step_02, wmap_land_effect_13_sequence_4_step_03, wmap_land_effect_13_sequence_4_step_04, wmap_land_effect_13_sequence_4_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_13_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_13_sequence_5_reset, wmap_land_effect_13_sequence_5_step_01, wmap_land_effect_13_sequence_5_step_02, wmap_land_effect_13_sequence_5_step_03, wmap_land_effect_13_sequence_5_step_04, wmap_land_effect_13_sequence_5_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_13_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_13_sequence_6_reset, wmap_land_effect_13_sequence_6_step_01, wmap_land_effect_13_sequence_6_step_02, wmap_land_effect_13_sequence_6_step_03, wmap_land_effect_13_sequence_6_step_04, wmap_land_effect_13_sequence_6_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_13_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_13_sequence_7_reset, wmap_land_effect_13_sequence_7_step_01, wmap_land_effect_13_sequence_7_step_02, wmap_land_effect_13_sequence_7_step_03, wmap_land_effect_13_sequence_7_step_04, wmap_land_effect_13_sequence_7_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_13_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_13_sequence_8_reset, wmap_land_effect_13_sequence_8_step_01, wmap_land_effect_13_sequence_8_step_02, wmap_land_effect_13_sequence_8_step_03, wmap_land_effect_13_sequence_8_step_04, wmap_land_effect_13_sequence_8_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_13_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_13_sequence_9_reset, wmap_land_effect_13_sequence_9_step_01, wmap_land_effect_13_sequence_9_step_02, wmap_land_effect_13_sequence_9_step_03, wmap_land_effect_13_sequence_9_step_04, wmap_land_effect_13_sequence_9_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_13_sequence_9_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_13_sequence_10_reset, wmap_land_effect_13_sequence_10_step_01, wmap_land_effect_13_sequence_10_step_02, wmap_land_effect_13_sequence_10_step_03, wmap_land_effect_13_sequence_10_step_04, wmap_land_effect_13_sequence_10_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_13_sequence_10_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_13_sequence_11_reset, wmap_land_effect_13_sequence_11_step_01, wmap_land_effect_13_sequence_11_step_02, wmap_land_effect_13_sequence_11_step_03, wmap_land_effect_13_sequence_11_step_04, wmap_land_effect_13_sequence_11_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_13_sequence_11_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_13_sequence_12_reset, wmap_land_effect_13_sequence_12_step_01, wmap_land_effect_13_sequence_12_step_02, wmap_land_effect_13_sequence_12_step_03, wmap_land_effect_13_sequence_12_step_04, wmap_land_effect_13_sequence_12_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_13_sequence_12_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_15_reset, wmap_land_effect_15_step_01, wmap_land_effect_15_wait_idle_02, wmap_land_effect_15_step_03, wmap_land_effect_15_wait_idle_04, wmap_land_effect_15_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_15_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_15_timeline_reset, wmap_land_effect_15_timeline_step_01, wmap_land_effect_15_timeline_wait_02, wmap_land_effect_15_timeline_step_03, wmap_land_effect_15_timeline_wait_04, wmap_land_effect_15_timeline_step_05, wmap_land_effect_15_timeline_wait_06, wmap_land_effect_15_timeline_step_07, wmap_land_effect_15_timeline_wait_08, wmap_land_effect_15_timeline_step_09, wmap_land_effect_15_timeline_wait_10, wmap_land_effect_15_timeline_step_11, wmap_land_effect_15_timeline_wait_12, wmap_land_effect_15_timeline_step_13, wmap_land_effect_15_timeline_wait_14, wmap_land_effect_15_timeline_step_15, wmap_land_effect_15_timeline_wait_16, wmap_land_effect_15_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_15_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_15_sequence_1_reset, wmap_land_effect_15_sequence_1_step_01, wmap_land_effect_15_sequence_1_step_02, wmap_land_effect_15_sequence_1_step_03, wmap_land_effect_15_sequence_1_step_04, wmap_land_effect_15_sequence_1_step_05, wmap_land_effect_15_sequence_1_step_06, wmap_land_effect_15_sequence_1_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_15_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_15_sequence_2_reset, wmap_land_effect_15_sequence_2_step_01, wmap_land_effect_15_sequence_2_step_02, wmap_land_effect_15_sequence_2_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_15_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_15_sequence_3_reset, wmap_land_effect_15_sequence_3_step_01, wmap_land_effect_15_sequence_3_step_02, wmap_land_effect_15_sequence_3_step_03, wmap_land_effect_15_sequence_3_step_04, wmap_land_effect_15_sequence_3_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_15_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_15_sequence_4_reset, wmap_land_effect_15_sequence_4_step_01, wmap_land_effect_15_sequence_4_step_02, wmap_land_effect_15_sequence_4_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_15_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_15_sequence_5_reset, wmap_land_effect_15_sequence_5_step_01, wmap_land_effect_15_sequence_5_step_02, wmap_land_effect_15_sequence_5_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_15_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_15_sequence_6_reset, wmap_land_effect_15_sequence_6_step_01, wmap_land_effect_15_sequence_6_step_02, wmap_land_effect_15_sequence_6_step_03, wmap_land_effect_15_sequence_6_step_04, wmap_land_effect_15_sequence_6_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_15_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_15_sequence_7_reset, wmap_land_effect_15_sequence_7_step_01, wmap_land_effect_15_sequence_7_step_02, wmap_land_effect_15_sequence_7_step_03, wmap_land_effect_15_sequence_7_step_04, wmap_land_effect_15_sequence_7_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_15_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_15_sequence_8_reset, wmap_land_effect_15_sequence_8_step_01, wmap_land_effect_15_sequence_8_step_02, wmap_land_effect_15_sequence_8_step_03, wmap_land_effect_15_sequence_8_step_04, wmap_land_effect_15_sequence_8_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_15_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_15_sequence_9_reset, wmap_land_effect_15_sequence_9_step_01, wmap_land_effect_15_sequence_9_step_02, wmap_land_effect_15_sequence_9_step_03, wmap_land_effect_15_sequence_9_step_04, wmap_land_effect_15_sequence_9_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_15_sequence_9_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_15_sequence_10_reset, wmap_land_effect_15_sequence_10_step_01, wmap_land_effect_15_sequence_10_step_02, wmap_land_effect_15_sequence_10_step_03, wmap_land_effect_15_sequence_10_step_04, wmap_land_effect_15_sequence_10_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_15_sequence_10_steps); }
     { const WmapSequenceStep t[] = {wmap_land_effect_16_reset, wmap_land_effect_16_step_01, wmap_land_effect_16_wait_idle_02, wmap_land_effect_16_step_03, wmap_land_effect_16_wait_idle_04, wmap_land_effect_16_end};
       std::copy(std::begin(t), std::end(t), g_wmap_land_effect_16_steps); }
     { const WmapSequenceStep t[] = {wmap_land_effect_16_timeline_reset, wmap_land_effect_16_timeline_step_01, wmap_land_effect_16_timeline_wait_02, wmap_land_effect_16_timeline_step_03, wmap_land_effect_16_timeline_wait_04, wmap_land_effect_16_timeline_step_05, wmap_land_effect_16_timeline_wait_06, wmap_land_effect_16_timeline_step_07, wmap_land_effect_16_timeline_wait_08, wmap_land_effect_16_timeline_step_09, wmap_land_effect_16_timeline_wait_10, wmap_land_effect_16_timeline_step_11, wmap_land_effect_16_timeline_wait_12, wmap_land_effect_16_timeline_step_13, wmap_land_effect_16_timeline_wait_14, wmap_land_effect_16_timeline_step_15, wmap_land_effect_16_timeline_wait_16, wmap_land_effect_16_timeline_step_17, wmap_land_effect_16_timeline_wait_18, wmap_land_effect_16_timeline_step_19, wmap_land_effect_16_timeline_wait_20, wmap_land_effect_16_timeline_step_21, wmap_land_effect_16_timeline_wait_22, wmap_land_effect_16_timeline_finish};
@@ -6032,6 +6850,32 @@ void wmap_fx_bind_tables_in_place() {
       std::copy(std::begin(t), std::end(t), g_wmap_land_effect_17_sequence_9_steps); }
     { const WmapSequenceStep t[] = {wmap_land_effect_17_sequence_10_reset, wmap_land_effect_17_sequence_10_step_01, wmap_land_effect_17_sequence_10_step_02, wmap_land_effect_17_sequence_10_step_03, wmap_land_effect_17_sequence_10_step_04, wmap_land_effect_17_sequence_10_end};
       std::copy(std::begin(t), std::end(t), g_wmap_land_effect_17_sequence_10_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_18_reset, wmap_land_effect_18_step_01, wmap_land_effect_18_wait_idle_02, wmap_land_effect_18_step_03, wmap_land_effect_18_wait_idle_04, wmap_land_effect_18_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_18_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_18_timeline_reset, wmap_land_effect_18_timeline_step_01, wmap_land_effect_18_timeline_wait_02, wmap_land_effect_18_timeline_step_03, wmap_land_effect_18_timeline_wait_04, wmap_land_effect_18_timeline_step_05, wmap_land_effect_18_timeline_wait_06, wmap_land_effect_18_timeline_step_07, wmap_land_effect_18_timeline_wait_08, wmap_land_effect_18_timeline_step_09, wmap_land_effect_18_timeline_wait_10, wmap_land_effect_18_timeline_step_11, wmap_land_effect_18_timeline_wait_12, wmap_land_effect_18_timeline_step_13, wmap_land_effect_18_timeline_wait_14, wmap_land_effect_18_timeline_step_15, wmap_land_effect_18_timeline_wait_16, wmap_land_effect_18_timeline_step_17, wmap_land_effect_18_timeline_wait_18, wmap_land_effect_18_timeline_step_19, wmap_land_effect_18_timeline_wait_20, wmap_land_effect_18_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_18_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_18_sequence_1_reset, wmap_land_effect_18_sequence_1_step_01, wmap_land_effect_18_sequence_1_step_02, wmap_land_effect_18_sequence_1_step_03, wmap_land_effect_18_sequence_1_step_04, wmap_land_effect_18_sequence_1_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_18_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_18_sequence_2_reset, wmap_land_effect_18_sequence_2_step_01, wmap_land_effect_18_sequence_2_step_02, wmap_land_effect_18_sequence_2_step_03, wmap_land_effect_18_sequence_2_step_04, wmap_land_effect_18_sequence_2_step_05, wmap_land_effect_18_sequence_2_step_06, wmap_land_effect_18_sequence_2_step_07, wmap_land_effect_18_sequence_2_step_08, wmap_land_effect_18_sequence_2_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_18_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_18_sequence_3_reset, wmap_land_effect_18_sequence_3_step_01, wmap_land_effect_18_sequence_3_step_02, wmap_land_effect_18_sequence_3_step_03, wmap_land_effect_18_sequence_3_step_04, wmap_land_effect_18_sequence_3_step_05, wmap_land_effect_18_sequence_3_step_06, wmap_land_effect_18_sequence_3_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_18_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_18_sequence_4_reset, wmap_land_effect_18_sequence_4_step_01, wmap_land_effect_18_sequence_4_step_02, wmap_land_effect_18_sequence_4_step_03, wmap_land_effect_18_sequence_4_step_04, wmap_land_effect_18_sequence_4_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_18_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_18_sequence_5_reset, wmap_land_effect_18_sequence_5_step_01, wmap_land_effect_18_sequence_5_step_02, wmap_land_effect_18_sequence_5_step_03, wmap_land_effect_18_sequence_5_step_04, wmap_land_effect_18_sequence_5_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_18_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_18_sequence_6_reset, wmap_land_effect_18_sequence_6_step_01, wmap_land_effect_18_sequence_6_step_02, wmap_land_effect_18_sequence_6_step_03, wmap_land_effect_18_sequence_6_step_04, wmap_land_effect_18_sequence_6_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_18_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_18_sequence_7_reset, wmap_land_effect_18_sequence_7_step_01, wmap_land_effect_18_sequence_7_step_02, wmap_land_effect_18_sequence_7_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_18_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_18_sequence_8_reset, wmap_land_effect_18_sequence_8_step_01, wmap_land_effect_18_sequence_8_step_02, wmap_land_effect_18_sequence_8_step_03, wmap_land_effect_18_sequence_8_step_04, wmap_land_effect_18_sequence_8_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_18_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_18_sequence_9_reset, wmap_land_effect_18_sequence_9_step_01, wmap_land_effect_18_sequence_9_step_02, wmap_land_effect_18_sequence_9_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_18_sequence_9_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_18_sequence_10_reset, wmap_land_effect_18_sequence_10_step_01, wmap_land_effect_18_sequence_10_step_02, wmap_land_effect_18_sequence_10_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_18_sequence_10_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_18_sequence_11_reset, wmap_land_effect_18_sequence_11_step_01, wmap_land_effect_18_sequence_11_step_02, wmap_land_effect_18_sequence_11_step_03, wmap_land_effect_18_sequence_11_step_04, wmap_land_effect_18_sequence_11_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_18_sequence_11_steps); }
     { const WmapSequenceStep t[] = {wmap_land_effect_19_reset, wmap_land_effect_19_step_01, wmap_land_effect_19_wait_idle_02, wmap_land_effect_19_step_03, wmap_land_effect_19_wait_idle_04, wmap_land_effect_19_end};
       std::copy(std::begin(t), std::end(t), g_wmap_land_effect_19_steps); }
     { const WmapSequenceStep t[] = {wmap_land_effect_19_timeline_reset, wmap_land_effect_19_timeline_step_01, wmap_land_effect_19_timeline_wait_02, wmap_land_effect_19_timeline_step_03, wmap_land_effect_19_timeline_wait_04, wmap_land_effect_19_timeline_step_05, wmap_land_effect_19_timeline_wait_06, wmap_land_effect_19_timeline_step_07, wmap_land_effect_19_timeline_wait_08, wmap_land_effect_19_timeline_step_09, wmap_land_effect_19_timeline_wait_10, wmap_land_effect_19_timeline_step_11, wmap_land_effect_19_timeline_wait_12, wmap_land_effect_19_timeline_step_13, wmap_land_effect_19_timeline_wait_14, wmap_land_effect_19_timeline_step_15, wmap_land_effect_19_timeline_wait_16, wmap_land_effect_19_timeline_step_17, wmap_land_effect_19_timeline_wait_18, wmap_land_effect_19_timeline_step_19, wmap_land_effect_19_timeline_wait_20, wmap_land_effect_19_timeline_step_21, wmap_land_effect_19_timeline_wait_22, wmap_land_effect_19_timeline_finish};
@@ -6080,6 +6924,32 @@ void wmap_fx_bind_tables_in_place() {
       std::copy(std::begin(t), std::end(t), g_wmap_land_effect_21_sequence_7_steps); }
     { const WmapSequenceStep t[] = {wmap_land_effect_21_sequence_8_reset, wmap_land_effect_21_sequence_8_step_01, wmap_land_effect_21_sequence_8_step_02, wmap_land_effect_21_sequence_8_end};
       std::copy(std::begin(t), std::end(t), g_wmap_land_effect_21_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_26_reset, wmap_land_effect_26_step_01, wmap_land_effect_26_wait_idle_02, wmap_land_effect_26_step_03, wmap_land_effect_26_wait_idle_04, wmap_land_effect_26_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_26_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_26_timeline_reset, wmap_land_effect_26_timeline_step_01, wmap_land_effect_26_timeline_wait_02, wmap_land_effect_26_timeline_step_03, wmap_land_effect_26_timeline_wait_04, wmap_land_effect_26_timeline_step_05, wmap_land_effect_26_timeline_wait_06, wmap_land_effect_26_timeline_step_07, wmap_land_effect_26_timeline_wait_08, wmap_land_effect_26_timeline_step_09, wmap_land_effect_26_timeline_wait_10, wmap_land_effect_26_timeline_step_11, wmap_land_effect_26_timeline_wait_12, wmap_land_effect_26_timeline_step_13, wmap_land_effect_26_timeline_wait_14, wmap_land_effect_26_timeline_step_15, wmap_land_effect_26_timeline_wait_16, wmap_land_effect_26_timeline_step_17, wmap_land_effect_26_timeline_wait_18, wmap_land_effect_26_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_26_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_26_sequence_1_reset, wmap_land_effect_26_sequence_1_step_01, wmap_land_effect_26_sequence_1_step_02, wmap_land_effect_26_sequence_1_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_26_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_26_sequence_2_reset, wmap_land_effect_26_sequence_2_step_01, wmap_land_effect_26_sequence_2_step_02, wmap_land_effect_26_sequence_2_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_26_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_26_sequence_3_reset, wmap_land_effect_26_sequence_3_step_01, wmap_land_effect_26_sequence_3_step_02, wmap_land_effect_26_sequence_3_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_26_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_26_sequence_4_reset, wmap_land_effect_26_sequence_4_step_01, wmap_land_effect_26_sequence_4_step_02, wmap_land_effect_26_sequence_4_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_26_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_26_sequence_5_reset, wmap_land_effect_26_sequence_5_step_01, wmap_land_effect_26_sequence_5_step_02, wmap_land_effect_26_sequence_5_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_26_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_26_sequence_6_reset, wmap_land_effect_26_sequence_6_step_01, wmap_land_effect_26_sequence_6_step_02, wmap_land_effect_26_sequence_6_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_26_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_26_sequence_7_reset, wmap_land_effect_26_sequence_7_step_01, wmap_land_effect_26_sequence_7_step_02, wmap_land_effect_26_sequence_7_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_26_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_26_sequence_8_reset, wmap_land_effect_26_sequence_8_step_01, wmap_land_effect_26_sequence_8_step_02, wmap_land_effect_26_sequence_8_step_03, wmap_land_effect_26_sequence_8_step_04, wmap_land_effect_26_sequence_8_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_26_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_26_sequence_9_reset, wmap_land_effect_26_sequence_9_step_01, wmap_land_effect_26_sequence_9_step_02, wmap_land_effect_26_sequence_9_step_03, wmap_land_effect_26_sequence_9_step_04, wmap_land_effect_26_sequence_9_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_26_sequence_9_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_26_sequence_10_reset, wmap_land_effect_26_sequence_10_step_01, wmap_land_effect_26_sequence_10_step_02, wmap_land_effect_26_sequence_10_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_26_sequence_10_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_26_sequence_11_reset, wmap_land_effect_26_sequence_11_step_01, wmap_land_effect_26_sequence_11_step_02, wmap_land_effect_26_sequence_11_step_03, wmap_land_effect_26_sequence_11_step_04, wmap_land_effect_26_sequence_11_step_05, wmap_land_effect_26_sequence_11_step_06, wmap_land_effect_26_sequence_11_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_26_sequence_11_steps); }
     { const WmapSequenceStep t[] = {wmap_land_effect_27_reset, wmap_land_effect_27_step_01, wmap_land_effect_27_wait_idle_02, wmap_land_effect_27_step_03, wmap_land_effect_27_wait_idle_04, wmap_land_effect_27_end};
       std::copy(std::begin(t), std::end(t), g_wmap_land_effect_27_steps); }
     { const WmapSequenceStep t[] = {wmap_land_effect_27_timeline_reset, wmap_land_effect_27_timeline_step_01, wmap_land_effect_27_timeline_wait_02, wmap_land_effect_27_timeline_step_03, wmap_land_effect_27_timeline_wait_04, wmap_land_effect_27_timeline_step_05, wmap_land_effect_27_timeline_wait_06, wmap_land_effect_27_timeline_step_07, wmap_land_effect_27_timeline_wait_08, wmap_land_effect_27_timeline_step_09, wmap_land_effect_27_timeline_wait_10, wmap_land_effect_27_timeline_step_11, wmap_land_effect_27_timeline_wait_12, wmap_land_effect_27_timeline_step_13, wmap_land_effect_27_timeline_wait_14, wmap_land_effect_27_timeline_step_15, wmap_land_effect_27_timeline_wait_16, wmap_land_effect_27_timeline_step_17, wmap_land_effect_27_timeline_wait_18, wmap_land_effect_27_timeline_step_19, wmap_land_effect_27_timeline_wait_20, wmap_land_effect_27_timeline_step_21, wmap_land_effect_27_timeline_wait_22, wmap_land_effect_27_timeline_finish};

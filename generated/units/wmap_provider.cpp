@@ -4,6 +4,10 @@
 #include "game/src/overlays/wmap/map/wmap_map_display.h"
 #include "generated/effects/wmap_effect_entry_points.h"
 #include "generated/effects/wmap_effect_loaders.h"
+#include "game/src/overlays/wmap/effects/wmap_land_effect_10.h"
+#include "game/src/overlays/wmap/effects/wmap_land_effect_15.h"
+#include "game/src/overlays/wmap/effects/wmap_land_effect_18.h"
+#include "game/src/overlays/wmap/effects/wmap_land_effect_26.h"
 
 namespace {
 

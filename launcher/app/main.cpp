@@ -8,6 +8,7 @@
 #include "launcher/app/window/app_paths.h"
 #include "launcher/app/window/launcher_log.h"
 #include "launcher/app/window/single_instance.h"
+#include "launcher/app/window/termination_signals.h"
 #include "launcher/app/window/window_host.h"
 
 namespace {
@@ -63,6 +64,7 @@ int main(int argc, char **argv) {
         return 1;
     }
 
+    const kesh::launcher::TerminationSignals ending;
     kesh::launcher::open_launcher_log(paths);
     qInfo("launcher %s starting", kVersion);
 

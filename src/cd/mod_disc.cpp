@@ -40,18 +40,12 @@ bool allowed_name(std::string_view name) {
     return true;
 }
 
-// The path rule; the empty path (the disc root) only where `empty_allowed`. Also refuses a path whose
-// host form (root, "/", path) would reach 4,096 characters.
-bool path_allowed(const char *relative, bool empty_allowed) {
-    if (relative == nullptr) {
-        return false;
-    }
-    const std::string_view path(relative);
-    const size_t root = std::strlen(kesh_native_cd_get_disc_root());
+// The path rule; the empty path (the disc root) only where `empty_allowed`.
+bool path_rule(std::string_view path, bool empty_allowed) {
     if (path.empty()) {
-        return empty_allowed && root < kHostPathBytes;
+        return empty_allowed;
     }
-    if (path.front() == '/' || path.size() > kLongestRelativePath || root + 1 + path.size() >= kHostPathBytes) {
+    if (path.front() == '/' || path.size() > kLongestRelativePath) {
         return false;
     }
     size_t start = 0;
@@ -66,6 +60,17 @@ bool path_allowed(const char *relative, bool empty_allowed) {
         start = slash + 1;
     }
 }
+
+// The path rule, and a host form (root, "/", path) shorter than 4,096 characters.
+bool path_allowed(const char *relative, bool empty_allowed) {
+    if (relative == nullptr) {
+        return false;
+    }
+    const std::string_view path(relative);
+    const size_t root = std::strlen(kesh_native_cd_get_disc_root());
+    return path_rule(path, empty_allowed) && root + (path.empty() ? 0 : 1 + path.size()) < kHostPathBytes;
+}
+
 
 // Opens a path that passed the rule, one part at a time from the disc root, never through a link;
 // `last_flags` are for the final part. The root itself is the user's choice and may be a link. -1 on
@@ -85,6 +90,21 @@ int open_below_root(const char *relative, int last_flags) {
         start = last ? path.size() : slash + 1;
     }
     return dir;
+}
+
+// The regular file at a path that passed the rule, opened for reading with its status; -1 when there is
+// none or it is too large to read.
+int open_regular(const char *relative_path, struct stat *st) {
+    // Not blocking on a named pipe: only a regular file is read.
+    const int fd = open_below_root(relative_path, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) {
+        return -1;
+    }
+    if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode) || st->st_size > kLargestFile) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 struct Listing {
@@ -128,33 +148,47 @@ void list_mod_folder(const Listing &listing, int fd, const std::string &relative
 
 }  // namespace
 
+int kesh_native_mod_disc_path_valid(const char *path, size_t length, int empty_allowed) {
+    return path != nullptr && path_rule(std::string_view(path, length), empty_allowed != 0) ? 1 : 0;
+}
+
+int kesh_native_mod_disc_size(const char *relative_path, uint64_t *out_size) {
+    if (out_size == nullptr || !path_allowed(relative_path, false)) {
+        return -1;
+    }
+    struct stat st;
+    const int fd = open_regular(relative_path, &st);
+    if (fd < 0) {
+        return -1;
+    }
+    close(fd);
+    *out_size = static_cast<uint64_t>(st.st_size);
+    return 0;
+}
+
 uint8_t *kesh_native_mod_disc_read(const char *relative_path, size_t *out_size) {
     if (out_size == nullptr || !path_allowed(relative_path, false)) {
         return nullptr;
     }
-    // Not blocking on a named pipe: only a regular file is read.
-    const int fd = open_below_root(relative_path, O_RDONLY | O_NONBLOCK);
+    struct stat st;
+    const int fd = open_regular(relative_path, &st);
     if (fd < 0) {
         return nullptr;
     }
-    struct stat st;
-    uint8_t *buffer = nullptr;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kLargestFile) {
-        const auto size = static_cast<size_t>(st.st_size);
-        buffer = static_cast<uint8_t *>(std::malloc(size > 0 ? size : 1));
-        size_t done = 0;
-        while (buffer != nullptr && done < size) {
-            const ssize_t n = read(fd, buffer + done, size - done);
-            if (n <= 0) {
-                std::free(buffer);
-                buffer = nullptr;
-                break;
-            }
-            done += static_cast<size_t>(n);
+    const auto size = static_cast<size_t>(st.st_size);
+    auto *buffer = static_cast<uint8_t *>(std::malloc(size > 0 ? size : 1));
+    size_t done = 0;
+    while (buffer != nullptr && done < size) {
+        const ssize_t n = read(fd, buffer + done, size - done);
+        if (n <= 0) {
+            std::free(buffer);
+            buffer = nullptr;
+            break;
         }
-        if (buffer != nullptr) {
-            *out_size = size;
-        }
+        done += static_cast<size_t>(n);
+    }
+    if (buffer != nullptr) {
+        *out_size = size;
     }
     close(fd);
     return buffer;
@@ -174,6 +208,14 @@ int kesh_native_mod_disc_list(const char *relative_folder, void (*found)(const c
         std::strlen(kesh_native_cd_get_disc_root()) + (relative.empty() ? 0 : 1 + relative.size());
     list_mod_folder(Listing{found, context}, fd, relative, host_length, 0);
     return 0;
+}
+
+int64_t kesh_native_mod_disc_unpacked_size(const uint8_t *bytes, size_t size) {
+    if (bytes == nullptr || size <= 1) {
+        return -1;
+    }
+    const int32_t length = cdrom_decompressed_length(bytes, size);
+    return length < 0 ? -1 : length;
 }
 
 uint8_t *kesh_native_mod_disc_unpack(const uint8_t *bytes, size_t size, size_t *out_size) {

@@ -165,6 +165,7 @@ void on_fatal_signal(int signal, siginfo_t *info, void *context) {
         char reason[10];
         kesh_native_crash_session_reason(signal, reason);
         kesh_native_session_crashed(reason);
+        kesh_native_crash_run_cleanup();
     }
     struct sigaction fallback = {};
     fallback.sa_handler = SIG_DFL;

@@ -20,3 +20,7 @@ const char *kesh_native_diagnostics_system_report_path();
 void kesh_native_crash_report_write(int fd, int signal, const siginfo_t *info, const void *context);
 // The session's end reason for a fatal signal: "signal " and two decimal digits (10 bytes).
 void kesh_native_crash_session_reason(int signal, char reason[10]);
+// A step the fatal-signal handler runs after the report, before the signal ends the program (one; null for
+// none): it must be async-signal-safe. The handler runs it through kesh_native_crash_run_cleanup.
+void kesh_native_crash_set_cleanup(void (*cleanup)());
+void kesh_native_crash_run_cleanup();

@@ -1,6 +1,5 @@
 #include "src/core/game_loop.h"
 
-#include "psrt/vsync.h"
 #include "src/core/diag.h"
 #include "src/core/exit_status.h"
 #include "src/core/game.h"
@@ -69,27 +68,6 @@ void kesh_native_game_loop_finish(int status) {
         kesh_native_exit_now(KESH_NATIVE_GAME_UNSUPPORTED_STATE);
     }
     finish(status);
-}
-
-int kesh_time_frames() { return VSync(-1); }
-
-int kesh_time_wait(int mode) {
-    const int result = VSync(mode);
-    if (mode != 1 && result >= 0) {
-        kesh_native_frame_done();
-    }
-    return result;
-}
-
-int kesh_time_wait_menu(int mode) {
-    // Recordings replayed under the legacy profile were made while the menus waited for the next
-    // blank only; the replay must wait the same way to stay in step.
-    const int waited = mode == 2 && Psrt_LegacyVSyncReplayProfileActive() ? 0 : mode;
-    const int result = VSync(waited);
-    if (mode != 1 && result >= 0) {
-        kesh_native_frame_done();
-    }
-    return result;
 }
 
 void kesh_native_game_loop_reset_for_test() {

@@ -9,6 +9,7 @@
 #include "src/core/system_report.h"
 #include "src/core/user_folder.h"
 #include "src/mods/mods.h"
+#include "src/movie/disc_movie.h"
 #include "src/remaster/remaster.h"
 #include "src/settings/menu.h"
 
@@ -23,12 +24,15 @@ char s_preferences_path[kPreferencesPathBytes];
 }  // namespace
 
 int kesh_native_main(int argc, char **argv) {
-    if (argc > 2) {
+    // An option (--help, -h or any other) is no disc folder: it gets the usage line too.
+    if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
         // The one line on the error stream that is not a diagnostic: it has no "[kesh-native] ".
         std::fprintf(stderr, "usage: %s [extracted-disc-root]\n", argv[0]);
         return 2;
     }
     kesh_native_diagnostics_start();
+    // A movie's temporary files that a run which was killed could not remove.
+    kesh_movie_remove_stale_temp_files();
 
     const char *preferences = nullptr;
     if (const char *portable = kesh_native_portable_folder(); portable != nullptr) {

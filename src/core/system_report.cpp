@@ -26,11 +26,6 @@ constexpr const char *kOsReleaseFiles[] = {"/run/host/os-release", "/etc/os-rele
 
 constexpr const char *kCpuKeys[] = {"model name\t: ", "Model\t\t: "};
 
-const char *nonempty_env(const char *name) {
-    const char *value = std::getenv(name);
-    return value != nullptr && value[0] != '\0' ? value : nullptr;
-}
-
 const char *or_word(const char *value, const char *word) {
     return value != nullptr && value[0] != '\0' ? value : word;
 }
@@ -64,8 +59,8 @@ void write_operating_system(FILE *out) {
             break;
         }
     }
-    std::fprintf(out, "desktop: %s (%s)\n", or_word(nonempty_env("XDG_CURRENT_DESKTOP"), "unknown"),
-                 or_word(nonempty_env("XDG_SESSION_TYPE"), "unknown session type"));
+    std::fprintf(out, "desktop: %s (%s)\n", or_word(kesh_native_env_value("XDG_CURRENT_DESKTOP"), "unknown"),
+                 or_word(kesh_native_env_value("XDG_SESSION_TYPE"), "unknown session type"));
     struct utsname kernel = {};
     if (uname(&kernel) == 0) {
         std::fprintf(out, "kernel: %s %s %s\n", kernel.sysname, kernel.release, kernel.machine);
@@ -73,9 +68,9 @@ void write_operating_system(FILE *out) {
 }
 
 void write_install(FILE *out, const char *base_path) {
-    if (const char *appimage = nonempty_env("APPIMAGE"); appimage != nullptr) {
+    if (const char *appimage = kesh_native_env_value("APPIMAGE"); appimage != nullptr) {
         std::fprintf(out, "install: AppImage (%s)\n", appimage);
-    } else if (const char *flatpak = nonempty_env("FLATPAK_ID"); flatpak != nullptr) {
+    } else if (const char *flatpak = kesh_native_env_value("FLATPAK_ID"); flatpak != nullptr) {
         std::fprintf(out, "install: Flatpak (%s)\n", flatpak);
     } else if (base_path != nullptr && std::strstr(base_path, ".app/Contents/") != nullptr) {
         std::fprintf(out, "install: macOS app\n");
@@ -98,7 +93,7 @@ void write_system(FILE *out) {
 // The root this run's disc layer will read: the command line's, else KESH_DISC_PATH, else the
 // layer's own default, whose files are looked up where the layer will look for them.
 void write_disc(FILE *out, const char *disc_root) {
-    const char *root = disc_root != nullptr ? disc_root : nonempty_env("KESH_DISC_PATH");
+    const char *root = disc_root != nullptr ? disc_root : kesh_native_env_value("KESH_DISC_PATH");
     std::fprintf(out, "\n[disc]\n");
     if (root != nullptr) {
         std::fprintf(out, "root: %s\n", root);

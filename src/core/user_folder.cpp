@@ -72,12 +72,12 @@ bool check_portable() {
     return true;
 }
 
-const char *nonempty_env(const char *name) {
+}  // namespace
+
+const char *kesh_native_env_value(const char *name) {
     const char *value = std::getenv(name);
     return value != nullptr && value[0] != '\0' ? value : nullptr;
 }
-
-}  // namespace
 
 const char *kesh_native_portable_folder() {
     if (!g_portable_checked) {
@@ -94,9 +94,9 @@ int kesh_native_user_folder(KeshNativeUserFolder kind, const char *name, char *p
     int n = -1;
     if (const char *portable = kesh_native_portable_folder()) {
         n = std::snprintf(path, size, "%s/%s", portable, name);
-    } else if (const char *xdg = nonempty_env(kind == KESH_NATIVE_USER_STATE ? "XDG_STATE_HOME" : "XDG_DATA_HOME")) {
+    } else if (const char *xdg = kesh_native_env_value(kind == KESH_NATIVE_USER_STATE ? "XDG_STATE_HOME" : "XDG_DATA_HOME")) {
         n = std::snprintf(path, size, "%s/kesh-native/%s", xdg, name);
-    } else if (const char *home = nonempty_env("HOME")) {
+    } else if (const char *home = kesh_native_env_value("HOME")) {
         n = std::snprintf(path, size, "%s/%s/kesh-native/%s", home,
                           kind == KESH_NATIVE_USER_STATE ? ".local/state" : ".local/share", name);
     }

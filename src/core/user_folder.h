@@ -9,6 +9,9 @@ enum KeshNativeUserFolder {
     KESH_NATIVE_USER_STATE = 1,  // may be thrown away: session recordings
 };
 
+// The environment variable's value, or null when it is unset or empty (an empty value counts as unset).
+const char *kesh_native_env_value(const char *name);
+
 // The portable user folder ("user" beside the executable when "portable.txt" is there), or null.
 // Decided once; later calls return the cached answer.
 const char *kesh_native_portable_folder();

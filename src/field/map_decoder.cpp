@@ -1,5 +1,6 @@
 #include "src/field/map_decoder.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "src/core/diag.h"
@@ -65,6 +66,7 @@ uint32_t s_arena_used = 0;
 RecordSlot s_memo[kMemoSlots];
 uint32_t s_memo_used = 0;
 uint8_t *s_file = nullptr;
+uint32_t s_file_end = 0;     // the console address after the last byte read from the file
 uint32_t s_records_end = 0;  // the texture's console address
 
 [[noreturn]] void fail(const char *message, uint32_t address) {
@@ -79,16 +81,18 @@ bool in_records(uint32_t address, uint64_t bytes) {
     return address >= kFieldMapRecordsAddress && address + bytes <= s_records_end;
 }
 
-bool in_buffer(uint32_t address, uint64_t bytes) {
-    return address >= kFieldMapBufferAddress && address < kMapBufferEnd && address + bytes <= kMapBufferEnd;
+// Inside the bytes read, at least its first byte: the rest of the map buffer holds whatever an earlier map
+// or load left there.
+bool in_file(uint32_t address, uint64_t bytes) {
+    return address >= kFieldMapBufferAddress && address < s_file_end && address + bytes <= s_file_end;
 }
 
-// A raw range of the file: its start, and the bytes the map says follow it, inside the map buffer.
+// A raw range of the file: its start, and the bytes the map says follow it, inside the bytes read.
 const uint8_t *raw(uint32_t address, uint64_t bytes, const char *message) {
     if (address == 0) {
         return nullptr;
     }
-    if (!in_buffer(address, bytes)) {
+    if (!in_file(address, bytes)) {
         fail(message, address);
     }
     return at(address);
@@ -381,8 +385,12 @@ FieldMapObject *decode_map_object(uint32_t address) {
 
 }  // namespace
 
-void kesh_native_field_decode_map(uint8_t *file) {
+void kesh_native_field_decode_map(uint8_t *file, uint32_t file_bytes) {
     s_file = file;
+    s_file_end = kFieldMapBufferAddress + std::min(file_bytes, kFieldMapBufferBytes);
+    if (s_file_end < kFieldMapRecordsAddress) {
+        fail("a map file shorter than its header", s_file_end);
+    }
     s_arena_used = 0;
     s_memo_used = 0;
     FieldResource &header = kesh_native_field_map_header;
@@ -391,7 +399,8 @@ void kesh_native_field_decode_map(uint8_t *file) {
 
     const uint32_t texture = read_u32(file + kHeaderTexture);
     const uint32_t texture_bytes = read_u32(file + kHeaderTextureBytes);
-    if (texture < kFieldMapRecordsAddress || !in_buffer(texture, texture_bytes)) {
+    // The texture may be empty and end the file; the record area ends where it starts.
+    if (texture < kFieldMapRecordsAddress || texture >= kMapBufferEnd || uint64_t{texture} + texture_bytes > s_file_end) {
         fail("a map whose texture isn't in the load buffer", texture);
     }
     s_records_end = texture;

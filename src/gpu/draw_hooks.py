@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Writes the draw hooks' forwarders, the remaster's declarations and its stand-ins from one table.
 
-usage: draw_hooks.py {forwarders|declarations|standins} OUTPUT TABLE
+usage: draw_hooks.py {forwarders|declarations|standins} OUTPUT TABLE [--only WORD... | --without WORD...]
+
+The stand-ins can be written apart by screen, the word after "kesh_remaster_" in the remaster's function:
+--only writes those of the words given, --without the others, so that a test can replace one screen's.
 
 The table (src/gpu/draw_hooks.tsv) says for each hook its result, its parameters, the remaster's function
 it hands them to and what the remaster's stand-in answers; its own comment says how. A row the script
@@ -159,12 +162,21 @@ def standins(rows):
 WRITERS = {"forwarders": forwarders, "declarations": declarations, "standins": standins}
 
 
+def screen_of(row):
+    return row.remaster[len("kesh_remaster_"):].split("_", 1)[0]
+
+
 def main(argv):
-    if len(argv) != 4 or argv[1] not in WRITERS:
+    if len(argv) < 4 or argv[1] not in WRITERS or (len(argv) > 4 and (argv[1] != "standins" or len(argv) < 6 or
+                                                                      argv[4] not in ("--only", "--without"))):
         sys.stderr.write(__doc__)
         return 2
-    kind, output, table = argv[1:]
+    kind, output, table = argv[1:4]
     rows = read_rows(table)
+    if len(argv) > 4:
+        words = set(argv[5:])
+        keep = argv[4] == "--only"
+        rows = [row for row in rows if (screen_of(row) in words) == keep]
     name = table.rsplit("/", 1)[-1]
     text = "\n".join([f"// Made by draw_hooks.py from {name}; edit that, not this."] + WRITERS[kind](rows)) + "\n"
     with open(output, "w", encoding="ascii") as f:

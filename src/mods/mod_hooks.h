@@ -2,6 +2,7 @@
 // The mods' hooks: the fixed points of the game at which every listening scripted mod runs its script hook.
 
 #include <cstdint>
+#include <string>
 
 enum KeshModHook : int32_t {
     KESH_MOD_HOOK_SCENE_ENTER = 0,
@@ -19,14 +20,20 @@ void kesh_native_mods_hook(KeshModHook hook, int32_t argument);
 
 namespace kesh::mods {
 
-// What the hooks call of a scripted mod: its scripting host (ModScripts), seen through this so that the
-// game's hook points do not link the Lua state behind it.
+// What the hooks and the mod loader's entry points call of a scripted mod: its scripting host
+// (ModScripts), seen through this so that the game's hook points and the disc layer do not link the Lua
+// state behind it.
 class HookedScripts {
 public:
-    virtual void hook(KeshModHook hook, int32_t argument) = 0;
+    virtual ~HookedScripts() = default;
 
-protected:
-    ~HookedScripts() = default;
+    virtual void hook(KeshModHook hook, int32_t argument) = 0;
+    virtual void game_start(const uint32_t *seed) = 0;
+    virtual bool file_load(const std::string &path, uint8_t *bytes, int32_t size) = 0;
+    virtual bool apply_edits(const std::string &path, uint8_t *bytes, int32_t size) = 0;
+    virtual int32_t value(KeshModHook hook, int32_t value, int32_t lowest, int32_t highest) = 0;
+    virtual bool wants(KeshModHook hook) const = 0;
+    virtual bool stopped() const = 0;
 };
 
 // The scripted mods the hooks run, in load order, filled by whoever starts them. `toggle` is the mod's

@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -280,6 +281,8 @@ void ModScripts::hook(KeshModHook hook, int32_t argument) {
 }
 
 void ModScripts::game_start(const uint32_t *seed) {
+    // The edits of the game before were dropped when this one started.
+    release_edit_memory();
     planning_ = true;
     each(KESH_MOD_HOOK_GAME_START, false, kGameStartBudget, 0,
          [&] {
@@ -386,6 +389,11 @@ int32_t ModScripts::value(KeshModHook hook, int32_t value, int32_t lowest, int32
     return value;
 }
 
+void ModScripts::release_edit_memory() {
+    memory_.held -= std::min(edit_memory_, memory_.held);
+    edit_memory_ = 0;
+}
+
 bool ModScripts::wants(KeshModHook hook) const {
     return !stopped_ && hook >= 0 && hook < KESH_MOD_HOOK_COUNT && handlers_[hook] > 0;
 }
@@ -393,6 +401,7 @@ bool ModScripts::wants(KeshModHook hook) const {
 void ModScripts::stop(const std::string &error) {
     stopped_ = true;
     mod_edits().clear(mod_id_);
+    release_edit_memory();
     kesh_native_diag("mods: %s stopped: %s", mod_id_.c_str(), error.c_str());
     kesh_native_notice_post(KESH_NOTICE_MOD_STOPPED, mod_id_.c_str(), error.c_str());
 }

@@ -28,24 +28,24 @@ public:
     static std::unique_ptr<ModScripts> start(std::string mod_id, std::filesystem::path folder,
                                              const std::vector<std::string> &scripts, std::string game, bool seeded,
                                              std::string &error);
-    virtual ~ModScripts();
+    ~ModScripts() override;
     ModScripts(const ModScripts &) = delete;
     ModScripts &operator=(const ModScripts &) = delete;
 
     // Runs scene_enter (with the scene number), battle_start, battle_end or frame; other hooks do nothing.
     void hook(KeshModHook hook, int32_t argument) override;
     // Runs game_start; the seed (null: the game has none) reaches only a mod whose manifest asks for it.
-    void game_start(const uint32_t *seed);
+    void game_start(const uint32_t *seed) override;
     // Runs file_load over a loaded disc file in place; true when a handler changed a byte.
-    bool file_load(const std::string &path, uint8_t *bytes, int32_t size);
+    bool file_load(const std::string &path, uint8_t *bytes, int32_t size) override;
     // Writes this mod's planned byte edits into a loaded file; true when a byte changed.
-    bool apply_edits(const std::string &path, uint8_t *bytes, int32_t size);
+    bool apply_edits(const std::string &path, uint8_t *bytes, int32_t size) override;
     // Passes `value` through the hook's handlers, each of which may replace it by a whole number from
     // `lowest` to `highest`; the final value.
-    int32_t value(KeshModHook hook, int32_t value, int32_t lowest, int32_t highest);
+    int32_t value(KeshModHook hook, int32_t value, int32_t lowest, int32_t highest) override;
     // The mod runs and has a handler for the hook.
-    bool wants(KeshModHook hook) const;
-    bool stopped() const { return stopped_; }
+    bool wants(KeshModHook hook) const override;
+    bool stopped() const override { return stopped_; }
     // The names the script interface offers: "kesh.api", the registered parts' names, then "hook " and each
     // hook's name.
     static std::vector<std::string> api_surface();
@@ -74,6 +74,7 @@ private:
     template <typename Push, typename Check>
     void each(KeshModHook hook, bool in_hook, int64_t budget, int results, Push push, Check check);
     void stop(const std::string &error);
+    void release_edit_memory();
 
     std::string mod_id_;
     std::filesystem::path folder_;
@@ -82,6 +83,9 @@ private:
     lua_State *state_ = nullptr;
     // Lua's blocks and the host memory the script interface keeps for this mod (planned edits, say).
     ScriptMemory memory_;
+    // The part of `memory_.held` that the mod's planned edits take; given back when they are dropped (its
+    // next game_start, its stop).
+    size_t edit_memory_ = 0;
     int64_t budget_ = 0;
     bool stopped_ = false;
     bool in_hook_ = false;

@@ -89,6 +89,29 @@ void ScriptApi::add_handler(lua_State *state, KeshModHook hook, int index) {
     ++ModScripts::of(state).handlers_[hook];
 }
 
+int ScriptApi::on(lua_State *state) {
+    luaL_checktype(state, 1, LUA_TSTRING);
+    luaL_checktype(state, 2, LUA_TFUNCTION);
+    const KeshModHook hook = hook_named(lua_tostring(state, 1));
+    if (hook == KESH_MOD_HOOK_COUNT) return luaL_error(state, "there's no hook called %s", lua_tostring(state, 1));
+    add_handler(state, hook, 2);
+    return 0;
+}
+
+int ScriptApi::new_generator(lua_State *state) {
+    // A negative seed counts as its 64-bit two's complement.
+    push_generator(state, static_cast<uint64_t>(luaL_checkinteger(state, 1)));
+    return 1;
+}
+
+int ScriptApi::new_bytes(lua_State *state) {
+    size_t length = 0;
+    const char *text = luaL_checklstring(state, 1, &length);
+    charge_bytes(state, length);
+    push_bytes(state, text, length);
+    return 1;
+}
+
 void ScriptApi::push_generator(lua_State *state, uint64_t seed) {
     auto *generator = static_cast<Pcg32 *>(lua_newuserdatauv(state, sizeof(Pcg32), 0));
     *generator = Pcg32::seeded(seed);
@@ -141,6 +164,12 @@ bool ScriptApi::hold_memory(lua_State *state, size_t bytes) {
 void ScriptApi::release_memory(lua_State *state, size_t bytes) {
     ScriptMemory &memory = ModScripts::of(state).memory_;
     memory.held -= std::min(bytes, memory.held);
+}
+
+bool ScriptApi::hold_edit_memory(lua_State *state, size_t bytes) {
+    if (!hold_memory(state, bytes)) return false;
+    ModScripts::of(state).edit_memory_ += bytes;
+    return true;
 }
 
 int ScriptApi::random(lua_State *state) {

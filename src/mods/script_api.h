@@ -52,6 +52,13 @@ public:
     // runs.
     static void add_handler(lua_State *state, KeshModHook hook, int index);
 
+    // `kesh.on` (name, handler): the handler appended to the named hook's list; `kesh.random` (seed): a new
+    // generator; `kesh.bytes` (text): a new buffer holding a copy. The script interface offers them, and the
+    // host's own tests install them without it.
+    static int on(lua_State *state);
+    static int new_generator(lua_State *state);
+    static int new_bytes(lua_State *state);
+
     // Pushes a new "kesh.random" generator seeded with `seed`.
     static void push_generator(lua_State *state, uint64_t seed);
     // Pushes a new "kesh.bytes" buffer holding a copy of the bytes; its bytes, or null when the value at
@@ -72,6 +79,9 @@ public:
     static size_t memory_left(lua_State *state);
     static bool hold_memory(lua_State *state, size_t bytes);
     static void release_memory(lua_State *state, size_t bytes);
+    // Holds memory for a planned byte edit until the mod's edits are dropped; false, holding nothing, when
+    // it does not fit.
+    static bool hold_edit_memory(lua_State *state, size_t bytes);
 
     // `math.random` and `math.randomseed` over the game's own generator.
     static int random(lua_State *state);

@@ -39,10 +39,21 @@ int kesh_movie_prepare_file(const char *dump_path, KeshPreparedMovie *out);
 // Closes the PCM file and deletes the raw video file. Safe on a zeroed or already cleaned record.
 void kesh_movie_cleanup_source(KeshPreparedMovie *movie);
 
-// A new empty file from "/tmp/kesh-native-movie-XXXXXX", its path in `path` and a read-write stream on
-// it; -1 with `path` empty (when it can hold anything) if the buffer is too small or the file cannot be
-// made.
+// The folder of the movie code's temporary files: TMPDIR when it names a folder by its full path, else /tmp.
+const char *kesh_movie_temp_folder();
+
+// A new empty file "kesh-native-movie-PID-XXXXXX" (PID this process's id) in the temporary folder, its path
+// in `path` and a read-write stream on it; -1 with `path` empty (when it can hold anything) if the buffer is
+// too small or the file cannot be made. The file is removed by kesh_movie_remove_temp_file, or else when the
+// program ends, by an exit or a fatal signal.
 int kesh_movie_temp_file(char *path, size_t path_size, FILE **stream);
+
+// Removes a file made by kesh_movie_temp_file and empties `path`; nothing when it is empty.
+void kesh_movie_remove_temp_file(char *path);
+
+// Removes the movie code's temporary files that a writer which no longer runs left behind (a program that
+// was killed); the count removed. Files of a running writer or of another user stay.
+int kesh_movie_remove_stale_temp_files();
 
 // Decodes whole 16-byte blocks while `out` has room for 28 more of its KESH_MOVIE_AUDIO_FRAME_SAMPLES;
 // answers the samples written (0 for fewer than 16 bytes). The history carries on in `state`.

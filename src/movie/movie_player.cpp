@@ -144,12 +144,7 @@ void end_hd_audio_child(MoviePlayback &p) {
     }
 }
 
-void remove_sound_file(MoviePlayback &p) {
-    if (p.sound_path[0] != '\0') {
-        std::remove(p.sound_path);
-        p.sound_path[0] = '\0';
-    }
-}
+void remove_sound_file(MoviePlayback &p) { kesh_movie_remove_temp_file(p.sound_path); }
 
 // The HD movie's own pieces: its sound child, its temporary sound file and the HD layer.
 void end_hd(MoviePlayback &p) {

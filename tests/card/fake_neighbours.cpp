@@ -1,6 +1,5 @@
 #include "tests/card/fake_neighbours.h"
 
-#include "src/field/field_run.h"
 #include "src/mods/mods.h"
 
 #include <algorithm>
@@ -35,4 +34,13 @@ void kesh_native_mods_choices_loaded(uint32_t game_id, const char *text, int32_t
     g_mods.choices_loaded.emplace_back(game_id, std::string(text, static_cast<size_t>(length)));
 }
 
-void kesh_native_field_fail(const char *reason) { throw card_test::FieldStop{reason}; }
+// The rest of the mods' runtime as it is with no mod loaded: the session's manifest and the disc layer,
+// which the card screens' programs link, ask for them.
+int kesh_native_mods_count() { return 0; }
+const char *kesh_native_mods_id(int) { return nullptr; }
+const char *kesh_native_mods_version(int) { return nullptr; }
+const char *kesh_native_mods_digest(int) { return nullptr; }
+int kesh_native_mods_refused_count() { return 0; }
+const char *kesh_native_mods_refused(int) { return nullptr; }
+int kesh_native_mods_seed_setting(uint32_t *) { return 0; }
+int kesh_native_mods_file_load(const char *, uint8_t *, int32_t) { return 0; }

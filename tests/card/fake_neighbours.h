@@ -1,6 +1,7 @@
 #pragma once
 // What the card layer asks of its neighbours, as the tests set it: the mods' card set and save services,
-// which remember what they were handed, and the field's stop, which throws.
+// which remember what they were handed, the rest of the mods' runtime with no mod loaded, and (in the card
+// layer's own tests, field_stop.cpp) the field's stop, which throws.
 
 #include <cstdint>
 #include <map>

@@ -48,11 +48,16 @@ protected:
         return found;
     }
 
-    // The file's bytes through mod disc access, or {"refused"} as text.
+    // The file's bytes through mod disc access, or {"refused"} as text. The size query, asked first, agrees
+    // with the read on every path.
     static std::string read(const char *path) {
+        uint64_t known = 99;
+        const int sized = kesh_native_mod_disc_size(path, &known);
         size_t size = 99;
         uint8_t *bytes = kesh_native_mod_disc_read(path, &size);
+        EXPECT_EQ(bytes == nullptr ? -1 : 0, sized) << (path != nullptr ? path : "null");
         if (bytes == nullptr) return "refused";
+        EXPECT_EQ(known, size) << path;
         std::string text(reinterpret_cast<const char *>(bytes), size);
         std::free(bytes);
         return text;
@@ -75,6 +80,15 @@ TEST_F(ModDisc, PathRule) {
         EXPECT_THAT(list(path), ElementsAre("refused")) << path;
     }
     EXPECT_EQ(nullptr, kesh_native_mod_disc_read(nullptr, nullptr));
+    EXPECT_EQ(-1, kesh_native_mod_disc_size("SYSTEM.CNF", nullptr));
+    EXPECT_EQ("refused", read(nullptr));
+    // The rule alone, for texts that may hold a zero byte: the script interface checks paths by it.
+    EXPECT_EQ(1, kesh_native_mod_disc_path_valid("SOUND/EFFECT.SET", 16, 0));
+    EXPECT_EQ(0, kesh_native_mod_disc_path_valid("SOUND/EFFECT.SET\0X", 18, 0));
+    EXPECT_EQ(0, kesh_native_mod_disc_path_valid("", 0, 0));
+    EXPECT_EQ(1, kesh_native_mod_disc_path_valid("", 0, 1));
+    EXPECT_EQ(0, kesh_native_mod_disc_path_valid(too_long.c_str(), too_long.size(), 1));
+    EXPECT_EQ(0, kesh_native_mod_disc_path_valid(nullptr, 0, 1));
     EXPECT_EQ(-1, kesh_native_mod_disc_list("SOUND", nullptr, nullptr));
     EXPECT_EQ("refused", read("SOUND")) << "a folder is not a file";
     EXPECT_EQ("refused", read("SOUND/NONE.DAT"));
@@ -178,6 +192,9 @@ TEST(ModDiscUnpack, DecompressesWhatPassesTheCheck) {
     for (const Bytes *bad : std::initializer_list<const Bytes *>{&over, &no_end, &one}) {
         EXPECT_EQ(nullptr, kesh_native_mod_disc_unpack(bad->data(), bad->size(), &size));
     }
+    EXPECT_EQ(static_cast<int64_t>(data.size()), kesh_native_mod_disc_unpacked_size(packed.data(), packed.size()));
+    EXPECT_EQ(-1, kesh_native_mod_disc_unpacked_size(one.data(), one.size()));
+    EXPECT_EQ(-1, kesh_native_mod_disc_unpacked_size(nullptr, 10));
     EXPECT_EQ(nullptr, kesh_native_mod_disc_unpack(nullptr, 10, &size));
     EXPECT_EQ(nullptr, kesh_native_mod_disc_unpack(packed.data(), packed.size(), nullptr));
 }

@@ -154,7 +154,7 @@ void kesh_native_session_crashed(const char *reason) {
 const char *kesh_native_session_folder() { return fake::session_folder; }
 
 // Mods and settings.
-void kesh_native_mods_start(const char *) {}
+int kesh_native_mods_start(const char *) { return 0; }
 void kesh_native_menu_enable(const char *) {}
 void kesh_native_menu_set_circle_confirms(int) {}
 const char *kesh_native_menu_settings_path() { return nullptr; }

@@ -69,15 +69,19 @@ protected:
 
 }  // namespace
 
-TEST_F(Program, TwoArgumentsGiveTheUsageLineAndNothingElse) {
+TEST_F(Program, TwoArgumentsOrAnOptionGiveTheUsageLineAndNothingElse) {
+    const std::vector<std::vector<std::string>> argument_sets = {{"a", "b"}, {"--help"}, {"-h"}, {"-x"}, {"-"}};
     for (const char *name : {"kesh-native", "life_fake_game"}) {
         const std::filesystem::path program = built_program(name);
-        const ProgramResult r = run("", {"a", "b"}, program);
-        ASSERT_TRUE(r.exited) << name;
-        EXPECT_EQ(2, r.exit_status) << name;
-        EXPECT_EQ("usage: " + program.string() + " [extracted-disc-root]\n", r.err) << name;
-        EXPECT_EQ("", r.out) << name;
-        EXPECT_TRUE(std::filesystem::is_empty(dir_.path() / "reports")) << name << ": no report is started";
+        for (const std::vector<std::string> &arguments : argument_sets) {
+            SCOPED_TRACE(std::string(name) + " " + arguments[0]);
+            const ProgramResult r = run("", arguments, program);
+            ASSERT_TRUE(r.exited);
+            EXPECT_EQ(2, r.exit_status);
+            EXPECT_EQ("usage: " + program.string() + " [extracted-disc-root]\n", r.err);
+            EXPECT_EQ("", r.out);
+            EXPECT_TRUE(std::filesystem::is_empty(dir_.path() / "reports")) << "no report is started";
+        }
     }
 }
 

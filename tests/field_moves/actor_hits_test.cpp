@@ -2,6 +2,7 @@
 // screen-quad test, the nearest actor in range and the plain distance, over actors set up by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -18,8 +19,8 @@
 
 extern int32_t g_field_duel_mode;
 
-// The battle rules and the attack's geometry the tests hand the hits to: this program's own definitions
-// come first in its link and take the place of the field's.
+// The battle rules and the attack's geometry the tests hand the hits to, and the field's globals the hits
+// read: this program links the hit geometry alone.
 namespace {
 struct Call {
     std::string name;
@@ -44,6 +45,16 @@ void field_prepare_actor_action(FieldActor *a) { s_calls.push_back({"prepare", i
 int32_t field_resolve_effect_extent(FieldActorSlot *, FieldObjectPart *) { return s_extent; }
 void field_resolve_actor_part_anchor(FieldActorSlot *, FieldObjectPart *, Vec3i *out, int32_t attachment) {
     *out = s_anchors[attachment];
+}
+
+FieldActor g_field_actors[kFieldActors];
+FieldObjectState g_field_object_states[kFieldActors];
+FieldActorSlot g_field_actor_slots[kFieldActorSlots];
+FieldActorBinding g_field_actor_bindings[kFieldActorBindings];
+int32_t g_field_active_group;
+int32_t g_field_duel_mode;
+FieldActorBinding &field_actor_binding(int object_index) {
+    return g_field_actor_bindings[std::clamp(object_index, 0, kFieldActorBindings - 1)];
 }
 
 namespace kesh::test {

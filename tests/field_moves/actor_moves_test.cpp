@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/src/overlays/field/actors/animation_slots.h"
@@ -26,25 +27,30 @@
 #include "tests/support/field_collision_world.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tesk_driver_recorder.h"
 
 extern int32_t g_field_duel_mode;
 
-// The calls the moves make into the field's runtime, menus, sound and sprite frames: this program's own
-// definitions come first in its link and take the place of the field's.
+// The calls the moves make into the field's runtime and menus, this program's own, and the sound effects
+// they start, as the driver's recorded commands.
 namespace {
 struct Call {
     std::string name;
     int32_t a, b;
 };
 std::vector<Call> s_calls;
+void record_sound(const TeskRecordedCall &call) {
+    if (std::string_view(call.name) == "tesk_play_sfx") {
+        s_calls.push_back({"sound", static_cast<int32_t>(call.args[0]), static_cast<int32_t>(call.args[2])});
+    }
+}
 }  // namespace
 int32_t field_start_interaction(int32_t actor_id, int32_t script) {
     s_calls.push_back({"interaction", actor_id, script});
     return -1;
 }
 void field_pick_up_item_actor(int32_t actor) { s_calls.push_back({"pick up", actor, 0}); }
-void field_play_sound(int32_t sound, int32_t volume) { s_calls.push_back({"sound", sound, volume}); }
-void field_restart_actor_animation(FieldActor *) {}
+void field_resolve_talk_window(int32_t *, int32_t *, int32_t *, int32_t *) {}
 
 namespace kesh::test {
 namespace {
@@ -84,6 +90,7 @@ void reset_actors() {
         g_field_object_parts[i].scale_xz = FieldObjectPart::kFullSize;
     }
     s_calls.clear();
+    tesk_recording_set_recorder(record_sound);
 }
 
 // A present actor at (x, z) map units with a footprint circle of `extent` and a body 40 high.

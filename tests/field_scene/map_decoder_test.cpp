@@ -30,9 +30,13 @@ void load_file(const Bytes &file) {
     std::memcpy(map_buffer(), file.data(), file.size());
 }
 
+// The file as its bytes read; the rest of the map buffer holds what an earlier load left there.
 kesh::test::FieldStop decode(const Bytes &file) {
     load_file(file);
-    return kesh::test::run_until_field_stop([] { kesh_native_field_decode_map(map_buffer()); });
+    std::memset(map_buffer() + file.size(), 0x5A, kFieldMapBufferBytes - file.size());
+    static uint32_t s_read;
+    s_read = static_cast<uint32_t>(file.size());
+    return kesh::test::run_until_field_stop([] { kesh_native_field_decode_map(map_buffer(), s_read); });
 }
 
 std::string fault_lines(const char *message, uint32_t address) {
@@ -158,6 +162,49 @@ TEST(FieldMapDecoder, EveryFaultStopsTheFieldWithItsLineAndLeavesNoHeader) {
         EXPECT_EQ(kesh_native_field_map_header.objects, nullptr);
         EXPECT_EQ(kesh_native_field_map_header.scene, nullptr);
     }
+}
+
+// The map buffer holds the bytes read and, past them, whatever an earlier load left: a range the map states
+// that reaches past the bytes read is refused like one past the buffer, though the buffer holds it.
+TEST(FieldMapDecoder, EveryStatedRangeEndsInsideTheBytesRead) {
+    struct Case {
+        const char *message;
+        std::function<uint32_t(BaseMap &, uint32_t end)> fault;  // `end`: the address after the bytes read
+        size_t short_by = 0;                                     // bytes of the whole file not read
+    };
+    const Case cases[] = {
+        {"a map whose texture isn't in the load buffer", [](BaseMap &m, uint32_t) { return m.texture(); }, 1},
+        {"a map whose texture isn't in the load buffer", [](BaseMap &m, uint32_t) { return m.texture(); }, 512},
+        {"map object image", [](BaseMap &m, uint32_t end) { m.w.patch_u32(m.map_object + 4, end - 6); return end - 6; }},
+        {"map object image", [](BaseMap &m, uint32_t end) { m.w.patch_u32(m.map_object + 4, end); return end; }},
+        {"object definition palette", [](BaseMap &m, uint32_t end) { m.w.patch_u32(m.obj + 4, end); return end; }},
+        {"part definition tiles", [](BaseMap &m, uint32_t end) { m.w.patch_u32(m.part, end - 4); return end - 4; }},
+        {"tile animation data", [](BaseMap &m, uint32_t end) { m.w.patch_u32(m.anims[3] + 20, end - 4); return end - 4; }},
+        {"tint animation data", [](BaseMap &m, uint32_t end) { m.w.patch_u32(m.anims[2] + 20, end); return end; }},
+        {"palette animation data", [](BaseMap &m, uint32_t end) { m.w.patch_u32(m.anims[1] + 20, end); return end; }},
+        {"sequence definitions", [](BaseMap &m, uint32_t end) { m.w.seq_defs = end - 8; return end - 8; }},
+        {"points", [](BaseMap &m, uint32_t end) { m.w.points = end; return end; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        BaseMap map;
+        map.w.texture = Bytes(512, 0);
+        const uint32_t whole = static_cast<uint32_t>(map.w.file().size());
+        const uint32_t end = kFieldMapBufferAddress + whole - static_cast<uint32_t>(c.short_by);
+        const uint32_t address = c.fault(map, end);
+        Bytes file = map.w.file();
+        file.resize(file.size() - c.short_by);
+        const kesh::test::FieldStop stop = decode(file);
+        EXPECT_TRUE(stop.stopped);
+        EXPECT_EQ(stop.error_output, fault_lines(c.message, address));
+        EXPECT_EQ(kesh_native_field_map_header.objects, nullptr);
+    }
+    // The whole file decodes; one shorter than its header stops at its end.
+    const Bytes whole = BaseMap().w.file();
+    EXPECT_FALSE(decode(whole).stopped);
+    const kesh::test::FieldStop stop = decode(Bytes(whole.begin(), whole.begin() + 20));
+    EXPECT_TRUE(stop.stopped);
+    EXPECT_EQ(stop.error_output, fault_lines("a map file shorter than its header", kFieldMapBufferAddress + 20));
 }
 
 TEST(FieldMapDecoder, MoreRecordsThanTheMemoKeepsStopTheField) {

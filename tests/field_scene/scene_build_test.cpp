@@ -87,10 +87,12 @@ TEST_F(SceneBuild, AGraphCarvedFromAnUnalignedTextureStartIsFoundWhereItWasBuilt
     map.nodes.push_back({.obj_index = 0, .part_index = 255, .runs = {{3, 0}}});
     for (const uint32_t shift : {0u, 1u, 2u, 3u}) {
         SCOPED_TRACE(shift);
-        // The header's texture address (bytes 20..23) moved by a few bytes: the graph's start with it.
+        // The header's texture address (bytes 20..23) moved by a few bytes: the graph's start with it. The file
+        // grows by as many, so the texture still ends inside it.
         Bytes file = map.file();
         const uint32_t texture = kesh::le::read_u32(file.data() + 20) + shift;
         kesh::le::write_u32(file.data() + 20, texture);
+        file.resize(file.size() + shift);
         const FieldScene *scene = build(file);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(scene) % alignof(FieldScene), 0u);
         ASSERT_EQ(scene->node_count, 1u);

@@ -476,3 +476,50 @@ TEST(InstallFlow, AGamesFolderThatCannotBeWrittenShowsTheBannerAndKeepsTheOldOne
     scene.click("changeDestinationButton");  // cancelled: no answer left
     EXPECT_EQ(chosen, scene.saved().games_root);
 }
+
+// A repair, or setting the edition up again, replaces its managed copy: the one the settings no longer name
+// goes once the new one is recorded. One that cannot be removed then goes at the next start; a game folder
+// used where it stands is never touched.
+TEST(InstallFlow, RepairsLeaveOneManagedCopyAndAFolderUsedWhereItStandsIsKept) {
+    InstallScene scene;
+    scene.start();
+    scene.pick_folder(shelf().jp.tree);
+    scene.finish();
+    ASSERT_EQ(Page::Ready, scene.page());
+    const fs::path copies_folder = scene.games_root() / "jp" / shelf().jp.raw_sha1;
+    const auto copies = [&] {
+        std::error_code ignored;
+        return std::distance(fs::directory_iterator(copies_folder, ignored), fs::directory_iterator());
+    };
+    const auto set_up_again = [&] {
+        scene.in_game_files([](GameFilesDialog &dialog) {
+            named<QPushButton>(dialog, GameFilesDialog::set_up_name(QStringLiteral("jp")).toLatin1())->click();
+        });
+        ASSERT_EQ(Page::Welcome, scene.page());
+        scene.pick_image(shelf().jp_cue);
+        scene.finish();
+        ASSERT_EQ(Page::Ready, scene.page());
+    };
+    for (int repair = 0; repair < 3; ++repair) {
+        SCOPED_TRACE(repair);
+        set_up_again();
+        EXPECT_EQ(1, copies());
+        EXPECT_TRUE(fs::is_directory(scene.saved().active_installation->data_path));
+        EXPECT_TRUE(fs::is_regular_file(shelf().jp.tree / "README.TXT")) << "the folder used where it stood stays";
+    }
+
+    const Installation held = *scene.saved().active_installation;
+    {
+        kesh::test::FaultyFiles faults;
+        faults.fail_remove = [&](const fs::path &p) { return p == held.data_path.parent_path(); };
+        set_up_again();
+    }
+    EXPECT_EQ(2, copies());
+    EXPECT_EQ(std::vector<Installation>{held}, scene.saved().retired_installations);
+    scene.restart();
+    scene.finish();
+    EXPECT_EQ(1, copies());
+    EXPECT_FALSE(fs::exists(held.data_path.parent_path()));
+    EXPECT_TRUE(scene.saved().retired_installations.empty());
+    EXPECT_EQ(scene.saved().active_installation->data_path.parent_path().parent_path(), copies_folder);
+}

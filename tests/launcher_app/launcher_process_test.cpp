@@ -1,6 +1,8 @@
-// Real launcher programs on the offscreen platform: one launcher per data folder, the wait after an
-// update, the lock that cannot be taken, the log's first line and its size rule, and portable mode.
+// Real launcher programs on the offscreen platform: one launcher per data folder, its end when asked, the
+// wait after an update, the lock that cannot be taken, the log's first line and its size rule, and portable
+// mode.
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -9,6 +11,7 @@
 #include <regex>
 
 #include "launcher/app/services/file_lock_provider.h"
+#include "launcher/app/window/app_paths.h"
 #include "launcher/app/window/single_instance.h"
 #include "tests/launcher_app/event_wait.h"
 #include "tests/launcher_app/launcher_home.h"
@@ -220,4 +223,24 @@ TEST(LauncherProcess, TheWindowStandsUntilTheLauncherIsEndedAndLogsOnlyItsStart)
     EXPECT_EQ(124, r.exit_status) << r.err;
     EXPECT_TRUE(std::regex_match(home.log(), std::regex(std::string(kStartLine) + "\n"))) << home.log();
     EXPECT_FALSE(fs::exists(home.root() / "config" / "kesh-native" / "launcher.json")) << "nothing was answered";
+}
+
+TEST(LauncherProcess, AskedToEndItLeavesAsWhenItsWindowClosesWithItsLockAndSocketGone) {
+    kesh::test::test_application();
+    const LauncherHome home;
+    QProcess process;
+    home.start(process);
+    ASSERT_TRUE(run_events_until([&] { return start_lines(home.log()) == 1; }))
+        << process.readAllStandardError().toStdString();
+    const fs::path socket = kesh::launcher::AppPaths::to_path(QDir::tempPath()) /
+                            SingleInstance::server_name_for(home.data_folder()).toStdString();
+    EXPECT_TRUE(fs::exists(socket));
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(QProcess::NormalExit, process.exitStatus());
+    EXPECT_EQ(0, process.exitCode());
+    EXPECT_FALSE(fs::exists(socket));
+    QtFileLockProvider locks;
+    SingleInstance next(home.data_folder(), locks);
+    EXPECT_TRUE(next.acquire()) << "the lock was released";
 }

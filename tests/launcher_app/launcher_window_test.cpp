@@ -338,7 +338,17 @@ TEST(LauncherWindow, TheHelpMenuOpensTheLogsFolderAndShowsTheNoticeAndTheAboutBo
 
     entry("Open logs folder")->trigger();
     EXPECT_TRUE(fs::is_directory(home.paths().logs_directory()));
-    EXPECT_EQ(QStringList{kesh::launcher::AppPaths::to_text(home.paths().logs_directory())}, home.fakes.desktop->folders);
+    const QString logs = kesh::launcher::AppPaths::to_text(home.paths().logs_directory());
+    EXPECT_EQ(QStringList{logs}, home.fakes.desktop->folders);
+    // A desktop with no program for folders: the folder's path, to copy.
+    home.fakes.desktop->opens_folders = false;
+    read_message_box([&] { entry("Open logs folder")->trigger(); },
+                     [&](QMessageBox &box) {
+                         EXPECT_EQ(QString(kesh::launcher::ui_text::open_folder_failed_title), box.windowTitle());
+                         EXPECT_EQ(QString(kesh::launcher::ui_text::open_folder_failed_body).arg(logs), box.text());
+                         EXPECT_TRUE(box.textInteractionFlags() & Qt::TextSelectableByMouse);
+                     });
+    home.fakes.desktop->opens_folders = true;
 
     const LauncherSettings before = window->settings();
     read_message_box([&] { entry("Ownership notice")->trigger(); },

@@ -16,6 +16,7 @@
 #include "launcher/app/window/ui_text.h"
 #include "tests/launcher_app/ready_scene.h"
 #include "tests/launcher_app/shown_problem.h"
+#include "tests/support/faulty_files.h"
 #include "tests/support/mod_folder.h"
 #include "tests/support/stub_game.h"
 
@@ -290,17 +291,19 @@ TEST(PlayFlow, AStartKeepsEveryFileOfTheTenNewestRuns) {
 }
 
 // Play stops at the mods and at a chosen save folder that is gone, and starts nothing.
-TEST(PlayFlow, ClashingModsAndAMissingChosenSaveFolderStopPlay) {
-    const auto clashing_mods = [](InstallScene &scene) {
+TEST(PlayFlow, ClashingModsAMissingChosenSaveFolderAndAReadOnlyOneStopPlay) {
+    using kesh::test::FaultyFiles;
+    const auto clashing_mods = [](InstallScene &scene, FaultyFiles &) {
         const fs::path mods = scene.home.paths().mods_directory();
         kesh::test::ModFolder("a.mod").set("name", Json("Alpha")).relation("incompatible", "c.mod").write(mods);
         kesh::test::ModFolder("c.mod").set("name", Json("Gamma")).write(mods);
         kesh::test::write_file(mods / "mods.ini", "a.mod\nc.mod\n");
     };
     const auto gone_root = [](const InstallScene &scene) { return scene.home.root() / "usb" / "saves"; };
+    const auto locked_root = [](const InstallScene &scene) { return scene.home.root() / "locked"; };
     const struct {
         const char *name;
-        std::function<void(InstallScene &)> arrange;
+        std::function<void(InstallScene &, FaultyFiles &)> arrange;
         const ui_text::Text *title;
         std::function<std::string(const InstallScene &)> body;
         const ui_text::Text *primary;
@@ -312,17 +315,29 @@ TEST(PlayFlow, ClashingModsAndAMissingChosenSaveFolderStopPlay) {
          },
          &ui_text::mods, &ui_text::back},
         {"a chosen save folder that is gone",
-         [&](InstallScene &scene) { scene.settings.save_roots["jp"] = gone_root(scene); }, &ui_text::save_missing_title,
+         [&](InstallScene &scene, FaultyFiles &) { scene.settings.save_roots["jp"] = gone_root(scene); },
+         &ui_text::save_missing_title,
          [&](const InstallScene &scene) {
              return utf8(QString(ui_text::save_missing_body).arg(AppPaths::to_text(gone_root(scene))));
          },
          &ui_text::retry, &ui_text::choose_folder},
+        // The folder in use is the one refused: no other is kept.
+        {"a chosen save folder that is read-only",
+         [&](InstallScene &scene, FaultyFiles &faults) {
+             fs::create_directories(locked_root(scene));
+             faults.read_only = {locked_root(scene)};
+             scene.settings.save_roots["jp"] = locked_root(scene);
+         },
+         &ui_text::save_problem_title,
+         [](const InstallScene &) { return std::string("It is read-only, so the game could not save there."); },
+         &ui_text::choose_folder, &ui_text::back},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         InstallScene scene;
+        FaultyFiles faults;
         ScopedEnv program(AppPaths::executable_override, StubGame::program().c_str());
-        c.arrange(scene);
+        c.arrange(scene, faults);
         start_ready(scene);
         scene.click("playButton");
         EXPECT_TRUE(scene.home.fakes.processes->requests.empty());

@@ -151,6 +151,18 @@ TEST(SavesFlow, OpeningMakesOnlyTheDefaultFolder) {
     }
 }
 
+TEST(SavesFlow, ADesktopThatCannotOpenFoldersShowsThePath) {
+    InstallScene scene;
+    start_ready(scene);
+    scene.home.fakes.desktop->opens_folders = false;
+    kesh::test::read_message_box([&] { scene.click("openSavesButton"); },
+                                 [&](QMessageBox &box) {
+                                     EXPECT_EQ(QString(ui_text::open_folder_failed_body)
+                                                   .arg(AppPaths::to_text(default_save_root(scene))),
+                                               box.text());
+                                 });
+}
+
 // A card and the save folder it is imported into, through the Ready page's button.
 class CardScene {
 public:

@@ -29,8 +29,11 @@ TEST(LauncherServices, TheSystemSetUpdatesOnlyFromARepository) {
         EXPECT_EQ(!repository.isEmpty(), services.tools != nullptr);
         EXPECT_EQ(!repository.isEmpty(), services.updates != nullptr);
         EXPECT_EQ(!repository.isEmpty(), services.downloads != nullptr);
-        // The installer comes with the self-update.
-        EXPECT_EQ(nullptr, services.installer);
+        ASSERT_EQ(!repository.isEmpty(), services.installer != nullptr);
+        // This test program is no AppImage, so it cannot replace itself.
+        if (services.installer) {
+            EXPECT_FALSE(services.installer->target().has_value());
+        }
     }
 }
 

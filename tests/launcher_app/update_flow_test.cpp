@@ -23,6 +23,7 @@
 #include "launcher/core/common/json.h"
 #include "tests/launcher_app/counted_feed.h"
 #include "tests/launcher_app/event_wait.h"
+#include "tests/launcher_app/installer_parts.h"
 #include "tests/launcher_app/message_boxes.h"
 #include "tests/launcher_app/named_widget.h"
 #include "tests/launcher_app/qt_printers.h"
@@ -208,15 +209,15 @@ TEST(UpdateFlow, AnAvailableUpdateShowsTheBannerAndTheBoxAfterAnAutomaticCheck) 
     } cases[] = {
         {"open the page", false, page, "Open download page", {page}},
         {"not now", false, page, "Not now", {}},
-        // The installer names no package until the self-update is built, so nothing is installable.
-        {"an installer without a package", true, page, "Open download page", {page}},
+        // A copy that cannot update itself names no package, so nothing is installable.
+        {"an installer without a target", true, page, "Open download page", {page}},
         {"an http page", false, "http://github.com/quillet/kesh-native/releases/tag/v1.8.0", "Open download page", {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         UpdateHome home;
         if (c.installer) {
-            home.home.fakes.installer = std::make_unique<kesh::launcher::UpdateInstaller>();
+            kesh::test::give_installer(home.home.fakes, std::nullopt);
         }
         home.server->serve_text(
             kLatestPath, kesh::test::feed_release_json(

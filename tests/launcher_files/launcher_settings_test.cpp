@@ -30,6 +30,7 @@ const char *const kDefaultFile = R"({
   "ownership_notice_acknowledged": false,
   "record_sessions": false,
   "remaster_root": "",
+  "retired_installations": [],
   "save_roots": {},
   "schema": 1,
   "theme": "system",
@@ -205,6 +206,10 @@ TEST(LauncherSettings, ASavedRecordReadsBackEqual) {
     external.data_path = "/mnt/disc \"copy\"\\data";
     settings.active_installation = managed;
     settings.installations = {{"SLPS-03382", managed}, {"SLUS-04417", external}};
+    Installation retired = managed;
+    retired.installation_id = "1600000000-0d0e0f";
+    retired.data_path = "/games/SLPS-03382/old/data";
+    settings.retired_installations = {retired};
     settings.save_roots = {{"SLPS-03382", "/saves/jp"}, {"SLUS-04417", "/saves/ü s"}};
     settings.last_image_directory = "/isos";
     settings.check_updates_on_startup = false;

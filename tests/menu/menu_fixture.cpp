@@ -61,6 +61,16 @@ int32_t MenuTest::run(int steps) {
     return -1;
 }
 
+std::vector<int> played_sounds() {
+    std::vector<int> ids;
+    for (const kesh::test::FieldServiceCall &c : kesh::test::FieldServices::get().of("sound")) {
+        ids.push_back(c.a);
+    }
+    return ids;
+}
+
+std::string text_of(const uint8_t *text) { return text != nullptr ? reinterpret_cast<const char *>(text) : "(null)"; }
+
 std::vector<kesh::test::DrawnPrimitive> sprites_of(const std::vector<kesh::test::DrawnPrimitive> &drawn) {
     std::vector<kesh::test::DrawnPrimitive> sprites;
     for (const kesh::test::DrawnPrimitive &p : drawn) {

@@ -41,6 +41,11 @@ protected:
     kesh::test::RecordingRenderer renderer_;
 };
 
+// The sounds the field was asked to play, in order.
+std::vector<int> played_sounds();
+// An encoded text as a string; "(null)" for none.
+std::string text_of(const uint8_t *text);
+
 // A sprite's texture coordinates as the frame reader hands it over.
 inline int sprite_u(const kesh::test::DrawnPrimitive &p) { return static_cast<int>(p.words[2] & 0xFF); }
 inline int sprite_v(const kesh::test::DrawnPrimitive &p) { return static_cast<int>((p.words[2] >> 8) & 0xFF); }

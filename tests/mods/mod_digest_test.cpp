@@ -18,26 +18,10 @@ using kesh::mods::mod_digest;
 using kesh::test::ModFolder;
 using kesh::test::TempDir;
 
-// Regular files below the folder (links followed, linked folders not entered), sorted as bytes,
-// each fed as path, a zero byte, its length in decimal, a zero byte and its bytes.
-constexpr const char *kModel = R"(
-import hashlib, os, sys
-root = os.fsencode(sys.argv[1])
-paths = []
-for folder, _, names in os.walk(root):
-    for name in names:
-        full = os.path.join(folder, name)
-        if os.path.isfile(full):
-            paths.append(os.path.relpath(full, root))
-digest = hashlib.sha256()
-for rel in sorted(paths):
-    data = open(os.path.join(root, rel), 'rb').read()
-    digest.update(rel + b'\0' + str(len(data)).encode() + b'\0' + data)
-print(digest.hexdigest())
-)";
-
+// The digest as tests/mods/mod_digest_model.py, a hashlib model of the same rule, computes it.
 std::string model_digest(const fs::path &folder) {
-    const kesh::test::ProgramResult r = kesh::test::run_program("/usr/bin/python3", {"-c", kModel, folder.string()});
+    const kesh::test::ProgramResult r =
+        kesh::test::run_python_tool("/usr/bin/python3", "tests/mods/mod_digest_model.py", {folder.string()});
     EXPECT_TRUE(r.exited && r.exit_status == 0) << r.err;
     return r.out.substr(0, r.out.find('\n'));
 }

@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "src/core/crash_report.h"
 #include "src/movie/disc_movie.h"
 #include "tests/support/adpcm_peers.h"
 #include "tests/support/bytes.h"
@@ -318,11 +323,13 @@ TEST_F(DiscMovie, DecodingStopsAtOneFrameOfSamples) {
 }
 
 TEST_F(DiscMovie, TemporaryFilesAreMadeOnceAndOnlyForTheCaller) {
-    char path[64];
+    char path[4096];
     FILE *stream = nullptr;
     ASSERT_EQ(0, kesh_movie_temp_file(path, sizeof path, &stream));
-    EXPECT_EQ(0, std::strncmp(path, "/tmp/kesh-native-movie-", 23));
-    EXPECT_EQ(29u, std::strlen(path));
+    const std::string named = std::string(kesh_movie_temp_folder()) + "/kesh-native-movie-" +
+                              std::to_string(::getpid()) + "-";
+    EXPECT_EQ(named, std::string(path).substr(0, named.size()));
+    EXPECT_EQ(named.size() + 6, std::strlen(path));
     struct stat by_name, by_stream;
     ASSERT_EQ(0, ::stat(path, &by_name));
     ASSERT_EQ(0, ::fstat(::fileno(stream), &by_stream));
@@ -343,14 +350,85 @@ TEST_F(DiscMovie, TemporaryFilesAreMadeOnceAndOnlyForTheCaller) {
     EXPECT_EQ('\0', movie.video_path[0]);
     kesh_movie_cleanup_source(&movie);  // already clean
 
-    // The template and its terminating zero need 30 bytes.
-    char small[29] = "unchanged";
-    EXPECT_EQ(-1, kesh_movie_temp_file(small, sizeof small, &stream));
+    // The name and its terminating zero need exactly this many bytes.
+    const size_t needed = named.size() + 7;
+    std::vector<char> small(needed - 1, 'x');
+    EXPECT_EQ(-1, kesh_movie_temp_file(small.data(), small.size(), &stream));
     EXPECT_EQ('\0', small[0]);
-    char exact[30];
-    ASSERT_EQ(0, kesh_movie_temp_file(exact, sizeof exact, &stream));
+    std::vector<char> exact(needed);
+    ASSERT_EQ(0, kesh_movie_temp_file(exact.data(), exact.size(), &stream));
     std::fclose(stream);
-    ::unlink(exact);
+    kesh_movie_remove_temp_file(exact.data());
+}
+
+// A child that makes a temporary file and ends as `end` says: the file is gone once it has ended.
+TEST_F(DiscMovie, TemporaryFilesGoHoweverTheProgramEnds) {
+    struct Case {
+        const char *name;
+        std::function<void()> end;
+    };
+    TempDir reports;
+    const Case cases[] = {
+        {"exit with a failure status", [] { std::exit(1); }},
+        {"return from the program", [] { std::exit(0); }},
+        {"a fatal signal, with the crash report",
+         [&] {
+             ::setenv("KESH_REPORT_PREFIX", (reports.path() / "run").c_str(), 1);
+             kesh_native_diagnostics_start();
+             std::abort();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int pipe_ends[2];
+        ASSERT_EQ(0, ::pipe(pipe_ends));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            char path[4096];
+            FILE *stream = nullptr;
+            if (kesh_movie_temp_file(path, sizeof path, &stream) != 0) {
+                ::_exit(99);
+            }
+            const size_t length = std::strlen(path);
+            if (::write(pipe_ends[1], path, length) != static_cast<ssize_t>(length)) {
+                ::_exit(98);
+            }
+            c.end();
+        }
+        ::close(pipe_ends[1]);
+        char path[4096] = {};
+        const ssize_t got = ::read(pipe_ends[0], path, sizeof path - 1);
+        ::close(pipe_ends[0]);
+        int status = 0;
+        ASSERT_EQ(child, ::waitpid(child, &status, 0));
+        ASSERT_GT(got, 0) << "the child made no file";
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    }
+}
+
+// The files of a writer that was killed go at the next start; a running writer's and other names stay.
+TEST_F(DiscMovie, AKilledWritersTemporaryFilesGoAtTheNextStart) {
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) {
+        ::_exit(0);
+    }
+    ASSERT_EQ(gone, ::waitpid(gone, nullptr, 0));
+    const std::filesystem::path folder = kesh_movie_temp_folder();
+    const auto named = [&](const std::string &writer) { return folder / ("kesh-native-movie-" + writer + "-a1b2c3"); };
+    const std::filesystem::path killed = named(std::to_string(gone));
+    const std::filesystem::path running = named(std::to_string(::getppid()));
+    const std::filesystem::path unnamed = folder / "kesh-native-movie-a1b2c3";
+    for (const std::filesystem::path &p : {killed, running, unnamed}) {
+        write_file(p, std::string_view("frames"));
+    }
+    EXPECT_EQ(1, kesh_movie_remove_stale_temp_files());
+    EXPECT_FALSE(std::filesystem::exists(killed));
+    EXPECT_TRUE(std::filesystem::exists(running));
+    EXPECT_TRUE(std::filesystem::exists(unnamed));
+    std::filesystem::remove(running);
+    std::filesystem::remove(unnamed);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "psrt/video_clock.h"
 #include "src/cd/cdrom.h"
 #include "src/mods/switches.h"
+#include "src/movie/disc_movie.h"
 #include "src/movie/movie.h"
 #include "src/movie/movie_decoder.h"
 #include "src/remaster/remaster.h"
@@ -297,7 +298,8 @@ TEST_F(MoviePlay, AnHdMovieTakesItsSoundFromTheArchiveOrItsOwnFile) {
     };
     const std::filesystem::path root = dir_ / "Remaster";
     const Case cases[] = {
-        {"movie 1 from its archive, written to a temporary file", 1, true, "file:/tmp/kesh-native-movie-",
+        {"movie 1 from its archive, written to a temporary file", 1, true,
+         "file:" + std::string(kesh_movie_temp_folder()) + "/kesh-native-movie-",
          {"The Remaster's movie system/movie/post."}},
         {"movie 0 from its movie file", 0, true, "file:" + (root / "system/movie/opening").string(),
          {"The Remaster's movie system/movie/opening."}},

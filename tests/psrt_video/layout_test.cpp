@@ -114,3 +114,30 @@ TEST(VideoLayoutTest, ACanvasLandsInTheWindowOfASimulatedDisplay) {
                                        << got.h;
     }
 }
+
+TEST(VideoLayoutTest, TheFirstWindowIsTheLargestFourThirdsTheUsableAreaHoldsWhenItsSizeDoesNot) {
+    struct Case {
+        const char *name;
+        SDL_Rect usable;
+        float density;
+        SDL_Rect rect;
+        bool placed;
+    };
+    const Case cases[] = {
+        {"1920 x 1080 with a panel: the first size", {0, 0, 1920, 1050}, 1.0f, {0, 0, 1280, 960}, false},
+        {"1280 x 1024: the first size", {0, 0, 1280, 1024}, 1.0f, {0, 0, 1280, 960}, false},
+        {"1280 x 800: by its height, centred", {0, 0, 1280, 800}, 1.0f, {107, 0, 1066, 800}, true},
+        {"1280 x 800 below a panel of 24", {0, 24, 1280, 776}, 1.0f, {123, 24, 1034, 776}, true},
+        {"a second display to the right, 1024 x 600", {1920, 0, 1024, 600}, 1.0f, {2032, 0, 800, 600}, true},
+        {"portrait 800 x 1280: by its width", {0, 0, 800, 1280}, 1.0f, {0, 340, 800, 600}, true},
+        {"2560 x 1600 at density 2: 1280 x 800 points hold 640 x 480", {0, 0, 1280, 800}, 2.0f, {0, 0, 640, 480}, false},
+        {"unknown usable bounds", {0, 0, 0, 0}, 1.0f, {0, 0, 1280, 960}, false},
+        {"a density of 0 counts as 1", {0, 0, 1280, 800}, 0.0f, {107, 0, 1066, 800}, true},
+    };
+    for (const Case &c : cases) {
+        const WindowPlace place = FirstWindowPlace(c.usable, c.density);
+        EXPECT_EQ(c.placed, place.placed) << c.name;
+        EXPECT_TRUE(same(c.rect, place.rect)) << c.name << ": " << place.rect.x << "," << place.rect.y << " "
+                                              << place.rect.w << "x" << place.rect.h;
+    }
+}

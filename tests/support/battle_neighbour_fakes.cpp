@@ -29,9 +29,6 @@ int32_t field_add_stat_increase(int32_t value, int32_t increase, int32_t flags) 
     return static_cast<int32_t>((flags & 2) && sum > 999 ? 999 : sum);
 }
 
-// The lands' consolation item reaches the inventory, which is not built.
-void field_receive_item(int32_t kind) { record_field_call("field_receive_item", kind); }
-
 void field_grant_actor_pickup(int32_t recipient, int32_t owner_id) {
     record_field_call("field_grant_actor_pickup", recipient, owner_id);
     if (g_battle_neighbour_fakes.pickup_text != nullptr && g_field_dialog_item_count >= 0 && g_field_dialog_item_count < 10) {

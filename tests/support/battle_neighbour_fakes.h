@@ -1,6 +1,6 @@
 #pragma once
 // Fakes of the battle rules' neighbours that are not built, for the tests of the battle and of the programs
-// that link it: the pair list is the test's, battle experience, received items and pickups are recorded in
+// that link it: the pair list is the test's, battle experience and pickups are recorded in
 // the field fakes' call log (a pickup lists the test's text for the next item dialog), and a stat increase
 // adds as the growth rules do.
 

@@ -11,6 +11,9 @@ CardHdHooks &CardHdHooks::get() {
 
 using kesh::test::CardHdHooks;
 
+void kesh_remaster_cards_begin() {}
+void kesh_remaster_cards_end() {}
+void kesh_remaster_cards_frame() {}
 int kesh_remaster_cards_on() { return CardHdHooks::get().on ? 1 : 0; }
 
 int kesh_remaster_cards_text(uint32_t *, const char *text, int x, int baseline, int align, int style) {

@@ -1,8 +1,8 @@
 #pragma once
 // A recording stand-in of the remaster's card-screen drawing, which the card HD hooks forward to: it declines
 // (the console look) or accepts (the HD layer places every text and picture), and writes down every text and
-// picture it was offered. A test links this object library with the linker told to take the first of two
-// definitions (the remaster's own stand-ins are generated into one unit with all the others).
+// picture it was offered. A program that links this object library goes without the remaster's generated
+// stand-ins of the card screens' drawing.
 
 #include <cstdint>
 #include <string>

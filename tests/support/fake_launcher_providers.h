@@ -1,12 +1,14 @@
 #pragma once
 // Stand-ins for the providers the launcher window reaches the desktop through: file choosers that give
 // the answers a test lined up, a desktop that only records what it was asked to open, and a process
-// runner whose child runs exactly while the test says so; a test may add a releases feed and an update
-// installer. The caller links kesh_launcher_services.
+// runner whose child runs exactly while the test says so, and the real host tools recording their calls;
+// a test may add a releases feed, downloads, tools and an update installer. The caller links
+// kesh_launcher_services.
 
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "launcher/app/services/launcher_services.h"
@@ -35,8 +37,12 @@ class FakeDesktop final : public kesh::launcher::DesktopProvider {
 public:
     QStringList folders;
     QStringList addresses;
+    bool opens_folders = true;  // false: the desktop has no program for folders
 
-    void open_folder(const QString &folder) override { folders << folder; }
+    bool open_folder(const QString &folder) override {
+        folders << folder;
+        return opens_folders;
+    }
     void open_url(const QString &address) override { addresses << address; }
 };
 
@@ -49,6 +55,43 @@ public:
     bool running() const override { return child_running; }
 };
 
+// The real host tools, recording each call (from any thread); `start_detached` can be made to fail.
+class RecordingTools final : public kesh::launcher::ToolsProvider {
+public:
+    struct Call {
+        QString program;
+        QStringList arguments;
+    };
+
+    bool refuse_starts = false;
+
+    Run run(const QString &program, const QStringList &arguments, int timeout_ms) override {
+        record(runs_, program, arguments);
+        return real_.run(program, arguments, timeout_ms);
+    }
+    bool start_detached(const QString &program, const QStringList &arguments) override {
+        record(starts_, program, arguments);
+        return !refuse_starts && real_.start_detached(program, arguments);
+    }
+    std::vector<Call> runs() const { return copy(runs_); }
+    std::vector<Call> starts() const { return copy(starts_); }
+
+private:
+    void record(std::vector<Call> &calls, const QString &program, const QStringList &arguments) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        calls.push_back({program, arguments});
+    }
+    std::vector<Call> copy(const std::vector<Call> &calls) const {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return calls;
+    }
+
+    kesh::launcher::QtToolsProvider real_;
+    mutable std::mutex mutex_;
+    std::vector<Call> runs_;
+    std::vector<Call> starts_;
+};
+
 // A provider bundle of the fakes with the real lock files, and the fakes it holds, which live as long
 // as whoever the bundle was moved to. With `real_processes` the bundle starts real programs and
 // `processes` stays null.
@@ -59,7 +102,9 @@ struct FakeServices {
     bool real_processes = false;
     // Handed to the next bundle when a test sets them; none otherwise.
     std::unique_ptr<kesh::launcher::UpdateFeedProvider> updates;
-    std::unique_ptr<kesh::launcher::UpdateInstaller> installer;
+    std::unique_ptr<kesh::launcher::DownloadProvider> downloads;
+    std::unique_ptr<kesh::launcher::ToolsProvider> tools;
+    std::unique_ptr<kesh::launcher::UpdateInstaller> installer;  // over the two above
 
     kesh::launcher::LauncherServices bundle() {
         kesh::launcher::LauncherServices services;
@@ -78,6 +123,8 @@ struct FakeServices {
         }
         services.locks = std::make_unique<kesh::launcher::QtFileLockProvider>();
         services.updates = std::move(updates);
+        services.downloads = std::move(downloads);
+        services.tools = std::move(tools);
         services.installer = std::move(installer);
         services.issue_repository = QStringLiteral("quillet/kesh-native");
         return services;

@@ -31,7 +31,7 @@ inline FieldScene *select_collision_world(const MapDescription &map) {
     uint8_t *buffer = field_map_buffer();
     std::memset(buffer, 0, kFieldMapBufferBytes);
     std::memcpy(buffer, file.data(), std::min<size_t>(file.size(), kFieldMapBufferBytes));
-    kesh_native_field_decode_map(buffer);
+    kesh_native_field_decode_map(buffer, static_cast<uint32_t>(std::min<size_t>(file.size(), kFieldMapBufferBytes)));
     field_select_object(0, nullptr);
     return field_scene();
 }

@@ -7,7 +7,6 @@
 
 using kesh::test::record_field_call;
 
-void field_battle_start(int32_t group) { record_field_call("field_battle_start", group); }
 void field_classify_menu_slots(int32_t group) { record_field_call("field_classify_menu_slots", group); }
 void field_set_scene_parameters(int32_t scene, int32_t object, int32_t spawn, int32_t music, int32_t sound_bank,
                                 int32_t secondary_music) {

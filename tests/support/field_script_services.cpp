@@ -179,16 +179,13 @@ int32_t field_is_actor_idle(int32_t key) {
     return script_service_answer("field_is_actor_idle");
 }
 
-// The neighbours that are built but that the scripts' tests do not link: the scene's control operations, the
-// field's audio runtime, the party's resource slots and the objects' render states, faked so the call log
-// shows what the opcodes hand them.
+// The neighbours that are built but that the scripts' tests do not link: the field's audio runtime, the
+// party's resource slots and the objects' render states, faked so the call log shows what the opcodes hand
+// them (the scene's control operations are in field_scene_services.cpp).
 #include "game/src/overlays/field/actors/actor_services.h"
 #include "game/src/overlays/field/actors/animation_slots.h"
 #include "game/src/overlays/field/actors/party_setup.h"
 #include "game/src/overlays/field/runtime/field_audio.h"
-#include "game/src/overlays/field/scene/scene_control.h"
-#include "game/src/overlays/field/scene/scene_files.h"
-#include "game/src/overlays/field/scene/scene_load.h"
 
 int32_t field_activate_actor_resource_slot(int32_t source, int32_t variant, int32_t member_minus_one) {
     record_field_call("field_activate_actor_resource_slot", source, variant, member_minus_one);
@@ -197,27 +194,6 @@ int32_t field_activate_actor_resource_slot(int32_t source, int32_t variant, int3
 
 void field_release_actor_resource_slot(int32_t member_minus_one) {
     record_field_call("field_release_actor_resource_slot", member_minus_one);
-}
-
-void field_begin_scene_fade_out() { record_field_call("field_begin_scene_fade_out"); }
-
-void field_control_animation(int32_t list, int32_t index, int32_t keyframe, int32_t operation) {
-    record_field_call("field_control_animation", list, index, keyframe, operation);
-}
-
-int32_t field_get_animation_state(int32_t list, int32_t index) {
-    record_field_call("field_get_animation_state", list, index);
-    return script_service_answer("field_get_animation_state");
-}
-
-void field_get_object_position(int32_t object, int32_t part, FieldPos *position) {
-    record_field_call("field_get_object_position", object, part);
-    const int32_t at = script_service_answer("field_get_object_position");
-    *position = {static_cast<int16_t>(at), static_cast<int16_t>(at + 1), static_cast<int16_t>(at + 2)};
-}
-
-void field_play_effect_animation(int32_t index, int32_t forward) {
-    record_field_call("field_play_effect_animation", index, forward);
 }
 
 void field_play_second_song() { record_field_call("field_play_second_song"); }
@@ -232,8 +208,6 @@ void field_play_song_section(int32_t section, int32_t channel_mask) {
     record_field_call("field_play_song_section", section, channel_mask);
 }
 
-void field_seek_scene_resource(int32_t selector) { record_field_call("field_seek_scene_resource", selector); }
-
 int32_t field_set_actor_render_state(int32_t red, int32_t green, int32_t blue, int32_t color_flag, int32_t blend_mode,
                                      int32_t actor_selector) {
     record_field_call("field_set_actor_render_state", red, green, blue, color_flag, blend_mode, actor_selector);
@@ -243,11 +217,3 @@ int32_t field_set_actor_render_state(int32_t red, int32_t green, int32_t blue, i
 void field_set_all_actor_render_state(int32_t red, int32_t green, int32_t blue, int32_t color_flag, int32_t blend_mode) {
     record_field_call("field_set_all_actor_render_state", red, green, blue, color_flag, blend_mode);
 }
-
-void field_set_node_enabled(int32_t node, int32_t enabled) { record_field_call("field_set_node_enabled", node, enabled); }
-
-void field_set_object_visible(int32_t object, int32_t part, int32_t visible) {
-    record_field_call("field_set_object_visible", object, part, visible);
-}
-
-void field_set_pixel_lookup(uint32_t selector) { record_field_call("field_set_pixel_lookup", selector); }

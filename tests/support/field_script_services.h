@@ -14,4 +14,7 @@ struct ScriptServiceAnswers {
 
 extern ScriptServiceAnswers g_script_service_answers;
 
+// The value the test set for `name`, 0 otherwise.
+int32_t script_service_answer(const char *name);
+
 }  // namespace kesh::test

@@ -33,6 +33,11 @@ void MemoryModFiles::put(const path &file, std::string bytes) {
 
 void MemoryModFiles::add_folder(const path &folder) { folders_.insert(key(folder)); }
 
+void MemoryModFiles::remove(const path &file) {
+    const std::string name = key(file);
+    std::erase_if(files_, [&](const auto &entry) { return entry.first == name; });
+}
+
 void MemoryModFiles::fail_read(const path &file) { failing_reads_.insert(key(file)); }
 
 void MemoryModFiles::fail_listing(const path &folder) { failing_listings_.insert(key(folder)); }

@@ -26,6 +26,8 @@ public:
     // A file, replacing one at the same path; its folders exist from then on.
     void put(const path &file, std::string bytes);
     void add_folder(const path &folder);
+    // The file is gone (its folders stay).
+    void remove(const path &file);
     // The file's reads answer false (its size and type stay known).
     void fail_read(const path &file);
     // Listing the folder, or any folder above it, answers false.

@@ -336,4 +336,58 @@ void write_field_sign_labels(const std::string &plus, const std::string &minus) 
     std::memcpy(g_field_ui_text_table, bytes.data(), bytes.size());
 }
 
+void write_menu_event_stages(const std::vector<std::pair<int, uint32_t>> &stages) {
+    constexpr size_t kFirstWord = 8, kWords = 16;
+    SavedGameLayout &save = kesh_saved_game_record();
+    std::fill(save.words + kFirstWord, save.words + kFirstWord + kWords, 0);
+    for (const auto &[event, stage] : stages) {
+        auto &word = save.words[kFirstWord + static_cast<size_t>(event) / 8];
+        word = static_cast<int32_t>(static_cast<uint32_t>(word) | (stage & 0xF) << (4 * (event % 8)));
+    }
+}
+
+void write_menu_item_counts(const std::vector<std::pair<int, uint8_t>> &counts) {
+    SavedGameLayout &save = kesh_saved_game_record();
+    std::memset(save.item_counts, 0, sizeof save.item_counts);
+    for (const auto &[id, count] : counts) {
+        save.item_counts[id] = count;
+    }
+}
+
+void write_menu_land_flags(const std::vector<std::pair<int, uint8_t>> &flags) {
+    SavedGameLayout &save = kesh_saved_game_record();
+    std::memset(save.lands, 0, sizeof save.lands);
+    for (const auto &[land, byte] : flags) {
+        save.lands[land].flags.byte = byte;
+    }
+}
+
+void write_menu_button_actions(uint32_t slot, const std::array<uint8_t, 8> &actions) {
+    std::copy(actions.begin(), actions.end(), kesh_saved_game_record().characters[slot].button_actions);
+}
+
+const std::vector<MenuScrollCase> &menu_scroll_cases() {
+    constexpr uint32_t kUp = 0x1000, kDown = 0x4000, kLeft = 0x8000, kL1 = 0x4, kR1 = 0x8;
+    // Rows are 16 pixels apart; the scroll keeps the selected row 32 pixels above the window's bottom.
+    static const std::vector<MenuScrollCase> cases = {
+        {"one row: Down stays on it", 1, 96, 0, 0, kDown, 0, 0, true},
+        {"one row: R1 sounds and stays", 1, 96, 0, 0, kR1, 0, 0, true},
+        {"one row: L1 sounds and stays", 1, 96, 0, 0, kL1, 0, 0, true},
+        {"Up from the first row goes round to the last", 3, 96, 0, 0, kUp, 2, 0, true},
+        {"Down from the last row goes round to the first", 3, 96, 2, 0, kDown, 0, 0, true},
+        {"Down past the window's bottom scrolls one row", 10, 96, 4, 0, kDown, 5, 16, true},
+        {"Up above the window's top scrolls to the row", 10, 96, 3, 48, kUp, 2, 32, true},
+        {"R1 on 40 rows in a 96-high window moves five rows", 40, 96, 0, 0, kR1, 5, 16, true},
+        {"R1 near the end stops on the last row", 40, 96, 37, 528, kR1, 39, 560, true},
+        {"R1 from the last row goes round to the first and stops", 40, 96, 39, 560, kR1, 0, 0, true},
+        {"L1 from row 10 moves five rows", 40, 96, 10, 96, kL1, 5, 80, true},
+        {"L1 near the start stops on the first row", 40, 96, 3, 0, kL1, 0, 0, true},
+        {"L1 from the first row goes round to the last and stops", 40, 96, 0, 0, kL1, 39, 560, true},
+        {"a window 16 high pages no row, and sounds", 40, 16, 3, 0, kR1, 3, 0, true},
+        {"Left moves nothing and makes no sound", 5, 96, 2, 0, kLeft, 2, 0, false},
+        {"nothing pressed", 5, 96, 2, 0, 0, 2, 0, false},
+    };
+    return cases;
+}
+
 }  // namespace kesh::test

@@ -91,4 +91,28 @@ void write_full_menu_character(uint32_t slot);
 // The field's UI text table holding only the two sign labels (texts 11 and 16).
 void write_field_sign_labels(const std::string &plus, const std::string &minus);
 
+// The saved game's records the list pages read, each written whole: the events' stages (event, stage; the
+// rest at stage 0) in words 8 to 23, the item counts (id, count; the rest 0) and the 64 lands' flags (land,
+// flags; the rest 0).
+void write_menu_event_stages(const std::vector<std::pair<int, uint32_t>> &stages);
+void write_menu_item_counts(const std::vector<std::pair<int, uint8_t>> &counts);
+void write_menu_land_flags(const std::vector<std::pair<int, uint8_t>> &flags);
+// Character record `slot`'s key configuration: the action of each of its eight buttons.
+void write_menu_button_actions(uint32_t slot, const std::array<uint8_t, 8> &actions);
+
+// A list window's moves: its rows and height, the selection and scroll before, the input, and the selection,
+// the scroll target and the move sound after.
+struct MenuScrollCase {
+    const char *name;
+    uint16_t rows;
+    int16_t window_h;
+    uint16_t selected;
+    uint16_t scroll_y;
+    uint32_t input;
+    uint16_t selected_after;
+    uint16_t target_y_after;
+    bool sound;
+};
+const std::vector<MenuScrollCase> &menu_scroll_cases();
+
 }  // namespace kesh::test

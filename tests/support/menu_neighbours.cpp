@@ -16,6 +16,10 @@
 #include "src/cd/cdrom.h"
 #include "src/gpu/draw_labels.h"
 #include "src/gpu/graphics_boundary.h"
+#include "src/remaster/translations.h"
+#include "src/audio/sound_boundary.h"
+#include "src/input/published_state.h"
+#include "psrt/vsync.h"
 #include "tests/support/card_field_services.h"
 
 namespace kesh::test {
@@ -31,6 +35,11 @@ void reset_menu_neighbours() {
     g_pad_input_inject = 0;
 }
 
+void plug_menu_second_pad(bool plugged) {
+    kesh_input_ports()[1].published_sample.device_type = plugged ? CONTROLLER_DEVICE_DIGITAL
+                                                                 : CONTROLLER_DEVICE_DISCONNECTED;
+}
+
 }  // namespace kesh::test
 
 using kesh::test::FieldServices;
@@ -42,6 +51,9 @@ kesh::test::MenuNeighbours &fakes() { return kesh::test::menu_neighbours(); }
 }  // namespace
 
 // ---- The host.
+
+// The console's clock, which the instant clock advances as the menu waits.
+int kesh_time_frames() { return VSync(-1); }
 
 int kesh_time_wait_menu(int mode) {
     fakes().waits.push_back(mode);
@@ -70,6 +82,7 @@ void kesh_overlay_require(uint32_t id, const char *name) {
 void kesh_native_draw_label_part(const char *name, int, const void *start, const void *end) {
     fakes().labels.push_back({name, start, end});
 }
+void kesh_native_draw_labels_next_frame() {}
 
 void update_controllers() { ++fakes().controller_updates; }
 void set_controller_vsync_interval(uint32_t interval) { fakes().intervals.push_back(static_cast<int>(interval)); }
@@ -77,9 +90,15 @@ uint32_t cdrom_process_state() {
     ++fakes().disc_services;
     return 0;
 }
+void kesh_sound_set_mono(int32_t mono) { fakes().mono.push_back(mono); }
 
-// ---- The remaster.
+// ---- The remaster: its menu drawing declines what the test does not set (the console look).
 
+int kesh_remaster_menu_hd() { return 0; }
+void kesh_remaster_menu_tab_xy(int, int, int *, int *) {}
+void kesh_remaster_menu_icon(uint32_t *, int, int, int, int) {}
+void kesh_remaster_menu_key(uint32_t *, int, int, int, int, int, const char *) {}
+const char *kesh_remaster_menu_prompt(int) { return nullptr; }
 void kesh_remaster_menu_begin() { fakes().hooks.push_back("menu_begin"); }
 void kesh_remaster_menu_end() { fakes().hooks.push_back("menu_end"); }
 void kesh_remaster_menu_frame() { fakes().hooks.push_back("menu_frame"); }
@@ -104,6 +123,9 @@ int kesh_remaster_menu_text(uint32_t *, const char *, int, int, int, int, int *,
     return 1;
 }
 int kesh_native_text_in_use() { return fakes().translated ? 1 : 0; }
+int kesh_native_text_type_first() { return 0; }
+const void *kesh_native_text_menu(const void *table) { return table; }
+const void *kesh_native_text_field_ui(const void *table) { return table; }
 
 // ---- The field.
 

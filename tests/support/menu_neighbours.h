@@ -1,9 +1,9 @@
 #pragma once
 // Recording fakes of the ring menu's neighbours for its tests and fuzz target: the host's frame wait, frame
-// submission, overlay check, labels, controllers and disc service; the remaster's menu and text hooks; the
-// field's input repeat, audio timer, sprite digits and text sprites. The field's texts, numbers, sounds and
-// resets are the shared recording stand-ins (card_field_services.h). An object library: a program linking it
-// links with --allow-multiple-definition, so that these come before the libraries' own.
+// submission, overlay check, labels, controllers, disc service and sound output mode; the remaster's menu and
+// text hooks; the field's input repeat, audio timer, sprite digits and text sprites. The field's texts,
+// numbers, sounds and resets are the shared recording stand-ins (card_field_services.h). A program linking
+// them goes without the libraries they replace (tests/support/CMakeLists.txt).
 
 #include <cstdint>
 #include <deque>
@@ -44,6 +44,7 @@ struct MenuNeighbours {
     void (*on_frame)(const OT_TYPE *head) = nullptr;
     int frames = 0;
     std::deque<int32_t> inject;  // the second port's words, one a frame
+    std::vector<int> mono;       // the sound output modes asked for (1 mono, 0 stereo)
     // Where each submission writes "frame N" among the renderer's lines.
     kesh::test::RecordingRenderer *renderer = nullptr;
 };
@@ -51,5 +52,7 @@ struct MenuNeighbours {
 MenuNeighbours &menu_neighbours();
 // Fresh fakes, the field services' log and pad feed emptied.
 void reset_menu_neighbours();
+// A controller in the second port, or none.
+void plug_menu_second_pad(bool plugged);
 
 }  // namespace kesh::test

@@ -68,9 +68,11 @@ ModFolder &ModFolder::file(std::string relative, std::string bytes) {
     return *this;
 }
 
-ModFolder &ModFolder::script(std::string relative) {
+ModFolder &ModFolder::script(std::string relative) { return script(std::move(relative), "-- a test script\n"); }
+
+ModFolder &ModFolder::script(std::string relative, std::string text) {
     manifest_["scripts"].push_back(Json(relative));
-    return file(std::move(relative), "-- a test script\n");
+    return file(std::move(relative), std::move(text));
 }
 
 ModFolder &ModFolder::link(std::string relative, path target) {

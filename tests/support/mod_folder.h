@@ -34,8 +34,9 @@ public:
     // The folder's own name, when it should differ from the id.
     ModFolder &folder_name(std::string name);
     ModFolder &file(std::string relative, std::string bytes);
-    // A script file that is also listed in "scripts".
+    // A script file that is also listed in "scripts", with a comment or the given text.
     ModFolder &script(std::string relative);
+    ModFolder &script(std::string relative, std::string text);
     // A symbolic link (on the disk only) at `relative` to `target`, as given.
     ModFolder &link(std::string relative, path target);
 

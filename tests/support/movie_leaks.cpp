@@ -1,18 +1,22 @@
 #include "tests/support/movie_leaks.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+
+#include "src/movie/disc_movie.h"
 
 namespace kesh::test {
 
 std::set<std::string> movie_temp_files() {
     std::set<std::string> out;
+    const std::string own = "kesh-native-movie-" + std::to_string(::getpid()) + "-";
     std::error_code ec;
-    for (const auto &entry : std::filesystem::directory_iterator("/tmp", ec)) {
+    for (const auto &entry : std::filesystem::directory_iterator(kesh_movie_temp_folder(), ec)) {
         const std::string name = entry.path().filename().string();
-        if (name.starts_with("kesh-native-movie-")) {
+        if (name.starts_with(own)) {
             out.insert(entry.path().string());
         }
     }

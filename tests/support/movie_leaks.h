@@ -1,9 +1,7 @@
 #pragma once
 // A base for tests of the movie code's child processes and temporary files: after each test no child of
-// the test program is left to reap and no "/tmp/kesh-native-movie-" file made during it remains.
-//
-// The temporary files share one folder with any other program's, so the test programs that use this base
-// run their tests one at a time (tests/movie/serial.cmake).
+// the test program is left to reap and no temporary movie file this program made during it remains. The
+// files carry their writer's process id, so the check sees this program's own, whatever else runs.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +10,7 @@
 
 namespace kesh::test {
 
-// The movie code's temporary files now present.
+// The movie code's temporary files of this process now present.
 std::set<std::string> movie_temp_files();
 
 class MovieLeakTest : public ::testing::Test {

@@ -10,27 +10,6 @@ namespace {
 
 using kesh::mods::ScriptApi;
 
-int on(lua_State *state) {
-    luaL_checktype(state, 1, LUA_TSTRING);
-    luaL_checktype(state, 2, LUA_TFUNCTION);
-    const KeshModHook hook = ScriptApi::hook_named(lua_tostring(state, 1));
-    if (hook == KESH_MOD_HOOK_COUNT) return luaL_error(state, "there's no hook called %s", lua_tostring(state, 1));
-    ScriptApi::add_handler(state, hook, 2);
-    return 0;
-}
-
-int random(lua_State *state) {
-    ScriptApi::push_generator(state, static_cast<uint64_t>(luaL_checkinteger(state, 1)));
-    return 1;
-}
-
-int bytes(lua_State *state) {
-    size_t length = 0;
-    const char *text = luaL_checklstring(state, 1, &length);
-    ScriptApi::push_bytes(state, text, length);
-    return 1;
-}
-
 int tick(lua_State *state) {
     ++script_ticks().calls;
     script_ticks().budget_left = ScriptApi::budget_left(state);
@@ -50,8 +29,10 @@ int note(lua_State *state) {
 }
 
 void install(lua_State *state) {
-    constexpr luaL_Reg kFunctions[] = {{"on", on},     {"random", random}, {"bytes", bytes}, {"tick", tick},
-                                       {"burn", burn}, {"note", note},     {nullptr, nullptr}};
+    constexpr luaL_Reg kFunctions[] = {{"on", ScriptApi::on},       {"random", ScriptApi::new_generator},
+                                       {"bytes", ScriptApi::new_bytes}, {"tick", tick},
+                                       {"burn", burn},                  {"note", note},
+                                       {nullptr, nullptr}};
     luaL_setfuncs(state, kFunctions, 0);
 }
 

@@ -1,5 +1,4 @@
-// The status visuals' fake, an object of its own in the kit: a program that links the real visuals before the
-// kit gets them, any other this record of the call.
+// The status visuals' fake, in place of the real visuals: the call is recorded.
 #include "game/src/overlays/field/actors/status_visuals.h"
 #include "tests/support/field_fakes.h"
 

@@ -62,6 +62,12 @@ int32_t hand_out(const char *how, int32_t resource, void *destination, size_t ro
 
 void sound(const std::string &call) { fakes().sound.push_back(call); }
 
+void hook(const char *name, const uint32_t *code, int32_t a, int32_t b) {
+    if (fakes().record_hooks) {
+        fakes().hooked.push_back({name, *code, a, b});
+    }
+}
+
 }  // namespace
 
 // --- Disc.
@@ -161,7 +167,10 @@ void set_controller_vsync_interval(uint32_t) {}
 void update_controllers() {}
 ControllerSample *kesh_input_sample(int player) { return &fakes().pads[player & 1]; }
 void kesh_native_draw_label_part(const char *, int, const void *, const void *) {}
-void kesh_draw_wmap_panel(uint32_t *, int) {}
+void kesh_draw_wmap_panel(uint32_t *code, int stage) { hook("panel", code, stage, 0); }
+void kesh_draw_wmap_status(uint32_t *code, int part) { hook("status", code, part, 0); }
+void kesh_draw_wmap_label(uint32_t *code, int selection, int tpage) { hook("label", code, selection, tpage); }
+void kesh_draw_wmap_spirit(uint32_t *code, int spirit, int kind) { hook("spirit", code, spirit, kind); }
 int kesh_native_widescreen_margin() { return 0; }
 void kesh_native_widescreen_stretch(uint32_t *, int, int) {}
 // The console library's composition stands in for the host's: the same product, and the left rotation

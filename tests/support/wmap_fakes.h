@@ -27,6 +27,15 @@ struct Fakes {
     int special_34_installs = 0;                         // special effect 34's install calls
     int special_34_frames = 0;                           // and its frame calls
     ControllerSample pads[2] = {};
+    // The world map's remaster hooks in the order called, while `record_hooks` is on: the hook ("status",
+    // "label", "spirit", "panel"), the primitive's colour-and-code word and the hook's other arguments.
+    bool record_hooks = false;
+    struct Hooked {
+        std::string hook;
+        uint32_t color_word;
+        int32_t a, b;
+    };
+    std::vector<Hooked> hooked;
     // Called at every drawn frame with its number (1 for the first).
     std::function<void(int)> on_frame;
     // Asked for a resource the synthetic disc lacks ("read", "stream" or "queue" and its file index); true

@@ -1,9 +1,11 @@
 #include "tests/support/wmap_fixtures.h"
 
+#include "game/src/overlays/wmap/map/wmap_map_display.h"
 #include "game/src/overlays/wmap/wmap_resources.h"
 #include "generated/units/wmap_globals.h"
 #include "src/core/unit.h"
 #include "tests/support/tim.h"
+#include "tests/support/wmap_display_fixtures.h"
 #include "tests/support/wmap_lands.h"
 
 #include <stdexcept>
@@ -30,13 +32,15 @@ std::map<int32_t, Bytes> wmap_visit_disc(int32_t layout_id, int32_t tier) {
     for (int32_t r : {WMAP_LOADING_IMAGE_RESOURCE + tier, WMAP_LAYOUT_IMAGE_RESOURCE + layout_id,
                       WMAP_INTERFACE_IMAGE_RESOURCE, WMAP_RESIDENT_LAND_IMAGE_RESOURCE,
                       WMAP_MAP_OVERLAY_IMAGE_RESOURCE, WMAP_STAGE_IMAGE_RESOURCE + tier, WMAP_HERO_0_IMAGE_RESOURCE,
-                      WMAP_HERO_IMAGE_RESOURCE}) {
+                      WMAP_HERO_IMAGE_RESOURCE, WMAP_GAME_IMAGE_RESOURCE}) {
         disc[r] = picture(r);
     }
     for (int32_t r : {WMAP_SOUND_BANK_RESOURCE, WMAP_EVENT_11_SOUND_BANK_RESOURCE, WMAP_SHARED_SOUND_BANK_RESOURCE,
-                      WMAP_MUSIC_RESOURCE, WMAP_LAND_IMAGE_PACK_RESOURCE, WMAP_RESIDENT_LAND_ANIMATION_RESOURCE}) {
+                      WMAP_MUSIC_RESOURCE}) {
         disc[r] = numbered(r, 64);
     }
+    disc[WMAP_LAND_IMAGE_PACK_RESOURCE] = wmap_land_image_pack();
+    disc[WMAP_RESIDENT_LAND_ANIMATION_RESOURCE] = wmap_land_animation(kWmapResidentLand);
     disc[WMAP_TRAVEL_ANIMATION_RESOURCE] = numbered(WMAP_TRAVEL_ANIMATION_RESOURCE, 4096);
     disc[WMAP_LAYOUT_RESOURCE + layout_id] = wmap_layout_bytes(WmapLayoutFile{});
     return disc;

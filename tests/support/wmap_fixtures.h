@@ -13,8 +13,9 @@
 namespace kesh::test {
 
 // The disc files of a visit by file index: a small 4-bit image with a palette for every picture the entry
-// uploads (the loading and stage images of land-count tier `tier`, the layout image of `layout_id`), the
-// sound banks and the music, the party's sprites and animations, and an empty layout of `layout_id` whose
+// uploads (the loading and stage images of land-count tier `tier`, the layout image of `layout_id`, the
+// mini-game's image), the sound banks and the music, the land image pack and the resident land's animation
+// (wmap_display_fixtures.h), the party's sprites and animations, and an empty layout of `layout_id` whose
 // start cell is (0, 0). Each image's words count up from its file index.
 std::map<int32_t, Bytes> wmap_visit_disc(int32_t layout_id = 0, int32_t tier = 0);
 

@@ -6,6 +6,11 @@
 #include "psrt/gpu.h"
 #include "psrt/libgte.h"
 
+#include <cstring>
+
+extern uint8_t g_wmap_actor_motions[256][20];
+extern uint8_t g_wmap_animation_bank_0[49152];
+
 namespace kesh::test {
 
 Bytes wmap_model_file(const std::vector<WmapModelMesh> &models) {
@@ -85,6 +90,30 @@ void wmap_begin_camera_frame(int32_t distance) {
     m.t[2] = distance;
     SetRotMatrix(&m);
     SetTransMatrix(&m);
+}
+
+void wmap_clear_effect_pools() {
+    std::memset(g_wmap_actor_motions, 0, sizeof g_wmap_actor_motions);
+    for (int i = 0; i < 256; ++i) {
+        g_wmap_sprite_actors[i] = {};
+        g_wmap_actor_animations[i].data = g_wmap_animation_bank_0;
+    }
+}
+
+std::vector<WmapLinkedPrim> wmap_linked_prims(const WmapFrame &frame) {
+    std::vector<WmapLinkedPrim> out;
+    const OT_TYPE *ot = frame.ordering_table;
+    const auto is_entry = [ot](const void *p) { return p >= static_cast<const void *>(ot) && p < ot + 179; };
+    int entry = 178;
+    for (const void *p = NextPrim(&ot[178]); p != nullptr && reinterpret_cast<uintptr_t>(p) != PSRT_PACKET_END;
+         p = NextPrim(p)) {
+        if (is_entry(p)) {
+            entry = static_cast<int>(static_cast<const OT_TYPE *>(p) - ot);
+        } else if (IsEndPrim(p) == 0) {  // the table ends in a terminating packet of its own
+            out.push_back({entry, static_cast<const P_TAG *>(p)});
+        }
+    }
+    return out;
 }
 
 void wmap_fill_sprite_textures() {

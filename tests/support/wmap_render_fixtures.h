@@ -2,6 +2,8 @@
 // World-map drawing fixtures: model files, sprite animation banks whose frames are made of parts, and the
 // sprite texture table and quad-scale rows the sprite renderer reads from the overlay image.
 
+#include "game/src/overlays/wmap/wmap_main.h"
+#include "psrt/gpu_types.h"
 #include "tests/support/bytes.h"
 #include "tests/support/wmap_fixtures.h"
 
@@ -46,8 +48,19 @@ Bytes wmap_sprite_bank(const std::vector<std::vector<WmapScriptEntry>> &sequence
 // distance 256).
 void wmap_begin_camera_frame(int32_t distance);
 
+// One primitive linked into a frame's ordering table, in drawing order (entry 178 first, each entry's
+// last-linked first).
+struct WmapLinkedPrim {
+    int entry;
+    const P_TAG *prim;
+};
+std::vector<WmapLinkedPrim> wmap_linked_prims(const WmapFrame &frame);
+
 // Fills the sprite texture table: word k of the table (counted from its start) holds 0x1000 + k.
 void wmap_fill_sprite_textures();
+// The three effect pools cleared and every animation slot playing the first animation bank, as a test of an
+// effect's own routine starts them.
+void wmap_clear_effect_pools();
 // Gives every quad-scale multiplier of row `row` the value `scale` (256 is 1.0).
 void wmap_fill_quad_scales(int row, int16_t scale);
 

@@ -57,10 +57,10 @@ int32_t run_seq1(int32_t reset);
 int32_t run_seq2(int32_t reset);
 
 WmapFxMachine s_machines[] = {
-    {"test top level", run_top, s_top, 6, &s_step[0], &s_timer[0], false, nullptr},
-    {"test timeline", run_timeline, s_timeline, 6, &s_step[1], &s_timer[1], false, nullptr},
-    {"test sequence 1", run_seq1, s_seq1, 6, &s_step[2], &s_timer[2], false, kSeq1},
-    {"test sequence 2", run_seq2, s_seq2, 4, &s_step[3], &s_timer[3], true, kSeq2},
+    {"test top level", run_top, s_top, 6, &s_step[0], &s_timer[0], false, nullptr, nullptr},
+    {"test timeline", run_timeline, s_timeline, 6, &s_step[1], &s_timer[1], false, nullptr, nullptr},
+    {"test sequence 1", run_seq1, s_seq1, 6, &s_step[2], &s_timer[2], false, kSeq1, nullptr},
+    {"test sequence 2", run_seq2, s_seq2, 4, &s_step[3], &s_timer[3], true, kSeq2, nullptr},
 };
 WmapFxMember s_member = {"test effect", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, s_machines, 4,
                          kTimeline, kActions, 5, {0, 0}};
@@ -201,6 +201,7 @@ TEST_F(WmapEffectEngine, TopLevelFormsEndWhereTheirFormSays) {
         {WmapFxTopLevel::kCommon, 6, 10, 0},
         {WmapFxTopLevel::kLinger, 8, 16, 0},  // 5 frames counted, then the end, after the common form's wait
         {WmapFxTopLevel::kNoBusy, 6, 3, 1},   // ends the frame after it starts the timeline (frame 2)
+        {WmapFxTopLevel::kLocked, 6, 10, 1},  // the common form's frames, input locked
     };
     for (const Case &c : cases) {
         SetUp();
@@ -276,6 +277,34 @@ TEST_F(WmapEffectEngine, TheTopLevelKeepsTheFocusBeforeTheTimelineStarts) {
     EXPECT_EQ(0x00690044, kept[1]);
     EXPECT_EQ(1, busy[1]);
     EXPECT_NE(std::string::npos, said.find("keeps the focus in screen position 0, which is none")) << said;
+}
+
+// A draw may end its phase on the frame it draws: the machine goes on to the next phase the frame after,
+// without counting the rest out. An end step with work of its own does it, then ends the machine.
+TEST_F(WmapEffectEngine, APhaseEndsItselfAndAnEndStepDoesItsWork) {
+    static int s_draws = 0;
+    s_draws = 0;
+    const int32_t params[] = {7, 8, 9};
+    const WmapFxPhase phases[] = {{nullptr,
+                                   [](const WmapFxPhase &phase) {
+                                       test_draw(phase);
+                                       if (++s_draws == 2) {
+                                           wmap_fx_end_phase();
+                                       }
+                                   },
+                                   &params[0], 1, 50},
+                                  {nullptr, test_draw, &params[1], 1, 1}};
+    const WmapFxPhase end = {test_setup, test_draw, &params[2], 1, 0};
+    s_machines[2].phases = phases;
+    s_machines[2].end = &end;
+    play(WmapFxTopLevel::kCommon, 6);
+    s_machines[2].phases = kSeq1;
+    s_machines[2].end = nullptr;
+    std::vector<std::string> sequence_1;
+    std::copy_if(s_log.begin(), s_log.end(), std::back_inserter(sequence_1),
+                 [](const std::string &line) { return line.back() >= '7'; });
+    EXPECT_EQ((std::vector<std::string>{"2 draw 7", "3 draw 7", "4 draw 8", "5 setup 9"}), sequence_1);
+    EXPECT_EQ(0, s_timer[2]) << "its last phase counted out";
 }
 
 TEST_F(WmapEffectEngine, FinishOnAStaleCellWritesNoCell) {

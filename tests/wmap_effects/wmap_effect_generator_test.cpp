@@ -61,7 +61,8 @@ constexpr const char *kGoodFx =
     "phase sprite 130 4 1 0 128 128 0 0xFFFFFFFF\n"
     "sequence 2\n"
     "phase falling 16\n"
-    "phase falling 64 0\n";
+    "phase falling 64 0\n"
+    "end settle 7\n";
 
 TEST(WmapEffectGenerator, AMemberGetsOneEntryPointPerTableEntryByTheNamingRule) {
     TempDir dir;
@@ -98,6 +99,14 @@ TEST(WmapEffectGenerator, AMemberGetsOneEntryPointPerTableEntryByTheNamingRule) 
     EXPECT_NE(std::string::npos, code.find("    {WmapFxAction::kCopyFocus, 1, 0},\n};")) << code;
     EXPECT_NE(std::string::npos, code.find("kWmapTestEffect90Actions, 8, {7, 1}};")) << code;
     EXPECT_NE(std::string::npos, code.find("Params1[] = {4, 1, 0, 128, 128, 0, -1};")) << code;
+    // Sequence 2's end step has work of its own; sequence 1's has none.
+    EXPECT_NE(std::string::npos, code.find("const WmapFxPhase kWmapTestEffect90Sequence2End = "
+                                           "{wmap_fx_phase_settle_setup, wmap_fx_phase_settle_draw, "
+                                           "kWmapTestEffect90Sequence2EndParams, 1, 0};"))
+        << code;
+    EXPECT_NE(std::string::npos, code.find("true, kWmapTestEffect90Sequence1, nullptr},")) << code;
+    EXPECT_NE(std::string::npos, code.find("false, kWmapTestEffect90Sequence2, &kWmapTestEffect90Sequence2End},"))
+        << code;
 }
 
 // Each naming form of the members table: the names it must give and a name of the plain rule it replaces.
@@ -215,6 +224,9 @@ TEST(WmapEffectGenerator, BadDataIsRefusedWithItsLineAndNothingWritten) {
         {kMembers, "member wmap_test_effect_90\nstep sound 28 wait 3\n", "m.fx:2: sound takes 2 value(s)"},
         {kMembers, "member wmap_test_effect_90\nstep tint 1 wait 0\n", "m.fx:2: a wait lasts at least 1 frame"},
         {kMembers, "member wmap_test_effect_90\nphase sprite 3\n", "m.fx:2: a phase is"},
+        {kMembers, "member wmap_test_effect_90\nend settle\n", "m.fx:2: an end is"},
+        {kMembers, "member wmap_test_effect_90\nsequence 1\nend settle\nend settle\n",
+         "m.fx:4: wmap_test_effect_90 sequence 1 has an end already"},
         {kMembers, "member wmap_test_effect_90\nsequence 1\nphase sprite 3 0x100000000\n",
          "m.fx:3: '0x100000000' does not fit in 32 bits"},
         {kMembers, "member wmap_test_effect_90\nstep tint 1 wait 3\n", "has 1 timeline steps; its timeline of 6"},

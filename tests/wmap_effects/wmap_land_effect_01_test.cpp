@@ -51,11 +51,7 @@ protected:
         fresh_frame();
         kesh::test::wmap_fill_sprite_textures();
         kesh::test::wmap_fill_quad_scales(0, 256);
-        std::memset(g_wmap_actor_motions, 0, sizeof g_wmap_actor_motions);
-        for (int i = 0; i < 256; ++i) {
-            g_wmap_sprite_actors[i] = {};
-            g_wmap_actor_animations[i].data = g_wmap_animation_bank_0;
-        }
+        kesh::test::wmap_clear_effect_pools();
         kesh_native_srand(11);
     }
 

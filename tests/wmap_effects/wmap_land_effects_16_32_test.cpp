@@ -9,6 +9,7 @@
 #include "tests/support/wmap_effect_harness.h"
 #include "tests/wmap_effects/wmap_effect_member_list.h"
 #include "tests/wmap_effects/wmap_effect_pools.h"
+#include "tests/wmap_effects/wmap_effect_steps.h"
 #include "tests/wmap_render/render_frame.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,11 @@ constexpr int32_t kPacketBudget = 32000;
 using wmap_effect_pools::births;
 using wmap_effect_pools::live;
 using wmap_effect_pools::motion_in;
+using wmap_effect_steps::expect_steps;
+using wmap_effect_steps::Record;
+using wmap_effect_steps::timeline_frame;
+using wmap_effect_steps::park_until;
+using wmap_effect_steps::slot_of;
 
 const WmapEffectMember &member(const char *prefix) { return wmap_effect_required_member(prefix); }
 
@@ -63,23 +69,6 @@ std::vector<int> newborns(const WmapEffectTrace &trace, int first, int end, int1
     return out;
 }
 
-// Something the test reads after each frame, with the timeline's frame it was read on (1 for its first step).
-template <typename T>
-struct Record {
-    std::function<T()> read;
-    std::vector<T> values;
-    std::function<void(int)> recorder() {
-        return [this](int) { values.push_back(read()); };
-    }
-    T at(const WmapEffectTrace &trace, int timeline_frame) const {
-        return values[size_t(kesh::test::wmap_effect_entry_frame(trace, 1) + timeline_frame - 2)];
-    }
-};
-
-// The timeline's frame of a harness frame.
-int timeline_frame(const WmapEffectTrace &trace, int frame) {
-    return frame - kesh::test::wmap_effect_entry_frame(trace, 1) + 1;
-}
 
 // Effect 16's trails copy no more once their second phase begins (its frame 49 is the timeline's 97): the
 // trail configuration's next slot stops moving and the copies die out. Its system spawns nothing after its
@@ -195,19 +184,6 @@ Picture picture() {
     return out;
 }
 
-int slot_of(WmapSequenceCallback run) {
-    for (int32_t slot = 0; slot < kWmapSequenceSlots; ++slot) {
-        if (g_wmap_sequence_active[slot] != 0 && g_wmap_sequences[slot] == run) {
-            return slot;
-        }
-    }
-    return -1;
-}
-
-int32_t s_park_until = 0;
-// Holds a slot until the frame count reaches s_park_until.
-int32_t park(int32_t reset) { return reset != 0 || g_wmap_frame_count < s_park_until ? 1 : 0; }
-
 // Effect 19's turning models (sequences 5 and 6) leave their model transform loaded. The falling sprites of
 // sequence 10 draw the same picture whether their slot comes after those models or, with a slot parked
 // until just before their start, before them: the engine makes the effect camera current for each machine.
@@ -226,8 +202,7 @@ TEST(WmapLandEffects, Effect19sModelsLeftLoadedDoNotMoveLaterSlots) {
                 first = frame;
                 if (parked) {
                     // Taken after sequence 7's slot; free again on the timeline's frame 88.
-                    s_park_until = frame + 87;
-                    started = wmap_start_sequence(park);
+                    started = park_until(frame + 87);
                 }
             }
             const int t = first == 0 ? 0 : frame - first + 1;
@@ -348,20 +323,6 @@ TEST(WmapLandEffects, Effect30sFanCopiesStayWhereTheirLeaderWas) {
     ASSERT_GE(written.size(), 6u);
     for (size_t i = 1; i < written.size(); ++i) {
         EXPECT_EQ(8, written[i] - written[i - 1]) << i;
-    }
-}
-
-// A sequence whose start call takes its first step takes a second one in the same frame when its slot comes
-// after the timeline's: after each frame it shows its values after each of its steps, its first step's
-// skipped then, and it holds its slot a frame less. The values after each frame it holds a slot (its steps,
-// then its end step), against those after each step.
-template <typename T>
-void expect_steps(const std::vector<T> &frames, const std::vector<T> &steps) {
-    ASSERT_TRUE(frames.size() == steps.size() + 1 || frames.size() == steps.size()) << frames.size();
-    const size_t skipped = steps.size() + 1 - frames.size();
-    for (size_t k = 0; k + skipped < steps.size(); ++k) {
-        ASSERT_LT(k, frames.size());
-        EXPECT_EQ(steps[k + skipped], frames[k]) << "step " << k + skipped + 1;
     }
 }
 

@@ -38,16 +38,8 @@ struct Linked {
 };
 inline std::vector<Linked> linked() {
     std::vector<Linked> out;
-    const OT_TYPE *ot = g_wmap_frames[0].ordering_table;
-    int entry = 178;
-    const void *p = reinterpret_cast<const void *>(ot[178].tag);
-    while (p != nullptr && reinterpret_cast<uintptr_t>(p) != PSRT_PACKET_END) {
-        if (p >= static_cast<const void *>(ot) && p < static_cast<const void *>(ot + 179)) {
-            entry = static_cast<int>(static_cast<const OT_TYPE *>(p) - ot);
-        } else if (const auto *prim = static_cast<const P_TAG *>(p); prim->addr != PSRT_PACKET_END) {  // not the end packet
-            out.push_back({entry, prim->code, prim});
-        }
-        p = reinterpret_cast<const void *>(static_cast<const P_TAG *>(p)->addr);
+    for (const kesh::test::WmapLinkedPrim &l : kesh::test::wmap_linked_prims(g_wmap_frames[0])) {
+        out.push_back({l.entry, l.prim->code, l.prim});
     }
     return out;
 }

@@ -13,10 +13,12 @@
 #include "generated/effects/wmap_effect_entry_points.h"
 #include "generated/effects/wmap_effect_loaders.h"
 #include "tests/support/wmap_carousel_fixtures.h"
+#include "tests/support/wmap_display_fixtures.h"
 #include "tests/support/wmap_effect_harness.h"
 #include "tests/support/wmap_fakes.h"
 #include "tests/support/wmap_fixtures.h"
 #include "tests/support/wmap_lands.h"
+#include "tests/support/wmap_render_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,9 @@ extern uint32_t g_wmap_land_effect_04_timeline_step, g_wmap_land_effect_05_timel
 extern uint32_t g_wmap_land_effect_07_timeline_step, g_wmap_land_effect_08_timeline_step;
 extern uint32_t g_wmap_land_effect_09_timeline_step, g_wmap_land_effect_11_timeline_step;
 extern uint32_t g_wmap_land_effect_12_timeline_step, g_wmap_land_effect_16_timeline_step;
+extern uint32_t g_wmap_land_effect_10_timeline_step, g_wmap_land_effect_13_timeline_step;
+extern uint32_t g_wmap_land_effect_15_timeline_step, g_wmap_land_effect_18_timeline_step;
+extern uint32_t g_wmap_land_effect_26_timeline_step;
 extern uint32_t g_wmap_land_effect_17_timeline_step, g_wmap_land_effect_19_timeline_step;
 extern uint32_t g_wmap_land_effect_21_timeline_step, g_wmap_land_effect_27_timeline_step;
 extern uint32_t g_wmap_land_effect_30_timeline_step, g_wmap_land_effect_32_timeline_step;
@@ -81,19 +86,32 @@ const Placement kPlacements[] = {
      {{1, 1}, {23, 306}}, 307, true, "", 0x108},
     {"Artifact9", 9, 9, wmap_land_effect_09_run, wmap_land_effect_09_run_timeline, &g_wmap_land_effect_09_timeline_step,
      {{1, 1}, {15, 315}}, 316, true, "", 0x109},
+    {"Artifact10", 10, 10, wmap_land_effect_10_run, wmap_land_effect_10_run_timeline,
+     &g_wmap_land_effect_10_timeline_step, {{1, 1}, {21, 431}}, 432, true, "", 0x10A},
     {"Artifact11", 11, 11, wmap_land_effect_11_run, wmap_land_effect_11_run_timeline,
      &g_wmap_land_effect_11_timeline_step, {{1, 1}, {13, 300}}, 301, true, "", 0x10B},
     {"Artifact12", 12, 12, wmap_land_effect_12_run, wmap_land_effect_12_run_timeline,
      &g_wmap_land_effect_12_timeline_step, {{1, 1}, {11, 248}}, 249, true, "", 0x10C},
+    // Effect 13's top level locks the map's input as well; the map unlocks it when it is given back.
+    {"Artifact13", 13, 13, wmap_land_effect_13_run, wmap_land_effect_13_run_timeline,
+     &g_wmap_land_effect_13_timeline_step, {{1, 1}, {21, 206}}, 207, true, "", 0x10D},
+    {"Artifact15", 15, 15, wmap_land_effect_15_run, wmap_land_effect_15_run_timeline,
+     &g_wmap_land_effect_15_timeline_step, {{1, 1}, {3, 18}, {17, 248}}, 249, true, "", 0x10F},
     {"Artifact16", 16, 16, wmap_land_effect_16_run, wmap_land_effect_16_run_timeline,
      &g_wmap_land_effect_16_timeline_step, {{1, 1}, {23, 433}}, 434, true, "", 0x110},
     {"Artifact17", 17, 17, wmap_land_effect_17_run, wmap_land_effect_17_run_timeline,
      &g_wmap_land_effect_17_timeline_step, {{1, 1}, {21, 333}}, 334, true, "", 0x111},
+    // Effect 18's top level ends the frame after it starts the timeline, which runs on with the busy flag clear
+    // and input locked, until the map is given back.
+    {"Artifact18", 18, 18, wmap_land_effect_18_run, wmap_land_effect_18_run_timeline,
+     &g_wmap_land_effect_18_timeline_step, {{1, 1}, {21, 372}}, 373, true, "", 0x112},
     {"Artifact19", 19, 19, wmap_land_effect_19_run, wmap_land_effect_19_run_timeline,
      &g_wmap_land_effect_19_timeline_step, {{1, 1}, {23, 440}}, 441, true, "", 0x113},
     // Effect 21's top level keeps the focus in a sprite position before it starts the timeline.
     {"Artifact21", 21, 21, wmap_land_effect_21_run, wmap_land_effect_21_run_timeline,
      &g_wmap_land_effect_21_timeline_step, {{1, 1}, {15, 431}}, 432, true, "", 0x115},
+    {"Artifact26", 26, 26, wmap_land_effect_26_run, wmap_land_effect_26_run_timeline,
+     &g_wmap_land_effect_26_timeline_step, {{1, 1}, {19, 264}}, 265, true, "", 0x11A},
     {"Artifact27", 27, 27, wmap_land_effect_27_run, wmap_land_effect_27_run_timeline,
      &g_wmap_land_effect_27_timeline_step, {{1, 1}, {23, 429}}, 430, true, "", 0x11B},
     {"Artifact30", 30, 30, wmap_land_effect_30_run, wmap_land_effect_30_run_timeline,
@@ -119,6 +137,7 @@ struct Visit {
     std::set<int> timeline_held;                // the frames after which the timeline held a slot
     GivenBack back;
     std::string said;
+    bool land_shown = false;  // the land's animation was drawn on a frame after the map was given back
 };
 
 // Whether a slot has held the run function: a slot keeps the function it ran after it ends.
@@ -149,6 +168,7 @@ Visit play_placement(const Placement &p) {
     wmap_bind_effect_loaders_in_place();
     wmap_fx_bind_tables_in_place();
     kesh::test::wmap_bind_land_focus_in_place();
+    kesh::test::wmap_install_display_tables();
     kesh::test::wmap_install_land_tables(kesh::test::WmapLandTable{});
     std::fill(std::begin(g_wmap_land_count_tiers), std::end(g_wmap_land_count_tiers), 0);
     kesh::test::wmap_install_carousel_tables();
@@ -226,6 +246,20 @@ Visit play_placement(const Placement &p) {
                           g_wmap_last_effect_resource_set,
                           g_wmap_event_active,
                           g_wmap_sequence_count};
+            }
+        }
+        if (v.back.frame != 0 && frame > v.back.frame) {
+            // A land the fixture's pack has an image for shows its animation, whose quads are known by their
+            // CLUT lists and land n's u 4 n; any other its marker, at u 32 n and v 32 (n / 8).
+            for (const kesh::test::WmapLinkedPrim &l : kesh::test::wmap_linked_prims(*g_wmap_current_frame)) {
+                if (p.land < kesh::test::kWmapFixtureImageLands) {
+                    const auto *quad = reinterpret_cast<const POLY_FT4 *>(l.prim);
+                    v.land_shown |= l.prim->code == 0x2E && quad->clut >= 0x7800 && quad->u0 == 4 * p.land;
+                } else {
+                    const auto *marker = reinterpret_cast<const SPRT *>(l.prim);
+                    v.land_shown |= l.prim->code == 0x66 && marker->w == 32 && marker->u0 == (32 * p.land & 0xFF) &&
+                                    marker->v0 == (32 * (p.land / 8) & 0xFF);
+                }
             }
         }
         if (v.back.frame != 0 || frame > 1000) {
@@ -306,6 +340,8 @@ TEST_P(WmapPlacementVisit, ChoosingTurningCarryingAndPlacingPlaysTheEffectAndGiv
     EXPECT_EQ(16, v.back.backdrop_target);
     EXPECT_EQ(-1, v.back.last_effect_set);
     EXPECT_EQ(0, v.back.event_active);
+    // And the placed land stands on its cell.
+    EXPECT_TRUE(v.land_shown);
     // The song fades down at the placement and back up when the map is given back.
     const std::vector<std::string> &sound = wmap_test::fakes().sound;
     const auto down = std::find(sound.begin(), sound.end(), "fade 0 60 127 1");

@@ -33,7 +33,7 @@ NUMBER = r"(0x[0-9a-fA-F]+|-?\d+)"
 # the timeline's: it sees the flag clear on the frame after the finish and ends the frame after that; the
 # longer form counts 5 frames and takes its end step first. The form without the busy flag ends on the frame
 # after it started the timeline, which is the timeline's frame 1.
-TOP_AFTER_FINISH = {"common": 2, "linger": 8}
+TOP_AFTER_FINISH = {"common": 2, "locked": 2, "linger": 8}
 TOP_NOBUSY_END = 2
 
 

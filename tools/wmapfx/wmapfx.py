@@ -23,7 +23,8 @@ from output import write_or_check
 IDENT = re.compile(r"^[a-z_][a-z0-9_]*$")
 # The engine's top-level forms and their lengths; a member whose top level is its own work gives its length
 # (`own6`, or `callback8` for one installed as a world-map callback), or has none.
-TOP_LEVELS = {"common": ("kCommon", 6), "linger": ("kLinger", 8), "nobusy": ("kNoBusy", 6)}
+TOP_LEVELS = {"common": ("kCommon", 6), "linger": ("kLinger", 8), "nobusy": ("kNoBusy", 6),
+              "locked": ("kLocked", 6)}
 OWN_TOP = re.compile(r"^(own|callback)([0-9]+)$")
 FINISHES = {"record": "kRecordLand", "clear": "kClearOnly"}
 OWN_FINISH = "own"  # the member's own finish: no engine form plays it
@@ -37,6 +38,7 @@ TOP_HOOKS = ("timeline",)
 # The top level's entry names after the reset, by form.
 TOP_NAMES = {"common": ["step_01", "wait_idle_02", "step_03", "wait_idle_04", "end"],
              "nobusy": ["step_01", "wait_idle_02", "step_03", "wait_idle_04", "end"],
+             "locked": ["step_01", "wait_idle_02", "step_03", "wait_idle_04", "end"],
              "linger": ["step_01", "wait_idle_02", "step_03", "wait_idle_04", "step_05", "wait_06", "end"]}
 # Renaming rules of a `names` line besides ENTRY=NAME: every entry, or every entry but the reset, named by its
 # index (a timeline's finish keeps its name).
@@ -112,6 +114,7 @@ class Member:
         self.steps = None       # timeline steps: (wait, [(action, values)])
         self.before_timeline = []  # the top level's actions just before it starts the timeline
         self.phases = None      # sequence K -> [(kind, length, params)]
+        self.ends = {}          # sequence K -> (kind, params): what its end step does first
         self.variants = set()
         self.machines = self.named_machines()
 
@@ -248,10 +251,16 @@ def read_fx(path, members):
             if length < 1:
                 raise DataError(f"{where}: a phase lasts at least 1 frame")
             member.phases[sequence].append((rest[0], length, [word(v, where) for v in rest[2:]]))
+        elif head == "end":
+            if sequence is None or len(rest) < 1 or not IDENT.match(rest[0]):
+                raise DataError(f"{where}: an end is: end KIND PARAMS..., after a sequence line")
+            if sequence in member.ends:
+                raise DataError(f"{where}: {member.prefix} sequence {sequence} has an end already")
+            member.ends[sequence] = (rest[0], [word(v, where) for v in rest[1:]])
         elif head == "ranges":
             pass  # the pool indices the member writes: read by the tests, not the engine
         else:
-            raise DataError(f"{where}: '{head}' is none of member, step, top, sequence, phase, ranges")
+            raise DataError(f"{where}: '{head}' is none of member, step, top, sequence, phase, end, ranges")
     if member is None:
         raise DataError(f"{path}: the file names no member")
     if len(member.steps) != member.timeline // 2 - 1:
@@ -318,7 +327,8 @@ def generate(members, bind="wmap_fx_bind_tables_in_place", unit=None):
     cb = banner + ["// The top levels that run as world-map callbacks, apart so that a test can stand in for them.",
                    '#include "generated/effects/wmap_effect_entry_points.h"', "",
                    '#include "game/src/overlays/wmap/effects/wmap_effect_engine.h"', ""]
-    kinds = sorted({p[0] for m in members if m.phases for ps in m.phases.values() for p in ps})
+    kinds = sorted({p[0] for m in members if m.phases for ps in m.phases.values() for p in ps} |
+                   {e[0] for m in members for e in m.ends.values()})
     for kind in kinds:
         c.append(f"void wmap_fx_phase_{kind}_setup(const WmapFxPhase &phase);")
         c.append(f"void wmap_fx_phase_{kind}_draw(const WmapFxPhase &phase);")
@@ -397,14 +407,22 @@ def generate(members, bind="wmap_fx_bind_tables_in_place", unit=None):
                 c.append(f"const WmapFxPhase {ident}Sequence{k}[] = {{")
                 c.extend(rows)
                 c.append("};")
+            if k in m.ends:
+                kind, params = m.ends[k]
+                p = f"{ident}Sequence{k}EndParams" if params else "nullptr"
+                if params:
+                    c.append(f"const int32_t {p}[] = {{{', '.join(map(str, params))}}};")
+                c.append(f"const WmapFxPhase {ident}Sequence{k}End = "
+                         f"{{wmap_fx_phase_{kind}_setup, wmap_fx_phase_{kind}_draw, {p}, {len(params)}, 0}};")
         c.append(f"const WmapFxMachine {ident}Machines[] = {{")
         for i, machine in enumerate(ms):
             k = i - 1
             first = "true" if k in m.variants else "false"
             phases = f"{ident}Sequence{k}" if i >= 2 and m.phases[k] else "nullptr"
+            end = f"&{ident}Sequence{k}End" if i >= 2 and k in m.ends else "nullptr"
             g = f"g_{m.prefix}{machine.stem}"
             c.append(f"    {{\"{machine.label}\", {machine.run}, {g}_steps, {len(machine.names)}, "
-                     f"&{g}_step, &{g}_timer, {first}, {phases}}},")
+                     f"&{g}_step, &{g}_timer, {first}, {phases}, {end}}},")
         c.append("};")
         c.append(f"const WmapFxMember {ident} = {{\"{m.name}\", WmapFxTopLevel::{TOP_LEVELS[m.top][0]}, "
                  f"WmapFxFinish::{FINISHES[m.finish]}, {ident}Machines, {len(ms)}, {ident}Timeline, "

@@ -388,7 +388,7 @@ void ModsDialog::remove_mod() {
 void ModsDialog::open_folder() {
     std::error_code ignored;
     files_provider().create_directories(library_.folder(), ignored);
-    desktop_.open_folder(AppPaths::to_text(library_.folder()));
+    open_folder_or_show_path(this, desktop_, AppPaths::to_text(library_.folder()));
 }
 
 void ModsDialog::show_seed() { seed_row_->setVisible(ModLibrary::wants_seed(entries_)); }

@@ -5,7 +5,9 @@
 
 namespace kesh::launcher {
 
-void SystemDesktopProvider::open_folder(const QString &folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); }
+bool SystemDesktopProvider::open_folder(const QString &folder) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
 
 void SystemDesktopProvider::open_url(const QString &address) { QDesktopServices::openUrl(QUrl(address)); }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Opens folders in the desktop's file manager and web addresses in the default browser. Neither says
-// whether it worked.
+// Opens folders in the desktop's file manager and web addresses in the default browser. Opening a folder
+// says whether the desktop had a program for it; an address is handed on without an answer.
 
 #include <QString>
 
@@ -9,13 +9,13 @@ namespace kesh::launcher {
 class DesktopProvider {
 public:
     virtual ~DesktopProvider() = default;
-    virtual void open_folder(const QString &folder) = 0;
+    virtual bool open_folder(const QString &folder) = 0;
     virtual void open_url(const QString &address) = 0;
 };
 
 class SystemDesktopProvider final : public DesktopProvider {
 public:
-    void open_folder(const QString &folder) override;
+    bool open_folder(const QString &folder) override;
     void open_url(const QString &address) override;
 };
 

@@ -14,6 +14,14 @@ namespace {
 // This much keeps a loopback transfer as fast as curl's.
 constexpr qint64 kReadBufferBytes = qint64(1) << 20;
 
+// The read buffer's size is a hint to the library: a slow consumer (a loaded machine, a sanitizer build) still
+// gets somewhat more at a time, so what arrived is handed over in pieces of at most the buffer's size.
+void hand_over(const DownloadProvider::Received &received, const QByteArray &bytes) {
+    for (qint64 at = 0; at < bytes.size(); at += kReadBufferBytes) {
+        received(at == 0 && bytes.size() <= kReadBufferBytes ? bytes : bytes.mid(at, kReadBufferBytes));
+    }
+}
+
 }  // namespace
 
 QtDownloadProvider::QtDownloadProvider(QObject *parent) : QObject(parent) {}
@@ -38,7 +46,7 @@ void QtDownloadProvider::get(const QUrl &url, Received received, Progressed prog
     QNetworkReply *reply = network_->get(request);
     reply->setReadBufferSize(kReadBufferBytes);
     reply_ = reply;
-    connect(reply, &QNetworkReply::readyRead, this, [reply, received] { received(reply->readAll()); });
+    connect(reply, &QNetworkReply::readyRead, this, [reply, received] { hand_over(received, reply->readAll()); });
     // The library's last report of a reply without a length gives what arrived as the total; the total
     // stays 0 unless the server gave a size.
     connect(reply, &QNetworkReply::downloadProgress, this,
@@ -52,9 +60,7 @@ void QtDownloadProvider::get(const QUrl &url, Received received, Progressed prog
         reply, &QNetworkReply::finished, this,
         [this, reply, received = std::move(received), done = std::move(done)] {
             if (reply->error() == QNetworkReply::NoError) {
-                if (const QByteArray rest = reply->readAll(); !rest.isEmpty()) {
-                    received(rest);
-                }
+                hand_over(received, reply->readAll());
             }
             if (reply_ == reply) {
                 reply_ = nullptr;

@@ -1,11 +1,24 @@
 #include "launcher/app/services/launcher_dialogs.h"
 
 #include <QDir>
+#include <QMessageBox>
 
+#include "launcher/app/services/desktop_provider.h"
 #include "launcher/app/services/file_dialogs_provider.h"
 #include "launcher/app/window/ui_text.h"
 
 namespace kesh::launcher {
+
+void open_folder_or_show_path(QWidget *parent, DesktopProvider &desktop, const QString &folder) {
+    if (desktop.open_folder(folder)) {
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, ui_text::open_folder_failed_title,
+                    QString(ui_text::open_folder_failed_body).arg(folder), QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("openFolderFailedBox"));
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box.exec();
+}
 
 QString LauncherDialogs::choose_disc_image(QWidget *parent, const QString &start_folder) {
     return provider_.choose_file(parent, ui_text::image_dialog_title, start_folder, ui_text::image_filter);

@@ -8,7 +8,12 @@ class QWidget;
 
 namespace kesh::launcher {
 
+class DesktopProvider;
 class FileDialogsProvider;
+
+// Opens `folder` in the desktop's file manager; when the desktop has no program that opens folders, a
+// message gives the folder's path, which the user can select and copy.
+void open_folder_or_show_path(QWidget *parent, DesktopProvider &desktop, const QString &folder);
 
 class LauncherDialogs {
 public:

@@ -15,7 +15,8 @@ LauncherServices LauncherServices::system(const QString &update_repository) {
     services.updates = std::make_unique<GitHubUpdateFeedProvider>(update_repository);
     services.downloads = std::make_unique<QtDownloadProvider>();
     services.tools = std::make_unique<QtToolsProvider>();
-    // The installer joins when the self-update is built.
+    services.installer =
+        std::make_unique<UpdateInstaller>(UpdateInstaller::detect(), *services.downloads, *services.tools);
     return services;
 }
 

@@ -59,10 +59,10 @@ void LauncherWindow::open_game_files() {
         then = Then::SetUp;
         dialog.accept();
     });
-    connect(&dialog, &GameFilesDialog::show_game_files, this, [this](const QString &id) {
+    connect(&dialog, &GameFilesDialog::show_game_files, this, [this, &dialog](const QString &id) {
         const auto installed = settings_.installations.find(id.toUtf8().toStdString());
         if (installed != settings_.installations.end()) {
-            services_.desktop->open_folder(AppPaths::to_text(installed->second.data_path));
+            open_folder_or_show_path(&dialog, *services_.desktop, AppPaths::to_text(installed->second.data_path));
         }
     });
     connect(&dialog, &GameFilesDialog::verify_game_files, this, [&] {

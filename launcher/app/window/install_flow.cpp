@@ -7,6 +7,7 @@
 // completion reads the result on the GUI thread once the task has ended, so nothing is shared while both
 // could touch it.
 #include <QDir>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -304,6 +305,11 @@ void LauncherWindow::activate(const Installation &installation) {
     expected_release_.clear();
     QString error;
     if (save_settings(&error)) {
+        // The edition's earlier managed copy goes once the settings name the new one, never before.
+        if (const auto replaced = previous_installations.find(installation.release_id);
+            replaced != previous_installations.end() && replaced->second.data_path != installation.data_path) {
+            retire_installation(replaced->second);
+        }
         show_home();
         return;
     }
@@ -311,6 +317,44 @@ void LauncherWindow::activate(const Installation &installation) {
     settings_.installations = previous_installations;
     show_problem({ui_text::settings_save_failed, error, QString()}, ui_text::retry,
                  [this, installation] { activate(installation); }, ui_text::back, [this] { show_home(); });
+}
+
+void LauncherWindow::retire_installation(const Installation &replaced) {
+    for (const auto &[release, recorded] : settings_.installations) {
+        if (recorded.data_path == replaced.data_path) {
+            return;  // still named
+        }
+    }
+    std::string error;
+    if (DiscImporter::retire(replaced, &error) != DiscImporter::Retirement::Failed) {
+        return;
+    }
+    qWarning("%s; trying again at the next start", error.c_str());
+    if (std::find(settings_.retired_installations.begin(), settings_.retired_installations.end(), replaced) ==
+        settings_.retired_installations.end()) {
+        settings_.retired_installations.push_back(replaced);
+        save_settings_or_warn();
+    }
+}
+
+void LauncherWindow::remove_retired_installations() {
+    if (settings_.retired_installations.empty()) {
+        return;
+    }
+    std::vector<Installation> kept;
+    for (const Installation &retired : settings_.retired_installations) {
+        const bool named = std::any_of(settings_.installations.begin(), settings_.installations.end(),
+                                       [&](const auto &entry) { return entry.second.data_path == retired.data_path; });
+        std::string error;
+        if (!named && DiscImporter::retire(retired, &error) == DiscImporter::Retirement::Failed) {
+            qWarning("%s; trying again at the next start", error.c_str());
+            kept.push_back(retired);
+        }
+    }
+    if (kept != settings_.retired_installations) {
+        settings_.retired_installations = std::move(kept);
+        save_settings_or_warn();
+    }
 }
 
 bool LauncherWindow::switch_version(const std::string &release_id) {

@@ -23,6 +23,7 @@
 #include "launcher/app/pages/ready_page.h"
 #include "launcher/app/pages/welcome_page.h"
 #include "launcher/app/pages/whats_new_panel.h"
+#include "launcher/app/services/launcher_dialogs.h"
 #include "launcher/app/services/release_history.h"
 #include "launcher/app/window/backdrop.h"
 #include "launcher/app/window/background_task.h"
@@ -360,6 +361,7 @@ void LauncherWindow::after_notice() {
         check_updates(false);
     }
     DiscImporter::remove_stale_staging(games_root());
+    remove_retired_installations();
     if (settings_.active_installation) {
         validate_installation(false);
     } else {
@@ -405,7 +407,7 @@ void LauncherWindow::open_logs() {
     const std::filesystem::path logs = paths_.logs_directory();
     std::error_code ignored;
     files_provider().create_directories(logs, ignored);
-    services_.desktop->open_folder(AppPaths::to_text(logs));
+    open_folder_or_show_path(this, *services_.desktop, AppPaths::to_text(logs));
 }
 
 void LauncherWindow::show_task_progress(int stage, quint64 done, quint64 total) {

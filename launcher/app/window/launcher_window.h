@@ -125,6 +125,10 @@ private:
     std::filesystem::path games_root() const;
     const ReleaseCatalog::Release *active_release() const;
     void activate(const Installation &installation);
+    // A managed copy that a newer one of its edition replaced is removed; one that cannot be removed now is
+    // kept in the settings and tried again at the next start.
+    void retire_installation(const Installation &replaced);
+    void remove_retired_installations();
     bool switch_version(const std::string &release_id);
     void set_up_edition(const std::string &release_id);
     bool wrong_edition(const ReleaseCatalog::Release &release);

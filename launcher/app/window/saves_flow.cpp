@@ -99,8 +99,9 @@ void LauncherWindow::use_save_root(const fs::path &root) {
                      [this] { show_home(); });
         return;
     }
-    show_problem({ui_text::save_problem_title, refusal(inspection) + QStringLiteral("\n\n") + QString(ui_text::save_kept),
-                  AppPaths::to_text(root)},
+    // The folder in use is kept only when another was refused; the one in use refused (on Play) has no other.
+    const QString kept = root != save_root() ? QStringLiteral("\n\n") + QString(ui_text::save_kept) : QString();
+    show_problem({ui_text::save_problem_title, refusal(inspection) + kept, AppPaths::to_text(root)},
                  ui_text::choose_folder,
                  [this] {
                      show_home();
@@ -120,7 +121,7 @@ void LauncherWindow::open_saves() {
     if (!exists && root == paths_.default_save_root(active_release()->id)) {
         SaveFolder::initialize(root, nullptr);
     }
-    services_.desktop->open_folder(AppPaths::to_text(root));
+    open_folder_or_show_path(this, *services_.desktop, AppPaths::to_text(root));
 }
 
 void LauncherWindow::import_card() {

@@ -51,6 +51,13 @@ void assign(LauncherSettings &settings, const Json &document) {
             }
         }
     }
+    if (const Json *v = document.find("retired_installations"); v != nullptr && v->type() == Json::Type::Array) {
+        for (const Json &member : v->as_array()) {
+            if (std::optional<Installation> installation = Installation::from_json(member)) {
+                settings.retired_installations.push_back(std::move(*installation));
+            }
+        }
+    }
     // Play starts the active installation, so its release always has an entry too.
     if (settings.active_installation) {
         settings.installations[settings.active_installation->release_id] = *settings.active_installation;
@@ -128,6 +135,11 @@ bool LauncherSettings::save(const fs::path &path, std::string *error) const {
         by_release.emplace(release, installation.to_json());
     }
     document["installations"] = Json(std::move(by_release));
+    Json::Array retired;
+    for (const Installation &installation : retired_installations) {
+        retired.push_back(installation.to_json());
+    }
+    document["retired_installations"] = Json(std::move(retired));
     Json::Object folders;
     for (const auto &[release, folder] : save_roots) {
         folders.emplace(release, Json(folder.string()));

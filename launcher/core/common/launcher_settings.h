@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "launcher/core/common/installation.h"
 
@@ -22,6 +23,9 @@ struct LauncherSettings {
     std::filesystem::path games_root;  // empty: the default games folder
     std::optional<Installation> active_installation;  // the one Play starts
     std::map<std::string, Installation> installations;     // by release id, one per release
+    // Managed installations that a newer one replaced and that could not be removed then: removed at the
+    // next start.
+    std::vector<Installation> retired_installations;
     std::map<std::string, std::filesystem::path> save_roots;  // by release id
     std::filesystem::path last_image_directory;
     bool check_updates_on_startup = true;

@@ -163,6 +163,41 @@ void DiscImporter::remove_stale_staging(const fs::path &games_root) {
     files_provider().remove_all(games_root / staging_directory, ignored);
 }
 
+DiscImporter::Retirement DiscImporter::retire(const Installation &installation, std::string *error) {
+    FilesProvider &files = files_provider();
+    const fs::path folder = installation.data_path.parent_path();
+    if (installation.kind != Installation::Kind::Managed || installation.installation_id.empty() ||
+        installation.data_path.filename() != fs::path(data_directory) ||
+        folder.filename() != fs::path(installation.installation_id)) {
+        return Retirement::NotManaged;
+    }
+    std::error_code code;
+    if (!files.exists(folder, code) && !code) {
+        return Retirement::Removed;
+    }
+    const std::optional<std::string> text = AtomicFile::read(folder / receipt_file, nullptr);
+    const std::optional<Json> receipt = text ? Json::parse(*text) : std::nullopt;
+    const Json *id = receipt ? receipt->find("installation_id") : nullptr;
+    const Json *release = receipt ? receipt->find("release") : nullptr;
+    if (id == nullptr || id->as_string() != installation.installation_id || release == nullptr ||
+        release->as_string() != installation.release_id) {
+        return Retirement::NotManaged;
+    }
+    files.remove_all(folder, code);
+    if (code) {
+        if (error != nullptr) {
+            *error = "cannot remove " + folder.string() + ": " + code.message();
+        }
+        return Retirement::Failed;
+    }
+    // The image's and the edition's folders go when nothing else is left in them.
+    std::error_code ignored;
+    if (files.remove(folder.parent_path(), ignored)) {
+        files.remove(folder.parent_path().parent_path(), ignored);
+    }
+    return Retirement::Removed;
+}
+
 Identification DiscImporter::identify(const fs::path &path, const Progress &progress) const {
     Identification result;
     result.selected = path;

@@ -92,6 +92,14 @@ public:
     // Removes what interrupted installs left; the launcher calls it at start, before any install.
     static void remove_stale_staging(const std::filesystem::path &games_root);
 
+    enum class Retirement { Removed = 0, NotManaged = 1, Failed = 2 };
+    // Removes a managed installation that a newer one of its edition replaced: its folder (the one holding
+    // its data folder and receipt) with the edition's and image's folders above it when they are left
+    // empty. Only a folder whose receipt names the installation's id and edition is removed: anything else
+    // (an external folder, one moved or made by hand) is NotManaged and stays. Removed also when it is gone
+    // already; Failed with the file system's message when the removal stopped.
+    static Retirement retire(const Installation &installation, std::string *error);
+
 private:
     const ReleaseCatalog &catalog_;
     const ClockProvider &clock_;

@@ -302,8 +302,12 @@ std::optional<std::string> ModLibrary::source_id(const fs::path &folder, std::st
     if (!text) {
         return failed<std::optional<std::string>>(error, "it has no mod.json", std::nullopt);
     }
-    const std::optional<Json> document = Json::parse(*text);
-    const Json *id = document ? document->find("id") : nullptr;
+    std::string reason;
+    const std::optional<Json> document = Json::parse(*text, &reason);
+    if (!document) {
+        return failed<std::optional<std::string>>(error, "its mod.json isn't valid JSON: " + reason, std::nullopt);
+    }
+    const Json *id = document->find("id");
     if (id == nullptr || id->type() != Json::Type::String || !kesh::mods::valid_mod_id(id->as_string())) {
         return failed<std::optional<std::string>>(
             error, "its mod.json has no valid id (lowercase letters, digits, dashes and dots, like author.mod-name)",

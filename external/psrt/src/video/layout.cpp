@@ -141,4 +141,27 @@ SDL_Rect GetCanvasPresentRect(const VideoLayout &layout, int w, int h, PsrtSize 
     return {map_x(p.sx), map_y(p.sy), map_x(p.ex) - map_x(p.sx), map_y(p.ey) - map_y(p.sy)};
 }
 
+WindowPlace FirstWindowPlace(SDL_Rect usable, float density) {
+    if (density <= 0.0f) {
+        density = 1.0f;
+    }
+    WindowPlace place;
+    place.rect.w = static_cast<int>(kWindowWidth / density + 0.5f);
+    place.rect.h = static_cast<int>(kWindowHeight / density + 0.5f);
+    if (usable.w < 1 || usable.h < 1 || (place.rect.w <= usable.w && place.rect.h <= usable.h)) {
+        return place;
+    }
+    if (int64_t{usable.w} * 3 <= int64_t{usable.h} * 4) {
+        place.rect.w = usable.w;
+        place.rect.h = static_cast<int>(int64_t{usable.w} * 3 / 4);
+    } else {
+        place.rect.h = usable.h;
+        place.rect.w = static_cast<int>(int64_t{usable.h} * 4 / 3);
+    }
+    place.rect.x = usable.x + (usable.w - place.rect.w) / 2;
+    place.rect.y = usable.y + (usable.h - place.rect.h) / 2;
+    place.placed = true;
+    return place;
+}
+
 }  // namespace psrt::video

@@ -47,4 +47,14 @@ SDL_Rect FitGameToWindow(WndSize window, float aspect);
 // the simulated display into the largest area of its shape that the window holds.
 SDL_Rect GetCanvasPresentRect(const VideoLayout &layout, int w, int h, PsrtSize simulated);
 
+// The window's first size and place, in the desktop's coordinates: kWindowWidth x kWindowHeight pixels
+// (each side over the pixel density, one for a density of 0 or less), placed by the desktop (`placed`
+// false); where that does not fit the display's usable bounds, the largest 4:3 size that does, centred in
+// them. Usable bounds with a side below 1 (unknown) keep the first size.
+struct WindowPlace {
+    SDL_Rect rect{0, 0, 0, 0};
+    bool placed = false;
+};
+WindowPlace FirstWindowPlace(SDL_Rect usable, float density);
+
 }  // namespace psrt::video

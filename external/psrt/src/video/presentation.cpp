@@ -209,12 +209,18 @@ void ApplyDisplayPendingChanges() {
     if (psrt_platform.is_window_visible) {
         return;
     }
-    float density = SDL_GetWindowPixelDensity(psrt_platform.sdl3_window);
-    if (density <= 0.0f) {
-        density = 1.0f;
+    // A display smaller than the first size (a laptop's 1280 x 800) gets the largest 4:3 window it holds,
+    // so that no edge starts off the screen.
+    SDL_Rect usable{0, 0, 0, 0};
+    if (const SDL_DisplayID display = SDL_GetDisplayForWindow(psrt_platform.sdl3_window);
+        display == 0 || !SDL_GetDisplayUsableBounds(display, &usable)) {
+        usable = SDL_Rect{0, 0, 0, 0};
     }
-    SDL_SetWindowSize(psrt_platform.sdl3_window, static_cast<int>(kWindowWidth / density + 0.5f),
-                      static_cast<int>(kWindowHeight / density + 0.5f));
+    const WindowPlace place = FirstWindowPlace(usable, SDL_GetWindowPixelDensity(psrt_platform.sdl3_window));
+    SDL_SetWindowSize(psrt_platform.sdl3_window, place.rect.w, place.rect.h);
+    if (place.placed) {
+        SDL_SetWindowPosition(psrt_platform.sdl3_window, place.rect.x, place.rect.y);
+    }
     SDL_ShowWindow(psrt_platform.sdl3_window);
     psrt_platform.is_window_visible = true;
     if (s_fullscreen_wanted) {

@@ -112,10 +112,13 @@ struct MenuTextResources {
 
 // The text block's tables. The help lines fix the numbers of the general, help and item-name-part tables;
 // the numbers of the other name tables (MESSAGES, EQUIPMENT_TYPE_NAMES, ITEM_NAMES and the rest below the
-// first help table's pairs) are this program's reading of the block and are named only here.
+// first help table's pairs) and of the event list's two tables are this program's reading of the block and
+// are named only here.
 enum MenuTextTable : int32_t {
     MENU_TEXT_GENERAL = 0,
     MENU_TEXT_MESSAGES = 1,
+    MENU_TEXT_EVENT_NAMES = 2,
+    MENU_TEXT_ARTIFACT_NAMES = 3,
     MENU_TEXT_ARTIFACT_HELP = 4,
     MENU_TEXT_TECHNIQUE_NAMES = 5,
     MENU_TEXT_TECHNIQUE_HELP = 6,
@@ -142,16 +145,21 @@ enum MenuTextTable : int32_t {
     MENU_TEXT_COMPANION_ABILITY_HELP = 29,
     MENU_TEXT_GOLEM_GRID_SIZES = 30,
     MENU_TEXT_GOLEM_PALETTE_NAMES = 31,
+    MENU_TEXT_EVENT_HELP = 32,
     MENU_TEXT_ITEM_NAME_PARTS = 33,
 };
 
-// Messages the scene draws by number.
+// Messages the menu draws by number.
 enum MenuMessage : int32_t {
+    MENU_MESSAGE_TITLE_HERO_ABILITIES = 2,
+    MENU_MESSAGE_TITLE_HERO_EQUIPMENT = 3,
     MENU_MESSAGE_TITLE_ITEMS_STATUS = 19,
     MENU_MESSAGE_QUICK_ATTACKS = 58,
     MENU_MESSAGE_POWER_ATTACKS = 59,
     MENU_MESSAGE_EVENT_LIST = 60,
     MENU_MESSAGE_KIND_JOINER = 90,
+    MENU_MESSAGE_NO_CONTROLLER_LINE1 = 101,
+    MENU_MESSAGE_NO_CONTROLLER_LINE2 = 102,
 };
 
 // The menu's picture: a header, one 8-bit TIM with a 256-colour table, and a second 256-colour table; the
@@ -279,11 +287,14 @@ enum MenuCursorMode : int32_t {
 
 enum MenuNodeIndex : uint8_t {
     MENU_NODE_HERO_STATUS = 0,
+    MENU_NODE_HERO_EQUIPMENT = 1,
+    MENU_NODE_HERO_ABILITIES = 2,
     MENU_NODE_GUEST_HERO_STATUS = 3,
     MENU_NODE_GUEST_PARTNER_STATUS = 6,
     MENU_NODE_PET_STATUS = 9,
     MENU_NODE_GOLEM_STATUS = 15,
     MENU_NODE_GOLEM_ATTRIBUTES = 16,
+    MENU_NODE_GOLEM_LOGIC_BLOCKS = 17,
     MENU_NODE_ITEMS = 18,
     MENU_NODE_WEAPONS = 19,
     MENU_NODE_WEAPON_STATUS = 20,
@@ -410,6 +421,8 @@ extern int32_t g_menu_compare_window_active;
 extern FieldItemRecord *g_item_slot_data[4];
 extern uint8_t g_item_slot_flags[4];
 extern const uint8_t *g_menu_help_text;
+// The texts of the message pages.
+extern const uint8_t *g_menu_message_line1, *g_menu_message_line2;
 extern int32_t g_menu_help_skill_selection;  // 255 none; 0x80 and above a spell
 extern uint8_t g_menu_button_swap_marker[4];  // x, y (the image keeps a word)
 extern uint8_t g_menu_prev_node;
@@ -430,6 +443,15 @@ extern int32_t g_pad_input_latched;
 // selection steps that end scripts 1 to 3.
 extern int32_t g_active_script;
 extern int32_t g_script_repeat_count;
+// The hand-over to the name entry that a rename fills before the menu ends with a rename code: the repeat
+// count of the script that brings the menu back, the name shown first, the name proposed, the record to
+// rename and the script index.
+inline constexpr size_t kFieldRenameNameBytes = 32;
+extern int32_t g_field_rename_source;
+extern uint8_t g_field_rename_initial_name[kFieldRenameNameBytes];
+extern uint8_t g_field_rename_custom_name[kFieldRenameNameBytes];
+extern void *g_field_rename_target;
+extern int32_t g_field_rename_script_index;
 
 // ---- The model.
 
@@ -453,6 +475,19 @@ int8_t menu_lookup_item_nibble(const FieldItemRecord *item, int32_t n);
 void menu_play_se(int32_t sound, int32_t pan);
 // Builds a navigation ring of `rows` rows (at most the ring's size) in `entries`.
 void menu_build_nav_ring(uint32_t *entries, size_t capacity, uint32_t rows);
+// A ring entry: its row's y in bits 0-13, the previous row in bits 14-22 and the next in bits 23-31.
+struct MenuNavEntry {
+    static constexpr uint32_t kYMask = 0x3FFF;
+    static constexpr int kPreviousShift = 14;
+    static constexpr int kNextShift = 23;
+    static constexpr uint32_t kRowMask = 0x1FF;
+
+    uint32_t word;
+
+    int32_t y() const { return static_cast<int32_t>(word & kYMask); }
+    uint32_t previous() const { return (word >> kPreviousShift) & kRowMask; }
+    uint32_t next() const { return (word >> kNextShift) & kRowMask; }
+};
 // Text `index` of table `table` of the text block in use; an empty text when either lies outside the block.
 const uint8_t *menu_text(int32_t table, int32_t index);
 // The shown scene's content list and its item count; null (and 0) when it has none.
@@ -515,6 +550,19 @@ uint8_t *menu_draw_column_tab(uint32_t node, int32_t column, int32_t row, int32_
                               OT_TYPE *entry);
 // The node's column tab position; 0 when it has none.
 int32_t menu_column_xy(uint32_t node, int32_t *x, int32_t *y);
+// The HD columns' first column: the visible roots in column order, and the first of them that is open (-1
+// when none is).
+struct MenuColumns {
+    uint8_t roots[kMenuColumnRoots];
+    int32_t count = 0;
+    int32_t open = -1;
+};
+MenuColumns menu_columns();
+// The hand over the active node: right of and below the node's place and kept inside the tree's column, or
+// with the HD columns left of the node's tab.
+inline constexpr int32_t kMenuHandDx = 8, kMenuHandDy = 12;
+inline constexpr int32_t kMenuHandTop = 12, kMenuHandBottom = 163;
+void menu_node_cursor_place(int32_t *x, int32_t *y);
 uint8_t *menu_emit_tree_scroll_arrows(uint8_t *prim, OT_TYPE *entry);
 uint8_t *menu_emit_cursor(uint8_t *prim, OT_TYPE *entry, int32_t x, int32_t y, int32_t active);
 uint8_t *menu_draw_active_node_cursor(uint8_t *prim, OT_TYPE *entry, int32_t draw_help);
@@ -530,6 +578,11 @@ uint8_t *menu_emit_icon_sprite(uint8_t *prim, OT_TYPE *entry, int32_t icon, int3
 
 void menu_handle_node_input();
 void menu_handle_input(int32_t actions);
+// Leaves the content for the tree: the cursor glides back to the hand's place over 5 frames, from the place
+// a content page left it when the scene has one.
+void menu_reset_content_view();
+// The content cursor and its target: x at the hand's column, y kept inside the tree's column.
+void menu_snap_view_to_cursor();
 
 // ---- The scene.
 
@@ -573,11 +626,46 @@ struct MenuSceneRecords {
 };
 MenuSceneRecords menu_scene_records();
 
-// The content pages' callbacks and the event list's ring.
-uint8_t *menu_inventory_list_callback(OT_TYPE *, MenuSlot *, uint8_t *, int32_t, int32_t, int32_t);
+// ---- The content pages.
+
+// A list window's view of its slot: the slot's position and size, its scroll (lerp_cur_a, lerp_cur_b) and
+// the scroll's targets and glide.
+using ScrollListState = MenuSlot;
+// Moves the list's selection on the focused list's input (Up, Down, and L1 and R1 a window's height at a
+// time), aims the scroll at the selected row, and draws the list's cursor; the next free primitive.
+uint8_t *scroll_list_draw(uint8_t *prim, OT_TYPE *entry, ScrollListState *state, const uint32_t *entries,
+                          size_t capacity, int32_t view_x, int32_t view_y, int32_t draw_cursor);
+// Aims the scroll at the selected row without moving it.
+void scroll_list_update_target(ScrollListState *state, const uint32_t *entries, size_t capacity);
+// Whether a row at list position y lies in sight.
+bool scroll_list_row_visible(const ScrollListState &state, int32_t y);
+void menu_init_item_nav_entries(int32_t count);
+// The rows of the event, item and artifact pages, built into the long ring; their count.
+int32_t menu_build_event_nav_entries();
+int32_t menu_build_item_nav_entries();
+int32_t menu_build_artifact_nav_entries();
+// Replaces the content with the one-line message `message`.
+void menu_show_message(int32_t message);
+// Whether the content item under the cursor can be acted on.
+bool menu_item_has_action();
+// Whether the focused item is one of the key configuration's eight rows.
+bool menu_on_key_row();
+// The action code of an action item of the shown scene.
+uint8_t menu_content_action_code(const MenuContentItem &item);
+// Writes `first`, then `second`, within `size` bytes of whole characters and a terminator.
+void menu_concat_encoded_text(uint8_t *destination, size_t size, const uint8_t *first, const uint8_t *second);
+
 uint8_t *menu_event_list_callback(OT_TYPE *, MenuSlot *, uint8_t *, int32_t, int32_t, int32_t);
 uint8_t *menu_item_list_callback(OT_TYPE *, MenuSlot *, uint8_t *, int32_t, int32_t, int32_t);
 uint8_t *menu_artifact_list_callback(OT_TYPE *, MenuSlot *, uint8_t *, int32_t, int32_t, int32_t);
 uint8_t *menu_message_callback(OT_TYPE *, MenuSlot *, uint8_t *, int32_t, int32_t, int32_t);
 uint8_t *menu_two_line_message_callback(OT_TYPE *, MenuSlot *, uint8_t *, int32_t, int32_t, int32_t);
-int32_t menu_build_event_nav_entries();
+
+// The pages that equip and act on the inventory: the weapon, armor and instrument lists, the ability list,
+// and the skill and equipment command windows.
+uint8_t *menu_inventory_list_callback(OT_TYPE *, MenuSlot *, uint8_t *, int32_t, int32_t, int32_t);
+uint8_t *menu_ability_list_callback(OT_TYPE *, MenuSlot *, uint8_t *, int32_t, int32_t, int32_t);
+uint8_t *menu_skill_action_callback(OT_TYPE *, MenuSlot *, uint8_t *, int32_t, int32_t, int32_t);
+uint8_t *menu_equipment_action_callback(OT_TYPE *, MenuSlot *, uint8_t *, int32_t, int32_t, int32_t);
+// The ability list's rows, built into the long ring; their count.
+int32_t menu_build_ability_nav_entries();

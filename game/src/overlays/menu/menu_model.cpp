@@ -85,8 +85,6 @@ constexpr uint32_t kGuestSlot = 1;
 constexpr uint32_t kCompanionSlot = 2;
 constexpr int32_t kContentCursorGlide = 5;
 constexpr int32_t kInventoryRecords = static_cast<int32_t>(SavedGameLayout::kItems);
-constexpr size_t kItemCountEntries = 256;
-constexpr size_t kUnusedItemCount = 255;
 
 // The content pages' windows.
 struct PageRow {
@@ -214,25 +212,25 @@ std::span<FieldItemRecord> leading_inventory() {
     return std::span(save().items, static_cast<size_t>(menu_count_inventory_items()));
 }
 
+// The rows of an inventory page, whose ring is built here; the other lists build their own.
 int32_t page_rows(int32_t page) {
-    SavedGameLayout &s = save();
     switch (page) {
     case MENU_PAGE_WEAPONS:
     case MENU_PAGE_ARMOR:
     case MENU_PAGE_INSTRUMENTS: {
         const auto records = leading_inventory();
-        return static_cast<int32_t>(std::count_if(records.begin(), records.end(), [&](const FieldItemRecord &r) {
+        const auto rows = static_cast<int32_t>(std::count_if(records.begin(), records.end(), [&](const FieldItemRecord &r) {
             return r.info.category() == static_cast<uint32_t>(page);
         }));
+        menu_build_nav_ring(g_menu_scroll_nav_entries, kMenuScrollNavEntries, static_cast<uint32_t>(rows));
+        return rows;
     }
+    case MENU_PAGE_EVENTS:
+        return menu_build_event_nav_entries();
     case MENU_PAGE_ITEMS:
-        s.item_counts[kUnusedItemCount] = 0;
-        return static_cast<int32_t>(std::count_if(s.item_counts, s.item_counts + kItemCountEntries,
-                                                  [](uint8_t c) { return c != 0; }));
+        return menu_build_item_nav_entries();
     case MENU_PAGE_ARTIFACTS:
-        return static_cast<int32_t>(std::count_if(std::begin(s.lands), std::end(s.lands), [](const FieldLandRecord &l) {
-            return l.flags.artifact_obtained();
-        }));
+        return menu_build_artifact_nav_entries();
     default:
         return 1;
     }
@@ -369,8 +367,8 @@ void menu_update_active_slot() {
 }
 
 void menu_build_nav_ring(uint32_t *entries, size_t capacity, uint32_t rows) {
-    constexpr int kPreviousShift = 14;
-    constexpr int kNextShift = 23;
+    constexpr int kPreviousShift = MenuNavEntry::kPreviousShift;
+    constexpr int kNextShift = MenuNavEntry::kNextShift;
     const uint32_t n = std::min<uint32_t>(rows, static_cast<uint32_t>(capacity));
     if (n == 0) {
         entries[0] = 0;
@@ -408,13 +406,7 @@ void menu_open_content_page(int32_t content_id) {
         g_menu_draw_early_out = 1;
         return;
     }
-    if (content_id == MENU_PAGE_EVENTS) {
-        slot->navigation.set_row_count(static_cast<uint32_t>(std::max(menu_build_event_nav_entries(), 0)));
-        return;
-    }
-    const int32_t rows = page_rows(content_id);
-    slot->navigation.set_row_count(static_cast<uint32_t>(rows));
-    menu_build_nav_ring(g_menu_scroll_nav_entries, kMenuScrollNavEntries, static_cast<uint32_t>(rows));
+    slot->navigation.set_row_count(static_cast<uint32_t>(std::max(page_rows(content_id), 0)));
 }
 
 // ---- Content items.

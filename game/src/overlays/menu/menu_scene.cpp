@@ -811,12 +811,7 @@ void menu_join_item_kind(uint8_t *out, size_t size, const uint8_t *material, con
 int32_t menu_encoded_length(const uint8_t *text) { return encoded_text_byte_length(text); }
 
 void menu_copy_encoded_pair(uint8_t *out, size_t size, const uint8_t *first, const uint8_t *second) {
-    if (size == 0) {
-        return;
-    }
-    out[0] = 0;
-    encoded_text_append(out, size, first);
-    encoded_text_append(out, size, second);
+    menu_concat_encoded_text(out, size, first, second);
 }
 
 MenuName menu_bounded_name(const uint8_t *field, size_t size) {

@@ -36,9 +36,7 @@ constexpr Tint kSceneCopy = {0, 0, 160, false};
 constexpr int32_t kIconClutColumn = 16;
 constexpr int32_t kIconClutTop = 498;
 
-// The hand over the node: its place from the node's, held inside the column, and its bob.
-constexpr int32_t kHandDx = 8, kHandDy = 12;
-constexpr int32_t kHandTop = 12, kHandBottom = 163;
+// The hand's bob.
 struct BobPhase {
     int32_t from_frame;
     int32_t phase;
@@ -50,20 +48,11 @@ using kesh::menu::kShadowDrop;
 // The gliding content cursor draws on top of the windows.
 constexpr size_t kGlideEntryDrop = MENU_OT_CURSORS - MENU_OT_GLIDING_CURSOR;
 
-// The key configuration: its two scenes and their rows, and the marker of the row chosen for a swap.
-constexpr int32_t kKeyScenes[] = {MENU_NODE_BUTTONS_CHARACTER_0, MENU_NODE_BUTTONS_CHARACTER_1};
-constexpr int32_t kKeyRowFirst = 17, kKeyRowLast = 24;
+// The key configuration's marker of the row chosen for a swap.
 constexpr int32_t kMarkerPixels = 16;
 constexpr uint8_t kMarkerU = 128, kMarkerV = 0;
 constexpr Clut kMarkerClut = {96, 498};
 constexpr Tint kMarkerTint = {80, 80, 80, false};
-
-// Submenu items that accept a confirm: below this subtype only for the hero, and the item rename always.
-constexpr int32_t kHeroSubmenusEnd = 11;
-constexpr int32_t kRenameSubmenu = 15;
-constexpr uint8_t kActiveActions[] = {MENU_ACTION_RENAME,      MENU_ACTION_SOUND_STEREO,     MENU_ACTION_SOUND_MONO,
-                                      MENU_ACTION_VIBRATION_ON, MENU_ACTION_VIBRATION_OFF,    MENU_ACTION_GUEST_PORT_2_ON,
-                                      MENU_ACTION_GUEST_PORT_2_OFF};
 
 // ---- The help line of the focused content item.
 
@@ -161,26 +150,6 @@ void append_visible(uint32_t node) {
     }
 }
 
-// The HD columns' first column: the visible roots in column order, and the first of them that is open.
-struct Columns {
-    uint8_t roots[kMenuColumnRoots];
-    int32_t count = 0;
-    int32_t open = -1;
-};
-
-Columns columns() {
-    Columns c;
-    for (uint8_t node : g_menu_column_order) {
-        if (visible_root(node)) {
-            if (c.open < 0 && g_menu_nodes[node].expanded()) {
-                c.open = node;
-            }
-            c.roots[c.count++] = node;
-        }
-    }
-    return c;
-}
-
 // The textured sprite of an icon: its rectangle in the menu picture, its CLUT by its code.
 uint8_t *icon_sprite(uint8_t *prim, OT_TYPE *entry, int32_t icon, int32_t x, int32_t y, Tint tint) {
     const MenuIconSpriteInfo &d = g_menu_icon_sprite_defs[icon];
@@ -251,37 +220,6 @@ const MenuContentItem *focused_item() {
         return nullptr;
     }
     return &items[g_menu_hit_item_idx];
-}
-
-bool on_key_row() {
-    return std::find(std::begin(kKeyScenes), std::end(kKeyScenes), g_menu_scene_type) != std::end(kKeyScenes) &&
-           g_menu_hit_item_idx >= kKeyRowFirst && g_menu_hit_item_idx <= kKeyRowLast;
-}
-
-uint8_t action_code(const MenuContentItem &item) {
-    int32_t group = -1;
-    if (g_menu_scene_type >= 0 && static_cast<size_t>(g_menu_scene_type) < kMenuNodes) {
-        const uint8_t index = g_menu_nodes[g_menu_scene_type].self_idx;
-        group = index < kMenuNodes ? g_menu_content_group_ids[index] : -1;
-    }
-    const size_t at = static_cast<size_t>(group) * kMenuActionCodesPerGroup + item.align();
-    return group >= 0 && at < kMenuContentActionCodeBytes ? g_menu_content_action_codes[at]
-                                                          : static_cast<uint8_t>(MENU_ACTION_NONE);
-}
-
-bool accepts_confirm(const MenuContentItem &item) {
-    if (on_key_row()) {
-        return true;
-    }
-    if (item.kind() == MENU_CONTENT_KIND_SUBMENU) {
-        const int32_t subtype = item.action_type;
-        return subtype != 0 && ((subtype < kHeroSubmenusEnd && g_menu_char_slot == 0) || subtype == kRenameSubmenu);
-    }
-    if (item.kind() == MENU_CONTENT_KIND_ACTION) {
-        const uint8_t code = action_code(item);
-        return std::find(std::begin(kActiveActions), std::end(kActiveActions), code) != std::end(kActiveActions);
-    }
-    return false;
 }
 
 const uint8_t *copied_help(const uint8_t *text) {
@@ -440,7 +378,7 @@ int32_t menu_layout_node(uint32_t node, int32_t y) {
 uint8_t *menu_draw_node_tree(uint8_t *prim, OT_TYPE *entry) {
     g_menu_nav_count = 0;
     if (menu_hd_columns()) {
-        const Columns c = columns();
+        const MenuColumns c = menu_columns();
         for (int32_t rank = 0; rank < c.count; ++rank) {
             append_visible(c.roots[rank]);
             prim = menu_draw_column_tab(c.roots[rank], 0, rank, 0, prim, entry);
@@ -499,7 +437,7 @@ uint8_t *menu_draw_column_tab(uint32_t node, int32_t column, int32_t row, int32_
 int32_t menu_column_xy(uint32_t node, int32_t *x, int32_t *y) {
     int column = -1;
     int row = 0;
-    const Columns c = columns();
+    const MenuColumns c = menu_columns();
     if (node == MENU_NODE_BROWSE_ALL) {
         column = 2;
     } else if (const uint8_t *at = std::find(c.roots, c.roots + c.count, node); at != c.roots + c.count) {
@@ -522,6 +460,19 @@ int32_t menu_column_xy(uint32_t node, int32_t *x, int32_t *y) {
     *x = tab_x;
     *y = tab_y;
     return 1;
+}
+
+MenuColumns menu_columns() {
+    MenuColumns c;
+    for (uint8_t node : g_menu_column_order) {
+        if (visible_root(node)) {
+            if (c.open < 0 && g_menu_nodes[node].expanded()) {
+                c.open = node;
+            }
+            c.roots[c.count++] = node;
+        }
+    }
+    return c;
 }
 
 uint8_t *menu_emit_tree_scroll_arrows(uint8_t *prim, OT_TYPE *entry) {
@@ -573,6 +524,20 @@ uint8_t *menu_emit_cursor(uint8_t *prim, OT_TYPE *entry, int32_t x, int32_t y, i
     return menu_emit_draw_mode_primitive(prim, entry);
 }
 
+void menu_node_cursor_place(int32_t *x, int32_t *y) {
+    *x = *y = 0;
+    if (g_menu_active_node < 0 || static_cast<size_t>(g_menu_active_node) >= kMenuNodes) {
+        return;
+    }
+    const MenuNode &node = g_menu_nodes[g_menu_active_node];
+    if (menu_hd_columns() && menu_column_xy(static_cast<uint32_t>(g_menu_active_node), x, y) != 0) {
+        *x -= kMenuHandDx;
+        return;
+    }
+    *x = node.nav_x() + kMenuHandDx;
+    *y = std::clamp(node.nav_y() + kMenuHandDy - g_menu_content_height, kMenuHandTop, kMenuHandBottom);
+}
+
 uint8_t *menu_draw_active_node_cursor(uint8_t *prim, OT_TYPE *entry, int32_t draw_help) {
     if (g_menu_active_node < 0 || static_cast<size_t>(g_menu_active_node) >= kMenuNodes) {
         return prim;
@@ -580,12 +545,7 @@ uint8_t *menu_draw_active_node_cursor(uint8_t *prim, OT_TYPE *entry, int32_t dra
     const MenuNode &node = g_menu_nodes[g_menu_active_node];
     int32_t x = 0;
     int32_t y = 0;
-    if (menu_hd_columns() && menu_column_xy(static_cast<uint32_t>(g_menu_active_node), &x, &y) != 0) {
-        x -= kHandDx;
-    } else {
-        x = node.nav_x() + kHandDx;
-        y = std::clamp(node.nav_y() + kHandDy - g_menu_content_height, kHandTop, kHandBottom);
-    }
+    menu_node_cursor_place(&x, &y);
     prim = menu_emit_cursor(prim, entry, x, y, 1);
     if (const uint8_t *help = menu_text(MENU_TEXT_GENERAL, node.label_id); draw_help != 0 && help[0] != 0) {
         g_menu_help_text = help;
@@ -595,13 +555,8 @@ uint8_t *menu_draw_active_node_cursor(uint8_t *prim, OT_TYPE *entry, int32_t dra
 
 uint8_t *menu_draw_content_cursor(uint8_t *prim, OT_TYPE *entry, int32_t draw_help) {
     const MenuContentItem *item = focused_item();
-    bool active = false;
-    if (item != nullptr) {
-        active = draw_help != 0 && accepts_confirm(*item);
-        if (item->kind() == MENU_CONTENT_KIND_SUBMENU && !on_key_row()) {
-            g_menu_active_subtype = item->action_type;
-        }
-    }
+    // The action test also keeps the subtype of a focused submenu item, every frame.
+    const bool active = item != nullptr && menu_item_has_action() && draw_help != 0;
     if (g_menu_content_ready == 0) {
         OT_TYPE *into = entry;
         const RenderContext *frame = kesh::menu::frame();

@@ -390,10 +390,13 @@ void menu_draw_window(MenuSlot *slot, RenderContext *render, const MenuSlotRect 
             render->prim_cursor = prim;
             return;
         }
+        // The contents are drawn in the window's own coordinates: from its interior's corner, clipped to it.
         DRAWENV clip = full_screen_environment(render->frame_parity);
         clip.clip = {static_cast<int16_t>(rect.x + kBorder),
                      static_cast<int16_t>(rect.y + kBorder + frame_top(render->frame_parity)),
                      static_cast<int16_t>(rect.w - 2 * kBorder), static_cast<int16_t>(rect.h - 2 * kBorder)};
+        clip.ofs[0] = clip.clip.x;
+        clip.ofs[1] = clip.clip.y;
         prim = link_environment(prim, entry, clip);
         if (slot->has_title != 0) {
             prim = title_counter(prim, entry, *slot, rect);

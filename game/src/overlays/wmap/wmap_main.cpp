@@ -48,13 +48,6 @@ struct WmapColor3 {
 struct WmapPaletteChannels {
     uint8_t r, g, b, pad;
 };
-struct WmapEffectCell {
-    int32_t mode;
-    int32_t state;
-    int32_t frame;
-    int32_t pad[4];
-};
-static_assert(sizeof(WmapEffectCell) * 36 == 1008);
 
 extern int32_t g_wmap_selection_phase, g_wmap_mesh_transition_direction, g_wmap_view_scroll_mode;
 extern int32_t g_wmap_input_script, g_wmap_script_wait, g_wmap_script_delay;
@@ -88,14 +81,11 @@ extern VECTOR g_wmap_camera_translation;
 extern WmapColor3 g_wmap_backdrop_tint;
 extern uint16_t g_wmap_pending_palette[16];
 extern WmapPaletteChannels g_wmap_entry_palette_channels[16];
-extern WmapCacheEntry g_wmap_land_image_cache[17];
-extern WmapLandDisplay g_wmap_land_display[64];
 extern int32_t g_wmap_backdrop_scroll;
 extern POLY_FT4 g_wmap_backdrop_front_quads[4], g_wmap_backdrop_back_quads[4];
 extern POLY_G4 g_wmap_backdrop_gradient;
 extern WmapColor3 g_wmap_backdrop_target_color_0, g_wmap_backdrop_target_color_1;
 extern WmapColor3 g_wmap_backdrop_target_color_2, g_wmap_backdrop_target_color_3;
-extern WmapEffectCell g_wmap_cell_effects[6][6];
 extern RECT g_wmap_vram_clear_rect, g_wmap_framebuffer_rect;
 extern POLY_FT4 g_wmap_loading_quad;
 extern POLY_FT4 g_wmap_screen_fade_quad;
@@ -358,7 +348,7 @@ void load_map(bool loading_image) {
     wmap_stream_tim_file(WMAP_INTERFACE_IMAGE_RESOURCE);
     g_wmap_backdrop_target_level = 8;
     wmap_install_callback(wmap_draw_backdrop);
-    cdrom_stream(WMAP_LAND_IMAGE_PACK_RESOURCE, g_wmap_land_image_pack);
+    wmap_take_land_image_pack(cdrom_stream(WMAP_LAND_IMAGE_PACK_RESOURCE, g_wmap_land_image_pack));
     if (loading_image) {
         show_loading_image(128);
     }
@@ -742,32 +732,6 @@ int32_t wmap_run_loop() {
         cdrom_process_state();
         check_disc_error();
     }
-}
-
-int32_t run_world_map() {
-    const RECT kept = g_wmap_vram_clear_rect;
-    kesh_sound_stop_all_songs();
-    kesh_sound_release_all_effects();
-    wmap_init_frame_buffers();
-    g_wmap_loop_result = wmap_run_loop();
-    kesh_sound_stop_all_songs();
-    kesh_sound_release_all_effects();
-    if (g_wmap_loop_result == 2) {
-        kesh_graphics_wait(0);
-        kesh_time_wait(0);
-        kesh_graphics_show(0);
-        kesh_graphics_reset(0);
-        RECT area = kept;
-        kesh_graphics_fill(&area, 0, 0, 0);
-        return 2;
-    }
-    if (g_wmap_attract_1_requested != 0) {
-        return 9;
-    }
-    if (g_wmap_attract_2_requested != 0) {
-        return 10;
-    }
-    return g_wmap_loop_result;
 }
 
 void wmap_refresh_cells() {

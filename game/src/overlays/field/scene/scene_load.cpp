@@ -38,7 +38,8 @@ void upload(int32_t x, int32_t y, int32_t w, int32_t h, const void *pixels) {
     kesh_graphics_upload(&rect, pixels);
 }
 
-void read_map_file(int32_t map_id) {
+// The bytes read.
+uint32_t read_map_file(int32_t map_id) {
     const int32_t resource = kFieldFirstMapResource + map_id;
     uint8_t *buffer = field_map_buffer();
     int32_t result;
@@ -58,6 +59,7 @@ void read_map_file(int32_t map_id) {
         std::snprintf(reason, sizeof reason, "map file %d is larger than the 512 KiB map buffer", map_id);
         kesh_native_field_fail(reason);
     }
+    return static_cast<uint32_t>(result);
 }
 
 void upload_texture() {
@@ -122,8 +124,8 @@ void field_set_pixel_lookup(uint32_t selector) { field_scene_state().pixel_looku
 
 void field_load_map(int32_t map_id) {
     kesh_graphics_wait(0);
-    read_map_file(map_id);
-    kesh_native_field_decode_map(field_map_buffer());
+    const uint32_t file_bytes = read_map_file(map_id);
+    kesh_native_field_decode_map(field_map_buffer(), file_bytes);
     upload_texture();
     kesh_graphics_wait(0);
     for (FieldMapObject **object = kesh_native_field_map_header.objects; object && *object; ++object) {

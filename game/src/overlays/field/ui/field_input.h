@@ -8,6 +8,7 @@ inline constexpr uint32_t PAD_BTN_L2 = 0x0001;
 inline constexpr uint32_t PAD_BTN_R2 = 0x0002;
 inline constexpr uint32_t PAD_BTN_L1 = 0x0004;
 inline constexpr uint32_t PAD_BTN_R1 = 0x0008;
+inline constexpr uint32_t PAD_BTN_SQUARE = 0x0010;
 inline constexpr uint32_t PAD_BTN_CROSS = 0x0020;
 inline constexpr uint32_t PAD_BTN_CIRCLE = 0x0040;
 inline constexpr uint32_t PAD_BTN_L3 = 0x0200;

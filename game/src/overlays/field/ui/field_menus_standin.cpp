@@ -21,6 +21,3 @@ void field_update_timed_panel(FieldRenderHalf *) {}
 void field_update_item_menu(FieldRenderHalf *) {}
 int32_t field_actor_text_pending() { return 0; }
 void field_load_party_script_page(int32_t, int32_t) {}
-void field_copy_portrait_palette(uint8_t *, int32_t) {}
-void field_copy_golem_portrait_palette(uint8_t *, int32_t) {}
-void field_pick_up_item_actor(int32_t) {}

@@ -20,6 +20,8 @@ namespace {
 constexpr int32_t kRisenLand = 0x100;  // the cell's land has risen
 constexpr int32_t kLingerFrames = 5;   // the longer top level's count after the timeline
 
+bool s_phase_ended = false;  // the running phase's draw work has ended its phase
+
 void advance(const WmapFxMachine &machine) { ++*machine.step; }
 
 // The timeline's actions, by kind.
@@ -102,7 +104,7 @@ void top_level_step(const WmapFxMember &member, uint32_t entry) {
     const WmapFxMachine &top = member.machines[kWmapFxTopLevel];
     switch (entry) {
     case 1:
-        if (member.top_level == WmapFxTopLevel::kNoBusy) {
+        if (member.top_level == WmapFxTopLevel::kNoBusy || member.top_level == WmapFxTopLevel::kLocked) {
             g_wmap_input_locked = 1;
         }
         // Waited for only when the focus got a slot: without one nobody would clear the flag.
@@ -167,6 +169,9 @@ void timeline_step(const WmapFxMember &member, uint32_t entry) {
 
 void sequence_step(const WmapFxMachine &machine, uint32_t entry) {
     if (entry + 1 == machine.length) {
+        if (machine.end != nullptr && machine.end->setup != nullptr) {
+            machine.end->setup(*machine.end);
+        }
         advance(machine);  // the end
         return;
     }
@@ -179,8 +184,15 @@ void sequence_step(const WmapFxMachine &machine, uint32_t entry) {
         advance(machine);
     }
     // The setup frame draws as the draw step does, so a phase of N frames draws N times.
+    s_phase_ended = false;
     if (phase.draw != nullptr) {
         phase.draw(phase);
+    }
+    if (s_phase_ended) {
+        s_phase_ended = false;
+        *machine.timer = 0;
+        *machine.step = (entry + 1) / 2 * 2 + 1;  // the entry after the phase's draw step
+        return;
     }
     wmap_fx_count_down(machine);
 }
@@ -192,6 +204,8 @@ void wmap_fx_count_down(const WmapFxMachine &machine) {
         advance(machine);
     }
 }
+
+void wmap_fx_end_phase() { s_phase_ended = true; }
 
 int32_t wmap_fx_run(const WmapFxMember &member, uint32_t machine, int32_t reset) {
     const WmapFxMachine &m = member.machines[machine];

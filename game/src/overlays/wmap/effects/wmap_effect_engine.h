@@ -14,6 +14,7 @@ enum class WmapFxTopLevel : uint8_t {
     kCommon,  // 6 entries: focus, wait, timeline with the busy flag, wait, end
     kLinger,  // 8 entries: as kCommon, then 5 frames counted before the end
     kNoBusy,  // 6 entries: input locked; the timeline starts with the busy flag clear, and the top level ends
+    kLocked,  // 6 entries: as kCommon, with input locked by its first step
 };
 
 // What the timeline's last entry does besides clearing the busy flag.
@@ -79,6 +80,7 @@ struct WmapFxMachine {
     int32_t *timer;
     bool runs_first_step;  // the reset call also runs entry 1
     const WmapFxPhase *phases;  // sub-sequences: (length - 2) / 2 of them
+    const WmapFxPhase *end;     // sub-sequences: work its end step does before it ends the machine, or null
 };
 
 // Machines 0 and 1 are the top level and the timeline; machine 1 + K is sub-sequence K.
@@ -112,4 +114,7 @@ void wmap_fx_step_unbuilt(WmapFxUnbuilt &member);
 
 // Counting down: the timer loses one, and the machine advances on the frame where it held 1.
 void wmap_fx_count_down(const WmapFxMachine &machine);
+// Called by a phase's draw work: its phase ends on this frame without counting down (its timer is left at
+// 0), and on its next call the machine goes on to the entry after the phase's draw step.
+void wmap_fx_end_phase();
 

@@ -142,25 +142,20 @@ int32_t *screen_position(const WmapFxPhase &phase, uint32_t i) {
 }
 VECTOR *position(const WmapFxPhase &phase, uint32_t i) { return pick(kPositions, phase, i, "position"); }
 uint8_t *bank(const WmapFxPhase &phase, uint32_t i) {
-    const int32_t index = param(phase, i);
-    if (index < 0 || index >= kBanks) {
-        report(phase, "bank", index);
-        return nullptr;
+    uint8_t *data = wmap_fx_bank(param(phase, i));
+    if (data == nullptr) {
+        report(phase, "bank", param(phase, i));
     }
-    return g_wmap_animation_bank_0 + index * kBankBytes;
+    return data;
 }
 // Model table 0 is the load buffer; the others are the packs their pointers address.
 void *model_table(const WmapFxPhase &phase, uint32_t i) {
     const int32_t index = param(phase, i);
-    if (index == 0) {
-        return g_wmap_load_buffer;
-    }
-    uint8_t **pack = index > 0 && index <= static_cast<int32_t>(std::size(kPacks)) ? kPacks[index - 1] : nullptr;
-    if (pack == nullptr) {
+    if (index < 0 || index > static_cast<int32_t>(std::size(kPacks))) {
         report(phase, "model table", index);
         return nullptr;
     }
-    return *pack;
+    return wmap_fx_model_table(index);
 }
 
 int16_t low16(int32_t v) { return static_cast<int16_t>(v); }
@@ -322,7 +317,8 @@ enum : uint32_t {
 };
 constexpr uint32_t kSpreadLive = 9, kSpreadPairs = kSpreadLive + kLiveValues;
 constexpr uint32_t kFadeOutTarget = 7, kFadeOutStep = 8;
-constexpr uint32_t kSystemFlags = 7, kSystemFadeStep = 8, kSystemFadeLimit = 9;
+constexpr uint32_t kSystemFlags = 7;
+constexpr uint32_t kFadingFlags = 9, kFadingPairs = 12;  // particles_start_fading's FLAGS and its pairs
 constexpr uint32_t kBlockElement = 6;
 constexpr uint32_t kBlockConfig = 9;  // the ten configuration values, velocity_min first
 constexpr uint32_t kBlockValues = 10;
@@ -373,7 +369,8 @@ bool draw_settings_particles(const WmapFxPhase &phase, int32_t flags = 0) {
     int32_t peak = param(phase, kSystemPeak);
     if (uses_fade(phase)) {
         const int32_t *f = fade(phase, kSystemFade);
-        if (f == nullptr || ((flags & kWmapFxNoneAtZero) != 0 && *f == 0)) {
+        if (f == nullptr || ((flags & kWmapFxNoneAtZero) != 0 && *f == 0) ||
+            ((flags & kWmapFxNoneBelowOne) != 0 && *f < 1)) {
             return false;
         }
         initial = *f;
@@ -384,14 +381,15 @@ bool draw_settings_particles(const WmapFxPhase &phase, int32_t flags = 0) {
 }
 
 // The particles kinds' own frame: the system with the kind's FLAGS, then the fade moved by FADE_STEP towards
-// FADE_LIMIT where the line gives them.
-void draw_fading_particles(const WmapFxPhase &phase) {
-    if (!draw_settings_particles(phase, param(phase, kSystemFlags)) || !uses_fade(phase) ||
-        !has(phase, kSystemFadeLimit)) {
+// FADE_LIMIT where the line gives them (the three from parameter `flags_at` on).
+void draw_fading_particles(const WmapFxPhase &phase, uint32_t flags_at = kSystemFlags) {
+    const int32_t flags = param(phase, flags_at);
+    const bool ran = draw_settings_particles(phase, flags);
+    if ((!ran && (flags & kWmapFxNoneBelowOne) == 0) || !uses_fade(phase) || !has(phase, flags_at + 2)) {
         return;
     }
     if (int32_t *f = fade(phase, kSystemFade)) {
-        *f = moved(*f, param(phase, kSystemFadeStep), param(phase, kSystemFadeLimit));
+        *f = moved(*f, param(phase, flags_at + 1), param(phase, flags_at + 2));
     }
 }
 
@@ -403,6 +401,18 @@ void start_settings_system(const WmapFxPhase &phase, uint32_t pairs) {
         if (int32_t *f = fade(phase, kSystemFade)) {
             *f = param(phase, kSystemInitial);
         }
+    }
+}
+
+// A system's start on the settings, with the (setting, value) pairs from parameter `pairs` on: its motions
+// freed and its slots given the bank.
+void start_settings_particles(const WmapFxPhase &phase, uint32_t pairs) {
+    start_settings_system(phase, pairs);
+    int32_t first = 0, count = 0;
+    system_range(phase, first, count);
+    free_motions(g_wmap_particle_first_motion, count);
+    if (uint8_t *data = bank(phase, kStartBank)) {
+        give_bank(first, count, data);
     }
 }
 
@@ -626,6 +636,42 @@ enum : uint32_t {
 };
 constexpr uint32_t kBurstShadeStep = 9;
 
+enum : uint32_t {
+    kRadialActors, kRadialFirst, kRadialEnd, kRadialFade, kRadialVelocityMin, kRadialVelocityRange,
+    kRadialLifetimeMin, kRadialLifetimeRange, kRadialInitialZ, kRadialFrame, kRadialSpawnInterval,
+    kRadialIntensity, kRadialBank, kRadialStartFade,
+};
+constexpr uint32_t kRadialFadeStep = 11, kRadialFadeLimit = 12;
+
+// The motions of a radial burst, cut so that their actors and slots, counted from ACTORS, lie in the pools.
+struct RadialRange {
+    int32_t actors, first, end;
+};
+bool radial_range(const WmapFxPhase &phase, RadialRange &r) {
+    r.actors = param(phase, kRadialActors);
+    if (!in_pool(r.actors)) {
+        return false;
+    }
+    r.first = std::clamp(param(phase, kRadialFirst), 0, kPool - r.actors);
+    r.end = std::clamp(param(phase, kRadialEnd), r.first, kPool - r.actors);
+    return true;
+}
+
+// One frame of the burst with its fade as the scale; false when it has none.
+bool radial_burst(const WmapFxPhase &phase) {
+    RadialRange r{};
+    int32_t *f = fade(phase, kRadialFade);
+    if (f == nullptr || !radial_range(phase, r)) {
+        return false;
+    }
+    wmap_update_radial_burst(&g_wmap_sprite_actors[r.actors], &g_wmap_actor_animations[r.actors], r.first, r.end, *f,
+                             param(phase, kRadialVelocityMin), param(phase, kRadialVelocityRange),
+                             param(phase, kRadialLifetimeMin), param(phase, kRadialLifetimeRange),
+                             param(phase, kRadialInitialZ), param(phase, kRadialFrame),
+                             param(phase, kRadialSpawnInterval));
+    return true;
+}
+
 void flat_burst(const WmapFxPhase &phase) {
     wmap_update_flat_radial_burst(param(phase, kBurstFirst), param(phase, kBurstEnd), param(phase, kBurstFrame),
                                   param(phase, kBurstDepth), param(phase, kBurstVelocityBase),
@@ -741,16 +787,15 @@ void wmap_fx_phase_particles_draw(const WmapFxPhase &phase) { draw_fading_partic
 void wmap_fx_phase_particles_stop_setup(const WmapFxPhase &) { g_wmap_particle_spawn_interval = kNeverSpawns; }
 void wmap_fx_phase_particles_stop_draw(const WmapFxPhase &phase) { draw_fading_particles(phase); }
 
-void wmap_fx_phase_particles_start_setup(const WmapFxPhase &phase) {
-    start_settings_system(phase, kStartPairs);
-    int32_t first = 0, count = 0;
-    system_range(phase, first, count);
-    free_motions(g_wmap_particle_first_motion, count);
-    if (uint8_t *data = bank(phase, kStartBank)) {
-        give_bank(first, count, data);
-    }
-}
+void wmap_fx_phase_particles_start_setup(const WmapFxPhase &phase) { start_settings_particles(phase, kStartPairs); }
 void wmap_fx_phase_particles_start_draw(const WmapFxPhase &phase) { draw_settings_particles(phase); }
+
+void wmap_fx_phase_particles_start_fading_setup(const WmapFxPhase &phase) {
+    start_settings_particles(phase, kFadingPairs);
+}
+void wmap_fx_phase_particles_start_fading_draw(const WmapFxPhase &phase) {
+    draw_fading_particles(phase, kFadingFlags);
+}
 
 void wmap_fx_phase_particles_spread_start_setup(const WmapFxPhase &phase) {
     start_settings_system(phase, kSpreadPairs);
@@ -1163,6 +1208,80 @@ void wmap_fx_phase_flat_burst_fade_draw(const WmapFxPhase &phase) {
     }
     g_wmap_particle_intensity = std::max(g_wmap_particle_intensity, 0);
     flat_burst(phase);
+}
+
+// --- radial_burst_start, radial_burst
+
+void wmap_fx_phase_radial_burst_start_setup(const WmapFxPhase &phase) {
+    g_wmap_particle_intensity = param(phase, kRadialIntensity);
+    if (int32_t *f = fade(phase, kRadialFade)) {
+        *f = param(phase, kRadialStartFade);
+    }
+    RadialRange r{};
+    if (!radial_range(phase, r)) {
+        return;
+    }
+    free_motions(r.first, r.end - r.first);
+    if (uint8_t *data = bank(phase, kRadialBank)) {
+        give_bank(r.actors + r.first, r.end - r.first, data);
+    }
+}
+void wmap_fx_phase_radial_burst_start_draw(const WmapFxPhase &phase) { radial_burst(phase); }
+
+void wmap_fx_phase_radial_burst_setup(const WmapFxPhase &) {}
+void wmap_fx_phase_radial_burst_draw(const WmapFxPhase &phase) {
+    int32_t *f = fade(phase, kRadialFade);
+    if (radial_burst(phase) && has(phase, kRadialFadeLimit)) {
+        *f = moved(*f, param(phase, kRadialFadeStep), param(phase, kRadialFadeLimit));
+    }
+}
+
+// --- The members' own kinds read the shared tables through these.
+
+int32_t wmap_fx_param(const WmapFxPhase &phase, uint32_t i) { return param(phase, i); }
+
+uint8_t *wmap_fx_bank(int32_t index) {
+    return index >= 0 && index < kBanks ? g_wmap_animation_bank_0 + index * kBankBytes : nullptr;
+}
+
+template <typename T, size_t N>
+T entry_of(T const (&table)[N], int32_t index) {
+    return index >= 0 && index < static_cast<int32_t>(N) ? table[index] : nullptr;
+}
+int32_t *wmap_fx_fade(int32_t index) { return entry_of(kFades, index); }
+SVECTOR *wmap_fx_rotation(int32_t index) { return entry_of(kRotations, index); }
+VECTOR *wmap_fx_position(int32_t index) { return entry_of(kPositions, index); }
+
+void *wmap_fx_model_table(int32_t index) {
+    if (index == 0) {
+        return g_wmap_load_buffer;
+    }
+    uint8_t **pack = entry_of(kPacks, index - 1);
+    return pack != nullptr ? *pack : nullptr;
+}
+
+int32_t *wmap_fx_block_words(int32_t element, int32_t words) {
+    constexpr int64_t kBlockWords = KESH_NATIVE_SCRATCHPAD_BYTES / sizeof(int32_t);
+    if (g_wmap_effect_params == nullptr || element < 0 || words < 0 || int64_t{element} + words > kBlockWords) {
+        return nullptr;
+    }
+    return g_wmap_effect_params + element;
+}
+
+int32_t wmap_fx_moved(int32_t value, int32_t step, int32_t limit) { return moved(value, step, limit); }
+
+int32_t wmap_fx_focus_moved(int32_t dx, int32_t dy) { return focus_moved(dx, dy); }
+
+void wmap_fx_set_up_actor(int32_t i, uint8_t *data, int32_t sequence, int32_t target, int32_t shade, int32_t step) {
+    if (in_pool(i)) {
+        set_up_actor(i, data, sequence, target, shade, step);
+    }
+}
+
+void wmap_fx_draw_actor(int32_t i, int32_t screen_position, int32_t texture, int32_t ot) {
+    if (in_pool(i)) {
+        draw_actor(i, screen_position, texture, ot);
+    }
 }
 
 int32_t *wmap_fx_screen_position(int32_t index) {

@@ -137,6 +137,9 @@
 //     is 0 runs no system. After a system has run, the fade moves by FADE_STEP towards FADE_LIMIT.
 //   particles_stop     ACTORS COUNT PEAK INITIAL STEP MODE FADE [FLAGS FADE_STEP FADE_LIMIT]
 //     first stops the settings spawning (g_wmap_particle_spawn_interval -1).
+//   particles_start_fading  ACTORS COUNT PEAK INITIAL STEP MODE FADE INTENSITY BANK FLAGS FADE_STEP FADE_LIMIT
+//                      [SETTING VALUE]...
+//     the start of particles_start, drawn and faded as particles with FLAGS, FADE_STEP and FADE_LIMIT.
 //   particles_start    ACTORS COUNT PEAK INITIAL STEP MODE FADE INTENSITY BANK [SETTING VALUE]...
 //     first sets g_wmap_particle_intensity, the settings, fade FADE := INITIAL, clears the COUNT motions
 //     from the first_motion setting and gives the COUNT slots from ACTORS the bank.
@@ -162,6 +165,14 @@
 //     as block_particles_start, but writes only the fields named: the others keep what the block holds.
 //   block_particles_stop   ACTORS COUNT PEAK INITIAL STEP MODE ELEMENT
 //     first stops the configuration spawning (spawn interval -1).
+//   radial_burst_start ACTORS FIRST END FADE VELOCITY_MIN VELOCITY_RANGE LIFETIME_MIN LIFETIME_RANGE INITIAL_Z
+//                      FRAME SPAWN_INTERVAL INTENSITY BANK START_FADE
+//     sets g_wmap_particle_intensity and the fade to START_FADE, frees motions FIRST..END-1 and gives the bank
+//     to their slots counted from ACTORS (slot ACTORS + i goes with motion i); each frame
+//     wmap_update_radial_burst on the actors and slots from ACTORS with the fade as its scale.
+//   radial_burst       ACTORS FIRST END FADE VELOCITY_MIN VELOCITY_RANGE LIFETIME_MIN LIFETIME_RANGE INITIAL_Z
+//                      FRAME SPAWN_INTERVAL [FADE_STEP FADE_LIMIT]
+//     a later phase of the burst, its fade moved by FADE_STEP towards FADE_LIMIT after each frame.
 //   falling            FIRST END SPAWN_INTERVAL SCALE_OVERRIDE VELOCITY_MIN VELOCITY_RANGE INITIAL_Z FRAME
 //                      X_MIN X_RANGE Y_MIN Y_RANGE FADE_Z INITIAL_SCALE_TARGET INITIAL_SCALE SCALE_STEP GROUP
 //     wmap_update_falling_particles with these arguments.
@@ -204,10 +215,34 @@ inline constexpr int32_t kWmapFxMapCamera = 8;     // through the map camera at 
 inline constexpr int32_t kWmapFxWaveFrames = 16;   // spinning models: images from the cosine wave
 inline constexpr int32_t kWmapFxOwnDepth = 64;     // turning model: drawn at its own depths, no depth counter
 // A settings particle kind's FLAGS.
-inline constexpr int32_t kWmapFxNoneAtZero = 32;  // a frame on which the fade is 0 runs no system
+inline constexpr int32_t kWmapFxNoneAtZero = 32;     // a frame on which the fade is 0 runs no system
+inline constexpr int32_t kWmapFxNoneBelowOne = 128;  // one on which it is below 1 runs none, and the fade
+                                                     // moves all the same
 
 // Screen position `index` of the `at` table, or null.
 int32_t *wmap_fx_screen_position(int32_t index);
+
+// For the members' own kinds: the shared tables and records, read as the shared kinds read them.
+struct SVECTOR;
+struct VECTOR;
+// Parameter `i` of the phase; 0 where its data line ends before it.
+int32_t wmap_fx_param(const WmapFxPhase &phase, uint32_t i);
+// Entry `index` of the tables above (bank 0-5, fade, rotation, position, model table), or null outside it.
+uint8_t *wmap_fx_bank(int32_t index);
+int32_t *wmap_fx_fade(int32_t index);
+SVECTOR *wmap_fx_rotation(int32_t index);
+VECTOR *wmap_fx_position(int32_t index);
+void *wmap_fx_model_table(int32_t index);
+// The words of the parameter block from word `element` on, when `words` of them lie in the block; else null.
+int32_t *wmap_fx_block_words(int32_t element, int32_t words);
+// A fade moved by `step` towards `limit`, never past it (a step of 0 or more goes no higher than the limit).
+int32_t wmap_fx_moved(int32_t value, int32_t step, int32_t limit);
+// The focused cell's screen position moved by dx, dy: x and y each kept to their 16 bits.
+int32_t wmap_fx_focus_moved(int32_t dx, int32_t dy);
+// Sprite actor i set up with the bank (`step` kWmapFxKeep leaves its shade step), and one frame of it:
+// its animation stepped and its sprite drawn. An index outside the pools does nothing.
+void wmap_fx_set_up_actor(int32_t i, uint8_t *bank, int32_t sequence, int32_t target, int32_t shade, int32_t step);
+void wmap_fx_draw_actor(int32_t i, int32_t screen_position, int32_t texture, int32_t ot);
 
 #define WMAP_FX_KIND(kind)                                   \
     void wmap_fx_phase_##kind##_setup(const WmapFxPhase &phase); \
@@ -237,6 +272,7 @@ WMAP_FX_KIND(flat_burst_fade)
 WMAP_FX_KIND(particles)
 WMAP_FX_KIND(particles_stop)
 WMAP_FX_KIND(particles_start)
+WMAP_FX_KIND(particles_start_fading)
 WMAP_FX_KIND(particles_spread_start)
 WMAP_FX_KIND(particles_fade)
 WMAP_FX_KIND(block_particles)
@@ -244,6 +280,8 @@ WMAP_FX_KIND(block_particles_start)
 WMAP_FX_KIND(block_particles_spread_start)
 WMAP_FX_KIND(block_particles_write)
 WMAP_FX_KIND(block_particles_stop)
+WMAP_FX_KIND(radial_burst_start)
+WMAP_FX_KIND(radial_burst)
 WMAP_FX_KIND(falling)
 WMAP_FX_KIND(falling_start)
 WMAP_FX_KIND(falling_stop)

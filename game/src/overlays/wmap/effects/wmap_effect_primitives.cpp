@@ -296,6 +296,61 @@ void wmap_update_particle_system(WmapSpriteActor *actors, WmapAnimationSlot *ani
     }
 }
 
+namespace {
+
+constexpr int32_t kSprayRadius = 10000;
+constexpr int32_t kSpraySpread = 1000;  // radius gained a frame
+constexpr int16_t kSprayShade = 129;
+constexpr int32_t kSprayRises = 5;      // 1..5 a frame
+constexpr int32_t kSprayLifetime = 24;  // and one more for half the sparks
+
+// The pool index of an actor or slot pointer, or -1 when it lies outside the pool.
+template <typename Record, size_t N>
+int32_t index_in(const Record *p, Record (&pool)[N]) {
+    return p >= pool && p < pool + N ? static_cast<int32_t>(p - pool) : -1;
+}
+
+}  // namespace
+
+void wmap_update_spark_spray(WmapSpriteActor *actors, WmapAnimationSlot *slots, int32_t count,
+                             const WmapSprayLook &look) {
+    const int32_t first_actor = index_in(actors, g_wmap_sprite_actors);
+    const int32_t first_slot = index_in(slots, g_wmap_actor_animations);
+    if (count < 1 || first_actor < 0 || first_slot < 0) {
+        return;
+    }
+    count = std::min({count, kPool - first_actor, kPool - first_slot});
+    int32_t active = 0;
+    for (int32_t k = 0; k < count; ++k) {
+        WmapMotion &m = motion<WmapMotion>(k);
+        if (m.state == kFree) {
+            continue;
+        }
+        ++active;
+        const int32_t screen = project_polar(m, kSystemShift, m.z);
+        m.z = low16(m.z + low16(m.velocity));
+        m.radius = wmap_wrap_add(m.radius, kSpraySpread);
+        advance_and_draw(actors[k], slots[k], screen, look.texture, look.ot);
+        m.lifetime = low16(m.lifetime - 1);
+        if (m.lifetime == 0) {
+            m.state = kFree;
+        }
+    }
+    const int32_t k = first_free<WmapMotion>({0, count});
+    if (k < 0 || g_wmap_particle_intensity < active) {
+        return;
+    }
+    spawn_actor(actors[k], look.sequence);
+    actors[k].target_shade = actors[k].shade = kSprayShade;
+    WmapMotion &m = motion<WmapMotion>(k);
+    m.state = kLive;
+    m.angle = low16(kesh_native_rand());
+    m.radius = kSprayRadius;
+    m.velocity = (kesh_native_rand() * kSprayRises >> 15) + 1;
+    m.lifetime = low16((kesh_native_rand() >> 14) + kSprayLifetime);
+    m.z = 0;
+}
+
 void wmap_update_radial_burst(WmapSpriteActor *actors, WmapAnimationSlot *animations, int32_t first, int32_t end,
                               int32_t scale, int32_t velocity_min, int32_t velocity_range, int32_t lifetime_min,
                               int32_t lifetime_range, int32_t initial_z, int32_t frame, int32_t spawn_interval) {

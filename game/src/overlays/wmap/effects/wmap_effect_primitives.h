@@ -156,6 +156,19 @@ void wmap_update_bouncing_particles(int32_t first, int32_t end, WmapMovingPoint 
 inline constexpr int32_t kWmapTrailGroup = 15;
 // Heads every 15 records from `first`, each leaving copies of itself in the 14 records behind it.
 void wmap_update_particle_trails(int32_t first, int32_t count, WmapTrailConfig *config, int32_t expire_by_shade);
+// How a spark spray's sparks look: the sprite sequence they are born playing, their texture entry and
+// their ordering-table entry.
+struct WmapSprayLook {
+    int16_t sequence;
+    int32_t texture;
+    int32_t ot;
+};
+// One frame of a spark spray: spark k is actor and slot k of the given ranges (which must lie in the
+// pools) and motion k of the pool. Every live spark flies out, rises, is drawn and ages; then at most one
+// spark is born, in the lowest free record, unless more are alive than g_wmap_particle_intensity allows.
+// A spark lives 24 or 25 frames.
+void wmap_update_spark_spray(WmapSpriteActor *actors, WmapAnimationSlot *slots, int32_t count,
+                             const WmapSprayLook &look);
 // One particle a call at a random place in the box, until the range is full; the effect frees them.
 void wmap_update_box_particles(WmapBoxParticleConfig *config);
 

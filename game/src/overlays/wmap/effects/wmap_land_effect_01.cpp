@@ -27,15 +27,7 @@ constexpr int32_t kPool = 256;
 constexpr int32_t kBankBytes = 8192;  // the six animation banks share one area
 constexpr int32_t kBanks = 6;
 
-constexpr int32_t kSparkShift = 3;  // the polar rule's radius shift
-constexpr int32_t kSparkTexture = 13;
-constexpr int32_t kSparkDepth = 10;
-constexpr int32_t kSparkRadius = 10000;
-constexpr int32_t kSparkSpread = 1000;  // radius gained a frame
-constexpr int16_t kSparkSequence = 1;
-constexpr int16_t kSparkShade = 129;
-constexpr int32_t kSparkRises = 5;     // 1..5 a frame
-constexpr int32_t kSparkLifetime = 24;  // and one more for half the sparks
+constexpr WmapSprayLook kSparks = {1, 13, 10};  // sequence, texture, ordering entry
 
 constexpr int32_t kRingSprites = 20;
 constexpr int32_t kRingFirstActor = 6;
@@ -91,52 +83,10 @@ void restart(WmapSpriteActor &actor, int16_t sequence, int16_t target_shade, int
     actor.shade = shade;
 }
 
-// The pool index of an actor or slot pointer, or -1 when it lies outside the pool.
-template <typename Record, size_t N>
-int32_t index_in(const Record *p, Record (&pool)[N]) {
-    return p >= pool && p < pool + N ? static_cast<int32_t>(p - pool) : -1;
-}
-
 }  // namespace
 
 void wmap_land_effect_01_update_particles(WmapSpriteActor *actors, WmapAnimationSlot *slots, int32_t count) {
-    const int32_t first_actor = index_in(actors, g_wmap_sprite_actors);
-    const int32_t first_slot = index_in(slots, g_wmap_actor_animations);
-    if (count < 1 || first_actor < 0 || first_slot < 0) {
-        return;
-    }
-    count = std::min({count, kPool - first_actor, kPool - first_slot});
-    int32_t active = 0;
-    for (int32_t k = 0; k < count; ++k) {
-        WmapMotion &m = motion(k);
-        if (m.state == 0) {
-            continue;
-        }
-        ++active;
-        const int32_t screen = wmap_project_point(wmap_polar_offset(m.radius, rcos(m.angle), kSparkShift),
-                                                  wmap_polar_offset(m.radius, rsin(m.angle), kSparkShift), m.z);
-        m.z = static_cast<int16_t>(m.z + static_cast<int16_t>(m.velocity));
-        m.radius = wmap_wrap_add(m.radius, kSparkSpread);
-        draw_sprite(actors[k], slots[k], screen, kSparkTexture, kSparkDepth);
-        if (--m.lifetime == 0) {
-            m.state = 0;
-        }
-    }
-    int32_t k = 0;
-    while (k < count && motion(k).state != 0) {
-        ++k;
-    }
-    if (k == count || g_wmap_particle_intensity < active) {
-        return;
-    }
-    restart(actors[k], kSparkSequence, kSparkShade, kSparkShade);
-    WmapMotion &m = motion(k);
-    m.state = 1;
-    m.angle = static_cast<int16_t>(kesh_native_rand());
-    m.radius = kSparkRadius;
-    m.velocity = (kesh_native_rand() * kSparkRises >> 15) + 1;
-    m.lifetime = static_cast<int16_t>((kesh_native_rand() >> 14) + kSparkLifetime);
-    m.z = 0;
+    wmap_update_spark_spray(actors, slots, count, kSparks);
 }
 
 void wmap_land_effect_01_draw_ring() {

@@ -11,6 +11,7 @@
 #include "game/src/overlays/wmap/map/wmap_land_layout.h"
 #include "game/src/overlays/wmap/map/wmap_land_preview.h"
 #include "game/src/overlays/wmap/map/wmap_land_transition.h"
+#include "game/src/overlays/wmap/map/wmap_map_display.h"
 #include "game/src/overlays/wmap/map/wmap_resource_support.h"
 #include "game/src/overlays/wmap/render/wmap_map_labels.h"
 #include "game/src/overlays/wmap/render/wmap_view_effects.h"
@@ -25,14 +26,6 @@
 #include <algorithm>
 #include <iterator>
 
-// The cells' effect records, of which choosing an artifact puts every mode back to 0.
-struct WmapEffectCell {
-    int32_t mode;
-    int32_t state;
-    int32_t frame;
-    int32_t pad[4];
-};
-extern WmapEffectCell g_wmap_cell_effects[6][6];
 extern int32_t g_wmap_party_moving, g_wmap_focus_cell_x, g_wmap_focus_cell_y, g_wmap_event_active;
 extern int32_t g_wmap_map_button_mask;
 

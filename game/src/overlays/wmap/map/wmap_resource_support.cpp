@@ -178,6 +178,31 @@ void wmap_queue_texture_page(int32_t texture_page, int32_t depth) {
     AddPrim(&g_wmap_current_frame->ordering_table[depth], prim);
 }
 
+SPRT *wmap_link_sprite(int32_t depth, uint8_t code, int16_t x, int16_t y, uint8_t u, uint8_t v, int16_t w, int16_t h,
+                       uint16_t clut) {
+    constexpr int32_t kOrderingEntries = 179;
+    constexpr uint8_t kFull = 128;
+    if (depth < 0 || depth >= kOrderingEntries) {
+        return nullptr;
+    }
+    SPRT *s = wmap_packet_alloc<SPRT>();
+    if (s == nullptr) {
+        return nullptr;
+    }
+    SetSprt(s);
+    s->code = code;
+    s->r0 = s->g0 = s->b0 = kFull;
+    s->x0 = x;
+    s->y0 = y;
+    s->u0 = u;
+    s->v0 = v;
+    s->w = w;
+    s->h = h;
+    s->clut = clut;
+    AddPrim(&g_wmap_current_frame->ordering_table[depth], s);
+    return s;
+}
+
 void wmap_init_actor_display_states() {
     for (WmapSpriteActor &actor : g_wmap_sprite_actors) {
         actor.shade_step = 16;

@@ -27,6 +27,11 @@ void wmap_play_sound(int32_t sound_index, int32_t pan);
 void wmap_clear_framebuffers();
 // A texture-page change linked at the head of ordering-table entry `depth`; it draws nothing visible.
 void wmap_queue_texture_page(int32_t texture_page, int32_t depth);
+// A sprite at full brightness linked at the head of ordering-table entry `depth`: the w x h texels at
+// (u, v) drawn at (x, y) through `clut` with primitive code `code`; null when the frame has no room.
+struct SPRT;
+SPRT *wmap_link_sprite(int32_t depth, uint8_t code, int16_t x, int16_t y, uint8_t u, uint8_t v, int16_t w, int16_t h,
+                       uint16_t clut);
 // Every sprite actor fades 16 a frame again and every motion is free.
 void wmap_init_actor_display_states();
 // Controller 0's repeat buttons with their two bytes exchanged (the map's bit order in the low 16 bits).

@@ -67,6 +67,22 @@ int16_t low16(int32_t v) {
 
 }  // namespace
 
+void wmap_place_scaled_part(POLY_FT4 *quad, const uint8_t *part, const WmapQuadScale &q, int32_t sx, int32_t sy) {
+    const int32_t width = part[PART_WIDTH];
+    const int32_t height = part[PART_HEIGHT];
+    // The low byte is signed here: one of 0x80 or more reaches back whatever the high byte holds.
+    const int32_t xo = part[PART_X_HIGH] << 8 | static_cast<int8_t>(part[PART_X]);
+    const int32_t yo = part[PART_Y_HIGH] << 8 | static_cast<int8_t>(part[PART_Y]);
+    quad->x0 = low16(sx + ((xo * q.x0) >> 8));
+    quad->x1 = low16(sx + (((xo + width) * q.x1) >> 8));
+    quad->x2 = low16(sx + ((xo * q.x2) >> 8));
+    quad->x3 = low16(sx + (((xo + width) * q.x3) >> 8));
+    quad->y0 = low16(sy + ((yo * q.y0) >> 8));
+    quad->y1 = low16(sy + ((yo * q.y1) >> 8));
+    quad->y2 = low16(sy + (((yo + height) * q.y2) >> 8));
+    quad->y3 = low16(sy + (((yo + height) * q.y3) >> 8));
+}
+
 void wmap_draw_actor_sprite(WmapSpriteActor *actor, int32_t screen_position, int32_t texture_index,
                             int32_t ot_index, int32_t variant) {
     step_fade(*actor);
@@ -111,17 +127,7 @@ void wmap_draw_actor_sprite(WmapSpriteActor *actor, int32_t screen_position, int
             turned(0, height, quad->x2, quad->y2);
             turned(width, height, quad->x3, quad->y3);
         } else {
-            // The low byte is signed here: one of 0x80 or more reaches back whatever the high byte holds.
-            const int32_t xo = p[PART_X_HIGH] << 8 | static_cast<int8_t>(p[PART_X]);
-            const int32_t yo = p[PART_Y_HIGH] << 8 | static_cast<int8_t>(p[PART_Y]);
-            quad->x0 = low16(sx + ((xo * q.x0) >> 8));
-            quad->x1 = low16(sx + (((xo + width) * q.x1) >> 8));
-            quad->x2 = low16(sx + ((xo * q.x2) >> 8));
-            quad->x3 = low16(sx + (((xo + width) * q.x3) >> 8));
-            quad->y0 = low16(sy + ((yo * q.y0) >> 8));
-            quad->y1 = low16(sy + ((yo * q.y1) >> 8));
-            quad->y2 = low16(sy + (((yo + height) * q.y2) >> 8));
-            quad->y3 = low16(sy + (((yo + height) * q.y3) >> 8));
+            wmap_place_scaled_part(quad, p, q, sx, sy);
         }
         const uint8_t flags = p[PART_FLAGS];
         const auto left = p[PART_U];

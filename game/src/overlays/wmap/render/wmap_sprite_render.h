@@ -54,6 +54,11 @@ inline constexpr int32_t kWmapSpriteTextureWords = 14;  // word 12 the page, wor
 extern WmapQuadScale g_wmap_land_quad_scales[kWmapQuadScaleRows][kWmapQuadScaleColumns];
 extern uint16_t g_wmap_sprite_textures[kWmapSpriteTextures][kWmapSpriteTextureWords];
 
+struct POLY_FT4;
+// The corners of an unrotated 12-byte sprite part drawn at (sx, sy): its offsets and size from the part's
+// bytes, each corner scaled by its multiplier of `q`.
+void wmap_place_scaled_part(POLY_FT4 *quad, const uint8_t *part, const WmapQuadScale &q, int32_t sx, int32_t sy);
+
 // Steps the actor's fade and draws its current frame as textured quads at `screen_position` (x in the low,
 // y in the high 16 bits), linked at the head of ordering-table entry `ot_index`. A `variant` below 256 is
 // the quad-scale row; from 256 on its low byte is the row and bits 8-9 move the texture's v. A frame that

@@ -433,14 +433,22 @@ void wmap_set_map_rotation(SVECTOR *rotation) {
     load(m);
 }
 
-void wmap_project_focus_cell() {
+bool wmap_cell_point(int32_t cell_x, int32_t cell_y, SVECTOR *point) {
     const int32_t scale = g_wmap_view.projection_scale;
     if (scale == 0) {
         // A view without a scale shows nothing to project onto.
+        return false;
+    }
+    *point = {static_cast<int16_t>(focus_axis(cell_x, g_wmap_view.x, scale)),
+              static_cast<int16_t>(focus_axis(cell_y, g_wmap_view.y, scale)), 0, 0};
+    return true;
+}
+
+void wmap_project_focus_cell() {
+    SVECTOR v = {};
+    if (!wmap_cell_point(g_wmap_focus_cell_x, g_wmap_focus_cell_y, &v)) {
         return;
     }
-    const SVECTOR v = {static_cast<int16_t>(focus_axis(g_wmap_focus_cell_x, g_wmap_view.x, scale)),
-                       static_cast<int16_t>(focus_axis(g_wmap_focus_cell_y, g_wmap_view.y, scale)), 0, 0};
     Psrt_GteLdv0(&v);
     Psrt_GteCommand(kRotateTranslatePerspective);
 }

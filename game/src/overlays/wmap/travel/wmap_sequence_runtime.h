@@ -114,6 +114,9 @@ void wmap_set_model_transform(VECTOR *translation, SVECTOR *rotation);
 void wmap_set_camera_model_transform(VECTOR *translation, SVECTOR *rotation);
 // The rotation of `rotation` without translation, loaded.
 void wmap_set_map_rotation(SVECTOR *rotation);
+// The point of the cell (cell_x, cell_y) in the map camera's units, z 0: false, with nothing written, while
+// the view has no projection scale.
+bool wmap_cell_point(int32_t cell_x, int32_t cell_y, SVECTOR *point);
 // Projects the focus cell through the current transform; the screen position stays in the geometry unit.
 void wmap_project_focus_cell();
 // The focus position of effects that skip the land focus.
