@@ -21,6 +21,7 @@
 #include "tests/support/field_kit.h"
 #include "tests/support/scene_layout.h"
 
+#include <array>
 #include <cstring>
 
 namespace kesh::test {
@@ -53,6 +54,11 @@ protected:
                                  .ret()
                                  .bytes();
         place_event_scripts(*image_, event_scripts_block({script}));
+        // The visuals' table as the image holds it: the flag's built-in animation, no visual for the rest.
+        std::array<uint32_t, kFieldObjectFlagHandlers> visuals;
+        visuals.fill(FieldObjectFlagHandler::kNoVisual);
+        visuals[kFlagBit] = kVisual;
+        image_->object_flag_handlers(visuals);
         image_->load();
         field_bind_saved_game_context();
         std::memset(g_saved_game, 0, sizeof g_saved_game);
@@ -84,11 +90,6 @@ protected:
         const Bytes bytes = blob.bytes();
         std::memcpy(g_field_resource_blob, bytes.data(), bytes.size());
         field_bind_builtin_animations();
-        for (FieldObjectFlagHandler &entry : g_field_object_flag_handlers) {
-            entry.function = nullptr;
-            entry.animation = FieldObjectFlagHandler::kNoVisual;
-        }
-        g_field_object_flag_handlers[kFlagBit].animation = kVisual;
 
         // One actor on the map, the others absent.
         for (int i = 0; i < kFieldActors; ++i) {

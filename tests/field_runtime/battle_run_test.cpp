@@ -211,7 +211,6 @@ TEST_F(BattleRun, AGroupsMonstersFollowTheirModelDrainFallAndPayOut) {
 
         // The second falls to a script; its drop comes from the game's sequence, as recorded here.
         std::fill(std::begin(g_field_drop_slots_by_level), std::end(g_field_drop_slots_by_level), 3);
-        std::copy(std::begin(kDropHandlers), std::end(kDropHandlers), g_field_drop_handlers);
         kesh_native_srand(static_cast<uint32_t>(100 + n));
         const auto roll = static_cast<uint32_t>(kesh_native_rand());
         kesh_native_srand(static_cast<uint32_t>(100 + n));
