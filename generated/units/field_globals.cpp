@@ -1016,7 +1016,11 @@ void decode_element_g_field_object_flag_handlers(const uint8_t *source, FieldObj
     if (const uint32_t word = kesh_unit_read_u32(source + 0); word <= 255) {
         element.animation = static_cast<decltype(element.animation)>(word);
     } else {
-        kesh_unit_store_code(element.function, kesh_unit_decode_family_code(context, word, kesh_unit_family_object_flag_handlers, sizeof kesh_unit_family_object_flag_handlers / sizeof kesh_unit_family_object_flag_handlers[0], "object_flag_handlers", "g_field_object_flag_handlers.function"));
+        if (const KeshUnitCode code = kesh_unit_decode_family_code(context, word, kesh_unit_family_object_flag_handlers, sizeof kesh_unit_family_object_flag_handlers / sizeof kesh_unit_family_object_flag_handlers[0], "object_flag_handlers", "g_field_object_flag_handlers.function"); code != nullptr) {
+            kesh_unit_store_code(element.function, code);
+        } else {
+            element.animation = static_cast<decltype(element.animation)>(255);
+        }
     }
 }
 

@@ -241,7 +241,9 @@ TEST_F(FieldUnit, TheDropAndStatusHandlerTablesAcceptOnlyTheirOwnFunctions) {
     EXPECT_EQ(function_named("field_handle_object_petrification").code,
               reinterpret_cast<KeshUnitCode>(g_field_object_flag_handlers[2].function));
     for (int refused : {3, 4}) {
-        EXPECT_EQ(nullptr, g_field_object_flag_handlers[refused].function) << refused;
+        // A refused address is no visual, not built-in animation 0.
+        EXPECT_TRUE(g_field_object_flag_handlers[refused].is_number()) << refused;
+        EXPECT_EQ(FieldObjectFlagHandler::kNoVisual, g_field_object_flag_handlers[refused].animation) << refused;
     }
     for (const char *line : {"unit decode: g_field_drop_handlers: 0x800B64A4 isn't one of the drop_handlers functions",
                              "unit decode: g_field_drop_handlers: 0x80086918 isn't one of the drop_handlers functions",
