@@ -67,6 +67,8 @@ void fill_tables(battle_fuzz::Input &in) {
             entry.animation = in.byte();
         } else if (choice < 0xF0) {
             entry.function = kFlagHandlers[choice % std::size(kFlagHandlers)];
+        } else {
+            entry.animation = FieldObjectFlagHandler::kNoVisual;  // as the unit decodes a refused address
         }
     }
 }
