@@ -40,6 +40,7 @@ constexpr size_t kRecordHead = offsetof(FieldStatusRecord, state);
 constexpr size_t kRecordTail = 32;  // power to the first base stats
 constexpr size_t kActionBytes = 8;
 
+using battle_fuzz::fill_runtime_actors;
 using battle_fuzz::Input;
 using battle_fuzz::place_resources;
 
@@ -104,11 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         g_field_actors[object].animation = in.byte();
         g_field_actors[object].command = static_cast<int16_t>(in.byte() | 0x80);
     }
-    for (int r = 0; r < 16; ++r) {
-        g_field_runtime_context.actors[r].id = in.byte() % 16;
-        g_field_runtime_context.actors[r].flags = in.byte();
-    }
-    g_field_runtime_context.set_actor_count(in.half());
+    fill_runtime_actors(in);
     const uint8_t *resource = place_resources(in);
 
     kesh_native_field_set_failure_unwind([] { std::longjmp(s_stopped, 1); });

@@ -1,7 +1,9 @@
 #pragma once
-// What the battle's fuzz targets share: their input read from its front, and the scene's record table placed
-// at the end of the scene data with the battle resource (1) and the place labels (9).
+// What the battle's fuzz targets share: their input read from its front, the runtime's actor records, and the
+// scene's record table placed at the end of the scene data with the battle resource (1) and the place
+// labels (9).
 
+#include "game/src/overlays/field/runtime/field_runtime.h"
 #include "game/src/overlays/field/scene/scene_data.h"
 
 #include <algorithm>
@@ -32,6 +34,15 @@ struct Input {
     }
     uint16_t half() { return static_cast<uint16_t>(byte() | byte() << 8); }
 };
+
+// The runtime's actor records with small keys, and an actor count that may claim more than they are.
+inline void fill_runtime_actors(Input &in) {
+    for (FieldActorRecord &record : g_field_runtime_context.actors) {
+        record.id = in.byte() % 16;
+        record.flags = in.byte();
+    }
+    g_field_runtime_context.set_actor_count(in.half());
+}
 
 // The two resources share one body of the input; the battle resource's start.
 inline const uint8_t *place_resources(Input &in) {

@@ -31,7 +31,8 @@ std::jmp_buf s_stopped;
 
 constexpr int kFrames = 300;
 constexpr size_t kCharacterBytes = sizeof(FieldCharacterRecord);
-constexpr size_t kEventBytes = 4;  // what a frame changes, read from the input's end in turn
+constexpr size_t kEventBytes = 4;  // what a frame changes
+constexpr size_t kEvents = 64;     // the changes the frames go through in turn
 
 constexpr FieldObjectFlagFunction kFlagHandlers[] = {
     field_handle_object_paralysis, field_handle_object_hypnosis,     field_handle_object_mini,
@@ -89,11 +90,7 @@ void fill_objects(battle_fuzz::Input &in) {
         actor.animation = in.byte();
         actor.presence = in.byte();
     }
-    for (FieldActorRecord &record : g_field_runtime_context.actors) {
-        record.id = in.byte() % 16;
-        record.flags = in.byte();
-    }
-    g_field_runtime_context.set_actor_count(in.half());
+    battle_fuzz::fill_runtime_actors(in);
 }
 
 // One frame's change: a status flag, a drop, a pickup's reward, a get-up or a record's modifiers.
@@ -136,11 +133,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::memset(static_cast<void *>(g_field_actor_slots), 0, sizeof g_field_actor_slots);
     field_bind_saved_game_context();
     field_initialize_actor_slots();
+    // What steers the battle comes first, the bulky saved characters and lands last, so that short inputs
+    // already reach the frames' changes.
+    const uint8_t group = in.byte();
     fill_tables(in);
-    for (FieldCharacterRecord &character : g_field_game_state->characters) {
-        in.take(&character, kCharacterBytes);
-    }
-    in.take(g_field_game_state->lands, sizeof g_field_game_state->lands);
     g_current_land = in.half();
     g_field_duel_mode = 0;
     fill_objects(in);
@@ -148,10 +144,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (const uint32_t reference : kVariables) {
         field_set_script_var(0, reference, static_cast<int32_t>(in.half() | in.half() << 16));
     }
-    const uint8_t group = in.byte();
-    // What is left drives the frames, four bytes a frame, over and over.
-    const uint8_t *events = in.data;
-    const size_t event_count = in.size / kEventBytes;
+    // The frames' changes, four bytes a frame, over and over.
+    static uint8_t events[kEvents * kEventBytes];
+    in.take(events, sizeof events);
+    for (FieldCharacterRecord &character : g_field_game_state->characters) {
+        in.take(&character, kCharacterBytes);
+    }
+    in.take(g_field_game_state->lands, sizeof g_field_game_state->lands);
 
     kesh_native_field_set_failure_unwind([] { std::longjmp(s_stopped, 1); });
     if (setjmp(s_stopped) == 0) {
@@ -163,9 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             continue;
         }
         g_field_runtime_context.frame_count() = frame;
-        if (event_count != 0) {
-            change(events + kEventBytes * (static_cast<size_t>(frame) % event_count));
-        }
+        change(events + kEventBytes * (static_cast<size_t>(frame) % kEvents));
         field_tick_battle_status();
         for (int object = 0; object < kFieldActors; ++object) {
             field_update_object_effects(object);
