@@ -1,6 +1,6 @@
 #include "tests/support/wmap_fakes.h"
 
-#include "game/src/overlays/wmap/map/wmap_map_events.h"
+#include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/wmap_main.h"
 #include "generated/effects/wmap_effect_entry_points.h"
@@ -35,6 +35,7 @@ void reset() {
     g_wmap_sequence_count = 0;
     g_wmap_exit_mode = WMAP_EXIT_DIRECT;
     g_wmap_screen_fade_mode = WMAP_FADE_HOLD;
+    kesh_saved_game_record().flag_bits[0] = kesh_saved_game_record().flag_bits[1] = 0;
 }
 
 }  // namespace wmap_test
@@ -198,17 +199,6 @@ void kesh_native_wmap_DrawOTag(const void *) {
         fakes().on_frame(fakes().frames_drawn);
     }
 }
-
-// --- The saved game's map events.
-int32_t wmap_next_land_event() {
-    if (fakes().events.empty()) {
-        return -1;
-    }
-    const int32_t e = fakes().events.front();
-    fakes().events.erase(fakes().events.begin());
-    return e;
-}
-void wmap_start_pending_event() {}
 
 // Special effect 34 keeps running, so that a second install would show.
 int32_t wmap_special_effect_34_run(int32_t reset) {

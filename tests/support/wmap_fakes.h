@@ -23,7 +23,6 @@ struct Fakes {
     int uploads = 0;
     int blanks = 0;                                      // vertical blanks waited
     int frames_drawn = 0;
-    std::vector<int32_t> events;                         // what the saved game's map events hand out
     int special_34_installs = 0;                         // special effect 34's install calls
     int special_34_frames = 0;                           // and its frame calls
     ControllerSample pads[2] = {};
@@ -44,7 +43,7 @@ struct Fakes {
 };
 
 Fakes &fakes();
-// Fresh fakes and the world-map globals a visit starts from.
+// Fresh fakes, the world-map globals a visit starts from and a saved game without map events.
 void reset();
 
 }  // namespace wmap_test

@@ -7,9 +7,13 @@
 #include "tests/support/tim.h"
 #include "tests/support/wmap_display_fixtures.h"
 #include "tests/support/wmap_lands.h"
+#include "tests/support/wmap_render_fixtures.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
+
+extern int16_t g_wmap_route_headings[10];
 
 namespace kesh::test {
 
@@ -43,7 +47,44 @@ std::map<int32_t, Bytes> wmap_visit_disc(int32_t layout_id, int32_t tier) {
     disc[WMAP_RESIDENT_LAND_ANIMATION_RESOURCE] = wmap_land_animation(kWmapResidentLand);
     disc[WMAP_TRAVEL_ANIMATION_RESOURCE] = numbered(WMAP_TRAVEL_ANIMATION_RESOURCE, 4096);
     disc[WMAP_LAYOUT_RESOURCE + layout_id] = wmap_layout_bytes(WmapLayoutFile{});
+    for (int32_t r : {WMAP_EVENT_25_VISITOR_RESOURCE, WMAP_EVENT_17_VISITOR_RESOURCE, WMAP_EVENT_18_VISITOR_RESOURCE,
+                      WMAP_EVENT_19_VISITOR_RESOURCE, WMAP_EVENT_20_VISITOR_RESOURCE, WMAP_EVENT_15_WALKER_RESOURCE,
+                      WMAP_EVENT_16_WALKER_RESOURCE, WMAP_EVENT_21_WALKER_RESOURCE}) {
+        disc[r] = wmap_event_animation();
+        disc[r + 1] = picture(r + 1);
+    }
+    disc[WMAP_VEHICLE_ANIMATION_RESOURCE] = disc[WMAP_VEHICLE_TURNED_ANIMATION_RESOURCE] = wmap_event_animation();
+    disc[WMAP_VEHICLE_TEXTURE_0_RESOURCE] = picture(WMAP_VEHICLE_TEXTURE_0_RESOURCE);
+    disc[WMAP_VEHICLE_TEXTURE_1_RESOURCE] = picture(WMAP_VEHICLE_TEXTURE_1_RESOURCE);
     return disc;
+}
+
+Bytes wmap_event_animation() {
+    constexpr int kSequences = 5;
+    constexpr int kFrames = 24;
+    std::vector<WmapScriptEntry> cycle;
+    for (int f = 0; f < kFrames; ++f) {
+        cycle.push_back({static_cast<uint8_t>(f), 1});
+    }
+    cycle.push_back({255, 0});
+    WmapSpritePart part;
+    part.x = static_cast<uint8_t>(-8);
+    part.y = static_cast<uint8_t>(-8);
+    return wmap_sprite_bank(std::vector<std::vector<WmapScriptEntry>>(kSequences, cycle),
+                            std::vector<std::vector<WmapSpritePart>>(kFrames, {part}));
+}
+
+Bytes wmap_route_heading_bytes(const std::array<int16_t, 10> &headings) {
+    ByteWriter w;
+    for (int16_t h : headings) {
+        w.u16le(static_cast<uint16_t>(h));
+    }
+    return w.take();
+}
+
+void wmap_install_route_headings(const std::array<int16_t, 10> &headings) {
+    const Bytes bytes = wmap_route_heading_bytes(headings);
+    std::memcpy(g_wmap_route_headings, bytes.data(), sizeof g_wmap_route_headings);
 }
 
 Bytes wmap_animation_bank(const std::vector<std::vector<WmapScriptEntry>> &scripts, int frames, int frame_bytes) {

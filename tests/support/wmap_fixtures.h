@@ -5,6 +5,7 @@
 #include "tests/support/bytes.h"
 #include "tests/support/unit_image.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string_view>
@@ -15,9 +16,24 @@ namespace kesh::test {
 // The disc files of a visit by file index: a small 4-bit image with a palette for every picture the entry
 // uploads (the loading and stage images of land-count tier `tier`, the layout image of `layout_id`, the
 // mini-game's image), the sound banks and the music, the land image pack and the resident land's animation
-// (wmap_display_fixtures.h), the party's sprites and animations, and an empty layout of `layout_id` whose
-// start cell is (0, 0). Each image's words count up from its file index.
+// (wmap_display_fixtures.h), the party's sprites and animations, the map events' visitors, walkers and
+// vehicle (each an animation of wmap_event_animation() with its image in the next file; the vehicle's two
+// halves of the turn and the flight's two textures), and an empty layout of `layout_id` whose start cell is
+// (0, 0). Each image's words count up from its file index.
 std::map<int32_t, Bytes> wmap_visit_disc(int32_t layout_id = 0, int32_t tier = 0);
+
+// The animation of every visitor, walker and the vehicle: sequences 0 to 4 each show frames 0 to 23 for one
+// call each, over and over; every frame is one 16 x 16 part centred on the sprite's point.
+Bytes wmap_event_animation();
+
+// The vehicle's heading for each heading index 0 to 8 (the tenth entry is unused), as the overlay image
+// holds them: up-left 2560, up 3072, up-right 3584, left 2048, none 1024, right 0, down-left 1536, down 1024,
+// down-right 512.
+inline constexpr std::array<int16_t, 10> kWmapFixtureRouteHeadings = {2560, 3072, 3584, 2048, 1024,
+                                                                      0,    1536, 1024, 512,  0};
+// The heading table's 20 bytes as the image holds them, and the same written straight into its global.
+Bytes wmap_route_heading_bytes(const std::array<int16_t, 10> &headings = kWmapFixtureRouteHeadings);
+void wmap_install_route_headings(const std::array<int16_t, 10> &headings = kWmapFixtureRouteHeadings);
 
 // One entry of an animation script: the frame shown and for how many calls (255 holds it for good); a
 // frame of 255 ends the script and loops back to its first entry.

@@ -74,7 +74,10 @@ TEST_F(WmapVisit, EndsAsItsEventsAndExitSay) {
         wmap_test::reset();
         write_visit_disc();
         auto &f = wmap_test::fakes();
-        f.events = c.events;
+        kesh::test::WmapSaveBuilder save;
+        for (int32_t e : c.events) {
+            save.events({e});
+        }
         const uint16_t chord = sample_order(0x0001 | 0x0002 | 0x0004 | 0x0008 | 0x0100 | 0x0800);
         f.on_frame = [&c, &f, chord](int frame) {
             if (frame == c.exit_at) {
@@ -93,24 +96,27 @@ TEST_F(WmapVisit, EndsAsItsEventsAndExitSay) {
     }
 }
 
-TEST_F(WmapVisit, PendingEventsKeepInputLockedAndOnlyDirectionsPassAtFirst) {
+TEST_F(WmapVisit, PendingEventsKeepInputLockedAndStartFromFrame51) {
     auto &f = wmap_test::fakes();
-    f.events = {2};
-    int32_t locked_at_60 = -1;
+    kesh::test::WmapSaveBuilder().events({2});
+    std::vector<int32_t> seen;  // locked and pending at frames 50 and 51
     f.on_frame = [&](int frame) {
-        if (frame == 60) {
-            locked_at_60 = g_wmap_input_locked;
+        if (frame == 50 || frame == 51) {
+            seen.push_back(g_wmap_input_locked);
+            seen.push_back(g_wmap_pending_event_count);
+        }
+        if (frame == 51) {
             g_wmap_exit_frame = 1;
         }
     };
     EXPECT_EQ(0, run_world_map());
-    EXPECT_EQ(1, locked_at_60);
-    EXPECT_EQ(1, g_wmap_pending_event_count);
+    // Event 2 starts nothing of its own: its start only counts it off.
+    EXPECT_EQ((std::vector<int32_t>{1, 1, 1, 0}), seen);
 }
 
 TEST_F(WmapVisit, TwoEventsOfSpecialEffect34InstallItOnce) {
     auto &f = wmap_test::fakes();
-    f.events = {4, 8};
+    kesh::test::WmapSaveBuilder().events({4, 8});
     f.on_frame = [](int frame) {
         if (frame == 3) {
             g_wmap_exit_frame = 1;

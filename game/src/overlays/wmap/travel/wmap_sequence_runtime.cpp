@@ -173,12 +173,18 @@ void focus_hold(int32_t frames) {
     ++g_wmap_land_focus_step;
 }
 
-// The view scrolls back until its origin lies one cell up and left of the vehicle's cell.
-void start_return_scroll() {
+// The view's way to an origin one cell up and left of the vehicle's cell, which centres the cell (sign 1);
+// the land return scrolls as far the other way (sign -1).
+void start_vehicle_cell_scroll(int32_t sign) {
+    const auto way = [sign](int32_t cell, int32_t view) {
+        return wmap_wrap_mul(sign, wmap_wrap_sub(wmap_wrap_mul(cell, kCellPitch), wmap_wrap_add(view, kCellPitch)));
+    };
     g_wmap_view_scroll_mode = 2;
-    g_wmap_scroll_remaining_x = g_wmap_view.x - g_wmap_vehicle_cell_x * kCellPitch + kCellPitch;
-    g_wmap_scroll_remaining_y = g_wmap_view.y - g_wmap_vehicle_cell_y * kCellPitch + kCellPitch;
+    g_wmap_scroll_remaining_x = way(g_wmap_vehicle_cell_x, g_wmap_view.x);
+    g_wmap_scroll_remaining_y = way(g_wmap_vehicle_cell_y, g_wmap_view.y);
 }
+
+void start_return_scroll() { start_vehicle_cell_scroll(-1); }
 
 void return_to_map() {
     g_wmap_event_active = 0;
@@ -271,6 +277,11 @@ void wmap_land_return_wait_scroll() {
 void wmap_land_return_finish() {
     return_to_map();
     ++g_wmap_land_return_step;
+}
+
+bool wmap_scroll_to_vehicle_cell() {
+    start_vehicle_cell_scroll(1);
+    return g_wmap_scroll_remaining_x != 0 || g_wmap_scroll_remaining_y != 0;
 }
 
 // --- Sprite animation.

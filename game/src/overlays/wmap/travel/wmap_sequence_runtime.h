@@ -53,6 +53,21 @@ int32_t wmap_run_step_machine(int32_t reset, const WmapSequenceStep *steps, uint
 // A wait step: counts the timer down and advances on the frame where it was 1.
 void wmap_wait_step(uint32_t *step, int32_t *timer);
 
+// A machine's counter and timer, for steps whose work several machines share.
+struct WmapStepMachine {
+    uint32_t *step;
+    int32_t *timer;
+
+    // The reset step's work: counter and timer at 1.
+    void restart() const {
+        *step = 1;
+        *timer = 1;
+    }
+    void advance(uint32_t by = 1) const { *step += by; }
+    void set_timer(int32_t frames) const { *timer = frames; }
+    void wait() const { wmap_wait_step(step, timer); }
+};
+
 extern WmapSequenceStep g_wmap_land_focus_steps[10];
 extern WmapSequenceStep g_wmap_land_entry_steps[4];
 extern WmapSequenceStep g_wmap_land_return_steps[6];
@@ -89,6 +104,10 @@ void wmap_land_return_wait_sequences();
 void wmap_land_return_scroll_back();
 void wmap_land_return_wait_scroll();
 void wmap_land_return_finish();
+
+// Scrolls the view until the vehicle's cell is at the centre of the 3 x 3 window (its origin one cell up and
+// left of the cell); true when the view has some way to go.
+bool wmap_scroll_to_vehicle_cell();
 
 // --- Sprite animation.
 

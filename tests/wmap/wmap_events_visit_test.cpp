@@ -1,0 +1,411 @@
+// The map events and the vehicle on whole visits over the synthetic disc: the journey to land 24's cell
+// that confirming it starts, the journey home from it, the vehicle's departure of event 24, the land changes
+// of events 12 and 13, the walkers of events 15, 16 and 21 and the visitors of events 17 to 20 and 25.
+#include "game/src/main/controllers.h"
+#include "game/src/main/resident_globals.h"
+#include "game/src/overlays/wmap/effects/wmap_effect_primitives.h"
+#include "game/src/overlays/wmap/map/wmap_land_layout.h"
+#include "game/src/overlays/wmap/map/wmap_map_events.h"
+#include "game/src/overlays/wmap/render/wmap_sprite_render.h"
+#include "game/src/overlays/wmap/travel/wmap_party_travel.h"
+#include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
+#include "game/src/overlays/wmap/travel/wmap_travel_sequences.h"
+#include "game/src/overlays/wmap/wmap.h"
+#include "game/src/overlays/wmap/wmap_main.h"
+#include "game/src/overlays/wmap/wmap_resources.h"
+#include "tests/support/wmap_event_fixtures.h"
+#include "tests/support/wmap_fakes.h"
+#include "tests/support/wmap_fixtures.h"
+#include "tests/support/wmap_lands.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+extern int32_t g_wmap_cursor_limits[4], g_wmap_event_active, g_wmap_land_label_updates_enabled;
+extern int32_t g_wmap_vehicle_flying, g_wmap_vehicle_cell_x, g_wmap_vehicle_cell_y;
+extern int32_t g_wmap_focus_cell_x, g_wmap_focus_cell_y, g_wmap_arrival_event_all_sides;
+extern int32_t g_wmap_scripted_travel_active;
+extern uint32_t g_wmap_land_event_24_step, g_wmap_arrival_event_step;
+extern uint8_t g_wmap_arrival_event_sides[4];
+extern uint8_t g_wmap_actor_motions[256][20];
+extern uint8_t *g_wmap_sfx_buffers[63];
+
+using kesh::test::WmapSaveBuilder;
+
+namespace {
+
+constexpr int kLongestVisit = 3000;  // frames; every visit here ends well before
+
+WmapMotion &motion(int32_t index) { return *reinterpret_cast<WmapMotion *>(g_wmap_actor_motions[index]); }
+
+bool running(WmapSequenceCallback run) {
+    for (int32_t slot = 0; slot < kWmapSequenceSlots; ++slot) {
+        if (g_wmap_sequence_active[slot] != 0 && g_wmap_sequences[slot] == run) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The sound numbers the map played, known by their effect data: entry k of the sound table is sound k + 1.
+uint8_t s_sound_data[63];
+
+std::vector<int> sounds_played() {
+    std::vector<int> out;
+    for (const void *d : wmap_test::fakes().effect_data) {
+        const auto *p = static_cast<const uint8_t *>(d);
+        if (p >= s_sound_data && p < s_sound_data + std::size(s_sound_data)) {
+            out.push_back(static_cast<int>(p - s_sound_data) + 1);
+        }
+    }
+    return out;
+}
+
+// A visit over the synthetic disc with the events' tables in the image; the save is the test's to build.
+void start_visit() {
+    wmap_test::reset();
+    auto &f = wmap_test::fakes();
+    f.resources = kesh::test::wmap_visit_disc();
+    f.resources[WMAP_LAYOUT_RESOURCE] = kesh::test::wmap_layout_bytes(kesh::test::WmapLayoutFile().numbered_entries());
+    kesh::test::wmap_load_event_image();
+    g_wmap_cursor_limits[0] = 2;
+    for (size_t k = 0; k < std::size(g_wmap_sfx_buffers); ++k) {
+        g_wmap_sfx_buffers[k] = &s_sound_data[k];
+    }
+}
+
+struct Visit {
+    int32_t result = -1;
+    int frames = 0;
+    std::string lines;  // what the visit wrote to the error stream
+};
+
+// Runs the visit, calling `each` after every frame drawn; the visit is left from the frame where `each`
+// returns true, or at kLongestVisit.
+Visit run_visit(const std::function<bool(int)> &each) {
+    Visit v;
+    wmap_test::fakes().on_frame = [&](int frame) {
+        v.frames = frame;
+        if ((each(frame) || frame == kLongestVisit) && g_wmap_exit_frame == 0) {
+            g_wmap_exit_frame = 1;
+        }
+    };
+    testing::internal::CaptureStderr();
+    v.result = run_world_map();
+    v.lines = testing::internal::GetCapturedStderr();
+    return v;
+}
+
+int count_of(const std::string &text, const std::string &line) {
+    int n = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+// The view's origin that centres the cell in the 3 x 3 window.
+std::array<int32_t, 2> centred(int32_t x, int32_t y) { return {x * 48 - 48, y * 48 - 48}; }
+std::array<int32_t, 2> view() { return {g_wmap_view.x, g_wmap_view.y}; }
+
+// --- The vehicle's journeys.
+
+TEST(WmapVehicleVisit, ConfirmingLand24sCellFliesThePartyThereAndEntersLand24) {
+    struct Case {
+        const char *what;
+        int party_land;  // the party starts on its cell
+        int flights;     // to the party (unless it waits under the vehicle), then to land 24
+    };
+    for (const Case c : {Case{"the vehicle fetches the party", 0, 2}, Case{"the party waits on land 2", 2, 1}}) {
+        start_visit();
+        // Land 24 is placed before it is cleared: a cleared land 24 gives its cell to land 33.
+        if (c.party_land == 2) {
+            WmapSaveBuilder().place(0, 0, 0).place(2, 1, 1).place(24, 2, 2, false);
+        } else {
+            WmapSaveBuilder().place(0, 1, 1).place(2, 4, 4).place(24, 2, 2, false);
+        }
+        g_current_land = static_cast<uint16_t>(c.party_land);  // the party starts on (1, 1)
+        auto &f = wmap_test::fakes();
+        int flights = 0;
+        bool was_flying = false, hidden = false, shown_after = false;
+        const Visit v = run_visit([&](int frame) {
+            f.pads[0].device_type = CONTROLLER_DEVICE_DIGITAL;
+            f.pads[0].repeat_buttons = 0;
+            if (frame == 45) {
+                g_wmap_cursor_column = 2 - g_wmap_view.x / 48;
+                g_wmap_cursor_row = 2 - g_wmap_view.y / 48;
+                f.pads[0].repeat_buttons = 0x2000;  // cross, in the pad's byte order
+            }
+            flights += g_wmap_vehicle_flying != 0 && !was_flying ? 1 : 0;
+            was_flying = g_wmap_vehicle_flying != 0;
+            const bool party_shown = g_wmap_sprite_actors[0].resource_index != -1;
+            hidden = hidden || !party_shown;
+            shown_after = hidden && party_shown;
+            return false;
+        });
+        EXPECT_EQ(0, v.result) << c.what;
+        EXPECT_LT(v.frames, kLongestVisit) << c.what;  // the journey itself left the map
+        EXPECT_EQ(c.flights, flights) << c.what;
+        EXPECT_TRUE(hidden) << c.what;      // on board
+        EXPECT_TRUE(shown_after) << c.what;  // and off again
+        EXPECT_EQ(24, g_current_land) << c.what;
+        EXPECT_EQ(2, g_wmap_travelers[0].cell_x) << c.what;
+        EXPECT_EQ(2, g_wmap_travelers[0].cell_y) << c.what;
+        EXPECT_EQ(0, motion(0).state) << c.what;
+        // The vehicle's two halves and the flight's two textures, each once.
+        EXPECT_EQ(1, std::count(f.disc.begin(), f.disc.end(), "read 4421")) << c.what;
+        EXPECT_EQ(1, std::count(f.disc.begin(), f.disc.end(), "read 4422")) << c.what;
+        EXPECT_EQ(2, std::count_if(f.disc.begin(), f.disc.end(), [](const std::string &d) {
+                      return d.find(" 4423") != std::string::npos || d.find(" 4424") != std::string::npos;
+                  })) << c.what;
+    }
+}
+
+TEST(WmapVehicleVisit, AVisitThatBeginsOnLand24sCellFliesHomeToLand0) {
+    start_visit();
+    WmapSaveBuilder().place(0, 0, 0).place(24, 3, 2, false).place(5, 1, 0).place(6, 2, 0).place(7, 3, 0).place(8, 3, 1);
+    g_current_land = 24;
+    bool started_hidden = false;
+    const Visit v = run_visit([&](int frame) {
+        if (frame == 1) {
+            started_hidden = g_wmap_sprite_actors[0].resource_index == -1;
+        }
+        return false;
+    });
+    EXPECT_EQ(0, v.result);
+    EXPECT_LT(v.frames, kLongestVisit);
+    EXPECT_TRUE(started_hidden);
+    EXPECT_EQ(0, g_wmap_sprite_actors[0].resource_index);  // the party stepped off at home
+    EXPECT_EQ(0, g_current_land);
+    EXPECT_EQ(0, g_wmap_travelers[0].cell_x);
+    EXPECT_EQ(0, g_wmap_travelers[0].cell_y);
+    EXPECT_EQ(0, g_wmap_pending_event_count);
+}
+
+TEST(WmapVehicleVisit, Event24sVehicleClimbsFor366FramesWithEffect33AndNoWings) {
+    start_visit();
+    WmapSaveBuilder().place(0, 0, 0).place(24, 3, 2, false).events({24});
+    int climb_from = 0, climb_to = 0, ended = 0;
+    std::array<int32_t, 2> view_when_climbing = {};
+    const Visit v = run_visit([&](int frame) {
+        if (g_wmap_land_event_24_step == 4 && climb_from == 0) {
+            climb_from = frame;
+            view_when_climbing = view();
+        }
+        if (g_wmap_land_event_24_step >= 5 && climb_to == 0) {
+            climb_to = frame;
+        }
+        if (climb_from != 0 && ended == 0 && !running(wmap_land_event_24_run)) {
+            ended = frame;
+        }
+        return ended != 0;
+    });
+    EXPECT_EQ(0, v.result);
+    EXPECT_EQ(365, climb_to - climb_from);  // the frame it started climbing and 365 more
+    EXPECT_NE(0, ended);
+    EXPECT_EQ(centred(3, 2), view_when_climbing);
+    EXPECT_EQ(3, g_wmap_focus_cell_x);
+    EXPECT_EQ(2, g_wmap_focus_cell_y);
+    EXPECT_EQ(1, count_of(v.lines, "WMAP land effect 33 is not built yet; it ends at once.\n"));
+    EXPECT_TRUE(sounds_played().empty());  // the wings stay silent during the departure
+    EXPECT_EQ(0, motion(0).state);
+    EXPECT_EQ(100, motion(0).z);
+    EXPECT_EQ(1010, motion(0).radius);
+    EXPECT_EQ(15, g_wmap_sprite_actors[255].scale_index);
+}
+
+// --- The land changes.
+
+TEST(WmapLandChangeVisit, Events12And13CentreOnTheLandAndStartItsEffect) {
+    struct Case {
+        int event;
+        int land;
+        const char *effect_line;
+    };
+    for (const Case c : {Case{13, 16, "WMAP land effect 23 is not built yet; it ends at once.\n"},
+                         Case{12, 23, "WMAP land effect 22 is not built yet; it ends at once.\n"}}) {
+        start_visit();
+        WmapSaveBuilder().place(0, 0, 0).place(c.land, 4, 3).events({c.event});
+        std::array<int32_t, 2> view_at_start = {};
+        int started = 0;
+        const Visit v = run_visit([&](int frame) {
+            WmapSequenceCallback run = c.event == 13 ? wmap_land_event_13_run : wmap_land_event_12_run;
+            if (started == 0 && running(run)) {
+                started = frame;
+            }
+            if (started != 0 && !running(run)) {
+                view_at_start = view();
+                return true;
+            }
+            return false;
+        });
+        EXPECT_EQ(0, v.result) << c.event;
+        EXPECT_EQ(51, started) << c.event;
+        EXPECT_EQ(centred(4, 3), view_at_start) << c.event;
+        EXPECT_EQ(4, g_wmap_focus_cell_x) << c.event;
+        EXPECT_EQ(3, g_wmap_focus_cell_y) << c.event;
+        EXPECT_EQ(1, count_of(v.lines, c.effect_line)) << c.event;
+    }
+}
+
+// --- The walkers.
+
+TEST(WmapWalkerVisit, TheWalkersFollowTheirRoutesAndHandTheViewBack) {
+    struct Case {
+        int event;
+        int from, to;
+        std::vector<std::array<int32_t, 2>> route;  // the cells the walker stands in, in order
+        std::vector<int> sounds;
+    };
+    const Case cases[] = {
+        {21, 1, 2, {{1, 1}, {2, 1}, {3, 1}, {3, 2}}, {}},
+        {16, 12, 16, {{1, 1}, {2, 1}, {3, 1}, {3, 2}}, {}},
+        {15, 1, 18, {{1, 1}, {2, 1}, {3, 1}, {3, 2}}, {50, 57}},
+    };
+    for (const Case &c : cases) {
+        start_visit();
+        WmapSaveBuilder save;
+        save.place(0, 0, 0).place(c.from, 1, 1).place(9, 2, 1).place(7, 3, 1).place(c.to, 3, 2).events({c.event});
+        std::array<int32_t, 2> view_before = {}, view_after = {};
+        std::vector<std::array<int32_t, 2>> cells;
+        int ended = 0;
+        int32_t locked = -1, event_active = -1;
+        WmapSequenceCallback run = c.event == 15   ? wmap_land_event_15_run
+                                   : c.event == 16 ? wmap_land_event_16_run
+                                                   : wmap_land_event_21_run;
+        const Visit v = run_visit([&](int frame) {
+            if (frame == 50) {
+                view_before = view();
+            }
+            if (frame > 51 && ended == 0) {
+                const std::array<int32_t, 2> at = {g_wmap_travelers[3].cell_x, g_wmap_travelers[3].cell_y};
+                if (cells.empty() || cells.back() != at) {
+                    cells.push_back(at);
+                }
+                if (!running(run)) {
+                    ended = frame;
+                }
+                return false;
+            }
+            if (ended != 0 && frame == ended + 1) {
+                view_after = view();
+                locked = g_wmap_input_locked;
+                event_active = g_wmap_event_active;
+                return true;
+            }
+            return false;
+        });
+        EXPECT_EQ(0, v.result) << c.event;
+        EXPECT_NE(0, ended) << c.event;
+        EXPECT_EQ(c.route, cells) << c.event;
+        EXPECT_EQ(view_before, view_after) << c.event;
+        EXPECT_EQ(0, locked) << c.event;
+        EXPECT_EQ(0, event_active) << c.event;
+        EXPECT_EQ(0, g_wmap_scripted_travel_active) << c.event;
+        EXPECT_EQ(c.sounds, sounds_played()) << c.event;
+    }
+}
+
+// --- The visitors.
+
+TEST(WmapArrivalVisit, VisitorsComeFromTheirSideOfTheLandAndGiveTheMapBack) {
+    struct Case {
+        int event;
+        int land;
+        std::array<int32_t, 2> cell;
+        std::vector<std::array<int32_t, 2>> others;  // lands around it
+        std::array<uint8_t, 4> sides;                // right, down, left, up
+        int sound;
+    };
+    const Case cases[] = {
+        {17, 11, {2, 2}, {{3, 2}, {2, 3}}, {1, 0, 0, 0}, 21},
+        {18, 17, {2, 2}, {{2, 3}}, {0, 1, 0, 0}, 21},
+        {19, 11, {2, 2}, {{1, 2}}, {0, 0, 1, 0}, 21},
+        {20, 10, {2, 2}, {{2, 1}}, {0, 0, 0, 1}, 21},
+        {25, 4, {3, 3}, {}, {1, 1, 1, 1}, 49},
+    };
+    for (const Case &c : cases) {
+        start_visit();
+        WmapSaveBuilder save;
+        save.place(0, 0, 0).place(c.land, c.cell[0], c.cell[1]).events({c.event});
+        int other = 40;
+        for (const auto &o : c.others) {
+            save.place(other++, o[0], o[1]);
+        }
+        std::array<int32_t, 2> view_before = {}, view_out = {}, view_after = {};
+        std::array<uint8_t, 4> sides = {};
+        bool trails = false;
+        int ended = 0;
+        int32_t locked = -1, labels = -1;
+        const Visit v = run_visit([&](int frame) {
+            if (frame == 50) {
+                view_before = view();
+            }
+            if (g_wmap_arrival_event_step == 4 && sides == std::array<uint8_t, 4>{}) {
+                view_out = view();
+                std::copy(std::begin(g_wmap_arrival_event_sides), std::end(g_wmap_arrival_event_sides), sides.begin());
+            }
+            for (int32_t r = 40; r < 104; ++r) {
+                trails = trails || motion(r).state != 0;
+            }
+            if (frame > 51 && ended == 0 && !running(wmap_arrival_event_run)) {
+                ended = frame;
+                view_after = view();
+                locked = g_wmap_input_locked;
+                labels = g_wmap_land_label_updates_enabled;
+                return true;
+            }
+            return false;
+        });
+        EXPECT_EQ(0, v.result) << c.event;
+        EXPECT_NE(0, ended) << c.event;
+        EXPECT_EQ(c.sides, sides) << c.event;
+        EXPECT_EQ(centred(c.cell[0], c.cell[1]), view_out) << c.event;
+        EXPECT_EQ(view_before, view_after) << c.event;
+        EXPECT_EQ(0, locked) << c.event;
+        EXPECT_EQ(1, labels) << c.event;
+        EXPECT_EQ(c.event == 25, trails) << c.event;  // only all four leave trails
+        ASSERT_FALSE(sounds_played().empty()) << c.event;
+        EXPECT_EQ(c.sound, sounds_played().front()) << c.event;
+    }
+}
+
+TEST(WmapArrivalVisit, Event25ComesFirstAndALandOffTheGridLeavesTheCellAsItWas) {
+    struct Case {
+        const char *what;
+        int later_event;
+        bool land_11_placed;
+        std::vector<std::array<int32_t, 2>> centres;
+    };
+    const Case cases[] = {
+        {"event 17 centres on land 11", 17, true, {{1, 4}, {3, 1}}},
+        {"event 17 without land 11 stays on land 4", 17, false, {{1, 4}, {1, 4}}},
+    };
+    for (const Case &c : cases) {
+        start_visit();
+        WmapSaveBuilder save;
+        save.place(0, 0, 0).place(4, 1, 4).events({c.later_event, 25});
+        if (c.land_11_placed) {
+            save.place(11, 3, 1);
+        }
+        std::vector<std::array<int32_t, 2>> centres;
+        uint32_t last_step = 0;
+        const Visit v = run_visit([&](int) {
+            if (g_wmap_arrival_event_step == 4 && last_step != 4) {
+                centres.push_back({g_wmap_view.x / 48 + 1, g_wmap_view.y / 48 + 1});
+            }
+            last_step = g_wmap_arrival_event_step;
+            return centres.size() == 2 && !running(wmap_arrival_event_run);
+        });
+        EXPECT_EQ(0, v.result) << c.what;
+        EXPECT_EQ(c.centres, centres) << c.what;
+        EXPECT_EQ(0, g_wmap_pending_event_count) << c.what;
+    }
+}
+
+}  // namespace
