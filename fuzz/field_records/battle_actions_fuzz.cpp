@@ -40,9 +40,11 @@ constexpr size_t kRecordHead = offsetof(FieldStatusRecord, state);
 constexpr size_t kRecordTail = 32;  // power to the first base stats
 constexpr size_t kActionBytes = 8;
 
+using battle_fuzz::clear_field;
 using battle_fuzz::fill_runtime_actors;
 using battle_fuzz::Input;
 using battle_fuzz::place_resources;
+using battle_fuzz::take_status_tables;
 
 void fill_record(Input &in, FieldStatusRecord &record, const uint8_t *resource) {
     in.take(&record, kRecordHead);
@@ -59,19 +61,11 @@ void fill_record(Input &in, FieldStatusRecord &record, const uint8_t *resource) 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Input in{data, size};
-    std::memset(static_cast<void *>(&g_field_runtime_context), 0, sizeof g_field_runtime_context);
-    std::memset(g_saved_game, 0, sizeof g_saved_game);
-    std::memset(g_field_scene_data_buffer, 0, sizeof g_field_scene_data_buffer);
-    std::memset(static_cast<void *>(g_field_object_states), 0, sizeof g_field_object_states);
-    std::memset(static_cast<void *>(g_field_actors), 0, sizeof g_field_actors);
-    std::memset(static_cast<void *>(&g_field_battle_context), 0, sizeof g_field_battle_context);
-    field_bind_saved_game_context();
+    clear_field();
     in.take(g_field_script_var_widths, sizeof g_field_script_var_widths);
     std::memset(g_field_default_action_bank, 0, sizeof g_field_default_action_bank);
     in.take(g_field_default_action_bank, kBankBytes);
-    in.take(g_field_status_immunity_masks, sizeof g_field_status_immunity_masks);
-    in.take(g_field_status_duration_stats, sizeof g_field_status_duration_stats);
-    in.take(g_field_stat_change_signals, sizeof g_field_stat_change_signals);
+    take_status_tables(in);
     in.take(g_field_element_resist_slots, sizeof g_field_element_resist_slots);
     in.take(g_field_on_hit_statuses, sizeof g_field_on_hit_statuses);
     in.take(g_field_element_level_by_land_level, sizeof g_field_element_level_by_land_level);

@@ -53,9 +53,7 @@ void fill_tables(battle_fuzz::Input &in) {
     in.take(g_field_drop_slots_by_level, sizeof g_field_drop_slots_by_level);
     in.take(g_field_equipment_status_flags, sizeof g_field_equipment_status_flags);
     in.take(g_field_element_level_by_land_level, sizeof g_field_element_level_by_land_level);
-    in.take(g_field_status_immunity_masks, sizeof g_field_status_immunity_masks);
-    in.take(g_field_status_duration_stats, sizeof g_field_status_duration_stats);
-    in.take(g_field_stat_change_signals, sizeof g_field_stat_change_signals);
+    battle_fuzz::take_status_tables(in);
     const uint8_t refused = in.byte();  // drop handler entries the unit refused
     for (int h = 0; h < kFieldDropHandlers; ++h) {
         g_field_drop_handlers[h] = (refused >> h & 1) ? nullptr : kesh::test::kDropHandlers[h];
@@ -124,14 +122,8 @@ void change(const uint8_t *e) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     battle_fuzz::Input in{data, size};
-    std::memset(static_cast<void *>(&g_field_runtime_context), 0, sizeof g_field_runtime_context);
-    std::memset(g_saved_game, 0, sizeof g_saved_game);
-    std::memset(g_field_scene_data_buffer, 0, sizeof g_field_scene_data_buffer);
-    std::memset(static_cast<void *>(g_field_object_states), 0, sizeof g_field_object_states);
-    std::memset(static_cast<void *>(g_field_actors), 0, sizeof g_field_actors);
-    std::memset(static_cast<void *>(&g_field_battle_context), 0, sizeof g_field_battle_context);
+    battle_fuzz::clear_field();
     std::memset(static_cast<void *>(g_field_actor_slots), 0, sizeof g_field_actor_slots);
-    field_bind_saved_game_context();
     field_initialize_actor_slots();
     // What steers the battle comes first, the bulky saved characters and lands last, so that short inputs
     // already reach the frames' changes.
