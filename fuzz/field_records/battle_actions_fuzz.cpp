@@ -2,6 +2,7 @@
 // run of random actions through the set-up, the binding, the resolution, the actors' entry points, the boss
 // test and the place labels: whatever the data says, nothing is read or written outside the field's objects
 // and the scene's data. A neighbour that is not built stops the field; that stop ends the one action.
+#include "fuzz/field_records/fuzz_input.h"
 #include "game/src/main/resident_globals.h"
 #include "game/src/overlays/field/actors/actor_services.h"
 #include "game/src/overlays/field/actors/battle_entry.h"
@@ -30,6 +31,8 @@ extern int32_t g_field_duel_mode;
 
 namespace {
 
+using fuzz::Input;
+
 std::jmp_buf s_stopped;
 
 constexpr size_t kResourceBytes = battle_fuzz::kResourceBytes;
@@ -42,7 +45,6 @@ constexpr size_t kActionBytes = 8;
 
 using battle_fuzz::clear_field;
 using battle_fuzz::fill_runtime_actors;
-using battle_fuzz::Input;
 using battle_fuzz::place_resources;
 using battle_fuzz::take_status_tables;
 

@@ -1,8 +1,9 @@
 #pragma once
-// What the battle's fuzz targets share: their input read from its front, an empty field, the status rules'
+// What the battle's fuzz targets share over the records' input reader: an empty field, the status rules'
 // tables, the runtime's actor records, and the scene's record table placed at the end of the scene data with
 // the battle resource (1) and the place labels (9).
 
+#include "fuzz/field_records/fuzz_input.h"
 #include "game/src/main/resident_globals.h"
 #include "game/src/overlays/field/actors/map_actors.h"
 #include "game/src/overlays/field/records/battle_context.h"
@@ -19,25 +20,7 @@ namespace battle_fuzz {
 
 constexpr size_t kResourceBytes = 512;
 
-// The input read from its front; what it lacks reads as zeros.
-struct Input {
-    const uint8_t *data;
-    size_t size;
-
-    void take(void *out, size_t n) {
-        const size_t k = std::min(n, size);
-        std::memset(out, 0, n);
-        std::memcpy(out, data, k);
-        data += k;
-        size -= k;
-    }
-    uint8_t byte() {
-        uint8_t b = 0;
-        take(&b, 1);
-        return b;
-    }
-    uint16_t half() { return static_cast<uint16_t>(byte() | byte() << 8); }
-};
+using fuzz::Input;
 
 // A field with nothing in it: the runtime, the saved game bound, the scene's data, the objects, the actors
 // and the battle context all zero.

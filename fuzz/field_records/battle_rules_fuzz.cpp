@@ -47,7 +47,7 @@ constexpr uint32_t kVariables[] = {
     FIELD_BATTLE_VAR_GAUGES_FULL,
 };
 
-void fill_tables(battle_fuzz::Input &in) {
+void fill_tables(fuzz::Input &in) {
     in.take(g_field_script_var_widths, sizeof g_field_script_var_widths);
     in.take(g_field_monster_level_by_rank, sizeof g_field_monster_level_by_rank);
     in.take(g_field_drop_slots_by_level, sizeof g_field_drop_slots_by_level);
@@ -72,7 +72,7 @@ void fill_tables(battle_fuzz::Input &in) {
     }
 }
 
-void fill_objects(battle_fuzz::Input &in) {
+void fill_objects(fuzz::Input &in) {
     for (int object = 0; object < kFieldActors; ++object) {
         FieldObjectState &state = g_field_object_states[object];
         FieldActor &actor = g_field_actors[object];
@@ -121,7 +121,7 @@ void change(const uint8_t *e) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    battle_fuzz::Input in{data, size};
+    fuzz::Input in{data, size};
     battle_fuzz::clear_field();
     std::memset(static_cast<void *>(g_field_actor_slots), 0, sizeof g_field_actor_slots);
     field_initialize_actor_slots();

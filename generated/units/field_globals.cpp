@@ -6,6 +6,7 @@
 #include "game/src/overlays/field/actors/status_visuals.h"
 #include "game/src/overlays/field/records/battle_actions.h"
 #include "game/src/overlays/field/records/battle_rules.h"
+#include "game/src/overlays/field/ui/menu_ops.h"
 #include "game/src/overlays/field/actors/animation_slots.h"
 #include "game/src/overlays/field/actors/map_actors.h"
 #include "game/src/overlays/field/actors/resource_entries.h"
@@ -243,7 +244,7 @@ alignas(8) unsigned char kesh_unit_storage_g_field_gosub_golem_parts_sequence[12
 alignas(8) unsigned char kesh_unit_storage_g_field_gosub_block_components_sequence[12] __asm__("g_field_gosub_block_components_sequence");
 alignas(8) unsigned char kesh_unit_storage_g_field_gosub_logic_blocks_sequence[12] __asm__("g_field_gosub_logic_blocks_sequence");
 alignas(8) unsigned char kesh_unit_storage_g_field_gosub_color_material_sequence[12] __asm__("g_field_gosub_color_material_sequence");
-KeshUnitCode kesh_unit_storage_g_field_menu_ops[96] __asm__("g_field_menu_ops");
+FieldMenuOperation g_field_menu_ops[96];
 KeshUnitCode kesh_unit_storage_g_golem_logic_block_recipe_table[64] __asm__("g_golem_logic_block_recipe_table");
 alignas(8) unsigned char kesh_unit_storage_g_golem_logic_block_level_scale[120] __asm__("g_golem_logic_block_level_scale");
 alignas(8) unsigned char kesh_unit_storage_g_golem_shape_table[968] __asm__("g_golem_shape_table");
@@ -517,6 +518,7 @@ static_assert(sizeof(g_field_weapon_type_conflicts) == 12, "g_field_weapon_type_
 static_assert(sizeof(g_field_armor_type_conflicts) == 12, "g_field_armor_type_conflicts is 12 native bytes");
 static_assert(sizeof(g_field_stat_modifier_values) == 16, "g_field_stat_modifier_values is 16 native bytes");
 static_assert(sizeof(g_field_drop_handlers) == 32, "g_field_drop_handlers is 32 native bytes");
+static_assert(sizeof(g_field_menu_ops) == 768, "g_field_menu_ops is 768 native bytes");
 static_assert(sizeof(g_field_actor_slots) == 49920, "g_field_actor_slots is 49920 native bytes");
 static_assert(sizeof(g_field_player_records) == 1992, "g_field_player_records is 1992 native bytes");
 static_assert(sizeof(g_field_actors) == 1144, "g_field_actors is 1144 native bytes");
@@ -650,9 +652,102 @@ inline void kesh_unit_pending_field_clear_actor_record_script_only() { kesh_unit
 inline void kesh_unit_pending_field_get_party_event_script() { kesh_unit_call_pending("field_get_party_event_script"); }
 inline void kesh_unit_pending_field_golem_build_group_record() { kesh_unit_call_pending("field_golem_build_group_record"); }
 inline void kesh_unit_pending_field_run_menu_op() { kesh_unit_call_pending("field_run_menu_op"); }
+inline void kesh_unit_pending_field_menu_classify_golem_slot() { kesh_unit_call_pending("field_menu_classify_golem_slot"); }
+inline void kesh_unit_pending_field_menu_clear_gosub_request() { kesh_unit_call_pending("field_menu_clear_gosub_request"); }
+inline void kesh_unit_pending_field_menu_choose_golem_parts() { kesh_unit_call_pending("field_menu_choose_golem_parts"); }
+inline void kesh_unit_pending_field_menu_create_golem() { kesh_unit_call_pending("field_menu_create_golem"); }
+inline void kesh_unit_pending_field_menu_choose_block_components() { kesh_unit_call_pending("field_menu_choose_block_components"); }
+inline void kesh_unit_pending_field_menu_choose_logic_blocks() { kesh_unit_call_pending("field_menu_choose_logic_blocks"); }
+inline void kesh_unit_pending_field_menu_edit_new_golem_logic() { kesh_unit_call_pending("field_menu_edit_new_golem_logic"); }
+inline void kesh_unit_pending_field_menu_load_golem_class() { kesh_unit_call_pending("field_menu_load_golem_class"); }
+inline void kesh_unit_pending_field_menu_check_golem_creation() { kesh_unit_call_pending("field_menu_check_golem_creation"); }
+inline void kesh_unit_pending_field_menu_dismiss_golem() { kesh_unit_call_pending("field_menu_dismiss_golem"); }
+inline void kesh_unit_pending_field_menu_publish_golem_name() { kesh_unit_call_pending("field_menu_publish_golem_name"); }
+inline void kesh_unit_pending_field_menu_clear_golem_result() { kesh_unit_call_pending("field_menu_clear_golem_result"); }
+inline void kesh_unit_pending_field_menu_refresh_golem_order() { kesh_unit_call_pending("field_menu_refresh_golem_order"); }
+inline void kesh_unit_pending_field_menu_check_logic_blocks_full() { kesh_unit_call_pending("field_menu_check_logic_blocks_full"); }
+inline void kesh_unit_pending_field_menu_edit_golem_logic() { kesh_unit_call_pending("field_menu_edit_golem_logic"); }
+inline void kesh_unit_pending_field_menu_publish_golem_items() { kesh_unit_call_pending("field_menu_publish_golem_items"); }
+inline void kesh_unit_pending_field_menu_count_missing_inventory_space() { kesh_unit_call_pending("field_menu_count_missing_inventory_space"); }
+inline void kesh_unit_pending_field_menu_commit_golem_group_edit() { kesh_unit_call_pending("field_menu_commit_golem_group_edit"); }
+inline void kesh_unit_pending_field_menu_reset_object() { kesh_unit_call_pending("field_menu_reset_object"); }
+inline void kesh_unit_pending_field_menu_lower_object() { kesh_unit_call_pending("field_menu_lower_object"); }
+inline void kesh_unit_pending_field_menu_ease_object() { kesh_unit_call_pending("field_menu_ease_object"); }
+inline void kesh_unit_pending_field_menu_set_golem_palette() { kesh_unit_call_pending("field_menu_set_golem_palette"); }
+inline void kesh_unit_pending_field_menu_set_active_golem() { kesh_unit_call_pending("field_menu_set_active_golem"); }
+inline void kesh_unit_pending_field_menu_read_ring_selection() { kesh_unit_call_pending("field_menu_read_ring_selection"); }
+inline void kesh_unit_pending_field_menu_choose_color_material() { kesh_unit_call_pending("field_menu_choose_color_material"); }
+inline void kesh_unit_pending_field_menu_swap_golem_order() { kesh_unit_call_pending("field_menu_swap_golem_order"); }
+inline void kesh_unit_pending_field_menu_publish_inventory_item() { kesh_unit_call_pending("field_menu_publish_inventory_item"); }
+inline void kesh_unit_pending_field_menu_count_inventory_kind() { kesh_unit_call_pending("field_menu_count_inventory_kind"); }
+inline void kesh_unit_pending_field_menu_fill_free_inventory() { kesh_unit_call_pending("field_menu_fill_free_inventory"); }
+inline void kesh_unit_pending_field_menu_set_golem_class() { kesh_unit_call_pending("field_menu_set_golem_class"); }
+inline void kesh_unit_pending_field_menu_add_logic_block() { kesh_unit_call_pending("field_menu_add_logic_block"); }
+inline void kesh_unit_pending_field_menu_select_distance_bucket() { kesh_unit_call_pending("field_menu_select_distance_bucket"); }
+inline void kesh_unit_pending_field_menu_choose_equipment() { kesh_unit_call_pending("field_menu_choose_equipment"); }
 inline void kesh_unit_pending_field_menu_open_save_screen() { kesh_unit_call_pending("field_menu_open_save_screen"); }
+inline void kesh_unit_pending_field_menu_item_name_row() { kesh_unit_call_pending("field_menu_item_name_row"); }
+inline void kesh_unit_pending_field_menu_remove_record_cards() { kesh_unit_call_pending("field_menu_remove_record_cards"); }
+inline void kesh_unit_pending_field_menu_load_record_cards() { kesh_unit_call_pending("field_menu_load_record_cards"); }
+inline void kesh_unit_pending_field_menu_lookup_object_value() { kesh_unit_call_pending("field_menu_lookup_object_value"); }
+inline void kesh_unit_pending_field_menu_publish_object_text() { kesh_unit_call_pending("field_menu_publish_object_text"); }
+inline void kesh_unit_pending_field_menu_describe_selected_pet() { kesh_unit_call_pending("field_menu_describe_selected_pet"); }
+inline void kesh_unit_pending_field_menu_count_grazing_pets() { kesh_unit_call_pending("field_menu_count_grazing_pets"); }
+inline void kesh_unit_pending_field_menu_send_selected_pet_grazing() { kesh_unit_call_pending("field_menu_send_selected_pet_grazing"); }
+inline void kesh_unit_pending_field_menu_choose_produce() { kesh_unit_call_pending("field_menu_choose_produce"); }
+inline void kesh_unit_pending_field_menu_store_gosub_result() { kesh_unit_call_pending("field_menu_store_gosub_result"); }
+inline void kesh_unit_pending_field_menu_choose_pet() { kesh_unit_call_pending("field_menu_choose_pet"); }
+inline void kesh_unit_pending_field_menu_publish_selected_pet_name() { kesh_unit_call_pending("field_menu_publish_selected_pet_name"); }
+inline void kesh_unit_pending_field_menu_publish_pet_pending_effects() { kesh_unit_call_pending("field_menu_publish_pet_pending_effects"); }
+inline void kesh_unit_pending_field_menu_clear_golem_failure_rate() { kesh_unit_call_pending("field_menu_clear_golem_failure_rate"); }
+inline void kesh_unit_pending_field_menu_add_pet_pending_effect() { kesh_unit_call_pending("field_menu_add_pet_pending_effect"); }
+inline void kesh_unit_pending_field_menu_load_pet_species() { kesh_unit_call_pending("field_menu_load_pet_species"); }
+inline void kesh_unit_pending_field_menu_recall_joined_pet() { kesh_unit_call_pending("field_menu_recall_joined_pet"); }
+inline void kesh_unit_pending_field_menu_recall_selected_pet() { kesh_unit_call_pending("field_menu_recall_selected_pet"); }
+inline void kesh_unit_pending_field_menu_load_pet_value() { kesh_unit_call_pending("field_menu_load_pet_value"); }
+inline void kesh_unit_pending_field_menu_prepare_action_items() { kesh_unit_call_pending("field_menu_prepare_action_items"); }
+inline void kesh_unit_pending_field_menu_add_action_item() { kesh_unit_call_pending("field_menu_add_action_item"); }
+inline void kesh_unit_pending_field_menu_fill_action_slots() { kesh_unit_call_pending("field_menu_fill_action_slots"); }
+inline void kesh_unit_pending_field_menu_clear_item_slots() { kesh_unit_call_pending("field_menu_clear_item_slots"); }
+inline void kesh_unit_pending_field_menu_reset_group0_slots() { kesh_unit_call_pending("field_menu_reset_group0_slots"); }
+inline void kesh_unit_pending_field_menu_publish_chosen_action_item() { kesh_unit_call_pending("field_menu_publish_chosen_action_item"); }
+inline void kesh_unit_pending_field_place_actor_beside_actor0() { kesh_unit_call_pending("field_place_actor_beside_actor0"); }
+inline void kesh_unit_pending_field_menu_release_action_slot() { kesh_unit_call_pending("field_menu_release_action_slot"); }
+inline void kesh_unit_pending_field_menu_load_action_slot() { kesh_unit_call_pending("field_menu_load_action_slot"); }
+inline void kesh_unit_pending_field_menu_add_pending_record() { kesh_unit_call_pending("field_menu_add_pending_record"); }
+inline void kesh_unit_pending_field_menu_choose_pending_equipment() { kesh_unit_call_pending("field_menu_choose_pending_equipment"); }
+inline void kesh_unit_pending_field_place_actor_0c_beside_actor0() { kesh_unit_call_pending("field_place_actor_0c_beside_actor0"); }
+inline void kesh_unit_pending_field_menu_advance_action_counters() { kesh_unit_call_pending("field_menu_advance_action_counters"); }
+inline void kesh_unit_pending_field_reset_menu_action_slot() { kesh_unit_call_pending("field_reset_menu_action_slot"); }
+inline void kesh_unit_pending_field_reset_default_lands() { kesh_unit_call_pending("field_reset_default_lands"); }
+inline void kesh_unit_pending_field_menu_restore_field_mode() { kesh_unit_call_pending("field_menu_restore_field_mode"); }
+inline void kesh_unit_pending_field_menu_list_grazing_pets() { kesh_unit_call_pending("field_menu_list_grazing_pets"); }
+inline void kesh_unit_pending_field_menu_describe_shared_item() { kesh_unit_call_pending("field_menu_describe_shared_item"); }
+inline void kesh_unit_pending_field_menu_compact_pending_items() { kesh_unit_call_pending("field_menu_compact_pending_items"); }
+inline void kesh_unit_pending_field_menu_take_pending_item() { kesh_unit_call_pending("field_menu_take_pending_item"); }
+inline void kesh_unit_pending_field_menu_restore_pending_item() { kesh_unit_call_pending("field_menu_restore_pending_item"); }
+inline void kesh_unit_pending_field_menu_describe_pending_item() { kesh_unit_call_pending("field_menu_describe_pending_item"); }
+inline void kesh_unit_pending_field_reset_current_land() { kesh_unit_call_pending("field_reset_current_land"); }
+inline void kesh_unit_pending_field_menu_recall_cursor_pet() { kesh_unit_call_pending("field_menu_recall_cursor_pet"); }
+inline void kesh_unit_pending_field_menu_hatch_pet() { kesh_unit_call_pending("field_menu_hatch_pet"); }
 inline void kesh_unit_pending_field_menu_open_addhero() { kesh_unit_call_pending("field_menu_open_addhero"); }
+inline void kesh_unit_pending_field_menu_publish_guest_name() { kesh_unit_call_pending("field_menu_publish_guest_name"); }
+inline void kesh_unit_pending_field_menu_count_free_pending_items() { kesh_unit_call_pending("field_menu_count_free_pending_items"); }
+inline void kesh_unit_pending_field_menu_count_free_inventory() { kesh_unit_call_pending("field_menu_count_free_inventory"); }
+inline void kesh_unit_pending_field_menu_clear_shared_items() { kesh_unit_call_pending("field_menu_clear_shared_items"); }
+inline void kesh_unit_pending_field_menu_sync_shared_items() { kesh_unit_call_pending("field_menu_sync_shared_items"); }
+inline void kesh_unit_pending_field_menu_publish_guest_presence() { kesh_unit_call_pending("field_menu_publish_guest_presence"); }
+inline void kesh_unit_pending_field_menu_set_aside_shared_item() { kesh_unit_call_pending("field_menu_set_aside_shared_item"); }
+inline void kesh_unit_pending_field_menu_draw_land_element() { kesh_unit_call_pending("field_menu_draw_land_element"); }
+inline void kesh_unit_pending_field_menu_choose_instrument() { kesh_unit_call_pending("field_menu_choose_instrument"); }
+inline void kesh_unit_pending_field_menu_describe_selected_item() { kesh_unit_call_pending("field_menu_describe_selected_item"); }
+inline void kesh_unit_pending_field_menu_apply_affinity() { kesh_unit_call_pending("field_menu_apply_affinity"); }
+inline void kesh_unit_pending_field_menu_copy_resource_item() { kesh_unit_call_pending("field_menu_copy_resource_item"); }
+inline void kesh_unit_pending_field_menu_swap_joined_pet() { kesh_unit_call_pending("field_menu_swap_joined_pet"); }
+inline void kesh_unit_pending_field_menu_publish_cursor_pet() { kesh_unit_call_pending("field_menu_publish_cursor_pet"); }
+inline void kesh_unit_pending_field_menu_count_pets() { kesh_unit_call_pending("field_menu_count_pets"); }
 inline void kesh_unit_pending_field_menu_open_carda() { kesh_unit_call_pending("field_menu_open_carda"); }
+inline void kesh_unit_pending_field_menu_load_golem_saved_group() { kesh_unit_call_pending("field_menu_load_golem_saved_group"); }
 inline void kesh_unit_pending_field_menu_publish_item_texts() { kesh_unit_call_pending("field_menu_publish_item_texts"); }
 inline void kesh_unit_pending_field_select_distance_bucket() { kesh_unit_call_pending("field_select_distance_bucket"); }
 inline void kesh_unit_pending_golem_find_logic_block_recipe() { kesh_unit_call_pending("golem_find_logic_block_recipe"); }
@@ -660,7 +755,7 @@ inline void kesh_unit_pending_equipment_combination_rule_00() { kesh_unit_call_p
 inline void kesh_unit_pending_equipment_combination_rule_63() { kesh_unit_call_pending("equipment_combination_rule_63"); }
 inline void kesh_unit_pending_golem_build_grid_markers() { kesh_unit_call_pending("golem_build_grid_markers"); }
 
-KeshUnitFunction kesh_unit_field_functions[145] = {
+KeshUnitFunction kesh_unit_field_functions[238] = {
     {0x80051FE0, &kesh_unit_pending_field_init_ctx, "field_init_ctx"},
     {0x80056A7C, &kesh_unit_pending_field_scene_stub_1, "field_scene_stub_1"},
     {0x80056A84, &kesh_unit_pending_field_update_scene_animations, "field_update_scene_animations"},
@@ -797,9 +892,102 @@ KeshUnitFunction kesh_unit_field_functions[145] = {
     {0x800C24DC, &kesh_unit_pending_field_get_party_event_script, "field_get_party_event_script"},
     {0x800C3F34, &kesh_unit_pending_field_golem_build_group_record, "field_golem_build_group_record"},
     {0x800C52D4, &kesh_unit_pending_field_run_menu_op, "field_run_menu_op"},
+    {0x800C5330, &kesh_unit_pending_field_menu_classify_golem_slot, "field_menu_classify_golem_slot"},
+    {0x800C53A4, &kesh_unit_pending_field_menu_clear_gosub_request, "field_menu_clear_gosub_request"},
+    {0x800C53B0, &kesh_unit_pending_field_menu_choose_golem_parts, "field_menu_choose_golem_parts"},
+    {0x800C53D4, &kesh_unit_pending_field_menu_create_golem, "field_menu_create_golem"},
+    {0x800C5678, &kesh_unit_pending_field_menu_choose_block_components, "field_menu_choose_block_components"},
+    {0x800C569C, &kesh_unit_pending_field_menu_choose_logic_blocks, "field_menu_choose_logic_blocks"},
+    {0x800C56C0, &kesh_unit_pending_field_menu_edit_new_golem_logic, "field_menu_edit_new_golem_logic"},
+    {0x800C56E0, &kesh_unit_pending_field_menu_load_golem_class, "field_menu_load_golem_class"},
+    {0x800C5734, &kesh_unit_pending_field_menu_check_golem_creation, "field_menu_check_golem_creation"},
+    {0x800C579C, &kesh_unit_pending_field_menu_dismiss_golem, "field_menu_dismiss_golem"},
+    {0x800C5978, &kesh_unit_pending_field_menu_publish_golem_name, "field_menu_publish_golem_name"},
+    {0x800C59D8, &kesh_unit_pending_field_menu_clear_golem_result, "field_menu_clear_golem_result"},
+    {0x800C59F8, &kesh_unit_pending_field_menu_refresh_golem_order, "field_menu_refresh_golem_order"},
+    {0x800C5DA8, &kesh_unit_pending_field_menu_check_logic_blocks_full, "field_menu_check_logic_blocks_full"},
+    {0x800C5DD8, &kesh_unit_pending_field_menu_edit_golem_logic, "field_menu_edit_golem_logic"},
+    {0x800C5DF8, &kesh_unit_pending_field_menu_publish_golem_items, "field_menu_publish_golem_items"},
+    {0x800C5EB8, &kesh_unit_pending_field_menu_count_missing_inventory_space, "field_menu_count_missing_inventory_space"},
+    {0x800C5F14, &kesh_unit_pending_field_menu_commit_golem_group_edit, "field_menu_commit_golem_group_edit"},
+    {0x800C5F34, &kesh_unit_pending_field_menu_reset_object, "field_menu_reset_object"},
+    {0x800C5F70, &kesh_unit_pending_field_menu_lower_object, "field_menu_lower_object"},
+    {0x800C5FFC, &kesh_unit_pending_field_menu_ease_object, "field_menu_ease_object"},
+    {0x800C62AC, &kesh_unit_pending_field_menu_set_golem_palette, "field_menu_set_golem_palette"},
+    {0x800C6404, &kesh_unit_pending_field_menu_set_active_golem, "field_menu_set_active_golem"},
+    {0x800C6420, &kesh_unit_pending_field_menu_read_ring_selection, "field_menu_read_ring_selection"},
+    {0x800C6474, &kesh_unit_pending_field_menu_choose_color_material, "field_menu_choose_color_material"},
+    {0x800C6498, &kesh_unit_pending_field_menu_swap_golem_order, "field_menu_swap_golem_order"},
+    {0x800C65C4, &kesh_unit_pending_field_menu_publish_inventory_item, "field_menu_publish_inventory_item"},
+    {0x800C6600, &kesh_unit_pending_field_menu_count_inventory_kind, "field_menu_count_inventory_kind"},
+    {0x800C6660, &kesh_unit_pending_field_menu_fill_free_inventory, "field_menu_fill_free_inventory"},
+    {0x800C66C0, &kesh_unit_pending_field_menu_set_golem_class, "field_menu_set_golem_class"},
+    {0x800C6850, &kesh_unit_pending_field_menu_add_logic_block, "field_menu_add_logic_block"},
+    {0x800C6970, &kesh_unit_pending_field_menu_select_distance_bucket, "field_menu_select_distance_bucket"},
+    {0x800C6998, &kesh_unit_pending_field_menu_choose_equipment, "field_menu_choose_equipment"},
     {0x800C69D8, &kesh_unit_pending_field_menu_open_save_screen, "field_menu_open_save_screen"},
+    {0x800C69F8, &kesh_unit_pending_field_menu_item_name_row, "field_menu_item_name_row"},
+    {0x800C6A8C, &kesh_unit_pending_field_menu_remove_record_cards, "field_menu_remove_record_cards"},
+    {0x800C6B30, &kesh_unit_pending_field_menu_load_record_cards, "field_menu_load_record_cards"},
+    {0x800C6B6C, &kesh_unit_pending_field_menu_lookup_object_value, "field_menu_lookup_object_value"},
+    {0x800C6BE4, &kesh_unit_pending_field_menu_publish_object_text, "field_menu_publish_object_text"},
+    {0x800C6C60, &kesh_unit_pending_field_menu_describe_selected_pet, "field_menu_describe_selected_pet"},
+    {0x800C6D38, &kesh_unit_pending_field_menu_count_grazing_pets, "field_menu_count_grazing_pets"},
+    {0x800C6DA4, &kesh_unit_pending_field_menu_send_selected_pet_grazing, "field_menu_send_selected_pet_grazing"},
+    {0x800C6E08, &kesh_unit_pending_field_menu_choose_produce, "field_menu_choose_produce"},
+    {0x800C6E48, &kesh_unit_pending_field_menu_store_gosub_result, "field_menu_store_gosub_result"},
+    {0x800C6E74, &kesh_unit_pending_field_menu_choose_pet, "field_menu_choose_pet"},
+    {0x800C6EB4, &kesh_unit_pending_field_menu_publish_selected_pet_name, "field_menu_publish_selected_pet_name"},
+    {0x800C6F10, &kesh_unit_pending_field_menu_publish_pet_pending_effects, "field_menu_publish_pet_pending_effects"},
+    {0x800C702C, &kesh_unit_pending_field_menu_clear_golem_failure_rate, "field_menu_clear_golem_failure_rate"},
+    {0x800C7064, &kesh_unit_pending_field_menu_add_pet_pending_effect, "field_menu_add_pet_pending_effect"},
+    {0x800C70FC, &kesh_unit_pending_field_menu_load_pet_species, "field_menu_load_pet_species"},
+    {0x800C7128, &kesh_unit_pending_field_menu_recall_joined_pet, "field_menu_recall_joined_pet"},
+    {0x800C7190, &kesh_unit_pending_field_menu_recall_selected_pet, "field_menu_recall_selected_pet"},
+    {0x800C71F8, &kesh_unit_pending_field_menu_load_pet_value, "field_menu_load_pet_value"},
+    {0x800C723C, &kesh_unit_pending_field_menu_prepare_action_items, "field_menu_prepare_action_items"},
+    {0x800C7410, &kesh_unit_pending_field_menu_add_action_item, "field_menu_add_action_item"},
+    {0x800C760C, &kesh_unit_pending_field_menu_fill_action_slots, "field_menu_fill_action_slots"},
+    {0x800C7858, &kesh_unit_pending_field_menu_clear_item_slots, "field_menu_clear_item_slots"},
+    {0x800C78C8, &kesh_unit_pending_field_menu_reset_group0_slots, "field_menu_reset_group0_slots"},
+    {0x800C792C, &kesh_unit_pending_field_menu_publish_chosen_action_item, "field_menu_publish_chosen_action_item"},
+    {0x800C7988, &kesh_unit_pending_field_place_actor_beside_actor0, "field_place_actor_beside_actor0"},
+    {0x800C7B14, &kesh_unit_pending_field_menu_release_action_slot, "field_menu_release_action_slot"},
+    {0x800C7BE4, &kesh_unit_pending_field_menu_load_action_slot, "field_menu_load_action_slot"},
+    {0x800C7C8C, &kesh_unit_pending_field_menu_add_pending_record, "field_menu_add_pending_record"},
+    {0x800C7DF0, &kesh_unit_pending_field_menu_choose_pending_equipment, "field_menu_choose_pending_equipment"},
+    {0x800C7E30, &kesh_unit_pending_field_place_actor_0c_beside_actor0, "field_place_actor_0c_beside_actor0"},
+    {0x800C7FAC, &kesh_unit_pending_field_menu_advance_action_counters, "field_menu_advance_action_counters"},
+    {0x800C8384, &kesh_unit_pending_field_reset_menu_action_slot, "field_reset_menu_action_slot"},
+    {0x800C8400, &kesh_unit_pending_field_reset_default_lands, "field_reset_default_lands"},
+    {0x800C8508, &kesh_unit_pending_field_menu_restore_field_mode, "field_menu_restore_field_mode"},
+    {0x800C8534, &kesh_unit_pending_field_menu_list_grazing_pets, "field_menu_list_grazing_pets"},
+    {0x800C85FC, &kesh_unit_pending_field_menu_describe_shared_item, "field_menu_describe_shared_item"},
+    {0x800C89F8, &kesh_unit_pending_field_menu_compact_pending_items, "field_menu_compact_pending_items"},
+    {0x800C8B18, &kesh_unit_pending_field_menu_take_pending_item, "field_menu_take_pending_item"},
+    {0x800C8B74, &kesh_unit_pending_field_menu_restore_pending_item, "field_menu_restore_pending_item"},
+    {0x800C8C28, &kesh_unit_pending_field_menu_describe_pending_item, "field_menu_describe_pending_item"},
+    {0x800C8E78, &kesh_unit_pending_field_reset_current_land, "field_reset_current_land"},
+    {0x800C8E84, &kesh_unit_pending_field_menu_recall_cursor_pet, "field_menu_recall_cursor_pet"},
+    {0x800C8EFC, &kesh_unit_pending_field_menu_hatch_pet, "field_menu_hatch_pet"},
     {0x800C8F80, &kesh_unit_pending_field_menu_open_addhero, "field_menu_open_addhero"},
+    {0x800C8FD0, &kesh_unit_pending_field_menu_publish_guest_name, "field_menu_publish_guest_name"},
+    {0x800C9014, &kesh_unit_pending_field_menu_count_free_pending_items, "field_menu_count_free_pending_items"},
+    {0x800C9054, &kesh_unit_pending_field_menu_count_free_inventory, "field_menu_count_free_inventory"},
+    {0x800C9094, &kesh_unit_pending_field_menu_clear_shared_items, "field_menu_clear_shared_items"},
+    {0x800C90C0, &kesh_unit_pending_field_menu_sync_shared_items, "field_menu_sync_shared_items"},
+    {0x800C9208, &kesh_unit_pending_field_menu_publish_guest_presence, "field_menu_publish_guest_presence"},
+    {0x800C9250, &kesh_unit_pending_field_menu_set_aside_shared_item, "field_menu_set_aside_shared_item"},
+    {0x800C9290, &kesh_unit_pending_field_menu_draw_land_element, "field_menu_draw_land_element"},
+    {0x800C9460, &kesh_unit_pending_field_menu_choose_instrument, "field_menu_choose_instrument"},
+    {0x800C94A0, &kesh_unit_pending_field_menu_describe_selected_item, "field_menu_describe_selected_item"},
+    {0x800C952C, &kesh_unit_pending_field_menu_apply_affinity, "field_menu_apply_affinity"},
+    {0x800C9790, &kesh_unit_pending_field_menu_copy_resource_item, "field_menu_copy_resource_item"},
+    {0x800C9808, &kesh_unit_pending_field_menu_swap_joined_pet, "field_menu_swap_joined_pet"},
+    {0x800C98B0, &kesh_unit_pending_field_menu_publish_cursor_pet, "field_menu_publish_cursor_pet"},
+    {0x800C9910, &kesh_unit_pending_field_menu_count_pets, "field_menu_count_pets"},
     {0x800C9950, &kesh_unit_pending_field_menu_open_carda, "field_menu_open_carda"},
+    {0x800C9980, &kesh_unit_pending_field_menu_load_golem_saved_group, "field_menu_load_golem_saved_group"},
     {0x800C9998, &kesh_unit_pending_field_menu_publish_item_texts, "field_menu_publish_item_texts"},
     {0x800C9AA0, &kesh_unit_pending_field_select_distance_bucket, "field_select_distance_bucket"},
     {0x800CA04C, &kesh_unit_pending_golem_find_logic_block_recipe, "golem_find_logic_block_recipe"},
@@ -819,6 +1007,27 @@ constexpr uint32_t kesh_unit_family_action_handlers[] = {
 // The console addresses of the drop_handlers functions, the only ones that g_field_drop_handlers may name.
 constexpr uint32_t kesh_unit_family_drop_handlers[] = {
     0x800C0848, 0x800C092C, 0x800C0964, 0x800C0998,
+};
+
+// The console addresses of the menu_ops functions, the only ones that g_field_menu_ops may name.
+constexpr uint32_t kesh_unit_family_menu_ops[] = {
+    0x800C5330, 0x800C53A4, 0x800C53B0, 0x800C53D4, 0x800C5678, 0x800C569C,
+    0x800C56C0, 0x800C56E0, 0x800C5734, 0x800C579C, 0x800C5978, 0x800C59D8,
+    0x800C59F8, 0x800C5DA8, 0x800C5DD8, 0x800C5DF8, 0x800C5EB8, 0x800C5F14,
+    0x800C5F34, 0x800C5F70, 0x800C5FFC, 0x800C62AC, 0x800C6404, 0x800C6420,
+    0x800C6474, 0x800C6498, 0x800C65C4, 0x800C6600, 0x800C6660, 0x800C66C0,
+    0x800C6850, 0x800C6970, 0x800C6998, 0x800C69D8, 0x800C69F8, 0x800C6A8C,
+    0x800C6B30, 0x800C6B6C, 0x800C6BE4, 0x800C6C60, 0x800C6D38, 0x800C6DA4,
+    0x800C6E08, 0x800C6E48, 0x800C6E74, 0x800C6EB4, 0x800C6F10, 0x800C702C,
+    0x800C7064, 0x800C70FC, 0x800C7128, 0x800C7190, 0x800C71F8, 0x800C723C,
+    0x800C7410, 0x800C760C, 0x800C7858, 0x800C78C8, 0x800C792C, 0x800C7988,
+    0x800C7B14, 0x800C7BE4, 0x800C7C8C, 0x800C7DF0, 0x800C7E30, 0x800C7FAC,
+    0x800C8384, 0x800C8400, 0x800C8508, 0x800C8534, 0x800C85FC, 0x800C89F8,
+    0x800C8B18, 0x800C8B74, 0x800C8C28, 0x800C8E78, 0x800C8E84, 0x800C8EFC,
+    0x800C8F80, 0x800C8FD0, 0x800C9014, 0x800C9054, 0x800C9094, 0x800C90C0,
+    0x800C9208, 0x800C9250, 0x800C9290, 0x800C9460, 0x800C94A0, 0x800C952C,
+    0x800C9790, 0x800C9808, 0x800C98B0, 0x800C9910, 0x800C9950, 0x800C9980,
+    0x800C9998,
 };
 
 // The console addresses of the object_flag_handlers functions, the only ones that g_field_object_flag_handlers may name.
@@ -1754,13 +1963,13 @@ void encode_g_field_gosub_color_material_sequence(uint8_t *destination) {
 
 void decode_g_field_menu_ops(const uint8_t *source, KeshUnitDecodeContext *context) {
     for (size_t i = 0; i < 96; ++i) {
-        kesh_unit_store_code(kesh_unit_storage_g_field_menu_ops[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_field_menu_ops"));
+        kesh_unit_store_code(g_field_menu_ops[i], kesh_unit_decode_family_code(context, kesh_unit_read_u32(source + 4 * i), kesh_unit_family_menu_ops, sizeof kesh_unit_family_menu_ops / sizeof kesh_unit_family_menu_ops[0], "menu_ops", "g_field_menu_ops"));
     }
 }
 
 void encode_g_field_menu_ops(uint8_t *destination) {
     for (size_t i = 0; i < 96; ++i) {
-        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(kesh_unit_storage_g_field_menu_ops[i]), "g_field_menu_ops"));
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_field_menu_ops[i]), "g_field_menu_ops"));
     }
 }
 
@@ -4401,7 +4610,7 @@ const KeshUnitGlobal globals[] = {
     {"g_field_gosub_block_components_sequence", 0x800F145C, 12, static_cast<void *>(&kesh_unit_storage_g_field_gosub_block_components_sequence), 12, 1, 0, 0, decode_g_field_gosub_block_components_sequence, encode_g_field_gosub_block_components_sequence},
     {"g_field_gosub_logic_blocks_sequence", 0x800F1468, 12, static_cast<void *>(&kesh_unit_storage_g_field_gosub_logic_blocks_sequence), 12, 1, 0, 0, decode_g_field_gosub_logic_blocks_sequence, encode_g_field_gosub_logic_blocks_sequence},
     {"g_field_gosub_color_material_sequence", 0x800F1470, 12, static_cast<void *>(&kesh_unit_storage_g_field_gosub_color_material_sequence), 12, 1, 0, 0, decode_g_field_gosub_color_material_sequence, encode_g_field_gosub_color_material_sequence},
-    {"g_field_menu_ops", 0x800F147C, 384, static_cast<void *>(&kesh_unit_storage_g_field_menu_ops), 768, 0, 4, 8, decode_g_field_menu_ops, encode_g_field_menu_ops},
+    {"g_field_menu_ops", 0x800F147C, 384, static_cast<void *>(&g_field_menu_ops), 768, 0, 4, 8, decode_g_field_menu_ops, encode_g_field_menu_ops},
     {"g_golem_logic_block_recipe_table", 0x800F15FC, 256, static_cast<void *>(&kesh_unit_storage_g_golem_logic_block_recipe_table), 512, 0, 4, 8, decode_g_golem_logic_block_recipe_table, encode_g_golem_logic_block_recipe_table},
     {"g_golem_logic_block_level_scale", 0x800F16FC, 120, static_cast<void *>(&kesh_unit_storage_g_golem_logic_block_level_scale), 120, 1, 0, 0, decode_g_golem_logic_block_level_scale, encode_g_golem_logic_block_level_scale},
     {"g_golem_shape_table", 0x800F1774, 968, static_cast<void *>(&kesh_unit_storage_g_golem_shape_table), 968, 1, 0, 0, decode_g_golem_shape_table, encode_g_golem_shape_table},
@@ -4698,5 +4907,5 @@ void kesh_unit_encode_element_g_field_object_states(const void *source, void *de
 }
 
 extern const KeshUnit kesh_unit_field = {
-    "field", 0x8004FDD8, 0xD0C88, globals, 376, kesh_unit_field_functions, 145,
+    "field", 0x8004FDD8, 0xD0C88, globals, 376, kesh_unit_field_functions, 238,
 };

@@ -19,6 +19,7 @@
 #include "src/core/game.h"
 #include "src/core/little_endian.h"
 #include "src/core/overlay_hooks.h"
+#include "src/core/overlay_internal.h"
 #include "src/core/unit.h"
 #include "src/field/field_run.h"
 #include "src/gpu/draw_hooks.h"
@@ -31,18 +32,12 @@ extern uint32_t g_previous_game_state;  // the resident unit's bindings define i
 
 uint8_t *const g_overlay_load_address = kesh_native_arena_place(0x8004FDD8);
 
+using namespace kesh::overlay;
+
 namespace {
 
-// The sub-screens' area (console 0x80140000) and the name-entry screen's render buffers above it (0x80160000).
-constexpr uint32_t kSubScreenAddress = 0x80140000;
-constexpr uint8_t *kSubScreenPlace = kesh_native_arena_place(kSubScreenAddress);
-constexpr uint8_t *kGnameRenderPlace = kesh_native_arena_place(0x80160000);
-
-// Id words of the sub-screens the field enters through this module.
-constexpr uint32_t kShopId = 7;
+// The game-over screen's id word.
 constexpr uint32_t kGoverId = 10;
-constexpr uint32_t kNikiId = 19;
-constexpr uint32_t kAddheroId = 20;
 
 // The overlays whose screens are entered natively: their resource, id word, kind and name.
 struct NativeEntryRow {
@@ -74,24 +69,6 @@ KeshNativeGnameEntry s_gname_entry = nullptr;
 char s_last_name[32] = "";
 bool s_game_started = false;
 uint16_t s_started_game_id = 0;
-
-uint32_t first_word(const void *image) { return kesh::le::read_u32(static_cast<const uint8_t *>(image)); }
-
-bool disc_error() { return kesh_native_cd_get_last_error() != KESH_NATIVE_CD_ERROR_NONE; }
-
-// The id word of the sub-screen loaded at console 0x80140000.
-uint32_t sub_screen_id(const char *where) {
-    const void *image = kesh_unit_host_address(kSubScreenAddress, where);
-    return image != nullptr ? first_word(image) : 0;
-}
-
-[[noreturn]] void stop_field_unavailable(const char *name) {
-    char reason[96];
-    std::snprintf(reason, sizeof reason, "%s overlay unavailable or invalid", name);
-    kesh_native_field_fail(reason);
-}
-
-void remember_name(const char *name) { std::snprintf(s_last_name, sizeof s_last_name, "%s", name); }
 
 // The title or world-select state: the image must be the expected overlay and its entry registered.
 template <typename Entry>
@@ -158,6 +135,27 @@ bool nothing_to_name(intptr_t active_name, int32_t history_index) {
 }
 
 }  // namespace
+
+namespace kesh::overlay {
+
+uint32_t first_word(const void *image) { return kesh::le::read_u32(static_cast<const uint8_t *>(image)); }
+
+bool disc_error() { return kesh_native_cd_get_last_error() != KESH_NATIVE_CD_ERROR_NONE; }
+
+uint32_t sub_screen_id(const char *where) {
+    const void *image = kesh_unit_host_address(kSubScreenAddress, where);
+    return image != nullptr ? first_word(image) : 0;
+}
+
+void stop_field_unavailable(const char *name) {
+    char reason[96];
+    std::snprintf(reason, sizeof reason, "%s overlay unavailable or invalid", name);
+    kesh_native_field_fail(reason);
+}
+
+void remember_name(const char *name) { std::snprintf(s_last_name, sizeof s_last_name, "%s", name); }
+
+}  // namespace kesh::overlay
 
 int kesh_overlay_load(int resource, void *address) {
     const int32_t result = kesh_native_cd_stream(resource, address);
@@ -233,18 +231,6 @@ int kesh_overlay_run_gname(void *render, uint8_t *initial, uint8_t *active, int 
                          allow_empty_cancel);
 }
 
-void kesh_overlay_run_name_entry(uint8_t *initial, uint8_t *active, int source, int history, const uint8_t *custom) {
-    // A failed stream leaves its error with the disc layer; the check below turns it into the field's stop.
-    kesh_native_cd_stream(CD_RES_GNAME_BIN, kSubScreenPlace);
-    kesh_native_cd_wait();
-    remember_name("GNAME");
-    if (disc_error() || first_word(kSubScreenPlace) != g_gname_overlay_id) {
-        stop_field_unavailable("GNAME");
-    }
-    kesh_native_run_gname(reinterpret_cast<intptr_t>(kGnameRenderPlace), reinterpret_cast<intptr_t>(initial),
-                          reinterpret_cast<intptr_t>(active), source, history, reinterpret_cast<intptr_t>(custom), 0);
-}
-
 int kesh_overlay_run_field(int (*enter)()) {
     start_mods_game();
     int32_t next_state = 0;
@@ -264,53 +250,6 @@ void kesh_overlay_play_movie(int index) {
         kesh_native_game_stop(KESH_NATIVE_GAME_ERROR);
     }
     kesh_overlay_stop_if_quitting();
-}
-
-int32_t secondary_overlay_entry(void *work, intptr_t arg0, intptr_t arg1, intptr_t arg2, intptr_t arg3,
-                                intptr_t arg4, intptr_t arg5) {
-    if (disc_error()) {
-        kesh_native_field_fail("secondary overlay read failed");
-    }
-    switch (sub_screen_id("secondary_overlay_entry")) {
-    case g_gname_overlay_id:
-        return kesh_native_run_gname(reinterpret_cast<intptr_t>(work), arg0, arg1, static_cast<int32_t>(arg2),
-                                     static_cast<int32_t>(arg3), arg4, static_cast<int32_t>(arg5));
-    case kShopId: {
-        const auto is_buying = static_cast<int32_t>(arg0);
-        auto *entries = reinterpret_cast<ShopEntry *>(arg2);
-        auto *item_records = reinterpret_cast<FieldItemRecord *>(arg3);
-        if (is_buying == 0) {
-            // The console program passed console addresses here; when selling it passes none, and the sell
-            // list is built from the saved game's inventory, whose records the equipment rows index.
-            if ((static_cast<uint32_t>(arg1) | static_cast<uint32_t>(arg2) | static_cast<uint32_t>(arg3)) != 0) {
-                kesh_native_field_fail("invalid original SHOP sell entry");
-            }
-            entries = nullptr;
-            item_records = kesh_saved_game_record().items;
-        }
-        if (work == nullptr) {
-            kesh_native_field_fail("SHOP work missing");
-        }
-        shop_init(static_cast<uint8_t *>(work), is_buying, static_cast<int32_t>(arg1), entries, item_records,
-                  static_cast<int32_t>(arg4));
-        return 0;
-    }
-    default:
-        kesh_native_field_fail("secondary overlay entry unavailable");
-    }
-}
-
-void niki_addhero_init(void *work, int32_t mode) {
-    const uint32_t id = sub_screen_id("niki_addhero_init");
-    if (disc_error() || (id != kNikiId && id != kAddheroId)) {
-        kesh_native_field_fail("NIKI/ADDHERO overlay unavailable or invalid");
-    }
-    if (id == kNikiId) {
-        niki_init(work, mode);
-        return;
-    }
-    kesh_draw_cards_end();
-    kesh_native_addhero_init(work, mode);
 }
 
 void kesh_native_gover_entry(void *work, int32_t image, int32_t music, int32_t sound) {

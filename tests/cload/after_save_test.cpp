@@ -14,6 +14,7 @@
 #include "generated/units/cload_globals.h"
 #include "tests/support/card_list_screen.h"
 #include "tests/support/cload_image.h"
+#include "tests/support/party_run.h"
 
 #include "psrt/gpu.h"
 
@@ -92,6 +93,29 @@ TEST_F(ContinueAfterSave, ASaveWrittenByTheSaveScreenContinuesHere) {
     EXPECT_EQ(0, std::memcmp(game().characters[0].name, "Hero", 4));
     EXPECT_EQ(1234u, game().money);
     EXPECT_EQ(7, g_save_compatibility_tag);
+}
+
+// The game the party's run leaves (tests/field_runtime/party_run_test.cpp runs it in a scene) keeps every
+// change through the save and the continue screens.
+TEST_F(ContinueAfterSave, ThePartysChangesComeBackFromTheSave) {
+    kesh::test::SaveImage image = kesh::test::party_run_start_save();
+    for (const kesh::test::SaveChange &change : kesh::test::party_run_changes()) {
+        image.set(change.path, change.value);
+    }
+    image.set("compatibility_tag", 7);
+    std::memcpy(&game(), image.bytes().data(), kesh::test::SaveImage::kLayoutBytes);
+    save_running_game();
+    ASSERT_EQ(1u, files().size());
+
+    std::memset(&game(), 0xEE, sizeof(SavedGameLayout));
+    g_save_compatibility_tag = 7;
+    ASSERT_EQ(0, continue_newest());
+    kesh::test::SaveImage loaded;
+    std::memcpy(loaded.data(), &game(), kesh::test::SaveImage::kLayoutBytes);
+    for (const kesh::test::SaveChange &change : kesh::test::party_run_changes()) {
+        EXPECT_EQ(change.value, loaded.get(change.path)) << change.path;
+    }
+    EXPECT_EQ(image.get("pets[1].unique_id"), loaded.get("pets[1].unique_id"));
 }
 
 }  // namespace

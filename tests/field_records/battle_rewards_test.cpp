@@ -3,6 +3,7 @@
 #include "tests/field_records/battle_fixture.h"
 
 #include "game/src/overlays/field/records/battle_rules.h"
+#include "game/src/overlays/field/records/inventory.h"
 #include "game/src/overlays/field/records/saved_game.h"
 #include "src/field/reward_feed.h"
 #include "src/mods/switches.h"
@@ -191,14 +192,19 @@ TEST_F(BattleRewards, ExperienceAndMoneyFollowTheBattlesBaseLevel) {
         uint8_t level;
         int32_t small;
     };
+    // Members 0 and 2 in the battle; their experience as the save holds it.
+    combatant(0, 0, 0, 100);
+    combatant(2, 2, 2, 100);
+    FieldProgress &first = g_field_game_state->characters[0].progress;
+    FieldProgress &third = g_field_game_state->characters[2].progress;
     for (const Case c : {Case{30, 20}, Case{10, 10}, Case{11, 10}, Case{12, 11}, Case{0, 0}, Case{255, 132}}) {
-        g_field_fakes.calls.clear();
+        first.set_experience(0);
+        third.set_experience(0);
         battle().state.level = c.level;
         field_grant_reward(0, 20, FIELD_REWARD_EXPERIENCE_SMALL);
         field_grant_reward(2, 20, FIELD_REWARD_EXPERIENCE_LARGE);
-        EXPECT_EQ((std::vector<FieldCall>{{"field_award_experience", {0, c.small}}, {"field_award_experience", {2, 10 * c.small}}}),
-                  g_field_fakes.named("field_award_experience"))
-            << int{c.level};
+        EXPECT_EQ(static_cast<uint32_t>(c.small), first.experience()) << int{c.level};
+        EXPECT_EQ(static_cast<uint32_t>(10 * c.small), third.experience()) << int{c.level};
     }
     g_field_game_state->money = 100;
     field_grant_reward(1, 20, FIELD_REWARD_MONEY_LARGE);
@@ -228,18 +234,23 @@ TEST_F(BattleRewards, TheFeedShowsRewardsOfThePartyOnly) {
 
 TEST_F(BattleRewards, AnItemPickupShowsTheLineItListed) {
     kesh_native_switch_hold(KESH_SWITCH_BATTLE_REWARDS_FEED, 1);
+    // The giver's pickup names kind 255, no item: nothing is listed, and no row shows.
+    g_field_runtime_context.actors[3].pickup = kFieldPickupStackableBit | 0xFF;
     field_grant_reward(0, 20, FIELD_REWARD_ITEM);
-    EXPECT_EQ((std::vector<FieldCall>{{"field_grant_actor_pickup", {0, 20}}}), g_field_fakes.named("field_grant_actor_pickup"));
+    EXPECT_EQ(0, g_field_dialog_item_count);
     EXPECT_TRUE(feed().empty()) << "nothing was listed";
-    static const uint8_t kName[] = "Sword";
-    g_battle_neighbour_fakes.pickup_text = kName;
-    g_battle_neighbour_fakes.pickup_quantity = 2;
+    // Kind 4, named at byte 0x100 of the item names.
+    constexpr int kKind = 4;
+    constexpr uint16_t kNameAt = 0x100;
+    g_field_item_name_table[2 * kKind] = kNameAt & 0xFF;
+    g_field_item_name_table[2 * kKind + 1] = kNameAt >> 8;
+    g_field_runtime_context.actors[3].pickup = kFieldPickupStackableBit | kKind;
     field_grant_reward(7, 20, FIELD_REWARD_ITEM);
     const std::vector<KeshRewardFeedRow> rows = feed();
     ASSERT_EQ(1u, rows.size()) << "an item row whoever picks it up";
     EXPECT_EQ(KESH_REWARD_FEED_ITEM, rows[0].kind);
-    EXPECT_EQ(kName, rows[0].text);
-    EXPECT_EQ(2, rows[0].amount);
+    EXPECT_EQ(g_field_item_name_table + kNameAt, rows[0].text);
+    EXPECT_EQ(1, rows[0].amount);
 
     // A full list takes no more, and shows no row.
     kesh_reward_feed_clear();

@@ -184,9 +184,10 @@ TEST_F(ItemForging, ForgingRunsTheScriptsInOrderAndWritesTheRecord) {
     g_workshop.edits[w.material_script] = [](FieldItemStaging &s) { s.slots[4] = 21; };
     FieldItemRecord &record = game().items[5];
     FieldItemStaging &s = *field_reset_item_staging();
+    game().item_counts[7] = 4;
     field_create_equipment_item(&record, 0, 3, 7);
 
-    EXPECT_EQ((std::vector<int32_t>{7}), g_workshop.consumed);
+    EXPECT_EQ(3, game().item_counts[7]) << "the material is used up";
     // The chain moves 20 from slot 0 into the empty slot 1; the slot scripts run from slot 5 down.
     EXPECT_EQ((std::vector<uint16_t>{w.weapon_first, w.material_script, w.secondary_script, w.special_b, w.special_a,
                                      w.weapon_last}),
@@ -255,8 +256,9 @@ TEST_F(ItemForging, TemperingKeepsTheNameAndKeyAndStartsFromTheItem) {
     int32_t pool_seen = -1;
     g_workshop.edits[w.weapon_first] = [&pool_seen](FieldItemStaging &s) { pool_seen = s.pool; };
     field_reset_item_staging();
+    game().item_counts[70] = 2;
     field_temper_item(&record, 70);
-    EXPECT_EQ((std::vector<int32_t>{70}), g_workshop.consumed);
+    EXPECT_EQ(1, game().item_counts[70]);
     EXPECT_EQ(9, pool_seen) << "the secondary item's pool bonus";
     EXPECT_EQ('I', record.name[0]);
     EXPECT_EQ(11, record.key.first);
@@ -310,20 +312,25 @@ TEST_F(ItemForging, TheWorkshopEntryAnswersWhatWasMade) {
     field_create_item_from_gosub_unchecked(0);
     EXPECT_EQ((std::pair<uint32_t, int32_t>{0x7100, 255}), g_workshop.variables.back()) << "nothing chosen";
 
+    for (FieldItemRecord &item : game().items) {
+        item.name[0] = 'A';
+    }
     g_gosub_result_count = 2;
     g_gosub_result_values[0] = 3;
     g_gosub_result_values[1] = 7;
     field_create_item_from_gosub_unchecked(0);
     EXPECT_EQ((std::pair<uint32_t, int32_t>{0x7100, 254}), g_workshop.variables.back()) << "inventory full";
 
-    g_workshop.free_record = &game().items[8];
+    game().items[8].name[0] = 0;
+    game().item_counts[5] = game().item_counts[66] = 1;
     g_gosub_result_count = 3;
     g_gosub_result_values[0] = 2;
     g_gosub_result_values[1] = 5;
     g_gosub_result_values[2] = 66;
     field_create_item_from_gosub_unchecked(2);
     EXPECT_EQ((std::pair<uint32_t, int32_t>{0x7100, 8}), g_workshop.variables.back());
-    EXPECT_EQ((std::vector<int32_t>{5, 66}), g_workshop.consumed);
+    EXPECT_EQ(0, game().item_counts[5]);
+    EXPECT_EQ(0, game().item_counts[66]);
     const FieldItemRecord &made = game().items[8];
     EXPECT_EQ(2u, made.info.category());
     EXPECT_EQ(9, made.derived.instrument.spirit);

@@ -4,6 +4,9 @@
 #include "game/src/main/resident_globals.h"
 #include "tests/field_records/workshop_fixture.h"
 
+#include <iterator>
+#include <numeric>
+
 namespace kesh::test {
 namespace {
 
@@ -49,7 +52,9 @@ TEST_F(Lands, AwardsAtTheEndOfAnEvent) {
             EXPECT_EQ(count_before + i + 1, land(c.awarded[i]).artifact_order) << c.name;
         }
         EXPECT_EQ(255, out[c.awarded.size()]) << c.name;
-        EXPECT_EQ(c.awarded.empty() ? 1u : 0u, g_workshop.received.size()) << c.name << ": the consolation item";
+        const uint8_t(&counts)[256] = game().item_counts;
+        EXPECT_EQ(c.awarded.empty() ? 1 : 0, std::accumulate(std::begin(counts), std::end(counts), 0))
+            << c.name << ": the consolation item";
     }
 }
 
@@ -65,7 +70,8 @@ TEST_F(Lands, TheConsolationItemFollowsTheCurrentLandsDistance) {
     EXPECT_EQ(6, field_get_land_distance(9));
     place_at(9, 15, 15, 200);  // farther than the table reaches: its last entry
     EXPECT_EQ(0, field_award_land_artifacts(9, 9, out));
-    EXPECT_EQ((std::vector<int32_t>{106, 131}), g_workshop.received);
+    EXPECT_EQ(1, game().item_counts[106]);
+    EXPECT_EQ(1, game().item_counts[131]);
 }
 
 TEST_F(Lands, UnlockingAndTheSingleAward) {

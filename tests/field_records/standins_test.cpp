@@ -1,7 +1,5 @@
 // The records' neighbours not built yet: each stand-in names itself and stops the field.
 #include "game/src/overlays/field/actors/hits.h"
-#include "game/src/overlays/field/records/battle_context.h"
-#include "game/src/overlays/field/records/field_services.h"
 #include "game/src/overlays/field/scripts/actor_events.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +16,6 @@ TEST(FieldRecordsStandIns, NeighboursNotBuiltYetStopTheField) {
     };
     const Case cases[] = {
         {"The hit reactions \\(field_stop_actor\\) aren't built yet", [] { field_stop_actor(0); }},
-        {"The field's records and screens \\(field_grant_actor_pickup\\) aren't built yet",
-         [] { field_grant_actor_pickup(0, 5); }},
     };
     for (const Case &c : cases) {
         EXPECT_EXIT(c.call(), ::testing::ExitedWithCode(3),
@@ -28,19 +24,9 @@ TEST(FieldRecordsStandIns, NeighboursNotBuiltYetStopTheField) {
     }
 }
 
-// Those that let the battle go on: no combo break; battle experience reaches its member, without level-ups;
-// a stat increase counts half beyond 5, as the growth rules will.
+// Those whose neutral answer lets the battle go on: no combo break.
 TEST(FieldRecordsStandIns, NeighboursThatLetTheBattleGoOnAnswerNeutrally) {
     field_count_chain_hit(0);
-    SavedGameLayout &save = kesh_saved_game_record();
-    save.characters[1].progress.set_experience(9'999'990);
-    field_award_experience(1, 25);
-    EXPECT_EQ(9'999'999u, save.characters[1].progress.experience());
-    field_award_experience(3, 25);
-    EXPECT_EQ(108, field_add_stat_increase(100, 11, 1));
-    EXPECT_EQ(105, field_add_stat_increase(100, 5, 1));
-    EXPECT_EQ(999, field_add_stat_increase(990, 20, 3));
-    EXPECT_EQ(1002, field_add_stat_increase(990, 20, 1));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The workshop tests' runner and inventory: the only definitions of these functions in the program, which
-// links neither the script machine nor the inventory's stand-ins.
+// The workshop tests' runner of item scripts: the only definitions of these functions in the program, which
+// does not link the script machine.
 #include "tests/field_records/workshop_fakes.h"
 
 #include "game/src/overlays/field/records/field_services.h"
@@ -28,7 +28,3 @@ void field_script_run(FieldScriptState *context) {
 void field_write_script_var(int32_t, uint32_t reference, int32_t value) {
     g_workshop.variables.emplace_back(reference, value);
 }
-
-void field_consume_item(int32_t kind) { g_workshop.consumed.push_back(kind); }
-void field_receive_item(int32_t kind) { g_workshop.received.push_back(kind); }
-FieldItemRecord *field_find_free_inventory_record() { return g_workshop.free_record; }

@@ -1,6 +1,6 @@
 #pragma once
-// The fakes the workshop tests put in place of the script machine's run and the inventory: the runner applies the staging edit recorded for each script's offset in the item table and logs
-// the offsets it ran.
+// The fakes the workshop tests put in place of the script machine's run: the runner applies the staging edit
+// recorded for each script's offset in the item table and logs the offsets it ran.
 
 #include "game/src/overlays/field/records/item_forging.h"
 
@@ -14,10 +14,7 @@ namespace kesh::test {
 struct WorkshopFakes {
     std::map<uint16_t, std::function<void(FieldItemStaging &)>> edits;  // by script offset in the table
     std::vector<uint16_t> ran;
-    std::vector<int32_t> consumed;
-    std::vector<int32_t> received;
     std::vector<std::pair<uint32_t, int32_t>> variables;  // references written, with their values
-    FieldItemRecord *free_record = nullptr;
 };
 
 extern WorkshopFakes g_workshop;

@@ -230,8 +230,9 @@ TEST_F(BattleRun, AGroupsMonstersFollowTheirModelDrainFallAndPayOut) {
         // The hero picks up all but one of each kind, a non-party actor the last; the feed is on.
         kesh_native_switch_hold(KESH_SWITCH_BATTLE_REWARDS_FEED, 1);
         kesh_reward_feed_clear();
-        g_field_fakes.calls.clear();
         const uint32_t money = g_field_game_state->money;
+        // The hero starts from no experience, well below its top.
+        g_field_game_state->characters[0].progress.set_experience(0);
         int32_t experience = 0;
         int32_t earned = 0;
         const int32_t level = battle.state.level;
@@ -246,11 +247,7 @@ TEST_F(BattleRun, AGroupsMonstersFollowTheirModelDrainFallAndPayOut) {
                 }
             }
         }
-        int32_t awarded = 0;
-        for (const FieldCall &call : g_field_fakes.named("field_award_experience")) {
-            awarded += call.args[0] == 0 ? static_cast<int32_t>(call.args[1]) : 0;
-        }
-        EXPECT_EQ(experience, awarded);
+        EXPECT_EQ(static_cast<uint32_t>(experience), g_field_game_state->characters[0].progress.experience());
         EXPECT_EQ(money + static_cast<uint32_t>(earned), g_field_game_state->money) << "the non-party pickup pays nothing";
         std::vector<std::pair<int32_t, int32_t>> rows;
         for (int32_t i = 0; i < kesh_reward_feed_visible(); ++i) {

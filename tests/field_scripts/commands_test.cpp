@@ -184,22 +184,23 @@ TEST_F(ScriptCommands, WorkshopItemsRefuseWithoutChanging) {
     };
     for (const Case &c : cases) {
         SetUp();
+        g_field_game_state->item_counts[70] = 1;
         command(8, 0, c.operation, c.args);
         EXPECT_EQ(c.result, low()) << c.name;
-        EXPECT_TRUE(g_field_fakes.named("field_consume_item").empty()) << c.name;
+        EXPECT_EQ(1, g_field_game_state->item_counts[70]) << c.name;
         EXPECT_FALSE(g_field_game_state->items[5].present()) << c.name;
     }
     load_resident_unit();  // the forged record gets its console address
     SetUp();
     g_field_game_state->item_counts[10] = 1;
-    g_script_service_answers.pointers["field_find_free_inventory_record"] = &g_field_game_state->items[4];
+    for (int i = 0; i < 4; ++i) {
+        g_field_game_state->items[i].name[0] = 'A';
+    }
     command(8, 0, 1, {1, 3, 10});
-    EXPECT_EQ(4, low());
-    EXPECT_EQ(1, g_field_game_state->item_counts[10]) << "the command only tests the count: the forging takes it";
-    EXPECT_EQ((std::vector<FieldCall>{{"field_consume_item", {10}}}), g_field_fakes.named("field_consume_item"));
+    EXPECT_EQ(4, low()) << "the first free record";
+    EXPECT_EQ(0, g_field_game_state->item_counts[10]) << "the command only tests the count: the forging takes one";
     const FieldItemInfo info = g_field_game_state->items[4].info;
     EXPECT_EQ(std::make_tuple(1u, 3u, 10u), std::make_tuple(info.category(), info.item_type(), info.material()));
-    g_script_service_answers.pointers.clear();
 }
 
 }  // namespace

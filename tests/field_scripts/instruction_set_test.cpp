@@ -137,8 +137,8 @@ const RowCase kCases[] = {
     {P, 0x45, 4, Step::next},
     {P, 0x46, 4, Step::next, {"field_test_actor_depth_overlap", {3, 4}}},
     {P, 0x47, 4, Step::next, {"field_activate_actor_resource_slot", {3, 4, 0}}},
-    {P, 0x48, 4, Step::next, {"field_activate_actor_resource_slot", {3, 0, 1}}},
-    {P, 0x49, 4, Step::next, {"field_join_golem", {4}}},
+    {P, 0x48, 4, Step::next},  // nothing chosen on the gosub screen: no companion joins
+    {P, 0x49, 4, Step::next, {"field_activate_actor_resource_slot", {3, 65, 1}}},  // no golem 4: kind 65 + 0
     {P, 0x4A, 4, Step::end_run},
     {P, 0x4B, 4, Step::next, {"field_set_object_visible", {3, 4, 1}}},
     {P, 0x4C, 4, Step::next, {"field_set_object_visible", {3, 4, 0}}},
@@ -190,16 +190,17 @@ const RowCase kCases[] = {
     {M, 0x0D, 4, Step::next, {}, 255},  // nothing chosen
     {M, 0x0E, 4, Step::next, {"field_play_second_song", {}}},
     {M, 0x0F, 4, Step::next},
-    {M, 0x10, 4, Step::next, {"field_leave_party", {7}}},
+    {M, 0x10, 4, Step::next, {"field_release_actor_resource_slot", {1}}},  // slot 7: the companion leaves
     {M, 0x11, 4, Step::next},
-    {M, 0x12, 4, Step::next, {"field_get_item_count", {7}}, 0},
-    {M, 0x13, 4, Step::next, {"field_receive_item", {7}}},
-    {M, 0x14, 4, Step::next, {"field_consume_item", {7}}},
+    // The inventory's and the party's own operations: their tests check what they change.
+    {M, 0x12, 4, Step::next, {}, 0},
+    {M, 0x13, 4, Step::next},
+    {M, 0x14, 4, Step::next},
     {M, 0x15, 4, Step::next, {}, 0},  // land 7 locked
     {M, 0x16, 4, Step::next},
     {M, 0x17, 4, Step::next},
-    {M, 0x18, 4, Step::next, {"field_add_stored_companion", {7}}, 0},
-    {M, 0x19, 4, Step::next, {"field_release_stored_companion", {}}, 0},
+    {M, 0x18, 4, Step::next, {}, 255},  // the scene has no pet templates
+    {M, 0x19, 4, Step::next, {}, 255},  // nothing chosen
     {M, 0x1A, 4, Step::next},
     {M, 0x1B, 4, Step::next},
     {M, 0x1C, 4, Step::next, {"field_control_animation", {1, 7, 0, 2}}},
@@ -208,19 +209,19 @@ const RowCase kCases[] = {
     {M, 0x1F, 4, Step::next, {"field_control_animation", {2, 7, -1, 1}}},
     {M, 0x20, 4, Step::next, {"field_set_node_enabled", {7, 1}}},
     {M, 0x21, 4, Step::next, {"field_set_node_enabled", {7, 0}}},
-    {M, 0x22, 4, Step::next, {"field_add_template_item", {7}}, 0},
+    {M, 0x22, 4, Step::next, {}, -1},  // the scene has no item templates
     // The companion's logic cells and gauge are the battle context's own, outside a battle here.
     {M, 0x23, 4, Step::next},
     {M, 0x24, 4, Step::next},
     {M, 0x25, 4, Step::next},
-    {M, 0x26, 4, Step::next, {"field_discard_item", {7}}},
+    {M, 0x26, 4, Step::next},
     {M, 0x27, 4, Step::next},
     {M, 0x28, 4, Step::next},
     {M, 0x29, 4, Step::next},
     {M, 0x2A, 4, Step::next, {"field_open_carda", {7}}},
     {M, 0x2B, 4, Step::next},
     {M, 0x2C, 4, Step::next},
-    {M, 0x2D, 4, Step::next, {"field_get_stored_companion_status", {7}}, 0},
+    {M, 0x2D, 4, Step::next, {}, static_cast<int32_t>(0x80040000)},  // no pet 7
     {M, 0x2E, 4, Step::next, {"field_rename_stored_companion", {7}}},
     {M, 0x2F, 4, Step::next, {"field_set_pixel_lookup", {7}}},
     {M, 0x30, 4, Step::next}, {M, 0x31, 4, Step::next},
@@ -237,16 +238,16 @@ const RowCase kCases[] = {
     {M, 0x3C, 4, Step::next},
     {M, 0x3D, 4, Step::next},
     {M, 0x3E, 4, Step::next, {"field_open_shop_mode_0", {7}}},
-    {M, 0x3F, 4, Step::next, {"field_cache_inventory_values", {}}},
+    {M, 0x3F, 4, Step::next},
     {M, 0x40, 4, Step::next, {"field_stop_actor", {7}}},
-    {M, 0x41, 4, Step::next, {"field_apply_pending_region_effects", {}}},
+    {M, 0x41, 4, Step::next},
     {M, 0x42, 4, Step::next, {"field_begin_scene_fade_out", {}}},
     {M, 0x43, 4, Step::next, {"field_set_pixel_lookup", {7}}},
     {M, 0x44, 4, Step::next},
     {M, 0x45, 4, Step::next, {"field_stop_song", {}}},
     {M, 0x46, 4, Step::next},
-    {M, 0x47, 4, Step::next, {"field_reset_party_to_level", {7}}},
-    {M, 0x48, 4, Step::next, {"field_apply_pet_level_ups", {7}}},
+    {M, 0x47, 4, Step::next, {"field_spawn_shared_animation_actor", {0, 35}}},  // the hero's first level-up
+    {M, 0x48, 4, Step::next},  // no pet 7
     {M, 0x49, 4, Step::next},
     {M, 0x4A, 4, Step::end_run},
     {M, 0x4B, 4, Step::next},

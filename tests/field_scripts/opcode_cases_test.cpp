@@ -7,6 +7,7 @@
 #include "script_fixture.h"
 #include "tests/support/field_fakes.h"
 #include "tests/support/field_script_services.h"
+#include "tests/support/party_resources.h"
 
 #include <gtest/gtest.h>
 
@@ -241,9 +242,13 @@ TEST_F(OpcodeCases, ShopsPriceTheirEntriesByTheirForm) {
     };
     for (const Case &c : cases) {
         SetUp();
-        g_script_service_answers.values["field_get_item_value"] = 40;
         install({c.code});
-        place_scene_resources({shop_lists(entries, 2), item_records(1)});
+        // The blank item record's price: base 40 of category 0 and type 0, material 0's factor 1, and its four
+        // special ids 0 worth nothing.
+        PriceTable prices;
+        prices.base[{0, 0}] = 40;
+        prices.factors[0] = 1;
+        place_scene_resources({shop_lists(entries, 2), item_records(1), prices.bytes()});
         FieldActorRecord &r = scene_record(3, kOwner);
         r.script.frames[0].pc = g_field_event_scripts + 2;
         field_script_run(&r.script);

@@ -25,6 +25,7 @@
 #include "tests/support/field_map_file.h"
 #include "tests/support/field_scene_file.h"
 #include "tests/support/overlay_image.h"
+#include "tests/support/party_resources.h"
 #include "tests/support/scene_layout.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"
@@ -94,7 +95,8 @@ TEST(RoomExit, ARegionsSceneChangeEntersTheNextScene) {
             .ret()
             .bytes(),
     });
-    first.records = scene_resource_table({trigger_table(6, {{0, 0, 40, 40, 0x8001}})});
+    // The class thresholds of the menu slots, which the event's install classifies.
+    first.records = scene_resource_table({trigger_table(6, {{0, 0, 40, 40, 0x8001}}), ClassThresholds{}.bytes()});
     SceneFile second;
     second.layout = {layout_record({.kind = 9})};
     disc.whole(CD_RES_FIELD_SCENE_BASE, first.bytes());

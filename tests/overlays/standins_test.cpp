@@ -1,5 +1,11 @@
 // Entering a screen or a run whose code is not built yet: a clear line, and the game stops with the error
 // status. And a movie through the same entries, which the disc here does not hold.
+#include "game/src/overlays/addhero/addhero.h"
+#include "game/src/overlays/golem/golem.h"
+#include "game/src/overlays/gosub/gosub.h"
+#include "game/src/overlays/niki/niki.h"
+#include "game/src/overlays/shop/shop.h"
+#include "game/src/overlays/zukan/zukan.h"
 #include "src/core/arena.h"
 #include "src/core/overlay.h"
 #include "src/field/field_run.h"
@@ -55,10 +61,17 @@ TEST_F(StandIns, ScreensAndRunsNotBuiltYetStopTheGame) {
         std::function<void()> enter;
     };
     const Case cases[] = {
-        {"The shop (shop_init)", kSubScreen, 7, [&] { secondary_overlay_entry(work, 1, 0, 0, 0, 0, 0); }},
-        {"The game-over screen (gover_show_screen)", kSubScreen, 10, [&] { kesh_native_gover_entry(work, 0, 0, 0); }},
-        {"The partner-save reader (niki_init)", kSubScreen, 19, [&] { niki_addhero_init(work, 0); }},
-        {"The guest-hero import (kesh_native_addhero_init)", kSubScreen, 20, [&] { niki_addhero_init(work, 0); }},
+        {"The shop (shop_init) isn't", kSubScreen, 7, [&] { secondary_overlay_entry(work, 1, 0, 0, 0, 0, 0); }},
+        {"The partner-save reader (niki_init) isn't", kSubScreen, 19, [&] { niki_addhero_init(work, 0); }},
+        {"The guest-hero import (kesh_native_addhero_init) isn't", kSubScreen, 20, [&] { niki_addhero_init(work, 0); }},
+        {"The shop (kesh_native_shop_update) isn't", nullptr, 0, [] { kesh_native_shop_update(nullptr); }},
+        {"The partner-save reader (niki_update_frame) isn't", nullptr, 0, [] { niki_update_frame(nullptr); }},
+        {"The guest-hero import (addhero_state_step) isn't", nullptr, 0, [] { addhero_state_step(nullptr); }},
+        {"The workshop lists (gosub_open_screen_sequence) aren't", nullptr, 0,
+         [] { gosub_open_screen_sequence(nullptr, nullptr); }},
+        {"The workshop lists (gosub_update_frame) aren't", nullptr, 0, [] { gosub_update_frame(nullptr); }},
+        {"The golem editor (golem_run) isn't", nullptr, 0, [] { golem_run(nullptr, 0); }},
+        {"The encyclopedia (zukan_run) isn't", nullptr, 0, [] { zukan_run(nullptr, 0); }},
     };
     for (const Case &c : cases) {
         if (c.place != nullptr) {
@@ -66,7 +79,7 @@ TEST_F(StandIns, ScreensAndRunsNotBuiltYetStopTheGame) {
         }
         testing::internal::CaptureStderr();
         const Stop stop = stop_of(c.enter);
-        EXPECT_EQ("[kesh-native] " + std::string(c.what) + " isn't built yet, so the game stops here.\n",
+        EXPECT_EQ("[kesh-native] " + std::string(c.what) + " built yet, so the game stops here.\n",
                   testing::internal::GetCapturedStderr());
         EXPECT_EQ(Stop::kGame, stop.kind) << c.what;
         EXPECT_EQ(-1, stop.status) << c.what;

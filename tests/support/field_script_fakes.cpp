@@ -1,15 +1,21 @@
-// Link-time fakes of the script runtime's variables and events for the tests of the field's libraries that
-// call them; the script runtime's own tests link it instead. Variables live in the saved game's and the
+// Link-time fakes of the script runtime's variables, events and text macros for the tests of the field's
+// libraries that call them; the script runtime's own tests link it instead. Variables live in the saved game's and the
 // runtime context's words as the scripts address them, owners' local bases set by the test; the event runner
 // records its calls and answers whether the event would start.
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/runtime/field_runtime.h"
 #include "game/src/overlays/field/scripts/actor_events.h"
 #include "game/src/overlays/field/scripts/script_vars.h"
+#include "game/src/overlays/field/ui/shared_text.h"
 #include "tests/support/field_fakes.h"
 
 #include <algorithm>
 #include <iterator>
+
+// The next item dialog's list (field-unit globals).
+extern const uint8_t *g_field_dialog_item_texts[10];
+extern uint8_t g_field_dialog_item_quantities[12];
+extern int32_t g_field_dialog_item_count;
 
 namespace kesh::test {
 
@@ -97,3 +103,18 @@ int32_t field_run_actor_event(int32_t key, int32_t event, int32_t argument) {
     return event;
 }
 
+// The runtime's text macros: the call goes to the call log, and the macro shows the text as given.
+const uint8_t *field_set_text_macro(int32_t slot, const uint8_t *text, uint8_t character_limit) {
+    kesh::test::record_field_call("field_set_text_macro", slot, reinterpret_cast<intptr_t>(text), character_limit);
+    return text;
+}
+
+// The item dialog's list: the call goes to the call log, and the line to the list while it has room.
+void field_append_dialog_item(const uint8_t *text, int32_t quantity) {
+    kesh::test::record_field_call("field_append_dialog_item", reinterpret_cast<intptr_t>(text), quantity);
+    if (g_field_dialog_item_count >= 0 && g_field_dialog_item_count < static_cast<int32_t>(std::size(g_field_dialog_item_texts))) {
+        g_field_dialog_item_texts[g_field_dialog_item_count] = text;
+        g_field_dialog_item_quantities[g_field_dialog_item_count] = static_cast<uint8_t>(quantity);
+        ++g_field_dialog_item_count;
+    }
+}

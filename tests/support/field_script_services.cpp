@@ -1,11 +1,11 @@
-// Link-time fakes of what the script opcodes call that is not built: the records, inventory, workshop and
-// sub-screens, the battle and actor services, and the runtime's party hand-over. Each records its call in the
-// fakes' call log and answers what the test set in `g_script_service_answers` (0 or null otherwise).
+// Link-time fakes of what the script opcodes call that is not built: the sub-screens, the battle and actor
+// services, and the runtime's party hand-over. Each records its call in the fakes' call log and answers what the test set in `g_script_service_answers` (0 or null otherwise).
 #include "tests/support/field_script_services.h"
 
 #include "game/src/overlays/field/actors/battle_services.h"
 #include "game/src/overlays/field/records/field_services.h"
 #include "game/src/overlays/field/runtime/field_runtime.h"
+#include "game/src/overlays/field/ui/shared_text.h"
 #include "tests/support/field_fakes.h"
 
 namespace kesh::test {
@@ -22,94 +22,17 @@ int32_t script_service_answer(const char *name) {
 using kesh::test::record_field_call;
 using kesh::test::script_service_answer;
 
-void field_join_guest(int32_t guest) {
-    record_field_call("field_join_guest", guest);
-}
-
-int32_t field_join_companion() {
-    record_field_call("field_join_companion");
-    return script_service_answer("field_join_companion");
-}
-
-int32_t field_rejoin_companion() {
-    record_field_call("field_rejoin_companion");
-    return script_service_answer("field_rejoin_companion");
-}
-
-int32_t field_join_golem(int32_t logic_type) {
-    record_field_call("field_join_golem", logic_type);
-    return script_service_answer("field_join_golem");
-}
-
-void field_leave_party(int32_t slot) {
-    record_field_call("field_leave_party", slot);
-}
-
-void field_reset_party_to_level(int32_t level) {
-    record_field_call("field_reset_party_to_level", level);
-}
-
-void field_apply_pet_level_ups(int32_t pet) {
-    record_field_call("field_apply_pet_level_ups", pet);
-}
-
-int32_t field_add_stored_companion(int32_t template_index) {
-    record_field_call("field_add_stored_companion", template_index);
-    return script_service_answer("field_add_stored_companion");
-}
-
-int32_t field_release_stored_companion() {
-    record_field_call("field_release_stored_companion");
-    return script_service_answer("field_release_stored_companion");
-}
-
-int32_t field_get_stored_companion_status(int32_t pet) {
-    record_field_call("field_get_stored_companion_status", pet);
-    return script_service_answer("field_get_stored_companion_status");
-}
-
 void field_rename_stored_companion(int32_t pet) {
     record_field_call("field_rename_stored_companion", pet);
 }
 
-void field_apply_pending_region_effects() {
-    record_field_call("field_apply_pending_region_effects");
+void field_run_name_entry(uint8_t *initial, uint8_t *target, int32_t source, int32_t history, const uint8_t *custom) {
+    record_field_call("field_run_name_entry", reinterpret_cast<intptr_t>(initial), reinterpret_cast<intptr_t>(target),
+                      source, history, reinterpret_cast<intptr_t>(custom));
 }
 
-int32_t field_get_item_count(int32_t kind) {
-    record_field_call("field_get_item_count", kind);
-    return script_service_answer("field_get_item_count");
-}
-
-void field_receive_item(int32_t kind) {
-    record_field_call("field_receive_item", kind);
-}
-
-void field_consume_item(int32_t kind) {
-    record_field_call("field_consume_item", kind);
-}
-
-int32_t field_add_template_item(int32_t index) {
-    record_field_call("field_add_template_item", index);
-    return script_service_answer("field_add_template_item");
-}
-
-void field_discard_item(int32_t index) {
-    record_field_call("field_discard_item", index);
-}
-
-void field_cache_inventory_values() {
-    record_field_call("field_cache_inventory_values");
-}
-
-int32_t field_get_item_value(FieldItemRecord *item) {
-    record_field_call("field_get_item_value", reinterpret_cast<intptr_t>(item));
-    return script_service_answer("field_get_item_value");
-}
-
-FieldItemRecord *field_find_free_inventory_record() {
-    record_field_call("field_find_free_inventory_record");
-    return reinterpret_cast<FieldItemRecord *>(kesh::test::g_script_service_answers.pointers["field_find_free_inventory_record"]);
+void field_append_dialog_item(const uint8_t *text, int32_t quantity) {
+    record_field_call("field_append_dialog_item", reinterpret_cast<intptr_t>(text), quantity);
 }
 
 void field_start_timed_panel(int32_t index) {
@@ -124,8 +47,16 @@ void field_run_menu_op(int32_t operation) {
     record_field_call("field_run_menu_op", operation);
 }
 
-void field_open_gosub_screen_sequence(int32_t sequence) {
-    record_field_call("field_open_gosub_screen_sequence", sequence);
+// The sequence at a console address holds the address itself here, so that the opener's call shows which
+// word the script named.
+const FieldGosubSequence *field_gosub_sequence_at(int32_t address) {
+    static FieldGosubSequence sequence;
+    sequence.screens[0] = address;
+    return &sequence;
+}
+
+void field_open_gosub_screen_sequence(const FieldGosubSequence *sequence) {
+    record_field_call("field_open_gosub_screen_sequence", sequence->screens[0]);
 }
 
 void field_open_carda(int32_t mode) {

@@ -1,6 +1,7 @@
 #include "tests/support/synthetic_disc.h"
 
 #include <stdexcept>
+#include <utility>
 #include <string>
 
 #include "generated/units/cload_globals.h"
@@ -73,6 +74,24 @@ void SyntheticDisc::whole(int32_t resource, const Bytes &data) const { write_fil
 
 void SyntheticDisc::overlay(int32_t resource, const KeshUnit &unit, uint32_t id_word) const {
     streamed(resource, overlay_image(unit, id_word).image());
+}
+
+void SyntheticDisc::tagged_overlay(int32_t resource, uint32_t id_word) const {
+    ByteWriter image;
+    image.u32le(id_word).fill(60, static_cast<uint8_t>(resource));
+    streamed(resource, image.take());
+}
+
+void SyntheticDisc::sub_screen_overlays() const {
+    // The encyclopedia's id word is its resource's number here: nothing checks it yet.
+    const std::pair<int32_t, uint32_t> overlays[] = {
+        {CD_RES_GNAME_BIN, kNameEntryOverlayId}, {CD_RES_MENU_BIN, kMenuOverlayId},   {CD_RES_SHOP_BIN, kShopOverlayId},
+        {CD_RES_ZUKAN_BIN, CD_RES_ZUKAN_BIN},    {CD_RES_GOLEM_BIN, kGolemOverlayId}, {CD_RES_CARDA_BIN, kCardaOverlayId},
+        {CD_RES_GOSUB_BIN, kGosubOverlayId},     {CD_RES_NIKI_BIN, kNikiOverlayId},   {CD_RES_ADDHERO_BIN, kAddheroOverlayId},
+    };
+    for (const auto &[resource, id] : overlays) {
+        tagged_overlay(resource, id);
+    }
 }
 
 void SyntheticDisc::title_set(const TitleImage &image, const Bytes &effect_set, const Bytes &title_song) const {

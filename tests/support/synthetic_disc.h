@@ -28,6 +28,13 @@ inline constexpr uint32_t kTitleOverlayId = 16;
 inline constexpr uint32_t kNameEntryOverlayId = 5;
 inline constexpr uint32_t kWorldSelectOverlayId = 13;
 inline constexpr uint32_t kContinueOverlayId = 18;
+inline constexpr uint32_t kMenuOverlayId = 6;
+inline constexpr uint32_t kShopOverlayId = 7;
+inline constexpr uint32_t kGolemOverlayId = 9;
+inline constexpr uint32_t kGosubOverlayId = 11;
+inline constexpr uint32_t kCardaOverlayId = 12;
+inline constexpr uint32_t kNikiOverlayId = 19;
+inline constexpr uint32_t kAddheroOverlayId = 20;
 
 class SyntheticDisc {
 public:
@@ -45,6 +52,13 @@ public:
     void whole(int32_t resource, const Bytes &data) const;
     // An overlay image shaped by its unit, with its id word.
     void overlay(int32_t resource, const KeshUnit &unit, uint32_t id_word) const;
+    // A stand-in for a sub-screen's overlay: its id word and 60 bytes of the resource's number, so that a test
+    // can tell which one the field streamed.
+    void tagged_overlay(int32_t resource, uint32_t id_word) const;
+    // The tagged overlays of every sub-screen the field opens (the name entry, the menu, the shop, the
+    // encyclopedia, the golem editor, the card screen, the workshop lists, the partner-save reader and the
+    // guest-hero import), with their id words.
+    void sub_screen_overlays() const;
     // Song n's container, disc resource 147 + n.
     void land_song(uint32_t song, const Bytes &container) const { whole(kFirstLandSong + static_cast<int32_t>(song), container); }
 

@@ -262,7 +262,10 @@ UnitImage field_unit_image(const KeshUnit &field, uint64_t seed) {
          {"g_field_object_flag_handlers",
           {"field_handle_object_paralysis", "field_handle_object_hypnosis", "field_handle_object_mini",
            "field_handle_object_sleep", "field_handle_object_petrification", "field_handle_object_freeze",
-           "field_handle_object_knocked_out", "field_handle_object_chaining", "field_handle_object_dash"}}},
+           "field_handle_object_knocked_out", "field_handle_object_chaining", "field_handle_object_dash"}},
+         {"g_field_menu_ops",
+          {"field_menu_classify_golem_slot", "field_menu_create_golem", "field_menu_refresh_golem_order",
+           "field_menu_open_carda", "field_menu_compact_pending_items", "field_menu_publish_item_texts"}}},
     };
     return planted_unit_image(field, seed, plan, field);
 }

@@ -7,3 +7,5 @@
 void kesh_native_addhero_init(void *, int32_t) {
     kesh_overlay_fail("The guest-hero import (kesh_native_addhero_init) isn't built yet, so the game stops here.");
 }
+
+int32_t addhero_state_step(FieldRenderHalf *) { kesh_overlay_fail("The guest-hero import (addhero_state_step) isn't built yet, so the game stops here."); }

@@ -3,4 +3,8 @@
 
 #include <cstdint>
 
+struct FieldRenderHalf;
+
 void niki_init(void *work, int32_t mode);
+// One frame into the field's frame half: 0 while the screen runs, nonzero on the frame it ends.
+int32_t niki_update_frame(FieldRenderHalf *render);

@@ -7,3 +7,5 @@
 void niki_init(void *, int32_t) {
     kesh_overlay_fail("The partner-save reader (niki_init) isn't built yet, so the game stops here.");
 }
+
+int32_t niki_update_frame(FieldRenderHalf *) { kesh_overlay_fail("The partner-save reader (niki_update_frame) isn't built yet, so the game stops here."); }

@@ -7,6 +7,7 @@
 #include "psrt/gpu_types.h"
 
 struct FieldItemRecord;
+struct FieldRenderHalf;
 // The caller's work area holds two of these, used alternately: the packets of a frame and their cursor.
 struct ShopPacketBuffer;
 
@@ -21,6 +22,9 @@ struct ShopEntry {
 // `is_buying` is 0.
 void shop_init(uint8_t *work, int32_t is_buying, int32_t entry_count, ShopEntry *entries,
                FieldItemRecord *item_records, int32_t title_text_id);
+
+// One shop frame into the field's frame half: 0 while the shop runs, nonzero once it has closed.
+int32_t kesh_native_shop_update(FieldRenderHalf *render);
 
 // A window's draw callback: (ordering-table entry, packet cursor, x inset, y inset) → the advanced cursor.
 using ShopDrawFunc = uint8_t *(*)(OT_TYPE *ot, uint8_t *cursor, int32_t x_inset, int32_t y_inset);

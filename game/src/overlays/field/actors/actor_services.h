@@ -41,6 +41,8 @@ void field_update_gover_load();
 void field_skip_battle();
 // Non-zero while a battle entry's party reload has not finished.
 int32_t field_party_reload_pending();
+// Non-zero while a requested party reload has not been read yet.
+int32_t field_party_reload_reading();
 // Installs member `member`'s finished weapon-set reload.
 void field_install_party_reload(int32_t mode, int32_t member);
 void field_battle_end();

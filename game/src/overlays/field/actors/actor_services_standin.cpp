@@ -21,5 +21,6 @@ void field_update_gover_load() {}
 void field_skip_battle() {}
 // No battle entry reloads the party until the battle's start is built.
 int32_t field_party_reload_pending() { return 0; }
+int32_t field_party_reload_reading() { return 0; }
 void field_install_party_reload(int32_t, int32_t) {}
 void field_battle_end() {}

@@ -5,6 +5,7 @@
 // the hero's walk-in markers.
 
 #include "game/src/overlays/field/actors/map_actors.h"
+#include "src/cd/resource_table.h"
 
 #include <cstdint>
 
@@ -19,8 +20,7 @@ inline constexpr int32_t kFieldHeroWeaponSheets = 2572;
 inline constexpr int32_t kFieldHeroAltWeaponSheets = 2583;
 inline constexpr int32_t kFieldPartnerWeaponSheets = 2595;
 inline constexpr int32_t kFieldThirdWeaponSheets = 2635;
-// The three party portraits; portrait n at the 32-bit offset stored at position n + 1.
-inline constexpr int32_t CD_RES_FIELD_PORTRAITS = 1509;
+// The three party portraits (CD_RES_FIELD_PORTRAITS); portrait n at the 32-bit offset stored at position n + 1.
 inline constexpr uint8_t kFieldNoPortrait = 255;
 
 // The number of party members and scene actors the set-up loaded.

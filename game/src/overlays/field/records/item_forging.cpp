@@ -69,14 +69,7 @@ constexpr int32_t kLevelsCounted = 32;  // a level cost at or past this shift ex
 constexpr int32_t kGosubNothingChosen = 255;
 constexpr int32_t kGosubInventoryFull = 254;
 
-// A scene resource's bytes as far as the scene data reaches; reads past them give 0.
-struct SceneTable {
-    std::span<const uint8_t> bytes;
-
-    bool holds(size_t offset) const { return offset < bytes.size(); }
-    uint8_t u8(size_t offset) const { return holds(offset) ? bytes[offset] : 0; }
-    uint16_t u16(size_t offset) const { return kesh::le::read_u16(bytes, offset).value_or(0); }
-};
+using SceneTable = FieldSceneTable;
 
 // Runs the script whose offset the table holds at `entry`; an entry past the table names none.
 void run_script_entry(const SceneTable &table, size_t entry) {
@@ -85,11 +78,9 @@ void run_script_entry(const SceneTable &table, size_t entry) {
     }
 }
 
-SceneTable table_at(const uint8_t *resource) { return {field_scene_data_from(resource)}; }
+SceneTable find_table(int32_t id) { return field_scene_table(id); }
 
-SceneTable find_table(int32_t id) { return table_at(static_cast<const uint8_t *>(field_find_resource(id))); }
-
-SceneTable current_table() { return table_at(g_field_item_tables); }
+SceneTable current_table() { return field_scene_table_at(g_field_item_tables); }
 
 FieldItemStaging &staging() { return g_field_item_staging != nullptr ? *g_field_item_staging : *field_item_staging(); }
 

@@ -6,7 +6,7 @@
 #include "game/src/overlays/field/actors/battle_services.h"
 #include "game/src/overlays/field/actors/map_actors.h"
 #include "game/src/overlays/field/records/battle_rules.h"
-#include "game/src/overlays/field/records/field_services.h"
+#include "game/src/overlays/field/records/growth.h"
 #include "game/src/overlays/field/records/lands.h"
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/records/shared_lookups.h"

@@ -112,6 +112,14 @@ void *field_find_resource(int32_t id) {
     return nullptr;
 }
 
+bool FieldSceneTable::holds(size_t offset, size_t size) const { return kesh::le::fits(bytes, offset, size); }
+
+uint16_t FieldSceneTable::u16(size_t offset) const { return kesh::le::read_u16(bytes, offset).value_or(0); }
+
+FieldSceneTable field_scene_table_at(const void *resource) { return {field_scene_data_from(resource)}; }
+
+FieldSceneTable field_scene_table(int32_t id) { return field_scene_table_at(field_find_resource(id)); }
+
 void field_copy_words(const void *source, void *destination, int32_t bytes) {
     const int32_t words = bytes / 4;
     auto *to = static_cast<uint8_t *>(destination);

@@ -4,6 +4,7 @@
 
 #include "game/src/overlays/field/actors/map_actors.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -33,6 +34,22 @@ void *field_find_resource(int32_t id);
 std::span<const uint8_t> field_scene_data_from(const void *at);
 // The same from `offset` bytes after `base` (a place in the buffer); empty when that lies outside it.
 std::span<const uint8_t> field_scene_data_at(const void *base, int64_t offset);
+// A scene resource's bytes as far as the scene data reaches (no resource: none); reads past them give 0.
+struct FieldSceneTable {
+    std::span<const uint8_t> bytes;
+
+    bool present() const { return !bytes.empty(); }
+    bool holds(size_t offset, size_t size = 1) const;
+    uint8_t u8(size_t offset) const { return holds(offset) ? bytes[offset] : 0; }
+    uint16_t u16(size_t offset) const;
+    // The `size` bytes at `offset`, or null when they do not lie wholly inside.
+    const uint8_t *at(size_t offset, size_t size) const { return holds(offset, size) ? bytes.data() + offset : nullptr; }
+    // The count of a resource that begins with its u16 id and a u16 count.
+    uint16_t count() const { return u16(2); }
+};
+FieldSceneTable field_scene_table_at(const void *resource);
+// The scene's resource `id` (with the lookup's diagnostic when it has none).
+FieldSceneTable field_scene_table(int32_t id);
 // Copies bytes / 4 words in ascending order as a forward loop does; with no source, writes zero words.
 void field_copy_words(const void *source, void *destination, int32_t bytes);
 // Puts the nearest entry first and the others in falling distance; the count.

@@ -48,13 +48,6 @@ bool state_leaves_effect_bank(uint32_t state) { return state == 1 || state == 4 
 
 uint32_t word_at(const uint8_t *bytes, size_t index) { return le::read_u32(bytes + 4 * index); }
 
-uint8_t *effect_bank() {
-    if (g_field_instrument_bank == nullptr) {
-        g_field_instrument_bank = kesh_native_arena_place(kFieldEffectBankAddress);
-    }
-    return g_field_instrument_bank;
-}
-
 void refuse(int32_t resource, const char *why) {
     kesh_native_diag("Field sound data (disc resource %d) isn't loaded: %s.", resource, why);
 }
@@ -103,9 +96,45 @@ std::optional<SongParts> song_parts(int32_t resource, std::span<const uint8_t> f
     return SongParts{song.bytes, bank.bytes};
 }
 
-// The length of the effect table at the start of `bytes`, or 0 with a line when the table does not lie in
-// `bytes`, any effect offset lies outside it, or it is longer than `room`.
-size_t effect_table_length(int32_t resource, std::span<const uint8_t> bytes, size_t room) {
+
+// Effect `index` of a table, or null when the table is empty or the index is not below c - 1.
+const uint8_t *table_effect(const uint8_t *table, int32_t index) {
+    const uint32_t count = word_at(table, 0);
+    if (count == kNoTable || index < 0 || static_cast<uint32_t>(index) + 1 >= count) {
+        return nullptr;
+    }
+    return table + word_at(table, static_cast<size_t>(index) + 1);
+}
+
+// Plays `effect` on the first of the group's three tags on which nothing plays; nothing when all three do.
+void play_on_group(const void *effect, int32_t pan, int32_t group) {
+    for (int32_t tag = kTagsPerGroup * group; tag < kTagsPerGroup * (group + 1); ++tag) {
+        if (kesh_sound_effect_playing(tag) == 0) {
+            kesh_sound_play_effect_data(effect, tag, pan, kFullVolume);
+            return;
+        }
+    }
+}
+
+void copy_song(std::span<const uint8_t> song, uint8_t *destination) {
+    kesh_sound_copy_song_data(song.data(), destination, song.size());
+}
+
+void settle_song_modifiers() {
+    kesh_sound_set_master_volume(0);
+    kesh_sound_set_tempo(0);
+}
+
+}  // namespace
+
+uint8_t *field_effect_bank() {
+    if (g_field_instrument_bank == nullptr) {
+        g_field_instrument_bank = kesh_native_arena_place(kFieldEffectBankAddress);
+    }
+    return g_field_instrument_bank;
+}
+
+size_t field_effect_table_length(int32_t resource, std::span<const uint8_t> bytes, size_t room) {
     char why[128];
     const char *fault = nullptr;
     size_t length = 0;
@@ -138,36 +167,6 @@ size_t effect_table_length(int32_t resource, std::span<const uint8_t> bytes, siz
     return length;
 }
 
-// Effect `index` of a table, or null when the table is empty or the index is not below c - 1.
-const uint8_t *table_effect(const uint8_t *table, int32_t index) {
-    const uint32_t count = word_at(table, 0);
-    if (count == kNoTable || index < 0 || static_cast<uint32_t>(index) + 1 >= count) {
-        return nullptr;
-    }
-    return table + word_at(table, static_cast<size_t>(index) + 1);
-}
-
-// Plays `effect` on the first of the group's three tags on which nothing plays; nothing when all three do.
-void play_on_group(const void *effect, int32_t pan, int32_t group) {
-    for (int32_t tag = kTagsPerGroup * group; tag < kTagsPerGroup * (group + 1); ++tag) {
-        if (kesh_sound_effect_playing(tag) == 0) {
-            kesh_sound_play_effect_data(effect, tag, pan, kFullVolume);
-            return;
-        }
-    }
-}
-
-void copy_song(std::span<const uint8_t> song, uint8_t *destination) {
-    kesh_sound_copy_song_data(song.data(), destination, song.size());
-}
-
-void settle_song_modifiers() {
-    kesh_sound_set_master_volume(0);
-    kesh_sound_set_tempo(0);
-}
-
-}  // namespace
-
 void field_restore_entry_music() {
     if (!state_leaves_effect_bank(g_previous_game_state)) {
         return;
@@ -176,15 +175,15 @@ void field_restore_entry_music() {
     if (!file) return;
     const auto parts = song_parts(kCommonEffectSet, *file, kFieldEffectBankBytes);
     if (!parts) return;
-    copy_song(parts->song, effect_bank());
-    kesh_sound_register_bank(effect_bank());
+    copy_song(parts->song, field_effect_bank());
+    kesh_sound_register_bank(field_effect_bank());
     kesh_sound_upload_bank(parts->bank.data(), kWait);
 }
 
 void field_load_instrument_bank(int32_t index) {
     kesh_sound_release_all_effects();
-    if (read_whole(kFirstInstrumentBank + index, effect_bank(), kFieldEffectBankBytes)) {
-        kesh_sound_register_bank(effect_bank());
+    if (read_whole(kFirstInstrumentBank + index, field_effect_bank(), kFieldEffectBankBytes)) {
+        kesh_sound_register_bank(field_effect_bank());
     }
 }
 
@@ -359,7 +358,7 @@ void field_load_sfx_tables(int32_t set) {
             refuse(resource, why);
             return;
         }
-        const size_t length = effect_table_length(resource, section.bytes, sizeof g_field_sfx_tables - at);
+        const size_t length = field_effect_table_length(resource, section.bytes, sizeof g_field_sfx_tables - at);
         if (length == 0) return;
         banks[k] = {section.bytes, at, length};
         at = (at + length + 3) & ~size_t{3};
@@ -389,7 +388,7 @@ void field_load_weapon_sfx_table(int32_t slot, int32_t weapon_type) {
     const int32_t resource = kFirstWeaponTable + weapon_type;
     const auto file = read_into_disc_buffer(resource);
     if (!file) return;
-    const size_t length = effect_table_length(resource, *file, kFieldWeaponTableBytes);
+    const size_t length = field_effect_table_length(resource, *file, kFieldWeaponTableBytes);
     if (length == 0) return;
     std::memcpy(table, file->data(), length);
     kesh_sound_load_bank_slot(file->data() + length, slot, kWait);

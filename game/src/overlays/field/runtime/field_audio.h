@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 inline constexpr size_t kFieldWeaponTableBytes = 6656;
 inline constexpr size_t kFieldWeaponTables = 2;
@@ -33,6 +34,11 @@ extern int32_t g_field_song_handles[2];
 inline constexpr uint32_t kFieldEffectBankAddress = 0x8013C000;
 inline constexpr size_t kFieldEffectBankBytes = 0x4000;
 extern uint8_t *g_field_instrument_bank;
+// The effect bank buffer, placed on first use.
+uint8_t *field_effect_bank();
+// The length of the effect table at the start of `bytes` (of disc resource `resource`), or 0 with a line when
+// the table does not lie in `bytes`, an effect's offset lies outside it, or it is longer than `room`.
+size_t field_effect_table_length(int32_t resource, std::span<const uint8_t> bytes, size_t room);
 
 // The music volume the field's songs play and fade in at, 0..127; the scene and the world map set it.
 extern int32_t g_tesk_music_volume;

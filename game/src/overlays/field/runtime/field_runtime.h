@@ -93,6 +93,8 @@ struct FieldRuntimeContext {
     static constexpr size_t kViewZWord = 22;
     static constexpr size_t kTriggeredRegionsWord = 46;
     static constexpr size_t kFrameCountWord = 47;
+    // The running script's local block, which the menu operations read and write.
+    static constexpr size_t kLocalBytes = 32;
 
     uint8_t script_words[1024];  // the words scripts address; they outlive scenes
     uint32_t state;
@@ -112,6 +114,7 @@ struct FieldRuntimeContext {
     FieldTriggerTable *trigger_table;
 
     int32_t &word(size_t index) { return reinterpret_cast<int32_t *>(script_words)[index]; }
+    uint8_t *locals() { return script_words; }
     int32_t &local_variable_base() { return word(kLocalVariableBaseWord); }
     int32_t &actor_position(size_t party_key) { return word(kActorPositionsWord + party_key); }
     int32_t &view_x() { return word(kViewXWord); }

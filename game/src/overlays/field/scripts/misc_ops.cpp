@@ -72,7 +72,8 @@ FieldScriptStep field_script_misc_0c(const FieldScriptArgs &a) {  // screen_sequ
         record_game_diagnostic(FIELD_SCRIPT_DIAG_STATUS, FIELD_SCRIPT_DIAG_BAD_OPCODE, kMiscDiagArg, a.v[0]);
         return Step::next;
     }
-    field_open_gosub_screen_sequence(runtime_words()[a.v[0]]);
+    // The word holds the console address of the sequence.
+    field_open_gosub_screen_sequence(field_gosub_sequence_at(runtime_words()[a.v[0]]));
     return Step::next;
 }
 

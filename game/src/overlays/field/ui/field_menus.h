@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "psrt/gpu_types.h"
+
 struct FieldRenderHalf;
 
 // Field-entry set-up.
@@ -40,3 +42,11 @@ void field_update_timed_panel(FieldRenderHalf *render);
 void field_update_item_menu(FieldRenderHalf *render);
 // Takes a dropped item back into the party's stock and removes its actor.
 void field_pick_up_item_actor(int32_t actor_index);
+
+// The pause screen with its actor labels.
+void field_begin_text_session();
+// The party's icons: uploaded for the duel panels, and one drawn (player 0 or 1, mirrored unless `flip`).
+void field_upload_player_icons();
+uint8_t *field_draw_player_icon(uint8_t *cursor, OT_TYPE *ot, int32_t player, int32_t x, int32_t y, int32_t flip);
+// Closes the battle results (and with them the duel result).
+void field_close_battle_results();

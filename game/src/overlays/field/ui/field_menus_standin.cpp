@@ -1,5 +1,6 @@
-// Stand-in for the field's menus, text windows and modal screens in the field's set-up and frame until they
-// are built: no menu, text or panel ever opens, so each call does nothing and the field goes on.
+// Stand-in for the field's menus, text windows and panels in the field's set-up and frame until they are
+// built: no menu, text or panel ever opens, so each call does nothing and the field goes on. The pause screen
+// does not open, the party icons are neither uploaded nor drawn, and there are no battle results to close.
 #include "game/src/overlays/field/ui/field_menus.h"
 
 void field_rebuild_party_actions(int) {}
@@ -15,9 +16,11 @@ void field_process_input(FieldRenderHalf *) {}
 void field_update_ring_menu(FieldRenderHalf *) {}
 void field_update_pair_indicators(FieldRenderHalf *) {}
 void field_update_actor_texts(FieldRenderHalf *) {}
-void field_update_modal(FieldRenderHalf *) {}
-void field_modal_frame_stub(FieldRenderHalf *) {}
 void field_update_timed_panel(FieldRenderHalf *) {}
 void field_update_item_menu(FieldRenderHalf *) {}
 int32_t field_actor_text_pending() { return 0; }
 void field_load_party_script_page(int32_t, int32_t) {}
+void field_begin_text_session() {}
+void field_upload_player_icons() {}
+uint8_t *field_draw_player_icon(uint8_t *cursor, OT_TYPE *, int32_t, int32_t, int32_t, int32_t) { return cursor; }
+void field_close_battle_results() {}

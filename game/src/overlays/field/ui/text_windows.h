@@ -16,8 +16,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// Non-zero while a text session holds the field.
+// Non-zero while a text session holds the field; the second while it was opened for a disc error.
 extern int32_t g_field_text_session_active;
+extern int32_t g_field_text_session_cd_error;
 
 inline constexpr int kFieldTextWindows = 4;
 inline constexpr int kFieldTextLayouts = 16;
