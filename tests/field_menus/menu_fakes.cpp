@@ -21,24 +21,6 @@ MenuFakeAnswers g_answers;
 using kesh::test::record_field_call;
 using menu_test::g_answers;
 
-void field_compact_inventory() {
-    record_field_call("field_compact_inventory");
-    FieldItemRecord *items = g_field_game_state->items;
-    FieldItemRecord *end = std::stable_partition(items, items + SavedGameLayout::kItems,
-                                                 [](const FieldItemRecord &item) { return item.present(); });
-    std::for_each(end, items + SavedGameLayout::kItems, [](FieldItemRecord &item) { item.name[0] = 0; });
-}
-
-FieldItemRecord *field_find_free_inventory_record() {
-    FieldItemRecord *items = g_field_game_state->items;
-    FieldItemRecord *free = std::find_if(items, items + SavedGameLayout::kItems,
-                                         [](const FieldItemRecord &item) { return !item.present(); });
-    return free != items + SavedGameLayout::kItems ? free : nullptr;
-}
-
-void field_rename_stored_companion_unchecked(int32_t pet) {
-    record_field_call("field_rename_stored_companion_unchecked", pet);
-}
 void field_begin_text_session() { record_field_call("field_begin_text_session"); }
 void field_upload_player_icons() { record_field_call("field_upload_player_icons"); }
 uint8_t *field_draw_player_icon(uint8_t *cursor, OT_TYPE *, int32_t player, int32_t x, int32_t y, int32_t flip) {
@@ -62,9 +44,4 @@ void field_release_actor_resource_slot(int32_t member_minus_one) {
 uint8_t *field_format_number(uint8_t *text, int32_t number, int32_t) {
     const int written = std::snprintf(reinterpret_cast<char *>(text), 16, "%d", number);
     return text + written - 1;
-}
-
-const uint8_t *field_set_text_macro(int32_t slot, const uint8_t *text, uint8_t character_limit) {
-    record_field_call("field_set_text_macro", slot, reinterpret_cast<intptr_t>(text), character_limit);
-    return text;
 }

@@ -201,7 +201,6 @@ TEST_F(MenuOpsTest, CreatingAGolemTakesAFreeRecordAndUpToFourChosenItems) {
     EXPECT_STREQ("Item0", reinterpret_cast<const char *>(game().items[0].name));
     EXPECT_STREQ("Item1", reinterpret_cast<const char *>(game().items[1].name));
     EXPECT_FALSE(game().items[2].present());
-    EXPECT_EQ(1u, field().named("field_compact_inventory").size());
     EXPECT_EQ(1u, field().named("field_upload_golem_palettes").size());
     EXPECT_NE(0x8002, g_game_diagnostic_status);
 }

@@ -380,9 +380,13 @@ TEST_F(MenusTest, OnlyStoredPetsZeroToFourAreRenamed) {
     for (const int32_t pet : {-1, 0, 4, 5, 255}) {
         field_rename_stored_companion(pet);
     }
-    EXPECT_EQ((std::vector<FieldCall>{{"field_rename_stored_companion_unchecked", {0}},
-                                      {"field_rename_stored_companion_unchecked", {4}}}),
-              field().named("field_rename_stored_companion_unchecked"));
+    std::vector<intptr_t> renamed;
+    for (const SubScreenCall &call : screens().calls) {
+        if (call.name == "kesh_overlay_run_name_entry") renamed.push_back(static_cast<intptr_t>(call.args[1]));
+    }
+    EXPECT_EQ((std::vector<intptr_t>{reinterpret_cast<intptr_t>(saved().pets[0].name),
+                                     reinterpret_cast<intptr_t>(saved().pets[4].name)}),
+              renamed);
 }
 
 TEST_F(MenusTest, TheLowHpWarningSoundsEvery32FramesForAnEndangeredMember) {

@@ -403,13 +403,6 @@ void field_run_golem() {
     field_reset_actor_resources();
 }
 
-void field_run_name_entry(uint8_t *initial, uint8_t *target, int32_t source, int32_t history, const uint8_t *custom) {
-    field_reset_actor_resources();
-    kesh_overlay_run_name_entry(initial, target, source, history, custom);
-    field_text_reset_windows();
-    field_reset_actor_resources();
-}
-
 void field_play_low_hp_warning() {
     if (g_field_active_group == 0) {
         return;
