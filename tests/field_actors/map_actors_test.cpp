@@ -457,10 +457,11 @@ TEST_F(SceneScripts, EventScriptsAreBoundByTheirTable) {
 TEST_F(SceneScripts, AnActorsNextInstructionIsInItsPrivateScriptOrTheScenesTable) {
     const Bytes table = {4, 0, 9, 0, 0x10, 0x11, 0x12, 0x13, 0x14, 0x20, 0x21};
     const uint32_t at = image_.scene_data(table);
+    const uint32_t own_at = image_.scene_data({0x90, 0x91, 0x92});
     image_.actor_scripts(at);
     image_.load();
     const auto *base = static_cast<const uint8_t *>(kesh_unit_host_address(at, "probe"));
-    static const uint8_t own[] = {0x90, 0x91, 0x92};
+    const auto *own = static_cast<const uint8_t *>(kesh_unit_host_address(own_at, "probe"));
     FieldActor &actor = place(2, 2);
     g_field_object_states[2].script = own;
     actor.script_index = FieldActor::kPrivateScript;

@@ -3,8 +3,6 @@
 #include "game/src/overlays/field/actors/action_commands.h"
 #include "game/src/overlays/field/actors/animation_slots.h"
 #include "game/src/overlays/field/actors/command_history.h"
-#include "game/src/overlays/field/actors/hits.h"
-#include "game/src/overlays/field/actors/motion_scripts.h"
 #include "game/src/overlays/field/actors/sequences.h"
 #include "game/src/overlays/field/render/wander_paths.h"
 #include "game/src/overlays/field/scripts/script_vars.h"
@@ -22,12 +20,7 @@ TEST(FieldActorsStandIns, NeighboursNotBuiltYetStopTheField) {
         std::function<void()> call;
     };
     const Case cases[] = {
-        {"The motion scripts \\(field_step_actor_script\\) aren't built yet", [] { field_step_actor_script(nullptr); }},
-        {"The hit reactions \\(field_knock_down_actor\\) aren't built yet", [] { field_knock_down_actor(nullptr, 1); }},
         {"The action commands \\(field_update_action_command\\) aren't built yet", [] { field_update_action_command(nullptr); }},
-        {"The hit reactions \\(field_start_actor_hit_reaction\\) aren't built yet",
-         [] { field_start_actor_hit_reaction(nullptr, 0); }},
-        {"The hit reactions \\(field_release_object_link\\) aren't built yet", [] { field_release_object_link(nullptr); }},
         {"The actor sequences \\(field_restart_sequence_animation\\) aren't built yet",
          [] { field_restart_sequence_animation(nullptr); }},
         {"The command history \\(field_command_history_clear\\) isn't built yet", [] { field_command_history_clear(0); }},

@@ -65,15 +65,6 @@ bool entered(int32_t scene) {
     return std::find(s_events.begin(), s_events.end(), "enter " + std::to_string(scene)) != s_events.end();
 }
 
-Bytes room_map() {
-    MapDescription map;
-    map.objects.push_back({});
-    map.width = 0;
-    map.depth = 0;
-    map.spawns.push_back({.body = {10, 0, 12, 0}});
-    return map.file();
-}
-
 TEST(RoomExit, ARegionsSceneChangeEntersTheNextScene) {
     TempDir folder;
     SyntheticDisc disc{folder.path()};
@@ -101,7 +92,7 @@ TEST(RoomExit, ARegionsSceneChangeEntersTheNextScene) {
     second.layout = {layout_record({.kind = 9})};
     disc.whole(CD_RES_FIELD_SCENE_BASE, first.bytes());
     disc.whole(CD_RES_FIELD_SCENE_BASE + 1, second.bytes());
-    disc.whole(180, room_map());
+    disc.whole(180, open_room_map());
     // Portraits the party does not wear: the scene change reads them and keeps the old ones.
     disc.whole(CD_RES_FIELD_PORTRAITS, actor_package({}, {}));
     // Song 0 and sound bank 0, which the field enters with.

@@ -38,6 +38,14 @@ int32_t field_object_has_active_actor_tracks(int32_t object_index) {
 void field_stop_actor_animations_for_object(FieldActor *actor, int32_t force) {
     record("field_stop_actor_animations_for_object", actor_index(actor), force);
 }
+int32_t field_count_free_actor_slots(int32_t object_index) {
+    record("field_count_free_actor_slots", object_index);
+    return g_field_fakes.free_slot_count;
+}
+void field_stop_actor_slot(FieldActor *actor, FieldActorSlot *slot, int32_t force) {
+    record("field_stop_actor_slot", actor_index(actor), slot - g_field_actor_slots, force);
+}
+void field_release_actor_binding(int32_t owner) { record("field_release_actor_binding", owner); }
 
 void field_bind_slot_curves(int32_t, const void *, uint32_t, const void *, uint32_t) {}
 void field_restore_default_action_animation_mappings() { record("field_restore_default_action_animation_mappings"); }

@@ -7,8 +7,7 @@
 #include "game/src/overlays/field/actors/actor_services.h"
 #include "game/src/overlays/field/actors/animation_slots.h"
 #include "game/src/overlays/field/actors/command_history.h"
-#include "game/src/overlays/field/actors/hits.h"
-#include "game/src/overlays/field/actors/motion_scripts.h"
+#include "game/src/overlays/field/actors/ground_effects.h"
 #include "game/src/overlays/field/actors/party_routes.h"
 #include "game/src/overlays/field/actors/resource_entries.h"
 #include "game/src/overlays/field/actors/resource_queue.h"
@@ -122,6 +121,7 @@ void reset_field() {
     g_field_actor_heap = kesh_native_arena_place(kFieldActorHeapAddress);
     g_field_resource_queue_count = 0;
     g_field_loading_resource = -1;
+    g_field_actor_scripts_bytes = 0;
 }
 
 }  // namespace kesh::test
@@ -176,66 +176,13 @@ int32_t field_collision_hit_markers(const FieldCollisionQuery *query) {
 // ---------------------------------------------------------------------------------------------------
 // The neighbours of the actors that are not built: their calls, and the answers the test set.
 
-void field_step_actor_script(FieldActor *actor) { record("field_step_actor_script", actor_index(actor)); }
-int32_t field_retire_actor(int32_t key, int32_t resource_index) {
-    record("field_retire_actor", key, resource_index);
-    return 0;
-}
-int32_t field_load_bound_animation(int32_t key, int32_t resource_id) {
-    record("field_load_bound_animation", key, resource_id);
-    return 0;
-}
-int32_t field_spawn_animation_actor(int32_t key, int32_t resource_index) {
-    record("field_spawn_animation_actor", key, resource_index);
-    return 0;
-}
-int32_t field_spawn_shared_animation_actor(int32_t key, int32_t resource_index) {
-    record("field_spawn_shared_animation_actor", key, resource_index);
-    return 0;
-}
-int32_t field_spawn_targeted_animation_actor(int32_t key, int32_t resource_index, int32_t count, const int32_t *) {
-    record("field_spawn_targeted_animation_actor", key, resource_index, count);
-    return 0;
-}
-
-
-void field_update_hit_reaction(FieldActor *actor) { record("field_update_hit_reaction", actor_index(actor)); }
-void field_update_get_up_countdown(FieldActor *actor) { record("field_update_get_up_countdown", actor_index(actor)); }
-void field_collapse_defeated_actor(FieldActor *actor) { record("field_collapse_defeated_actor", actor_index(actor)); }
-void field_knock_down_actor(FieldActor *actor, int32_t clear_recovery) {
-    record("field_knock_down_actor", actor_index(actor), clear_recovery);
-}
-void field_start_actor_jump(FieldActor *actor, int32_t direction, int32_t animation, int32_t command_param) {
-    record("field_start_actor_jump", actor_index(actor), direction, animation, command_param);
-}
-void field_start_actor_defeat(FieldActor *actor, int32_t value) {
-    record("field_start_actor_defeat", actor_index(actor), value);
-}
-int32_t field_stop_actor(int32_t key) {
-    record("field_stop_actor", key);
-    return 0;
-}
-int32_t field_test_actor_depth_overlap(int32_t first_key, int32_t second_key) {
-    record("field_test_actor_depth_overlap", first_key, second_key);
-    return 0;
-}
-int32_t field_schedule_actor_revive(int32_t key, int32_t animation, int32_t effect, int32_t sound, int32_t delay) {
-    record("field_schedule_actor_revive", key, animation, effect, sound, delay);
-    return 0;
-}
-int32_t field_revive_actor(int32_t key, int32_t animation, int32_t effect, int32_t sound) {
-    record("field_revive_actor", key, animation, effect, sound);
-    return 0;
-}
-void field_start_actor_hit_reaction(FieldActor *actor, int32_t guard) {
-    record("field_start_actor_hit_reaction", actor_index(actor), guard);
-}
-void field_count_chain_hit(int32_t object_index) { record("field_count_chain_hit", object_index); }
-
 void field_update_action_command(FieldActor *actor) { record("field_update_action_command", actor_index(actor)); }
 void field_update_recover_command(FieldActor *actor) { record("field_update_recover_command", actor_index(actor)); }
 void field_update_actor_action(FieldActor *actor, int32_t update_action) {
     record("field_update_actor_action", actor_index(actor), update_action);
+}
+void field_start_object_ground_effect(FieldActor *actor, int32_t kind) {
+    record("field_start_object_ground_effect", actor_index(actor), kind);
 }
 int32_t field_start_bound_action_animation(int32_t object_index, int32_t target_count, uint8_t *, int32_t request) {
     record("field_start_bound_action_animation", object_index, target_count, request);
@@ -243,7 +190,6 @@ int32_t field_start_bound_action_animation(int32_t object_index, int32_t target_
 }
 
 void field_set_party_palettes() { record("field_set_party_palettes"); }
-void field_clear_pending_binding_restarts() { record("field_clear_pending_binding_restarts"); }
 
 void field_update_technique_command(FieldActor *actor, int32_t sequence) {
     record("field_update_technique_command", actor_index(actor), sequence);

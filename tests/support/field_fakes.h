@@ -38,6 +38,7 @@ struct FieldFakes {
     std::vector<FieldBox> markers;  // the first holding a footprint's position answers its label
     std::set<int32_t> objects_with_tracks;      // field_object_has_active_actor_tracks
     int32_t free_slot = -1;                     // field_find_free_actor_slot
+    int32_t free_slot_count = 48;               // field_count_free_actor_slots
     int32_t started = 1;                        // the built-in, streamed and bound animation starts
     int32_t spawns_left = -1;                   // spawns before field_spawn_actor_effect answers -1; -1: no end
     bool spawn_counts = true;                   // a spawn counts itself in the slot's part counters

@@ -231,4 +231,13 @@ Bytes MapDescription::file() const {
     return writer.file();
 }
 
+Bytes open_room_map() {
+    MapDescription map;
+    map.objects.push_back({});
+    map.width = 0;
+    map.depth = 0;
+    map.spawns.push_back({.body = {10, 0, 12, 0}});
+    return map.file();
+}
+
 }  // namespace kesh::test

@@ -195,4 +195,8 @@ struct MapDescription {
     Bytes file() const;
 };
 
+// A room of no extent with one object and one spawn point (x 10, z 12): a scene change into it places the
+// party with no collision to meet.
+Bytes open_room_map();
+
 }  // namespace kesh::test

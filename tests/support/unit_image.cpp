@@ -99,7 +99,11 @@ UnitImage &UnitImage::u32(uint32_t address, uint32_t v) {
 }
 
 UnitImage &UnitImage::bytes(uint32_t address, const void *data, size_t size) {
-    std::memcpy(at(address, size), data, size);
+    uint8_t *to = at(address, size);
+    // An empty vector's data may be null, which memcpy takes for no size either.
+    if (size != 0) {
+        std::memcpy(to, data, size);
+    }
     return *this;
 }
 

@@ -13,7 +13,6 @@ void field_reset_battle_entry() {}
 void field_update_battle_entry() {}
 void field_cancel_animation_bindings() {}
 const uint8_t *field_pair_indicators_get_list() { return kEmptyPairList; }
-void field_restart_pending_bindings() {}
 void field_update_dialog_runtime(FieldRenderHalf *) {}
 void field_update_return_to_title_prompt(FieldRenderHalf *) {}
 void field_update_battle_end() {}

@@ -91,12 +91,6 @@ int64_t distance_to(const FieldActor &actor, int32_t tx, int32_t tz) {
     return std::abs(int64_t{tx} - actor.x) + std::abs(int64_t{tz} - actor.z);
 }
 
-bool on_screen(const FieldActor &actor) {
-    const SceneState &scene = field_scene_state();
-    return kScreenLeft - scene.camera_x < actor.x && actor.x < kScreenRight - scene.camera_x &&
-           kScreenNear - scene.camera_z < actor.z && actor.z < kScreenFar - scene.camera_z;
-}
-
 void resolve_zero_move(FieldActor &actor) {
     Vec3i none = {0, 0, 0};
     field_resolve_actor_movement(&actor, &none, 0);
@@ -329,7 +323,7 @@ void walk_path(Actor &a) {
             ++a.object.path_index;
         }
     }
-    if (command == FIELD_ACTOR_COMMAND_LEAVE_PATH && on_screen(actor)) {
+    if (command == FIELD_ACTOR_COMMAND_LEAVE_PATH && field_actor_on_screen(actor)) {
         end_command(actor);
     }
 }
@@ -699,6 +693,12 @@ void field_update_actor_command(FieldActor *actor) {
     }
     Actor a = {*actor, *object, *part, actor->object_index};
     step(a);
+}
+
+bool field_actor_on_screen(const FieldActor &actor) {
+    const SceneState &scene = field_scene_state();
+    return kScreenLeft - scene.camera_x < actor.x && actor.x < kScreenRight - scene.camera_x &&
+           kScreenNear - scene.camera_z < actor.z && actor.z < kScreenFar - scene.camera_z;
 }
 
 void field_update_object_tints() {

@@ -18,6 +18,8 @@ void field_update_actor_objects();
 void field_render_actor_objects(FieldRenderContext *render_context);
 // One step of the running command; values that are no command resolve a zero move and clear themselves.
 void field_update_actor_command(FieldActor *actor);
+// Whether the actor stands in the visible area around the camera.
+bool field_actor_on_screen(const FieldActor &actor);
 void field_update_object_tints();
 void field_poll_leader_interaction();
 

@@ -23,6 +23,7 @@ struct FieldObjectPart {
     static constexpr uint32_t kLiteralCountBit = 0x01000000;    // of placement_flags: effect_count is a count
     static constexpr uint32_t kTotalLimitBit = 0x40000000;      // of placement_flags: the count limits all spawns
     static constexpr uint8_t kExtraSpawnsMask = 0x1F;           // of color_track_flags
+    static constexpr uint16_t kNoMapCollisionBit = 0x0080;      // of motion_flags
     static constexpr uint16_t kNeedsTargetBit = 0x0400;         // of motion_flags
     static constexpr uint8_t kFromFirstFrame = 255;             // start_frame: from frame 0 of every track
     static constexpr uint8_t kDisabled = 254;                   // start_frame

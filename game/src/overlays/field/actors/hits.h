@@ -6,6 +6,12 @@
 
 #include <cstdint>
 
+// By weapon type (the first twelve): how many chained hits a party member's combo lands before it is broken
+// off.
+inline constexpr int kFieldWeaponChainLimits = 12;
+extern uint8_t g_field_weapon_chain_limits[kFieldWeaponChainLimits];
+
+// The HIT step: an actor struck in the air comes down, and the reaction ends with its animation.
 void field_update_hit_reaction(FieldActor *actor);
 // The KNOCKED_DOWN step: a party member's get-up countdown.
 void field_update_get_up_countdown(FieldActor *actor);

@@ -140,6 +140,11 @@ FieldActor *field_lookup_actor(int32_t key) {
     return i < 0 ? no_actor<FieldActor>() : &g_field_actors[i];
 }
 
+FieldKeyedActor field_find_keyed_actor(int32_t key) {
+    const Found found = find(key);
+    return found ? FieldKeyedActor{found.actor, found.object, found.actor->object_index} : FieldKeyedActor{};
+}
+
 FieldObjectState *field_find_object_state(int32_t key) {
     const int i = index_of_key(key);
     return i < 0 ? no_actor<FieldObjectState>() : &g_field_object_states[i];
@@ -467,11 +472,53 @@ const uint8_t *field_get_event_script(int32_t index) {
     return script;
 }
 
-const uint8_t *field_get_object_script_command(const FieldActor &actor) {
+size_t g_field_actor_scripts_bytes = 0;
+
+namespace {
+
+// The bytes from `script` on that the memory holding it keeps, at most `limit` when that is not 0. A block
+// that no loaded image holds has the size its loader kept, or none.
+size_t held_from(const uint8_t *script, size_t limit) {
+    const size_t held = kesh_unit_host_bytes_left(script);
+    if (held == 0) {
+        return limit;
+    }
+    return limit != 0 ? std::min(held, limit) : held;
+}
+
+// Script n of the actor-script block, with the bytes of the block from its start on.
+FieldScriptSpan table_script(int32_t index) {
+    const uint8_t *block = g_field_actor_scripts;
+    if (block == nullptr || index < 0) {
+        return {};
+    }
+    const size_t held = held_from(block, g_field_actor_scripts_bytes);
+    const size_t at = 2 * static_cast<size_t>(index);
+    if (held < 2 || index >= kesh::le::read_u16(block) / 2 || at + 2 > held) {
+        return {};
+    }
+    const size_t start = kesh::le::read_u16(block + at);
+    return start < held ? FieldScriptSpan{block + start, held - start} : FieldScriptSpan{};
+}
+
+}  // namespace
+
+FieldScriptSpan field_get_object_script_span(const FieldActor &actor) {
+    FieldScriptSpan script;
     if (actor.script_index == FieldActor::kPrivateScript) {
         const FieldObjectState *object = field_actor_object_state(actor);
-        return object != nullptr && object->script != nullptr ? object->script + actor.script_offset : nullptr;
+        if (object != nullptr && object->script != nullptr) {
+            script = {object->script, held_from(object->script, 0)};
+        }
+    } else {
+        script = table_script(actor.script_index);
     }
-    const uint8_t *script = script_in_block(g_field_actor_scripts, actor.script_index);
-    return script != nullptr ? script + actor.script_offset : nullptr;
+    if (actor.script_offset >= script.bytes) {
+        return {};
+    }
+    return {script.command + actor.script_offset, script.bytes - actor.script_offset};
+}
+
+const uint8_t *field_get_object_script_command(const FieldActor &actor) {
+    return field_get_object_script_span(actor).command;
 }

@@ -204,6 +204,9 @@ struct FieldHudWord {
 
     int32_t word;
 
+    void set_show_technique_gauge(bool on) {
+        word = static_cast<int32_t>(with_word_flag(static_cast<uint32_t>(word), kShowTechniqueGaugeBit, on));
+    }
     uint32_t level() const { return word_field(static_cast<uint32_t>(word), kLevelMask); }
     void set_level(uint32_t v) { word = static_cast<int32_t>(with_word_field(static_cast<uint32_t>(word), kLevelMask, v)); }
 };
@@ -246,6 +249,7 @@ struct FieldMovementWord {
     bool invulnerable() const { return word & kInvulnerableBit; }
     int32_t height() const { return signed_word_field(word, kHeightMask); }
     void clear_sequence() { word = with_word_field(word, kSequenceMask, 0); }
+    void set_charged(bool on) { word = with_word_flag(word, kChargedBit, on); }
     void set_invulnerable(bool on) { word = with_word_flag(word, kInvulnerableBit, on); }
     void set_height(int32_t v) { word = with_word_field(word, kHeightMask, static_cast<uint32_t>(v)); }
 };
@@ -264,12 +268,20 @@ struct FieldContactWord {
     uint32_t word;
 
     bool animation_hidden() const { return word & kAnimationHiddenBit; }
+    bool linked() const { return word & kLinkedBit; }
     bool no_hit_test() const { return word & kNoHitTestBit; }
     bool action_pending() const { return word & kActionPendingBit; }
     bool targeted() const { return word & kTargetedBit; }
     uint32_t damage_scale() const { return word_field(word, kDamageScaleMask); }
     uint32_t target_count() const { return word_field(word, kTargetCountMask); }
+    uint32_t animation_actor_index() const { return word_field(word, kAnimationActorIndexMask); }
+    void set_animation_hidden(bool on) { word = with_word_flag(word, kAnimationHiddenBit, on); }
+    void set_linked(bool on) { word = with_word_flag(word, kLinkedBit, on); }
+    void set_damage_scale(uint32_t v) { word = with_word_field(word, kDamageScaleMask, v); }
+    void set_no_hit_test(bool on) { word = with_word_flag(word, kNoHitTestBit, on); }
+    void set_action_pending(bool on) { word = with_word_flag(word, kActionPendingBit, on); }
     void set_targeted(bool on) { word = with_word_flag(word, kTargetedBit, on); }
+    void set_animation_actor_index(uint32_t v) { word = with_word_field(word, kAnimationActorIndexMask, v); }
     void set_target_count(uint32_t v) { word = with_word_field(word, kTargetCountMask, v); }
 };
 
@@ -435,6 +447,16 @@ bool field_actor_is_down(const FieldActor &actor);
 // and the spawned animation actors the motion scripts' (motion_scripts.h).
 inline bool field_is_no_actor(const void *found) { return reinterpret_cast<uintptr_t>(found) == UINTPTR_MAX; }
 FieldActor *field_lookup_actor(int32_t key);
+// The key's actor with the object state it reaches and its object index; empty for a key that no object
+// holds.
+struct FieldKeyedActor {
+    FieldActor *actor = nullptr;
+    FieldObjectState *object = nullptr;
+    int32_t index = -1;  // the object index
+
+    explicit operator bool() const { return actor != nullptr; }
+};
+FieldKeyedActor field_find_keyed_actor(int32_t key);
 FieldObjectState *field_find_object_state(int32_t key);
 int32_t field_get_actor_position(int32_t key, Vec3i *position);
 // Position in map units; stored × 256.
@@ -465,9 +487,20 @@ int32_t field_knock_down_actor_by_key(int32_t key);
 int32_t field_start_actor_defeat_by_key(int32_t key, int32_t value);
 int32_t field_start_actor_jump_by_key(int32_t key, int32_t heading, int32_t animation, int32_t wait);
 
-// The scene's script blocks: a table of u16 offsets at the start, script n at the block plus entry n.
+// The scene's script blocks: a table of u16 offsets at the start, script n at the block plus entry n; the
+// table holds as many entries as its first offset counts 16-bit words.
 // An event-script index outside the table records a diagnostic and gives null.
 const uint8_t *field_get_event_script(int32_t index);
+// The size of the scene's actor-script block as the scene loader kept it (0 when not known: the block then
+// runs to the end of the memory that holds it).
+extern size_t g_field_actor_scripts_bytes;
+// The actor's next motion-script instruction and the bytes its script holds from there, or none when the
+// script, its table entry or its offset lie outside the bytes it is kept in.
+struct FieldScriptSpan {
+    const uint8_t *command = nullptr;
+    size_t bytes = 0;
+};
+FieldScriptSpan field_get_object_script_span(const FieldActor &actor);
 const uint8_t *field_get_object_script_command(const FieldActor &actor);
 
 // The diagnostics the actors record for bad scene data: the field's status and a code.
@@ -480,3 +513,4 @@ inline constexpr int32_t FIELD_DIAG_ACTOR_PACKAGE = 604;       // arg0 the entry
 inline constexpr int32_t FIELD_DIAG_STREAMED_PACKAGE = 605;    // arg0 the owner, arg1 the fault
 inline constexpr int32_t FIELD_DIAG_RESOURCE_ENTRY = 606;      // arg0 the entry
 inline constexpr int32_t FIELD_DIAG_PORTRAITS = 607;           // arg0 the fault, arg1 the portrait
+inline constexpr int32_t FIELD_DIAG_MOTION_SCRIPT = 609;       // arg0 the object, arg1 the fault

@@ -35,6 +35,9 @@ inline constexpr int kFieldBindingButtons = 8;
 // The button word of the pad being handled; 0 for a disconnected pad and during a battle entry.
 extern uint32_t g_field_pad_buttons;
 extern FieldActionRow g_field_resource_actions[kFieldActionRows];
+// The action row of resource entry 0..12: the field image holds the first nine, the scene loader keeps the
+// others.
+FieldActionRow &field_resource_action_row(int32_t entry);
 // The binding code of actions 0-7, and each button position's bit in the high byte of the raw held word.
 extern uint8_t g_field_action_binding_codes[kFieldBindingButtons];
 extern uint8_t g_field_binding_buttons[kFieldBindingButtons];

@@ -351,30 +351,40 @@ void field_follow_leader(FieldActor *actor) {
     actor->command = FIELD_ACTOR_COMMAND_NONE;
 }
 
+void field_search_actor_path(FieldActor *actor, int32_t x, int32_t y, int32_t z) {
+    FieldObjectState *object = field_actor_object_state(*actor);
+    if (object == nullptr) {
+        return;
+    }
+    int32_t found = 0;
+    if (field_inside_map(actor->x, actor->z) && field_inside_map(x, z)) {
+        const FieldCollisionQuery start = field_actor_footprint(*actor, actor->x, actor->y, actor->z);
+        const FieldCollisionQuery goal = field_actor_footprint(*actor, x, y, z);
+        field_collision_dilate_query(&start);
+        FieldPathPoint route[kFieldCollisionPathPoints] = {};
+        found = std::min(field_collision_find_path(&start, &goal, route, 0), kFieldCollisionPathPoints);
+        std::copy(route, route + std::max(found, 0), object->path);
+    }
+    if (found < 1) {
+        object->path[0] = {x, z};
+        found = 1;
+    }
+    object->path_length = static_cast<uint16_t>(found);
+    object->path_index = 0;
+}
+
 void field_route_actor_to_object(FieldActor *actor, int32_t target_index, int32_t restart) {
     FieldObjectState *object = field_actor_object_state(*actor);
     if (object == nullptr || target_index < 0 || target_index >= kFieldActors) {
         return;
     }
     const FieldActor &target = g_field_actors[target_index];
-    int32_t found = 0;
     if (field_inside_map(actor->x, actor->z) && field_inside_map(target.x, target.z)) {
-        const FieldCollisionQuery start = field_actor_footprint(*actor, actor->x, actor->y, actor->z);
-        const FieldCollisionQuery goal = field_actor_footprint(*actor, target.x, target.y, target.z);
-        field_collision_dilate_query(&start);
         object->target_x = target.x;
         object->target_y = target.y;
         object->target_z = target.z;
-        FieldPathPoint route[kFieldCollisionPathPoints] = {};
-        found = std::min(field_collision_find_path(&start, &goal, route, 0), kFieldCollisionPathPoints);
-        std::copy(route, route + std::max(found, 0), object->path);
     }
-    if (found < 1) {
-        object->path[0] = {target.x, target.z};
-        found = 1;
-    }
-    object->path_length = static_cast<uint16_t>(found);
-    object->path_index = 0;
+    field_search_actor_path(actor, target.x, target.y, target.z);
     if (restart != 0) {
         actor->command = FIELD_ACTOR_COMMAND_LEAVE_PATH;
         actor->animation_state = 255;

@@ -28,6 +28,9 @@ void field_sample_actor_route(FieldRoutePoint *points, int32_t count, FieldActor
 // `follower_index` counts the followers already updated this frame.
 void field_follow_leader_route(FieldActor *actor, int32_t follower_index);
 void field_follow_leader(FieldActor *actor);
+// A path around the obstacles from the actor to a position (map units × 256) into its object's path: when
+// either end lies outside the map or no path is found, the single point at the position.
+void field_search_actor_path(FieldActor *actor, int32_t x, int32_t y, int32_t z);
 // The path from the actor to actor `target_index` into its object's path; with `restart` the actor walks it.
 void field_route_actor_to_object(FieldActor *actor, int32_t target_index, int32_t restart);
 void field_route_stub();

@@ -30,7 +30,6 @@ extern int32_t g_field_duel_mode;
 namespace {
 
 constexpr int32_t kPartyActors = 3;
-constexpr int32_t kFreeMoverBit = 0x80;               // of the object part's motion_flags
 constexpr uint32_t kOverlapExcludedFlags = 0x23E4;    // of the object state's flags
 constexpr uint32_t kNudgeExcludedFlags = 0x280;
 constexpr int32_t kFlyingHeight = 8;                  // an actor higher than this passes over everyone
@@ -117,7 +116,7 @@ int32_t field_resolve_actor_movement(FieldActor *actor, Vec3i *position, int32_t
     FieldObjectState &state = *field_actor_object_state(*actor);
     const FieldObjectPart *part = field_actor_object_part(*actor);
     const Vec3i current{actor->x, actor->y, actor->z};
-    if (part != nullptr && (part->motion_flags & kFreeMoverBit)) {
+    if (part != nullptr && (part->motion_flags & FieldObjectPart::kNoMapCollisionBit)) {
         *position = {current.x + position->x, current.y + position->y, current.z + position->z};
         take(*actor, *position);
         return 1;

@@ -26,7 +26,6 @@
 uint32_t g_field_scene_data_size = 0;
 
 extern int32_t g_field_loaded_actor_count;
-extern uint8_t g_field_resource_actions[];
 extern uint8_t g_field_chest_geometry[];
 
 namespace {
@@ -261,6 +260,7 @@ void field_preserve_scene_sections(const uint8_t *file) {
     g_field_scene_strings = keep(strings, actor_scripts);
     g_field_event_scripts = static_cast<const uint8_t *>(keep(event, strings));
     g_field_actor_scripts = static_cast<const uint8_t *>(keep(actor_scripts, records));
+    g_field_actor_scripts_bytes = records - actor_scripts;
     g_field_scene_record_table = keep(records, actors);
     const uint32_t count = read_u32(file + portraits);
     g_field_scene_portrait_count = count;
@@ -273,7 +273,7 @@ void field_preserve_scene_sections(const uint8_t *file) {
 
 FieldActionRow &field_resource_action_row(int32_t entry) {
     if (static_cast<uint32_t>(entry) < kNativeActionRows) {
-        return reinterpret_cast<FieldActionRow *>(g_field_resource_actions)[entry];
+        return g_field_resource_actions[entry];
     }
     return s_extra_action_rows[entry - kNativeActionRows];
 }

@@ -7,6 +7,8 @@
 // The file comes from the user's disc: the check bounds every offset, count and size the later steps use,
 // and a failing scene stops the field with a reason naming the section.
 
+#include "game/src/overlays/field/actors/pad_movement.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -60,18 +62,7 @@ struct FieldSceneLayout {
     FieldLayoutRecord records[1];
 };
 
-struct FieldActionSlot {
-    uint16_t command;
-    uint16_t flags;  // target_filter 8 bits, target_group 2 bits, instrument 1 bit
-    uint16_t animation;
-    uint16_t parameter;
-};
-static_assert(sizeof(FieldActionSlot) == 8);
-
-inline constexpr uint32_t kFieldActionSlots = 50;
-struct FieldActionRow {
-    FieldActionSlot slots[kFieldActionSlots];
-};
+inline constexpr uint32_t kFieldActionSlots = FieldActionRow::kSlots;
 
 // The bytes used of the scene data buffer by the preserved sections.
 extern uint32_t g_field_scene_data_size;
@@ -92,8 +83,6 @@ void field_preserve_scene_sections(const uint8_t *scene_file);
 // Fills resource entries 3 on and their action rows from the scene's actor descriptions, uploading their
 // images; entry 8 becomes the chest.
 void field_load_actor_resources(const uint8_t *scene_file);
-// The action row of a resource entry.
-FieldActionRow &field_resource_action_row(int32_t entry);
 // Creates the layout's actors from object slot 3 on.
 void field_load_scene_actors(const FieldSceneLayout *layout);
 // Copies [src, end), the length raised to whole words, to the resource cursor and advances it.
