@@ -1,9 +1,9 @@
 // A status flag set by a scene's script shows its visual in the field's frame: the generated scene's main
 // script sets a status flag on an actor through the script commands, the actors' update starts the flag's
 // built-in animation in the actor's status slot, the slots spawn its effect, and the effect pass draws it
-// into the frame's packets, read back through the console layer's ordering-table walk. The motion scripts
-// are not built (their stand-in stops the field when an actor's script steps), so the actor is held at its
-// script as a targeted actor is; everything before that in its update runs.
+// into the frame's packets, read back through the console layer's ordering-table walk. The actor is held at
+// its motion script as a targeted actor is, so that the frames show the visual alone; everything before that
+// in its update runs.
 #include "tests/field_render/render_fixture.h"
 
 #include "game/src/overlays/field/actors/actor_update.h"
