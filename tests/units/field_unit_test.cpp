@@ -4,6 +4,7 @@
 #include "game/src/overlays/field/actors/status_visuals.h"
 #include "game/src/overlays/field/records/battle_actions.h"
 #include "game/src/overlays/field/records/battle_rules.h"
+#include "game/src/overlays/field/records/golem_blocks.h"
 #include "game/src/overlays/field/runtime/field_runtime.h"
 #include "generated/units/field_globals.h"
 #include "psrt/gpu_types.h"
@@ -251,6 +252,32 @@ TEST_F(FieldUnit, TheDropAndStatusHandlerTablesAcceptOnlyTheirOwnFunctions) {
                              "object_flag_handlers functions",
                              "unit decode: g_field_object_flag_handlers.function: 0x800C092C isn't one of the "
                              "object_flag_handlers functions"}) {
+        EXPECT_NE(std::string::npos, lines.find(line)) << lines;
+    }
+}
+
+// The workshop's recipe table takes only the combination rules: a table entry naming another function would
+// be called with the two items' indices, so it is refused with a line and that position matches nothing.
+TEST_F(FieldUnit, TheRecipeTableAcceptsOnlyTheCombinationRules) {
+    constexpr uint32_t kRecipeTable = 0x800F15FC;
+    image_.u32(kRecipeTable, 0x800CA19C)                 // equipment_combination_rule_00
+        .u32(kRecipeTable + 4, 0x800CA04C)               // golem_find_logic_block_recipe
+        .u32(kRecipeTable + 8, 0x800B64A4)               // an action handler
+        .u32(kRecipeTable + 12, 0)
+        .u32(kRecipeTable + 4 * 63, 0x800CB244);         // equipment_combination_rule_63
+    testing::internal::CaptureStderr();
+    load();
+    const std::string lines = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(function_named("equipment_combination_rule_00").code,
+              reinterpret_cast<KeshUnitCode>(g_golem_logic_block_recipe_table[0]));
+    EXPECT_EQ(nullptr, g_golem_logic_block_recipe_table[1]);
+    EXPECT_EQ(nullptr, g_golem_logic_block_recipe_table[2]);
+    EXPECT_EQ(nullptr, g_golem_logic_block_recipe_table[3]);
+    EXPECT_EQ(function_named("equipment_combination_rule_63").code,
+              reinterpret_cast<KeshUnitCode>(g_golem_logic_block_recipe_table[63]));
+    for (const char *line :
+         {"unit decode: g_golem_logic_block_recipe_table: 0x800CA04C isn't one of the golem_recipe_rules functions",
+          "unit decode: g_golem_logic_block_recipe_table: 0x800B64A4 isn't one of the golem_recipe_rules functions"}) {
         EXPECT_NE(std::string::npos, lines.find(line)) << lines;
     }
 }
