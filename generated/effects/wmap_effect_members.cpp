@@ -95,6 +95,10 @@ void wmap_fx_phase_land_effect_18_sparks_fade_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_18_sparks_fade_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_18_spin_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_18_spin_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_23_moving_sprite_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_23_moving_sprite_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_23_moving_sprite_fade_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_23_moving_sprite_fade_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_24_rise_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_24_rise_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_24_trail_setup(const WmapFxPhase &phase);
@@ -133,6 +137,10 @@ void wmap_fx_phase_radial_burst_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_radial_burst_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_radial_burst_start_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_radial_burst_start_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_shake_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_shake_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_shake_stop_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_shake_stop_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_spinning_models_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_spinning_models_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_spiral_copies_setup(const WmapFxPhase &phase);
@@ -270,7 +278,7 @@ const WmapFxMachine kWmapLandEffect00Machines[] = {
     {"land effect 00 sequence 8", wmap_land_effect_00_run_sequence_8, g_wmap_land_effect_00_sequence_8_steps, 6, &g_wmap_land_effect_00_sequence_8_step, &g_wmap_land_effect_00_sequence_8_timer, false, kWmapLandEffect00Sequence8, nullptr},
     {"land effect 00 sequence 9", wmap_land_effect_00_run_sequence_9, g_wmap_land_effect_00_sequence_9_steps, 6, &g_wmap_land_effect_00_sequence_9_step, &g_wmap_land_effect_00_sequence_9_timer, false, kWmapLandEffect00Sequence9, nullptr},
 };
-const WmapFxMember kWmapLandEffect00 = {"land effect 00", WmapFxTopLevel::kLinger, WmapFxFinish::kRecordLand, kWmapLandEffect00Machines, 11, kWmapLandEffect00Timeline, kWmapLandEffect00Actions, 18, {18, 0}, {18, 0}, {18, 0}};
+const WmapFxMember kWmapLandEffect00 = {"land effect 00", WmapFxTopLevel::kLinger, WmapFxFinish::kRecordLand, kWmapLandEffect00Machines, 11, kWmapLandEffect00Timeline, kWmapLandEffect00Actions, 18, {18, 0}, {18, 0}, {18, 0}, {18, 0}};
 
 }  // namespace
 
@@ -460,7 +468,7 @@ const WmapFxMachine kWmapLandEffect01Machines[] = {
     {"land effect 01 sequence 7", wmap_land_effect_01_run_sequence_7, g_wmap_land_effect_01_sequence_7_steps, 6, &g_wmap_land_effect_01_sequence_7_step, &g_wmap_land_effect_01_sequence_7_timer, true, kWmapLandEffect01Sequence7, nullptr},
     {"land effect 01 sequence 8", wmap_land_effect_01_run_sequence_8, g_wmap_land_effect_01_sequence_8_steps, 6, &g_wmap_land_effect_01_sequence_8_step, &g_wmap_land_effect_01_sequence_8_timer, true, kWmapLandEffect01Sequence8, nullptr},
 };
-const WmapFxMember kWmapLandEffect01 = {"land effect 01", WmapFxTopLevel::kNoBusy, WmapFxFinish::kRecordLand, kWmapLandEffect01Machines, 10, kWmapLandEffect01Timeline, kWmapLandEffect01Actions, 13, {13, 0}, {13, 0}, {13, 0}};
+const WmapFxMember kWmapLandEffect01 = {"land effect 01", WmapFxTopLevel::kNoBusy, WmapFxFinish::kRecordLand, kWmapLandEffect01Machines, 10, kWmapLandEffect01Timeline, kWmapLandEffect01Actions, 13, {13, 0}, {13, 0}, {13, 0}, {13, 0}};
 
 }  // namespace
 
@@ -620,7 +628,7 @@ const WmapFxMachine kWmapLandEffect02Machines[] = {
     {"land effect 02 sequence 5", wmap_land_effect_02_run_sequence_5, g_wmap_land_effect_02_sequence_5_steps, 4, &g_wmap_land_effect_02_sequence_5_step, &g_wmap_land_effect_02_sequence_5_timer, false, kWmapLandEffect02Sequence5, nullptr},
     {"land effect 02 sequence 6", wmap_land_effect_02_run_sequence_6, g_wmap_land_effect_02_sequence_6_steps, 8, &g_wmap_land_effect_02_sequence_6_step, &g_wmap_land_effect_02_sequence_6_timer, false, kWmapLandEffect02Sequence6, nullptr},
 };
-const WmapFxMember kWmapLandEffect02 = {"land effect 02", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect02Machines, 8, kWmapLandEffect02Timeline, kWmapLandEffect02Actions, 13, {13, 0}, {13, 0}, {13, 0}};
+const WmapFxMember kWmapLandEffect02 = {"land effect 02", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect02Machines, 8, kWmapLandEffect02Timeline, kWmapLandEffect02Actions, 13, {13, 0}, {13, 0}, {13, 0}, {13, 0}};
 
 }  // namespace
 
@@ -786,7 +794,7 @@ const WmapFxMachine kWmapLandEffect03Machines[] = {
     {"land effect 03 sequence 7", wmap_land_effect_03_run_sequence_7, g_wmap_land_effect_03_sequence_7_steps, 6, &g_wmap_land_effect_03_sequence_7_step, &g_wmap_land_effect_03_sequence_7_timer, false, kWmapLandEffect03Sequence7, nullptr},
     {"land effect 03 sequence 8", wmap_land_effect_03_run_sequence_8, g_wmap_land_effect_03_sequence_8_steps, 6, &g_wmap_land_effect_03_sequence_8_step, &g_wmap_land_effect_03_sequence_8_timer, false, kWmapLandEffect03Sequence8, nullptr},
 };
-const WmapFxMember kWmapLandEffect03 = {"land effect 03", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect03Machines, 10, kWmapLandEffect03Timeline, kWmapLandEffect03Actions, 13, {13, 0}, {13, 0}, {13, 0}};
+const WmapFxMember kWmapLandEffect03 = {"land effect 03", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect03Machines, 10, kWmapLandEffect03Timeline, kWmapLandEffect03Actions, 13, {13, 0}, {13, 0}, {13, 0}, {13, 0}};
 
 }  // namespace
 
@@ -975,7 +983,7 @@ const WmapFxMachine kWmapLandEffect04Machines[] = {
     {"land effect 04 sequence 8", wmap_land_effect_04_run_sequence_8, g_wmap_land_effect_04_sequence_8_steps, 4, &g_wmap_land_effect_04_sequence_8_step, &g_wmap_land_effect_04_sequence_8_timer, false, kWmapLandEffect04Sequence8, nullptr},
     {"land effect 04 sequence 9", wmap_land_effect_04_run_sequence_9, g_wmap_land_effect_04_sequence_9_steps, 6, &g_wmap_land_effect_04_sequence_9_step, &g_wmap_land_effect_04_sequence_9_timer, false, kWmapLandEffect04Sequence9, nullptr},
 };
-const WmapFxMember kWmapLandEffect04 = {"land effect 04", WmapFxTopLevel::kCommon, WmapFxFinish::kClearOnly, kWmapLandEffect04Machines, 11, kWmapLandEffect04Timeline, kWmapLandEffect04Actions, 18, {18, 0}, {18, 0}, {18, 0}};
+const WmapFxMember kWmapLandEffect04 = {"land effect 04", WmapFxTopLevel::kCommon, WmapFxFinish::kClearOnly, kWmapLandEffect04Machines, 11, kWmapLandEffect04Timeline, kWmapLandEffect04Actions, 18, {18, 0}, {18, 0}, {18, 0}, {18, 0}};
 
 }  // namespace
 
@@ -1185,7 +1193,7 @@ const WmapFxMachine kWmapLandEffect05Machines[] = {
     {"land effect 05 sequence 9", wmap_land_effect_05_run_sequence_9, g_wmap_land_effect_05_sequence_9_steps, 4, &g_wmap_land_effect_05_sequence_9_step, &g_wmap_land_effect_05_sequence_9_timer, false, kWmapLandEffect05Sequence9, nullptr},
     {"land effect 05 sequence 10", wmap_land_effect_05_run_sequence_10, g_wmap_land_effect_05_sequence_10_steps, 8, &g_wmap_land_effect_05_sequence_10_step, &g_wmap_land_effect_05_sequence_10_timer, false, kWmapLandEffect05Sequence10, nullptr},
 };
-const WmapFxMember kWmapLandEffect05 = {"land effect 05", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect05Machines, 12, kWmapLandEffect05Timeline, kWmapLandEffect05Actions, 18, {18, 0}, {18, 0}, {18, 0}};
+const WmapFxMember kWmapLandEffect05 = {"land effect 05", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect05Machines, 12, kWmapLandEffect05Timeline, kWmapLandEffect05Actions, 18, {18, 0}, {18, 0}, {18, 0}, {18, 0}};
 
 }  // namespace
 
@@ -1410,7 +1418,7 @@ const WmapFxMachine kWmapLandEffect07Machines[] = {
     {"land effect 07 sequence 10", wmap_land_effect_07_run_sequence_10, g_wmap_land_effect_07_sequence_10_steps, 6, &g_wmap_land_effect_07_sequence_10_step, &g_wmap_land_effect_07_sequence_10_timer, false, kWmapLandEffect07Sequence10, nullptr},
     {"land effect 07 sequence 11", wmap_land_effect_07_run_sequence_11, g_wmap_land_effect_07_sequence_11_steps, 6, &g_wmap_land_effect_07_sequence_11_step, &g_wmap_land_effect_07_sequence_11_timer, false, kWmapLandEffect07Sequence11, nullptr},
 };
-const WmapFxMember kWmapLandEffect07 = {"land effect 07", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect07Machines, 13, kWmapLandEffect07Timeline, kWmapLandEffect07Actions, 16, {16, 0}, {16, 0}, {16, 0}};
+const WmapFxMember kWmapLandEffect07 = {"land effect 07", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect07Machines, 13, kWmapLandEffect07Timeline, kWmapLandEffect07Actions, 16, {16, 0}, {16, 0}, {16, 0}, {16, 0}};
 
 }  // namespace
 
@@ -1637,7 +1645,7 @@ const WmapFxMachine kWmapLandEffect08Machines[] = {
     {"land effect 08 sequence 9", wmap_land_effect_08_run_sequence_9, g_wmap_land_effect_08_sequence_9_steps, 6, &g_wmap_land_effect_08_sequence_9_step, &g_wmap_land_effect_08_sequence_9_timer, false, kWmapLandEffect08Sequence9, nullptr},
     {"land effect 08 sequence 10", wmap_land_effect_08_run_sequence_10, g_wmap_land_effect_08_sequence_10_steps, 4, &g_wmap_land_effect_08_sequence_10_step, &g_wmap_land_effect_08_sequence_10_timer, false, kWmapLandEffect08Sequence10, nullptr},
 };
-const WmapFxMember kWmapLandEffect08 = {"land effect 08", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect08Machines, 12, kWmapLandEffect08Timeline, kWmapLandEffect08Actions, 21, {21, 0}, {21, 0}, {21, 0}};
+const WmapFxMember kWmapLandEffect08 = {"land effect 08", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect08Machines, 12, kWmapLandEffect08Timeline, kWmapLandEffect08Actions, 21, {21, 0}, {21, 0}, {21, 0}, {21, 0}};
 
 }  // namespace
 
@@ -1856,7 +1864,7 @@ const WmapFxMachine kWmapLandEffect09Machines[] = {
     {"land effect 09 sequence 8", wmap_land_effect_09_run_sequence_8, g_wmap_land_effect_09_sequence_8_steps, 6, &g_wmap_land_effect_09_sequence_8_step, &g_wmap_land_effect_09_sequence_8_timer, false, kWmapLandEffect09Sequence8, nullptr},
     {"land effect 09 sequence 9", wmap_land_effect_09_run_sequence_9, g_wmap_land_effect_09_sequence_9_steps, 6, &g_wmap_land_effect_09_sequence_9_step, &g_wmap_land_effect_09_sequence_9_timer, false, kWmapLandEffect09Sequence9, nullptr},
 };
-const WmapFxMember kWmapLandEffect09 = {"land effect 09", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect09Machines, 11, kWmapLandEffect09Timeline, kWmapLandEffect09Actions, 18, {18, 0}, {18, 0}, {18, 0}};
+const WmapFxMember kWmapLandEffect09 = {"land effect 09", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect09Machines, 11, kWmapLandEffect09Timeline, kWmapLandEffect09Actions, 18, {18, 0}, {18, 0}, {18, 0}, {18, 0}};
 
 }  // namespace
 
@@ -2074,7 +2082,7 @@ const WmapFxMachine kWmapLandEffect10Machines[] = {
     {"land effect 10 sequence 10", wmap_land_effect_10_run_sequence_10, g_wmap_land_effect_10_sequence_10_steps, 4, &g_wmap_land_effect_10_sequence_10_step, &g_wmap_land_effect_10_sequence_10_timer, false, kWmapLandEffect10Sequence10, nullptr},
     {"land effect 10 sequence 11", wmap_land_effect_10_run_sequence_11, g_wmap_land_effect_10_sequence_11_steps, 4, &g_wmap_land_effect_10_sequence_11_step, &g_wmap_land_effect_10_sequence_11_timer, false, kWmapLandEffect10Sequence11, nullptr},
 };
-const WmapFxMember kWmapLandEffect10 = {"land effect 10", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect10Machines, 13, kWmapLandEffect10Timeline, kWmapLandEffect10Actions, 18, {18, 0}, {18, 0}, {18, 0}};
+const WmapFxMember kWmapLandEffect10 = {"land effect 10", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect10Machines, 13, kWmapLandEffect10Timeline, kWmapLandEffect10Actions, 18, {18, 0}, {18, 0}, {18, 0}, {18, 0}};
 
 }  // namespace
 
@@ -2284,7 +2292,7 @@ const WmapFxMachine kWmapLandEffect11Machines[] = {
     {"land effect 11 sequence 8", wmap_land_effect_11_run_sequence_8, g_wmap_land_effect_11_sequence_8_steps, 6, &g_wmap_land_effect_11_sequence_8_step, &g_wmap_land_effect_11_sequence_8_timer, false, kWmapLandEffect11Sequence8, nullptr},
     {"land effect 11 sequence 9", wmap_land_effect_11_run_sequence_9, g_wmap_land_effect_11_sequence_9_steps, 6, &g_wmap_land_effect_11_sequence_9_step, &g_wmap_land_effect_11_sequence_9_timer, false, kWmapLandEffect11Sequence9, nullptr},
 };
-const WmapFxMember kWmapLandEffect11 = {"land effect 11", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect11Machines, 11, kWmapLandEffect11Timeline, kWmapLandEffect11Actions, 14, {14, 0}, {14, 0}, {14, 0}};
+const WmapFxMember kWmapLandEffect11 = {"land effect 11", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect11Machines, 11, kWmapLandEffect11Timeline, kWmapLandEffect11Actions, 14, {14, 0}, {14, 0}, {14, 0}, {14, 0}};
 
 }  // namespace
 
@@ -2456,7 +2464,7 @@ const WmapFxMachine kWmapLandEffect12Machines[] = {
     {"land effect 12 sequence 6", wmap_land_effect_12_run_sequence_6, g_wmap_land_effect_12_sequence_6_steps, 6, &g_wmap_land_effect_12_sequence_6_step, &g_wmap_land_effect_12_sequence_6_timer, false, kWmapLandEffect12Sequence6, nullptr},
     {"land effect 12 sequence 7", wmap_land_effect_12_run_sequence_7, g_wmap_land_effect_12_sequence_7_steps, 6, &g_wmap_land_effect_12_sequence_7_step, &g_wmap_land_effect_12_sequence_7_timer, false, kWmapLandEffect12Sequence7, nullptr},
 };
-const WmapFxMember kWmapLandEffect12 = {"land effect 12", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect12Machines, 9, kWmapLandEffect12Timeline, kWmapLandEffect12Actions, 12, {12, 0}, {12, 0}, {12, 0}};
+const WmapFxMember kWmapLandEffect12 = {"land effect 12", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect12Machines, 9, kWmapLandEffect12Timeline, kWmapLandEffect12Actions, 12, {12, 0}, {12, 0}, {12, 0}, {12, 0}};
 
 }  // namespace
 
@@ -2670,7 +2678,7 @@ const WmapFxMachine kWmapLandEffect13Machines[] = {
     {"land effect 13 sequence 11", wmap_land_effect_13_run_sequence_11, g_wmap_land_effect_13_sequence_11_steps, 6, &g_wmap_land_effect_13_sequence_11_step, &g_wmap_land_effect_13_sequence_11_timer, false, kWmapLandEffect13Sequence11, nullptr},
     {"land effect 13 sequence 12", wmap_land_effect_13_run_sequence_12, g_wmap_land_effect_13_sequence_12_steps, 6, &g_wmap_land_effect_13_sequence_12_step, &g_wmap_land_effect_13_sequence_12_timer, true, kWmapLandEffect13Sequence12, nullptr},
 };
-const WmapFxMember kWmapLandEffect13 = {"land effect 13", WmapFxTopLevel::kLocked, WmapFxFinish::kRecordLand, kWmapLandEffect13Machines, 14, kWmapLandEffect13Timeline, kWmapLandEffect13Actions, 16, {16, 0}, {16, 0}, {16, 0}};
+const WmapFxMember kWmapLandEffect13 = {"land effect 13", WmapFxTopLevel::kLocked, WmapFxFinish::kRecordLand, kWmapLandEffect13Machines, 14, kWmapLandEffect13Timeline, kWmapLandEffect13Actions, 16, {16, 0}, {16, 0}, {16, 0}, {16, 0}};
 
 }  // namespace
 
@@ -2912,7 +2920,7 @@ const WmapFxMachine kWmapLandEffect15Machines[] = {
     {"land effect 15 sequence 9", wmap_land_effect_15_run_sequence_9, g_wmap_land_effect_15_sequence_9_steps, 6, &g_wmap_land_effect_15_sequence_9_step, &g_wmap_land_effect_15_sequence_9_timer, false, kWmapLandEffect15Sequence9, nullptr},
     {"land effect 15 sequence 10", wmap_land_effect_15_run_sequence_10, g_wmap_land_effect_15_sequence_10_steps, 6, &g_wmap_land_effect_15_sequence_10_step, &g_wmap_land_effect_15_sequence_10_timer, false, kWmapLandEffect15Sequence10, nullptr},
 };
-const WmapFxMember kWmapLandEffect15 = {"land effect 15", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect15Machines, 12, kWmapLandEffect15Timeline, kWmapLandEffect15Actions, 16, {16, 0}, {16, 0}, {16, 0}};
+const WmapFxMember kWmapLandEffect15 = {"land effect 15", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect15Machines, 12, kWmapLandEffect15Timeline, kWmapLandEffect15Actions, 16, {16, 0}, {16, 0}, {16, 0}, {16, 0}};
 
 }  // namespace
 
@@ -3139,7 +3147,7 @@ const WmapFxMachine kWmapLandEffect16Machines[] = {
     {"land effect 16 sequence 10", wmap_land_effect_16_run_sequence_10, g_wmap_land_effect_16_sequence_10_steps, 6, &g_wmap_land_effect_16_sequence_10_step, &g_wmap_land_effect_16_sequence_10_timer, false, kWmapLandEffect16Sequence10, nullptr},
     {"land effect 16 sequence 11", wmap_land_effect_16_run_sequence_11, g_wmap_land_effect_16_sequence_11_steps, 6, &g_wmap_land_effect_16_sequence_11_step, &g_wmap_land_effect_16_sequence_11_timer, false, kWmapLandEffect16Sequence11, nullptr},
 };
-const WmapFxMember kWmapLandEffect16 = {"land effect 16", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect16Machines, 13, kWmapLandEffect16Timeline, kWmapLandEffect16Actions, 16, {16, 0}, {16, 0}, {16, 0}};
+const WmapFxMember kWmapLandEffect16 = {"land effect 16", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect16Machines, 13, kWmapLandEffect16Timeline, kWmapLandEffect16Actions, 16, {16, 0}, {16, 0}, {16, 0}, {16, 0}};
 
 }  // namespace
 
@@ -3357,7 +3365,7 @@ const WmapFxMachine kWmapLandEffect17Machines[] = {
     {"land effect 17 sequence 9", wmap_land_effect_17_run_sequence_9, g_wmap_land_effect_17_sequence_9_steps, 4, &g_wmap_land_effect_17_sequence_9_step, &g_wmap_land_effect_17_sequence_9_timer, false, kWmapLandEffect17Sequence9, nullptr},
     {"land effect 17 sequence 10", wmap_land_effect_17_run_sequence_10, g_wmap_land_effect_17_sequence_10_steps, 6, &g_wmap_land_effect_17_sequence_10_step, &g_wmap_land_effect_17_sequence_10_timer, false, kWmapLandEffect17Sequence10, nullptr},
 };
-const WmapFxMember kWmapLandEffect17 = {"land effect 17", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect17Machines, 12, kWmapLandEffect17Timeline, kWmapLandEffect17Actions, 16, {16, 0}, {16, 0}, {16, 0}};
+const WmapFxMember kWmapLandEffect17 = {"land effect 17", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect17Machines, 12, kWmapLandEffect17Timeline, kWmapLandEffect17Actions, 16, {16, 0}, {16, 0}, {16, 0}, {16, 0}};
 
 }  // namespace
 
@@ -3591,7 +3599,7 @@ const WmapFxMachine kWmapLandEffect18Machines[] = {
     {"land effect 18 sequence 10", wmap_land_effect_18_run_sequence_10, g_wmap_land_effect_18_sequence_10_steps, 4, &g_wmap_land_effect_18_sequence_10_step, &g_wmap_land_effect_18_sequence_10_timer, true, kWmapLandEffect18Sequence10, nullptr},
     {"land effect 18 sequence 11", wmap_land_effect_18_run_sequence_11, g_wmap_land_effect_18_sequence_11_steps, 6, &g_wmap_land_effect_18_sequence_11_step, &g_wmap_land_effect_18_sequence_11_timer, true, kWmapLandEffect18Sequence11, nullptr},
 };
-const WmapFxMember kWmapLandEffect18 = {"land effect 18", WmapFxTopLevel::kNoBusy, WmapFxFinish::kRecordLand, kWmapLandEffect18Machines, 13, kWmapLandEffect18Timeline, kWmapLandEffect18Actions, 19, {19, 0}, {19, 0}, {19, 0}};
+const WmapFxMember kWmapLandEffect18 = {"land effect 18", WmapFxTopLevel::kNoBusy, WmapFxFinish::kRecordLand, kWmapLandEffect18Machines, 13, kWmapLandEffect18Timeline, kWmapLandEffect18Actions, 19, {19, 0}, {19, 0}, {19, 0}, {19, 0}};
 
 }  // namespace
 
@@ -3861,7 +3869,7 @@ const WmapFxMachine kWmapLandEffect19Machines[] = {
     {"land effect 19 sequence 11", wmap_land_effect_19_run_sequence_11, g_wmap_land_effect_19_sequence_11_steps, 8, &g_wmap_land_effect_19_sequence_11_step, &g_wmap_land_effect_19_sequence_11_timer, false, kWmapLandEffect19Sequence11, nullptr},
     {"land effect 19 sequence 12", wmap_land_effect_19_run_sequence_12, g_wmap_land_effect_19_sequence_12_steps, 4, &g_wmap_land_effect_19_sequence_12_step, &g_wmap_land_effect_19_sequence_12_timer, false, kWmapLandEffect19Sequence12, nullptr},
 };
-const WmapFxMember kWmapLandEffect19 = {"land effect 19", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect19Machines, 14, kWmapLandEffect19Timeline, kWmapLandEffect19Actions, 24, {24, 0}, {24, 0}, {24, 0}};
+const WmapFxMember kWmapLandEffect19 = {"land effect 19", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect19Machines, 14, kWmapLandEffect19Timeline, kWmapLandEffect19Actions, 24, {24, 0}, {24, 0}, {24, 0}, {24, 0}};
 
 }  // namespace
 
@@ -4089,7 +4097,7 @@ const WmapFxMachine kWmapLandEffect21Machines[] = {
     {"land effect 21 sequence 7", wmap_land_effect_21_run_sequence_7, g_wmap_land_effect_21_sequence_7_steps, 6, &g_wmap_land_effect_21_sequence_7_step, &g_wmap_land_effect_21_sequence_7_timer, false, kWmapLandEffect21Sequence7, nullptr},
     {"land effect 21 sequence 8", wmap_land_effect_21_run_sequence_8, g_wmap_land_effect_21_sequence_8_steps, 4, &g_wmap_land_effect_21_sequence_8_step, &g_wmap_land_effect_21_sequence_8_timer, false, kWmapLandEffect21Sequence8, nullptr},
 };
-const WmapFxMember kWmapLandEffect21 = {"land effect 21", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect21Machines, 10, kWmapLandEffect21Timeline, kWmapLandEffect21Actions, 13, {12, 1}, {13, 0}, {13, 0}};
+const WmapFxMember kWmapLandEffect21 = {"land effect 21", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect21Machines, 10, kWmapLandEffect21Timeline, kWmapLandEffect21Actions, 13, {12, 1}, {13, 0}, {13, 0}, {13, 0}};
 
 }  // namespace
 
@@ -4174,255 +4182,617 @@ void wmap_land_effect_21_sequence_8_step_01() { wmap_fx_step(kWmapLandEffect21, 
 void wmap_land_effect_21_sequence_8_step_02() { wmap_fx_step(kWmapLandEffect21, 9, 2); }
 void wmap_land_effect_21_sequence_8_end() { wmap_fx_step(kWmapLandEffect21, 9, 3); }
 
-namespace { WmapFxUnbuilt s_wmap_land_effect_22_unbuilt = {"land effect 22", false}; }
-int32_t wmap_land_effect_22_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
-void wmap_land_effect_22_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_wait_idle() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-int32_t wmap_land_effect_22_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
-void wmap_land_effect_22_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-int32_t wmap_land_effect_22_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
-void wmap_land_effect_22_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-int32_t wmap_land_effect_22_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
-void wmap_land_effect_22_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-int32_t wmap_land_effect_22_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
-void wmap_land_effect_22_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-int32_t wmap_land_effect_22_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
-void wmap_land_effect_22_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-int32_t wmap_land_effect_22_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
-void wmap_land_effect_22_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-int32_t wmap_land_effect_22_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
-void wmap_land_effect_22_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_6_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-int32_t wmap_land_effect_22_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
-void wmap_land_effect_22_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-int32_t wmap_land_effect_22_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
-void wmap_land_effect_22_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-int32_t wmap_land_effect_22_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
-void wmap_land_effect_22_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_9_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-int32_t wmap_land_effect_22_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
-void wmap_land_effect_22_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_10_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-int32_t wmap_land_effect_22_run_sequence_11(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
-void wmap_land_effect_22_sequence_11_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_11_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_11_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_11_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_11_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_11_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-int32_t wmap_land_effect_22_run_sequence_12(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
-void wmap_land_effect_22_sequence_12_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_12_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_12_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_12_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_12_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_12_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-int32_t wmap_land_effect_22_run_sequence_13(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
-void wmap_land_effect_22_sequence_13_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_13_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_13_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_13_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_13_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_13_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-int32_t wmap_land_effect_22_run_sequence_14(int32_t reset) { return wmap_fx_run_unbuilt("land effect 22", reset); }
-void wmap_land_effect_22_sequence_14_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_14_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_14_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_14_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_14_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
-void wmap_land_effect_22_sequence_14_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_22_unbuilt); }
+extern WmapSequenceStep g_wmap_land_effect_22_steps[4];
+extern uint32_t g_wmap_land_effect_22_step;
+extern int32_t g_wmap_land_effect_22_timer;
+extern WmapSequenceStep g_wmap_land_effect_22_timeline_steps[22];
+extern uint32_t g_wmap_land_effect_22_timeline_step;
+extern int32_t g_wmap_land_effect_22_timeline_timer;
+extern WmapSequenceStep g_wmap_land_effect_22_sequence_1_steps[4];
+extern uint32_t g_wmap_land_effect_22_sequence_1_step;
+extern int32_t g_wmap_land_effect_22_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_effect_22_sequence_2_steps[4];
+extern uint32_t g_wmap_land_effect_22_sequence_2_step;
+extern int32_t g_wmap_land_effect_22_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_effect_22_sequence_3_steps[4];
+extern uint32_t g_wmap_land_effect_22_sequence_3_step;
+extern int32_t g_wmap_land_effect_22_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_effect_22_sequence_4_steps[4];
+extern uint32_t g_wmap_land_effect_22_sequence_4_step;
+extern int32_t g_wmap_land_effect_22_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_effect_22_sequence_5_steps[4];
+extern uint32_t g_wmap_land_effect_22_sequence_5_step;
+extern int32_t g_wmap_land_effect_22_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_effect_22_sequence_6_steps[6];
+extern uint32_t g_wmap_land_effect_22_sequence_6_step;
+extern int32_t g_wmap_land_effect_22_sequence_6_timer;
+extern WmapSequenceStep g_wmap_land_effect_22_sequence_7_steps[4];
+extern uint32_t g_wmap_land_effect_22_sequence_7_step;
+extern int32_t g_wmap_land_effect_22_sequence_7_timer;
+extern WmapSequenceStep g_wmap_land_effect_22_sequence_8_steps[4];
+extern uint32_t g_wmap_land_effect_22_sequence_8_step;
+extern int32_t g_wmap_land_effect_22_sequence_8_timer;
+extern WmapSequenceStep g_wmap_land_effect_22_sequence_9_steps[6];
+extern uint32_t g_wmap_land_effect_22_sequence_9_step;
+extern int32_t g_wmap_land_effect_22_sequence_9_timer;
+extern WmapSequenceStep g_wmap_land_effect_22_sequence_10_steps[6];
+extern uint32_t g_wmap_land_effect_22_sequence_10_step;
+extern int32_t g_wmap_land_effect_22_sequence_10_timer;
+extern WmapSequenceStep g_wmap_land_effect_22_sequence_11_steps[6];
+extern uint32_t g_wmap_land_effect_22_sequence_11_step;
+extern int32_t g_wmap_land_effect_22_sequence_11_timer;
+extern WmapSequenceStep g_wmap_land_effect_22_sequence_12_steps[6];
+extern uint32_t g_wmap_land_effect_22_sequence_12_step;
+extern int32_t g_wmap_land_effect_22_sequence_12_timer;
+extern WmapSequenceStep g_wmap_land_effect_22_sequence_13_steps[6];
+extern uint32_t g_wmap_land_effect_22_sequence_13_step;
+extern int32_t g_wmap_land_effect_22_sequence_13_timer;
+extern WmapSequenceStep g_wmap_land_effect_22_sequence_14_steps[6];
+extern uint32_t g_wmap_land_effect_22_sequence_14_step;
+extern int32_t g_wmap_land_effect_22_sequence_14_timer;
 
-namespace { WmapFxUnbuilt s_wmap_land_effect_23_unbuilt = {"land effect 23", false}; }
-int32_t wmap_land_effect_23_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 23", reset); }
-void wmap_land_effect_23_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_wait_idle() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-int32_t wmap_land_effect_23_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 23", reset); }
-void wmap_land_effect_23_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_step_21() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_wait_22() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_step_23() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_wait_24() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_step_25() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_wait_26() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_step_27() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_wait_28() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_step_29() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_wait_30() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_step_31() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_wait_32() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_step_33() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_wait_34() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-int32_t wmap_land_effect_23_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 23", reset); }
-void wmap_land_effect_23_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-int32_t wmap_land_effect_23_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 23", reset); }
-void wmap_land_effect_23_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-int32_t wmap_land_effect_23_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 23", reset); }
-void wmap_land_effect_23_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-int32_t wmap_land_effect_23_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 23", reset); }
-void wmap_land_effect_23_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-int32_t wmap_land_effect_23_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 23", reset); }
-void wmap_land_effect_23_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-int32_t wmap_land_effect_23_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 23", reset); }
-void wmap_land_effect_23_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-int32_t wmap_land_effect_23_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 23", reset); }
-void wmap_land_effect_23_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-int32_t wmap_land_effect_23_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 23", reset); }
-void wmap_land_effect_23_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-int32_t wmap_land_effect_23_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 23", reset); }
-void wmap_land_effect_23_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_9_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-int32_t wmap_land_effect_23_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 23", reset); }
-void wmap_land_effect_23_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_10_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-int32_t wmap_land_effect_23_run_sequence_11(int32_t reset) { return wmap_fx_run_unbuilt("land effect 23", reset); }
-void wmap_land_effect_23_sequence_11_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_11_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_11_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_11_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_11_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_11_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-int32_t wmap_land_effect_23_run_sequence_12(int32_t reset) { return wmap_fx_run_unbuilt("land effect 23", reset); }
-void wmap_land_effect_23_sequence_12_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_12_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_12_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_12_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_12_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_12_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-int32_t wmap_land_effect_23_run_sequence_13(int32_t reset) { return wmap_fx_run_unbuilt("land effect 23", reset); }
-void wmap_land_effect_23_sequence_13_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_13_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_13_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_13_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_13_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_13_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_13_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_13_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-int32_t wmap_land_effect_23_run_sequence_14(int32_t reset) { return wmap_fx_run_unbuilt("land effect 23", reset); }
-void wmap_land_effect_23_sequence_14_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_14_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_14_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_14_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_14_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
-void wmap_land_effect_23_sequence_14_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
+namespace {
+
+const WmapFxTimelineStep kWmapLandEffect22Timeline[] = {{0, 4, 15}, {4, 1, 20}, {5, 2, 120}, {7, 4, 2}, {11, 5, 15}, {16, 1, 45}, {17, 1, 120}, {18, 5, 136}, {23, 2, 5}, {25, 1, 132}};
+const WmapFxActionRow kWmapLandEffect22Actions[] = {
+    {WmapFxAction::kEventActive, 1, 0},
+    {WmapFxAction::kTint, 6295616, 0},
+    {WmapFxAction::kBackdrop, 8, 0},
+    {WmapFxAction::kSound, 44, 128},
+    {WmapFxAction::kStartSequence, 13, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kStartSequence, 12, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kMeshHidden, 1, 0},
+    {WmapFxAction::kTint, 3477568, 0},
+    {WmapFxAction::kBackdrop, 3, 0},
+    {WmapFxAction::kStartSequence, 10, 0},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kDisplayLimit, 0, 0},
+    {WmapFxAction::kForcedLand, -1, 0},
+    {WmapFxAction::kStartSequence, 9, 0},
+    {WmapFxAction::kStartSequence, 11, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kMeshHidden, 0, 0},
+    {WmapFxAction::kTint, 6296912, 0},
+    {WmapFxAction::kBackdrop, 8, 0},
+    {WmapFxAction::kStartSequence, 14, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kForcedLand, 23, 0},
+    {WmapFxAction::kFocusAt, 6881444, 0},
+    {WmapFxAction::kCell, 272, 0},
+};
+const int32_t kWmapLandEffect22Sequence1Params1[] = {5, 1, 0, 127, 127, 0, 22, 11};
+const WmapFxPhase kWmapLandEffect22Sequence1[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect22Sequence1Params1, 8, 345},
+};
+const int32_t kWmapLandEffect22Sequence2Params1[] = {0, 0, 0, 4, 53, 30720, 1, -2, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect22Sequence2[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect22Sequence2Params1, 11, 64},
+};
+const int32_t kWmapLandEffect22Sequence3Params1[] = {1, 1, 1, 4, 53, 30720, 1, -2, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect22Sequence3[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect22Sequence3Params1, 11, 64},
+};
+const int32_t kWmapLandEffect22Sequence4Params1[] = {1, 2, 2, 4, 53, 30720, 1, -2, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect22Sequence4[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect22Sequence4Params1, 11, 64},
+};
+const int32_t kWmapLandEffect22Sequence5Params1[] = {6, 2, 0, 128, 0, 16, 22, 10};
+const WmapFxPhase kWmapLandEffect22Sequence5[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect22Sequence5Params1, 8, 140},
+};
+const int32_t kWmapLandEffect22Sequence6Params1[] = {7, 0, 4, 128};
+const int32_t kWmapLandEffect22Sequence6Params2[] = {7, 65536, -1, 0};
+const WmapFxPhase kWmapLandEffect22Sequence6[] = {
+    {wmap_fx_phase_shake_setup, wmap_fx_phase_shake_draw, kWmapLandEffect22Sequence6Params1, 4, 250},
+    {wmap_fx_phase_shake_setup, wmap_fx_phase_shake_draw, kWmapLandEffect22Sequence6Params2, 4, 64},
+};
+const WmapFxPhase kWmapLandEffect22Sequence6End = {wmap_fx_phase_shake_stop_setup, wmap_fx_phase_shake_stop_draw, nullptr, 0, 0};
+const int32_t kWmapLandEffect22Sequence7Params1[] = {7, 3, 1, 127, 127, 0, 8, 8};
+const WmapFxPhase kWmapLandEffect22Sequence7[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect22Sequence7Params1, 8, 190},
+};
+const int32_t kWmapLandEffect22Sequence8Params1[] = {8, 3, 0, 0, 129, 8, 8, 8};
+const WmapFxPhase kWmapLandEffect22Sequence8[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect22Sequence8Params1, 8, 16},
+};
+const int32_t kWmapLandEffect22Sequence9Params1[] = {4, 8, 5, 4, 10, 53, 30720, 4097, 0, 20, 1, 16, 3, 56, 2, 129, 1};
+const int32_t kWmapLandEffect22Sequence9Params2[] = {4, 8, 5, 4, 10, 53, 30720, 4097, 0, 20, 1, 16, 3, 56, -2, 0};
+const WmapFxPhase kWmapLandEffect22Sequence9[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect22Sequence9Params1, 17, 124},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect22Sequence9Params2, 16, 64},
+};
+const int32_t kWmapLandEffect22Sequence10Params1[] = {3, 8, 6, 10, 4, 54, 30912, 4097, 0, 0, 6, 16, 3, 30, 8, 97, 1};
+const int32_t kWmapLandEffect22Sequence10Params2[] = {3, 8, 6, 10, 4, 54, 30912, 4097, 0, 0, 6, 16, 3, 30, -8, 0};
+const WmapFxPhase kWmapLandEffect22Sequence10[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect22Sequence10Params1, 17, 96},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect22Sequence10Params2, 16, 16},
+};
+const int32_t kWmapLandEffect22Sequence11Params1[] = {3, 8, 3, 3, 4, 54, 30976, 4097, 0, 0, 5, 16, 3, 20, 2, 97, 1};
+const int32_t kWmapLandEffect22Sequence11Params2[] = {3, 8, 3, 3, 4, 54, 30976, 4097, 0, 0, 5, 16, 3, 20, -4, 0};
+const WmapFxPhase kWmapLandEffect22Sequence11[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect22Sequence11Params1, 17, 108},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect22Sequence11Params2, 16, 32},
+};
+const int32_t kWmapLandEffect22Sequence12Params1[] = {24, 46, 1, 255, 4, 0, 10, 46, 0, 0, 0, 1, 0, 4, 6, 5, 400, 6, 20, 7, 21, 8, 0, 9, 12000};
+const int32_t kWmapLandEffect22Sequence12Params2[] = {24, 46, 1, 255, 4, 0, 10};
+const WmapFxPhase kWmapLandEffect22Sequence12[] = {
+    {wmap_fx_phase_block_particles_write_setup, wmap_fx_phase_block_particles_write_draw, kWmapLandEffect22Sequence12Params1, 25, 276},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect22Sequence12Params2, 7, 64},
+};
+const int32_t kWmapLandEffect22Sequence13Params1[] = {104, 40, 255, 1, 8, 0, 20, 65536, 0, 1, 4, 32, 0, 2, 0, 100, 21, 2, 500};
+const int32_t kWmapLandEffect22Sequence13Params2[] = {104, 40, 255, 1, 8, 0, 20};
+const WmapFxPhase kWmapLandEffect22Sequence13[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect22Sequence13Params1, 19, 80},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect22Sequence13Params2, 7, 32},
+};
+const int32_t kWmapLandEffect22Sequence14Params1[] = {144, 10, 255, 1, 8, 0, 30, 65536, 0, 1, 5, 32, 0, 8, 0, 140, 21, 1, 500};
+const int32_t kWmapLandEffect22Sequence14Params2[] = {144, 10, 255, 1, 8, 0, 30};
+const WmapFxPhase kWmapLandEffect22Sequence14[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect22Sequence14Params1, 19, 80},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect22Sequence14Params2, 7, 32},
+};
+const WmapFxMachine kWmapLandEffect22Machines[] = {
+    {"land effect 22 top level", wmap_land_effect_22_run, g_wmap_land_effect_22_steps, 4, &g_wmap_land_effect_22_step, &g_wmap_land_effect_22_timer, false, nullptr, nullptr},
+    {"land effect 22 timeline", wmap_land_effect_22_run_timeline, g_wmap_land_effect_22_timeline_steps, 22, &g_wmap_land_effect_22_timeline_step, &g_wmap_land_effect_22_timeline_timer, false, nullptr, nullptr},
+    {"land effect 22 sequence 1", wmap_land_effect_22_run_sequence_1, g_wmap_land_effect_22_sequence_1_steps, 4, &g_wmap_land_effect_22_sequence_1_step, &g_wmap_land_effect_22_sequence_1_timer, false, kWmapLandEffect22Sequence1, nullptr},
+    {"land effect 22 sequence 2", wmap_land_effect_22_run_sequence_2, g_wmap_land_effect_22_sequence_2_steps, 4, &g_wmap_land_effect_22_sequence_2_step, &g_wmap_land_effect_22_sequence_2_timer, false, kWmapLandEffect22Sequence2, nullptr},
+    {"land effect 22 sequence 3", wmap_land_effect_22_run_sequence_3, g_wmap_land_effect_22_sequence_3_steps, 4, &g_wmap_land_effect_22_sequence_3_step, &g_wmap_land_effect_22_sequence_3_timer, false, kWmapLandEffect22Sequence3, nullptr},
+    {"land effect 22 sequence 4", wmap_land_effect_22_run_sequence_4, g_wmap_land_effect_22_sequence_4_steps, 4, &g_wmap_land_effect_22_sequence_4_step, &g_wmap_land_effect_22_sequence_4_timer, false, kWmapLandEffect22Sequence4, nullptr},
+    {"land effect 22 sequence 5", wmap_land_effect_22_run_sequence_5, g_wmap_land_effect_22_sequence_5_steps, 4, &g_wmap_land_effect_22_sequence_5_step, &g_wmap_land_effect_22_sequence_5_timer, false, kWmapLandEffect22Sequence5, nullptr},
+    {"land effect 22 sequence 6", wmap_land_effect_22_run_sequence_6, g_wmap_land_effect_22_sequence_6_steps, 6, &g_wmap_land_effect_22_sequence_6_step, &g_wmap_land_effect_22_sequence_6_timer, false, kWmapLandEffect22Sequence6, &kWmapLandEffect22Sequence6End},
+    {"land effect 22 sequence 7", wmap_land_effect_22_run_sequence_7, g_wmap_land_effect_22_sequence_7_steps, 4, &g_wmap_land_effect_22_sequence_7_step, &g_wmap_land_effect_22_sequence_7_timer, false, kWmapLandEffect22Sequence7, nullptr},
+    {"land effect 22 sequence 8", wmap_land_effect_22_run_sequence_8, g_wmap_land_effect_22_sequence_8_steps, 4, &g_wmap_land_effect_22_sequence_8_step, &g_wmap_land_effect_22_sequence_8_timer, false, kWmapLandEffect22Sequence8, nullptr},
+    {"land effect 22 sequence 9", wmap_land_effect_22_run_sequence_9, g_wmap_land_effect_22_sequence_9_steps, 6, &g_wmap_land_effect_22_sequence_9_step, &g_wmap_land_effect_22_sequence_9_timer, false, kWmapLandEffect22Sequence9, nullptr},
+    {"land effect 22 sequence 10", wmap_land_effect_22_run_sequence_10, g_wmap_land_effect_22_sequence_10_steps, 6, &g_wmap_land_effect_22_sequence_10_step, &g_wmap_land_effect_22_sequence_10_timer, false, kWmapLandEffect22Sequence10, nullptr},
+    {"land effect 22 sequence 11", wmap_land_effect_22_run_sequence_11, g_wmap_land_effect_22_sequence_11_steps, 6, &g_wmap_land_effect_22_sequence_11_step, &g_wmap_land_effect_22_sequence_11_timer, false, kWmapLandEffect22Sequence11, nullptr},
+    {"land effect 22 sequence 12", wmap_land_effect_22_run_sequence_12, g_wmap_land_effect_22_sequence_12_steps, 6, &g_wmap_land_effect_22_sequence_12_step, &g_wmap_land_effect_22_sequence_12_timer, false, kWmapLandEffect22Sequence12, nullptr},
+    {"land effect 22 sequence 13", wmap_land_effect_22_run_sequence_13, g_wmap_land_effect_22_sequence_13_steps, 6, &g_wmap_land_effect_22_sequence_13_step, &g_wmap_land_effect_22_sequence_13_timer, false, kWmapLandEffect22Sequence13, nullptr},
+    {"land effect 22 sequence 14", wmap_land_effect_22_run_sequence_14, g_wmap_land_effect_22_sequence_14_steps, 6, &g_wmap_land_effect_22_sequence_14_step, &g_wmap_land_effect_22_sequence_14_timer, false, kWmapLandEffect22Sequence14, nullptr},
+};
+const WmapFxMember kWmapLandEffect22 = {"land effect 22", WmapFxTopLevel::kExit, WmapFxFinish::kClearOnly, kWmapLandEffect22Machines, 16, kWmapLandEffect22Timeline, kWmapLandEffect22Actions, 29, {26, 2}, {28, 0}, {28, 0}, {28, 1}};
+
+}  // namespace
+
+int32_t wmap_land_effect_22_run(int32_t reset) { return wmap_fx_run(kWmapLandEffect22, 0, reset); }
+void wmap_land_effect_22_reset() { wmap_fx_step(kWmapLandEffect22, 0, 0); }
+void wmap_land_effect_22_step_01() { wmap_fx_step(kWmapLandEffect22, 0, 1); }
+void wmap_land_effect_22_wait_idle() { wmap_fx_step(kWmapLandEffect22, 0, 2); }
+void wmap_land_effect_22_step_03() { wmap_fx_step(kWmapLandEffect22, 0, 3); }
+int32_t wmap_land_effect_22_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEffect22, 1, reset); }
+void wmap_land_effect_22_timeline_reset() { wmap_fx_step(kWmapLandEffect22, 1, 0); }
+void wmap_land_effect_22_timeline_step_01() { wmap_fx_step(kWmapLandEffect22, 1, 1); }
+void wmap_land_effect_22_timeline_wait_02() { wmap_fx_step(kWmapLandEffect22, 1, 2); }
+void wmap_land_effect_22_timeline_step_03() { wmap_fx_step(kWmapLandEffect22, 1, 3); }
+void wmap_land_effect_22_timeline_wait_04() { wmap_fx_step(kWmapLandEffect22, 1, 4); }
+void wmap_land_effect_22_timeline_step_05() { wmap_fx_step(kWmapLandEffect22, 1, 5); }
+void wmap_land_effect_22_timeline_wait_06() { wmap_fx_step(kWmapLandEffect22, 1, 6); }
+void wmap_land_effect_22_timeline_step_07() { wmap_fx_step(kWmapLandEffect22, 1, 7); }
+void wmap_land_effect_22_timeline_wait_08() { wmap_fx_step(kWmapLandEffect22, 1, 8); }
+void wmap_land_effect_22_timeline_step_09() { wmap_fx_step(kWmapLandEffect22, 1, 9); }
+void wmap_land_effect_22_timeline_wait_10() { wmap_fx_step(kWmapLandEffect22, 1, 10); }
+void wmap_land_effect_22_timeline_step_11() { wmap_fx_step(kWmapLandEffect22, 1, 11); }
+void wmap_land_effect_22_timeline_wait_12() { wmap_fx_step(kWmapLandEffect22, 1, 12); }
+void wmap_land_effect_22_timeline_step_13() { wmap_fx_step(kWmapLandEffect22, 1, 13); }
+void wmap_land_effect_22_timeline_wait_14() { wmap_fx_step(kWmapLandEffect22, 1, 14); }
+void wmap_land_effect_22_timeline_step_15() { wmap_fx_step(kWmapLandEffect22, 1, 15); }
+void wmap_land_effect_22_timeline_wait_16() { wmap_fx_step(kWmapLandEffect22, 1, 16); }
+void wmap_land_effect_22_timeline_step_17() { wmap_fx_step(kWmapLandEffect22, 1, 17); }
+void wmap_land_effect_22_timeline_wait_18() { wmap_fx_step(kWmapLandEffect22, 1, 18); }
+void wmap_land_effect_22_timeline_step_19() { wmap_fx_step(kWmapLandEffect22, 1, 19); }
+void wmap_land_effect_22_timeline_wait_20() { wmap_fx_step(kWmapLandEffect22, 1, 20); }
+void wmap_land_effect_22_timeline_finish() { wmap_fx_step(kWmapLandEffect22, 1, 21); }
+int32_t wmap_land_effect_22_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEffect22, 2, reset); }
+void wmap_land_effect_22_sequence_1_reset() { wmap_fx_step(kWmapLandEffect22, 2, 0); }
+void wmap_land_effect_22_sequence_1_step_01() { wmap_fx_step(kWmapLandEffect22, 2, 1); }
+void wmap_land_effect_22_sequence_1_step_02() { wmap_fx_step(kWmapLandEffect22, 2, 2); }
+void wmap_land_effect_22_sequence_1_end() { wmap_fx_step(kWmapLandEffect22, 2, 3); }
+int32_t wmap_land_effect_22_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEffect22, 3, reset); }
+void wmap_land_effect_22_sequence_2_reset() { wmap_fx_step(kWmapLandEffect22, 3, 0); }
+void wmap_land_effect_22_sequence_2_step_01() { wmap_fx_step(kWmapLandEffect22, 3, 1); }
+void wmap_land_effect_22_sequence_2_step_02() { wmap_fx_step(kWmapLandEffect22, 3, 2); }
+void wmap_land_effect_22_sequence_2_end() { wmap_fx_step(kWmapLandEffect22, 3, 3); }
+int32_t wmap_land_effect_22_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEffect22, 4, reset); }
+void wmap_land_effect_22_sequence_3_reset() { wmap_fx_step(kWmapLandEffect22, 4, 0); }
+void wmap_land_effect_22_sequence_3_step_01() { wmap_fx_step(kWmapLandEffect22, 4, 1); }
+void wmap_land_effect_22_sequence_3_step_02() { wmap_fx_step(kWmapLandEffect22, 4, 2); }
+void wmap_land_effect_22_sequence_3_end() { wmap_fx_step(kWmapLandEffect22, 4, 3); }
+int32_t wmap_land_effect_22_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEffect22, 5, reset); }
+void wmap_land_effect_22_sequence_4_reset() { wmap_fx_step(kWmapLandEffect22, 5, 0); }
+void wmap_land_effect_22_sequence_4_step_01() { wmap_fx_step(kWmapLandEffect22, 5, 1); }
+void wmap_land_effect_22_sequence_4_step_02() { wmap_fx_step(kWmapLandEffect22, 5, 2); }
+void wmap_land_effect_22_sequence_4_end() { wmap_fx_step(kWmapLandEffect22, 5, 3); }
+int32_t wmap_land_effect_22_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEffect22, 6, reset); }
+void wmap_land_effect_22_sequence_5_reset() { wmap_fx_step(kWmapLandEffect22, 6, 0); }
+void wmap_land_effect_22_sequence_5_step_01() { wmap_fx_step(kWmapLandEffect22, 6, 1); }
+void wmap_land_effect_22_sequence_5_step_02() { wmap_fx_step(kWmapLandEffect22, 6, 2); }
+void wmap_land_effect_22_sequence_5_end() { wmap_fx_step(kWmapLandEffect22, 6, 3); }
+int32_t wmap_land_effect_22_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEffect22, 7, reset); }
+void wmap_land_effect_22_sequence_6_reset() { wmap_fx_step(kWmapLandEffect22, 7, 0); }
+void wmap_land_effect_22_sequence_6_step_01() { wmap_fx_step(kWmapLandEffect22, 7, 1); }
+void wmap_land_effect_22_sequence_6_step_02() { wmap_fx_step(kWmapLandEffect22, 7, 2); }
+void wmap_land_effect_22_sequence_6_step_03() { wmap_fx_step(kWmapLandEffect22, 7, 3); }
+void wmap_land_effect_22_sequence_6_step_04() { wmap_fx_step(kWmapLandEffect22, 7, 4); }
+void wmap_land_effect_22_sequence_6_step_05() { wmap_fx_step(kWmapLandEffect22, 7, 5); }
+int32_t wmap_land_effect_22_run_sequence_7(int32_t reset) { return wmap_fx_run(kWmapLandEffect22, 8, reset); }
+void wmap_land_effect_22_sequence_7_reset() { wmap_fx_step(kWmapLandEffect22, 8, 0); }
+void wmap_land_effect_22_sequence_7_step_01() { wmap_fx_step(kWmapLandEffect22, 8, 1); }
+void wmap_land_effect_22_sequence_7_step_02() { wmap_fx_step(kWmapLandEffect22, 8, 2); }
+void wmap_land_effect_22_sequence_7_end() { wmap_fx_step(kWmapLandEffect22, 8, 3); }
+int32_t wmap_land_effect_22_run_sequence_8(int32_t reset) { return wmap_fx_run(kWmapLandEffect22, 9, reset); }
+void wmap_land_effect_22_sequence_8_reset() { wmap_fx_step(kWmapLandEffect22, 9, 0); }
+void wmap_land_effect_22_sequence_8_step_01() { wmap_fx_step(kWmapLandEffect22, 9, 1); }
+void wmap_land_effect_22_sequence_8_step_02() { wmap_fx_step(kWmapLandEffect22, 9, 2); }
+void wmap_land_effect_22_sequence_8_end() { wmap_fx_step(kWmapLandEffect22, 9, 3); }
+int32_t wmap_land_effect_22_run_sequence_9(int32_t reset) { return wmap_fx_run(kWmapLandEffect22, 10, reset); }
+void wmap_land_effect_22_sequence_9_reset() { wmap_fx_step(kWmapLandEffect22, 10, 0); }
+void wmap_land_effect_22_sequence_9_step_01() { wmap_fx_step(kWmapLandEffect22, 10, 1); }
+void wmap_land_effect_22_sequence_9_step_02() { wmap_fx_step(kWmapLandEffect22, 10, 2); }
+void wmap_land_effect_22_sequence_9_step_03() { wmap_fx_step(kWmapLandEffect22, 10, 3); }
+void wmap_land_effect_22_sequence_9_step_04() { wmap_fx_step(kWmapLandEffect22, 10, 4); }
+void wmap_land_effect_22_sequence_9_end() { wmap_fx_step(kWmapLandEffect22, 10, 5); }
+int32_t wmap_land_effect_22_run_sequence_10(int32_t reset) { return wmap_fx_run(kWmapLandEffect22, 11, reset); }
+void wmap_land_effect_22_sequence_10_reset() { wmap_fx_step(kWmapLandEffect22, 11, 0); }
+void wmap_land_effect_22_sequence_10_step_01() { wmap_fx_step(kWmapLandEffect22, 11, 1); }
+void wmap_land_effect_22_sequence_10_step_02() { wmap_fx_step(kWmapLandEffect22, 11, 2); }
+void wmap_land_effect_22_sequence_10_step_03() { wmap_fx_step(kWmapLandEffect22, 11, 3); }
+void wmap_land_effect_22_sequence_10_step_04() { wmap_fx_step(kWmapLandEffect22, 11, 4); }
+void wmap_land_effect_22_sequence_10_end() { wmap_fx_step(kWmapLandEffect22, 11, 5); }
+int32_t wmap_land_effect_22_run_sequence_11(int32_t reset) { return wmap_fx_run(kWmapLandEffect22, 12, reset); }
+void wmap_land_effect_22_sequence_11_reset() { wmap_fx_step(kWmapLandEffect22, 12, 0); }
+void wmap_land_effect_22_sequence_11_step_01() { wmap_fx_step(kWmapLandEffect22, 12, 1); }
+void wmap_land_effect_22_sequence_11_step_02() { wmap_fx_step(kWmapLandEffect22, 12, 2); }
+void wmap_land_effect_22_sequence_11_step_03() { wmap_fx_step(kWmapLandEffect22, 12, 3); }
+void wmap_land_effect_22_sequence_11_step_04() { wmap_fx_step(kWmapLandEffect22, 12, 4); }
+void wmap_land_effect_22_sequence_11_end() { wmap_fx_step(kWmapLandEffect22, 12, 5); }
+int32_t wmap_land_effect_22_run_sequence_12(int32_t reset) { return wmap_fx_run(kWmapLandEffect22, 13, reset); }
+void wmap_land_effect_22_sequence_12_reset() { wmap_fx_step(kWmapLandEffect22, 13, 0); }
+void wmap_land_effect_22_sequence_12_step_01() { wmap_fx_step(kWmapLandEffect22, 13, 1); }
+void wmap_land_effect_22_sequence_12_step_02() { wmap_fx_step(kWmapLandEffect22, 13, 2); }
+void wmap_land_effect_22_sequence_12_step_03() { wmap_fx_step(kWmapLandEffect22, 13, 3); }
+void wmap_land_effect_22_sequence_12_step_04() { wmap_fx_step(kWmapLandEffect22, 13, 4); }
+void wmap_land_effect_22_sequence_12_end() { wmap_fx_step(kWmapLandEffect22, 13, 5); }
+int32_t wmap_land_effect_22_run_sequence_13(int32_t reset) { return wmap_fx_run(kWmapLandEffect22, 14, reset); }
+void wmap_land_effect_22_sequence_13_reset() { wmap_fx_step(kWmapLandEffect22, 14, 0); }
+void wmap_land_effect_22_sequence_13_step_01() { wmap_fx_step(kWmapLandEffect22, 14, 1); }
+void wmap_land_effect_22_sequence_13_step_02() { wmap_fx_step(kWmapLandEffect22, 14, 2); }
+void wmap_land_effect_22_sequence_13_step_03() { wmap_fx_step(kWmapLandEffect22, 14, 3); }
+void wmap_land_effect_22_sequence_13_step_04() { wmap_fx_step(kWmapLandEffect22, 14, 4); }
+void wmap_land_effect_22_sequence_13_end() { wmap_fx_step(kWmapLandEffect22, 14, 5); }
+int32_t wmap_land_effect_22_run_sequence_14(int32_t reset) { return wmap_fx_run(kWmapLandEffect22, 15, reset); }
+void wmap_land_effect_22_sequence_14_reset() { wmap_fx_step(kWmapLandEffect22, 15, 0); }
+void wmap_land_effect_22_sequence_14_step_01() { wmap_fx_step(kWmapLandEffect22, 15, 1); }
+void wmap_land_effect_22_sequence_14_step_02() { wmap_fx_step(kWmapLandEffect22, 15, 2); }
+void wmap_land_effect_22_sequence_14_step_03() { wmap_fx_step(kWmapLandEffect22, 15, 3); }
+void wmap_land_effect_22_sequence_14_step_04() { wmap_fx_step(kWmapLandEffect22, 15, 4); }
+void wmap_land_effect_22_sequence_14_end() { wmap_fx_step(kWmapLandEffect22, 15, 5); }
+
+extern WmapSequenceStep g_wmap_land_effect_23_steps[4];
+extern uint32_t g_wmap_land_effect_23_step;
+extern int32_t g_wmap_land_effect_23_timer;
+extern WmapSequenceStep g_wmap_land_effect_23_timeline_steps[36];
+extern uint32_t g_wmap_land_effect_23_timeline_step;
+extern int32_t g_wmap_land_effect_23_timeline_timer;
+extern WmapSequenceStep g_wmap_land_effect_23_sequence_1_steps[4];
+extern uint32_t g_wmap_land_effect_23_sequence_1_step;
+extern int32_t g_wmap_land_effect_23_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_effect_23_sequence_2_steps[4];
+extern uint32_t g_wmap_land_effect_23_sequence_2_step;
+extern int32_t g_wmap_land_effect_23_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_effect_23_sequence_3_steps[4];
+extern uint32_t g_wmap_land_effect_23_sequence_3_step;
+extern int32_t g_wmap_land_effect_23_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_effect_23_sequence_4_steps[4];
+extern uint32_t g_wmap_land_effect_23_sequence_4_step;
+extern int32_t g_wmap_land_effect_23_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_effect_23_sequence_5_steps[6];
+extern uint32_t g_wmap_land_effect_23_sequence_5_step;
+extern int32_t g_wmap_land_effect_23_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_effect_23_sequence_6_steps[6];
+extern uint32_t g_wmap_land_effect_23_sequence_6_step;
+extern int32_t g_wmap_land_effect_23_sequence_6_timer;
+extern WmapSequenceStep g_wmap_land_effect_23_sequence_7_steps[6];
+extern uint32_t g_wmap_land_effect_23_sequence_7_step;
+extern int32_t g_wmap_land_effect_23_sequence_7_timer;
+extern WmapSequenceStep g_wmap_land_effect_23_sequence_8_steps[6];
+extern uint32_t g_wmap_land_effect_23_sequence_8_step;
+extern int32_t g_wmap_land_effect_23_sequence_8_timer;
+extern WmapSequenceStep g_wmap_land_effect_23_sequence_9_steps[6];
+extern uint32_t g_wmap_land_effect_23_sequence_9_step;
+extern int32_t g_wmap_land_effect_23_sequence_9_timer;
+extern WmapSequenceStep g_wmap_land_effect_23_sequence_10_steps[6];
+extern uint32_t g_wmap_land_effect_23_sequence_10_step;
+extern int32_t g_wmap_land_effect_23_sequence_10_timer;
+extern WmapSequenceStep g_wmap_land_effect_23_sequence_11_steps[6];
+extern uint32_t g_wmap_land_effect_23_sequence_11_step;
+extern int32_t g_wmap_land_effect_23_sequence_11_timer;
+extern WmapSequenceStep g_wmap_land_effect_23_sequence_12_steps[6];
+extern uint32_t g_wmap_land_effect_23_sequence_12_step;
+extern int32_t g_wmap_land_effect_23_sequence_12_timer;
+extern WmapSequenceStep g_wmap_land_effect_23_sequence_13_steps[8];
+extern uint32_t g_wmap_land_effect_23_sequence_13_step;
+extern int32_t g_wmap_land_effect_23_sequence_13_timer;
+extern WmapSequenceStep g_wmap_land_effect_23_sequence_14_steps[6];
+extern uint32_t g_wmap_land_effect_23_sequence_14_step;
+extern int32_t g_wmap_land_effect_23_sequence_14_timer;
+
+namespace {
+
+const WmapFxTimelineStep kWmapLandEffect23Timeline[] = {{0, 5, 24}, {5, 1, 24}, {6, 1, 101}, {7, 3, 2}, {10, 1, 1}, {11, 2, 45}, {13, 1, 28}, {14, 1, 2}, {15, 3, 48}, {18, 1, 80}, {19, 3, 8}, {22, 1, 56}, {23, 1, 34}, {24, 2, 72}, {26, 1, 2}, {27, 3, 117}, {30, 1, 50}};
+const WmapFxActionRow kWmapLandEffect23Actions[] = {
+    {WmapFxAction::kEventActive, 1, 0},
+    {WmapFxAction::kTint, 7344192, 0},
+    {WmapFxAction::kBackdrop, 8, 0},
+    {WmapFxAction::kOverlayHidden, 1, 0},
+    {WmapFxAction::kSound, 41, 128},
+    {WmapFxAction::kStartSequence, 14, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 10, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kDisplayLimit, 0, 0},
+    {WmapFxAction::kForcedLand, -1, 0},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kMeshHidden, 1, 0},
+    {WmapFxAction::kBackdrop, 1, 0},
+    {WmapFxAction::kTint, 2101264, 0},
+    {WmapFxAction::kStartSequence, 11, 0},
+    {WmapFxAction::kStartSequence, 13, 0},
+    {WmapFxAction::kTint, 3154000, 0},
+    {WmapFxAction::kBackdrop, 3, 0},
+    {WmapFxAction::kTint, 2433077, 0},
+    {WmapFxAction::kStartSequence, 12, 0},
+    {WmapFxAction::kStartSequence, 9, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kMeshHidden, 0, 0},
+    {WmapFxAction::kTint, 6299728, 0},
+    {WmapFxAction::kBackdrop, 7, 0},
+    {WmapFxAction::kCell, 279, 0},
+    {WmapFxAction::kForcedLand, 16, 0},
+    {WmapFxAction::kFocusAt, 6881444, 0},
+};
+const int32_t kWmapLandEffect23Sequence1Params1[] = {5, 0, 0, 129, 129, 8, 23, 8};
+const WmapFxPhase kWmapLandEffect23Sequence1[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect23Sequence1Params1, 8, 518},
+};
+const int32_t kWmapLandEffect23Sequence2Params1[] = {0, 0, 0, 4, 53, 30720, 1, -4, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect23Sequence2[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect23Sequence2Params1, 11, 32},
+};
+const int32_t kWmapLandEffect23Sequence3Params1[] = {1, 1, 1, 4, 53, 30720, 1, -1, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect23Sequence3[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect23Sequence3Params1, 11, 128},
+};
+const int32_t kWmapLandEffect23Sequence4Params1[] = {1, 2, 2, 4, 53, 30720, 1, -2, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect23Sequence4[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect23Sequence4Params1, 11, 64},
+};
+const int32_t kWmapLandEffect23Sequence5Params1[] = {180, 20, 255, 1, 8, 0, 0, 65536, 1, 1, 0, 32, 0, 4, 800, 180, 8, 1, 75000};
+const int32_t kWmapLandEffect23Sequence5Params2[] = {180, 20, 255, 1, 8, 0, 0};
+const WmapFxPhase kWmapLandEffect23Sequence5[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect23Sequence5Params1, 19, 80},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect23Sequence5Params2, 7, 32},
+};
+const int32_t kWmapLandEffect23Sequence6Params1[] = {30, 90, 255, 1, 4, 0, 10, 65536, 1, 0, 0, 64, 0, 5, 600, 30, 8, 2, 10000};
+const int32_t kWmapLandEffect23Sequence6Params2[] = {30, 90, 255, 1, 4, 0, 10};
+const WmapFxPhase kWmapLandEffect23Sequence6[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect23Sequence6Params1, 19, 450},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect23Sequence6Params2, 7, 64},
+};
+const int32_t kWmapLandEffect23Sequence7Params1[] = {4, 8, 2, 10, 10, 54, 30976, 4097, 0, 15, 0, 16, 3, 20, 2, 129, 1};
+const int32_t kWmapLandEffect23Sequence7Params2[] = {4, 8, 2, 10, 10, 54, 30976, 4097, 0, 15, 0, 16, 3, 20, -4, 0};
+const WmapFxPhase kWmapLandEffect23Sequence7[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect23Sequence7Params1, 17, 300},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect23Sequence7Params2, 16, 32},
+};
+const int32_t kWmapLandEffect23Sequence8Params1[] = {3, 8, 1, 1, 4, 53, 30720, 4097, 0, 10, 1, 16, 3, 56, 8, 129, 1};
+const int32_t kWmapLandEffect23Sequence8Params2[] = {3, 8, 1, 1, 4, 53, 30720, 4097, 0, 10, 1, 16, 3, 56, -8, 0};
+const WmapFxPhase kWmapLandEffect23Sequence8[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect23Sequence8Params1, 17, 60},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect23Sequence8Params2, 16, 16},
+};
+const int32_t kWmapLandEffect23Sequence9Params1[] = {6, 4, 0, 129, 1, 4, 23, 2, 3, 3, 640, 16, 1600};
+const int32_t kWmapLandEffect23Sequence9Params2[] = {6, 4, 0, 0, 1, 2, 23, 2, 3, 3, 640, 16, 1600};
+const WmapFxPhase kWmapLandEffect23Sequence9[] = {
+    {wmap_fx_phase_land_effect_23_moving_sprite_setup, wmap_fx_phase_land_effect_23_moving_sprite_draw, kWmapLandEffect23Sequence9Params1, 13, 156},
+    {wmap_fx_phase_land_effect_23_moving_sprite_fade_setup, wmap_fx_phase_land_effect_23_moving_sprite_fade_draw, kWmapLandEffect23Sequence9Params2, 13, 64},
+};
+const int32_t kWmapLandEffect23Sequence10Params1[] = {130, 48, 255, 1, 8, 0, 20, 65536, 1, 1, 4, 32, 0, 4, 1, 130, 8, 0, 18000};
+const int32_t kWmapLandEffect23Sequence10Params2[] = {130, 48, 255, 1, 8, 0, 20};
+const WmapFxPhase kWmapLandEffect23Sequence10[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect23Sequence10Params1, 19, 192},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect23Sequence10Params2, 7, 32},
+};
+const int32_t kWmapLandEffect23Sequence11Params1[] = {7, 3, 0, 127, 0, 1, 8, 2, 1, 4, 1920, -16, 800};
+const int32_t kWmapLandEffect23Sequence11Params2[] = {7, 3, 0, 0, 0, 4, 8, 2, 1, 4, 1920, -16, 800};
+const WmapFxPhase kWmapLandEffect23Sequence11[] = {
+    {wmap_fx_phase_land_effect_23_moving_sprite_setup, wmap_fx_phase_land_effect_23_moving_sprite_draw, kWmapLandEffect23Sequence11Params1, 13, 142},
+    {wmap_fx_phase_land_effect_23_moving_sprite_fade_setup, wmap_fx_phase_land_effect_23_moving_sprite_fade_draw, kWmapLandEffect23Sequence11Params2, 13, 32},
+};
+const int32_t kWmapLandEffect23Sequence12Params1[] = {8, 3, 1, 129, 1, 4, 8, 2, 2, 5, 800, 8, 2560};
+const int32_t kWmapLandEffect23Sequence12Params2[] = {8, 3, 1, 0, 1, 4, 8, 2, 2, 5, 800, 8, 2560};
+const WmapFxPhase kWmapLandEffect23Sequence12[] = {
+    {wmap_fx_phase_land_effect_23_moving_sprite_setup, wmap_fx_phase_land_effect_23_moving_sprite_draw, kWmapLandEffect23Sequence12Params1, 13, 48},
+    {wmap_fx_phase_land_effect_23_moving_sprite_fade_setup, wmap_fx_phase_land_effect_23_moving_sprite_fade_draw, kWmapLandEffect23Sequence12Params2, 13, 32},
+};
+const int32_t kWmapLandEffect23Sequence13Params1[] = {180, 240, 1, -1, -1, -4, 0, 11, -250, 250, -220, 140, 1, 129, 1, 8, 1, 2, 0, 1, 8};
+const int32_t kWmapLandEffect23Sequence13Params2[] = {180, 240, 1, -1, -1, -4, 0, 11, -250, 250, -220, 140, 1, 129, 1, 8, 1};
+const int32_t kWmapLandEffect23Sequence13Params3[] = {180, 240, 1, -1, -1, -4, 0, 11, -250, 250, -220, 140, 1, 129, 1, 8, 1};
+const WmapFxPhase kWmapLandEffect23Sequence13[] = {
+    {wmap_fx_phase_falling_start_setup, wmap_fx_phase_falling_start_draw, kWmapLandEffect23Sequence13Params1, 21, 16},
+    {wmap_fx_phase_falling_setup, wmap_fx_phase_falling_draw, kWmapLandEffect23Sequence13Params2, 17, 40},
+    {wmap_fx_phase_falling_stop_setup, wmap_fx_phase_falling_stop_draw, kWmapLandEffect23Sequence13Params3, 17, 64},
+};
+const int32_t kWmapLandEffect23Sequence14Params1[] = {6, 0, 4, 128};
+const int32_t kWmapLandEffect23Sequence14Params2[] = {6, 65536, -1, 0};
+const WmapFxPhase kWmapLandEffect23Sequence14[] = {
+    {wmap_fx_phase_shake_setup, wmap_fx_phase_shake_draw, kWmapLandEffect23Sequence14Params1, 4, 140},
+    {wmap_fx_phase_shake_setup, wmap_fx_phase_shake_draw, kWmapLandEffect23Sequence14Params2, 4, 64},
+};
+const WmapFxPhase kWmapLandEffect23Sequence14End = {wmap_fx_phase_shake_stop_setup, wmap_fx_phase_shake_stop_draw, nullptr, 0, 0};
+const WmapFxMachine kWmapLandEffect23Machines[] = {
+    {"land effect 23 top level", wmap_land_effect_23_run, g_wmap_land_effect_23_steps, 4, &g_wmap_land_effect_23_step, &g_wmap_land_effect_23_timer, false, nullptr, nullptr},
+    {"land effect 23 timeline", wmap_land_effect_23_run_timeline, g_wmap_land_effect_23_timeline_steps, 36, &g_wmap_land_effect_23_timeline_step, &g_wmap_land_effect_23_timeline_timer, false, nullptr, nullptr},
+    {"land effect 23 sequence 1", wmap_land_effect_23_run_sequence_1, g_wmap_land_effect_23_sequence_1_steps, 4, &g_wmap_land_effect_23_sequence_1_step, &g_wmap_land_effect_23_sequence_1_timer, false, kWmapLandEffect23Sequence1, nullptr},
+    {"land effect 23 sequence 2", wmap_land_effect_23_run_sequence_2, g_wmap_land_effect_23_sequence_2_steps, 4, &g_wmap_land_effect_23_sequence_2_step, &g_wmap_land_effect_23_sequence_2_timer, false, kWmapLandEffect23Sequence2, nullptr},
+    {"land effect 23 sequence 3", wmap_land_effect_23_run_sequence_3, g_wmap_land_effect_23_sequence_3_steps, 4, &g_wmap_land_effect_23_sequence_3_step, &g_wmap_land_effect_23_sequence_3_timer, false, kWmapLandEffect23Sequence3, nullptr},
+    {"land effect 23 sequence 4", wmap_land_effect_23_run_sequence_4, g_wmap_land_effect_23_sequence_4_steps, 4, &g_wmap_land_effect_23_sequence_4_step, &g_wmap_land_effect_23_sequence_4_timer, false, kWmapLandEffect23Sequence4, nullptr},
+    {"land effect 23 sequence 5", wmap_land_effect_23_run_sequence_5, g_wmap_land_effect_23_sequence_5_steps, 6, &g_wmap_land_effect_23_sequence_5_step, &g_wmap_land_effect_23_sequence_5_timer, false, kWmapLandEffect23Sequence5, nullptr},
+    {"land effect 23 sequence 6", wmap_land_effect_23_run_sequence_6, g_wmap_land_effect_23_sequence_6_steps, 6, &g_wmap_land_effect_23_sequence_6_step, &g_wmap_land_effect_23_sequence_6_timer, false, kWmapLandEffect23Sequence6, nullptr},
+    {"land effect 23 sequence 7", wmap_land_effect_23_run_sequence_7, g_wmap_land_effect_23_sequence_7_steps, 6, &g_wmap_land_effect_23_sequence_7_step, &g_wmap_land_effect_23_sequence_7_timer, false, kWmapLandEffect23Sequence7, nullptr},
+    {"land effect 23 sequence 8", wmap_land_effect_23_run_sequence_8, g_wmap_land_effect_23_sequence_8_steps, 6, &g_wmap_land_effect_23_sequence_8_step, &g_wmap_land_effect_23_sequence_8_timer, false, kWmapLandEffect23Sequence8, nullptr},
+    {"land effect 23 sequence 9", wmap_land_effect_23_run_sequence_9, g_wmap_land_effect_23_sequence_9_steps, 6, &g_wmap_land_effect_23_sequence_9_step, &g_wmap_land_effect_23_sequence_9_timer, false, kWmapLandEffect23Sequence9, nullptr},
+    {"land effect 23 sequence 10", wmap_land_effect_23_run_sequence_10, g_wmap_land_effect_23_sequence_10_steps, 6, &g_wmap_land_effect_23_sequence_10_step, &g_wmap_land_effect_23_sequence_10_timer, false, kWmapLandEffect23Sequence10, nullptr},
+    {"land effect 23 sequence 11", wmap_land_effect_23_run_sequence_11, g_wmap_land_effect_23_sequence_11_steps, 6, &g_wmap_land_effect_23_sequence_11_step, &g_wmap_land_effect_23_sequence_11_timer, false, kWmapLandEffect23Sequence11, nullptr},
+    {"land effect 23 sequence 12", wmap_land_effect_23_run_sequence_12, g_wmap_land_effect_23_sequence_12_steps, 6, &g_wmap_land_effect_23_sequence_12_step, &g_wmap_land_effect_23_sequence_12_timer, false, kWmapLandEffect23Sequence12, nullptr},
+    {"land effect 23 sequence 13", wmap_land_effect_23_run_sequence_13, g_wmap_land_effect_23_sequence_13_steps, 8, &g_wmap_land_effect_23_sequence_13_step, &g_wmap_land_effect_23_sequence_13_timer, false, kWmapLandEffect23Sequence13, nullptr},
+    {"land effect 23 sequence 14", wmap_land_effect_23_run_sequence_14, g_wmap_land_effect_23_sequence_14_steps, 6, &g_wmap_land_effect_23_sequence_14_step, &g_wmap_land_effect_23_sequence_14_timer, false, kWmapLandEffect23Sequence14, &kWmapLandEffect23Sequence14End},
+};
+const WmapFxMember kWmapLandEffect23 = {"land effect 23", WmapFxTopLevel::kExit, WmapFxFinish::kClearOnly, kWmapLandEffect23Machines, 16, kWmapLandEffect23Timeline, kWmapLandEffect23Actions, 33, {31, 2}, {33, 0}, {33, 0}, {33, 0}};
+
+}  // namespace
+
+int32_t wmap_land_effect_23_run(int32_t reset) { return wmap_fx_run(kWmapLandEffect23, 0, reset); }
+void wmap_land_effect_23_reset() { wmap_fx_step(kWmapLandEffect23, 0, 0); }
+void wmap_land_effect_23_step_01() { wmap_fx_step(kWmapLandEffect23, 0, 1); }
+void wmap_land_effect_23_wait_idle() { wmap_fx_step(kWmapLandEffect23, 0, 2); }
+void wmap_land_effect_23_step_03() { wmap_fx_step(kWmapLandEffect23, 0, 3); }
+int32_t wmap_land_effect_23_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEffect23, 1, reset); }
+void wmap_land_effect_23_timeline_reset() { wmap_fx_step(kWmapLandEffect23, 1, 0); }
+void wmap_land_effect_23_timeline_step_01() { wmap_fx_step(kWmapLandEffect23, 1, 1); }
+void wmap_land_effect_23_timeline_wait_02() { wmap_fx_step(kWmapLandEffect23, 1, 2); }
+void wmap_land_effect_23_timeline_step_03() { wmap_fx_step(kWmapLandEffect23, 1, 3); }
+void wmap_land_effect_23_timeline_wait_04() { wmap_fx_step(kWmapLandEffect23, 1, 4); }
+void wmap_land_effect_23_timeline_step_05() { wmap_fx_step(kWmapLandEffect23, 1, 5); }
+void wmap_land_effect_23_timeline_wait_06() { wmap_fx_step(kWmapLandEffect23, 1, 6); }
+void wmap_land_effect_23_timeline_step_07() { wmap_fx_step(kWmapLandEffect23, 1, 7); }
+void wmap_land_effect_23_timeline_wait_08() { wmap_fx_step(kWmapLandEffect23, 1, 8); }
+void wmap_land_effect_23_timeline_step_09() { wmap_fx_step(kWmapLandEffect23, 1, 9); }
+void wmap_land_effect_23_timeline_wait_10() { wmap_fx_step(kWmapLandEffect23, 1, 10); }
+void wmap_land_effect_23_timeline_step_11() { wmap_fx_step(kWmapLandEffect23, 1, 11); }
+void wmap_land_effect_23_timeline_wait_12() { wmap_fx_step(kWmapLandEffect23, 1, 12); }
+void wmap_land_effect_23_timeline_step_13() { wmap_fx_step(kWmapLandEffect23, 1, 13); }
+void wmap_land_effect_23_timeline_wait_14() { wmap_fx_step(kWmapLandEffect23, 1, 14); }
+void wmap_land_effect_23_timeline_step_15() { wmap_fx_step(kWmapLandEffect23, 1, 15); }
+void wmap_land_effect_23_timeline_wait_16() { wmap_fx_step(kWmapLandEffect23, 1, 16); }
+void wmap_land_effect_23_timeline_step_17() { wmap_fx_step(kWmapLandEffect23, 1, 17); }
+void wmap_land_effect_23_timeline_wait_18() { wmap_fx_step(kWmapLandEffect23, 1, 18); }
+void wmap_land_effect_23_timeline_step_19() { wmap_fx_step(kWmapLandEffect23, 1, 19); }
+void wmap_land_effect_23_timeline_wait_20() { wmap_fx_step(kWmapLandEffect23, 1, 20); }
+void wmap_land_effect_23_timeline_step_21() { wmap_fx_step(kWmapLandEffect23, 1, 21); }
+void wmap_land_effect_23_timeline_wait_22() { wmap_fx_step(kWmapLandEffect23, 1, 22); }
+void wmap_land_effect_23_timeline_step_23() { wmap_fx_step(kWmapLandEffect23, 1, 23); }
+void wmap_land_effect_23_timeline_wait_24() { wmap_fx_step(kWmapLandEffect23, 1, 24); }
+void wmap_land_effect_23_timeline_step_25() { wmap_fx_step(kWmapLandEffect23, 1, 25); }
+void wmap_land_effect_23_timeline_wait_26() { wmap_fx_step(kWmapLandEffect23, 1, 26); }
+void wmap_land_effect_23_timeline_step_27() { wmap_fx_step(kWmapLandEffect23, 1, 27); }
+void wmap_land_effect_23_timeline_wait_28() { wmap_fx_step(kWmapLandEffect23, 1, 28); }
+void wmap_land_effect_23_timeline_step_29() { wmap_fx_step(kWmapLandEffect23, 1, 29); }
+void wmap_land_effect_23_timeline_wait_30() { wmap_fx_step(kWmapLandEffect23, 1, 30); }
+void wmap_land_effect_23_timeline_step_31() { wmap_fx_step(kWmapLandEffect23, 1, 31); }
+void wmap_land_effect_23_timeline_wait_32() { wmap_fx_step(kWmapLandEffect23, 1, 32); }
+void wmap_land_effect_23_timeline_step_33() { wmap_fx_step(kWmapLandEffect23, 1, 33); }
+void wmap_land_effect_23_timeline_wait_34() { wmap_fx_step(kWmapLandEffect23, 1, 34); }
+void wmap_land_effect_23_timeline_finish() { wmap_fx_step(kWmapLandEffect23, 1, 35); }
+int32_t wmap_land_effect_23_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEffect23, 2, reset); }
+void wmap_land_effect_23_sequence_1_reset() { wmap_fx_step(kWmapLandEffect23, 2, 0); }
+void wmap_land_effect_23_sequence_1_step_01() { wmap_fx_step(kWmapLandEffect23, 2, 1); }
+void wmap_land_effect_23_sequence_1_step_02() { wmap_fx_step(kWmapLandEffect23, 2, 2); }
+void wmap_land_effect_23_sequence_1_end() { wmap_fx_step(kWmapLandEffect23, 2, 3); }
+int32_t wmap_land_effect_23_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEffect23, 3, reset); }
+void wmap_land_effect_23_sequence_2_reset() { wmap_fx_step(kWmapLandEffect23, 3, 0); }
+void wmap_land_effect_23_sequence_2_step_01() { wmap_fx_step(kWmapLandEffect23, 3, 1); }
+void wmap_land_effect_23_sequence_2_step_02() { wmap_fx_step(kWmapLandEffect23, 3, 2); }
+void wmap_land_effect_23_sequence_2_end() { wmap_fx_step(kWmapLandEffect23, 3, 3); }
+int32_t wmap_land_effect_23_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEffect23, 4, reset); }
+void wmap_land_effect_23_sequence_3_reset() { wmap_fx_step(kWmapLandEffect23, 4, 0); }
+void wmap_land_effect_23_sequence_3_step_01() { wmap_fx_step(kWmapLandEffect23, 4, 1); }
+void wmap_land_effect_23_sequence_3_step_02() { wmap_fx_step(kWmapLandEffect23, 4, 2); }
+void wmap_land_effect_23_sequence_3_end() { wmap_fx_step(kWmapLandEffect23, 4, 3); }
+int32_t wmap_land_effect_23_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEffect23, 5, reset); }
+void wmap_land_effect_23_sequence_4_reset() { wmap_fx_step(kWmapLandEffect23, 5, 0); }
+void wmap_land_effect_23_sequence_4_step_01() { wmap_fx_step(kWmapLandEffect23, 5, 1); }
+void wmap_land_effect_23_sequence_4_step_02() { wmap_fx_step(kWmapLandEffect23, 5, 2); }
+void wmap_land_effect_23_sequence_4_end() { wmap_fx_step(kWmapLandEffect23, 5, 3); }
+int32_t wmap_land_effect_23_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEffect23, 6, reset); }
+void wmap_land_effect_23_sequence_5_reset() { wmap_fx_step(kWmapLandEffect23, 6, 0); }
+void wmap_land_effect_23_sequence_5_step_01() { wmap_fx_step(kWmapLandEffect23, 6, 1); }
+void wmap_land_effect_23_sequence_5_step_02() { wmap_fx_step(kWmapLandEffect23, 6, 2); }
+void wmap_land_effect_23_sequence_5_step_03() { wmap_fx_step(kWmapLandEffect23, 6, 3); }
+void wmap_land_effect_23_sequence_5_step_04() { wmap_fx_step(kWmapLandEffect23, 6, 4); }
+void wmap_land_effect_23_sequence_5_end() { wmap_fx_step(kWmapLandEffect23, 6, 5); }
+int32_t wmap_land_effect_23_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEffect23, 7, reset); }
+void wmap_land_effect_23_sequence_6_reset() { wmap_fx_step(kWmapLandEffect23, 7, 0); }
+void wmap_land_effect_23_sequence_6_step_01() { wmap_fx_step(kWmapLandEffect23, 7, 1); }
+void wmap_land_effect_23_sequence_6_step_02() { wmap_fx_step(kWmapLandEffect23, 7, 2); }
+void wmap_land_effect_23_sequence_6_step_03() { wmap_fx_step(kWmapLandEffect23, 7, 3); }
+void wmap_land_effect_23_sequence_6_step_04() { wmap_fx_step(kWmapLandEffect23, 7, 4); }
+void wmap_land_effect_23_sequence_6_end() { wmap_fx_step(kWmapLandEffect23, 7, 5); }
+int32_t wmap_land_effect_23_run_sequence_7(int32_t reset) { return wmap_fx_run(kWmapLandEffect23, 8, reset); }
+void wmap_land_effect_23_sequence_7_reset() { wmap_fx_step(kWmapLandEffect23, 8, 0); }
+void wmap_land_effect_23_sequence_7_step_01() { wmap_fx_step(kWmapLandEffect23, 8, 1); }
+void wmap_land_effect_23_sequence_7_step_02() { wmap_fx_step(kWmapLandEffect23, 8, 2); }
+void wmap_land_effect_23_sequence_7_step_03() { wmap_fx_step(kWmapLandEffect23, 8, 3); }
+void wmap_land_effect_23_sequence_7_step_04() { wmap_fx_step(kWmapLandEffect23, 8, 4); }
+void wmap_land_effect_23_sequence_7_end() { wmap_fx_step(kWmapLandEffect23, 8, 5); }
+int32_t wmap_land_effect_23_run_sequence_8(int32_t reset) { return wmap_fx_run(kWmapLandEffect23, 9, reset); }
+void wmap_land_effect_23_sequence_8_reset() { wmap_fx_step(kWmapLandEffect23, 9, 0); }
+void wmap_land_effect_23_sequence_8_step_01() { wmap_fx_step(kWmapLandEffect23, 9, 1); }
+void wmap_land_effect_23_sequence_8_step_02() { wmap_fx_step(kWmapLandEffect23, 9, 2); }
+void wmap_land_effect_23_sequence_8_step_03() { wmap_fx_step(kWmapLandEffect23, 9, 3); }
+void wmap_land_effect_23_sequence_8_step_04() { wmap_fx_step(kWmapLandEffect23, 9, 4); }
+void wmap_land_effect_23_sequence_8_end() { wmap_fx_step(kWmapLandEffect23, 9, 5); }
+int32_t wmap_land_effect_23_run_sequence_9(int32_t reset) { return wmap_fx_run(kWmapLandEffect23, 10, reset); }
+void wmap_land_effect_23_sequence_9_reset() { wmap_fx_step(kWmapLandEffect23, 10, 0); }
+void wmap_land_effect_23_sequence_9_step_01() { wmap_fx_step(kWmapLandEffect23, 10, 1); }
+void wmap_land_effect_23_sequence_9_step_02() { wmap_fx_step(kWmapLandEffect23, 10, 2); }
+void wmap_land_effect_23_sequence_9_step_03() { wmap_fx_step(kWmapLandEffect23, 10, 3); }
+void wmap_land_effect_23_sequence_9_step_04() { wmap_fx_step(kWmapLandEffect23, 10, 4); }
+void wmap_land_effect_23_sequence_9_end() { wmap_fx_step(kWmapLandEffect23, 10, 5); }
+int32_t wmap_land_effect_23_run_sequence_10(int32_t reset) { return wmap_fx_run(kWmapLandEffect23, 11, reset); }
+void wmap_land_effect_23_sequence_10_reset() { wmap_fx_step(kWmapLandEffect23, 11, 0); }
+void wmap_land_effect_23_sequence_10_step_01() { wmap_fx_step(kWmapLandEffect23, 11, 1); }
+void wmap_land_effect_23_sequence_10_step_02() { wmap_fx_step(kWmapLandEffect23, 11, 2); }
+void wmap_land_effect_23_sequence_10_step_03() { wmap_fx_step(kWmapLandEffect23, 11, 3); }
+void wmap_land_effect_23_sequence_10_step_04() { wmap_fx_step(kWmapLandEffect23, 11, 4); }
+void wmap_land_effect_23_sequence_10_end() { wmap_fx_step(kWmapLandEffect23, 11, 5); }
+int32_t wmap_land_effect_23_run_sequence_11(int32_t reset) { return wmap_fx_run(kWmapLandEffect23, 12, reset); }
+void wmap_land_effect_23_sequence_11_reset() { wmap_fx_step(kWmapLandEffect23, 12, 0); }
+void wmap_land_effect_23_sequence_11_step_01() { wmap_fx_step(kWmapLandEffect23, 12, 1); }
+void wmap_land_effect_23_sequence_11_step_02() { wmap_fx_step(kWmapLandEffect23, 12, 2); }
+void wmap_land_effect_23_sequence_11_step_03() { wmap_fx_step(kWmapLandEffect23, 12, 3); }
+void wmap_land_effect_23_sequence_11_step_04() { wmap_fx_step(kWmapLandEffect23, 12, 4); }
+void wmap_land_effect_23_sequence_11_end() { wmap_fx_step(kWmapLandEffect23, 12, 5); }
+int32_t wmap_land_effect_23_run_sequence_12(int32_t reset) { return wmap_fx_run(kWmapLandEffect23, 13, reset); }
+void wmap_land_effect_23_sequence_12_reset() { wmap_fx_step(kWmapLandEffect23, 13, 0); }
+void wmap_land_effect_23_sequence_12_step_01() { wmap_fx_step(kWmapLandEffect23, 13, 1); }
+void wmap_land_effect_23_sequence_12_step_02() { wmap_fx_step(kWmapLandEffect23, 13, 2); }
+void wmap_land_effect_23_sequence_12_step_03() { wmap_fx_step(kWmapLandEffect23, 13, 3); }
+void wmap_land_effect_23_sequence_12_step_04() { wmap_fx_step(kWmapLandEffect23, 13, 4); }
+void wmap_land_effect_23_sequence_12_end() { wmap_fx_step(kWmapLandEffect23, 13, 5); }
+int32_t wmap_land_effect_23_run_sequence_13(int32_t reset) { return wmap_fx_run(kWmapLandEffect23, 14, reset); }
+void wmap_land_effect_23_sequence_13_reset() { wmap_fx_step(kWmapLandEffect23, 14, 0); }
+void wmap_land_effect_23_sequence_13_step_01() { wmap_fx_step(kWmapLandEffect23, 14, 1); }
+void wmap_land_effect_23_sequence_13_step_02() { wmap_fx_step(kWmapLandEffect23, 14, 2); }
+void wmap_land_effect_23_sequence_13_step_03() { wmap_fx_step(kWmapLandEffect23, 14, 3); }
+void wmap_land_effect_23_sequence_13_step_04() { wmap_fx_step(kWmapLandEffect23, 14, 4); }
+void wmap_land_effect_23_sequence_13_step_05() { wmap_fx_step(kWmapLandEffect23, 14, 5); }
+void wmap_land_effect_23_sequence_13_step_06() { wmap_fx_step(kWmapLandEffect23, 14, 6); }
+void wmap_land_effect_23_sequence_13_end() { wmap_fx_step(kWmapLandEffect23, 14, 7); }
+int32_t wmap_land_effect_23_run_sequence_14(int32_t reset) { return wmap_fx_run(kWmapLandEffect23, 15, reset); }
+void wmap_land_effect_23_sequence_14_reset() { wmap_fx_step(kWmapLandEffect23, 15, 0); }
+void wmap_land_effect_23_sequence_14_step_01() { wmap_fx_step(kWmapLandEffect23, 15, 1); }
+void wmap_land_effect_23_sequence_14_step_02() { wmap_fx_step(kWmapLandEffect23, 15, 2); }
+void wmap_land_effect_23_sequence_14_step_03() { wmap_fx_step(kWmapLandEffect23, 15, 3); }
+void wmap_land_effect_23_sequence_14_step_04() { wmap_fx_step(kWmapLandEffect23, 15, 4); }
+void wmap_land_effect_23_sequence_14_step_05() { wmap_fx_step(kWmapLandEffect23, 15, 5); }
 
 extern WmapSequenceStep g_wmap_land_effect_24_steps[6];
 extern uint32_t g_wmap_land_effect_24_step;
@@ -4621,7 +4991,7 @@ const WmapFxMachine kWmapLandEffect24Machines[] = {
     {"land effect 24 sequence 14", wmap_land_effect_24_run_sequence_14, g_wmap_land_effect_24_sequence_14_steps, 6, &g_wmap_land_effect_24_sequence_14_step, &g_wmap_land_effect_24_sequence_14_timer, false, kWmapLandEffect24Sequence14, nullptr},
     {"land effect 24 sequence 15", wmap_land_effect_24_run_sequence_15, g_wmap_land_effect_24_sequence_15_steps, 6, &g_wmap_land_effect_24_sequence_15_step, &g_wmap_land_effect_24_sequence_15_timer, false, kWmapLandEffect24Sequence15, nullptr},
 };
-const WmapFxMember kWmapLandEffect24 = {"land effect 24", WmapFxTopLevel::kCommon, WmapFxFinish::kClearOnly, kWmapLandEffect24Machines, 17, kWmapLandEffect24Timeline, kWmapLandEffect24Actions, 38, {38, 0}, {38, 0}, {38, 0}};
+const WmapFxMember kWmapLandEffect24 = {"land effect 24", WmapFxTopLevel::kCommon, WmapFxFinish::kClearOnly, kWmapLandEffect24Machines, 17, kWmapLandEffect24Timeline, kWmapLandEffect24Actions, 38, {38, 0}, {38, 0}, {38, 0}, {38, 0}};
 
 }  // namespace
 
@@ -4985,7 +5355,7 @@ const WmapFxMachine kWmapLandEffect25Machines[] = {
     {"land effect 25 sequence 17", wmap_land_effect_25_run_sequence_17, g_wmap_land_effect_25_sequence_17_steps, 8, &g_wmap_land_effect_25_sequence_17_step, &g_wmap_land_effect_25_sequence_17_timer, false, kWmapLandEffect25Sequence17, nullptr},
     {"land effect 25 sequence 18", wmap_land_effect_25_run_sequence_18, g_wmap_land_effect_25_sequence_18_steps, 6, &g_wmap_land_effect_25_sequence_18_step, &g_wmap_land_effect_25_sequence_18_timer, false, kWmapLandEffect25Sequence18, nullptr},
 };
-const WmapFxMember kWmapLandEffect25 = {"land effect 25", WmapFxTopLevel::kCommon, WmapFxFinish::kClearOnly, kWmapLandEffect25Machines, 20, kWmapLandEffect25Timeline, kWmapLandEffect25Actions, 39, {37, 0}, {37, 1}, {38, 1}};
+const WmapFxMember kWmapLandEffect25 = {"land effect 25", WmapFxTopLevel::kCommon, WmapFxFinish::kClearOnly, kWmapLandEffect25Machines, 20, kWmapLandEffect25Timeline, kWmapLandEffect25Actions, 39, {37, 0}, {37, 1}, {38, 1}, {39, 0}};
 
 }  // namespace
 
@@ -5275,7 +5645,7 @@ const WmapFxMachine kWmapLandEffect26Machines[] = {
     {"land effect 26 sequence 10", wmap_land_effect_26_run_sequence_10, g_wmap_land_effect_26_sequence_10_steps, 4, &g_wmap_land_effect_26_sequence_10_step, &g_wmap_land_effect_26_sequence_10_timer, true, kWmapLandEffect26Sequence10, nullptr},
     {"land effect 26 sequence 11", wmap_land_effect_26_run_sequence_11, g_wmap_land_effect_26_sequence_11_steps, 8, &g_wmap_land_effect_26_sequence_11_step, &g_wmap_land_effect_26_sequence_11_timer, true, kWmapLandEffect26Sequence11, nullptr},
 };
-const WmapFxMember kWmapLandEffect26 = {"land effect 26", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect26Machines, 13, kWmapLandEffect26Timeline, kWmapLandEffect26Actions, 15, {15, 0}, {15, 0}, {15, 0}};
+const WmapFxMember kWmapLandEffect26 = {"land effect 26", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect26Machines, 13, kWmapLandEffect26Timeline, kWmapLandEffect26Actions, 15, {15, 0}, {15, 0}, {15, 0}, {15, 0}};
 
 }  // namespace
 
@@ -5516,7 +5886,7 @@ const WmapFxMachine kWmapLandEffect27Machines[] = {
     {"land effect 27 sequence 11", wmap_land_effect_27_run_sequence_11, g_wmap_land_effect_27_sequence_11_steps, 6, &g_wmap_land_effect_27_sequence_11_step, &g_wmap_land_effect_27_sequence_11_timer, false, kWmapLandEffect27Sequence11, nullptr},
     {"land effect 27 sequence 12", wmap_land_effect_27_run_sequence_12, g_wmap_land_effect_27_sequence_12_steps, 4, &g_wmap_land_effect_27_sequence_12_step, &g_wmap_land_effect_27_sequence_12_timer, false, kWmapLandEffect27Sequence12, nullptr},
 };
-const WmapFxMember kWmapLandEffect27 = {"land effect 27", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect27Machines, 14, kWmapLandEffect27Timeline, kWmapLandEffect27Actions, 19, {19, 0}, {19, 0}, {19, 0}};
+const WmapFxMember kWmapLandEffect27 = {"land effect 27", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect27Machines, 14, kWmapLandEffect27Timeline, kWmapLandEffect27Actions, 19, {19, 0}, {19, 0}, {19, 0}, {19, 0}};
 
 }  // namespace
 
@@ -5789,7 +6159,7 @@ const WmapFxMachine kWmapLandEffect30Machines[] = {
     {"land effect 30 sequence 13", wmap_land_effect_30_run_sequence_13, g_wmap_land_effect_30_sequence_13_steps, 8, &g_wmap_land_effect_30_sequence_13_step, &g_wmap_land_effect_30_sequence_13_timer, false, kWmapLandEffect30Sequence13, nullptr},
     {"land effect 30 sequence 14", wmap_land_effect_30_run_sequence_14, g_wmap_land_effect_30_sequence_14_steps, 4, &g_wmap_land_effect_30_sequence_14_step, &g_wmap_land_effect_30_sequence_14_timer, false, kWmapLandEffect30Sequence14, nullptr},
 };
-const WmapFxMember kWmapLandEffect30 = {"land effect 30", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect30Machines, 16, kWmapLandEffect30Timeline, kWmapLandEffect30Actions, 18, {18, 0}, {18, 0}, {18, 0}};
+const WmapFxMember kWmapLandEffect30 = {"land effect 30", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect30Machines, 16, kWmapLandEffect30Timeline, kWmapLandEffect30Actions, 18, {18, 0}, {18, 0}, {18, 0}, {18, 0}};
 
 }  // namespace
 
@@ -6175,7 +6545,7 @@ const WmapFxMachine kWmapLandEffect31Machines[] = {
     {"land effect 31 sequence 19", wmap_land_effect_31_run_sequence_19, g_wmap_land_effect_31_sequence_19_steps, 6, &g_wmap_land_effect_31_sequence_19_step, &g_wmap_land_effect_31_sequence_19_timer, false, kWmapLandEffect31Sequence19, nullptr},
     {"land effect 31 sequence 20", wmap_land_effect_31_run_sequence_20, g_wmap_land_effect_31_sequence_20_steps, 6, &g_wmap_land_effect_31_sequence_20_step, &g_wmap_land_effect_31_sequence_20_timer, false, kWmapLandEffect31Sequence20, nullptr},
 };
-const WmapFxMember kWmapLandEffect31 = {"land effect 31", WmapFxTopLevel::kCommon, WmapFxFinish::kClearOnly, kWmapLandEffect31Machines, 22, kWmapLandEffect31Timeline, kWmapLandEffect31Actions, 56, {56, 0}, {56, 0}, {56, 0}};
+const WmapFxMember kWmapLandEffect31 = {"land effect 31", WmapFxTopLevel::kCommon, WmapFxFinish::kClearOnly, kWmapLandEffect31Machines, 22, kWmapLandEffect31Timeline, kWmapLandEffect31Actions, 56, {56, 0}, {56, 0}, {56, 0}, {56, 0}};
 
 }  // namespace
 
@@ -6486,7 +6856,7 @@ const WmapFxMachine kWmapLandEffect32Machines[] = {
     {"land effect 32 sequence 9", wmap_land_effect_32_run_sequence_9, g_wmap_land_effect_32_sequence_9_steps, 4, &g_wmap_land_effect_32_sequence_9_step, &g_wmap_land_effect_32_sequence_9_timer, true, kWmapLandEffect32Sequence9, nullptr},
     {"land effect 32 sequence 10", wmap_land_effect_32_run_sequence_10, g_wmap_land_effect_32_sequence_10_steps, 6, &g_wmap_land_effect_32_sequence_10_step, &g_wmap_land_effect_32_sequence_10_timer, false, kWmapLandEffect32Sequence10, nullptr},
 };
-const WmapFxMember kWmapLandEffect32 = {"land effect 32", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect32Machines, 12, kWmapLandEffect32Timeline, kWmapLandEffect32Actions, 14, {14, 0}, {14, 0}, {14, 0}};
+const WmapFxMember kWmapLandEffect32 = {"land effect 32", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect32Machines, 12, kWmapLandEffect32Timeline, kWmapLandEffect32Actions, 14, {14, 0}, {14, 0}, {14, 0}, {14, 0}};
 
 }  // namespace
 
@@ -6579,103 +6949,242 @@ void wmap_land_effect_32_sequence_10_step_03() { wmap_fx_step(kWmapLandEffect32,
 void wmap_land_effect_32_sequence_10_step_04() { wmap_fx_step(kWmapLandEffect32, 11, 4); }
 void wmap_land_effect_32_sequence_10_end() { wmap_fx_step(kWmapLandEffect32, 11, 5); }
 
-namespace { WmapFxUnbuilt s_wmap_land_effect_33_unbuilt = {"land effect 33", false}; }
-int32_t wmap_land_effect_33_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 33", reset); }
-void wmap_land_effect_33_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-int32_t wmap_land_effect_33_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 33", reset); }
-void wmap_land_effect_33_timeline_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_timeline_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_timeline_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_timeline_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_timeline_step_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_timeline_step_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_timeline_step_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_timeline_step_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_timeline_step_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_timeline_step_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_timeline_step_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-int32_t wmap_land_effect_33_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 33", reset); }
-void wmap_land_effect_33_sequence_1_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_1_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_1_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_1_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-int32_t wmap_land_effect_33_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 33", reset); }
-void wmap_land_effect_33_sequence_2_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_2_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_2_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_2_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-int32_t wmap_land_effect_33_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 33", reset); }
-void wmap_land_effect_33_sequence_3_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_3_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_3_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_3_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-int32_t wmap_land_effect_33_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 33", reset); }
-void wmap_land_effect_33_sequence_4_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_4_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_4_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_4_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-int32_t wmap_land_effect_33_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 33", reset); }
-void wmap_land_effect_33_sequence_5_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_5_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-int32_t wmap_land_effect_33_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 33", reset); }
-void wmap_land_effect_33_sequence_6_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_6_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-int32_t wmap_land_effect_33_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 33", reset); }
-void wmap_land_effect_33_sequence_7_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_7_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-int32_t wmap_land_effect_33_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 33", reset); }
-void wmap_land_effect_33_sequence_8_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_8_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-int32_t wmap_land_effect_33_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 33", reset); }
-void wmap_land_effect_33_sequence_9_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_9_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_9_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-int32_t wmap_land_effect_33_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 33", reset); }
-void wmap_land_effect_33_sequence_10_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
-void wmap_land_effect_33_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_33_unbuilt); }
+extern WmapSequenceStep g_wmap_land_effect_33_steps[4];
+extern uint32_t g_wmap_land_effect_33_step;
+extern int32_t g_wmap_land_effect_33_timer;
+extern WmapSequenceStep g_wmap_land_effect_33_timeline_steps[22];
+extern uint32_t g_wmap_land_effect_33_timeline_step;
+extern int32_t g_wmap_land_effect_33_timeline_timer;
+extern WmapSequenceStep g_wmap_land_effect_33_sequence_1_steps[6];
+extern uint32_t g_wmap_land_effect_33_sequence_1_step;
+extern int32_t g_wmap_land_effect_33_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_effect_33_sequence_2_steps[6];
+extern uint32_t g_wmap_land_effect_33_sequence_2_step;
+extern int32_t g_wmap_land_effect_33_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_effect_33_sequence_3_steps[6];
+extern uint32_t g_wmap_land_effect_33_sequence_3_step;
+extern int32_t g_wmap_land_effect_33_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_effect_33_sequence_4_steps[6];
+extern uint32_t g_wmap_land_effect_33_sequence_4_step;
+extern int32_t g_wmap_land_effect_33_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_effect_33_sequence_5_steps[6];
+extern uint32_t g_wmap_land_effect_33_sequence_5_step;
+extern int32_t g_wmap_land_effect_33_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_effect_33_sequence_6_steps[6];
+extern uint32_t g_wmap_land_effect_33_sequence_6_step;
+extern int32_t g_wmap_land_effect_33_sequence_6_timer;
+extern WmapSequenceStep g_wmap_land_effect_33_sequence_7_steps[6];
+extern uint32_t g_wmap_land_effect_33_sequence_7_step;
+extern int32_t g_wmap_land_effect_33_sequence_7_timer;
+extern WmapSequenceStep g_wmap_land_effect_33_sequence_8_steps[6];
+extern uint32_t g_wmap_land_effect_33_sequence_8_step;
+extern int32_t g_wmap_land_effect_33_sequence_8_timer;
+extern WmapSequenceStep g_wmap_land_effect_33_sequence_9_steps[6];
+extern uint32_t g_wmap_land_effect_33_sequence_9_step;
+extern int32_t g_wmap_land_effect_33_sequence_9_timer;
+extern WmapSequenceStep g_wmap_land_effect_33_sequence_10_steps[4];
+extern uint32_t g_wmap_land_effect_33_sequence_10_step;
+extern int32_t g_wmap_land_effect_33_sequence_10_timer;
+
+namespace {
+
+const WmapFxTimelineStep kWmapLandEffect33Timeline[] = {{0, 3, 15}, {3, 1, 35}, {4, 3, 25}, {7, 2, 32}, {9, 2, 54}, {11, 1, 69}, {12, 1, 18}, {13, 1, 43}, {14, 3, 100}, {17, 2, 90}};
+const WmapFxActionRow kWmapLandEffect33Actions[] = {
+    {WmapFxAction::kEventActive, 1, 0},
+    {WmapFxAction::kOverlayHidden, 1, 0},
+    {WmapFxAction::kSound, 54, 128},
+    {WmapFxAction::kStartSequence, 9, 0},
+    {WmapFxAction::kStartSequence, 10, 0},
+    {WmapFxAction::kTint, 7352384, 0},
+    {WmapFxAction::kBackdrop, 10, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kForcedLand, -1, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kStartSequence, 10, 0},
+    {WmapFxAction::kCell, 289, 0},
+    {WmapFxAction::kFadeSounds, 60, 0},
+    {WmapFxAction::kDisplayLimit, 0, 0},
+    {WmapFxAction::kResetFocus, 0, 0},
+    {WmapFxAction::kFocusAt, 6881444, 0},
+};
+const int32_t kWmapLandEffect33Sequence1Params1[] = {5, 5, 0, 128, 0, 4, 44, 8};
+const int32_t kWmapLandEffect33Sequence1Params2[] = {5, 0, 128, 44, 8};
+const WmapFxPhase kWmapLandEffect33Sequence1[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect33Sequence1Params1, 8, 160},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect33Sequence1Params2, 5, 1},
+};
+const int32_t kWmapLandEffect33Sequence2Params1[] = {6, 3, 0, 128, 0, 128, 44, 8};
+const int32_t kWmapLandEffect33Sequence2Params2[] = {6, 0, 128, 44, 8};
+const WmapFxPhase kWmapLandEffect33Sequence2[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect33Sequence2Params1, 8, 62},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect33Sequence2Params2, 5, 1},
+};
+const int32_t kWmapLandEffect33Sequence3Params1[] = {7, 2, 0, 129, 1, 128, 46, 12};
+const int32_t kWmapLandEffect33Sequence3Params2[] = {7, 0, 128, 46, 12};
+const WmapFxPhase kWmapLandEffect33Sequence3[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect33Sequence3Params1, 8, 188},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect33Sequence3Params2, 5, 1},
+};
+const int32_t kWmapLandEffect33Sequence4Params1[] = {8, 2, 1, 129, 1, 8, 46, 12};
+const int32_t kWmapLandEffect33Sequence4Params2[] = {8, 0, 128, 46, 12};
+const WmapFxPhase kWmapLandEffect33Sequence4[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect33Sequence4Params1, 8, 101},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect33Sequence4Params2, 5, 1},
+};
+const int32_t kWmapLandEffect33Sequence5Params1[] = {9, 2, 2, 128, 0, 4, 44, 8};
+const int32_t kWmapLandEffect33Sequence5Params2[] = {9, 0, 2, 44, 8};
+const WmapFxPhase kWmapLandEffect33Sequence5[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect33Sequence5Params1, 8, 102},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect33Sequence5Params2, 5, 64},
+};
+const int32_t kWmapLandEffect33Sequence6Params1[] = {20, 50, 255, 1, 8, 0, 0, 65536, 2, 0, 3, 32, 0, 2, 400, 20, 44, 3, 13000};
+const int32_t kWmapLandEffect33Sequence6Params2[] = {20, 50, 255, 1, 8, 0, 0};
+const WmapFxPhase kWmapLandEffect33Sequence6[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect33Sequence6Params1, 19, 100},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect33Sequence6Params2, 7, 32},
+};
+const int32_t kWmapLandEffect33Sequence7Params1[] = {80, 40, 255, 1, 2, 0, 10, 65536, 2, 1, 2, 128, 0, 1, 400, 80, 44, 4, 18000};
+const int32_t kWmapLandEffect33Sequence7Params2[] = {80, 40, 255, 1, 2, 0, 10};
+const WmapFxPhase kWmapLandEffect33Sequence7[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect33Sequence7Params1, 19, 40},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect33Sequence7Params2, 7, 128},
+};
+const int32_t kWmapLandEffect33Sequence8Params1[] = {140, 34, 255, 1, 2, 0, 20, 65536, 4, 0, 0, 128, 0, 3, 1000, 140, 19, 0, 13000};
+const int32_t kWmapLandEffect33Sequence8Params2[] = {140, 34, 255, 1, 2, 0, 20};
+const WmapFxPhase kWmapLandEffect33Sequence8[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect33Sequence8Params1, 19, 102},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect33Sequence8Params2, 7, 128},
+};
+const int32_t kWmapLandEffect33Sequence9Params1[] = {190, 40, 255, 1, 4, 0, 40, 65536, 2, 1, 3, 64, 0, 3, -450, 190, 44, 5, 28000};
+const int32_t kWmapLandEffect33Sequence9Params2[] = {190, 40, 255, 1, 4, 0, 40};
+const WmapFxPhase kWmapLandEffect33Sequence9[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect33Sequence9Params1, 19, 120},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect33Sequence9Params2, 7, 64},
+};
+const int32_t kWmapLandEffect33Sequence10Params1[] = {0, 0, 0, 4, 53, 30720, 1, -2, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect33Sequence10[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect33Sequence10Params1, 11, 64},
+};
+const WmapFxMachine kWmapLandEffect33Machines[] = {
+    {"land effect 33 top level", wmap_land_effect_33_run, g_wmap_land_effect_33_steps, 4, &g_wmap_land_effect_33_step, &g_wmap_land_effect_33_timer, false, nullptr, nullptr},
+    {"land effect 33 timeline", wmap_land_effect_33_run_timeline, g_wmap_land_effect_33_timeline_steps, 22, &g_wmap_land_effect_33_timeline_step, &g_wmap_land_effect_33_timeline_timer, false, nullptr, nullptr},
+    {"land effect 33 sequence 1", wmap_land_effect_33_run_sequence_1, g_wmap_land_effect_33_sequence_1_steps, 6, &g_wmap_land_effect_33_sequence_1_step, &g_wmap_land_effect_33_sequence_1_timer, false, kWmapLandEffect33Sequence1, nullptr},
+    {"land effect 33 sequence 2", wmap_land_effect_33_run_sequence_2, g_wmap_land_effect_33_sequence_2_steps, 6, &g_wmap_land_effect_33_sequence_2_step, &g_wmap_land_effect_33_sequence_2_timer, false, kWmapLandEffect33Sequence2, nullptr},
+    {"land effect 33 sequence 3", wmap_land_effect_33_run_sequence_3, g_wmap_land_effect_33_sequence_3_steps, 6, &g_wmap_land_effect_33_sequence_3_step, &g_wmap_land_effect_33_sequence_3_timer, false, kWmapLandEffect33Sequence3, nullptr},
+    {"land effect 33 sequence 4", wmap_land_effect_33_run_sequence_4, g_wmap_land_effect_33_sequence_4_steps, 6, &g_wmap_land_effect_33_sequence_4_step, &g_wmap_land_effect_33_sequence_4_timer, false, kWmapLandEffect33Sequence4, nullptr},
+    {"land effect 33 sequence 5", wmap_land_effect_33_run_sequence_5, g_wmap_land_effect_33_sequence_5_steps, 6, &g_wmap_land_effect_33_sequence_5_step, &g_wmap_land_effect_33_sequence_5_timer, false, kWmapLandEffect33Sequence5, nullptr},
+    {"land effect 33 sequence 6", wmap_land_effect_33_run_sequence_6, g_wmap_land_effect_33_sequence_6_steps, 6, &g_wmap_land_effect_33_sequence_6_step, &g_wmap_land_effect_33_sequence_6_timer, false, kWmapLandEffect33Sequence6, nullptr},
+    {"land effect 33 sequence 7", wmap_land_effect_33_run_sequence_7, g_wmap_land_effect_33_sequence_7_steps, 6, &g_wmap_land_effect_33_sequence_7_step, &g_wmap_land_effect_33_sequence_7_timer, false, kWmapLandEffect33Sequence7, nullptr},
+    {"land effect 33 sequence 8", wmap_land_effect_33_run_sequence_8, g_wmap_land_effect_33_sequence_8_steps, 6, &g_wmap_land_effect_33_sequence_8_step, &g_wmap_land_effect_33_sequence_8_timer, false, kWmapLandEffect33Sequence8, nullptr},
+    {"land effect 33 sequence 9", wmap_land_effect_33_run_sequence_9, g_wmap_land_effect_33_sequence_9_steps, 6, &g_wmap_land_effect_33_sequence_9_step, &g_wmap_land_effect_33_sequence_9_timer, false, kWmapLandEffect33Sequence9, nullptr},
+    {"land effect 33 sequence 10", wmap_land_effect_33_run_sequence_10, g_wmap_land_effect_33_sequence_10_steps, 4, &g_wmap_land_effect_33_sequence_10_step, &g_wmap_land_effect_33_sequence_10_timer, false, kWmapLandEffect33Sequence10, nullptr},
+};
+const WmapFxMember kWmapLandEffect33 = {"land effect 33", WmapFxTopLevel::kExit, WmapFxFinish::kClearOnly, kWmapLandEffect33Machines, 12, kWmapLandEffect33Timeline, kWmapLandEffect33Actions, 22, {19, 3}, {22, 0}, {22, 0}, {22, 0}};
+
+}  // namespace
+
+int32_t wmap_land_effect_33_run(int32_t reset) { return wmap_fx_run(kWmapLandEffect33, 0, reset); }
+void wmap_land_effect_33_step_00() { wmap_fx_step(kWmapLandEffect33, 0, 0); }
+void wmap_land_effect_33_step_01() { wmap_fx_step(kWmapLandEffect33, 0, 1); }
+void wmap_land_effect_33_step_02() { wmap_fx_step(kWmapLandEffect33, 0, 2); }
+void wmap_land_effect_33_step_03() { wmap_fx_step(kWmapLandEffect33, 0, 3); }
+int32_t wmap_land_effect_33_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEffect33, 1, reset); }
+void wmap_land_effect_33_timeline_step_00() { wmap_fx_step(kWmapLandEffect33, 1, 0); }
+void wmap_land_effect_33_timeline_step_01() { wmap_fx_step(kWmapLandEffect33, 1, 1); }
+void wmap_land_effect_33_timeline_step_02() { wmap_fx_step(kWmapLandEffect33, 1, 2); }
+void wmap_land_effect_33_timeline_step_03() { wmap_fx_step(kWmapLandEffect33, 1, 3); }
+void wmap_land_effect_33_timeline_step_04() { wmap_fx_step(kWmapLandEffect33, 1, 4); }
+void wmap_land_effect_33_timeline_step_05() { wmap_fx_step(kWmapLandEffect33, 1, 5); }
+void wmap_land_effect_33_timeline_step_06() { wmap_fx_step(kWmapLandEffect33, 1, 6); }
+void wmap_land_effect_33_timeline_step_07() { wmap_fx_step(kWmapLandEffect33, 1, 7); }
+void wmap_land_effect_33_timeline_step_08() { wmap_fx_step(kWmapLandEffect33, 1, 8); }
+void wmap_land_effect_33_timeline_step_09() { wmap_fx_step(kWmapLandEffect33, 1, 9); }
+void wmap_land_effect_33_timeline_step_10() { wmap_fx_step(kWmapLandEffect33, 1, 10); }
+void wmap_land_effect_33_timeline_step_11() { wmap_fx_step(kWmapLandEffect33, 1, 11); }
+void wmap_land_effect_33_timeline_step_12() { wmap_fx_step(kWmapLandEffect33, 1, 12); }
+void wmap_land_effect_33_timeline_step_13() { wmap_fx_step(kWmapLandEffect33, 1, 13); }
+void wmap_land_effect_33_timeline_step_14() { wmap_fx_step(kWmapLandEffect33, 1, 14); }
+void wmap_land_effect_33_timeline_step_15() { wmap_fx_step(kWmapLandEffect33, 1, 15); }
+void wmap_land_effect_33_timeline_step_16() { wmap_fx_step(kWmapLandEffect33, 1, 16); }
+void wmap_land_effect_33_timeline_step_17() { wmap_fx_step(kWmapLandEffect33, 1, 17); }
+void wmap_land_effect_33_timeline_step_18() { wmap_fx_step(kWmapLandEffect33, 1, 18); }
+void wmap_land_effect_33_timeline_step_19() { wmap_fx_step(kWmapLandEffect33, 1, 19); }
+void wmap_land_effect_33_timeline_step_20() { wmap_fx_step(kWmapLandEffect33, 1, 20); }
+void wmap_land_effect_33_timeline_finish() { wmap_fx_step(kWmapLandEffect33, 1, 21); }
+int32_t wmap_land_effect_33_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEffect33, 2, reset); }
+void wmap_land_effect_33_sequence_1_step_00() { wmap_fx_step(kWmapLandEffect33, 2, 0); }
+void wmap_land_effect_33_sequence_1_step_01() { wmap_fx_step(kWmapLandEffect33, 2, 1); }
+void wmap_land_effect_33_sequence_1_step_02() { wmap_fx_step(kWmapLandEffect33, 2, 2); }
+void wmap_land_effect_33_sequence_1_step_03() { wmap_fx_step(kWmapLandEffect33, 2, 3); }
+void wmap_land_effect_33_sequence_1_step_04() { wmap_fx_step(kWmapLandEffect33, 2, 4); }
+void wmap_land_effect_33_sequence_1_step_05() { wmap_fx_step(kWmapLandEffect33, 2, 5); }
+int32_t wmap_land_effect_33_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEffect33, 3, reset); }
+void wmap_land_effect_33_sequence_2_step_00() { wmap_fx_step(kWmapLandEffect33, 3, 0); }
+void wmap_land_effect_33_sequence_2_step_01() { wmap_fx_step(kWmapLandEffect33, 3, 1); }
+void wmap_land_effect_33_sequence_2_step_02() { wmap_fx_step(kWmapLandEffect33, 3, 2); }
+void wmap_land_effect_33_sequence_2_step_03() { wmap_fx_step(kWmapLandEffect33, 3, 3); }
+void wmap_land_effect_33_sequence_2_step_04() { wmap_fx_step(kWmapLandEffect33, 3, 4); }
+void wmap_land_effect_33_sequence_2_step_05() { wmap_fx_step(kWmapLandEffect33, 3, 5); }
+int32_t wmap_land_effect_33_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEffect33, 4, reset); }
+void wmap_land_effect_33_sequence_3_step_00() { wmap_fx_step(kWmapLandEffect33, 4, 0); }
+void wmap_land_effect_33_sequence_3_step_01() { wmap_fx_step(kWmapLandEffect33, 4, 1); }
+void wmap_land_effect_33_sequence_3_step_02() { wmap_fx_step(kWmapLandEffect33, 4, 2); }
+void wmap_land_effect_33_sequence_3_step_03() { wmap_fx_step(kWmapLandEffect33, 4, 3); }
+void wmap_land_effect_33_sequence_3_step_04() { wmap_fx_step(kWmapLandEffect33, 4, 4); }
+void wmap_land_effect_33_sequence_3_step_05() { wmap_fx_step(kWmapLandEffect33, 4, 5); }
+int32_t wmap_land_effect_33_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEffect33, 5, reset); }
+void wmap_land_effect_33_sequence_4_step_00() { wmap_fx_step(kWmapLandEffect33, 5, 0); }
+void wmap_land_effect_33_sequence_4_step_01() { wmap_fx_step(kWmapLandEffect33, 5, 1); }
+void wmap_land_effect_33_sequence_4_step_02() { wmap_fx_step(kWmapLandEffect33, 5, 2); }
+void wmap_land_effect_33_sequence_4_step_03() { wmap_fx_step(kWmapLandEffect33, 5, 3); }
+void wmap_land_effect_33_sequence_4_step_04() { wmap_fx_step(kWmapLandEffect33, 5, 4); }
+void wmap_land_effect_33_sequence_4_step_05() { wmap_fx_step(kWmapLandEffect33, 5, 5); }
+int32_t wmap_land_effect_33_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEffect33, 6, reset); }
+void wmap_land_effect_33_sequence_5_step_00() { wmap_fx_step(kWmapLandEffect33, 6, 0); }
+void wmap_land_effect_33_sequence_5_step_01() { wmap_fx_step(kWmapLandEffect33, 6, 1); }
+void wmap_land_effect_33_sequence_5_step_02() { wmap_fx_step(kWmapLandEffect33, 6, 2); }
+void wmap_land_effect_33_sequence_5_step_03() { wmap_fx_step(kWmapLandEffect33, 6, 3); }
+void wmap_land_effect_33_sequence_5_step_04() { wmap_fx_step(kWmapLandEffect33, 6, 4); }
+void wmap_land_effect_33_sequence_5_step_05() { wmap_fx_step(kWmapLandEffect33, 6, 5); }
+int32_t wmap_land_effect_33_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEffect33, 7, reset); }
+void wmap_land_effect_33_sequence_6_step_00() { wmap_fx_step(kWmapLandEffect33, 7, 0); }
+void wmap_land_effect_33_sequence_6_step_01() { wmap_fx_step(kWmapLandEffect33, 7, 1); }
+void wmap_land_effect_33_sequence_6_step_02() { wmap_fx_step(kWmapLandEffect33, 7, 2); }
+void wmap_land_effect_33_sequence_6_step_03() { wmap_fx_step(kWmapLandEffect33, 7, 3); }
+void wmap_land_effect_33_sequence_6_step_04() { wmap_fx_step(kWmapLandEffect33, 7, 4); }
+void wmap_land_effect_33_sequence_6_step_05() { wmap_fx_step(kWmapLandEffect33, 7, 5); }
+int32_t wmap_land_effect_33_run_sequence_7(int32_t reset) { return wmap_fx_run(kWmapLandEffect33, 8, reset); }
+void wmap_land_effect_33_sequence_7_step_00() { wmap_fx_step(kWmapLandEffect33, 8, 0); }
+void wmap_land_effect_33_sequence_7_step_01() { wmap_fx_step(kWmapLandEffect33, 8, 1); }
+void wmap_land_effect_33_sequence_7_step_02() { wmap_fx_step(kWmapLandEffect33, 8, 2); }
+void wmap_land_effect_33_sequence_7_step_03() { wmap_fx_step(kWmapLandEffect33, 8, 3); }
+void wmap_land_effect_33_sequence_7_step_04() { wmap_fx_step(kWmapLandEffect33, 8, 4); }
+void wmap_land_effect_33_sequence_7_step_05() { wmap_fx_step(kWmapLandEffect33, 8, 5); }
+int32_t wmap_land_effect_33_run_sequence_8(int32_t reset) { return wmap_fx_run(kWmapLandEffect33, 9, reset); }
+void wmap_land_effect_33_sequence_8_step_00() { wmap_fx_step(kWmapLandEffect33, 9, 0); }
+void wmap_land_effect_33_sequence_8_step_01() { wmap_fx_step(kWmapLandEffect33, 9, 1); }
+void wmap_land_effect_33_sequence_8_step_02() { wmap_fx_step(kWmapLandEffect33, 9, 2); }
+void wmap_land_effect_33_sequence_8_step_03() { wmap_fx_step(kWmapLandEffect33, 9, 3); }
+void wmap_land_effect_33_sequence_8_step_04() { wmap_fx_step(kWmapLandEffect33, 9, 4); }
+void wmap_land_effect_33_sequence_8_step_05() { wmap_fx_step(kWmapLandEffect33, 9, 5); }
+int32_t wmap_land_effect_33_run_sequence_9(int32_t reset) { return wmap_fx_run(kWmapLandEffect33, 10, reset); }
+void wmap_land_effect_33_sequence_9_step_00() { wmap_fx_step(kWmapLandEffect33, 10, 0); }
+void wmap_land_effect_33_sequence_9_step_01() { wmap_fx_step(kWmapLandEffect33, 10, 1); }
+void wmap_land_effect_33_sequence_9_step_02() { wmap_fx_step(kWmapLandEffect33, 10, 2); }
+void wmap_land_effect_33_sequence_9_step_03() { wmap_fx_step(kWmapLandEffect33, 10, 3); }
+void wmap_land_effect_33_sequence_9_step_04() { wmap_fx_step(kWmapLandEffect33, 10, 4); }
+void wmap_land_effect_33_sequence_9_step_05() { wmap_fx_step(kWmapLandEffect33, 10, 5); }
+int32_t wmap_land_effect_33_run_sequence_10(int32_t reset) { return wmap_fx_run(kWmapLandEffect33, 11, reset); }
+void wmap_land_effect_33_sequence_10_step_00() { wmap_fx_step(kWmapLandEffect33, 11, 0); }
+void wmap_land_effect_33_sequence_10_step_01() { wmap_fx_step(kWmapLandEffect33, 11, 1); }
+void wmap_land_effect_33_sequence_10_step_02() { wmap_fx_step(kWmapLandEffect33, 11, 2); }
+void wmap_land_effect_33_sequence_10_step_03() { wmap_fx_step(kWmapLandEffect33, 11, 3); }
 
 namespace { WmapFxUnbuilt s_wmap_land_event_00_a_unbuilt = {"land event 00 a", false}; }
 int32_t wmap_land_event_00_a_run(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 a", reset); }
@@ -7639,6 +8148,70 @@ void wmap_fx_bind_tables_in_place() {
       std::copy(std::begin(t), std::end(t), g_wmap_land_effect_21_sequence_7_steps); }
     { const WmapSequenceStep t[] = {wmap_land_effect_21_sequence_8_reset, wmap_land_effect_21_sequence_8_step_01, wmap_land_effect_21_sequence_8_step_02, wmap_land_effect_21_sequence_8_end};
       std::copy(std::begin(t), std::end(t), g_wmap_land_effect_21_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_22_reset, wmap_land_effect_22_step_01, wmap_land_effect_22_wait_idle, wmap_land_effect_22_step_03};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_22_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_22_timeline_reset, wmap_land_effect_22_timeline_step_01, wmap_land_effect_22_timeline_wait_02, wmap_land_effect_22_timeline_step_03, wmap_land_effect_22_timeline_wait_04, wmap_land_effect_22_timeline_step_05, wmap_land_effect_22_timeline_wait_06, wmap_land_effect_22_timeline_step_07, wmap_land_effect_22_timeline_wait_08, wmap_land_effect_22_timeline_step_09, wmap_land_effect_22_timeline_wait_10, wmap_land_effect_22_timeline_step_11, wmap_land_effect_22_timeline_wait_12, wmap_land_effect_22_timeline_step_13, wmap_land_effect_22_timeline_wait_14, wmap_land_effect_22_timeline_step_15, wmap_land_effect_22_timeline_wait_16, wmap_land_effect_22_timeline_step_17, wmap_land_effect_22_timeline_wait_18, wmap_land_effect_22_timeline_step_19, wmap_land_effect_22_timeline_wait_20, wmap_land_effect_22_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_22_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_22_sequence_1_reset, wmap_land_effect_22_sequence_1_step_01, wmap_land_effect_22_sequence_1_step_02, wmap_land_effect_22_sequence_1_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_22_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_22_sequence_2_reset, wmap_land_effect_22_sequence_2_step_01, wmap_land_effect_22_sequence_2_step_02, wmap_land_effect_22_sequence_2_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_22_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_22_sequence_3_reset, wmap_land_effect_22_sequence_3_step_01, wmap_land_effect_22_sequence_3_step_02, wmap_land_effect_22_sequence_3_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_22_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_22_sequence_4_reset, wmap_land_effect_22_sequence_4_step_01, wmap_land_effect_22_sequence_4_step_02, wmap_land_effect_22_sequence_4_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_22_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_22_sequence_5_reset, wmap_land_effect_22_sequence_5_step_01, wmap_land_effect_22_sequence_5_step_02, wmap_land_effect_22_sequence_5_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_22_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_22_sequence_6_reset, wmap_land_effect_22_sequence_6_step_01, wmap_land_effect_22_sequence_6_step_02, wmap_land_effect_22_sequence_6_step_03, wmap_land_effect_22_sequence_6_step_04, wmap_land_effect_22_sequence_6_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_22_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_22_sequence_7_reset, wmap_land_effect_22_sequence_7_step_01, wmap_land_effect_22_sequence_7_step_02, wmap_land_effect_22_sequence_7_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_22_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_22_sequence_8_reset, wmap_land_effect_22_sequence_8_step_01, wmap_land_effect_22_sequence_8_step_02, wmap_land_effect_22_sequence_8_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_22_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_22_sequence_9_reset, wmap_land_effect_22_sequence_9_step_01, wmap_land_effect_22_sequence_9_step_02, wmap_land_effect_22_sequence_9_step_03, wmap_land_effect_22_sequence_9_step_04, wmap_land_effect_22_sequence_9_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_22_sequence_9_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_22_sequence_10_reset, wmap_land_effect_22_sequence_10_step_01, wmap_land_effect_22_sequence_10_step_02, wmap_land_effect_22_sequence_10_step_03, wmap_land_effect_22_sequence_10_step_04, wmap_land_effect_22_sequence_10_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_22_sequence_10_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_22_sequence_11_reset, wmap_land_effect_22_sequence_11_step_01, wmap_land_effect_22_sequence_11_step_02, wmap_land_effect_22_sequence_11_step_03, wmap_land_effect_22_sequence_11_step_04, wmap_land_effect_22_sequence_11_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_22_sequence_11_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_22_sequence_12_reset, wmap_land_effect_22_sequence_12_step_01, wmap_land_effect_22_sequence_12_step_02, wmap_land_effect_22_sequence_12_step_03, wmap_land_effect_22_sequence_12_step_04, wmap_land_effect_22_sequence_12_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_22_sequence_12_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_22_sequence_13_reset, wmap_land_effect_22_sequence_13_step_01, wmap_land_effect_22_sequence_13_step_02, wmap_land_effect_22_sequence_13_step_03, wmap_land_effect_22_sequence_13_step_04, wmap_land_effect_22_sequence_13_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_22_sequence_13_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_22_sequence_14_reset, wmap_land_effect_22_sequence_14_step_01, wmap_land_effect_22_sequence_14_step_02, wmap_land_effect_22_sequence_14_step_03, wmap_land_effect_22_sequence_14_step_04, wmap_land_effect_22_sequence_14_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_22_sequence_14_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_23_reset, wmap_land_effect_23_step_01, wmap_land_effect_23_wait_idle, wmap_land_effect_23_step_03};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_23_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_23_timeline_reset, wmap_land_effect_23_timeline_step_01, wmap_land_effect_23_timeline_wait_02, wmap_land_effect_23_timeline_step_03, wmap_land_effect_23_timeline_wait_04, wmap_land_effect_23_timeline_step_05, wmap_land_effect_23_timeline_wait_06, wmap_land_effect_23_timeline_step_07, wmap_land_effect_23_timeline_wait_08, wmap_land_effect_23_timeline_step_09, wmap_land_effect_23_timeline_wait_10, wmap_land_effect_23_timeline_step_11, wmap_land_effect_23_timeline_wait_12, wmap_land_effect_23_timeline_step_13, wmap_land_effect_23_timeline_wait_14, wmap_land_effect_23_timeline_step_15, wmap_land_effect_23_timeline_wait_16, wmap_land_effect_23_timeline_step_17, wmap_land_effect_23_timeline_wait_18, wmap_land_effect_23_timeline_step_19, wmap_land_effect_23_timeline_wait_20, wmap_land_effect_23_timeline_step_21, wmap_land_effect_23_timeline_wait_22, wmap_land_effect_23_timeline_step_23, wmap_land_effect_23_timeline_wait_24, wmap_land_effect_23_timeline_step_25, wmap_land_effect_23_timeline_wait_26, wmap_land_effect_23_timeline_step_27, wmap_land_effect_23_timeline_wait_28, wmap_land_effect_23_timeline_step_29, wmap_land_effect_23_timeline_wait_30, wmap_land_effect_23_timeline_step_31, wmap_land_effect_23_timeline_wait_32, wmap_land_effect_23_timeline_step_33, wmap_land_effect_23_timeline_wait_34, wmap_land_effect_23_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_23_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_23_sequence_1_reset, wmap_land_effect_23_sequence_1_step_01, wmap_land_effect_23_sequence_1_step_02, wmap_land_effect_23_sequence_1_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_23_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_23_sequence_2_reset, wmap_land_effect_23_sequence_2_step_01, wmap_land_effect_23_sequence_2_step_02, wmap_land_effect_23_sequence_2_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_23_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_23_sequence_3_reset, wmap_land_effect_23_sequence_3_step_01, wmap_land_effect_23_sequence_3_step_02, wmap_land_effect_23_sequence_3_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_23_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_23_sequence_4_reset, wmap_land_effect_23_sequence_4_step_01, wmap_land_effect_23_sequence_4_step_02, wmap_land_effect_23_sequence_4_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_23_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_23_sequence_5_reset, wmap_land_effect_23_sequence_5_step_01, wmap_land_effect_23_sequence_5_step_02, wmap_land_effect_23_sequence_5_step_03, wmap_land_effect_23_sequence_5_step_04, wmap_land_effect_23_sequence_5_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_23_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_23_sequence_6_reset, wmap_land_effect_23_sequence_6_step_01, wmap_land_effect_23_sequence_6_step_02, wmap_land_effect_23_sequence_6_step_03, wmap_land_effect_23_sequence_6_step_04, wmap_land_effect_23_sequence_6_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_23_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_23_sequence_7_reset, wmap_land_effect_23_sequence_7_step_01, wmap_land_effect_23_sequence_7_step_02, wmap_land_effect_23_sequence_7_step_03, wmap_land_effect_23_sequence_7_step_04, wmap_land_effect_23_sequence_7_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_23_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_23_sequence_8_reset, wmap_land_effect_23_sequence_8_step_01, wmap_land_effect_23_sequence_8_step_02, wmap_land_effect_23_sequence_8_step_03, wmap_land_effect_23_sequence_8_step_04, wmap_land_effect_23_sequence_8_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_23_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_23_sequence_9_reset, wmap_land_effect_23_sequence_9_step_01, wmap_land_effect_23_sequence_9_step_02, wmap_land_effect_23_sequence_9_step_03, wmap_land_effect_23_sequence_9_step_04, wmap_land_effect_23_sequence_9_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_23_sequence_9_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_23_sequence_10_reset, wmap_land_effect_23_sequence_10_step_01, wmap_land_effect_23_sequence_10_step_02, wmap_land_effect_23_sequence_10_step_03, wmap_land_effect_23_sequence_10_step_04, wmap_land_effect_23_sequence_10_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_23_sequence_10_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_23_sequence_11_reset, wmap_land_effect_23_sequence_11_step_01, wmap_land_effect_23_sequence_11_step_02, wmap_land_effect_23_sequence_11_step_03, wmap_land_effect_23_sequence_11_step_04, wmap_land_effect_23_sequence_11_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_23_sequence_11_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_23_sequence_12_reset, wmap_land_effect_23_sequence_12_step_01, wmap_land_effect_23_sequence_12_step_02, wmap_land_effect_23_sequence_12_step_03, wmap_land_effect_23_sequence_12_step_04, wmap_land_effect_23_sequence_12_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_23_sequence_12_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_23_sequence_13_reset, wmap_land_effect_23_sequence_13_step_01, wmap_land_effect_23_sequence_13_step_02, wmap_land_effect_23_sequence_13_step_03, wmap_land_effect_23_sequence_13_step_04, wmap_land_effect_23_sequence_13_step_05, wmap_land_effect_23_sequence_13_step_06, wmap_land_effect_23_sequence_13_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_23_sequence_13_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_23_sequence_14_reset, wmap_land_effect_23_sequence_14_step_01, wmap_land_effect_23_sequence_14_step_02, wmap_land_effect_23_sequence_14_step_03, wmap_land_effect_23_sequence_14_step_04, wmap_land_effect_23_sequence_14_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_23_sequence_14_steps); }
     { const WmapSequenceStep t[] = {wmap_land_effect_24_step_00, wmap_land_effect_24_step_01, wmap_land_effect_24_step_02, wmap_land_effect_24_step_03, wmap_land_effect_24_step_04, wmap_land_effect_24_step_05};
       std::copy(std::begin(t), std::end(t), g_wmap_land_effect_24_steps); }
     { const WmapSequenceStep t[] = {wmap_land_effect_24_timeline_step_00, wmap_land_effect_24_timeline_step_01, wmap_land_effect_24_timeline_step_02, wmap_land_effect_24_timeline_step_03, wmap_land_effect_24_timeline_step_04, wmap_land_effect_24_timeline_step_05, wmap_land_effect_24_timeline_step_06, wmap_land_effect_24_timeline_step_07, wmap_land_effect_24_timeline_step_08, wmap_land_effect_24_timeline_step_09, wmap_land_effect_24_timeline_step_10, wmap_land_effect_24_timeline_step_11, wmap_land_effect_24_timeline_step_12, wmap_land_effect_24_timeline_step_13, wmap_land_effect_24_timeline_step_14, wmap_land_effect_24_timeline_step_15, wmap_land_effect_24_timeline_step_16, wmap_land_effect_24_timeline_step_17, wmap_land_effect_24_timeline_step_18, wmap_land_effect_24_timeline_step_19, wmap_land_effect_24_timeline_step_20, wmap_land_effect_24_timeline_step_21, wmap_land_effect_24_timeline_step_22, wmap_land_effect_24_timeline_step_23, wmap_land_effect_24_timeline_step_24, wmap_land_effect_24_timeline_finish};
@@ -7867,4 +8440,28 @@ void wmap_fx_bind_tables_in_place() {
       std::copy(std::begin(t), std::end(t), g_wmap_land_effect_32_sequence_9_steps); }
     { const WmapSequenceStep t[] = {wmap_land_effect_32_sequence_10_reset, wmap_land_effect_32_sequence_10_step_01, wmap_land_effect_32_sequence_10_step_02, wmap_land_effect_32_sequence_10_step_03, wmap_land_effect_32_sequence_10_step_04, wmap_land_effect_32_sequence_10_end};
       std::copy(std::begin(t), std::end(t), g_wmap_land_effect_32_sequence_10_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_33_step_00, wmap_land_effect_33_step_01, wmap_land_effect_33_step_02, wmap_land_effect_33_step_03};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_33_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_33_timeline_step_00, wmap_land_effect_33_timeline_step_01, wmap_land_effect_33_timeline_step_02, wmap_land_effect_33_timeline_step_03, wmap_land_effect_33_timeline_step_04, wmap_land_effect_33_timeline_step_05, wmap_land_effect_33_timeline_step_06, wmap_land_effect_33_timeline_step_07, wmap_land_effect_33_timeline_step_08, wmap_land_effect_33_timeline_step_09, wmap_land_effect_33_timeline_step_10, wmap_land_effect_33_timeline_step_11, wmap_land_effect_33_timeline_step_12, wmap_land_effect_33_timeline_step_13, wmap_land_effect_33_timeline_step_14, wmap_land_effect_33_timeline_step_15, wmap_land_effect_33_timeline_step_16, wmap_land_effect_33_timeline_step_17, wmap_land_effect_33_timeline_step_18, wmap_land_effect_33_timeline_step_19, wmap_land_effect_33_timeline_step_20, wmap_land_effect_33_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_33_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_33_sequence_1_step_00, wmap_land_effect_33_sequence_1_step_01, wmap_land_effect_33_sequence_1_step_02, wmap_land_effect_33_sequence_1_step_03, wmap_land_effect_33_sequence_1_step_04, wmap_land_effect_33_sequence_1_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_33_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_33_sequence_2_step_00, wmap_land_effect_33_sequence_2_step_01, wmap_land_effect_33_sequence_2_step_02, wmap_land_effect_33_sequence_2_step_03, wmap_land_effect_33_sequence_2_step_04, wmap_land_effect_33_sequence_2_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_33_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_33_sequence_3_step_00, wmap_land_effect_33_sequence_3_step_01, wmap_land_effect_33_sequence_3_step_02, wmap_land_effect_33_sequence_3_step_03, wmap_land_effect_33_sequence_3_step_04, wmap_land_effect_33_sequence_3_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_33_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_33_sequence_4_step_00, wmap_land_effect_33_sequence_4_step_01, wmap_land_effect_33_sequence_4_step_02, wmap_land_effect_33_sequence_4_step_03, wmap_land_effect_33_sequence_4_step_04, wmap_land_effect_33_sequence_4_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_33_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_33_sequence_5_step_00, wmap_land_effect_33_sequence_5_step_01, wmap_land_effect_33_sequence_5_step_02, wmap_land_effect_33_sequence_5_step_03, wmap_land_effect_33_sequence_5_step_04, wmap_land_effect_33_sequence_5_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_33_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_33_sequence_6_step_00, wmap_land_effect_33_sequence_6_step_01, wmap_land_effect_33_sequence_6_step_02, wmap_land_effect_33_sequence_6_step_03, wmap_land_effect_33_sequence_6_step_04, wmap_land_effect_33_sequence_6_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_33_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_33_sequence_7_step_00, wmap_land_effect_33_sequence_7_step_01, wmap_land_effect_33_sequence_7_step_02, wmap_land_effect_33_sequence_7_step_03, wmap_land_effect_33_sequence_7_step_04, wmap_land_effect_33_sequence_7_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_33_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_33_sequence_8_step_00, wmap_land_effect_33_sequence_8_step_01, wmap_land_effect_33_sequence_8_step_02, wmap_land_effect_33_sequence_8_step_03, wmap_land_effect_33_sequence_8_step_04, wmap_land_effect_33_sequence_8_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_33_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_33_sequence_9_step_00, wmap_land_effect_33_sequence_9_step_01, wmap_land_effect_33_sequence_9_step_02, wmap_land_effect_33_sequence_9_step_03, wmap_land_effect_33_sequence_9_step_04, wmap_land_effect_33_sequence_9_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_33_sequence_9_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_33_sequence_10_step_00, wmap_land_effect_33_sequence_10_step_01, wmap_land_effect_33_sequence_10_step_02, wmap_land_effect_33_sequence_10_step_03};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_33_sequence_10_steps); }
 }

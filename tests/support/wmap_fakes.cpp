@@ -144,6 +144,9 @@ int32_t kesh_sound_fade_song_volume_from(int32_t handle, int32_t ticks, int32_t 
           std::to_string(to));
     return 0;
 }
+void kesh_sound_fade_all_effects_volume(int32_t ticks, int32_t volume) {
+    sound("fade_all_effects " + std::to_string(ticks) + " " + std::to_string(volume));
+}
 uintptr_t kesh_sound_play_effect_data(const void *data, int32_t tag, int32_t pan, int32_t volume) {
     fakes().effect_data.push_back(data);
     sound("play_effect_data " + std::to_string(tag) + " " + std::to_string(pan) + " " + std::to_string(volume));

@@ -3,6 +3,7 @@
 // of events 12 and 13, the walkers of events 15, 16 and 21 and the visitors of events 17 to 20 and 25.
 #include "game/src/main/controllers.h"
 #include "game/src/main/resident_globals.h"
+#include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/wmap/effects/wmap_effect_primitives.h"
 #include "game/src/overlays/wmap/map/wmap_land_layout.h"
 #include "game/src/overlays/wmap/map/wmap_map_events.h"
@@ -13,6 +14,9 @@
 #include "game/src/overlays/wmap/wmap.h"
 #include "game/src/overlays/wmap/wmap_main.h"
 #include "game/src/overlays/wmap/wmap_resources.h"
+#include "generated/effects/wmap_effect_entry_points.h"
+#include "generated/effects/wmap_effect_loaders.h"
+#include "tests/support/wmap_effect_harness.h"
 #include "tests/support/wmap_event_fixtures.h"
 #include "tests/support/wmap_fakes.h"
 #include "tests/support/wmap_fixtures.h"
@@ -73,6 +77,14 @@ void start_visit() {
     f.resources = kesh::test::wmap_visit_disc();
     f.resources[WMAP_LAYOUT_RESOURCE] = kesh::test::wmap_layout_bytes(kesh::test::WmapLayoutFile().numbered_entries());
     kesh::test::wmap_load_event_image();
+    // The effects the events start, with their files on the disc and their tables as the image binds them.
+    for (const int32_t effect : {22, 23, 33}) {
+        for (auto &[resource, bytes] : kesh::test::wmap_effect_playable_files(*kWmapEffectResourceSets[effect])) {
+            f.resources[resource] = std::move(bytes);
+        }
+    }
+    wmap_bind_effect_loaders_in_place();
+    wmap_fx_bind_tables_in_place();
     g_wmap_cursor_limits[0] = 2;
     for (size_t k = 0; k < std::size(g_wmap_sfx_buffers); ++k) {
         g_wmap_sfx_buffers[k] = &s_sound_data[k];
@@ -108,6 +120,22 @@ int count_of(const std::string &text, const std::string &line) {
     }
     return n;
 }
+
+// How a visit was left: the first frame after which the exit had started, its mode and the focused cell's land
+// then.
+struct Leaving {
+    int from = 0;
+    int32_t mode = -1;
+    int32_t cell = -1;
+    void watch(int frame) {
+        if (from == 0 && g_wmap_exit_frame != 0) {
+            from = frame;
+            mode = g_wmap_exit_mode;
+            const int32_t x = g_wmap_focus_cell_x, y = g_wmap_focus_cell_y;
+            cell = x >= 0 && x < 6 && y >= 0 && y < 6 ? g_wmap_cells[x][y].land_id : -1;
+        }
+    }
+};
 
 // The view's origin that centres the cell in the 3 x 3 window.
 std::array<int32_t, 2> centred(int32_t x, int32_t y) { return {x * 48 - 48, y * 48 - 48}; }
@@ -187,12 +215,15 @@ TEST(WmapVehicleVisit, AVisitThatBeginsOnLand24sCellFliesHomeToLand0) {
     EXPECT_EQ(0, g_wmap_pending_event_count);
 }
 
+// Effect 33 plays on after the climb, writes land 33 risen into the cell and leaves the map by itself.
 TEST(WmapVehicleVisit, Event24sVehicleClimbsFor366FramesWithEffect33AndNoWings) {
     start_visit();
     WmapSaveBuilder().place(0, 0, 0).place(24, 3, 2, false).events({24});
-    int climb_from = 0, climb_to = 0, ended = 0;
+    int climb_from = 0, climb_to = 0;
+    Leaving leaving;
     std::array<int32_t, 2> view_when_climbing = {};
     const Visit v = run_visit([&](int frame) {
+        leaving.watch(frame);
         if (g_wmap_land_event_24_step == 4 && climb_from == 0) {
             climb_from = frame;
             view_when_climbing = view();
@@ -200,19 +231,19 @@ TEST(WmapVehicleVisit, Event24sVehicleClimbsFor366FramesWithEffect33AndNoWings) 
         if (g_wmap_land_event_24_step >= 5 && climb_to == 0) {
             climb_to = frame;
         }
-        if (climb_from != 0 && ended == 0 && !running(wmap_land_event_24_run)) {
-            ended = frame;
-        }
-        return ended != 0;
+        return false;
     });
     EXPECT_EQ(0, v.result);
+    EXPECT_LT(v.frames, kLongestVisit);
+    EXPECT_GT(leaving.from, climb_to);
+    EXPECT_EQ(WMAP_EXIT_FADE_OVERLAY, leaving.mode);
+    EXPECT_EQ(0x121, leaving.cell);
     EXPECT_EQ(365, climb_to - climb_from);  // the frame it started climbing and 365 more
-    EXPECT_NE(0, ended);
     EXPECT_EQ(centred(3, 2), view_when_climbing);
     EXPECT_EQ(3, g_wmap_focus_cell_x);
     EXPECT_EQ(2, g_wmap_focus_cell_y);
-    EXPECT_EQ(1, count_of(v.lines, "WMAP land effect 33 is not built yet; it ends at once.\n"));
-    EXPECT_TRUE(sounds_played().empty());  // the wings stay silent during the departure
+    EXPECT_EQ(0, count_of(v.lines, "is not built yet"));
+    EXPECT_EQ(std::vector<int>{54}, sounds_played());  // effect 33's; the wings stay silent during the departure
     EXPECT_EQ(0, motion(0).state);
     EXPECT_EQ(100, motion(0).z);
     EXPECT_EQ(1010, motion(0).radius);
@@ -221,35 +252,59 @@ TEST(WmapVehicleVisit, Event24sVehicleClimbsFor366FramesWithEffect33AndNoWings) 
 
 // --- The land changes.
 
-TEST(WmapLandChangeVisit, Events12And13CentreOnTheLandAndStartItsEffect) {
+// Each effect plays to its end, leaves its land risen on the cell and the map through the exit fade, and the
+// land entry at the exit exchanges lands 16 and 23.
+TEST(WmapLandChangeVisit, Events12And13CentreOnTheLandPlayItsEffectAndLeave) {
     struct Case {
         int event;
         int land;
-        const char *effect_line;
+        WmapSequenceCallback effect;
+        int32_t cell;
+        int placed;  // the land the saved game has on the cell after the visit
+        int gone;    // and the one it no longer places
     };
-    for (const Case c : {Case{13, 16, "WMAP land effect 23 is not built yet; it ends at once.\n"},
-                         Case{12, 23, "WMAP land effect 22 is not built yet; it ends at once.\n"}}) {
+    for (const Case c : {Case{13, 16, wmap_land_effect_23_run, 0x117, 23, -1},
+                         Case{12, 23, wmap_land_effect_22_run, 0x110, 16, 23}}) {
         start_visit();
         WmapSaveBuilder().place(0, 0, 0).place(c.land, 4, 3).events({c.event});
         std::array<int32_t, 2> view_at_start = {};
-        int started = 0;
+        int started = 0, effect_from = 0, effect_to = 0;
+        Leaving leaving;
         const Visit v = run_visit([&](int frame) {
+            leaving.watch(frame);
             WmapSequenceCallback run = c.event == 13 ? wmap_land_event_13_run : wmap_land_event_12_run;
             if (started == 0 && running(run)) {
                 started = frame;
             }
-            if (started != 0 && !running(run)) {
+            if (started != 0 && view_at_start == std::array<int32_t, 2>{} && !running(run)) {
                 view_at_start = view();
-                return true;
+            }
+            if (effect_from == 0 && running(c.effect)) {
+                effect_from = frame;
+            }
+            if (effect_from != 0 && effect_to == 0 && !running(c.effect)) {
+                effect_to = frame;
             }
             return false;
         });
         EXPECT_EQ(0, v.result) << c.event;
+        EXPECT_LT(v.frames, kLongestVisit) << c.event << ": the effect leaves the map";
         EXPECT_EQ(51, started) << c.event;
         EXPECT_EQ(centred(4, 3), view_at_start) << c.event;
         EXPECT_EQ(4, g_wmap_focus_cell_x) << c.event;
         EXPECT_EQ(3, g_wmap_focus_cell_y) << c.event;
-        EXPECT_EQ(1, count_of(v.lines, c.effect_line)) << c.event;
+        EXPECT_EQ(0, count_of(v.lines, "is not built yet")) << c.event;
+        ASSERT_NE(0, effect_from) << c.event << v.lines;
+        EXPECT_EQ(effect_to - 1, leaving.from) << c.event << ": the exit starts as the top level ends";
+        EXPECT_EQ(WMAP_EXIT_FADE_OVERLAY, leaving.mode) << c.event;
+        EXPECT_EQ(c.cell, leaving.cell) << c.event;
+        const SavedGameLayout &save = kesh_saved_game_record();
+        EXPECT_TRUE(save.lands[c.placed].flags.placed()) << c.event;
+        EXPECT_EQ(4u, save.lands[c.placed].cell.x()) << c.event;
+        EXPECT_EQ(3u, save.lands[c.placed].cell.z()) << c.event;
+        if (c.gone >= 0) {
+            EXPECT_FALSE(save.lands[c.gone].flags.placed()) << c.event;
+        }
     }
 }
 

@@ -48,8 +48,8 @@ Timeline of land event 92_a:
 
 | entry | does | then waits |
 |---|---|---|
-| 1 | map tint 0x000000 | 9 |
-| 3 | starts sequences 2, 1 and 3, in this order | 1 |
+| 1 | map tint 0x000000; `wmap_play_sound` (sound_index 54, pan 128) | 9 |
+| 3 | starts sequences 2, 1 and 3, in this order; `g_wmap_land_display_limit` = 0 and `g_wmap_forced_animated_land_id` := -1 (no land); `land_id` of the focused cell := 0x121 (a land of its own); `kesh_sound_fade_all_effects_volume` (ticks 60, volume 0; every sound) | 1 |
 | 5 | finish: clears the busy flag only | - |
 
 | step | effect |
@@ -95,8 +95,8 @@ TEST(WmapEffectExtract, TimelinesOfEveryTableShapeBecomeDraftsAndFrames) {
          "# finish: busy flag = 0; advance past the table\n"},
         {"drafts/wmap_land_event_92_a.fx",
          "member wmap_land_event_92_a\n"
-         "step tint 0x000000 wait 9\n"
-         "step start 2 start 1 start 3 wait 1\n"
+         "step tint 0x000000 sound 54 128 wait 9\n"
+         "step start 2 start 1 start 3 display_limit 0 forced_land -1 cell 0x121 fade_sounds 60 0 wait 1\n"
          "# finish: finish: clears the busy flag only\n"},
         {"frames/wmap_test_effect_90.frames",
          "# wmap_test_effect_90: frame 1 is the timeline's first step.\n"
@@ -107,7 +107,7 @@ TEST(WmapEffectExtract, TimelinesOfEveryTableShapeBecomeDraftsAndFrames) {
         // Without a frame column the frames follow from the waits.
         {"frames/wmap_land_event_92_a.frames",
          "# wmap_land_event_92_a: frame 1 is the timeline's first step.\n"
-         "step 1 1\nstep 3 11\nfinish 13\nend 14\ncell none\ntop_end 2\n"},
+         "step 1 1\nstep 3 11\nfinish 13\nend 14\ncell 0x121\nrecorded 11\ntop_end 2\n"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(c.text, read_text(dir / c.file)) << c.file;
@@ -151,7 +151,9 @@ TEST(WmapEffectExtract, CommittedFramesOfBuiltMembersAreWhatTheDesignGives) {
     std::vector<std::string> prefixes;
     for (const auto &entry : fs::directory_iterator(source() / "game/src/overlays/wmap/effects")) {
         const std::string prefix = entry.path().stem().string();
-        if (entry.path().extension() == ".fx" && fs::exists(committed / (prefix + ".frames"))) {
+        // A frames file written by hand is one the design's table does not give.
+        if (entry.path().extension() == ".fx" && fs::exists(committed / (prefix + ".frames")) &&
+            read_text(committed / (prefix + ".frames")).find("# Written by hand") == std::string::npos) {
             prefixes.push_back(prefix);
             args.insert(args.end(), {"--only", prefix});
         }

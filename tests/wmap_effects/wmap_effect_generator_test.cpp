@@ -106,7 +106,7 @@ TEST(WmapEffectGenerator, AMemberGetsOneEntryPointPerTableEntryByTheNamingRule) 
     EXPECT_NE(std::string::npos, code.find("    {WmapFxAction::kCopyFocus, 1, 0},\n"
                                            "    {WmapFxAction::kModelsUseEffectCamera, 0, 0},\n};"))
         << code;
-    EXPECT_NE(std::string::npos, code.find("kWmapTestEffect90Actions, 10, {8, 1}, {9, 0}, {9, 1}};")) << code;
+    EXPECT_NE(std::string::npos, code.find("kWmapTestEffect90Actions, 10, {8, 1}, {9, 0}, {9, 1}, {10, 0}};")) << code;
     EXPECT_NE(std::string::npos, code.find("Params1[] = {4, 1, 0, 128, 128, 0, -1};")) << code;
     // Sequence 2's end step has work of its own; sequence 1's has none.
     EXPECT_NE(std::string::npos, code.find("const WmapFxPhase kWmapTestEffect90Sequence2End = "
@@ -116,6 +116,38 @@ TEST(WmapEffectGenerator, AMemberGetsOneEntryPointPerTableEntryByTheNamingRule) 
     EXPECT_NE(std::string::npos, code.find("true, kWmapTestEffect90Sequence1, nullptr},")) << code;
     EXPECT_NE(std::string::npos, code.find("false, kWmapTestEffect90Sequence2, &kWmapTestEffect90Sequence2End},"))
         << code;
+}
+
+// The exit form names three steps after its reset, and a finish's own actions come after the top level's.
+TEST(WmapEffectGenerator, AnExitMemberNamesThreeStepsAndRunsItsFinishActions) {
+    TempDir dir;
+    kesh::test::write_file(dir / "members.tsv",
+                           std::string_view("id\tprefix\tname\ttop\tfinish\ttimeline\tsequences\n"
+                                            "93\twmap_fx_93\tfx_93\texit\tclear\t4\t4\n"));
+    kesh::test::write_file(dir / "m.fx", std::string_view("member wmap_fx_93\n"
+                                                          "top timeline forced_land 23 focus_at 0x006900A4\n"
+                                                          "finish cell 0x110 fade_sounds 60 0\n"
+                                                          "step display_limit 0 reset_focus wait 2\n"
+                                                          "sequence 1\n"
+                                                          "phase shake 4 7 0 4 128\n"));
+    const ProgramResult r =
+        run_generator({"--out", (dir / "out").string(), (dir / "members.tsv").string(), (dir / "m.fx").string()});
+    ASSERT_TRUE(r.exited && r.exit_status == 0) << r.err;
+    const std::string header = read_text(dir / "out" / "wmap_effect_entry_points.h");
+    const std::string code = read_text(dir / "out" / "wmap_effect_members.cpp");
+    for (const char *name : {"wmap_fx_93_reset(", "wmap_fx_93_step_01(", "wmap_fx_93_step_02(", "wmap_fx_93_step_03("}) {
+        EXPECT_NE(std::string::npos, header.find(name)) << name;
+    }
+    EXPECT_EQ(std::string::npos, header.find("wmap_fx_93_end(")) << header;
+    EXPECT_NE(std::string::npos, code.find("{WmapFxAction::kDisplayLimit, 0, 0},\n"
+                                           "    {WmapFxAction::kResetFocus, 0, 0},\n"
+                                           "    {WmapFxAction::kForcedLand, 23, 0},\n"
+                                           "    {WmapFxAction::kFocusAt, 6881444, 0},\n"
+                                           "    {WmapFxAction::kCell, 272, 0},\n"
+                                           "    {WmapFxAction::kFadeSounds, 60, 0},\n};"))
+        << code;
+    EXPECT_NE(std::string::npos, code.find("WmapFxTopLevel::kExit, WmapFxFinish::kClearOnly")) << code;
+    EXPECT_NE(std::string::npos, code.find("kWmapFx93Actions, 6, {2, 2}, {4, 0}, {4, 0}, {4, 2}};")) << code;
 }
 
 // Each naming form of the members table: the names it must give and a name of the plain rule it replaces.

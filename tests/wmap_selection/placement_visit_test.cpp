@@ -41,6 +41,7 @@ extern uint32_t g_wmap_land_effect_12_timeline_step, g_wmap_land_effect_16_timel
 extern uint32_t g_wmap_land_effect_10_timeline_step, g_wmap_land_effect_13_timeline_step;
 extern uint32_t g_wmap_land_effect_15_timeline_step, g_wmap_land_effect_18_timeline_step;
 extern uint32_t g_wmap_land_effect_26_timeline_step, g_wmap_land_effect_24_timeline_step;
+extern uint32_t g_wmap_land_effect_22_timeline_step;
 extern uint32_t g_wmap_land_effect_25_timeline_step, g_wmap_land_effect_31_timeline_step;
 extern int32_t g_wmap_view_mode, g_wmap_models_use_effect_camera, g_wmap_effect_camera_move_active;
 extern SVECTOR g_wmap_effect_camera_rotation_offset;
@@ -74,10 +75,10 @@ struct Placement {
 void PrintTo(const Placement &p, std::ostream *out) { *out << p.name; }
 
 const Placement kPlacements[] = {
-    // Effect 22 has no data yet: its run function says so and ends in the frame that starts it, so nothing
-    // writes the cell until the map reads the saved game's lands again.
-    {"Artifact22", 22, 16, wmap_land_effect_22_run, nullptr, nullptr, {}, 0, false,
-     "WMAP land effect 22 is not built yet; it ends at once.", kWmapNoLand},
+    // Effect 22 plays without a land focus; its finish writes land 16, risen, whatever the artifact, and its
+    // top level then leaves the map through the exit fade.
+    {"Artifact22", 22, 16, wmap_land_effect_22_run, wmap_land_effect_22_run_timeline,
+     &g_wmap_land_effect_22_timeline_step, {{1, 1}, {19, 488}, {21, 621}}, 622, false, "", 0x110},
     // Effect 02 plays its whole timeline; its finish writes the artifact, marked risen, into the cell.
     {"Artifact2", 2, 2, wmap_land_effect_02_run, wmap_land_effect_02_run_timeline, &g_wmap_land_effect_02_timeline_step,
      {{1, 1}, {11, 269}}, 270, true, "", 0x102},
@@ -169,6 +170,7 @@ struct Visit {
     GivenBack back;
     std::string said;
     bool land_shown = false;  // the land's animation was drawn on a frame after the map was given back
+    int32_t exit_mode = -1;   // the exit mode of an exit the effect requested, or -1
     // A second placement after the map was given back: the artifact placed, the frame its effect started,
     // the frame the map was given back again and the view, camera and models' transforms then.
     int32_t again_artifact = -1;
@@ -337,6 +339,9 @@ Visit play_placement(const Placement &p, bool again = false) {
                 }
             }
         }
+        if (v.effect_entered != 0 && v.back.frame == 0 && g_wmap_exit_frame != 0 && v.exit_mode == -1) {
+            v.exit_mode = g_wmap_exit_mode;
+        }
         if (again && next == presses.size() && v.back.frame != 0) {
             if (v.again_started == 0 && g_wmap_sequence_count != 0) {
                 v.again_started = frame;
@@ -440,6 +445,8 @@ TEST_P(WmapPlacementVisit, ChoosingTurningCarryingAndPlacingPlaysTheEffectAndGiv
     EXPECT_TRUE(v.back.camera_at_rest);
     // And the placed land stands on its cell.
     EXPECT_TRUE(v.land_shown);
+    // The effects that play without a land focus leave the map through the exit fade once they are done.
+    EXPECT_EQ(p.focuses ? -1 : WMAP_EXIT_FADE_OVERLAY, v.exit_mode);
     // The song fades down at the placement and back up when the map is given back.
     const std::vector<std::string> &sound = wmap_test::fakes().sound;
     const auto down = std::find(sound.begin(), sound.end(), "fade 0 60 127 1");

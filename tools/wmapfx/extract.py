@@ -37,7 +37,7 @@ FADES = {"WMAP_FADE_HOLD": 0, "WMAP_FADE_INCREASE": 1, "WMAP_FADE_DECREASE": 2, 
 # the timeline's: it sees the flag clear on the frame after the finish and ends the frame after that; the
 # longer form counts 5 frames and takes its end step first. The form without the busy flag ends on the frame
 # after it started the timeline, which is the timeline's frame 1.
-TOP_AFTER_FINISH = {"common": 2, "locked": 2, "linger": 8}
+TOP_AFTER_FINISH = {"common": 2, "locked": 2, "linger": 8, "exit": 2}
 TOP_NOBUSY_END = 2
 
 
@@ -159,21 +159,52 @@ ACTION_FORMS = [
                 VECTOR3 + "$"), lambda m: ["camera_install", "camera_targets " + " ".join(m.groups())]),
     (re.compile(r"^camera targets back to zero with rotation step " + VECTOR3 + " and translation step " + VECTOR3 +
                 r"(?:,.*)?$"), lambda m: ["camera_targets " + " ".join(m.groups()) + " 0 0 0 0 0 0"]),
+    (re.compile(r"^`g_wmap_land_display_limit` :?= " + NUMBER + "$"), lambda m: [f"display_limit {m[1]}"]),
+    (re.compile(r"^`g_wmap_forced_animated_land_id` :?= " + NUMBER + "$"), lambda m: [f"forced_land {m[1]}"]),
+    # A fixed land written into the focused cell, whatever artifact is placed.
+    (re.compile(r"^(?:the )?(?:focus(?:ed)? cell's `land_id`.*|`land_id` of the focus(?:ed)? cell) :?= " + NUMBER + "$"),
+     lambda m: [f"cell {m[1]}"]),
+]
+# Actions whose values are written as a call's arguments: matched before the asides are taken out.
+CALL_FORMS = [
+    (re.compile(r"^`wmap_play_sound` \(sound_index " + NUMBER + ", pan " + NUMBER + r"\)$"),
+     lambda m: [f"sound {m[1]} {m[2]}"]),
+    (re.compile(r"^`kesh_sound_fade_all_effects_volume` \(ticks " + NUMBER + ", volume " + NUMBER + r"[;)]"),
+     lambda m: [f"fade_sounds {m[1]} {m[2]}"]),
 ]
 STARTS = re.compile(r"^starts? sequences? ([\d, and]+?)(?:,? in (?:that|this) order)?(?: again)?$")
 FINISH = re.compile(r"^finish\b|timeline finish|common form", re.I)
+
+
+def parts_of(does):
+    """The step's parts: split at each semicolon outside an aside."""
+    parts, depth, part = [], 0, []
+    for ch in does:
+        depth += ch == "("
+        depth = max(0, depth - (ch == ")"))
+        if ch == ";" and depth == 0:
+            parts.append("".join(part))
+            part = []
+        else:
+            part.append(ch)
+    return parts + ["".join(part)]
 
 
 def actions_of(does):
     """The mapped actions of one step, and the parts that map to none."""
     mapped, unmapped = [], []
     does = VECTOR_TEXT.sub(lambda m: f"<{m[1]} {m[2]} {m[3]}>", does)
-    for part in (p.strip() for p in without_asides(does).split(";")):
+    for raw in parts_of(does):
+        raw = re.sub(r"\s+", " ", raw.strip())
+        call = next((write(m) for form, write in CALL_FORMS for m in [form.match(raw)] if m), None)
+        if call is not None:
+            mapped.extend(call)
+            continue
+        part = re.sub(r"\s+", " ", without_asides(raw)).strip()
         if not part:
             continue
-        part = re.sub(r"\s+", " ", part)
-        # "starts sequence 6, then sequence 1"
-        pieces = [p.strip() for p in re.split(r",? then ", part)]
+        # "starts sequence 6, then sequence 1"; "A = 0 and B = -1"
+        pieces = [p.strip() for p in re.split(r",? then |(?<=\d) and (?=`)", part)]
         pieces = [pieces[0]] + [("starts " + p if p.startswith("sequence") else p) for p in pieces[1:]]
         for piece in pieces:
             words = None

@@ -24,7 +24,7 @@ IDENT = re.compile(r"^[a-z_][a-z0-9_]*$")
 # The engine's top-level forms and their lengths; a member whose top level is its own work gives its length
 # (`own6`, or `callback8` for one installed as a world-map callback), or has none.
 TOP_LEVELS = {"common": ("kCommon", 6), "linger": ("kLinger", 8), "nobusy": ("kNoBusy", 6),
-              "locked": ("kLocked", 6)}
+              "locked": ("kLocked", 6), "exit": ("kExit", 4)}
 OWN_TOP = re.compile(r"^(own|callback)([0-9]+)$")
 FINISHES = {"record": "kRecordLand", "clear": "kClearOnly"}
 OWN_FINISH = "own"  # the member's own finish: no engine form plays it
@@ -36,7 +36,9 @@ ACTIONS = {"event_active": ("kEventActive", 1), "tint": ("kTint", 1), "backdrop"
            "camera_install": ("kCameraInstall", 0), "camera_targets": ("kCameraTargets", 12),
            "backdrop_colors": ("kBackdropColors", 3), "backdrop_pair": ("kBackdropPair", 4),
            "gradient_reset": ("kGradientReset", 0), "view_mode": ("kViewMode", 1),
-           "screen_fade": ("kScreenFade", 1), "models_use_effect_camera": ("kModelsUseEffectCamera", 1)}
+           "screen_fade": ("kScreenFade", 1), "models_use_effect_camera": ("kModelsUseEffectCamera", 1),
+           "display_limit": ("kDisplayLimit", 1), "forced_land": ("kForcedLand", 1), "focus_at": ("kFocusAt", 1),
+           "reset_focus": ("kResetFocus", 0), "cell": ("kCell", 1), "fade_sounds": ("kFadeSounds", 2)}
 # An action of more values than a value and a pan keeps them all in the member's table of action values.
 ROW_VALUES = 2
 # When the top level runs a data file's own actions: `top WHEN ACTION VALUES...`, just before it starts the
@@ -46,6 +48,7 @@ TOP_HOOKS = ("timeline", "focus", "end")
 TOP_NAMES = {"common": ["step_01", "wait_idle_02", "step_03", "wait_idle_04", "end"],
              "nobusy": ["step_01", "wait_idle_02", "step_03", "wait_idle_04", "end"],
              "locked": ["step_01", "wait_idle_02", "step_03", "wait_idle_04", "end"],
+             "exit": ["step_01", "step_02", "step_03"],
              "linger": ["step_01", "wait_idle_02", "step_03", "wait_idle_04", "step_05", "wait_06", "end"]}
 # Renaming rules of a `names` line besides ENTRY=NAME: every entry, or every entry but the reset, named by its
 # index (a timeline's finish keeps its name).
@@ -120,6 +123,7 @@ class Member:
         self.where = where
         self.steps = None       # timeline steps: (wait, [(action, values)])
         self.top_actions = {hook: [] for hook in TOP_HOOKS}  # the top level's own actions, by when it runs them
+        self.at_finish = []     # the finish's own actions
         self.phases = None      # sequence K -> [(kind, length, params)]
         self.ends = {}          # sequence K -> (kind, params): what its end step does first
         self.variants = set()
@@ -243,6 +247,10 @@ def read_fx(path, members):
             if len(rest) < 2 or rest[0] not in TOP_HOOKS:
                 raise DataError(f"{where}: a top level's actions are: top {'|'.join(TOP_HOOKS)} ACTION VALUES...")
             member.top_actions[rest[0]].extend(actions_of(rest[1:], member, where))
+        elif head == "finish":
+            if not rest:
+                raise DataError(f"{where}: a finish's own actions are: finish ACTION VALUES...")
+            member.at_finish.extend(actions_of(rest, member, where))
         elif head == "sequence":
             if len(rest) not in (1, 2) or (len(rest) == 2 and rest[1] != "first_step"):
                 raise DataError(f"{where}: a sequence is: sequence K [first_step]")
@@ -267,7 +275,8 @@ def read_fx(path, members):
         elif head == "ranges":
             pass  # the pool indices the member writes: read by the tests, not the engine
         else:
-            raise DataError(f"{where}: '{head}' is none of member, step, top, sequence, phase, end, ranges")
+            raise DataError(f"{where}: '{head}' is none of member, step, top, finish, sequence, phase, end, "
+                            f"ranges")
     if member is None:
         raise DataError(f"{path}: the file names no member")
     if len(member.steps) != member.timeline // 2 - 1:
@@ -404,6 +413,8 @@ def generate(members, bind="wmap_fx_bind_tables_in_place", unit=None):
         for hook in TOP_HOOKS:
             top_runs.append(f"{{{len(actions)}, {len(m.top_actions[hook])}}}")
             rows(m.top_actions[hook])
+        at_finish = f"{{{len(actions)}, {len(m.at_finish)}}}"
+        rows(m.at_finish)
         c.append(f"const WmapFxTimelineStep {ident}Timeline[] = {{{', '.join(steps)}}};")
         if more:
             c.append(f"const int32_t {ident}ActionValues[] = {{{', '.join(map(str, more))}}};")
@@ -441,7 +452,7 @@ def generate(members, bind="wmap_fx_bind_tables_in_place", unit=None):
         c.append("};")
         c.append(f"const WmapFxMember {ident} = {{\"{m.name}\", WmapFxTopLevel::{TOP_LEVELS[m.top][0]}, "
                  f"WmapFxFinish::{FINISHES[m.finish]}, {ident}Machines, {len(ms)}, {ident}Timeline, "
-                 f"{ident}Actions, {len(actions)}, {', '.join(top_runs)}}};")
+                 f"{ident}Actions, {len(actions)}, {', '.join(top_runs)}, {at_finish}}};")
         c.append("")
         c.append("}  // namespace")
         c.append("")

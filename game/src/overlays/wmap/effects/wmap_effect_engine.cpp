@@ -7,6 +7,7 @@
 #include "game/src/overlays/wmap/map/wmap_resource_support.h"
 #include "game/src/overlays/wmap/render/wmap_view_effects.h"
 #include "game/src/overlays/wmap/wmap_main.h"
+#include "src/audio/sound_calls.h"
 #include "src/core/diag.h"
 
 #include <iterator>
@@ -17,6 +18,7 @@ extern int32_t g_wmap_focus_cell_x, g_wmap_focus_cell_y, g_wmap_focus_screen_pos
 extern int32_t g_wmap_effect_camera_move_active;
 extern SVECTOR g_wmap_effect_camera_rotation_step, g_wmap_effect_camera_rotation_target;
 extern VECTOR g_wmap_effect_camera_translation_step, g_wmap_effect_camera_translation_target;
+extern int32_t g_wmap_land_display_limit, g_wmap_forced_animated_land_id;
 
 namespace {
 
@@ -47,19 +49,29 @@ void act_overlay_hidden(const WmapFxMember &, const WmapFxActionRow &row) {
 }
 void act_mesh_hidden(const WmapFxMember &, const WmapFxActionRow &row) { g_wmap_transition_mesh_hidden = row.value; }
 
-// The focused cell gets the placed artifact, marked risen. The focus cell may be stale by now: a cell
-// outside the grid is not written.
-void record_land(const WmapFxMember &member) {
+// The focused cell gets `land`. The focus cell may be stale by now, or an event's land may not be on the
+// grid: a cell outside it is not written.
+void write_cell(const WmapFxMember &member, int32_t land) {
     const int32_t x = g_wmap_focus_cell_x;
     const int32_t y = g_wmap_focus_cell_y;
     if (x >= 0 && x < 6 && y >= 0 && y < 6) {
-        g_wmap_cells[x][y].land_id = g_wmap_selected_artifact | kRisenLand;
+        g_wmap_cells[x][y].land_id = land;
     } else {
         kesh_native_diag("WMAP %s recorded its land on cell %d,%d outside the map; the land is not recorded.\n",
                          member.name, x, y);
     }
 }
+// The placed artifact, marked risen.
+void record_land(const WmapFxMember &member) { write_cell(member, g_wmap_selected_artifact | kRisenLand); }
 void act_record_land(const WmapFxMember &member, const WmapFxActionRow &) { record_land(member); }
+void act_display_limit(const WmapFxMember &, const WmapFxActionRow &row) { g_wmap_land_display_limit = row.value; }
+void act_forced_land(const WmapFxMember &, const WmapFxActionRow &row) { g_wmap_forced_animated_land_id = row.value; }
+void act_focus_at(const WmapFxMember &, const WmapFxActionRow &row) { g_wmap_focus_screen_position = row.value; }
+void act_reset_focus(const WmapFxMember &, const WmapFxActionRow &) { wmap_reset_focus_screen_position(); }
+void act_cell(const WmapFxMember &member, const WmapFxActionRow &row) { write_cell(member, row.value); }
+void act_fade_sounds(const WmapFxMember &, const WmapFxActionRow &row) {
+    kesh_sound_fade_all_effects_volume(row.value, row.pan);
+}
 void act_busy(const WmapFxMember &, const WmapFxActionRow &row) { g_wmap_sequence_busy = row.value; }
 // The focus itself (position 0) is no place to keep it in.
 void act_copy_focus(const WmapFxMember &member, const WmapFxActionRow &row) {
@@ -127,7 +139,9 @@ constexpr ActionWork kActions[] = {
     act_event_active, act_tint,           act_backdrop,           act_sound,           act_start_sequence,
     act_overlay_hidden, act_mesh_hidden,  act_record_land,        act_busy,            act_copy_focus,
     act_camera_move_active, act_camera_install, act_camera_targets, act_backdrop_colors, act_backdrop_pair,
-    act_gradient_reset, act_view_mode,    act_screen_fade,        act_models_use_effect_camera};
+    act_gradient_reset, act_view_mode,    act_screen_fade,        act_models_use_effect_camera,
+    act_display_limit, act_forced_land,   act_focus_at,           act_reset_focus,     act_cell,
+    act_fade_sounds};
 static_assert(std::size(kActions) == static_cast<size_t>(WmapFxAction::kCount));
 
 void run_actions(const WmapFxMember &member, WmapFxActionRun run) {
@@ -155,8 +169,38 @@ void start_timeline(const WmapFxMember &member) {
     advance(top);
 }
 
+// The world map leaves through the exit fade from the next frame on.
+void start_exit(const WmapFxMachine &top, uint32_t advance_by) {
+    g_wmap_exit_frame = 1;
+    g_wmap_exit_mode = WMAP_EXIT_FADE_OVERLAY;
+    *top.step += advance_by;
+}
+
+// The top level that plays the timeline at once and leaves the map when it is done. Its own actions (the
+// forced land, the focus position) run before the timeline starts.
+void exit_top_level_step(const WmapFxMember &member, uint32_t entry) {
+    const WmapFxMachine &top = member.machines[kWmapFxTopLevel];
+    switch (entry) {
+    case 1:
+        start_timeline(member);
+        return;
+    case 2:
+        if (g_wmap_sequence_busy == 0) {
+            start_exit(top, 2);  // entry 3 is passed over
+        }
+        return;
+    default:
+        start_exit(top, 1);
+        return;
+    }
+}
+
 void top_level_step(const WmapFxMember &member, uint32_t entry) {
     const WmapFxMachine &top = member.machines[kWmapFxTopLevel];
+    if (member.top_level == WmapFxTopLevel::kExit) {
+        exit_top_level_step(member, entry);
+        return;
+    }
     switch (entry) {
     case 1:
         if (member.top_level == WmapFxTopLevel::kNoBusy || member.top_level == WmapFxTopLevel::kLocked) {
@@ -205,6 +249,7 @@ void finish(const WmapFxMember &member) {
     if (member.finish == WmapFxFinish::kRecordLand) {
         record_land(member);
     }
+    run_actions(member, member.at_finish);
     advance(member.machines[kWmapFxTimeline]);
 }
 

@@ -15,6 +15,8 @@ enum class WmapFxTopLevel : uint8_t {
     kLinger,  // 8 entries: as kCommon, then 5 frames counted before the end
     kNoBusy,  // 6 entries: input locked; the timeline starts with the busy flag clear, and the top level ends
     kLocked,  // 6 entries: as kCommon, with input locked by its first step
+    kExit,    // 4 entries: no land focus; the timeline with the busy flag at once, then the world-map exit
+              // in fade mode on the frame the flag clears (entry 3 is passed over)
 };
 
 // What the timeline's last entry does besides clearing the busy flag.
@@ -45,13 +47,19 @@ enum class WmapFxAction : uint8_t {
     kViewMode,          // g_wmap_view_mode := value
     kScreenFade,        // g_wmap_screen_fade_mode := value
     kModelsUseEffectCamera,  // g_wmap_models_use_effect_camera := value
+    kDisplayLimit,      // g_wmap_land_display_limit := value
+    kForcedLand,        // g_wmap_forced_animated_land_id := value (-1: none)
+    kFocusAt,           // g_wmap_focus_screen_position := value (x in the low, y in the high 16 bits)
+    kResetFocus,        // wmap_reset_focus_screen_position()
+    kCell,              // the focused cell's land := value, whatever artifact is placed
+    kFadeSounds,        // kesh_sound_fade_all_effects_volume(value ticks, pan as the volume)
     kCount,
 };
 
 struct WmapFxActionRow {
     WmapFxAction action;
     int32_t value;
-    int32_t pan;  // kSound only
+    int32_t pan;  // kSound: the pan; kFadeSounds: the volume
     const int32_t *values = nullptr;  // the actions of three values or more: all of them, in order
 };
 
@@ -110,6 +118,7 @@ struct WmapFxMember {
     WmapFxActionRun before_timeline;  // the top level's own actions just before it starts the timeline
     WmapFxActionRun before_focus;     // ... just before it starts the land focus
     WmapFxActionRun at_end;           // ... once it has seen the timeline's busy flag clear
+    WmapFxActionRun at_finish;        // the finish's own actions, after it clears the busy flag
 };
 
 // A machine's run function: the plain form, or the form whose reset also runs entry 1 through the table.

@@ -40,6 +40,8 @@ extern SVECTOR g_wmap_zero_rotation;
 extern VECTOR g_wmap_effect_model_a_position, g_wmap_effect_model_b_position, g_wmap_effect_model_c_position;
 extern VECTOR g_wmap_effect_model_d_position, g_wmap_effect_model_g_position, g_wmap_effect_model_h_position;
 extern VECTOR g_wmap_camera_translation;
+extern SVECTOR g_wmap_effect_camera_rotation_offset;
+extern VECTOR g_wmap_effect_camera_translation_offset;
 extern int32_t g_wmap_particle_velocity_min, g_wmap_particle_velocity_range, g_wmap_particle_lifetime_min;
 extern int32_t g_wmap_particle_lifetime_range, g_wmap_particle_spawn_interval, g_wmap_particle_radial_step;
 extern int32_t g_wmap_particle_first_motion, g_wmap_particle_texture_index, g_wmap_particle_sequence;
@@ -1287,6 +1289,10 @@ void wmap_fx_draw_actor(int32_t i, int32_t screen_position, int32_t texture, int
     }
 }
 
+int32_t *wmap_fx_setting(int32_t index) {
+    return index >= 0 && index < static_cast<int32_t>(std::size(kSettings)) ? kSettings[index] : nullptr;
+}
+
 int32_t *wmap_fx_screen_position(int32_t index) {
     return index >= 0 && index < static_cast<int32_t>(std::size(kScreenPositions)) ? kScreenPositions[index]
                                                                                   : nullptr;
@@ -1803,3 +1809,58 @@ void wmap_fx_phase_box_cloud_fade_setup(const WmapFxPhase &phase) {
                 param(phase, kCloudFadeStep));
 }
 void wmap_fx_phase_box_cloud_fade_draw(const WmapFxPhase &phase) { draw_cloud(phase); }
+
+// --- shake, shake_stop
+
+namespace {
+
+enum : uint32_t { kShakeAmplitude, kShakeStart, kShakeStep, kShakeLimit };
+constexpr int32_t kShakeScale = 16;   // the amplitude is in sixteenths of the largest offset
+constexpr int32_t kShakeRandShift = 15;  // kesh_native_rand's range, 0 to 32767
+
+void clear_shake() {
+    g_wmap_effect_camera_rotation_offset.vx = 0;
+    g_wmap_effect_camera_rotation_offset.vy = 0;
+    g_wmap_effect_camera_translation_offset.vx = 0;
+    g_wmap_effect_camera_translation_offset.vy = 0;
+}
+
+// A fresh random offset between 0 and amplitude / 16.
+int32_t shake_offset(int32_t amplitude) {
+    return static_cast<int32_t>((int64_t{kesh_native_rand()} * amplitude / kShakeScale) >> kShakeRandShift);
+}
+
+}  // namespace
+
+void wmap_fx_phase_shake_setup(const WmapFxPhase &phase) {
+    int32_t *a = setting(phase, kShakeAmplitude);
+    if (a != nullptr && param(phase, kShakeStart) != kWmapFxKeep) {
+        *a = param(phase, kShakeStart);
+    }
+}
+void wmap_fx_phase_shake_draw(const WmapFxPhase &phase) {
+    int32_t *a = setting(phase, kShakeAmplitude);
+    if (a == nullptr) {
+        return;
+    }
+    // Drawn in this order, one random number each; z is the camera's own.
+    g_wmap_effect_camera_rotation_offset.vx = low16(shake_offset(*a));
+    g_wmap_effect_camera_rotation_offset.vy = low16(shake_offset(*a));
+    g_wmap_effect_camera_translation_offset.vx = shake_offset(*a);
+    g_wmap_effect_camera_translation_offset.vy = shake_offset(*a);
+    const int32_t step = param(phase, kShakeStep);
+    if (step >= 0) {
+        if (*a < param(phase, kShakeLimit)) {
+            *a = wmap_wrap_add(*a, step);
+        }
+        return;
+    }
+    *a = wmap_wrap_add(*a, step);
+    if (*a < 0) {
+        clear_shake();
+        wmap_fx_end_phase();
+    }
+}
+
+void wmap_fx_phase_shake_stop_setup(const WmapFxPhase &) { clear_shake(); }
+void wmap_fx_phase_shake_stop_draw(const WmapFxPhase &) {}

@@ -206,6 +206,13 @@
 //     one of the SPACING - 1 records after it every COPY_EVERY frames; a record is retired once its shade
 //     is RETIRE or less. g_wmap_particle_velocity_min and _velocity_range are borrowed as the copy offset
 //     and countdown; g_wmap_particle_lifetime_min := LIFETIME_MIN.
+//   shake              AMPLITUDE START STEP LIMIT
+//     the land grid shaking: each frame x and y of the effect camera's rotation and translation offsets get
+//     (r × A / 16) >> 15 each, a fresh random r each in that order, A being setting AMPLITUDE (START other
+//     than kWmapFxKeep starts it there). Then A grows by STEP while it is below LIMIT, or with a negative
+//     STEP falls by it, and once it is below 0 both offsets are cleared and the phase ends.
+//   shake_stop         (none)
+//     the setup clears both offsets' x and y (an end line's work).
 
 #include <cstdint>
 
@@ -255,6 +262,8 @@ VECTOR *wmap_fx_position(int32_t index);
 void *wmap_fx_model_table(int32_t index);
 // The words of the parameter block from word `element` on, when `words` of them lie in the block; else null.
 int32_t *wmap_fx_block_words(int32_t element, int32_t words);
+// The particle setting of that index (the setting table above), or null outside it.
+int32_t *wmap_fx_setting(int32_t index);
 // A fade moved by `step` towards `limit`, never past it (a step of 0 or more goes no higher than the limit).
 int32_t wmap_fx_moved(int32_t value, int32_t step, int32_t limit);
 // The focused cell's screen position moved by dx, dy: x and y each kept to their 16 bits.
@@ -309,4 +318,6 @@ WMAP_FX_KIND(spiral_trail)
 WMAP_FX_KIND(cycling_model)
 WMAP_FX_KIND(box_cloud)
 WMAP_FX_KIND(box_cloud_fade)
+WMAP_FX_KIND(shake)
+WMAP_FX_KIND(shake_stop)
 #undef WMAP_FX_KIND
