@@ -80,7 +80,7 @@ int32_t place_copies(const FieldItemRecord &record, int32_t quantity) {
 
 void add_sell_rows() {
     int32_t rows = 0;
-    for (int32_t i = 0; i < SavedGameLayout::kItems && save().items[i].present(); ++i) {
+    for (size_t i = 0; i < SavedGameLayout::kItems && save().items[i].present(); ++i) {
         g_shop_entry_buffer[rows++] = {static_cast<uint16_t>(ShopEntry::kEquipmentBit + i), 1, save().items[i].value};
     }
     // The equipment comes first; the stackable items fill what is left of the list's rows.

@@ -1,6 +1,7 @@
 // The shop's windows: their growing and shrinking frames, the list's scroll arrows and scroll bar, and the
 // packet area of the frame.
 #include "game/src/main/field_loop.h"
+#include "game/src/overlays/field/ui/field_input.h"
 #include "game/src/overlays/field/ui/field_menus.h"
 #include "game/src/overlays/field/ui/menu_windows.h"
 #include "game/src/overlays/shop/shop_state.h"
@@ -113,6 +114,8 @@ void shop_draw_windows(FieldRenderHalf *render, ShopPacketBuffer *buffer) {
         const uint32_t step = w.anim_step();
         switch (state) {
         case SHOP_WINDOW_OPENING:
+            // Nothing is read while a window grows, nor in the frame it opens: input starts on the next.
+            g_pad_input = 0;
             cursor = draw_scaled(cursor, ot, w, step, lower, bright);
             w.set_anim_step(step + 1);
             if (step + 1 >= kGrowSteps) {
