@@ -11,7 +11,7 @@
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/shop/shop_state.h"
 #include "psrt/gpu.h"
-#include "tests/shop/shop_fakes.h"
+#include "tests/support/shop_field_fakes.h"
 #include "tests/support/card_field_services.h"
 #include "tests/support/frame_reader.h"
 #include "tests/support/shop_fixture.h"

@@ -1,6 +1,5 @@
-// The field's inventory and number services as the shop meets them, over the saved game, counting the
-// compactions; the only definitions of these in the shop's test program.
-#include "tests/shop/shop_fakes.h"
+// The field's inventory and number services over the saved game, counting the compactions.
+#include "tests/support/shop_field_fakes.h"
 
 #include <cstdio>
 
