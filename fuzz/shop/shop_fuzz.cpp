@@ -13,24 +13,13 @@
 #include "game/src/overlays/shop/shop_state.h"
 #include "psrt/gpu.h"
 #include "tests/support/card_field_services.h"
+#include "tests/support/fuzz_reader.h"
 
 namespace {
 
 constexpr int kFrames = 30;
 
-struct Reader {
-    const uint8_t *data;
-    size_t size;
-    size_t at = 0;
-    uint8_t byte() { return at < size ? data[at++] : 0; }
-    uint16_t u16() { return static_cast<uint16_t>(byte() | byte() << 8); }
-    // Copies up to `count` bytes into `to`; the rest of `to` keeps what it holds.
-    void fill(void *to, size_t count) {
-        const size_t n = std::min(count, size - std::min(at, size));
-        std::memcpy(to, data + at, n);
-        at += n;
-    }
-};
+using Reader = kesh::test::FuzzReader;
 
 FieldRenderHalf s_half;
 alignas(8) uint8_t s_work[kShopWorkBytes];
