@@ -1,5 +1,6 @@
-// The 84 bytes of the screen's card programs, the mode and the pad words of up to 240 frames come from the
-// input; the card holds a save of the game and another game's file. Whatever the programs hold, the program
+// The 84 bytes of the screen's card programs, the mode (0 to 3) and the pad words of up to 240 frames come
+// from the input; the card holds a save of the game, another game's file and a PocketStation pet file whose
+// reward count says more than its record holds and whose rewards are the input's first 50 bytes. Whatever the programs hold, the program
 // pointer never leaves the program block (it may rest on the block's end) and nothing is read or written
 // outside the screen's tables.
 #include "game/src/main/field_loop.h"
@@ -12,6 +13,8 @@
 #include "src/field/field_failure.h"
 #include "game/src/overlays/field/ui/field_input.h"
 #include "tests/support/card_field_services.h"
+#include "tests/support/card_root.h"
+#include "tests/support/carda_pet_fakes.h"
 #include "tests/support/card_saves.h"
 #include "tests/support/card_screen_tables.h"
 #include "tests/support/carda_tables.h"
@@ -57,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return made;
     }();
     static std::unique_ptr<FieldRenderHalf> half = std::make_unique<FieldRenderHalf>();
-    static std::vector<uint8_t> work(16384 + 8);
+    static std::vector<uint8_t> work(49152 + 8);  // the largest file: the pet transfer's
     if (size < sizeof g_carda_card_programs + 1) {
         return 0;
     }
@@ -70,7 +73,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     kesh_unit_load(&kesh_unit_carda, image->data(), image->data());
     std::memcpy(g_carda_card_programs, data, sizeof g_carda_card_programs);
     g_save_compatibility_tag = 7;
-    const int32_t mode = data[sizeof g_carda_card_programs] & 1;
+    kesh::test::PetFile pet_file;
+    pet_file.reward_count = 0xFFFFFFFFu;
+    pet_file.rewards = kesh::test::Bytes(data, data + 50);
+    pet_file.unique_id = 9;
+    put(slot / std::string(kesh::test::kCardPocketStationPrefix), pet_file.bytes());
+    kesh::test::DiscResources::get().resources[1506] = kesh::test::Bytes(768, 1);
+    std::memset(g_saved_game_ctx->pets, 0, sizeof g_saved_game_ctx->pets);
+    g_saved_game_ctx->pets[0].name[0] = 'P';
+    g_saved_game_ctx->pets[0].unique_id = 1;
+    const int32_t mode = data[sizeof g_carda_card_programs] & 3;
     const uint8_t *pads = data + sizeof g_carda_card_programs + 1;
     const size_t pad_words = (size - sizeof g_carda_card_programs - 1) / 2;
     kesh::test::FieldServices::get().reset();

@@ -3,7 +3,8 @@
 // bytes, the scripts, the saved game's records, the party and the selection state. Then ten more frames with
 // windows opened, scrolled and animated and a help line, the icon and action tables, the selected and staged
 // records, the shown character, the active node and the focused item, the list rings, the message lines and a
-// pad word each frame that the tree, the content and the list pages act on, all from the input. Whatever the
+// pad word each frame that the tree, the content and the list pages act on, the windows the equipping and
+// skill pages open, the slot they work on and the conflict tables, all from the input. Whatever the
 // bytes, nothing is read or written outside the menu's objects (the sanitizers say so) and the run ends.
 #include <algorithm>
 #include <cstring>
@@ -29,6 +30,12 @@ constexpr size_t kPoolItems = 2 * 256;  // a list starts in the first half, so a
 using Reader = kesh::test::FuzzReader;
 
 MenuContentItem s_pool[kPoolItems];
+
+// The windows that no content page opens: the equipment commands, Change/Cancel, the item actions, the skill
+// commands, the techniques and the abilities.
+constexpr MenuContentCallback kOwnWindows[] = {menu_equipment_action_callback, menu_equipment_compare_callback,
+                                               menu_item_action_callback,      menu_skill_action_callback,
+                                               menu_special_technique_list_callback, menu_ability_list_callback};
 
 void stop_after_ten(const OT_TYPE *head) {
     DrawOTag(head);
@@ -99,7 +106,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         slot.navigation.rows_and_entry = in.u16();
         slot.navigation.selected_index = in.u16();
         slot.has_title = in.byte() & 1;
+        // Or one of the windows the pages open themselves.
+        if (const uint8_t window = in.byte(); window < std::size(kOwnWindows)) {
+            slot.content_cb = kOwnWindows[window];
+        }
     }
+    // The equipping pages: the slot worked on, the conflicts, the mark and the conflict tables.
+    g_menu_active_subtype = static_cast<int8_t>(in.byte());
+    g_menu_equipment_conflicts = in.byte();
+    g_menu_pending_item_row = in.byte();
+    g_menu_compare_window_active = in.byte() & 1;
+    in.fill(g_field_weapon_type_conflicts, sizeof g_field_weapon_type_conflicts);
+    in.fill(g_field_armor_type_conflicts, sizeof g_field_armor_type_conflicts);
     g_menu_cursor_mode = in.byte() % 3;
     g_menu_content_height = static_cast<int16_t>(in.u16());
     g_menu_layout_end = static_cast<int16_t>(in.u16());

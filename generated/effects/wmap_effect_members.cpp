@@ -19,6 +19,12 @@ void wmap_fx_phase_bouncing_fade_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_bouncing_fade_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_bouncing_start_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_bouncing_start_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_box_cloud_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_box_cloud_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_box_cloud_fade_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_box_cloud_fade_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_cycling_model_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_cycling_model_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_falling_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_falling_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_falling_start_setup(const WmapFxPhase &phase);
@@ -89,10 +95,22 @@ void wmap_fx_phase_land_effect_18_sparks_fade_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_18_sparks_fade_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_18_spin_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_18_spin_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_24_rise_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_24_rise_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_24_trail_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_24_trail_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_25_ring_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_25_ring_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_25_ring_release_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_25_ring_release_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_26_approach_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_26_approach_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_26_sway_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_26_sway_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_31_sprite_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_31_sprite_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_31_sprite_grow_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_31_sprite_grow_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_model_stack_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_model_stack_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_orbit_ring_setup(const WmapFxPhase &phase);
@@ -252,7 +270,7 @@ const WmapFxMachine kWmapLandEffect00Machines[] = {
     {"land effect 00 sequence 8", wmap_land_effect_00_run_sequence_8, g_wmap_land_effect_00_sequence_8_steps, 6, &g_wmap_land_effect_00_sequence_8_step, &g_wmap_land_effect_00_sequence_8_timer, false, kWmapLandEffect00Sequence8, nullptr},
     {"land effect 00 sequence 9", wmap_land_effect_00_run_sequence_9, g_wmap_land_effect_00_sequence_9_steps, 6, &g_wmap_land_effect_00_sequence_9_step, &g_wmap_land_effect_00_sequence_9_timer, false, kWmapLandEffect00Sequence9, nullptr},
 };
-const WmapFxMember kWmapLandEffect00 = {"land effect 00", WmapFxTopLevel::kLinger, WmapFxFinish::kRecordLand, kWmapLandEffect00Machines, 11, kWmapLandEffect00Timeline, kWmapLandEffect00Actions, 18, {18, 0}};
+const WmapFxMember kWmapLandEffect00 = {"land effect 00", WmapFxTopLevel::kLinger, WmapFxFinish::kRecordLand, kWmapLandEffect00Machines, 11, kWmapLandEffect00Timeline, kWmapLandEffect00Actions, 18, {18, 0}, {18, 0}, {18, 0}};
 
 }  // namespace
 
@@ -442,7 +460,7 @@ const WmapFxMachine kWmapLandEffect01Machines[] = {
     {"land effect 01 sequence 7", wmap_land_effect_01_run_sequence_7, g_wmap_land_effect_01_sequence_7_steps, 6, &g_wmap_land_effect_01_sequence_7_step, &g_wmap_land_effect_01_sequence_7_timer, true, kWmapLandEffect01Sequence7, nullptr},
     {"land effect 01 sequence 8", wmap_land_effect_01_run_sequence_8, g_wmap_land_effect_01_sequence_8_steps, 6, &g_wmap_land_effect_01_sequence_8_step, &g_wmap_land_effect_01_sequence_8_timer, true, kWmapLandEffect01Sequence8, nullptr},
 };
-const WmapFxMember kWmapLandEffect01 = {"land effect 01", WmapFxTopLevel::kNoBusy, WmapFxFinish::kRecordLand, kWmapLandEffect01Machines, 10, kWmapLandEffect01Timeline, kWmapLandEffect01Actions, 13, {13, 0}};
+const WmapFxMember kWmapLandEffect01 = {"land effect 01", WmapFxTopLevel::kNoBusy, WmapFxFinish::kRecordLand, kWmapLandEffect01Machines, 10, kWmapLandEffect01Timeline, kWmapLandEffect01Actions, 13, {13, 0}, {13, 0}, {13, 0}};
 
 }  // namespace
 
@@ -602,7 +620,7 @@ const WmapFxMachine kWmapLandEffect02Machines[] = {
     {"land effect 02 sequence 5", wmap_land_effect_02_run_sequence_5, g_wmap_land_effect_02_sequence_5_steps, 4, &g_wmap_land_effect_02_sequence_5_step, &g_wmap_land_effect_02_sequence_5_timer, false, kWmapLandEffect02Sequence5, nullptr},
     {"land effect 02 sequence 6", wmap_land_effect_02_run_sequence_6, g_wmap_land_effect_02_sequence_6_steps, 8, &g_wmap_land_effect_02_sequence_6_step, &g_wmap_land_effect_02_sequence_6_timer, false, kWmapLandEffect02Sequence6, nullptr},
 };
-const WmapFxMember kWmapLandEffect02 = {"land effect 02", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect02Machines, 8, kWmapLandEffect02Timeline, kWmapLandEffect02Actions, 13, {13, 0}};
+const WmapFxMember kWmapLandEffect02 = {"land effect 02", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect02Machines, 8, kWmapLandEffect02Timeline, kWmapLandEffect02Actions, 13, {13, 0}, {13, 0}, {13, 0}};
 
 }  // namespace
 
@@ -768,7 +786,7 @@ const WmapFxMachine kWmapLandEffect03Machines[] = {
     {"land effect 03 sequence 7", wmap_land_effect_03_run_sequence_7, g_wmap_land_effect_03_sequence_7_steps, 6, &g_wmap_land_effect_03_sequence_7_step, &g_wmap_land_effect_03_sequence_7_timer, false, kWmapLandEffect03Sequence7, nullptr},
     {"land effect 03 sequence 8", wmap_land_effect_03_run_sequence_8, g_wmap_land_effect_03_sequence_8_steps, 6, &g_wmap_land_effect_03_sequence_8_step, &g_wmap_land_effect_03_sequence_8_timer, false, kWmapLandEffect03Sequence8, nullptr},
 };
-const WmapFxMember kWmapLandEffect03 = {"land effect 03", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect03Machines, 10, kWmapLandEffect03Timeline, kWmapLandEffect03Actions, 13, {13, 0}};
+const WmapFxMember kWmapLandEffect03 = {"land effect 03", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect03Machines, 10, kWmapLandEffect03Timeline, kWmapLandEffect03Actions, 13, {13, 0}, {13, 0}, {13, 0}};
 
 }  // namespace
 
@@ -957,7 +975,7 @@ const WmapFxMachine kWmapLandEffect04Machines[] = {
     {"land effect 04 sequence 8", wmap_land_effect_04_run_sequence_8, g_wmap_land_effect_04_sequence_8_steps, 4, &g_wmap_land_effect_04_sequence_8_step, &g_wmap_land_effect_04_sequence_8_timer, false, kWmapLandEffect04Sequence8, nullptr},
     {"land effect 04 sequence 9", wmap_land_effect_04_run_sequence_9, g_wmap_land_effect_04_sequence_9_steps, 6, &g_wmap_land_effect_04_sequence_9_step, &g_wmap_land_effect_04_sequence_9_timer, false, kWmapLandEffect04Sequence9, nullptr},
 };
-const WmapFxMember kWmapLandEffect04 = {"land effect 04", WmapFxTopLevel::kCommon, WmapFxFinish::kClearOnly, kWmapLandEffect04Machines, 11, kWmapLandEffect04Timeline, kWmapLandEffect04Actions, 18, {18, 0}};
+const WmapFxMember kWmapLandEffect04 = {"land effect 04", WmapFxTopLevel::kCommon, WmapFxFinish::kClearOnly, kWmapLandEffect04Machines, 11, kWmapLandEffect04Timeline, kWmapLandEffect04Actions, 18, {18, 0}, {18, 0}, {18, 0}};
 
 }  // namespace
 
@@ -1167,7 +1185,7 @@ const WmapFxMachine kWmapLandEffect05Machines[] = {
     {"land effect 05 sequence 9", wmap_land_effect_05_run_sequence_9, g_wmap_land_effect_05_sequence_9_steps, 4, &g_wmap_land_effect_05_sequence_9_step, &g_wmap_land_effect_05_sequence_9_timer, false, kWmapLandEffect05Sequence9, nullptr},
     {"land effect 05 sequence 10", wmap_land_effect_05_run_sequence_10, g_wmap_land_effect_05_sequence_10_steps, 8, &g_wmap_land_effect_05_sequence_10_step, &g_wmap_land_effect_05_sequence_10_timer, false, kWmapLandEffect05Sequence10, nullptr},
 };
-const WmapFxMember kWmapLandEffect05 = {"land effect 05", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect05Machines, 12, kWmapLandEffect05Timeline, kWmapLandEffect05Actions, 18, {18, 0}};
+const WmapFxMember kWmapLandEffect05 = {"land effect 05", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect05Machines, 12, kWmapLandEffect05Timeline, kWmapLandEffect05Actions, 18, {18, 0}, {18, 0}, {18, 0}};
 
 }  // namespace
 
@@ -1392,7 +1410,7 @@ const WmapFxMachine kWmapLandEffect07Machines[] = {
     {"land effect 07 sequence 10", wmap_land_effect_07_run_sequence_10, g_wmap_land_effect_07_sequence_10_steps, 6, &g_wmap_land_effect_07_sequence_10_step, &g_wmap_land_effect_07_sequence_10_timer, false, kWmapLandEffect07Sequence10, nullptr},
     {"land effect 07 sequence 11", wmap_land_effect_07_run_sequence_11, g_wmap_land_effect_07_sequence_11_steps, 6, &g_wmap_land_effect_07_sequence_11_step, &g_wmap_land_effect_07_sequence_11_timer, false, kWmapLandEffect07Sequence11, nullptr},
 };
-const WmapFxMember kWmapLandEffect07 = {"land effect 07", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect07Machines, 13, kWmapLandEffect07Timeline, kWmapLandEffect07Actions, 16, {16, 0}};
+const WmapFxMember kWmapLandEffect07 = {"land effect 07", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect07Machines, 13, kWmapLandEffect07Timeline, kWmapLandEffect07Actions, 16, {16, 0}, {16, 0}, {16, 0}};
 
 }  // namespace
 
@@ -1619,7 +1637,7 @@ const WmapFxMachine kWmapLandEffect08Machines[] = {
     {"land effect 08 sequence 9", wmap_land_effect_08_run_sequence_9, g_wmap_land_effect_08_sequence_9_steps, 6, &g_wmap_land_effect_08_sequence_9_step, &g_wmap_land_effect_08_sequence_9_timer, false, kWmapLandEffect08Sequence9, nullptr},
     {"land effect 08 sequence 10", wmap_land_effect_08_run_sequence_10, g_wmap_land_effect_08_sequence_10_steps, 4, &g_wmap_land_effect_08_sequence_10_step, &g_wmap_land_effect_08_sequence_10_timer, false, kWmapLandEffect08Sequence10, nullptr},
 };
-const WmapFxMember kWmapLandEffect08 = {"land effect 08", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect08Machines, 12, kWmapLandEffect08Timeline, kWmapLandEffect08Actions, 21, {21, 0}};
+const WmapFxMember kWmapLandEffect08 = {"land effect 08", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect08Machines, 12, kWmapLandEffect08Timeline, kWmapLandEffect08Actions, 21, {21, 0}, {21, 0}, {21, 0}};
 
 }  // namespace
 
@@ -1838,7 +1856,7 @@ const WmapFxMachine kWmapLandEffect09Machines[] = {
     {"land effect 09 sequence 8", wmap_land_effect_09_run_sequence_8, g_wmap_land_effect_09_sequence_8_steps, 6, &g_wmap_land_effect_09_sequence_8_step, &g_wmap_land_effect_09_sequence_8_timer, false, kWmapLandEffect09Sequence8, nullptr},
     {"land effect 09 sequence 9", wmap_land_effect_09_run_sequence_9, g_wmap_land_effect_09_sequence_9_steps, 6, &g_wmap_land_effect_09_sequence_9_step, &g_wmap_land_effect_09_sequence_9_timer, false, kWmapLandEffect09Sequence9, nullptr},
 };
-const WmapFxMember kWmapLandEffect09 = {"land effect 09", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect09Machines, 11, kWmapLandEffect09Timeline, kWmapLandEffect09Actions, 18, {18, 0}};
+const WmapFxMember kWmapLandEffect09 = {"land effect 09", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect09Machines, 11, kWmapLandEffect09Timeline, kWmapLandEffect09Actions, 18, {18, 0}, {18, 0}, {18, 0}};
 
 }  // namespace
 
@@ -2056,7 +2074,7 @@ const WmapFxMachine kWmapLandEffect10Machines[] = {
     {"land effect 10 sequence 10", wmap_land_effect_10_run_sequence_10, g_wmap_land_effect_10_sequence_10_steps, 4, &g_wmap_land_effect_10_sequence_10_step, &g_wmap_land_effect_10_sequence_10_timer, false, kWmapLandEffect10Sequence10, nullptr},
     {"land effect 10 sequence 11", wmap_land_effect_10_run_sequence_11, g_wmap_land_effect_10_sequence_11_steps, 4, &g_wmap_land_effect_10_sequence_11_step, &g_wmap_land_effect_10_sequence_11_timer, false, kWmapLandEffect10Sequence11, nullptr},
 };
-const WmapFxMember kWmapLandEffect10 = {"land effect 10", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect10Machines, 13, kWmapLandEffect10Timeline, kWmapLandEffect10Actions, 18, {18, 0}};
+const WmapFxMember kWmapLandEffect10 = {"land effect 10", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect10Machines, 13, kWmapLandEffect10Timeline, kWmapLandEffect10Actions, 18, {18, 0}, {18, 0}, {18, 0}};
 
 }  // namespace
 
@@ -2266,7 +2284,7 @@ const WmapFxMachine kWmapLandEffect11Machines[] = {
     {"land effect 11 sequence 8", wmap_land_effect_11_run_sequence_8, g_wmap_land_effect_11_sequence_8_steps, 6, &g_wmap_land_effect_11_sequence_8_step, &g_wmap_land_effect_11_sequence_8_timer, false, kWmapLandEffect11Sequence8, nullptr},
     {"land effect 11 sequence 9", wmap_land_effect_11_run_sequence_9, g_wmap_land_effect_11_sequence_9_steps, 6, &g_wmap_land_effect_11_sequence_9_step, &g_wmap_land_effect_11_sequence_9_timer, false, kWmapLandEffect11Sequence9, nullptr},
 };
-const WmapFxMember kWmapLandEffect11 = {"land effect 11", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect11Machines, 11, kWmapLandEffect11Timeline, kWmapLandEffect11Actions, 14, {14, 0}};
+const WmapFxMember kWmapLandEffect11 = {"land effect 11", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect11Machines, 11, kWmapLandEffect11Timeline, kWmapLandEffect11Actions, 14, {14, 0}, {14, 0}, {14, 0}};
 
 }  // namespace
 
@@ -2438,7 +2456,7 @@ const WmapFxMachine kWmapLandEffect12Machines[] = {
     {"land effect 12 sequence 6", wmap_land_effect_12_run_sequence_6, g_wmap_land_effect_12_sequence_6_steps, 6, &g_wmap_land_effect_12_sequence_6_step, &g_wmap_land_effect_12_sequence_6_timer, false, kWmapLandEffect12Sequence6, nullptr},
     {"land effect 12 sequence 7", wmap_land_effect_12_run_sequence_7, g_wmap_land_effect_12_sequence_7_steps, 6, &g_wmap_land_effect_12_sequence_7_step, &g_wmap_land_effect_12_sequence_7_timer, false, kWmapLandEffect12Sequence7, nullptr},
 };
-const WmapFxMember kWmapLandEffect12 = {"land effect 12", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect12Machines, 9, kWmapLandEffect12Timeline, kWmapLandEffect12Actions, 12, {12, 0}};
+const WmapFxMember kWmapLandEffect12 = {"land effect 12", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect12Machines, 9, kWmapLandEffect12Timeline, kWmapLandEffect12Actions, 12, {12, 0}, {12, 0}, {12, 0}};
 
 }  // namespace
 
@@ -2652,7 +2670,7 @@ const WmapFxMachine kWmapLandEffect13Machines[] = {
     {"land effect 13 sequence 11", wmap_land_effect_13_run_sequence_11, g_wmap_land_effect_13_sequence_11_steps, 6, &g_wmap_land_effect_13_sequence_11_step, &g_wmap_land_effect_13_sequence_11_timer, false, kWmapLandEffect13Sequence11, nullptr},
     {"land effect 13 sequence 12", wmap_land_effect_13_run_sequence_12, g_wmap_land_effect_13_sequence_12_steps, 6, &g_wmap_land_effect_13_sequence_12_step, &g_wmap_land_effect_13_sequence_12_timer, true, kWmapLandEffect13Sequence12, nullptr},
 };
-const WmapFxMember kWmapLandEffect13 = {"land effect 13", WmapFxTopLevel::kLocked, WmapFxFinish::kRecordLand, kWmapLandEffect13Machines, 14, kWmapLandEffect13Timeline, kWmapLandEffect13Actions, 16, {16, 0}};
+const WmapFxMember kWmapLandEffect13 = {"land effect 13", WmapFxTopLevel::kLocked, WmapFxFinish::kRecordLand, kWmapLandEffect13Machines, 14, kWmapLandEffect13Timeline, kWmapLandEffect13Actions, 16, {16, 0}, {16, 0}, {16, 0}};
 
 }  // namespace
 
@@ -2894,7 +2912,7 @@ const WmapFxMachine kWmapLandEffect15Machines[] = {
     {"land effect 15 sequence 9", wmap_land_effect_15_run_sequence_9, g_wmap_land_effect_15_sequence_9_steps, 6, &g_wmap_land_effect_15_sequence_9_step, &g_wmap_land_effect_15_sequence_9_timer, false, kWmapLandEffect15Sequence9, nullptr},
     {"land effect 15 sequence 10", wmap_land_effect_15_run_sequence_10, g_wmap_land_effect_15_sequence_10_steps, 6, &g_wmap_land_effect_15_sequence_10_step, &g_wmap_land_effect_15_sequence_10_timer, false, kWmapLandEffect15Sequence10, nullptr},
 };
-const WmapFxMember kWmapLandEffect15 = {"land effect 15", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect15Machines, 12, kWmapLandEffect15Timeline, kWmapLandEffect15Actions, 16, {16, 0}};
+const WmapFxMember kWmapLandEffect15 = {"land effect 15", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect15Machines, 12, kWmapLandEffect15Timeline, kWmapLandEffect15Actions, 16, {16, 0}, {16, 0}, {16, 0}};
 
 }  // namespace
 
@@ -3121,7 +3139,7 @@ const WmapFxMachine kWmapLandEffect16Machines[] = {
     {"land effect 16 sequence 10", wmap_land_effect_16_run_sequence_10, g_wmap_land_effect_16_sequence_10_steps, 6, &g_wmap_land_effect_16_sequence_10_step, &g_wmap_land_effect_16_sequence_10_timer, false, kWmapLandEffect16Sequence10, nullptr},
     {"land effect 16 sequence 11", wmap_land_effect_16_run_sequence_11, g_wmap_land_effect_16_sequence_11_steps, 6, &g_wmap_land_effect_16_sequence_11_step, &g_wmap_land_effect_16_sequence_11_timer, false, kWmapLandEffect16Sequence11, nullptr},
 };
-const WmapFxMember kWmapLandEffect16 = {"land effect 16", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect16Machines, 13, kWmapLandEffect16Timeline, kWmapLandEffect16Actions, 16, {16, 0}};
+const WmapFxMember kWmapLandEffect16 = {"land effect 16", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect16Machines, 13, kWmapLandEffect16Timeline, kWmapLandEffect16Actions, 16, {16, 0}, {16, 0}, {16, 0}};
 
 }  // namespace
 
@@ -3339,7 +3357,7 @@ const WmapFxMachine kWmapLandEffect17Machines[] = {
     {"land effect 17 sequence 9", wmap_land_effect_17_run_sequence_9, g_wmap_land_effect_17_sequence_9_steps, 4, &g_wmap_land_effect_17_sequence_9_step, &g_wmap_land_effect_17_sequence_9_timer, false, kWmapLandEffect17Sequence9, nullptr},
     {"land effect 17 sequence 10", wmap_land_effect_17_run_sequence_10, g_wmap_land_effect_17_sequence_10_steps, 6, &g_wmap_land_effect_17_sequence_10_step, &g_wmap_land_effect_17_sequence_10_timer, false, kWmapLandEffect17Sequence10, nullptr},
 };
-const WmapFxMember kWmapLandEffect17 = {"land effect 17", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect17Machines, 12, kWmapLandEffect17Timeline, kWmapLandEffect17Actions, 16, {16, 0}};
+const WmapFxMember kWmapLandEffect17 = {"land effect 17", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect17Machines, 12, kWmapLandEffect17Timeline, kWmapLandEffect17Actions, 16, {16, 0}, {16, 0}, {16, 0}};
 
 }  // namespace
 
@@ -3573,7 +3591,7 @@ const WmapFxMachine kWmapLandEffect18Machines[] = {
     {"land effect 18 sequence 10", wmap_land_effect_18_run_sequence_10, g_wmap_land_effect_18_sequence_10_steps, 4, &g_wmap_land_effect_18_sequence_10_step, &g_wmap_land_effect_18_sequence_10_timer, true, kWmapLandEffect18Sequence10, nullptr},
     {"land effect 18 sequence 11", wmap_land_effect_18_run_sequence_11, g_wmap_land_effect_18_sequence_11_steps, 6, &g_wmap_land_effect_18_sequence_11_step, &g_wmap_land_effect_18_sequence_11_timer, true, kWmapLandEffect18Sequence11, nullptr},
 };
-const WmapFxMember kWmapLandEffect18 = {"land effect 18", WmapFxTopLevel::kNoBusy, WmapFxFinish::kRecordLand, kWmapLandEffect18Machines, 13, kWmapLandEffect18Timeline, kWmapLandEffect18Actions, 19, {19, 0}};
+const WmapFxMember kWmapLandEffect18 = {"land effect 18", WmapFxTopLevel::kNoBusy, WmapFxFinish::kRecordLand, kWmapLandEffect18Machines, 13, kWmapLandEffect18Timeline, kWmapLandEffect18Actions, 19, {19, 0}, {19, 0}, {19, 0}};
 
 }  // namespace
 
@@ -3843,7 +3861,7 @@ const WmapFxMachine kWmapLandEffect19Machines[] = {
     {"land effect 19 sequence 11", wmap_land_effect_19_run_sequence_11, g_wmap_land_effect_19_sequence_11_steps, 8, &g_wmap_land_effect_19_sequence_11_step, &g_wmap_land_effect_19_sequence_11_timer, false, kWmapLandEffect19Sequence11, nullptr},
     {"land effect 19 sequence 12", wmap_land_effect_19_run_sequence_12, g_wmap_land_effect_19_sequence_12_steps, 4, &g_wmap_land_effect_19_sequence_12_step, &g_wmap_land_effect_19_sequence_12_timer, false, kWmapLandEffect19Sequence12, nullptr},
 };
-const WmapFxMember kWmapLandEffect19 = {"land effect 19", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect19Machines, 14, kWmapLandEffect19Timeline, kWmapLandEffect19Actions, 24, {24, 0}};
+const WmapFxMember kWmapLandEffect19 = {"land effect 19", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect19Machines, 14, kWmapLandEffect19Timeline, kWmapLandEffect19Actions, 24, {24, 0}, {24, 0}, {24, 0}};
 
 }  // namespace
 
@@ -4071,7 +4089,7 @@ const WmapFxMachine kWmapLandEffect21Machines[] = {
     {"land effect 21 sequence 7", wmap_land_effect_21_run_sequence_7, g_wmap_land_effect_21_sequence_7_steps, 6, &g_wmap_land_effect_21_sequence_7_step, &g_wmap_land_effect_21_sequence_7_timer, false, kWmapLandEffect21Sequence7, nullptr},
     {"land effect 21 sequence 8", wmap_land_effect_21_run_sequence_8, g_wmap_land_effect_21_sequence_8_steps, 4, &g_wmap_land_effect_21_sequence_8_step, &g_wmap_land_effect_21_sequence_8_timer, false, kWmapLandEffect21Sequence8, nullptr},
 };
-const WmapFxMember kWmapLandEffect21 = {"land effect 21", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect21Machines, 10, kWmapLandEffect21Timeline, kWmapLandEffect21Actions, 13, {12, 1}};
+const WmapFxMember kWmapLandEffect21 = {"land effect 21", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect21Machines, 10, kWmapLandEffect21Timeline, kWmapLandEffect21Actions, 13, {12, 1}, {13, 0}, {13, 0}};
 
 }  // namespace
 
@@ -4406,298 +4424,729 @@ void wmap_land_effect_23_sequence_14_step_03() { wmap_fx_step_unbuilt(s_wmap_lan
 void wmap_land_effect_23_sequence_14_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
 void wmap_land_effect_23_sequence_14_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_23_unbuilt); }
 
-namespace { WmapFxUnbuilt s_wmap_land_effect_24_unbuilt = {"land effect 24", false}; }
-int32_t wmap_land_effect_24_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
-void wmap_land_effect_24_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-int32_t wmap_land_effect_24_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
-void wmap_land_effect_24_timeline_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_timeline_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_timeline_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_timeline_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_timeline_step_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_timeline_step_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_timeline_step_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_timeline_step_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_timeline_step_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_timeline_step_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_timeline_step_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_timeline_step_21() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_timeline_step_22() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_timeline_step_23() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_timeline_step_24() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-int32_t wmap_land_effect_24_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
-void wmap_land_effect_24_sequence_1_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_1_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_1_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_1_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-int32_t wmap_land_effect_24_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
-void wmap_land_effect_24_sequence_2_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_2_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_2_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_2_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-int32_t wmap_land_effect_24_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
-void wmap_land_effect_24_sequence_3_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_3_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_3_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_3_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-int32_t wmap_land_effect_24_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
-void wmap_land_effect_24_sequence_4_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_4_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_4_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_4_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-int32_t wmap_land_effect_24_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
-void wmap_land_effect_24_sequence_5_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-int32_t wmap_land_effect_24_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
-void wmap_land_effect_24_sequence_6_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-int32_t wmap_land_effect_24_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
-void wmap_land_effect_24_sequence_7_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-int32_t wmap_land_effect_24_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
-void wmap_land_effect_24_sequence_8_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-int32_t wmap_land_effect_24_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
-void wmap_land_effect_24_sequence_9_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-int32_t wmap_land_effect_24_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
-void wmap_land_effect_24_sequence_10_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_10_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_10_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-int32_t wmap_land_effect_24_run_sequence_11(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
-void wmap_land_effect_24_sequence_11_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_11_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_11_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_11_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_11_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_11_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-int32_t wmap_land_effect_24_run_sequence_12(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
-void wmap_land_effect_24_sequence_12_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_12_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_12_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_12_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_12_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_12_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_12_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_12_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-int32_t wmap_land_effect_24_run_sequence_13(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
-void wmap_land_effect_24_sequence_13_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_13_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_13_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_13_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_13_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_13_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-int32_t wmap_land_effect_24_run_sequence_14(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
-void wmap_land_effect_24_sequence_14_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_14_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_14_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_14_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_14_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_14_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-int32_t wmap_land_effect_24_run_sequence_15(int32_t reset) { return wmap_fx_run_unbuilt("land effect 24", reset); }
-void wmap_land_effect_24_sequence_15_step_00() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_15_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_15_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_15_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_15_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
-void wmap_land_effect_24_sequence_15_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_24_unbuilt); }
+extern WmapSequenceStep g_wmap_land_effect_24_steps[6];
+extern uint32_t g_wmap_land_effect_24_step;
+extern int32_t g_wmap_land_effect_24_timer;
+extern WmapSequenceStep g_wmap_land_effect_24_timeline_steps[26];
+extern uint32_t g_wmap_land_effect_24_timeline_step;
+extern int32_t g_wmap_land_effect_24_timeline_timer;
+extern WmapSequenceStep g_wmap_land_effect_24_sequence_1_steps[6];
+extern uint32_t g_wmap_land_effect_24_sequence_1_step;
+extern int32_t g_wmap_land_effect_24_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_effect_24_sequence_2_steps[6];
+extern uint32_t g_wmap_land_effect_24_sequence_2_step;
+extern int32_t g_wmap_land_effect_24_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_effect_24_sequence_3_steps[6];
+extern uint32_t g_wmap_land_effect_24_sequence_3_step;
+extern int32_t g_wmap_land_effect_24_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_effect_24_sequence_4_steps[6];
+extern uint32_t g_wmap_land_effect_24_sequence_4_step;
+extern int32_t g_wmap_land_effect_24_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_effect_24_sequence_5_steps[4];
+extern uint32_t g_wmap_land_effect_24_sequence_5_step;
+extern int32_t g_wmap_land_effect_24_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_effect_24_sequence_6_steps[4];
+extern uint32_t g_wmap_land_effect_24_sequence_6_step;
+extern int32_t g_wmap_land_effect_24_sequence_6_timer;
+extern WmapSequenceStep g_wmap_land_effect_24_sequence_7_steps[4];
+extern uint32_t g_wmap_land_effect_24_sequence_7_step;
+extern int32_t g_wmap_land_effect_24_sequence_7_timer;
+extern WmapSequenceStep g_wmap_land_effect_24_sequence_8_steps[4];
+extern uint32_t g_wmap_land_effect_24_sequence_8_step;
+extern int32_t g_wmap_land_effect_24_sequence_8_timer;
+extern WmapSequenceStep g_wmap_land_effect_24_sequence_9_steps[4];
+extern uint32_t g_wmap_land_effect_24_sequence_9_step;
+extern int32_t g_wmap_land_effect_24_sequence_9_timer;
+extern WmapSequenceStep g_wmap_land_effect_24_sequence_10_steps[6];
+extern uint32_t g_wmap_land_effect_24_sequence_10_step;
+extern int32_t g_wmap_land_effect_24_sequence_10_timer;
+extern WmapSequenceStep g_wmap_land_effect_24_sequence_11_steps[6];
+extern uint32_t g_wmap_land_effect_24_sequence_11_step;
+extern int32_t g_wmap_land_effect_24_sequence_11_timer;
+extern WmapSequenceStep g_wmap_land_effect_24_sequence_12_steps[8];
+extern uint32_t g_wmap_land_effect_24_sequence_12_step;
+extern int32_t g_wmap_land_effect_24_sequence_12_timer;
+extern WmapSequenceStep g_wmap_land_effect_24_sequence_13_steps[6];
+extern uint32_t g_wmap_land_effect_24_sequence_13_step;
+extern int32_t g_wmap_land_effect_24_sequence_13_timer;
+extern WmapSequenceStep g_wmap_land_effect_24_sequence_14_steps[6];
+extern uint32_t g_wmap_land_effect_24_sequence_14_step;
+extern int32_t g_wmap_land_effect_24_sequence_14_timer;
+extern WmapSequenceStep g_wmap_land_effect_24_sequence_15_steps[6];
+extern uint32_t g_wmap_land_effect_24_sequence_15_step;
+extern int32_t g_wmap_land_effect_24_sequence_15_timer;
 
-namespace { WmapFxUnbuilt s_wmap_land_effect_25_unbuilt = {"land effect 25", false}; }
-int32_t wmap_land_effect_25_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
-void wmap_land_effect_25_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_wait_idle_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_wait_idle_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-int32_t wmap_land_effect_25_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
-void wmap_land_effect_25_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_timeline_step_21() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_timeline_wait_22() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_timeline_step_23() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_timeline_wait_24() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_timeline_step_25() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_timeline_wait_26() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_timeline_step_27() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_timeline_wait_28() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_timeline_step_29() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_timeline_wait_30() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-int32_t wmap_land_effect_25_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
-void wmap_land_effect_25_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_1_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_1_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-int32_t wmap_land_effect_25_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
-void wmap_land_effect_25_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-int32_t wmap_land_effect_25_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
-void wmap_land_effect_25_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-int32_t wmap_land_effect_25_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
-void wmap_land_effect_25_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-int32_t wmap_land_effect_25_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
-void wmap_land_effect_25_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-int32_t wmap_land_effect_25_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
-void wmap_land_effect_25_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-int32_t wmap_land_effect_25_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
-void wmap_land_effect_25_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-int32_t wmap_land_effect_25_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
-void wmap_land_effect_25_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-int32_t wmap_land_effect_25_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
-void wmap_land_effect_25_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_9_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-int32_t wmap_land_effect_25_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
-void wmap_land_effect_25_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-int32_t wmap_land_effect_25_run_sequence_11(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
-void wmap_land_effect_25_sequence_11_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_11_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_11_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_11_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_11_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_11_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-int32_t wmap_land_effect_25_run_sequence_12(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
-void wmap_land_effect_25_sequence_12_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_12_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_12_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_12_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_12_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_12_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-int32_t wmap_land_effect_25_run_sequence_13(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
-void wmap_land_effect_25_sequence_13_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_13_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_13_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_13_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_13_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_13_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-int32_t wmap_land_effect_25_run_sequence_14(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
-void wmap_land_effect_25_sequence_14_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_14_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_14_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_14_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_14_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_14_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-int32_t wmap_land_effect_25_run_sequence_15(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
-void wmap_land_effect_25_sequence_15_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_15_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_15_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_15_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_15_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_15_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-int32_t wmap_land_effect_25_run_sequence_16(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
-void wmap_land_effect_25_sequence_16_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_16_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_16_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_16_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_16_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_16_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-int32_t wmap_land_effect_25_run_sequence_17(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
-void wmap_land_effect_25_sequence_17_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_17_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_17_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_17_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_17_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_17_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_17_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_17_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-int32_t wmap_land_effect_25_run_sequence_18(int32_t reset) { return wmap_fx_run_unbuilt("land effect 25", reset); }
-void wmap_land_effect_25_sequence_18_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_18_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_18_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_18_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_18_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
-void wmap_land_effect_25_sequence_18_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_25_unbuilt); }
+namespace {
+
+const WmapFxTimelineStep kWmapLandEffect24Timeline[] = {{0, 3, 4}, {3, 3, 18}, {6, 2, 14}, {8, 8, 8}, {16, 1, 4}, {17, 1, 92}, {18, 1, 30}, {19, 6, 112}, {25, 1, 90}, {26, 7, 4}, {33, 1, 183}, {34, 4, 60}};
+const int32_t kWmapLandEffect24ActionValues[] = {56, 0, 24, 5, 0, 0, 0, 2, 0, 250, 0, 0, 0, 100, 0, 0, 56, 0, 24, 1, 0, 0, 0};
+const WmapFxActionRow kWmapLandEffect24Actions[] = {
+    {WmapFxAction::kEventActive, 1, 0},
+    {WmapFxAction::kSound, 53, 128},
+    {WmapFxAction::kCameraMoveActive, 1, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kTint, 6312032, 0},
+    {WmapFxAction::kBackdrop, 10, 0},
+    {WmapFxAction::kOverlayHidden, 1, 0},
+    {WmapFxAction::kBackdrop, 5, 0},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kMeshHidden, 1, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kTint, 7344192, 0},
+    {WmapFxAction::kBackdrop, 0, 0},
+    {WmapFxAction::kBackdropColors, 0, 0, kWmapLandEffect24ActionValues + 0},
+    {WmapFxAction::kStartSequence, 10, 0},
+    {WmapFxAction::kStartSequence, 13, 0},
+    {WmapFxAction::kStartSequence, 15, 0},
+    {WmapFxAction::kStartSequence, 12, 0},
+    {WmapFxAction::kCameraInstall, 0, 0},
+    {WmapFxAction::kCameraTargets, 0, 0, kWmapLandEffect24ActionValues + 3},
+    {WmapFxAction::kBackdrop, 0, 0},
+    {WmapFxAction::kBackdropPair, 0, 0, kWmapLandEffect24ActionValues + 15},
+    {WmapFxAction::kBackdropPair, 0, 0, kWmapLandEffect24ActionValues + 19},
+    {WmapFxAction::kStartSequence, 14, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kBackdrop, 7, 0},
+    {WmapFxAction::kMeshHidden, 0, 0},
+    {WmapFxAction::kTint, 7352448, 0},
+    {WmapFxAction::kCameraMoveActive, 0, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kStartSequence, 11, 0},
+    {WmapFxAction::kStartSequence, 9, 0},
+    {WmapFxAction::kTint, 8421504, 0},
+    {WmapFxAction::kBackdrop, 16, 0},
+    {WmapFxAction::kRecordLand, 0, 0},
+};
+const int32_t kWmapLandEffect24Sequence1Params1[] = {4, 1, 0, 129, 1, 4, 11, 2};
+const int32_t kWmapLandEffect24Sequence1Params2[] = {4, 0, 8, 11, 2};
+const WmapFxPhase kWmapLandEffect24Sequence1[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect24Sequence1Params1, 8, 136},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect24Sequence1Params2, 5, 16},
+};
+const int32_t kWmapLandEffect24Sequence2Params1[] = {5, 1, 1, 129, 1, 8, 11, 2};
+const int32_t kWmapLandEffect24Sequence2Params2[] = {5, 0, 8, 11, 2};
+const WmapFxPhase kWmapLandEffect24Sequence2[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect24Sequence2Params1, 8, 136},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect24Sequence2Params2, 5, 16},
+};
+const int32_t kWmapLandEffect24Sequence3Params1[] = {6, 1, 2, 129, 129, 8, 11, 2};
+const int32_t kWmapLandEffect24Sequence3Params2[] = {6, 0, 2, 11, 2};
+const WmapFxPhase kWmapLandEffect24Sequence3[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect24Sequence3Params1, 8, 136},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect24Sequence3Params2, 5, 64},
+};
+const int32_t kWmapLandEffect24Sequence4Params1[] = {1, 3, 129, 1, 8, 11, 2, 30};
+const int32_t kWmapLandEffect24Sequence4Params2[] = {7, 0, 8, 11, 2};
+const WmapFxPhase kWmapLandEffect24Sequence4[] = {
+    {wmap_fx_phase_land_effect_24_trail_setup, wmap_fx_phase_land_effect_24_trail_draw, kWmapLandEffect24Sequence4Params1, 8, 170},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect24Sequence4Params2, 5, 16},
+};
+const int32_t kWmapLandEffect24Sequence5Params1[] = {5, 0, 0, 128, 0, 8, 31, 12};
+const WmapFxPhase kWmapLandEffect24Sequence5[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect24Sequence5Params1, 8, 220},
+};
+const int32_t kWmapLandEffect24Sequence6Params1[] = {9, 0, 1, 129, 1, 8, 45, 30};
+const WmapFxPhase kWmapLandEffect24Sequence6[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect24Sequence6Params1, 8, 189},
+};
+const int32_t kWmapLandEffect24Sequence7Params1[] = {0, 0, 0, 4, 53, 30720, 1, -2, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect24Sequence7[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect24Sequence7Params1, 11, 64},
+};
+const int32_t kWmapLandEffect24Sequence8Params1[] = {1, 1, 1, 4, 53, 30720, 1, -1, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect24Sequence8[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect24Sequence8Params1, 11, 128},
+};
+const int32_t kWmapLandEffect24Sequence9Params1[] = {2, 2, 2, 4, 53, 30720, 1, -8, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect24Sequence9[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect24Sequence9Params1, 11, 16},
+};
+const int32_t kWmapLandEffect24Sequence10Params1[] = {20, 60, 255, 1, 2, 0, 0, 65536, 2, 0, 0, 128, 0, 3, 900, 20, 8, 1, 8000};
+const int32_t kWmapLandEffect24Sequence10Params2[] = {20, 60, 255, 1, 2, 0, 0};
+const WmapFxPhase kWmapLandEffect24Sequence10[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect24Sequence10Params1, 19, 180},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect24Sequence10Params2, 7, 128},
+};
+const int32_t kWmapLandEffect24Sequence11Params1[] = {80, 30, 255, 1, 4, 0, 10, 65536, 2, 1, 4, 64, 0, 3, -450, 80, 8, 2, 25000};
+const int32_t kWmapLandEffect24Sequence11Params2[] = {80, 30, 255, 1, 4, 0, 10};
+const WmapFxPhase kWmapLandEffect24Sequence11[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect24Sequence11Params1, 19, 90},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect24Sequence11Params2, 7, 64},
+};
+const int32_t kWmapLandEffect24Sequence12Params1[] = {120, 156, 2, -1, -3, -8, 0, 31, -180, 400, -160, 400, 0, 128, 0, 8, 2, 0, 2, 2, 12, 0, 2};
+const int32_t kWmapLandEffect24Sequence12Params2[] = {120, 156, 2, -1, -3, -8, 0, 31, -180, 400, -160, 400, 0, 128, 0, 8, 2};
+const int32_t kWmapLandEffect24Sequence12Params3[] = {120, 156, 2, -1, -3, -8, 0, 31, -180, 400, -160, 400, 0, 128, 0, 8, 2};
+const WmapFxPhase kWmapLandEffect24Sequence12[] = {
+    {wmap_fx_phase_falling_start_setup, wmap_fx_phase_falling_start_draw, kWmapLandEffect24Sequence12Params1, 23, 16},
+    {wmap_fx_phase_falling_setup, wmap_fx_phase_falling_draw, kWmapLandEffect24Sequence12Params2, 17, 18},
+    {wmap_fx_phase_falling_stop_setup, wmap_fx_phase_falling_stop_draw, kWmapLandEffect24Sequence12Params3, 17, 100},
+};
+const int32_t kWmapLandEffect24Sequence13Params1[] = {3, 256, -1, 3, 10, 53, 30720, 1, 0, 0, 2, 16, 7, 0, 8, 129, 1};
+const int32_t kWmapLandEffect24Sequence13Params2[] = {3, 256, -1, 3, 10, 53, 30720, 1, 0, 0, 2, 16, 7, 0, -4, 0};
+const WmapFxPhase kWmapLandEffect24Sequence13[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect24Sequence13Params1, 17, 90},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect24Sequence13Params2, 16, 32},
+};
+const int32_t kWmapLandEffect24Sequence14Params1[] = {4, 0, 6, 10, 176, 53, 30720, 1, 4, -68, 3, 24, 7, 40, 2, 128, 0};
+const int32_t kWmapLandEffect24Sequence14Params2[] = {4, 0, 6, 10, 176, 53, 30720, 1, 4, -68, 3, 24, 7, 40, -16, 0};
+const WmapFxPhase kWmapLandEffect24Sequence14[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect24Sequence14Params1, 17, 88},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect24Sequence14Params2, 16, 8},
+};
+const int32_t kWmapLandEffect24Sequence15Params1[] = {10, 8, 20, 800, 16, 2, 0, 129, 1, 4, 1920};
+const int32_t kWmapLandEffect24Sequence15Params2[] = {10, 8, 20, 800, 16, 0, 8};
+const WmapFxPhase kWmapLandEffect24Sequence15[] = {
+    {wmap_fx_phase_land_effect_24_rise_setup, wmap_fx_phase_land_effect_24_rise_draw, kWmapLandEffect24Sequence15Params1, 11, 225},
+    {wmap_fx_phase_land_effect_24_rise_setup, wmap_fx_phase_land_effect_24_rise_draw, kWmapLandEffect24Sequence15Params2, 7, 16},
+};
+const WmapFxMachine kWmapLandEffect24Machines[] = {
+    {"land effect 24 top level", wmap_land_effect_24_run, g_wmap_land_effect_24_steps, 6, &g_wmap_land_effect_24_step, &g_wmap_land_effect_24_timer, false, nullptr, nullptr},
+    {"land effect 24 timeline", wmap_land_effect_24_run_timeline, g_wmap_land_effect_24_timeline_steps, 26, &g_wmap_land_effect_24_timeline_step, &g_wmap_land_effect_24_timeline_timer, false, nullptr, nullptr},
+    {"land effect 24 sequence 1", wmap_land_effect_24_run_sequence_1, g_wmap_land_effect_24_sequence_1_steps, 6, &g_wmap_land_effect_24_sequence_1_step, &g_wmap_land_effect_24_sequence_1_timer, false, kWmapLandEffect24Sequence1, nullptr},
+    {"land effect 24 sequence 2", wmap_land_effect_24_run_sequence_2, g_wmap_land_effect_24_sequence_2_steps, 6, &g_wmap_land_effect_24_sequence_2_step, &g_wmap_land_effect_24_sequence_2_timer, false, kWmapLandEffect24Sequence2, nullptr},
+    {"land effect 24 sequence 3", wmap_land_effect_24_run_sequence_3, g_wmap_land_effect_24_sequence_3_steps, 6, &g_wmap_land_effect_24_sequence_3_step, &g_wmap_land_effect_24_sequence_3_timer, false, kWmapLandEffect24Sequence3, nullptr},
+    {"land effect 24 sequence 4", wmap_land_effect_24_run_sequence_4, g_wmap_land_effect_24_sequence_4_steps, 6, &g_wmap_land_effect_24_sequence_4_step, &g_wmap_land_effect_24_sequence_4_timer, false, kWmapLandEffect24Sequence4, nullptr},
+    {"land effect 24 sequence 5", wmap_land_effect_24_run_sequence_5, g_wmap_land_effect_24_sequence_5_steps, 4, &g_wmap_land_effect_24_sequence_5_step, &g_wmap_land_effect_24_sequence_5_timer, false, kWmapLandEffect24Sequence5, nullptr},
+    {"land effect 24 sequence 6", wmap_land_effect_24_run_sequence_6, g_wmap_land_effect_24_sequence_6_steps, 4, &g_wmap_land_effect_24_sequence_6_step, &g_wmap_land_effect_24_sequence_6_timer, false, kWmapLandEffect24Sequence6, nullptr},
+    {"land effect 24 sequence 7", wmap_land_effect_24_run_sequence_7, g_wmap_land_effect_24_sequence_7_steps, 4, &g_wmap_land_effect_24_sequence_7_step, &g_wmap_land_effect_24_sequence_7_timer, false, kWmapLandEffect24Sequence7, nullptr},
+    {"land effect 24 sequence 8", wmap_land_effect_24_run_sequence_8, g_wmap_land_effect_24_sequence_8_steps, 4, &g_wmap_land_effect_24_sequence_8_step, &g_wmap_land_effect_24_sequence_8_timer, false, kWmapLandEffect24Sequence8, nullptr},
+    {"land effect 24 sequence 9", wmap_land_effect_24_run_sequence_9, g_wmap_land_effect_24_sequence_9_steps, 4, &g_wmap_land_effect_24_sequence_9_step, &g_wmap_land_effect_24_sequence_9_timer, false, kWmapLandEffect24Sequence9, nullptr},
+    {"land effect 24 sequence 10", wmap_land_effect_24_run_sequence_10, g_wmap_land_effect_24_sequence_10_steps, 6, &g_wmap_land_effect_24_sequence_10_step, &g_wmap_land_effect_24_sequence_10_timer, false, kWmapLandEffect24Sequence10, nullptr},
+    {"land effect 24 sequence 11", wmap_land_effect_24_run_sequence_11, g_wmap_land_effect_24_sequence_11_steps, 6, &g_wmap_land_effect_24_sequence_11_step, &g_wmap_land_effect_24_sequence_11_timer, false, kWmapLandEffect24Sequence11, nullptr},
+    {"land effect 24 sequence 12", wmap_land_effect_24_run_sequence_12, g_wmap_land_effect_24_sequence_12_steps, 8, &g_wmap_land_effect_24_sequence_12_step, &g_wmap_land_effect_24_sequence_12_timer, false, kWmapLandEffect24Sequence12, nullptr},
+    {"land effect 24 sequence 13", wmap_land_effect_24_run_sequence_13, g_wmap_land_effect_24_sequence_13_steps, 6, &g_wmap_land_effect_24_sequence_13_step, &g_wmap_land_effect_24_sequence_13_timer, false, kWmapLandEffect24Sequence13, nullptr},
+    {"land effect 24 sequence 14", wmap_land_effect_24_run_sequence_14, g_wmap_land_effect_24_sequence_14_steps, 6, &g_wmap_land_effect_24_sequence_14_step, &g_wmap_land_effect_24_sequence_14_timer, false, kWmapLandEffect24Sequence14, nullptr},
+    {"land effect 24 sequence 15", wmap_land_effect_24_run_sequence_15, g_wmap_land_effect_24_sequence_15_steps, 6, &g_wmap_land_effect_24_sequence_15_step, &g_wmap_land_effect_24_sequence_15_timer, false, kWmapLandEffect24Sequence15, nullptr},
+};
+const WmapFxMember kWmapLandEffect24 = {"land effect 24", WmapFxTopLevel::kCommon, WmapFxFinish::kClearOnly, kWmapLandEffect24Machines, 17, kWmapLandEffect24Timeline, kWmapLandEffect24Actions, 38, {38, 0}, {38, 0}, {38, 0}};
+
+}  // namespace
+
+int32_t wmap_land_effect_24_run(int32_t reset) { return wmap_fx_run(kWmapLandEffect24, 0, reset); }
+void wmap_land_effect_24_step_00() { wmap_fx_step(kWmapLandEffect24, 0, 0); }
+void wmap_land_effect_24_step_01() { wmap_fx_step(kWmapLandEffect24, 0, 1); }
+void wmap_land_effect_24_step_02() { wmap_fx_step(kWmapLandEffect24, 0, 2); }
+void wmap_land_effect_24_step_03() { wmap_fx_step(kWmapLandEffect24, 0, 3); }
+void wmap_land_effect_24_step_04() { wmap_fx_step(kWmapLandEffect24, 0, 4); }
+void wmap_land_effect_24_step_05() { wmap_fx_step(kWmapLandEffect24, 0, 5); }
+int32_t wmap_land_effect_24_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEffect24, 1, reset); }
+void wmap_land_effect_24_timeline_step_00() { wmap_fx_step(kWmapLandEffect24, 1, 0); }
+void wmap_land_effect_24_timeline_step_01() { wmap_fx_step(kWmapLandEffect24, 1, 1); }
+void wmap_land_effect_24_timeline_step_02() { wmap_fx_step(kWmapLandEffect24, 1, 2); }
+void wmap_land_effect_24_timeline_step_03() { wmap_fx_step(kWmapLandEffect24, 1, 3); }
+void wmap_land_effect_24_timeline_step_04() { wmap_fx_step(kWmapLandEffect24, 1, 4); }
+void wmap_land_effect_24_timeline_step_05() { wmap_fx_step(kWmapLandEffect24, 1, 5); }
+void wmap_land_effect_24_timeline_step_06() { wmap_fx_step(kWmapLandEffect24, 1, 6); }
+void wmap_land_effect_24_timeline_step_07() { wmap_fx_step(kWmapLandEffect24, 1, 7); }
+void wmap_land_effect_24_timeline_step_08() { wmap_fx_step(kWmapLandEffect24, 1, 8); }
+void wmap_land_effect_24_timeline_step_09() { wmap_fx_step(kWmapLandEffect24, 1, 9); }
+void wmap_land_effect_24_timeline_step_10() { wmap_fx_step(kWmapLandEffect24, 1, 10); }
+void wmap_land_effect_24_timeline_step_11() { wmap_fx_step(kWmapLandEffect24, 1, 11); }
+void wmap_land_effect_24_timeline_step_12() { wmap_fx_step(kWmapLandEffect24, 1, 12); }
+void wmap_land_effect_24_timeline_step_13() { wmap_fx_step(kWmapLandEffect24, 1, 13); }
+void wmap_land_effect_24_timeline_step_14() { wmap_fx_step(kWmapLandEffect24, 1, 14); }
+void wmap_land_effect_24_timeline_step_15() { wmap_fx_step(kWmapLandEffect24, 1, 15); }
+void wmap_land_effect_24_timeline_step_16() { wmap_fx_step(kWmapLandEffect24, 1, 16); }
+void wmap_land_effect_24_timeline_step_17() { wmap_fx_step(kWmapLandEffect24, 1, 17); }
+void wmap_land_effect_24_timeline_step_18() { wmap_fx_step(kWmapLandEffect24, 1, 18); }
+void wmap_land_effect_24_timeline_step_19() { wmap_fx_step(kWmapLandEffect24, 1, 19); }
+void wmap_land_effect_24_timeline_step_20() { wmap_fx_step(kWmapLandEffect24, 1, 20); }
+void wmap_land_effect_24_timeline_step_21() { wmap_fx_step(kWmapLandEffect24, 1, 21); }
+void wmap_land_effect_24_timeline_step_22() { wmap_fx_step(kWmapLandEffect24, 1, 22); }
+void wmap_land_effect_24_timeline_step_23() { wmap_fx_step(kWmapLandEffect24, 1, 23); }
+void wmap_land_effect_24_timeline_step_24() { wmap_fx_step(kWmapLandEffect24, 1, 24); }
+void wmap_land_effect_24_timeline_finish() { wmap_fx_step(kWmapLandEffect24, 1, 25); }
+int32_t wmap_land_effect_24_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEffect24, 2, reset); }
+void wmap_land_effect_24_sequence_1_step_00() { wmap_fx_step(kWmapLandEffect24, 2, 0); }
+void wmap_land_effect_24_sequence_1_step_01() { wmap_fx_step(kWmapLandEffect24, 2, 1); }
+void wmap_land_effect_24_sequence_1_step_02() { wmap_fx_step(kWmapLandEffect24, 2, 2); }
+void wmap_land_effect_24_sequence_1_step_03() { wmap_fx_step(kWmapLandEffect24, 2, 3); }
+void wmap_land_effect_24_sequence_1_step_04() { wmap_fx_step(kWmapLandEffect24, 2, 4); }
+void wmap_land_effect_24_sequence_1_step_05() { wmap_fx_step(kWmapLandEffect24, 2, 5); }
+int32_t wmap_land_effect_24_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEffect24, 3, reset); }
+void wmap_land_effect_24_sequence_2_step_00() { wmap_fx_step(kWmapLandEffect24, 3, 0); }
+void wmap_land_effect_24_sequence_2_step_01() { wmap_fx_step(kWmapLandEffect24, 3, 1); }
+void wmap_land_effect_24_sequence_2_step_02() { wmap_fx_step(kWmapLandEffect24, 3, 2); }
+void wmap_land_effect_24_sequence_2_step_03() { wmap_fx_step(kWmapLandEffect24, 3, 3); }
+void wmap_land_effect_24_sequence_2_step_04() { wmap_fx_step(kWmapLandEffect24, 3, 4); }
+void wmap_land_effect_24_sequence_2_step_05() { wmap_fx_step(kWmapLandEffect24, 3, 5); }
+int32_t wmap_land_effect_24_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEffect24, 4, reset); }
+void wmap_land_effect_24_sequence_3_step_00() { wmap_fx_step(kWmapLandEffect24, 4, 0); }
+void wmap_land_effect_24_sequence_3_step_01() { wmap_fx_step(kWmapLandEffect24, 4, 1); }
+void wmap_land_effect_24_sequence_3_step_02() { wmap_fx_step(kWmapLandEffect24, 4, 2); }
+void wmap_land_effect_24_sequence_3_step_03() { wmap_fx_step(kWmapLandEffect24, 4, 3); }
+void wmap_land_effect_24_sequence_3_step_04() { wmap_fx_step(kWmapLandEffect24, 4, 4); }
+void wmap_land_effect_24_sequence_3_step_05() { wmap_fx_step(kWmapLandEffect24, 4, 5); }
+int32_t wmap_land_effect_24_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEffect24, 5, reset); }
+void wmap_land_effect_24_sequence_4_step_00() { wmap_fx_step(kWmapLandEffect24, 5, 0); }
+void wmap_land_effect_24_sequence_4_step_01() { wmap_fx_step(kWmapLandEffect24, 5, 1); }
+void wmap_land_effect_24_sequence_4_step_02() { wmap_fx_step(kWmapLandEffect24, 5, 2); }
+void wmap_land_effect_24_sequence_4_step_03() { wmap_fx_step(kWmapLandEffect24, 5, 3); }
+void wmap_land_effect_24_sequence_4_step_04() { wmap_fx_step(kWmapLandEffect24, 5, 4); }
+void wmap_land_effect_24_sequence_4_step_05() { wmap_fx_step(kWmapLandEffect24, 5, 5); }
+int32_t wmap_land_effect_24_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEffect24, 6, reset); }
+void wmap_land_effect_24_sequence_5_step_00() { wmap_fx_step(kWmapLandEffect24, 6, 0); }
+void wmap_land_effect_24_sequence_5_step_01() { wmap_fx_step(kWmapLandEffect24, 6, 1); }
+void wmap_land_effect_24_sequence_5_step_02() { wmap_fx_step(kWmapLandEffect24, 6, 2); }
+void wmap_land_effect_24_sequence_5_step_03() { wmap_fx_step(kWmapLandEffect24, 6, 3); }
+int32_t wmap_land_effect_24_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEffect24, 7, reset); }
+void wmap_land_effect_24_sequence_6_step_00() { wmap_fx_step(kWmapLandEffect24, 7, 0); }
+void wmap_land_effect_24_sequence_6_step_01() { wmap_fx_step(kWmapLandEffect24, 7, 1); }
+void wmap_land_effect_24_sequence_6_step_02() { wmap_fx_step(kWmapLandEffect24, 7, 2); }
+void wmap_land_effect_24_sequence_6_step_03() { wmap_fx_step(kWmapLandEffect24, 7, 3); }
+int32_t wmap_land_effect_24_run_sequence_7(int32_t reset) { return wmap_fx_run(kWmapLandEffect24, 8, reset); }
+void wmap_land_effect_24_sequence_7_step_00() { wmap_fx_step(kWmapLandEffect24, 8, 0); }
+void wmap_land_effect_24_sequence_7_step_01() { wmap_fx_step(kWmapLandEffect24, 8, 1); }
+void wmap_land_effect_24_sequence_7_step_02() { wmap_fx_step(kWmapLandEffect24, 8, 2); }
+void wmap_land_effect_24_sequence_7_step_03() { wmap_fx_step(kWmapLandEffect24, 8, 3); }
+int32_t wmap_land_effect_24_run_sequence_8(int32_t reset) { return wmap_fx_run(kWmapLandEffect24, 9, reset); }
+void wmap_land_effect_24_sequence_8_step_00() { wmap_fx_step(kWmapLandEffect24, 9, 0); }
+void wmap_land_effect_24_sequence_8_step_01() { wmap_fx_step(kWmapLandEffect24, 9, 1); }
+void wmap_land_effect_24_sequence_8_step_02() { wmap_fx_step(kWmapLandEffect24, 9, 2); }
+void wmap_land_effect_24_sequence_8_step_03() { wmap_fx_step(kWmapLandEffect24, 9, 3); }
+int32_t wmap_land_effect_24_run_sequence_9(int32_t reset) { return wmap_fx_run(kWmapLandEffect24, 10, reset); }
+void wmap_land_effect_24_sequence_9_step_00() { wmap_fx_step(kWmapLandEffect24, 10, 0); }
+void wmap_land_effect_24_sequence_9_step_01() { wmap_fx_step(kWmapLandEffect24, 10, 1); }
+void wmap_land_effect_24_sequence_9_step_02() { wmap_fx_step(kWmapLandEffect24, 10, 2); }
+void wmap_land_effect_24_sequence_9_step_03() { wmap_fx_step(kWmapLandEffect24, 10, 3); }
+int32_t wmap_land_effect_24_run_sequence_10(int32_t reset) { return wmap_fx_run(kWmapLandEffect24, 11, reset); }
+void wmap_land_effect_24_sequence_10_step_00() { wmap_fx_step(kWmapLandEffect24, 11, 0); }
+void wmap_land_effect_24_sequence_10_step_01() { wmap_fx_step(kWmapLandEffect24, 11, 1); }
+void wmap_land_effect_24_sequence_10_step_02() { wmap_fx_step(kWmapLandEffect24, 11, 2); }
+void wmap_land_effect_24_sequence_10_step_03() { wmap_fx_step(kWmapLandEffect24, 11, 3); }
+void wmap_land_effect_24_sequence_10_step_04() { wmap_fx_step(kWmapLandEffect24, 11, 4); }
+void wmap_land_effect_24_sequence_10_step_05() { wmap_fx_step(kWmapLandEffect24, 11, 5); }
+int32_t wmap_land_effect_24_run_sequence_11(int32_t reset) { return wmap_fx_run(kWmapLandEffect24, 12, reset); }
+void wmap_land_effect_24_sequence_11_step_00() { wmap_fx_step(kWmapLandEffect24, 12, 0); }
+void wmap_land_effect_24_sequence_11_step_01() { wmap_fx_step(kWmapLandEffect24, 12, 1); }
+void wmap_land_effect_24_sequence_11_step_02() { wmap_fx_step(kWmapLandEffect24, 12, 2); }
+void wmap_land_effect_24_sequence_11_step_03() { wmap_fx_step(kWmapLandEffect24, 12, 3); }
+void wmap_land_effect_24_sequence_11_step_04() { wmap_fx_step(kWmapLandEffect24, 12, 4); }
+void wmap_land_effect_24_sequence_11_step_05() { wmap_fx_step(kWmapLandEffect24, 12, 5); }
+int32_t wmap_land_effect_24_run_sequence_12(int32_t reset) { return wmap_fx_run(kWmapLandEffect24, 13, reset); }
+void wmap_land_effect_24_sequence_12_step_00() { wmap_fx_step(kWmapLandEffect24, 13, 0); }
+void wmap_land_effect_24_sequence_12_step_01() { wmap_fx_step(kWmapLandEffect24, 13, 1); }
+void wmap_land_effect_24_sequence_12_step_02() { wmap_fx_step(kWmapLandEffect24, 13, 2); }
+void wmap_land_effect_24_sequence_12_step_03() { wmap_fx_step(kWmapLandEffect24, 13, 3); }
+void wmap_land_effect_24_sequence_12_step_04() { wmap_fx_step(kWmapLandEffect24, 13, 4); }
+void wmap_land_effect_24_sequence_12_step_05() { wmap_fx_step(kWmapLandEffect24, 13, 5); }
+void wmap_land_effect_24_sequence_12_step_06() { wmap_fx_step(kWmapLandEffect24, 13, 6); }
+void wmap_land_effect_24_sequence_12_step_07() { wmap_fx_step(kWmapLandEffect24, 13, 7); }
+int32_t wmap_land_effect_24_run_sequence_13(int32_t reset) { return wmap_fx_run(kWmapLandEffect24, 14, reset); }
+void wmap_land_effect_24_sequence_13_step_00() { wmap_fx_step(kWmapLandEffect24, 14, 0); }
+void wmap_land_effect_24_sequence_13_step_01() { wmap_fx_step(kWmapLandEffect24, 14, 1); }
+void wmap_land_effect_24_sequence_13_step_02() { wmap_fx_step(kWmapLandEffect24, 14, 2); }
+void wmap_land_effect_24_sequence_13_step_03() { wmap_fx_step(kWmapLandEffect24, 14, 3); }
+void wmap_land_effect_24_sequence_13_step_04() { wmap_fx_step(kWmapLandEffect24, 14, 4); }
+void wmap_land_effect_24_sequence_13_step_05() { wmap_fx_step(kWmapLandEffect24, 14, 5); }
+int32_t wmap_land_effect_24_run_sequence_14(int32_t reset) { return wmap_fx_run(kWmapLandEffect24, 15, reset); }
+void wmap_land_effect_24_sequence_14_step_00() { wmap_fx_step(kWmapLandEffect24, 15, 0); }
+void wmap_land_effect_24_sequence_14_step_01() { wmap_fx_step(kWmapLandEffect24, 15, 1); }
+void wmap_land_effect_24_sequence_14_step_02() { wmap_fx_step(kWmapLandEffect24, 15, 2); }
+void wmap_land_effect_24_sequence_14_step_03() { wmap_fx_step(kWmapLandEffect24, 15, 3); }
+void wmap_land_effect_24_sequence_14_step_04() { wmap_fx_step(kWmapLandEffect24, 15, 4); }
+void wmap_land_effect_24_sequence_14_step_05() { wmap_fx_step(kWmapLandEffect24, 15, 5); }
+int32_t wmap_land_effect_24_run_sequence_15(int32_t reset) { return wmap_fx_run(kWmapLandEffect24, 16, reset); }
+void wmap_land_effect_24_sequence_15_step_00() { wmap_fx_step(kWmapLandEffect24, 16, 0); }
+void wmap_land_effect_24_sequence_15_step_01() { wmap_fx_step(kWmapLandEffect24, 16, 1); }
+void wmap_land_effect_24_sequence_15_step_02() { wmap_fx_step(kWmapLandEffect24, 16, 2); }
+void wmap_land_effect_24_sequence_15_step_03() { wmap_fx_step(kWmapLandEffect24, 16, 3); }
+void wmap_land_effect_24_sequence_15_step_04() { wmap_fx_step(kWmapLandEffect24, 16, 4); }
+void wmap_land_effect_24_sequence_15_step_05() { wmap_fx_step(kWmapLandEffect24, 16, 5); }
+
+extern WmapSequenceStep g_wmap_land_effect_25_steps[6];
+extern uint32_t g_wmap_land_effect_25_step;
+extern int32_t g_wmap_land_effect_25_timer;
+extern WmapSequenceStep g_wmap_land_effect_25_timeline_steps[32];
+extern uint32_t g_wmap_land_effect_25_timeline_step;
+extern int32_t g_wmap_land_effect_25_timeline_timer;
+extern WmapSequenceStep g_wmap_land_effect_25_sequence_1_steps[6];
+extern uint32_t g_wmap_land_effect_25_sequence_1_step;
+extern int32_t g_wmap_land_effect_25_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_effect_25_sequence_2_steps[4];
+extern uint32_t g_wmap_land_effect_25_sequence_2_step;
+extern int32_t g_wmap_land_effect_25_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_effect_25_sequence_3_steps[4];
+extern uint32_t g_wmap_land_effect_25_sequence_3_step;
+extern int32_t g_wmap_land_effect_25_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_effect_25_sequence_4_steps[4];
+extern uint32_t g_wmap_land_effect_25_sequence_4_step;
+extern int32_t g_wmap_land_effect_25_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_effect_25_sequence_5_steps[4];
+extern uint32_t g_wmap_land_effect_25_sequence_5_step;
+extern int32_t g_wmap_land_effect_25_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_effect_25_sequence_6_steps[6];
+extern uint32_t g_wmap_land_effect_25_sequence_6_step;
+extern int32_t g_wmap_land_effect_25_sequence_6_timer;
+extern WmapSequenceStep g_wmap_land_effect_25_sequence_7_steps[6];
+extern uint32_t g_wmap_land_effect_25_sequence_7_step;
+extern int32_t g_wmap_land_effect_25_sequence_7_timer;
+extern WmapSequenceStep g_wmap_land_effect_25_sequence_8_steps[6];
+extern uint32_t g_wmap_land_effect_25_sequence_8_step;
+extern int32_t g_wmap_land_effect_25_sequence_8_timer;
+extern WmapSequenceStep g_wmap_land_effect_25_sequence_9_steps[6];
+extern uint32_t g_wmap_land_effect_25_sequence_9_step;
+extern int32_t g_wmap_land_effect_25_sequence_9_timer;
+extern WmapSequenceStep g_wmap_land_effect_25_sequence_10_steps[4];
+extern uint32_t g_wmap_land_effect_25_sequence_10_step;
+extern int32_t g_wmap_land_effect_25_sequence_10_timer;
+extern WmapSequenceStep g_wmap_land_effect_25_sequence_11_steps[6];
+extern uint32_t g_wmap_land_effect_25_sequence_11_step;
+extern int32_t g_wmap_land_effect_25_sequence_11_timer;
+extern WmapSequenceStep g_wmap_land_effect_25_sequence_12_steps[6];
+extern uint32_t g_wmap_land_effect_25_sequence_12_step;
+extern int32_t g_wmap_land_effect_25_sequence_12_timer;
+extern WmapSequenceStep g_wmap_land_effect_25_sequence_13_steps[6];
+extern uint32_t g_wmap_land_effect_25_sequence_13_step;
+extern int32_t g_wmap_land_effect_25_sequence_13_timer;
+extern WmapSequenceStep g_wmap_land_effect_25_sequence_14_steps[6];
+extern uint32_t g_wmap_land_effect_25_sequence_14_step;
+extern int32_t g_wmap_land_effect_25_sequence_14_timer;
+extern WmapSequenceStep g_wmap_land_effect_25_sequence_15_steps[6];
+extern uint32_t g_wmap_land_effect_25_sequence_15_step;
+extern int32_t g_wmap_land_effect_25_sequence_15_timer;
+extern WmapSequenceStep g_wmap_land_effect_25_sequence_16_steps[6];
+extern uint32_t g_wmap_land_effect_25_sequence_16_step;
+extern int32_t g_wmap_land_effect_25_sequence_16_timer;
+extern WmapSequenceStep g_wmap_land_effect_25_sequence_17_steps[8];
+extern uint32_t g_wmap_land_effect_25_sequence_17_step;
+extern int32_t g_wmap_land_effect_25_sequence_17_timer;
+extern WmapSequenceStep g_wmap_land_effect_25_sequence_18_steps[6];
+extern uint32_t g_wmap_land_effect_25_sequence_18_step;
+extern int32_t g_wmap_land_effect_25_sequence_18_timer;
+
+namespace {
+
+const WmapFxTimelineStep kWmapLandEffect25Timeline[] = {{0, 2, 2}, {2, 1, 16}, {3, 6, 8}, {9, 3, 40}, {12, 3, 7}, {15, 3, 35}, {18, 2, 32}, {20, 1, 32}, {21, 1, 94}, {22, 2, 1}, {24, 5, 16}, {29, 1, 64}, {30, 1, 156}, {31, 1, 2}, {32, 5, 80}};
+const int32_t kWmapLandEffect25ActionValues[] = {5, 0, 0, 0, 2, 0, 250, 0, 0, 0, 100, 0, 0, 50, 0, 160, 1, 0, 0, 0, 250, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0};
+const WmapFxActionRow kWmapLandEffect25Actions[] = {
+    {WmapFxAction::kEventActive, 1, 0},
+    {WmapFxAction::kSound, 47, 128},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kStartSequence, 15, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kMeshHidden, 1, 0},
+    {WmapFxAction::kBackdrop, 1, 0},
+    {WmapFxAction::kTint, 7344160, 0},
+    {WmapFxAction::kOverlayHidden, 1, 0},
+    {WmapFxAction::kCameraMoveActive, 1, 0},
+    {WmapFxAction::kCameraInstall, 0, 0},
+    {WmapFxAction::kCameraTargets, 0, 0, kWmapLandEffect25ActionValues + 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kStartSequence, 14, 0},
+    {WmapFxAction::kBackdrop, 0, 0},
+    {WmapFxAction::kBackdropPair, 0, 0, kWmapLandEffect25ActionValues + 12},
+    {WmapFxAction::kBackdropPair, 0, 0, kWmapLandEffect25ActionValues + 16},
+    {WmapFxAction::kStartSequence, 18, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kStartSequence, 12, 0},
+    {WmapFxAction::kStartSequence, 13, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kCameraTargets, 0, 0, kWmapLandEffect25ActionValues + 20},
+    {WmapFxAction::kStartSequence, 17, 0},
+    {WmapFxAction::kStartSequence, 11, 0},
+    {WmapFxAction::kStartSequence, 9, 0},
+    {WmapFxAction::kCameraMoveActive, 0, 0},
+    {WmapFxAction::kBackdrop, 3, 0},
+    {WmapFxAction::kStartSequence, 16, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kStartSequence, 10, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kMeshHidden, 0, 0},
+    {WmapFxAction::kBackdrop, 15, 0},
+    {WmapFxAction::kTint, 6316144, 0},
+    {WmapFxAction::kRecordLand, 0, 0},
+    {WmapFxAction::kModelsUseEffectCamera, 1, 0},
+    {WmapFxAction::kModelsUseEffectCamera, 0, 0},
+};
+const int32_t kWmapLandEffect25Sequence1Params1[] = {4, 0, 3, 129, 1, 8, 16, 5};
+const int32_t kWmapLandEffect25Sequence1Params2[] = {4, 0, 4, 16, 5};
+const WmapFxPhase kWmapLandEffect25Sequence1[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect25Sequence1Params1, 8, 128},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect25Sequence1Params2, 5, 32},
+};
+const int32_t kWmapLandEffect25Sequence2Params1[] = {5, 0, 0, 128, 128, 2, 16, 8};
+const WmapFxPhase kWmapLandEffect25Sequence2[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect25Sequence2Params1, 8, 160},
+};
+const int32_t kWmapLandEffect25Sequence3Params1[] = {0, 0, 0, 4, 53, 30720, 1, -2, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect25Sequence3[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect25Sequence3Params1, 11, 64},
+};
+const int32_t kWmapLandEffect25Sequence4Params1[] = {1, 1, 1, 4, 53, 30720, 1, -2, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect25Sequence4[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect25Sequence4Params1, 11, 64},
+};
+const int32_t kWmapLandEffect25Sequence5Params1[] = {2, 2, 2, 4, 53, 30720, 1, -4, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect25Sequence5[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect25Sequence5Params1, 11, 32},
+};
+const int32_t kWmapLandEffect25Sequence6Params1[] = {3, 8, 5, 4, 7, 53, 30784, 4097, 0, 50, -1, 0, 0, 8, 2, 129, 1};
+const int32_t kWmapLandEffect25Sequence6Params2[] = {3, 8, 5, 4, 7, 53, 30784, 4097, 0, 50, -1, 0, 0, 8, -2, 0};
+const WmapFxPhase kWmapLandEffect25Sequence6[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect25Sequence6Params1, 17, 180},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect25Sequence6Params2, 16, 64},
+};
+const int32_t kWmapLandEffect25Sequence7Params1[] = {4, 8, 3, 3, 7, 53, 30784, 1, 0, 30, -1, 0, 0, -8, 2, 129, 1};
+const int32_t kWmapLandEffect25Sequence7Params2[] = {4, 8, 3, 3, 7, 53, 30784, 1, 0, 30, -1, 0, 0, -8, -2, 0};
+const WmapFxPhase kWmapLandEffect25Sequence7[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect25Sequence7Params1, 17, 174},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect25Sequence7Params2, 16, 64},
+};
+const int32_t kWmapLandEffect25Sequence8Params1[] = {5, 8, 6, 10, 7, 54, 31104, 4097, 0, -10, 0, 16, 3, 24, 2, 129, 1};
+const int32_t kWmapLandEffect25Sequence8Params2[] = {5, 8, 6, 10, 7, 54, 31104, 4097, 0, -10, 0, 16, 3, 24, -4, 0};
+const WmapFxPhase kWmapLandEffect25Sequence8[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect25Sequence8Params1, 17, 132},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect25Sequence8Params2, 16, 32},
+};
+const int32_t kWmapLandEffect25Sequence9Params1[] = {6, 8, 7, 8, 10, 53, 30720, 4097, -1, 7, 1, 16, 7, 12, 2, 129, 1};
+const int32_t kWmapLandEffect25Sequence9Params2[] = {6, 8, 7, 8, 10, 53, 30720, 4097, -1, 7, 1, 16, 7, 12, -2, 0};
+const WmapFxPhase kWmapLandEffect25Sequence9[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect25Sequence9Params1, 17, 132},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect25Sequence9Params2, 16, 64},
+};
+const int32_t kWmapLandEffect25Sequence10Params1[] = {7, 0, 2, 129, 129, 8, 16, 4};
+const WmapFxPhase kWmapLandEffect25Sequence10[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect25Sequence10Params1, 8, 36},
+};
+const int32_t kWmapLandEffect25Sequence11Params1[] = {6, 0, 1, 129, 1, 4, 16, 7};
+const int32_t kWmapLandEffect25Sequence11Params2[] = {6, 0, 2, 16, 7};
+const WmapFxPhase kWmapLandEffect25Sequence11[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect25Sequence11Params1, 8, 80},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect25Sequence11Params2, 5, 64},
+};
+const int32_t kWmapLandEffect25Sequence12Params1[] = {20, 10, 1, 255, 2, 6, 10, 10, 3, 0, -2, 220, 32, -1, -900, 20, 8, 0, 102000, 0, 220, 50, 102000};
+const int32_t kWmapLandEffect25Sequence12Params2[] = {20, 10, 1, 255, 2, 7, 10, 2};
+const WmapFxPhase kWmapLandEffect25Sequence12[] = {
+    {wmap_fx_phase_land_effect_25_ring_setup, wmap_fx_phase_land_effect_25_ring_draw, kWmapLandEffect25Sequence12Params1, 23, 32},
+    {wmap_fx_phase_land_effect_25_ring_release_setup, wmap_fx_phase_land_effect_25_ring_release_draw, kWmapLandEffect25Sequence12Params2, 8, 100},
+};
+const int32_t kWmapLandEffect25Sequence13Params1[] = {50, 30, 1, 255, 4, 6, 20, 30, 3, -1, -2, 180, 32, -1, -1600, 50, 8, 1, 102000, 1, 180, 100, 102000};
+const int32_t kWmapLandEffect25Sequence13Params2[] = {50, 30, 1, 255, 4, 7, 20, 4};
+const WmapFxPhase kWmapLandEffect25Sequence13[] = {
+    {wmap_fx_phase_land_effect_25_ring_setup, wmap_fx_phase_land_effect_25_ring_draw, kWmapLandEffect25Sequence13Params1, 23, 32},
+    {wmap_fx_phase_land_effect_25_ring_release_setup, wmap_fx_phase_land_effect_25_ring_release_draw, kWmapLandEffect25Sequence13Params2, 8, 64},
+};
+const int32_t kWmapLandEffect25Sequence14Params1[] = {40, -1, 0, 1, 3, 40, 200, -280, 560, -280, 560, 200, 80, 129, 1, 2, 40, 8, 2};
+const int32_t kWmapLandEffect25Sequence14Params2[] = {40, -1, 0, 200, 40, 0, 2};
+const WmapFxPhase kWmapLandEffect25Sequence14[] = {
+    {wmap_fx_phase_box_cloud_setup, wmap_fx_phase_box_cloud_draw, kWmapLandEffect25Sequence14Params1, 19, 160},
+    {wmap_fx_phase_box_cloud_fade_setup, wmap_fx_phase_box_cloud_fade_draw, kWmapLandEffect25Sequence14Params2, 7, 64},
+};
+const int32_t kWmapLandEffect25Sequence15Params1[] = {170, 24, 255, 1, 4, 0, 0, 65536, 3, 1, 8, 64, 0, 1, 1500, 170, 8, 3, 13000};
+const int32_t kWmapLandEffect25Sequence15Params2[] = {170, 24, 255, 1, 4, 0, 0};
+const WmapFxPhase kWmapLandEffect25Sequence15[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect25Sequence15Params1, 19, 24},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect25Sequence15Params2, 7, 64},
+};
+const int32_t kWmapLandEffect25Sequence16Params1[] = {9, 2, 0, 129, 1, 4, 8, 5};
+const int32_t kWmapLandEffect25Sequence16Params2[] = {9, 0, 2, 8, 5};
+const WmapFxPhase kWmapLandEffect25Sequence16[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect25Sequence16Params1, 8, 120},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect25Sequence16Params2, 5, 64},
+};
+const int32_t kWmapLandEffect25Sequence17Params1[] = {110, 155, 2, -1, 3, 2, 360, 8, -120, 240, -120, 240, 100, 129, 129, 4, 1, 3, 1, 2};
+const int32_t kWmapLandEffect25Sequence17Params2[] = {110, 155, 2, -1, 3, 2, 360, 8, -120, 240, -120, 240, 100, 129, 129, 4, 1};
+const int32_t kWmapLandEffect25Sequence17Params3[] = {110, 155, 2, -1, 3, 2, 360, 8, -120, 240, -120, 240, 100, 129, 129, 4, 1};
+const WmapFxPhase kWmapLandEffect25Sequence17[] = {
+    {wmap_fx_phase_falling_start_setup, wmap_fx_phase_falling_start_draw, kWmapLandEffect25Sequence17Params1, 20, 16},
+    {wmap_fx_phase_falling_setup, wmap_fx_phase_falling_draw, kWmapLandEffect25Sequence17Params2, 17, 90},
+    {wmap_fx_phase_falling_stop_setup, wmap_fx_phase_falling_stop_draw, kWmapLandEffect25Sequence17Params3, 17, 100},
+};
+const int32_t kWmapLandEffect25Sequence18Params1[] = {8, 1, 0, 129, 1, 4, 17, 4};
+const int32_t kWmapLandEffect25Sequence18Params2[] = {8, 0, 4, 17, 4};
+const WmapFxPhase kWmapLandEffect25Sequence18[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect25Sequence18Params1, 8, 150},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect25Sequence18Params2, 5, 32},
+};
+const WmapFxMachine kWmapLandEffect25Machines[] = {
+    {"land effect 25 top level", wmap_land_effect_25_run, g_wmap_land_effect_25_steps, 6, &g_wmap_land_effect_25_step, &g_wmap_land_effect_25_timer, false, nullptr, nullptr},
+    {"land effect 25 timeline", wmap_land_effect_25_run_timeline, g_wmap_land_effect_25_timeline_steps, 32, &g_wmap_land_effect_25_timeline_step, &g_wmap_land_effect_25_timeline_timer, false, nullptr, nullptr},
+    {"land effect 25 sequence 1", wmap_land_effect_25_run_sequence_1, g_wmap_land_effect_25_sequence_1_steps, 6, &g_wmap_land_effect_25_sequence_1_step, &g_wmap_land_effect_25_sequence_1_timer, false, kWmapLandEffect25Sequence1, nullptr},
+    {"land effect 25 sequence 2", wmap_land_effect_25_run_sequence_2, g_wmap_land_effect_25_sequence_2_steps, 4, &g_wmap_land_effect_25_sequence_2_step, &g_wmap_land_effect_25_sequence_2_timer, false, kWmapLandEffect25Sequence2, nullptr},
+    {"land effect 25 sequence 3", wmap_land_effect_25_run_sequence_3, g_wmap_land_effect_25_sequence_3_steps, 4, &g_wmap_land_effect_25_sequence_3_step, &g_wmap_land_effect_25_sequence_3_timer, false, kWmapLandEffect25Sequence3, nullptr},
+    {"land effect 25 sequence 4", wmap_land_effect_25_run_sequence_4, g_wmap_land_effect_25_sequence_4_steps, 4, &g_wmap_land_effect_25_sequence_4_step, &g_wmap_land_effect_25_sequence_4_timer, false, kWmapLandEffect25Sequence4, nullptr},
+    {"land effect 25 sequence 5", wmap_land_effect_25_run_sequence_5, g_wmap_land_effect_25_sequence_5_steps, 4, &g_wmap_land_effect_25_sequence_5_step, &g_wmap_land_effect_25_sequence_5_timer, false, kWmapLandEffect25Sequence5, nullptr},
+    {"land effect 25 sequence 6", wmap_land_effect_25_run_sequence_6, g_wmap_land_effect_25_sequence_6_steps, 6, &g_wmap_land_effect_25_sequence_6_step, &g_wmap_land_effect_25_sequence_6_timer, false, kWmapLandEffect25Sequence6, nullptr},
+    {"land effect 25 sequence 7", wmap_land_effect_25_run_sequence_7, g_wmap_land_effect_25_sequence_7_steps, 6, &g_wmap_land_effect_25_sequence_7_step, &g_wmap_land_effect_25_sequence_7_timer, false, kWmapLandEffect25Sequence7, nullptr},
+    {"land effect 25 sequence 8", wmap_land_effect_25_run_sequence_8, g_wmap_land_effect_25_sequence_8_steps, 6, &g_wmap_land_effect_25_sequence_8_step, &g_wmap_land_effect_25_sequence_8_timer, false, kWmapLandEffect25Sequence8, nullptr},
+    {"land effect 25 sequence 9", wmap_land_effect_25_run_sequence_9, g_wmap_land_effect_25_sequence_9_steps, 6, &g_wmap_land_effect_25_sequence_9_step, &g_wmap_land_effect_25_sequence_9_timer, false, kWmapLandEffect25Sequence9, nullptr},
+    {"land effect 25 sequence 10", wmap_land_effect_25_run_sequence_10, g_wmap_land_effect_25_sequence_10_steps, 4, &g_wmap_land_effect_25_sequence_10_step, &g_wmap_land_effect_25_sequence_10_timer, false, kWmapLandEffect25Sequence10, nullptr},
+    {"land effect 25 sequence 11", wmap_land_effect_25_run_sequence_11, g_wmap_land_effect_25_sequence_11_steps, 6, &g_wmap_land_effect_25_sequence_11_step, &g_wmap_land_effect_25_sequence_11_timer, false, kWmapLandEffect25Sequence11, nullptr},
+    {"land effect 25 sequence 12", wmap_land_effect_25_run_sequence_12, g_wmap_land_effect_25_sequence_12_steps, 6, &g_wmap_land_effect_25_sequence_12_step, &g_wmap_land_effect_25_sequence_12_timer, false, kWmapLandEffect25Sequence12, nullptr},
+    {"land effect 25 sequence 13", wmap_land_effect_25_run_sequence_13, g_wmap_land_effect_25_sequence_13_steps, 6, &g_wmap_land_effect_25_sequence_13_step, &g_wmap_land_effect_25_sequence_13_timer, false, kWmapLandEffect25Sequence13, nullptr},
+    {"land effect 25 sequence 14", wmap_land_effect_25_run_sequence_14, g_wmap_land_effect_25_sequence_14_steps, 6, &g_wmap_land_effect_25_sequence_14_step, &g_wmap_land_effect_25_sequence_14_timer, false, kWmapLandEffect25Sequence14, nullptr},
+    {"land effect 25 sequence 15", wmap_land_effect_25_run_sequence_15, g_wmap_land_effect_25_sequence_15_steps, 6, &g_wmap_land_effect_25_sequence_15_step, &g_wmap_land_effect_25_sequence_15_timer, false, kWmapLandEffect25Sequence15, nullptr},
+    {"land effect 25 sequence 16", wmap_land_effect_25_run_sequence_16, g_wmap_land_effect_25_sequence_16_steps, 6, &g_wmap_land_effect_25_sequence_16_step, &g_wmap_land_effect_25_sequence_16_timer, false, kWmapLandEffect25Sequence16, nullptr},
+    {"land effect 25 sequence 17", wmap_land_effect_25_run_sequence_17, g_wmap_land_effect_25_sequence_17_steps, 8, &g_wmap_land_effect_25_sequence_17_step, &g_wmap_land_effect_25_sequence_17_timer, false, kWmapLandEffect25Sequence17, nullptr},
+    {"land effect 25 sequence 18", wmap_land_effect_25_run_sequence_18, g_wmap_land_effect_25_sequence_18_steps, 6, &g_wmap_land_effect_25_sequence_18_step, &g_wmap_land_effect_25_sequence_18_timer, false, kWmapLandEffect25Sequence18, nullptr},
+};
+const WmapFxMember kWmapLandEffect25 = {"land effect 25", WmapFxTopLevel::kCommon, WmapFxFinish::kClearOnly, kWmapLandEffect25Machines, 20, kWmapLandEffect25Timeline, kWmapLandEffect25Actions, 39, {37, 0}, {37, 1}, {38, 1}};
+
+}  // namespace
+
+int32_t wmap_land_effect_25_run(int32_t reset) { return wmap_fx_run(kWmapLandEffect25, 0, reset); }
+void wmap_land_effect_25_reset() { wmap_fx_step(kWmapLandEffect25, 0, 0); }
+void wmap_land_effect_25_step_01() { wmap_fx_step(kWmapLandEffect25, 0, 1); }
+void wmap_land_effect_25_wait_idle_02() { wmap_fx_step(kWmapLandEffect25, 0, 2); }
+void wmap_land_effect_25_step_03() { wmap_fx_step(kWmapLandEffect25, 0, 3); }
+void wmap_land_effect_25_wait_idle_04() { wmap_fx_step(kWmapLandEffect25, 0, 4); }
+void wmap_land_effect_25_step_05() { wmap_fx_step(kWmapLandEffect25, 0, 5); }
+int32_t wmap_land_effect_25_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEffect25, 1, reset); }
+void wmap_land_effect_25_timeline_reset() { wmap_fx_step(kWmapLandEffect25, 1, 0); }
+void wmap_land_effect_25_timeline_step_01() { wmap_fx_step(kWmapLandEffect25, 1, 1); }
+void wmap_land_effect_25_timeline_wait_02() { wmap_fx_step(kWmapLandEffect25, 1, 2); }
+void wmap_land_effect_25_timeline_step_03() { wmap_fx_step(kWmapLandEffect25, 1, 3); }
+void wmap_land_effect_25_timeline_wait_04() { wmap_fx_step(kWmapLandEffect25, 1, 4); }
+void wmap_land_effect_25_timeline_step_05() { wmap_fx_step(kWmapLandEffect25, 1, 5); }
+void wmap_land_effect_25_timeline_wait_06() { wmap_fx_step(kWmapLandEffect25, 1, 6); }
+void wmap_land_effect_25_timeline_step_07() { wmap_fx_step(kWmapLandEffect25, 1, 7); }
+void wmap_land_effect_25_timeline_wait_08() { wmap_fx_step(kWmapLandEffect25, 1, 8); }
+void wmap_land_effect_25_timeline_step_09() { wmap_fx_step(kWmapLandEffect25, 1, 9); }
+void wmap_land_effect_25_timeline_wait_10() { wmap_fx_step(kWmapLandEffect25, 1, 10); }
+void wmap_land_effect_25_timeline_step_11() { wmap_fx_step(kWmapLandEffect25, 1, 11); }
+void wmap_land_effect_25_timeline_wait_12() { wmap_fx_step(kWmapLandEffect25, 1, 12); }
+void wmap_land_effect_25_timeline_step_13() { wmap_fx_step(kWmapLandEffect25, 1, 13); }
+void wmap_land_effect_25_timeline_wait_14() { wmap_fx_step(kWmapLandEffect25, 1, 14); }
+void wmap_land_effect_25_timeline_step_15() { wmap_fx_step(kWmapLandEffect25, 1, 15); }
+void wmap_land_effect_25_timeline_wait_16() { wmap_fx_step(kWmapLandEffect25, 1, 16); }
+void wmap_land_effect_25_timeline_step_17() { wmap_fx_step(kWmapLandEffect25, 1, 17); }
+void wmap_land_effect_25_timeline_wait_18() { wmap_fx_step(kWmapLandEffect25, 1, 18); }
+void wmap_land_effect_25_timeline_step_19() { wmap_fx_step(kWmapLandEffect25, 1, 19); }
+void wmap_land_effect_25_timeline_wait_20() { wmap_fx_step(kWmapLandEffect25, 1, 20); }
+void wmap_land_effect_25_timeline_step_21() { wmap_fx_step(kWmapLandEffect25, 1, 21); }
+void wmap_land_effect_25_timeline_wait_22() { wmap_fx_step(kWmapLandEffect25, 1, 22); }
+void wmap_land_effect_25_timeline_step_23() { wmap_fx_step(kWmapLandEffect25, 1, 23); }
+void wmap_land_effect_25_timeline_wait_24() { wmap_fx_step(kWmapLandEffect25, 1, 24); }
+void wmap_land_effect_25_timeline_step_25() { wmap_fx_step(kWmapLandEffect25, 1, 25); }
+void wmap_land_effect_25_timeline_wait_26() { wmap_fx_step(kWmapLandEffect25, 1, 26); }
+void wmap_land_effect_25_timeline_step_27() { wmap_fx_step(kWmapLandEffect25, 1, 27); }
+void wmap_land_effect_25_timeline_wait_28() { wmap_fx_step(kWmapLandEffect25, 1, 28); }
+void wmap_land_effect_25_timeline_step_29() { wmap_fx_step(kWmapLandEffect25, 1, 29); }
+void wmap_land_effect_25_timeline_wait_30() { wmap_fx_step(kWmapLandEffect25, 1, 30); }
+void wmap_land_effect_25_timeline_finish() { wmap_fx_step(kWmapLandEffect25, 1, 31); }
+int32_t wmap_land_effect_25_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEffect25, 2, reset); }
+void wmap_land_effect_25_sequence_1_reset() { wmap_fx_step(kWmapLandEffect25, 2, 0); }
+void wmap_land_effect_25_sequence_1_step_01() { wmap_fx_step(kWmapLandEffect25, 2, 1); }
+void wmap_land_effect_25_sequence_1_step_02() { wmap_fx_step(kWmapLandEffect25, 2, 2); }
+void wmap_land_effect_25_sequence_1_step_03() { wmap_fx_step(kWmapLandEffect25, 2, 3); }
+void wmap_land_effect_25_sequence_1_step_04() { wmap_fx_step(kWmapLandEffect25, 2, 4); }
+void wmap_land_effect_25_sequence_1_end() { wmap_fx_step(kWmapLandEffect25, 2, 5); }
+int32_t wmap_land_effect_25_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEffect25, 3, reset); }
+void wmap_land_effect_25_sequence_2_reset() { wmap_fx_step(kWmapLandEffect25, 3, 0); }
+void wmap_land_effect_25_sequence_2_step_01() { wmap_fx_step(kWmapLandEffect25, 3, 1); }
+void wmap_land_effect_25_sequence_2_step_02() { wmap_fx_step(kWmapLandEffect25, 3, 2); }
+void wmap_land_effect_25_sequence_2_end() { wmap_fx_step(kWmapLandEffect25, 3, 3); }
+int32_t wmap_land_effect_25_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEffect25, 4, reset); }
+void wmap_land_effect_25_sequence_3_reset() { wmap_fx_step(kWmapLandEffect25, 4, 0); }
+void wmap_land_effect_25_sequence_3_step_01() { wmap_fx_step(kWmapLandEffect25, 4, 1); }
+void wmap_land_effect_25_sequence_3_step_02() { wmap_fx_step(kWmapLandEffect25, 4, 2); }
+void wmap_land_effect_25_sequence_3_end() { wmap_fx_step(kWmapLandEffect25, 4, 3); }
+int32_t wmap_land_effect_25_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEffect25, 5, reset); }
+void wmap_land_effect_25_sequence_4_reset() { wmap_fx_step(kWmapLandEffect25, 5, 0); }
+void wmap_land_effect_25_sequence_4_step_01() { wmap_fx_step(kWmapLandEffect25, 5, 1); }
+void wmap_land_effect_25_sequence_4_step_02() { wmap_fx_step(kWmapLandEffect25, 5, 2); }
+void wmap_land_effect_25_sequence_4_end() { wmap_fx_step(kWmapLandEffect25, 5, 3); }
+int32_t wmap_land_effect_25_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEffect25, 6, reset); }
+void wmap_land_effect_25_sequence_5_reset() { wmap_fx_step(kWmapLandEffect25, 6, 0); }
+void wmap_land_effect_25_sequence_5_step_01() { wmap_fx_step(kWmapLandEffect25, 6, 1); }
+void wmap_land_effect_25_sequence_5_step_02() { wmap_fx_step(kWmapLandEffect25, 6, 2); }
+void wmap_land_effect_25_sequence_5_end() { wmap_fx_step(kWmapLandEffect25, 6, 3); }
+int32_t wmap_land_effect_25_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEffect25, 7, reset); }
+void wmap_land_effect_25_sequence_6_reset() { wmap_fx_step(kWmapLandEffect25, 7, 0); }
+void wmap_land_effect_25_sequence_6_step_01() { wmap_fx_step(kWmapLandEffect25, 7, 1); }
+void wmap_land_effect_25_sequence_6_step_02() { wmap_fx_step(kWmapLandEffect25, 7, 2); }
+void wmap_land_effect_25_sequence_6_step_03() { wmap_fx_step(kWmapLandEffect25, 7, 3); }
+void wmap_land_effect_25_sequence_6_step_04() { wmap_fx_step(kWmapLandEffect25, 7, 4); }
+void wmap_land_effect_25_sequence_6_end() { wmap_fx_step(kWmapLandEffect25, 7, 5); }
+int32_t wmap_land_effect_25_run_sequence_7(int32_t reset) { return wmap_fx_run(kWmapLandEffect25, 8, reset); }
+void wmap_land_effect_25_sequence_7_reset() { wmap_fx_step(kWmapLandEffect25, 8, 0); }
+void wmap_land_effect_25_sequence_7_step_01() { wmap_fx_step(kWmapLandEffect25, 8, 1); }
+void wmap_land_effect_25_sequence_7_step_02() { wmap_fx_step(kWmapLandEffect25, 8, 2); }
+void wmap_land_effect_25_sequence_7_step_03() { wmap_fx_step(kWmapLandEffect25, 8, 3); }
+void wmap_land_effect_25_sequence_7_step_04() { wmap_fx_step(kWmapLandEffect25, 8, 4); }
+void wmap_land_effect_25_sequence_7_end() { wmap_fx_step(kWmapLandEffect25, 8, 5); }
+int32_t wmap_land_effect_25_run_sequence_8(int32_t reset) { return wmap_fx_run(kWmapLandEffect25, 9, reset); }
+void wmap_land_effect_25_sequence_8_reset() { wmap_fx_step(kWmapLandEffect25, 9, 0); }
+void wmap_land_effect_25_sequence_8_step_01() { wmap_fx_step(kWmapLandEffect25, 9, 1); }
+void wmap_land_effect_25_sequence_8_step_02() { wmap_fx_step(kWmapLandEffect25, 9, 2); }
+void wmap_land_effect_25_sequence_8_step_03() { wmap_fx_step(kWmapLandEffect25, 9, 3); }
+void wmap_land_effect_25_sequence_8_step_04() { wmap_fx_step(kWmapLandEffect25, 9, 4); }
+void wmap_land_effect_25_sequence_8_end() { wmap_fx_step(kWmapLandEffect25, 9, 5); }
+int32_t wmap_land_effect_25_run_sequence_9(int32_t reset) { return wmap_fx_run(kWmapLandEffect25, 10, reset); }
+void wmap_land_effect_25_sequence_9_reset() { wmap_fx_step(kWmapLandEffect25, 10, 0); }
+void wmap_land_effect_25_sequence_9_step_01() { wmap_fx_step(kWmapLandEffect25, 10, 1); }
+void wmap_land_effect_25_sequence_9_step_02() { wmap_fx_step(kWmapLandEffect25, 10, 2); }
+void wmap_land_effect_25_sequence_9_step_03() { wmap_fx_step(kWmapLandEffect25, 10, 3); }
+void wmap_land_effect_25_sequence_9_step_04() { wmap_fx_step(kWmapLandEffect25, 10, 4); }
+void wmap_land_effect_25_sequence_9_end() { wmap_fx_step(kWmapLandEffect25, 10, 5); }
+int32_t wmap_land_effect_25_run_sequence_10(int32_t reset) { return wmap_fx_run(kWmapLandEffect25, 11, reset); }
+void wmap_land_effect_25_sequence_10_reset() { wmap_fx_step(kWmapLandEffect25, 11, 0); }
+void wmap_land_effect_25_sequence_10_step_01() { wmap_fx_step(kWmapLandEffect25, 11, 1); }
+void wmap_land_effect_25_sequence_10_step_02() { wmap_fx_step(kWmapLandEffect25, 11, 2); }
+void wmap_land_effect_25_sequence_10_end() { wmap_fx_step(kWmapLandEffect25, 11, 3); }
+int32_t wmap_land_effect_25_run_sequence_11(int32_t reset) { return wmap_fx_run(kWmapLandEffect25, 12, reset); }
+void wmap_land_effect_25_sequence_11_reset() { wmap_fx_step(kWmapLandEffect25, 12, 0); }
+void wmap_land_effect_25_sequence_11_step_01() { wmap_fx_step(kWmapLandEffect25, 12, 1); }
+void wmap_land_effect_25_sequence_11_step_02() { wmap_fx_step(kWmapLandEffect25, 12, 2); }
+void wmap_land_effect_25_sequence_11_step_03() { wmap_fx_step(kWmapLandEffect25, 12, 3); }
+void wmap_land_effect_25_sequence_11_step_04() { wmap_fx_step(kWmapLandEffect25, 12, 4); }
+void wmap_land_effect_25_sequence_11_end() { wmap_fx_step(kWmapLandEffect25, 12, 5); }
+int32_t wmap_land_effect_25_run_sequence_12(int32_t reset) { return wmap_fx_run(kWmapLandEffect25, 13, reset); }
+void wmap_land_effect_25_sequence_12_reset() { wmap_fx_step(kWmapLandEffect25, 13, 0); }
+void wmap_land_effect_25_sequence_12_step_01() { wmap_fx_step(kWmapLandEffect25, 13, 1); }
+void wmap_land_effect_25_sequence_12_step_02() { wmap_fx_step(kWmapLandEffect25, 13, 2); }
+void wmap_land_effect_25_sequence_12_step_03() { wmap_fx_step(kWmapLandEffect25, 13, 3); }
+void wmap_land_effect_25_sequence_12_step_04() { wmap_fx_step(kWmapLandEffect25, 13, 4); }
+void wmap_land_effect_25_sequence_12_end() { wmap_fx_step(kWmapLandEffect25, 13, 5); }
+int32_t wmap_land_effect_25_run_sequence_13(int32_t reset) { return wmap_fx_run(kWmapLandEffect25, 14, reset); }
+void wmap_land_effect_25_sequence_13_reset() { wmap_fx_step(kWmapLandEffect25, 14, 0); }
+void wmap_land_effect_25_sequence_13_step_01() { wmap_fx_step(kWmapLandEffect25, 14, 1); }
+void wmap_land_effect_25_sequence_13_step_02() { wmap_fx_step(kWmapLandEffect25, 14, 2); }
+void wmap_land_effect_25_sequence_13_step_03() { wmap_fx_step(kWmapLandEffect25, 14, 3); }
+void wmap_land_effect_25_sequence_13_step_04() { wmap_fx_step(kWmapLandEffect25, 14, 4); }
+void wmap_land_effect_25_sequence_13_end() { wmap_fx_step(kWmapLandEffect25, 14, 5); }
+int32_t wmap_land_effect_25_run_sequence_14(int32_t reset) { return wmap_fx_run(kWmapLandEffect25, 15, reset); }
+void wmap_land_effect_25_sequence_14_reset() { wmap_fx_step(kWmapLandEffect25, 15, 0); }
+void wmap_land_effect_25_sequence_14_step_01() { wmap_fx_step(kWmapLandEffect25, 15, 1); }
+void wmap_land_effect_25_sequence_14_step_02() { wmap_fx_step(kWmapLandEffect25, 15, 2); }
+void wmap_land_effect_25_sequence_14_step_03() { wmap_fx_step(kWmapLandEffect25, 15, 3); }
+void wmap_land_effect_25_sequence_14_step_04() { wmap_fx_step(kWmapLandEffect25, 15, 4); }
+void wmap_land_effect_25_sequence_14_end() { wmap_fx_step(kWmapLandEffect25, 15, 5); }
+int32_t wmap_land_effect_25_run_sequence_15(int32_t reset) { return wmap_fx_run(kWmapLandEffect25, 16, reset); }
+void wmap_land_effect_25_sequence_15_reset() { wmap_fx_step(kWmapLandEffect25, 16, 0); }
+void wmap_land_effect_25_sequence_15_step_01() { wmap_fx_step(kWmapLandEffect25, 16, 1); }
+void wmap_land_effect_25_sequence_15_step_02() { wmap_fx_step(kWmapLandEffect25, 16, 2); }
+void wmap_land_effect_25_sequence_15_step_03() { wmap_fx_step(kWmapLandEffect25, 16, 3); }
+void wmap_land_effect_25_sequence_15_step_04() { wmap_fx_step(kWmapLandEffect25, 16, 4); }
+void wmap_land_effect_25_sequence_15_end() { wmap_fx_step(kWmapLandEffect25, 16, 5); }
+int32_t wmap_land_effect_25_run_sequence_16(int32_t reset) { return wmap_fx_run(kWmapLandEffect25, 17, reset); }
+void wmap_land_effect_25_sequence_16_reset() { wmap_fx_step(kWmapLandEffect25, 17, 0); }
+void wmap_land_effect_25_sequence_16_step_01() { wmap_fx_step(kWmapLandEffect25, 17, 1); }
+void wmap_land_effect_25_sequence_16_step_02() { wmap_fx_step(kWmapLandEffect25, 17, 2); }
+void wmap_land_effect_25_sequence_16_step_03() { wmap_fx_step(kWmapLandEffect25, 17, 3); }
+void wmap_land_effect_25_sequence_16_step_04() { wmap_fx_step(kWmapLandEffect25, 17, 4); }
+void wmap_land_effect_25_sequence_16_end() { wmap_fx_step(kWmapLandEffect25, 17, 5); }
+int32_t wmap_land_effect_25_run_sequence_17(int32_t reset) { return wmap_fx_run(kWmapLandEffect25, 18, reset); }
+void wmap_land_effect_25_sequence_17_reset() { wmap_fx_step(kWmapLandEffect25, 18, 0); }
+void wmap_land_effect_25_sequence_17_step_01() { wmap_fx_step(kWmapLandEffect25, 18, 1); }
+void wmap_land_effect_25_sequence_17_step_02() { wmap_fx_step(kWmapLandEffect25, 18, 2); }
+void wmap_land_effect_25_sequence_17_step_03() { wmap_fx_step(kWmapLandEffect25, 18, 3); }
+void wmap_land_effect_25_sequence_17_step_04() { wmap_fx_step(kWmapLandEffect25, 18, 4); }
+void wmap_land_effect_25_sequence_17_step_05() { wmap_fx_step(kWmapLandEffect25, 18, 5); }
+void wmap_land_effect_25_sequence_17_step_06() { wmap_fx_step(kWmapLandEffect25, 18, 6); }
+void wmap_land_effect_25_sequence_17_end() { wmap_fx_step(kWmapLandEffect25, 18, 7); }
+int32_t wmap_land_effect_25_run_sequence_18(int32_t reset) { return wmap_fx_run(kWmapLandEffect25, 19, reset); }
+void wmap_land_effect_25_sequence_18_reset() { wmap_fx_step(kWmapLandEffect25, 19, 0); }
+void wmap_land_effect_25_sequence_18_step_01() { wmap_fx_step(kWmapLandEffect25, 19, 1); }
+void wmap_land_effect_25_sequence_18_step_02() { wmap_fx_step(kWmapLandEffect25, 19, 2); }
+void wmap_land_effect_25_sequence_18_step_03() { wmap_fx_step(kWmapLandEffect25, 19, 3); }
+void wmap_land_effect_25_sequence_18_step_04() { wmap_fx_step(kWmapLandEffect25, 19, 4); }
+void wmap_land_effect_25_sequence_18_end() { wmap_fx_step(kWmapLandEffect25, 19, 5); }
 
 extern WmapSequenceStep g_wmap_land_effect_26_steps[6];
 extern uint32_t g_wmap_land_effect_26_step;
@@ -4826,7 +5275,7 @@ const WmapFxMachine kWmapLandEffect26Machines[] = {
     {"land effect 26 sequence 10", wmap_land_effect_26_run_sequence_10, g_wmap_land_effect_26_sequence_10_steps, 4, &g_wmap_land_effect_26_sequence_10_step, &g_wmap_land_effect_26_sequence_10_timer, true, kWmapLandEffect26Sequence10, nullptr},
     {"land effect 26 sequence 11", wmap_land_effect_26_run_sequence_11, g_wmap_land_effect_26_sequence_11_steps, 8, &g_wmap_land_effect_26_sequence_11_step, &g_wmap_land_effect_26_sequence_11_timer, true, kWmapLandEffect26Sequence11, nullptr},
 };
-const WmapFxMember kWmapLandEffect26 = {"land effect 26", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect26Machines, 13, kWmapLandEffect26Timeline, kWmapLandEffect26Actions, 15, {15, 0}};
+const WmapFxMember kWmapLandEffect26 = {"land effect 26", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect26Machines, 13, kWmapLandEffect26Timeline, kWmapLandEffect26Actions, 15, {15, 0}, {15, 0}, {15, 0}};
 
 }  // namespace
 
@@ -5067,7 +5516,7 @@ const WmapFxMachine kWmapLandEffect27Machines[] = {
     {"land effect 27 sequence 11", wmap_land_effect_27_run_sequence_11, g_wmap_land_effect_27_sequence_11_steps, 6, &g_wmap_land_effect_27_sequence_11_step, &g_wmap_land_effect_27_sequence_11_timer, false, kWmapLandEffect27Sequence11, nullptr},
     {"land effect 27 sequence 12", wmap_land_effect_27_run_sequence_12, g_wmap_land_effect_27_sequence_12_steps, 4, &g_wmap_land_effect_27_sequence_12_step, &g_wmap_land_effect_27_sequence_12_timer, false, kWmapLandEffect27Sequence12, nullptr},
 };
-const WmapFxMember kWmapLandEffect27 = {"land effect 27", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect27Machines, 14, kWmapLandEffect27Timeline, kWmapLandEffect27Actions, 19, {19, 0}};
+const WmapFxMember kWmapLandEffect27 = {"land effect 27", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect27Machines, 14, kWmapLandEffect27Timeline, kWmapLandEffect27Actions, 19, {19, 0}, {19, 0}, {19, 0}};
 
 }  // namespace
 
@@ -5340,7 +5789,7 @@ const WmapFxMachine kWmapLandEffect30Machines[] = {
     {"land effect 30 sequence 13", wmap_land_effect_30_run_sequence_13, g_wmap_land_effect_30_sequence_13_steps, 8, &g_wmap_land_effect_30_sequence_13_step, &g_wmap_land_effect_30_sequence_13_timer, false, kWmapLandEffect30Sequence13, nullptr},
     {"land effect 30 sequence 14", wmap_land_effect_30_run_sequence_14, g_wmap_land_effect_30_sequence_14_steps, 4, &g_wmap_land_effect_30_sequence_14_step, &g_wmap_land_effect_30_sequence_14_timer, false, kWmapLandEffect30Sequence14, nullptr},
 };
-const WmapFxMember kWmapLandEffect30 = {"land effect 30", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect30Machines, 16, kWmapLandEffect30Timeline, kWmapLandEffect30Actions, 18, {18, 0}};
+const WmapFxMember kWmapLandEffect30 = {"land effect 30", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect30Machines, 16, kWmapLandEffect30Timeline, kWmapLandEffect30Actions, 18, {18, 0}, {18, 0}, {18, 0}};
 
 }  // namespace
 
@@ -5463,189 +5912,455 @@ void wmap_land_effect_30_sequence_14_step_01() { wmap_fx_step(kWmapLandEffect30,
 void wmap_land_effect_30_sequence_14_step_02() { wmap_fx_step(kWmapLandEffect30, 15, 2); }
 void wmap_land_effect_30_sequence_14_end() { wmap_fx_step(kWmapLandEffect30, 15, 3); }
 
-namespace { WmapFxUnbuilt s_wmap_land_effect_31_unbuilt = {"land effect 31", false}; }
-int32_t wmap_land_effect_31_run(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
-void wmap_land_effect_31_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-int32_t wmap_land_effect_31_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
-void wmap_land_effect_31_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_06() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_08() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_10() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_12() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_14() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_16() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_18() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_20() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_21() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_22() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_23() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_24() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_25() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_26() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_27() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_28() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_29() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_30() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_31() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_32() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_33() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_34() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_35() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_36() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_37() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_38() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_39() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_40() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_41() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_step_42() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-int32_t wmap_land_effect_31_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
-void wmap_land_effect_31_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_1_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_1_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-int32_t wmap_land_effect_31_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
-void wmap_land_effect_31_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-int32_t wmap_land_effect_31_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
-void wmap_land_effect_31_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_3_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_3_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-int32_t wmap_land_effect_31_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
-void wmap_land_effect_31_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_4_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_4_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-int32_t wmap_land_effect_31_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
-void wmap_land_effect_31_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-int32_t wmap_land_effect_31_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
-void wmap_land_effect_31_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-int32_t wmap_land_effect_31_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
-void wmap_land_effect_31_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-int32_t wmap_land_effect_31_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
-void wmap_land_effect_31_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-int32_t wmap_land_effect_31_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
-void wmap_land_effect_31_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-int32_t wmap_land_effect_31_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
-void wmap_land_effect_31_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_10_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-int32_t wmap_land_effect_31_run_sequence_11(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
-void wmap_land_effect_31_sequence_11_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_11_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_11_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_11_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_11_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_11_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-int32_t wmap_land_effect_31_run_sequence_12(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
-void wmap_land_effect_31_sequence_12_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_12_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_12_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_12_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_12_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_12_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-int32_t wmap_land_effect_31_run_sequence_13(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
-void wmap_land_effect_31_sequence_13_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_13_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_13_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_13_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_13_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_13_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-int32_t wmap_land_effect_31_run_sequence_14(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
-void wmap_land_effect_31_sequence_14_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_14_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_14_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_14_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_14_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_14_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-int32_t wmap_land_effect_31_run_sequence_15(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
-void wmap_land_effect_31_sequence_15_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_15_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_15_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_15_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_15_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_15_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-int32_t wmap_land_effect_31_run_sequence_16(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
-void wmap_land_effect_31_sequence_16_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_16_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_16_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_16_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_16_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_16_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-int32_t wmap_land_effect_31_run_sequence_17(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
-void wmap_land_effect_31_sequence_17_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_17_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_17_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_17_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-int32_t wmap_land_effect_31_run_sequence_18(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
-void wmap_land_effect_31_sequence_18_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_18_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_18_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_18_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_18_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_18_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-int32_t wmap_land_effect_31_run_sequence_19(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
-void wmap_land_effect_31_sequence_19_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_19_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_19_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_19_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_19_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_19_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-int32_t wmap_land_effect_31_run_sequence_20(int32_t reset) { return wmap_fx_run_unbuilt("land effect 31", reset); }
-void wmap_land_effect_31_sequence_20_reset() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_20_step_01() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_20_step_02() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_20_step_03() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_20_step_04() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
-void wmap_land_effect_31_sequence_20_end() { wmap_fx_step_unbuilt(s_wmap_land_effect_31_unbuilt); }
+extern WmapSequenceStep g_wmap_land_effect_31_steps[6];
+extern uint32_t g_wmap_land_effect_31_step;
+extern int32_t g_wmap_land_effect_31_timer;
+extern WmapSequenceStep g_wmap_land_effect_31_timeline_steps[44];
+extern uint32_t g_wmap_land_effect_31_timeline_step;
+extern int32_t g_wmap_land_effect_31_timeline_timer;
+extern WmapSequenceStep g_wmap_land_effect_31_sequence_1_steps[6];
+extern uint32_t g_wmap_land_effect_31_sequence_1_step;
+extern int32_t g_wmap_land_effect_31_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_effect_31_sequence_2_steps[4];
+extern uint32_t g_wmap_land_effect_31_sequence_2_step;
+extern int32_t g_wmap_land_effect_31_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_effect_31_sequence_3_steps[6];
+extern uint32_t g_wmap_land_effect_31_sequence_3_step;
+extern int32_t g_wmap_land_effect_31_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_effect_31_sequence_4_steps[6];
+extern uint32_t g_wmap_land_effect_31_sequence_4_step;
+extern int32_t g_wmap_land_effect_31_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_effect_31_sequence_5_steps[6];
+extern uint32_t g_wmap_land_effect_31_sequence_5_step;
+extern int32_t g_wmap_land_effect_31_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_effect_31_sequence_6_steps[6];
+extern uint32_t g_wmap_land_effect_31_sequence_6_step;
+extern int32_t g_wmap_land_effect_31_sequence_6_timer;
+extern WmapSequenceStep g_wmap_land_effect_31_sequence_7_steps[4];
+extern uint32_t g_wmap_land_effect_31_sequence_7_step;
+extern int32_t g_wmap_land_effect_31_sequence_7_timer;
+extern WmapSequenceStep g_wmap_land_effect_31_sequence_8_steps[4];
+extern uint32_t g_wmap_land_effect_31_sequence_8_step;
+extern int32_t g_wmap_land_effect_31_sequence_8_timer;
+extern WmapSequenceStep g_wmap_land_effect_31_sequence_9_steps[4];
+extern uint32_t g_wmap_land_effect_31_sequence_9_step;
+extern int32_t g_wmap_land_effect_31_sequence_9_timer;
+extern WmapSequenceStep g_wmap_land_effect_31_sequence_10_steps[6];
+extern uint32_t g_wmap_land_effect_31_sequence_10_step;
+extern int32_t g_wmap_land_effect_31_sequence_10_timer;
+extern WmapSequenceStep g_wmap_land_effect_31_sequence_11_steps[6];
+extern uint32_t g_wmap_land_effect_31_sequence_11_step;
+extern int32_t g_wmap_land_effect_31_sequence_11_timer;
+extern WmapSequenceStep g_wmap_land_effect_31_sequence_12_steps[6];
+extern uint32_t g_wmap_land_effect_31_sequence_12_step;
+extern int32_t g_wmap_land_effect_31_sequence_12_timer;
+extern WmapSequenceStep g_wmap_land_effect_31_sequence_13_steps[6];
+extern uint32_t g_wmap_land_effect_31_sequence_13_step;
+extern int32_t g_wmap_land_effect_31_sequence_13_timer;
+extern WmapSequenceStep g_wmap_land_effect_31_sequence_14_steps[6];
+extern uint32_t g_wmap_land_effect_31_sequence_14_step;
+extern int32_t g_wmap_land_effect_31_sequence_14_timer;
+extern WmapSequenceStep g_wmap_land_effect_31_sequence_15_steps[6];
+extern uint32_t g_wmap_land_effect_31_sequence_15_step;
+extern int32_t g_wmap_land_effect_31_sequence_15_timer;
+extern WmapSequenceStep g_wmap_land_effect_31_sequence_16_steps[6];
+extern uint32_t g_wmap_land_effect_31_sequence_16_step;
+extern int32_t g_wmap_land_effect_31_sequence_16_timer;
+extern WmapSequenceStep g_wmap_land_effect_31_sequence_17_steps[4];
+extern uint32_t g_wmap_land_effect_31_sequence_17_step;
+extern int32_t g_wmap_land_effect_31_sequence_17_timer;
+extern WmapSequenceStep g_wmap_land_effect_31_sequence_18_steps[6];
+extern uint32_t g_wmap_land_effect_31_sequence_18_step;
+extern int32_t g_wmap_land_effect_31_sequence_18_timer;
+extern WmapSequenceStep g_wmap_land_effect_31_sequence_19_steps[6];
+extern uint32_t g_wmap_land_effect_31_sequence_19_step;
+extern int32_t g_wmap_land_effect_31_sequence_19_timer;
+extern WmapSequenceStep g_wmap_land_effect_31_sequence_20_steps[6];
+extern uint32_t g_wmap_land_effect_31_sequence_20_step;
+extern int32_t g_wmap_land_effect_31_sequence_20_timer;
+
+namespace {
+
+const WmapFxTimelineStep kWmapLandEffect31Timeline[] = {{0, 3, 15}, {3, 1, 15}, {4, 1, 22}, {5, 3, 11}, {8, 1, 40}, {9, 3, 10}, {12, 2, 4}, {14, 2, 15}, {16, 3, 56}, {19, 4, 15}, {23, 2, 10}, {25, 8, 20}, {33, 1, 30}, {34, 1, 160}, {35, 1, 7}, {36, 1, 20}, {37, 1, 40}, {38, 3, 30}, {41, 7, 88}, {48, 5, 28}, {53, 3, 120}};
+const int32_t kWmapLandEffect31ActionValues[] = {180, 0, 150, 200, 200, 200, 306, 0, 450, 620, 0, 0, 306, 0, -450, 620, 0, 0, 0, 96, 12, 200, 1, 160, 160, 160, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 100, 120, 0, 0, 0};
+const WmapFxActionRow kWmapLandEffect31Actions[] = {
+    {WmapFxAction::kSound, 52, 128},
+    {WmapFxAction::kEventActive, 1, 0},
+    {WmapFxAction::kStartSequence, 18, 0},
+    {WmapFxAction::kStartSequence, 20, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kStartSequence, 13, 0},
+    {WmapFxAction::kBackdrop, 12, 0},
+    {WmapFxAction::kTint, 7356512, 0},
+    {WmapFxAction::kOverlayHidden, 1, 0},
+    {WmapFxAction::kStartSequence, 17, 0},
+    {WmapFxAction::kTint, 3481648, 0},
+    {WmapFxAction::kStartSequence, 10, 0},
+    {WmapFxAction::kScreenFade, 2, 0},
+    {WmapFxAction::kCameraMoveActive, 1, 0},
+    {WmapFxAction::kTint, 0, 0},
+    {WmapFxAction::kBackdrop, 1, 0},
+    {WmapFxAction::kViewMode, -1, 0},
+    {WmapFxAction::kBackdrop, 0, 0},
+    {WmapFxAction::kBackdropColors, 0, 0, kWmapLandEffect31ActionValues + 0},
+    {WmapFxAction::kMeshHidden, 1, 0},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kBackdrop, 0, 0},
+    {WmapFxAction::kBackdropColors, 0, 0, kWmapLandEffect31ActionValues + 3},
+    {WmapFxAction::kCameraInstall, 0, 0},
+    {WmapFxAction::kCameraTargets, 0, 0, kWmapLandEffect31ActionValues + 6},
+    {WmapFxAction::kStartSequence, 15, 0},
+    {WmapFxAction::kStartSequence, 16, 0},
+    {WmapFxAction::kStartSequence, 14, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kBackdrop, 0, 0},
+    {WmapFxAction::kBackdropPair, 0, 0, kWmapLandEffect31ActionValues + 18},
+    {WmapFxAction::kBackdropPair, 0, 0, kWmapLandEffect31ActionValues + 22},
+    {WmapFxAction::kCameraTargets, 0, 0, kWmapLandEffect31ActionValues + 26},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kStartSequence, 11, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kStartSequence, 12, 0},
+    {WmapFxAction::kBackdrop, 0, 0},
+    {WmapFxAction::kBackdropColors, 0, 0, kWmapLandEffect31ActionValues + 38},
+    {WmapFxAction::kBackdrop, 0, 0},
+    {WmapFxAction::kBackdropColors, 0, 0, kWmapLandEffect31ActionValues + 41},
+    {WmapFxAction::kCameraMoveActive, 0, 0},
+    {WmapFxAction::kTint, 7344208, 0},
+    {WmapFxAction::kViewMode, 0, 0},
+    {WmapFxAction::kBackdrop, 0, 0},
+    {WmapFxAction::kStartSequence, 19, 0},
+    {WmapFxAction::kStartSequence, 9, 0},
+    {WmapFxAction::kTint, 8421504, 0},
+    {WmapFxAction::kBackdrop, 16, 0},
+    {WmapFxAction::kMeshHidden, 0, 0},
+    {WmapFxAction::kRecordLand, 0, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kBackdropColors, 0, 0, kWmapLandEffect31ActionValues + 44},
+    {WmapFxAction::kGradientReset, 0, 0},
+};
+const int32_t kWmapLandEffect31Sequence1Params1[] = {64, 40, 0, 127, 4, 0, 30, 40, 1, -8, 20, 20, 30, 1, 3900, 60, 15, 2, 10000};
+const int32_t kWmapLandEffect31Sequence1Params2[] = {64, 40, 0, 127, 4, 0, 30};
+const WmapFxPhase kWmapLandEffect31Sequence1[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect31Sequence1Params1, 19, 40},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect31Sequence1Params2, 7, 32},
+};
+const int32_t kWmapLandEffect31Sequence2Params1[] = {5, 1, 3, 129, 1, 8, 15, 2};
+const WmapFxPhase kWmapLandEffect31Sequence2[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect31Sequence2Params1, 8, 100},
+};
+const int32_t kWmapLandEffect31Sequence3Params1[] = {6, 16, 8, 1, 0, 0, 129, 1, 2, 0};
+const int32_t kWmapLandEffect31Sequence3Params2[] = {6, 16, 8, 1, 0, 2};
+const WmapFxPhase kWmapLandEffect31Sequence3[] = {
+    {wmap_fx_phase_land_effect_31_sprite_setup, wmap_fx_phase_land_effect_31_sprite_draw, kWmapLandEffect31Sequence3Params1, 10, 270},
+    {wmap_fx_phase_land_effect_31_sprite_grow_setup, wmap_fx_phase_land_effect_31_sprite_grow_draw, kWmapLandEffect31Sequence3Params2, 6, 64},
+};
+const int32_t kWmapLandEffect31Sequence4Params1[] = {1, 256, -1, 11, 10, 54, 31040, 4097, 0, 0, 0, 16, 3, 0, 2, 129, 1};
+const int32_t kWmapLandEffect31Sequence4Params2[] = {1, 256, -1, 11, 10, 54, 31040, 4097, 0, 0, 0, 16, 3, 0, -2, 0};
+const WmapFxPhase kWmapLandEffect31Sequence4[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect31Sequence4Params1, 17, 146},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect31Sequence4Params2, 16, 64},
+};
+const int32_t kWmapLandEffect31Sequence5Params1[] = {0, 8, 24, 0, 1, 40, 20, -210, 420, -210, 420, 0, 80, 129, 1, 8, 80, 15, 0};
+const int32_t kWmapLandEffect31Sequence5Params2[] = {0, 8, 24, 20, 40, 0, 8};
+const WmapFxPhase kWmapLandEffect31Sequence5[] = {
+    {wmap_fx_phase_box_cloud_setup, wmap_fx_phase_box_cloud_draw, kWmapLandEffect31Sequence5Params1, 19, 204},
+    {wmap_fx_phase_box_cloud_fade_setup, wmap_fx_phase_box_cloud_fade_draw, kWmapLandEffect31Sequence5Params2, 7, 16},
+};
+const int32_t kWmapLandEffect31Sequence6Params1[] = {64, 32, 0, 127, 2, 0, 20, 32, 1, -3, 8, 20, 30, 1, 1500, 60, 15, 1, 10000};
+const int32_t kWmapLandEffect31Sequence6Params2[] = {64, 32, 0, 127, 2, 0, 20};
+const WmapFxPhase kWmapLandEffect31Sequence6[] = {
+    {wmap_fx_phase_block_particles_start_setup, wmap_fx_phase_block_particles_start_draw, kWmapLandEffect31Sequence6Params1, 19, 32},
+    {wmap_fx_phase_block_particles_stop_setup, wmap_fx_phase_block_particles_stop_draw, kWmapLandEffect31Sequence6Params2, 7, 32},
+};
+const int32_t kWmapLandEffect31Sequence7Params1[] = {6, 0, 0, 4, 53, 30720, 1, -1, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect31Sequence7[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect31Sequence7Params1, 11, 128},
+};
+const int32_t kWmapLandEffect31Sequence8Params1[] = {8, 1, 1, 4, 53, 30720, 1, -4, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect31Sequence8[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect31Sequence8Params1, 11, 32},
+};
+const int32_t kWmapLandEffect31Sequence9Params1[] = {4, 2, 2, 4, 53, 30720, 1, -2, 0, 0, 128};
+const WmapFxPhase kWmapLandEffect31Sequence9[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEffect31Sequence9Params1, 11, 64},
+};
+const int32_t kWmapLandEffect31Sequence10Params1[] = {0, 0, 5, 4, 10, 54, 30848, 4097, 6, -24, 1, 16, 7, 16, 4, 129, 1};
+const int32_t kWmapLandEffect31Sequence10Params2[] = {0, 0, 5, 4, 10, 54, 30848, 4097, 6, -24, 1, 16, 7, 16, -16, 0};
+const WmapFxPhase kWmapLandEffect31Sequence10[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect31Sequence10Params1, 17, 90},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect31Sequence10Params2, 16, 8},
+};
+const int32_t kWmapLandEffect31Sequence11Params1[] = {0, 0, 9, 9, 10, 54, 30848, 4097, 4, -20, 8, -16, 7, 16, 2, 129, 1};
+const int32_t kWmapLandEffect31Sequence11Params2[] = {0, 0, 9, 9, 10, 54, 30848, 4097, 4, -20, 8, -16, 7, 16, -128, 0};
+const WmapFxPhase kWmapLandEffect31Sequence11[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect31Sequence11Params1, 17, 182},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect31Sequence11Params2, 16, 1},
+};
+const int32_t kWmapLandEffect31Sequence12Params1[] = {3, 0, 3, 3, 10, 54, 30976, 4097, 4, -20, 5, -32, 3, 144, 2, 129, 129};
+const int32_t kWmapLandEffect31Sequence12Params2[] = {3, 0, 3, 3, 10, 54, 30976, 4097, 4, -20, 5, -32, 3, 144, -8, 0};
+const WmapFxPhase kWmapLandEffect31Sequence12[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect31Sequence12Params1, 17, 104},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect31Sequence12Params2, 16, 16},
+};
+const int32_t kWmapLandEffect31Sequence13Params1[] = {7, 0, 6, 10, 10, 54, 30976, 4097, 6, -24, 6, 16, 3, 96, 2, 129, 1};
+const int32_t kWmapLandEffect31Sequence13Params2[] = {7, 0, 6, 10, 10, 54, 30976, 4097, 6, -24, 6, 16, 3, 96, -16, 0};
+const WmapFxPhase kWmapLandEffect31Sequence13[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect31Sequence13Params1, 17, 135},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect31Sequence13Params2, 16, 8},
+};
+const int32_t kWmapLandEffect31Sequence14Params1[] = {9, 256, -1, 8, 10, 54, 30848, 1, 0, 0, 7, 8, 3, 0, 2, 129, 1};
+const int32_t kWmapLandEffect31Sequence14Params2[] = {9, 256, -1, 8, 10, 54, 30848, 1, 0, 0, 7, 8, 3, 0, -4, 0};
+const WmapFxPhase kWmapLandEffect31Sequence14[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect31Sequence14Params1, 17, 240},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect31Sequence14Params2, 16, 32},
+};
+const int32_t kWmapLandEffect31Sequence15Params1[] = {5, 768, -1, 2, 176, 53, 30720, 1, -50, 0, -1, 0, 0, 0, 8, 128, 0};
+const int32_t kWmapLandEffect31Sequence15Params2[] = {5, 768, -1, 2, 176, 53, 30720, 1, -50, 0, -1, 0, 0, 0, -8, 0};
+const WmapFxPhase kWmapLandEffect31Sequence15[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect31Sequence15Params1, 17, 248},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect31Sequence15Params2, 16, 16},
+};
+const int32_t kWmapLandEffect31Sequence16Params1[] = {2, 768, -1, 3, 10, 53, 30784, 1, 0, 0, -1, 0, 0, 0, 8, 129, 1};
+const int32_t kWmapLandEffect31Sequence16Params2[] = {2, 768, -1, 3, 10, 53, 30784, 1, 0, 0, -1, 0, 0, 0, -4, 0};
+const WmapFxPhase kWmapLandEffect31Sequence16[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect31Sequence16Params1, 17, 112},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEffect31Sequence16Params2, 16, 32},
+};
+const int32_t kWmapLandEffect31Sequence17Params1[] = {7, 0, 1, 97, 1, 4, 43, 8};
+const WmapFxPhase kWmapLandEffect31Sequence17[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect31Sequence17Params1, 8, 100},
+};
+const int32_t kWmapLandEffect31Sequence18Params1[] = {8, 0, 2, 129, 1, 2, 16, 8};
+const int32_t kWmapLandEffect31Sequence18Params2[] = {8, 0, 8, 16, 8};
+const WmapFxPhase kWmapLandEffect31Sequence18[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect31Sequence18Params1, 8, 107},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect31Sequence18Params2, 5, 16},
+};
+const int32_t kWmapLandEffect31Sequence19Params1[] = {9, 0, 3, 129, 1, 2, 16, 8};
+const int32_t kWmapLandEffect31Sequence19Params2[] = {9, 0, 4, 16, 8};
+const WmapFxPhase kWmapLandEffect31Sequence19[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEffect31Sequence19Params1, 8, 180},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapLandEffect31Sequence19Params2, 5, 32},
+};
+const int32_t kWmapLandEffect31Sequence20Params1[] = {40, -1, 0, 1, 2, 40, 200, -310, 40, -100, 40, 0, 45, 129, 1, 32, 4, 15, 0};
+const int32_t kWmapLandEffect31Sequence20Params2[] = {40, -1, 0, 200, 40, 0, 32};
+const WmapFxPhase kWmapLandEffect31Sequence20[] = {
+    {wmap_fx_phase_box_cloud_setup, wmap_fx_phase_box_cloud_draw, kWmapLandEffect31Sequence20Params1, 19, 100},
+    {wmap_fx_phase_box_cloud_fade_setup, wmap_fx_phase_box_cloud_fade_draw, kWmapLandEffect31Sequence20Params2, 7, 4},
+};
+const WmapFxMachine kWmapLandEffect31Machines[] = {
+    {"land effect 31 top level", wmap_land_effect_31_run, g_wmap_land_effect_31_steps, 6, &g_wmap_land_effect_31_step, &g_wmap_land_effect_31_timer, false, nullptr, nullptr},
+    {"land effect 31 timeline", wmap_land_effect_31_run_timeline, g_wmap_land_effect_31_timeline_steps, 44, &g_wmap_land_effect_31_timeline_step, &g_wmap_land_effect_31_timeline_timer, false, nullptr, nullptr},
+    {"land effect 31 sequence 1", wmap_land_effect_31_run_sequence_1, g_wmap_land_effect_31_sequence_1_steps, 6, &g_wmap_land_effect_31_sequence_1_step, &g_wmap_land_effect_31_sequence_1_timer, false, kWmapLandEffect31Sequence1, nullptr},
+    {"land effect 31 sequence 2", wmap_land_effect_31_run_sequence_2, g_wmap_land_effect_31_sequence_2_steps, 4, &g_wmap_land_effect_31_sequence_2_step, &g_wmap_land_effect_31_sequence_2_timer, false, kWmapLandEffect31Sequence2, nullptr},
+    {"land effect 31 sequence 3", wmap_land_effect_31_run_sequence_3, g_wmap_land_effect_31_sequence_3_steps, 6, &g_wmap_land_effect_31_sequence_3_step, &g_wmap_land_effect_31_sequence_3_timer, false, kWmapLandEffect31Sequence3, nullptr},
+    {"land effect 31 sequence 4", wmap_land_effect_31_run_sequence_4, g_wmap_land_effect_31_sequence_4_steps, 6, &g_wmap_land_effect_31_sequence_4_step, &g_wmap_land_effect_31_sequence_4_timer, false, kWmapLandEffect31Sequence4, nullptr},
+    {"land effect 31 sequence 5", wmap_land_effect_31_run_sequence_5, g_wmap_land_effect_31_sequence_5_steps, 6, &g_wmap_land_effect_31_sequence_5_step, &g_wmap_land_effect_31_sequence_5_timer, false, kWmapLandEffect31Sequence5, nullptr},
+    {"land effect 31 sequence 6", wmap_land_effect_31_run_sequence_6, g_wmap_land_effect_31_sequence_6_steps, 6, &g_wmap_land_effect_31_sequence_6_step, &g_wmap_land_effect_31_sequence_6_timer, false, kWmapLandEffect31Sequence6, nullptr},
+    {"land effect 31 sequence 7", wmap_land_effect_31_run_sequence_7, g_wmap_land_effect_31_sequence_7_steps, 4, &g_wmap_land_effect_31_sequence_7_step, &g_wmap_land_effect_31_sequence_7_timer, false, kWmapLandEffect31Sequence7, nullptr},
+    {"land effect 31 sequence 8", wmap_land_effect_31_run_sequence_8, g_wmap_land_effect_31_sequence_8_steps, 4, &g_wmap_land_effect_31_sequence_8_step, &g_wmap_land_effect_31_sequence_8_timer, false, kWmapLandEffect31Sequence8, nullptr},
+    {"land effect 31 sequence 9", wmap_land_effect_31_run_sequence_9, g_wmap_land_effect_31_sequence_9_steps, 4, &g_wmap_land_effect_31_sequence_9_step, &g_wmap_land_effect_31_sequence_9_timer, false, kWmapLandEffect31Sequence9, nullptr},
+    {"land effect 31 sequence 10", wmap_land_effect_31_run_sequence_10, g_wmap_land_effect_31_sequence_10_steps, 6, &g_wmap_land_effect_31_sequence_10_step, &g_wmap_land_effect_31_sequence_10_timer, false, kWmapLandEffect31Sequence10, nullptr},
+    {"land effect 31 sequence 11", wmap_land_effect_31_run_sequence_11, g_wmap_land_effect_31_sequence_11_steps, 6, &g_wmap_land_effect_31_sequence_11_step, &g_wmap_land_effect_31_sequence_11_timer, false, kWmapLandEffect31Sequence11, nullptr},
+    {"land effect 31 sequence 12", wmap_land_effect_31_run_sequence_12, g_wmap_land_effect_31_sequence_12_steps, 6, &g_wmap_land_effect_31_sequence_12_step, &g_wmap_land_effect_31_sequence_12_timer, false, kWmapLandEffect31Sequence12, nullptr},
+    {"land effect 31 sequence 13", wmap_land_effect_31_run_sequence_13, g_wmap_land_effect_31_sequence_13_steps, 6, &g_wmap_land_effect_31_sequence_13_step, &g_wmap_land_effect_31_sequence_13_timer, false, kWmapLandEffect31Sequence13, nullptr},
+    {"land effect 31 sequence 14", wmap_land_effect_31_run_sequence_14, g_wmap_land_effect_31_sequence_14_steps, 6, &g_wmap_land_effect_31_sequence_14_step, &g_wmap_land_effect_31_sequence_14_timer, false, kWmapLandEffect31Sequence14, nullptr},
+    {"land effect 31 sequence 15", wmap_land_effect_31_run_sequence_15, g_wmap_land_effect_31_sequence_15_steps, 6, &g_wmap_land_effect_31_sequence_15_step, &g_wmap_land_effect_31_sequence_15_timer, false, kWmapLandEffect31Sequence15, nullptr},
+    {"land effect 31 sequence 16", wmap_land_effect_31_run_sequence_16, g_wmap_land_effect_31_sequence_16_steps, 6, &g_wmap_land_effect_31_sequence_16_step, &g_wmap_land_effect_31_sequence_16_timer, false, kWmapLandEffect31Sequence16, nullptr},
+    {"land effect 31 sequence 17", wmap_land_effect_31_run_sequence_17, g_wmap_land_effect_31_sequence_17_steps, 4, &g_wmap_land_effect_31_sequence_17_step, &g_wmap_land_effect_31_sequence_17_timer, false, kWmapLandEffect31Sequence17, nullptr},
+    {"land effect 31 sequence 18", wmap_land_effect_31_run_sequence_18, g_wmap_land_effect_31_sequence_18_steps, 6, &g_wmap_land_effect_31_sequence_18_step, &g_wmap_land_effect_31_sequence_18_timer, false, kWmapLandEffect31Sequence18, nullptr},
+    {"land effect 31 sequence 19", wmap_land_effect_31_run_sequence_19, g_wmap_land_effect_31_sequence_19_steps, 6, &g_wmap_land_effect_31_sequence_19_step, &g_wmap_land_effect_31_sequence_19_timer, false, kWmapLandEffect31Sequence19, nullptr},
+    {"land effect 31 sequence 20", wmap_land_effect_31_run_sequence_20, g_wmap_land_effect_31_sequence_20_steps, 6, &g_wmap_land_effect_31_sequence_20_step, &g_wmap_land_effect_31_sequence_20_timer, false, kWmapLandEffect31Sequence20, nullptr},
+};
+const WmapFxMember kWmapLandEffect31 = {"land effect 31", WmapFxTopLevel::kCommon, WmapFxFinish::kClearOnly, kWmapLandEffect31Machines, 22, kWmapLandEffect31Timeline, kWmapLandEffect31Actions, 56, {56, 0}, {56, 0}, {56, 0}};
+
+}  // namespace
+
+int32_t wmap_land_effect_31_run(int32_t reset) { return wmap_fx_run(kWmapLandEffect31, 0, reset); }
+void wmap_land_effect_31_reset() { wmap_fx_step(kWmapLandEffect31, 0, 0); }
+void wmap_land_effect_31_step_01() { wmap_fx_step(kWmapLandEffect31, 0, 1); }
+void wmap_land_effect_31_step_02() { wmap_fx_step(kWmapLandEffect31, 0, 2); }
+void wmap_land_effect_31_step_03() { wmap_fx_step(kWmapLandEffect31, 0, 3); }
+void wmap_land_effect_31_step_04() { wmap_fx_step(kWmapLandEffect31, 0, 4); }
+void wmap_land_effect_31_step_05() { wmap_fx_step(kWmapLandEffect31, 0, 5); }
+int32_t wmap_land_effect_31_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEffect31, 1, reset); }
+void wmap_land_effect_31_timeline_reset() { wmap_fx_step(kWmapLandEffect31, 1, 0); }
+void wmap_land_effect_31_timeline_step_01() { wmap_fx_step(kWmapLandEffect31, 1, 1); }
+void wmap_land_effect_31_timeline_step_02() { wmap_fx_step(kWmapLandEffect31, 1, 2); }
+void wmap_land_effect_31_timeline_step_03() { wmap_fx_step(kWmapLandEffect31, 1, 3); }
+void wmap_land_effect_31_timeline_step_04() { wmap_fx_step(kWmapLandEffect31, 1, 4); }
+void wmap_land_effect_31_timeline_step_05() { wmap_fx_step(kWmapLandEffect31, 1, 5); }
+void wmap_land_effect_31_timeline_step_06() { wmap_fx_step(kWmapLandEffect31, 1, 6); }
+void wmap_land_effect_31_timeline_step_07() { wmap_fx_step(kWmapLandEffect31, 1, 7); }
+void wmap_land_effect_31_timeline_step_08() { wmap_fx_step(kWmapLandEffect31, 1, 8); }
+void wmap_land_effect_31_timeline_step_09() { wmap_fx_step(kWmapLandEffect31, 1, 9); }
+void wmap_land_effect_31_timeline_step_10() { wmap_fx_step(kWmapLandEffect31, 1, 10); }
+void wmap_land_effect_31_timeline_step_11() { wmap_fx_step(kWmapLandEffect31, 1, 11); }
+void wmap_land_effect_31_timeline_step_12() { wmap_fx_step(kWmapLandEffect31, 1, 12); }
+void wmap_land_effect_31_timeline_step_13() { wmap_fx_step(kWmapLandEffect31, 1, 13); }
+void wmap_land_effect_31_timeline_step_14() { wmap_fx_step(kWmapLandEffect31, 1, 14); }
+void wmap_land_effect_31_timeline_step_15() { wmap_fx_step(kWmapLandEffect31, 1, 15); }
+void wmap_land_effect_31_timeline_step_16() { wmap_fx_step(kWmapLandEffect31, 1, 16); }
+void wmap_land_effect_31_timeline_step_17() { wmap_fx_step(kWmapLandEffect31, 1, 17); }
+void wmap_land_effect_31_timeline_step_18() { wmap_fx_step(kWmapLandEffect31, 1, 18); }
+void wmap_land_effect_31_timeline_step_19() { wmap_fx_step(kWmapLandEffect31, 1, 19); }
+void wmap_land_effect_31_timeline_step_20() { wmap_fx_step(kWmapLandEffect31, 1, 20); }
+void wmap_land_effect_31_timeline_step_21() { wmap_fx_step(kWmapLandEffect31, 1, 21); }
+void wmap_land_effect_31_timeline_step_22() { wmap_fx_step(kWmapLandEffect31, 1, 22); }
+void wmap_land_effect_31_timeline_step_23() { wmap_fx_step(kWmapLandEffect31, 1, 23); }
+void wmap_land_effect_31_timeline_step_24() { wmap_fx_step(kWmapLandEffect31, 1, 24); }
+void wmap_land_effect_31_timeline_step_25() { wmap_fx_step(kWmapLandEffect31, 1, 25); }
+void wmap_land_effect_31_timeline_step_26() { wmap_fx_step(kWmapLandEffect31, 1, 26); }
+void wmap_land_effect_31_timeline_step_27() { wmap_fx_step(kWmapLandEffect31, 1, 27); }
+void wmap_land_effect_31_timeline_step_28() { wmap_fx_step(kWmapLandEffect31, 1, 28); }
+void wmap_land_effect_31_timeline_step_29() { wmap_fx_step(kWmapLandEffect31, 1, 29); }
+void wmap_land_effect_31_timeline_step_30() { wmap_fx_step(kWmapLandEffect31, 1, 30); }
+void wmap_land_effect_31_timeline_step_31() { wmap_fx_step(kWmapLandEffect31, 1, 31); }
+void wmap_land_effect_31_timeline_step_32() { wmap_fx_step(kWmapLandEffect31, 1, 32); }
+void wmap_land_effect_31_timeline_step_33() { wmap_fx_step(kWmapLandEffect31, 1, 33); }
+void wmap_land_effect_31_timeline_step_34() { wmap_fx_step(kWmapLandEffect31, 1, 34); }
+void wmap_land_effect_31_timeline_step_35() { wmap_fx_step(kWmapLandEffect31, 1, 35); }
+void wmap_land_effect_31_timeline_step_36() { wmap_fx_step(kWmapLandEffect31, 1, 36); }
+void wmap_land_effect_31_timeline_step_37() { wmap_fx_step(kWmapLandEffect31, 1, 37); }
+void wmap_land_effect_31_timeline_step_38() { wmap_fx_step(kWmapLandEffect31, 1, 38); }
+void wmap_land_effect_31_timeline_step_39() { wmap_fx_step(kWmapLandEffect31, 1, 39); }
+void wmap_land_effect_31_timeline_step_40() { wmap_fx_step(kWmapLandEffect31, 1, 40); }
+void wmap_land_effect_31_timeline_step_41() { wmap_fx_step(kWmapLandEffect31, 1, 41); }
+void wmap_land_effect_31_timeline_step_42() { wmap_fx_step(kWmapLandEffect31, 1, 42); }
+void wmap_land_effect_31_timeline_finish() { wmap_fx_step(kWmapLandEffect31, 1, 43); }
+int32_t wmap_land_effect_31_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEffect31, 2, reset); }
+void wmap_land_effect_31_sequence_1_reset() { wmap_fx_step(kWmapLandEffect31, 2, 0); }
+void wmap_land_effect_31_sequence_1_step_01() { wmap_fx_step(kWmapLandEffect31, 2, 1); }
+void wmap_land_effect_31_sequence_1_step_02() { wmap_fx_step(kWmapLandEffect31, 2, 2); }
+void wmap_land_effect_31_sequence_1_step_03() { wmap_fx_step(kWmapLandEffect31, 2, 3); }
+void wmap_land_effect_31_sequence_1_step_04() { wmap_fx_step(kWmapLandEffect31, 2, 4); }
+void wmap_land_effect_31_sequence_1_end() { wmap_fx_step(kWmapLandEffect31, 2, 5); }
+int32_t wmap_land_effect_31_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEffect31, 3, reset); }
+void wmap_land_effect_31_sequence_2_reset() { wmap_fx_step(kWmapLandEffect31, 3, 0); }
+void wmap_land_effect_31_sequence_2_step_01() { wmap_fx_step(kWmapLandEffect31, 3, 1); }
+void wmap_land_effect_31_sequence_2_step_02() { wmap_fx_step(kWmapLandEffect31, 3, 2); }
+void wmap_land_effect_31_sequence_2_end() { wmap_fx_step(kWmapLandEffect31, 3, 3); }
+int32_t wmap_land_effect_31_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEffect31, 4, reset); }
+void wmap_land_effect_31_sequence_3_reset() { wmap_fx_step(kWmapLandEffect31, 4, 0); }
+void wmap_land_effect_31_sequence_3_step_01() { wmap_fx_step(kWmapLandEffect31, 4, 1); }
+void wmap_land_effect_31_sequence_3_step_02() { wmap_fx_step(kWmapLandEffect31, 4, 2); }
+void wmap_land_effect_31_sequence_3_step_03() { wmap_fx_step(kWmapLandEffect31, 4, 3); }
+void wmap_land_effect_31_sequence_3_step_04() { wmap_fx_step(kWmapLandEffect31, 4, 4); }
+void wmap_land_effect_31_sequence_3_end() { wmap_fx_step(kWmapLandEffect31, 4, 5); }
+int32_t wmap_land_effect_31_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEffect31, 5, reset); }
+void wmap_land_effect_31_sequence_4_reset() { wmap_fx_step(kWmapLandEffect31, 5, 0); }
+void wmap_land_effect_31_sequence_4_step_01() { wmap_fx_step(kWmapLandEffect31, 5, 1); }
+void wmap_land_effect_31_sequence_4_step_02() { wmap_fx_step(kWmapLandEffect31, 5, 2); }
+void wmap_land_effect_31_sequence_4_step_03() { wmap_fx_step(kWmapLandEffect31, 5, 3); }
+void wmap_land_effect_31_sequence_4_step_04() { wmap_fx_step(kWmapLandEffect31, 5, 4); }
+void wmap_land_effect_31_sequence_4_end() { wmap_fx_step(kWmapLandEffect31, 5, 5); }
+int32_t wmap_land_effect_31_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEffect31, 6, reset); }
+void wmap_land_effect_31_sequence_5_reset() { wmap_fx_step(kWmapLandEffect31, 6, 0); }
+void wmap_land_effect_31_sequence_5_step_01() { wmap_fx_step(kWmapLandEffect31, 6, 1); }
+void wmap_land_effect_31_sequence_5_step_02() { wmap_fx_step(kWmapLandEffect31, 6, 2); }
+void wmap_land_effect_31_sequence_5_step_03() { wmap_fx_step(kWmapLandEffect31, 6, 3); }
+void wmap_land_effect_31_sequence_5_step_04() { wmap_fx_step(kWmapLandEffect31, 6, 4); }
+void wmap_land_effect_31_sequence_5_end() { wmap_fx_step(kWmapLandEffect31, 6, 5); }
+int32_t wmap_land_effect_31_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEffect31, 7, reset); }
+void wmap_land_effect_31_sequence_6_reset() { wmap_fx_step(kWmapLandEffect31, 7, 0); }
+void wmap_land_effect_31_sequence_6_step_01() { wmap_fx_step(kWmapLandEffect31, 7, 1); }
+void wmap_land_effect_31_sequence_6_step_02() { wmap_fx_step(kWmapLandEffect31, 7, 2); }
+void wmap_land_effect_31_sequence_6_step_03() { wmap_fx_step(kWmapLandEffect31, 7, 3); }
+void wmap_land_effect_31_sequence_6_step_04() { wmap_fx_step(kWmapLandEffect31, 7, 4); }
+void wmap_land_effect_31_sequence_6_end() { wmap_fx_step(kWmapLandEffect31, 7, 5); }
+int32_t wmap_land_effect_31_run_sequence_7(int32_t reset) { return wmap_fx_run(kWmapLandEffect31, 8, reset); }
+void wmap_land_effect_31_sequence_7_reset() { wmap_fx_step(kWmapLandEffect31, 8, 0); }
+void wmap_land_effect_31_sequence_7_step_01() { wmap_fx_step(kWmapLandEffect31, 8, 1); }
+void wmap_land_effect_31_sequence_7_step_02() { wmap_fx_step(kWmapLandEffect31, 8, 2); }
+void wmap_land_effect_31_sequence_7_end() { wmap_fx_step(kWmapLandEffect31, 8, 3); }
+int32_t wmap_land_effect_31_run_sequence_8(int32_t reset) { return wmap_fx_run(kWmapLandEffect31, 9, reset); }
+void wmap_land_effect_31_sequence_8_reset() { wmap_fx_step(kWmapLandEffect31, 9, 0); }
+void wmap_land_effect_31_sequence_8_step_01() { wmap_fx_step(kWmapLandEffect31, 9, 1); }
+void wmap_land_effect_31_sequence_8_step_02() { wmap_fx_step(kWmapLandEffect31, 9, 2); }
+void wmap_land_effect_31_sequence_8_end() { wmap_fx_step(kWmapLandEffect31, 9, 3); }
+int32_t wmap_land_effect_31_run_sequence_9(int32_t reset) { return wmap_fx_run(kWmapLandEffect31, 10, reset); }
+void wmap_land_effect_31_sequence_9_reset() { wmap_fx_step(kWmapLandEffect31, 10, 0); }
+void wmap_land_effect_31_sequence_9_step_01() { wmap_fx_step(kWmapLandEffect31, 10, 1); }
+void wmap_land_effect_31_sequence_9_step_02() { wmap_fx_step(kWmapLandEffect31, 10, 2); }
+void wmap_land_effect_31_sequence_9_end() { wmap_fx_step(kWmapLandEffect31, 10, 3); }
+int32_t wmap_land_effect_31_run_sequence_10(int32_t reset) { return wmap_fx_run(kWmapLandEffect31, 11, reset); }
+void wmap_land_effect_31_sequence_10_reset() { wmap_fx_step(kWmapLandEffect31, 11, 0); }
+void wmap_land_effect_31_sequence_10_step_01() { wmap_fx_step(kWmapLandEffect31, 11, 1); }
+void wmap_land_effect_31_sequence_10_step_02() { wmap_fx_step(kWmapLandEffect31, 11, 2); }
+void wmap_land_effect_31_sequence_10_step_03() { wmap_fx_step(kWmapLandEffect31, 11, 3); }
+void wmap_land_effect_31_sequence_10_step_04() { wmap_fx_step(kWmapLandEffect31, 11, 4); }
+void wmap_land_effect_31_sequence_10_end() { wmap_fx_step(kWmapLandEffect31, 11, 5); }
+int32_t wmap_land_effect_31_run_sequence_11(int32_t reset) { return wmap_fx_run(kWmapLandEffect31, 12, reset); }
+void wmap_land_effect_31_sequence_11_reset() { wmap_fx_step(kWmapLandEffect31, 12, 0); }
+void wmap_land_effect_31_sequence_11_step_01() { wmap_fx_step(kWmapLandEffect31, 12, 1); }
+void wmap_land_effect_31_sequence_11_step_02() { wmap_fx_step(kWmapLandEffect31, 12, 2); }
+void wmap_land_effect_31_sequence_11_step_03() { wmap_fx_step(kWmapLandEffect31, 12, 3); }
+void wmap_land_effect_31_sequence_11_step_04() { wmap_fx_step(kWmapLandEffect31, 12, 4); }
+void wmap_land_effect_31_sequence_11_end() { wmap_fx_step(kWmapLandEffect31, 12, 5); }
+int32_t wmap_land_effect_31_run_sequence_12(int32_t reset) { return wmap_fx_run(kWmapLandEffect31, 13, reset); }
+void wmap_land_effect_31_sequence_12_reset() { wmap_fx_step(kWmapLandEffect31, 13, 0); }
+void wmap_land_effect_31_sequence_12_step_01() { wmap_fx_step(kWmapLandEffect31, 13, 1); }
+void wmap_land_effect_31_sequence_12_step_02() { wmap_fx_step(kWmapLandEffect31, 13, 2); }
+void wmap_land_effect_31_sequence_12_step_03() { wmap_fx_step(kWmapLandEffect31, 13, 3); }
+void wmap_land_effect_31_sequence_12_step_04() { wmap_fx_step(kWmapLandEffect31, 13, 4); }
+void wmap_land_effect_31_sequence_12_end() { wmap_fx_step(kWmapLandEffect31, 13, 5); }
+int32_t wmap_land_effect_31_run_sequence_13(int32_t reset) { return wmap_fx_run(kWmapLandEffect31, 14, reset); }
+void wmap_land_effect_31_sequence_13_reset() { wmap_fx_step(kWmapLandEffect31, 14, 0); }
+void wmap_land_effect_31_sequence_13_step_01() { wmap_fx_step(kWmapLandEffect31, 14, 1); }
+void wmap_land_effect_31_sequence_13_step_02() { wmap_fx_step(kWmapLandEffect31, 14, 2); }
+void wmap_land_effect_31_sequence_13_step_03() { wmap_fx_step(kWmapLandEffect31, 14, 3); }
+void wmap_land_effect_31_sequence_13_step_04() { wmap_fx_step(kWmapLandEffect31, 14, 4); }
+void wmap_land_effect_31_sequence_13_end() { wmap_fx_step(kWmapLandEffect31, 14, 5); }
+int32_t wmap_land_effect_31_run_sequence_14(int32_t reset) { return wmap_fx_run(kWmapLandEffect31, 15, reset); }
+void wmap_land_effect_31_sequence_14_reset() { wmap_fx_step(kWmapLandEffect31, 15, 0); }
+void wmap_land_effect_31_sequence_14_step_01() { wmap_fx_step(kWmapLandEffect31, 15, 1); }
+void wmap_land_effect_31_sequence_14_step_02() { wmap_fx_step(kWmapLandEffect31, 15, 2); }
+void wmap_land_effect_31_sequence_14_step_03() { wmap_fx_step(kWmapLandEffect31, 15, 3); }
+void wmap_land_effect_31_sequence_14_step_04() { wmap_fx_step(kWmapLandEffect31, 15, 4); }
+void wmap_land_effect_31_sequence_14_end() { wmap_fx_step(kWmapLandEffect31, 15, 5); }
+int32_t wmap_land_effect_31_run_sequence_15(int32_t reset) { return wmap_fx_run(kWmapLandEffect31, 16, reset); }
+void wmap_land_effect_31_sequence_15_reset() { wmap_fx_step(kWmapLandEffect31, 16, 0); }
+void wmap_land_effect_31_sequence_15_step_01() { wmap_fx_step(kWmapLandEffect31, 16, 1); }
+void wmap_land_effect_31_sequence_15_step_02() { wmap_fx_step(kWmapLandEffect31, 16, 2); }
+void wmap_land_effect_31_sequence_15_step_03() { wmap_fx_step(kWmapLandEffect31, 16, 3); }
+void wmap_land_effect_31_sequence_15_step_04() { wmap_fx_step(kWmapLandEffect31, 16, 4); }
+void wmap_land_effect_31_sequence_15_end() { wmap_fx_step(kWmapLandEffect31, 16, 5); }
+int32_t wmap_land_effect_31_run_sequence_16(int32_t reset) { return wmap_fx_run(kWmapLandEffect31, 17, reset); }
+void wmap_land_effect_31_sequence_16_reset() { wmap_fx_step(kWmapLandEffect31, 17, 0); }
+void wmap_land_effect_31_sequence_16_step_01() { wmap_fx_step(kWmapLandEffect31, 17, 1); }
+void wmap_land_effect_31_sequence_16_step_02() { wmap_fx_step(kWmapLandEffect31, 17, 2); }
+void wmap_land_effect_31_sequence_16_step_03() { wmap_fx_step(kWmapLandEffect31, 17, 3); }
+void wmap_land_effect_31_sequence_16_step_04() { wmap_fx_step(kWmapLandEffect31, 17, 4); }
+void wmap_land_effect_31_sequence_16_end() { wmap_fx_step(kWmapLandEffect31, 17, 5); }
+int32_t wmap_land_effect_31_run_sequence_17(int32_t reset) { return wmap_fx_run(kWmapLandEffect31, 18, reset); }
+void wmap_land_effect_31_sequence_17_reset() { wmap_fx_step(kWmapLandEffect31, 18, 0); }
+void wmap_land_effect_31_sequence_17_step_01() { wmap_fx_step(kWmapLandEffect31, 18, 1); }
+void wmap_land_effect_31_sequence_17_step_02() { wmap_fx_step(kWmapLandEffect31, 18, 2); }
+void wmap_land_effect_31_sequence_17_end() { wmap_fx_step(kWmapLandEffect31, 18, 3); }
+int32_t wmap_land_effect_31_run_sequence_18(int32_t reset) { return wmap_fx_run(kWmapLandEffect31, 19, reset); }
+void wmap_land_effect_31_sequence_18_reset() { wmap_fx_step(kWmapLandEffect31, 19, 0); }
+void wmap_land_effect_31_sequence_18_step_01() { wmap_fx_step(kWmapLandEffect31, 19, 1); }
+void wmap_land_effect_31_sequence_18_step_02() { wmap_fx_step(kWmapLandEffect31, 19, 2); }
+void wmap_land_effect_31_sequence_18_step_03() { wmap_fx_step(kWmapLandEffect31, 19, 3); }
+void wmap_land_effect_31_sequence_18_step_04() { wmap_fx_step(kWmapLandEffect31, 19, 4); }
+void wmap_land_effect_31_sequence_18_end() { wmap_fx_step(kWmapLandEffect31, 19, 5); }
+int32_t wmap_land_effect_31_run_sequence_19(int32_t reset) { return wmap_fx_run(kWmapLandEffect31, 20, reset); }
+void wmap_land_effect_31_sequence_19_reset() { wmap_fx_step(kWmapLandEffect31, 20, 0); }
+void wmap_land_effect_31_sequence_19_step_01() { wmap_fx_step(kWmapLandEffect31, 20, 1); }
+void wmap_land_effect_31_sequence_19_step_02() { wmap_fx_step(kWmapLandEffect31, 20, 2); }
+void wmap_land_effect_31_sequence_19_step_03() { wmap_fx_step(kWmapLandEffect31, 20, 3); }
+void wmap_land_effect_31_sequence_19_step_04() { wmap_fx_step(kWmapLandEffect31, 20, 4); }
+void wmap_land_effect_31_sequence_19_end() { wmap_fx_step(kWmapLandEffect31, 20, 5); }
+int32_t wmap_land_effect_31_run_sequence_20(int32_t reset) { return wmap_fx_run(kWmapLandEffect31, 21, reset); }
+void wmap_land_effect_31_sequence_20_reset() { wmap_fx_step(kWmapLandEffect31, 21, 0); }
+void wmap_land_effect_31_sequence_20_step_01() { wmap_fx_step(kWmapLandEffect31, 21, 1); }
+void wmap_land_effect_31_sequence_20_step_02() { wmap_fx_step(kWmapLandEffect31, 21, 2); }
+void wmap_land_effect_31_sequence_20_step_03() { wmap_fx_step(kWmapLandEffect31, 21, 3); }
+void wmap_land_effect_31_sequence_20_step_04() { wmap_fx_step(kWmapLandEffect31, 21, 4); }
+void wmap_land_effect_31_sequence_20_end() { wmap_fx_step(kWmapLandEffect31, 21, 5); }
 
 extern WmapSequenceStep g_wmap_land_effect_32_steps[6];
 extern uint32_t g_wmap_land_effect_32_step;
@@ -5771,7 +6486,7 @@ const WmapFxMachine kWmapLandEffect32Machines[] = {
     {"land effect 32 sequence 9", wmap_land_effect_32_run_sequence_9, g_wmap_land_effect_32_sequence_9_steps, 4, &g_wmap_land_effect_32_sequence_9_step, &g_wmap_land_effect_32_sequence_9_timer, true, kWmapLandEffect32Sequence9, nullptr},
     {"land effect 32 sequence 10", wmap_land_effect_32_run_sequence_10, g_wmap_land_effect_32_sequence_10_steps, 6, &g_wmap_land_effect_32_sequence_10_step, &g_wmap_land_effect_32_sequence_10_timer, false, kWmapLandEffect32Sequence10, nullptr},
 };
-const WmapFxMember kWmapLandEffect32 = {"land effect 32", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect32Machines, 12, kWmapLandEffect32Timeline, kWmapLandEffect32Actions, 14, {14, 0}};
+const WmapFxMember kWmapLandEffect32 = {"land effect 32", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, kWmapLandEffect32Machines, 12, kWmapLandEffect32Timeline, kWmapLandEffect32Actions, 14, {14, 0}, {14, 0}, {14, 0}};
 
 }  // namespace
 
@@ -6924,6 +7639,80 @@ void wmap_fx_bind_tables_in_place() {
       std::copy(std::begin(t), std::end(t), g_wmap_land_effect_21_sequence_7_steps); }
     { const WmapSequenceStep t[] = {wmap_land_effect_21_sequence_8_reset, wmap_land_effect_21_sequence_8_step_01, wmap_land_effect_21_sequence_8_step_02, wmap_land_effect_21_sequence_8_end};
       std::copy(std::begin(t), std::end(t), g_wmap_land_effect_21_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_24_step_00, wmap_land_effect_24_step_01, wmap_land_effect_24_step_02, wmap_land_effect_24_step_03, wmap_land_effect_24_step_04, wmap_land_effect_24_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_24_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_24_timeline_step_00, wmap_land_effect_24_timeline_step_01, wmap_land_effect_24_timeline_step_02, wmap_land_effect_24_timeline_step_03, wmap_land_effect_24_timeline_step_04, wmap_land_effect_24_timeline_step_05, wmap_land_effect_24_timeline_step_06, wmap_land_effect_24_timeline_step_07, wmap_land_effect_24_timeline_step_08, wmap_land_effect_24_timeline_step_09, wmap_land_effect_24_timeline_step_10, wmap_land_effect_24_timeline_step_11, wmap_land_effect_24_timeline_step_12, wmap_land_effect_24_timeline_step_13, wmap_land_effect_24_timeline_step_14, wmap_land_effect_24_timeline_step_15, wmap_land_effect_24_timeline_step_16, wmap_land_effect_24_timeline_step_17, wmap_land_effect_24_timeline_step_18, wmap_land_effect_24_timeline_step_19, wmap_land_effect_24_timeline_step_20, wmap_land_effect_24_timeline_step_21, wmap_land_effect_24_timeline_step_22, wmap_land_effect_24_timeline_step_23, wmap_land_effect_24_timeline_step_24, wmap_land_effect_24_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_24_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_24_sequence_1_step_00, wmap_land_effect_24_sequence_1_step_01, wmap_land_effect_24_sequence_1_step_02, wmap_land_effect_24_sequence_1_step_03, wmap_land_effect_24_sequence_1_step_04, wmap_land_effect_24_sequence_1_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_24_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_24_sequence_2_step_00, wmap_land_effect_24_sequence_2_step_01, wmap_land_effect_24_sequence_2_step_02, wmap_land_effect_24_sequence_2_step_03, wmap_land_effect_24_sequence_2_step_04, wmap_land_effect_24_sequence_2_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_24_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_24_sequence_3_step_00, wmap_land_effect_24_sequence_3_step_01, wmap_land_effect_24_sequence_3_step_02, wmap_land_effect_24_sequence_3_step_03, wmap_land_effect_24_sequence_3_step_04, wmap_land_effect_24_sequence_3_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_24_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_24_sequence_4_step_00, wmap_land_effect_24_sequence_4_step_01, wmap_land_effect_24_sequence_4_step_02, wmap_land_effect_24_sequence_4_step_03, wmap_land_effect_24_sequence_4_step_04, wmap_land_effect_24_sequence_4_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_24_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_24_sequence_5_step_00, wmap_land_effect_24_sequence_5_step_01, wmap_land_effect_24_sequence_5_step_02, wmap_land_effect_24_sequence_5_step_03};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_24_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_24_sequence_6_step_00, wmap_land_effect_24_sequence_6_step_01, wmap_land_effect_24_sequence_6_step_02, wmap_land_effect_24_sequence_6_step_03};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_24_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_24_sequence_7_step_00, wmap_land_effect_24_sequence_7_step_01, wmap_land_effect_24_sequence_7_step_02, wmap_land_effect_24_sequence_7_step_03};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_24_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_24_sequence_8_step_00, wmap_land_effect_24_sequence_8_step_01, wmap_land_effect_24_sequence_8_step_02, wmap_land_effect_24_sequence_8_step_03};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_24_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_24_sequence_9_step_00, wmap_land_effect_24_sequence_9_step_01, wmap_land_effect_24_sequence_9_step_02, wmap_land_effect_24_sequence_9_step_03};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_24_sequence_9_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_24_sequence_10_step_00, wmap_land_effect_24_sequence_10_step_01, wmap_land_effect_24_sequence_10_step_02, wmap_land_effect_24_sequence_10_step_03, wmap_land_effect_24_sequence_10_step_04, wmap_land_effect_24_sequence_10_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_24_sequence_10_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_24_sequence_11_step_00, wmap_land_effect_24_sequence_11_step_01, wmap_land_effect_24_sequence_11_step_02, wmap_land_effect_24_sequence_11_step_03, wmap_land_effect_24_sequence_11_step_04, wmap_land_effect_24_sequence_11_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_24_sequence_11_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_24_sequence_12_step_00, wmap_land_effect_24_sequence_12_step_01, wmap_land_effect_24_sequence_12_step_02, wmap_land_effect_24_sequence_12_step_03, wmap_land_effect_24_sequence_12_step_04, wmap_land_effect_24_sequence_12_step_05, wmap_land_effect_24_sequence_12_step_06, wmap_land_effect_24_sequence_12_step_07};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_24_sequence_12_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_24_sequence_13_step_00, wmap_land_effect_24_sequence_13_step_01, wmap_land_effect_24_sequence_13_step_02, wmap_land_effect_24_sequence_13_step_03, wmap_land_effect_24_sequence_13_step_04, wmap_land_effect_24_sequence_13_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_24_sequence_13_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_24_sequence_14_step_00, wmap_land_effect_24_sequence_14_step_01, wmap_land_effect_24_sequence_14_step_02, wmap_land_effect_24_sequence_14_step_03, wmap_land_effect_24_sequence_14_step_04, wmap_land_effect_24_sequence_14_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_24_sequence_14_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_24_sequence_15_step_00, wmap_land_effect_24_sequence_15_step_01, wmap_land_effect_24_sequence_15_step_02, wmap_land_effect_24_sequence_15_step_03, wmap_land_effect_24_sequence_15_step_04, wmap_land_effect_24_sequence_15_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_24_sequence_15_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_25_reset, wmap_land_effect_25_step_01, wmap_land_effect_25_wait_idle_02, wmap_land_effect_25_step_03, wmap_land_effect_25_wait_idle_04, wmap_land_effect_25_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_25_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_25_timeline_reset, wmap_land_effect_25_timeline_step_01, wmap_land_effect_25_timeline_wait_02, wmap_land_effect_25_timeline_step_03, wmap_land_effect_25_timeline_wait_04, wmap_land_effect_25_timeline_step_05, wmap_land_effect_25_timeline_wait_06, wmap_land_effect_25_timeline_step_07, wmap_land_effect_25_timeline_wait_08, wmap_land_effect_25_timeline_step_09, wmap_land_effect_25_timeline_wait_10, wmap_land_effect_25_timeline_step_11, wmap_land_effect_25_timeline_wait_12, wmap_land_effect_25_timeline_step_13, wmap_land_effect_25_timeline_wait_14, wmap_land_effect_25_timeline_step_15, wmap_land_effect_25_timeline_wait_16, wmap_land_effect_25_timeline_step_17, wmap_land_effect_25_timeline_wait_18, wmap_land_effect_25_timeline_step_19, wmap_land_effect_25_timeline_wait_20, wmap_land_effect_25_timeline_step_21, wmap_land_effect_25_timeline_wait_22, wmap_land_effect_25_timeline_step_23, wmap_land_effect_25_timeline_wait_24, wmap_land_effect_25_timeline_step_25, wmap_land_effect_25_timeline_wait_26, wmap_land_effect_25_timeline_step_27, wmap_land_effect_25_timeline_wait_28, wmap_land_effect_25_timeline_step_29, wmap_land_effect_25_timeline_wait_30, wmap_land_effect_25_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_25_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_25_sequence_1_reset, wmap_land_effect_25_sequence_1_step_01, wmap_land_effect_25_sequence_1_step_02, wmap_land_effect_25_sequence_1_step_03, wmap_land_effect_25_sequence_1_step_04, wmap_land_effect_25_sequence_1_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_25_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_25_sequence_2_reset, wmap_land_effect_25_sequence_2_step_01, wmap_land_effect_25_sequence_2_step_02, wmap_land_effect_25_sequence_2_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_25_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_25_sequence_3_reset, wmap_land_effect_25_sequence_3_step_01, wmap_land_effect_25_sequence_3_step_02, wmap_land_effect_25_sequence_3_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_25_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_25_sequence_4_reset, wmap_land_effect_25_sequence_4_step_01, wmap_land_effect_25_sequence_4_step_02, wmap_land_effect_25_sequence_4_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_25_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_25_sequence_5_reset, wmap_land_effect_25_sequence_5_step_01, wmap_land_effect_25_sequence_5_step_02, wmap_land_effect_25_sequence_5_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_25_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_25_sequence_6_reset, wmap_land_effect_25_sequence_6_step_01, wmap_land_effect_25_sequence_6_step_02, wmap_land_effect_25_sequence_6_step_03, wmap_land_effect_25_sequence_6_step_04, wmap_land_effect_25_sequence_6_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_25_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_25_sequence_7_reset, wmap_land_effect_25_sequence_7_step_01, wmap_land_effect_25_sequence_7_step_02, wmap_land_effect_25_sequence_7_step_03, wmap_land_effect_25_sequence_7_step_04, wmap_land_effect_25_sequence_7_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_25_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_25_sequence_8_reset, wmap_land_effect_25_sequence_8_step_01, wmap_land_effect_25_sequence_8_step_02, wmap_land_effect_25_sequence_8_step_03, wmap_land_effect_25_sequence_8_step_04, wmap_land_effect_25_sequence_8_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_25_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_25_sequence_9_reset, wmap_land_effect_25_sequence_9_step_01, wmap_land_effect_25_sequence_9_step_02, wmap_land_effect_25_sequence_9_step_03, wmap_land_effect_25_sequence_9_step_04, wmap_land_effect_25_sequence_9_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_25_sequence_9_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_25_sequence_10_reset, wmap_land_effect_25_sequence_10_step_01, wmap_land_effect_25_sequence_10_step_02, wmap_land_effect_25_sequence_10_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_25_sequence_10_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_25_sequence_11_reset, wmap_land_effect_25_sequence_11_step_01, wmap_land_effect_25_sequence_11_step_02, wmap_land_effect_25_sequence_11_step_03, wmap_land_effect_25_sequence_11_step_04, wmap_land_effect_25_sequence_11_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_25_sequence_11_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_25_sequence_12_reset, wmap_land_effect_25_sequence_12_step_01, wmap_land_effect_25_sequence_12_step_02, wmap_land_effect_25_sequence_12_step_03, wmap_land_effect_25_sequence_12_step_04, wmap_land_effect_25_sequence_12_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_25_sequence_12_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_25_sequence_13_reset, wmap_land_effect_25_sequence_13_step_01, wmap_land_effect_25_sequence_13_step_02, wmap_land_effect_25_sequence_13_step_03, wmap_land_effect_25_sequence_13_step_04, wmap_land_effect_25_sequence_13_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_25_sequence_13_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_25_sequence_14_reset, wmap_land_effect_25_sequence_14_step_01, wmap_land_effect_25_sequence_14_step_02, wmap_land_effect_25_sequence_14_step_03, wmap_land_effect_25_sequence_14_step_04, wmap_land_effect_25_sequence_14_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_25_sequence_14_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_25_sequence_15_reset, wmap_land_effect_25_sequence_15_step_01, wmap_land_effect_25_sequence_15_step_02, wmap_land_effect_25_sequence_15_step_03, wmap_land_effect_25_sequence_15_step_04, wmap_land_effect_25_sequence_15_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_25_sequence_15_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_25_sequence_16_reset, wmap_land_effect_25_sequence_16_step_01, wmap_land_effect_25_sequence_16_step_02, wmap_land_effect_25_sequence_16_step_03, wmap_land_effect_25_sequence_16_step_04, wmap_land_effect_25_sequence_16_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_25_sequence_16_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_25_sequence_17_reset, wmap_land_effect_25_sequence_17_step_01, wmap_land_effect_25_sequence_17_step_02, wmap_land_effect_25_sequence_17_step_03, wmap_land_effect_25_sequence_17_step_04, wmap_land_effect_25_sequence_17_step_05, wmap_land_effect_25_sequence_17_step_06, wmap_land_effect_25_sequence_17_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_25_sequence_17_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_25_sequence_18_reset, wmap_land_effect_25_sequence_18_step_01, wmap_land_effect_25_sequence_18_step_02, wmap_land_effect_25_sequence_18_step_03, wmap_land_effect_25_sequence_18_step_04, wmap_land_effect_25_sequence_18_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_25_sequence_18_steps); }
     { const WmapSequenceStep t[] = {wmap_land_effect_26_reset, wmap_land_effect_26_step_01, wmap_land_effect_26_wait_idle_02, wmap_land_effect_26_step_03, wmap_land_effect_26_wait_idle_04, wmap_land_effect_26_end};
       std::copy(std::begin(t), std::end(t), g_wmap_land_effect_26_steps); }
     { const WmapSequenceStep t[] = {wmap_land_effect_26_timeline_reset, wmap_land_effect_26_timeline_step_01, wmap_land_effect_26_timeline_wait_02, wmap_land_effect_26_timeline_step_03, wmap_land_effect_26_timeline_wait_04, wmap_land_effect_26_timeline_step_05, wmap_land_effect_26_timeline_wait_06, wmap_land_effect_26_timeline_step_07, wmap_land_effect_26_timeline_wait_08, wmap_land_effect_26_timeline_step_09, wmap_land_effect_26_timeline_wait_10, wmap_land_effect_26_timeline_step_11, wmap_land_effect_26_timeline_wait_12, wmap_land_effect_26_timeline_step_13, wmap_land_effect_26_timeline_wait_14, wmap_land_effect_26_timeline_step_15, wmap_land_effect_26_timeline_wait_16, wmap_land_effect_26_timeline_step_17, wmap_land_effect_26_timeline_wait_18, wmap_land_effect_26_timeline_finish};
@@ -7010,6 +7799,50 @@ void wmap_fx_bind_tables_in_place() {
       std::copy(std::begin(t), std::end(t), g_wmap_land_effect_30_sequence_13_steps); }
     { const WmapSequenceStep t[] = {wmap_land_effect_30_sequence_14_reset, wmap_land_effect_30_sequence_14_step_01, wmap_land_effect_30_sequence_14_step_02, wmap_land_effect_30_sequence_14_end};
       std::copy(std::begin(t), std::end(t), g_wmap_land_effect_30_sequence_14_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_31_reset, wmap_land_effect_31_step_01, wmap_land_effect_31_step_02, wmap_land_effect_31_step_03, wmap_land_effect_31_step_04, wmap_land_effect_31_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_31_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_31_timeline_reset, wmap_land_effect_31_timeline_step_01, wmap_land_effect_31_timeline_step_02, wmap_land_effect_31_timeline_step_03, wmap_land_effect_31_timeline_step_04, wmap_land_effect_31_timeline_step_05, wmap_land_effect_31_timeline_step_06, wmap_land_effect_31_timeline_step_07, wmap_land_effect_31_timeline_step_08, wmap_land_effect_31_timeline_step_09, wmap_land_effect_31_timeline_step_10, wmap_land_effect_31_timeline_step_11, wmap_land_effect_31_timeline_step_12, wmap_land_effect_31_timeline_step_13, wmap_land_effect_31_timeline_step_14, wmap_land_effect_31_timeline_step_15, wmap_land_effect_31_timeline_step_16, wmap_land_effect_31_timeline_step_17, wmap_land_effect_31_timeline_step_18, wmap_land_effect_31_timeline_step_19, wmap_land_effect_31_timeline_step_20, wmap_land_effect_31_timeline_step_21, wmap_land_effect_31_timeline_step_22, wmap_land_effect_31_timeline_step_23, wmap_land_effect_31_timeline_step_24, wmap_land_effect_31_timeline_step_25, wmap_land_effect_31_timeline_step_26, wmap_land_effect_31_timeline_step_27, wmap_land_effect_31_timeline_step_28, wmap_land_effect_31_timeline_step_29, wmap_land_effect_31_timeline_step_30, wmap_land_effect_31_timeline_step_31, wmap_land_effect_31_timeline_step_32, wmap_land_effect_31_timeline_step_33, wmap_land_effect_31_timeline_step_34, wmap_land_effect_31_timeline_step_35, wmap_land_effect_31_timeline_step_36, wmap_land_effect_31_timeline_step_37, wmap_land_effect_31_timeline_step_38, wmap_land_effect_31_timeline_step_39, wmap_land_effect_31_timeline_step_40, wmap_land_effect_31_timeline_step_41, wmap_land_effect_31_timeline_step_42, wmap_land_effect_31_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_31_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_31_sequence_1_reset, wmap_land_effect_31_sequence_1_step_01, wmap_land_effect_31_sequence_1_step_02, wmap_land_effect_31_sequence_1_step_03, wmap_land_effect_31_sequence_1_step_04, wmap_land_effect_31_sequence_1_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_31_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_31_sequence_2_reset, wmap_land_effect_31_sequence_2_step_01, wmap_land_effect_31_sequence_2_step_02, wmap_land_effect_31_sequence_2_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_31_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_31_sequence_3_reset, wmap_land_effect_31_sequence_3_step_01, wmap_land_effect_31_sequence_3_step_02, wmap_land_effect_31_sequence_3_step_03, wmap_land_effect_31_sequence_3_step_04, wmap_land_effect_31_sequence_3_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_31_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_31_sequence_4_reset, wmap_land_effect_31_sequence_4_step_01, wmap_land_effect_31_sequence_4_step_02, wmap_land_effect_31_sequence_4_step_03, wmap_land_effect_31_sequence_4_step_04, wmap_land_effect_31_sequence_4_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_31_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_31_sequence_5_reset, wmap_land_effect_31_sequence_5_step_01, wmap_land_effect_31_sequence_5_step_02, wmap_land_effect_31_sequence_5_step_03, wmap_land_effect_31_sequence_5_step_04, wmap_land_effect_31_sequence_5_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_31_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_31_sequence_6_reset, wmap_land_effect_31_sequence_6_step_01, wmap_land_effect_31_sequence_6_step_02, wmap_land_effect_31_sequence_6_step_03, wmap_land_effect_31_sequence_6_step_04, wmap_land_effect_31_sequence_6_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_31_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_31_sequence_7_reset, wmap_land_effect_31_sequence_7_step_01, wmap_land_effect_31_sequence_7_step_02, wmap_land_effect_31_sequence_7_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_31_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_31_sequence_8_reset, wmap_land_effect_31_sequence_8_step_01, wmap_land_effect_31_sequence_8_step_02, wmap_land_effect_31_sequence_8_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_31_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_31_sequence_9_reset, wmap_land_effect_31_sequence_9_step_01, wmap_land_effect_31_sequence_9_step_02, wmap_land_effect_31_sequence_9_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_31_sequence_9_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_31_sequence_10_reset, wmap_land_effect_31_sequence_10_step_01, wmap_land_effect_31_sequence_10_step_02, wmap_land_effect_31_sequence_10_step_03, wmap_land_effect_31_sequence_10_step_04, wmap_land_effect_31_sequence_10_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_31_sequence_10_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_31_sequence_11_reset, wmap_land_effect_31_sequence_11_step_01, wmap_land_effect_31_sequence_11_step_02, wmap_land_effect_31_sequence_11_step_03, wmap_land_effect_31_sequence_11_step_04, wmap_land_effect_31_sequence_11_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_31_sequence_11_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_31_sequence_12_reset, wmap_land_effect_31_sequence_12_step_01, wmap_land_effect_31_sequence_12_step_02, wmap_land_effect_31_sequence_12_step_03, wmap_land_effect_31_sequence_12_step_04, wmap_land_effect_31_sequence_12_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_31_sequence_12_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_31_sequence_13_reset, wmap_land_effect_31_sequence_13_step_01, wmap_land_effect_31_sequence_13_step_02, wmap_land_effect_31_sequence_13_step_03, wmap_land_effect_31_sequence_13_step_04, wmap_land_effect_31_sequence_13_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_31_sequence_13_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_31_sequence_14_reset, wmap_land_effect_31_sequence_14_step_01, wmap_land_effect_31_sequence_14_step_02, wmap_land_effect_31_sequence_14_step_03, wmap_land_effect_31_sequence_14_step_04, wmap_land_effect_31_sequence_14_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_31_sequence_14_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_31_sequence_15_reset, wmap_land_effect_31_sequence_15_step_01, wmap_land_effect_31_sequence_15_step_02, wmap_land_effect_31_sequence_15_step_03, wmap_land_effect_31_sequence_15_step_04, wmap_land_effect_31_sequence_15_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_31_sequence_15_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_31_sequence_16_reset, wmap_land_effect_31_sequence_16_step_01, wmap_land_effect_31_sequence_16_step_02, wmap_land_effect_31_sequence_16_step_03, wmap_land_effect_31_sequence_16_step_04, wmap_land_effect_31_sequence_16_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_31_sequence_16_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_31_sequence_17_reset, wmap_land_effect_31_sequence_17_step_01, wmap_land_effect_31_sequence_17_step_02, wmap_land_effect_31_sequence_17_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_31_sequence_17_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_31_sequence_18_reset, wmap_land_effect_31_sequence_18_step_01, wmap_land_effect_31_sequence_18_step_02, wmap_land_effect_31_sequence_18_step_03, wmap_land_effect_31_sequence_18_step_04, wmap_land_effect_31_sequence_18_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_31_sequence_18_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_31_sequence_19_reset, wmap_land_effect_31_sequence_19_step_01, wmap_land_effect_31_sequence_19_step_02, wmap_land_effect_31_sequence_19_step_03, wmap_land_effect_31_sequence_19_step_04, wmap_land_effect_31_sequence_19_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_31_sequence_19_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_effect_31_sequence_20_reset, wmap_land_effect_31_sequence_20_step_01, wmap_land_effect_31_sequence_20_step_02, wmap_land_effect_31_sequence_20_step_03, wmap_land_effect_31_sequence_20_step_04, wmap_land_effect_31_sequence_20_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_effect_31_sequence_20_steps); }
     { const WmapSequenceStep t[] = {wmap_land_effect_32_reset, wmap_land_effect_32_step_01, wmap_land_effect_32_wait_idle_02, wmap_land_effect_32_step_03, wmap_land_effect_32_wait_idle_04, wmap_land_effect_32_end};
       std::copy(std::begin(t), std::end(t), g_wmap_land_effect_32_steps); }
     { const WmapSequenceStep t[] = {wmap_land_effect_32_timeline_reset, wmap_land_effect_32_timeline_step_01, wmap_land_effect_32_timeline_wait_02, wmap_land_effect_32_timeline_step_03, wmap_land_effect_32_timeline_wait_04, wmap_land_effect_32_timeline_step_05, wmap_land_effect_32_timeline_wait_06, wmap_land_effect_32_timeline_step_07, wmap_land_effect_32_timeline_wait_08, wmap_land_effect_32_timeline_step_09, wmap_land_effect_32_timeline_wait_10, wmap_land_effect_32_timeline_step_11, wmap_land_effect_32_timeline_wait_12, wmap_land_effect_32_timeline_step_13, wmap_land_effect_32_timeline_wait_14, wmap_land_effect_32_timeline_finish};

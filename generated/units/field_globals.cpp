@@ -6,6 +6,7 @@
 #include "game/src/overlays/field/actors/status_visuals.h"
 #include "game/src/overlays/field/records/battle_actions.h"
 #include "game/src/overlays/field/ui/menu_ops.h"
+#include "game/src/overlays/field/records/golem_blocks.h"
 #include "game/src/overlays/field/actors/animation_slots.h"
 #include "game/src/overlays/field/actors/map_actors.h"
 #include "game/src/overlays/field/actors/resource_entries.h"
@@ -244,7 +245,7 @@ alignas(8) unsigned char kesh_unit_storage_g_field_gosub_block_components_sequen
 alignas(8) unsigned char kesh_unit_storage_g_field_gosub_logic_blocks_sequence[12] __asm__("g_field_gosub_logic_blocks_sequence");
 alignas(8) unsigned char kesh_unit_storage_g_field_gosub_color_material_sequence[12] __asm__("g_field_gosub_color_material_sequence");
 FieldMenuOperation g_field_menu_ops[96];
-KeshUnitCode kesh_unit_storage_g_golem_logic_block_recipe_table[64] __asm__("g_golem_logic_block_recipe_table");
+GolemRecipeRule g_golem_logic_block_recipe_table[64];
 alignas(8) unsigned char kesh_unit_storage_g_golem_logic_block_level_scale[120] __asm__("g_golem_logic_block_level_scale");
 alignas(8) unsigned char kesh_unit_storage_g_golem_shape_table[968] __asm__("g_golem_shape_table");
 alignas(8) unsigned char kesh_unit_storage_g_golem_logic_block_class[232] __asm__("g_golem_logic_block_class");
@@ -517,6 +518,7 @@ static_assert(sizeof(g_field_weapon_type_conflicts) == 12, "g_field_weapon_type_
 static_assert(sizeof(g_field_armor_type_conflicts) == 12, "g_field_armor_type_conflicts is 12 native bytes");
 static_assert(sizeof(g_field_stat_modifier_values) == 16, "g_field_stat_modifier_values is 16 native bytes");
 static_assert(sizeof(g_field_menu_ops) == 768, "g_field_menu_ops is 768 native bytes");
+static_assert(sizeof(g_golem_logic_block_recipe_table) == 512, "g_golem_logic_block_recipe_table is 512 native bytes");
 static_assert(sizeof(g_field_actor_slots) == 49920, "g_field_actor_slots is 49920 native bytes");
 static_assert(sizeof(g_field_player_records) == 1992, "g_field_player_records is 1992 native bytes");
 static_assert(sizeof(g_field_actors) == 1144, "g_field_actors is 1144 native bytes");
@@ -974,6 +976,11 @@ namespace {
 constexpr uint32_t kesh_unit_family_action_handlers[] = {
     0x800B64A4, 0x800B65C4, 0x800B673C, 0x800B685C, 0x800B6950, 0x800B6AD4,
     0x800B6C34, 0x800B6D00,
+};
+
+// The console addresses of the golem_recipe_rules functions, the only ones that g_golem_logic_block_recipe_table may name.
+constexpr uint32_t kesh_unit_family_golem_recipe_rules[] = {
+    0x800CA19C, 0x800CB244,
 };
 
 // The console addresses of the menu_ops functions, the only ones that g_field_menu_ops may name.
@@ -1932,13 +1939,13 @@ void encode_g_field_menu_ops(uint8_t *destination) {
 
 void decode_g_golem_logic_block_recipe_table(const uint8_t *source, KeshUnitDecodeContext *context) {
     for (size_t i = 0; i < 64; ++i) {
-        kesh_unit_store_code(kesh_unit_storage_g_golem_logic_block_recipe_table[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_golem_logic_block_recipe_table"));
+        kesh_unit_store_code(g_golem_logic_block_recipe_table[i], kesh_unit_decode_family_code(context, kesh_unit_read_u32(source + 4 * i), kesh_unit_family_golem_recipe_rules, sizeof kesh_unit_family_golem_recipe_rules / sizeof kesh_unit_family_golem_recipe_rules[0], "golem_recipe_rules", "g_golem_logic_block_recipe_table"));
     }
 }
 
 void encode_g_golem_logic_block_recipe_table(uint8_t *destination) {
     for (size_t i = 0; i < 64; ++i) {
-        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(kesh_unit_storage_g_golem_logic_block_recipe_table[i]), "g_golem_logic_block_recipe_table"));
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_golem_logic_block_recipe_table[i]), "g_golem_logic_block_recipe_table"));
     }
 }
 
@@ -4568,7 +4575,7 @@ const KeshUnitGlobal globals[] = {
     {"g_field_gosub_logic_blocks_sequence", 0x800F1468, 12, static_cast<void *>(&kesh_unit_storage_g_field_gosub_logic_blocks_sequence), 12, 1, 0, 0, decode_g_field_gosub_logic_blocks_sequence, encode_g_field_gosub_logic_blocks_sequence},
     {"g_field_gosub_color_material_sequence", 0x800F1470, 12, static_cast<void *>(&kesh_unit_storage_g_field_gosub_color_material_sequence), 12, 1, 0, 0, decode_g_field_gosub_color_material_sequence, encode_g_field_gosub_color_material_sequence},
     {"g_field_menu_ops", 0x800F147C, 384, static_cast<void *>(&g_field_menu_ops), 768, 0, 4, 8, decode_g_field_menu_ops, encode_g_field_menu_ops},
-    {"g_golem_logic_block_recipe_table", 0x800F15FC, 256, static_cast<void *>(&kesh_unit_storage_g_golem_logic_block_recipe_table), 512, 0, 4, 8, decode_g_golem_logic_block_recipe_table, encode_g_golem_logic_block_recipe_table},
+    {"g_golem_logic_block_recipe_table", 0x800F15FC, 256, static_cast<void *>(&g_golem_logic_block_recipe_table), 512, 0, 4, 8, decode_g_golem_logic_block_recipe_table, encode_g_golem_logic_block_recipe_table},
     {"g_golem_logic_block_level_scale", 0x800F16FC, 120, static_cast<void *>(&kesh_unit_storage_g_golem_logic_block_level_scale), 120, 1, 0, 0, decode_g_golem_logic_block_level_scale, encode_g_golem_logic_block_level_scale},
     {"g_golem_shape_table", 0x800F1774, 968, static_cast<void *>(&kesh_unit_storage_g_golem_shape_table), 968, 1, 0, 0, decode_g_golem_shape_table, encode_g_golem_shape_table},
     {"g_golem_logic_block_class", 0x800F1B3C, 232, static_cast<void *>(&kesh_unit_storage_g_golem_logic_block_class), 232, 1, 0, 0, decode_g_golem_logic_block_class, encode_g_golem_logic_block_class},

@@ -48,7 +48,7 @@ FieldItemRecord *g_menu_shown_equipment_copy;  // until the menu_objects code de
 int32_t g_menu_suppress_cursor;  // until the menu_objects code defines it
 int32_t g_menu_content_ready;  // until the menu_objects code defines it
 FieldItemRecord *g_menu_shown_equipment;  // until the menu_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_menu_item_description_buffer[52] __asm__("g_menu_item_description_buffer");  // until the menu_objects code defines it
+uint8_t g_menu_item_description_buffer[52];  // until the menu_objects code defines it
 int32_t g_menu_help_skill_selection;  // until the menu_objects code defines it
 uint32_t g_menu_scroll_nav_entries[270];  // until the menu_objects code defines it
 void *kesh_unit_storage_g_menu_message_line1 __asm__("g_menu_message_line1");  // until the menu_objects code defines it
@@ -135,6 +135,7 @@ static_assert(sizeof(g_menu_shown_equipment_copy) == 8, "g_menu_shown_equipment_
 static_assert(sizeof(g_menu_suppress_cursor) == 4, "g_menu_suppress_cursor is 4 native bytes");
 static_assert(sizeof(g_menu_content_ready) == 4, "g_menu_content_ready is 4 native bytes");
 static_assert(sizeof(g_menu_shown_equipment) == 8, "g_menu_shown_equipment is 8 native bytes");
+static_assert(sizeof(g_menu_item_description_buffer) == 52, "g_menu_item_description_buffer is 52 native bytes");
 static_assert(sizeof(g_menu_help_skill_selection) == 4, "g_menu_help_skill_selection is 4 native bytes");
 static_assert(sizeof(g_menu_scroll_nav_entries) == 1080, "g_menu_scroll_nav_entries is 1080 native bytes");
 static_assert(sizeof(g_menu_frame) == 4, "g_menu_frame is 4 native bytes");
@@ -431,11 +432,11 @@ void encode_g_menu_shown_equipment(uint8_t *destination) {
 }
 
 void decode_g_menu_item_description_buffer(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_menu_item_description_buffer), source, 52);
+    std::memcpy(static_cast<void *>(&g_menu_item_description_buffer), source, 52);
 }
 
 void encode_g_menu_item_description_buffer(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_menu_item_description_buffer), 52);
+    std::memcpy(destination, static_cast<void *>(&g_menu_item_description_buffer), 52);
 }
 
 void decode_g_menu_help_skill_selection(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -1013,7 +1014,7 @@ const KeshUnitGlobal globals[] = {
     {"g_menu_suppress_cursor", 0x80168308, 4, static_cast<void *>(&g_menu_suppress_cursor), 4, 1, 0, 0, decode_g_menu_suppress_cursor, encode_g_menu_suppress_cursor},
     {"g_menu_content_ready", 0x8016830C, 4, static_cast<void *>(&g_menu_content_ready), 4, 1, 0, 0, decode_g_menu_content_ready, encode_g_menu_content_ready},
     {"g_menu_shown_equipment", 0x80168310, 4, static_cast<void *>(&g_menu_shown_equipment), 8, 0, 0, 0, decode_g_menu_shown_equipment, encode_g_menu_shown_equipment},
-    {"g_menu_item_description_buffer", 0x80168318, 52, static_cast<void *>(&kesh_unit_storage_g_menu_item_description_buffer), 52, 1, 0, 0, decode_g_menu_item_description_buffer, encode_g_menu_item_description_buffer},
+    {"g_menu_item_description_buffer", 0x80168318, 52, static_cast<void *>(&g_menu_item_description_buffer), 52, 1, 0, 0, decode_g_menu_item_description_buffer, encode_g_menu_item_description_buffer},
     {"g_menu_help_skill_selection", 0x8016834C, 4, static_cast<void *>(&g_menu_help_skill_selection), 4, 1, 0, 0, decode_g_menu_help_skill_selection, encode_g_menu_help_skill_selection},
     {"g_menu_scroll_nav_entries", 0x80168350, 1080, static_cast<void *>(&g_menu_scroll_nav_entries), 1080, 1, 0, 0, decode_g_menu_scroll_nav_entries, encode_g_menu_scroll_nav_entries},
     {"g_menu_message_line1", 0x80168788, 4, static_cast<void *>(&kesh_unit_storage_g_menu_message_line1), 8, 0, 0, 0, decode_g_menu_message_line1, encode_g_menu_message_line1},

@@ -7,6 +7,7 @@
 #include "game/src/overlays/wmap/effects/wmap_land_effect_10.h"
 #include "game/src/overlays/wmap/effects/wmap_land_effect_15.h"
 #include "game/src/overlays/wmap/effects/wmap_land_effect_18.h"
+#include "game/src/overlays/wmap/effects/wmap_land_effect_24.h"
 #include "game/src/overlays/wmap/effects/wmap_land_effect_26.h"
 
 namespace {

@@ -124,10 +124,11 @@ int kesh_native_card_rename_libapi(const char *from, const char *to);
 intptr_t kesh_native_card_krom(uint32_t code);
 // PocketStation calls, which the host cannot serve: each stops the field. Sync and the clock read are the
 // unported services: they say "FIELD script reached unported service " and the service's name, which is
-// also the stop's reason.
-[[noreturn]] void kesh_native_card_mcx_hide_trans(long channel);
-[[noreturn]] void kesh_native_card_mcx_exec_flag(long channel, long block, long mode);
-[[noreturn]] void kesh_native_card_mcx_sync(long mode, long *command, long *result);
+// also the stop's reason. Callers still go on after the first three as after a PocketStation's answer (the
+// sync's status in `result`, 0 for done), so that a PocketStation put in their place runs the flows.
+void kesh_native_card_mcx_hide_trans(long channel);
+void kesh_native_card_mcx_exec_flag(long channel, long block, long mode);
+void kesh_native_card_mcx_sync(long mode, long *command, long *result);
 [[noreturn]] void kesh_native_card_mcx_get_time(long port, uint8_t *time);
 // Copies `count` bytes from `source` to `destination` (source first, as the console library's copy).
 void *kesh_native_save_copy(const void *source, void *destination, int32_t count);

@@ -5,6 +5,7 @@
 // recorded. With KESH_TEST_KEEP set, each test's card root is kept there.
 
 #include "game/src/main/field_loop.h"
+#include "game/src/overlays/carda/carda_pets.h"
 #include "game/src/overlays/common/card_screen.h"
 #include "game/src/overlays/common/save_file.h"
 #include "tests/support/card_field_services.h"
@@ -55,7 +56,7 @@ protected:
     kesh::test::CardSaves saves_{cards_};
     kesh::test::UnitImage image_ = kesh::test::carda_overlay_image();
     std::unique_ptr<FieldRenderHalf> half_ = std::make_unique<FieldRenderHalf>();
-    std::vector<uint8_t> work_ = std::vector<uint8_t>(SaveFile::kBytes + 8);
+    std::vector<uint8_t> work_ = std::vector<uint8_t>(kCardaPetFileBytes + 8);  // room for the largest file
 };
 
 // Card texts as the recording stand-in sees them.

@@ -300,7 +300,7 @@ TEST_F(CardaList, StepsTheMachineDoesNotKnowIdleAndNothingIsReadPastTheBlock) {
         size_t at;
     };
     const Case cases[] = {
-        {"scan done", 7, 0}, {"wait", 14, 0}, {"a pet file step", 21, 0}, {"code 31", 31, 0}, {"code 255", 255, 0},
+        {"scan done", 7, 0}, {"wait", 14, 0}, {"code 31", 31, 0}, {"code 255", 255, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -97,15 +97,15 @@ TEST_F(PocketStationGame, TheFieldEntryAndTheSaveScreensCheckStopAtTheSync) {
     EXPECT_NE(std::string::npos, entry_log.find(kLine)) << entry_log;
     EXPECT_EQ("field-stop: PocketStation sync\n", entry_end);
 
-    // Cards that answer type 0, as the host's folders do: the check asks 20 times, a frame apart, and opens its
-    // status dialog.
+    // Cards that answer type 0, as the host's folders do: the check asks 20 times, a frame apart, and ends in
+    // its failed state with no program.
     s_channel_type = 0;
     const int before = kesh_time_frames();
     run_pocketstation_check();
     EXPECT_EQ(19, kesh_time_frames() - before);
     EXPECT_EQ(std::vector<int32_t>(20, 16), s_channels);  // slot 1's channel
-    EXPECT_EQ(3, carda().list.dialog_state);
-    carda_clear_program();
+    EXPECT_EQ(kCardaPetCheckFailed, carda().list.entry_state);
+    EXPECT_EQ(nullptr, g_carda_card_step);
 
     s_channel_type = 1;
     s_channels.clear();

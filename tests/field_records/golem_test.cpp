@@ -79,10 +79,10 @@ TEST_F(Golems, TheRulesAgreeWithTheirModelForEveryPairOfKinds) {
 }
 
 TEST_F(Golems, TheRecipeGivesTheFirstMatchingPositionWithShapeAndLevel) {
-    g_golem_logic_block_recipe_table[7] = reinterpret_cast<KeshUnitCode>(&equipment_combination_rule_07);
-    g_golem_logic_block_recipe_table[12] = reinterpret_cast<KeshUnitCode>(&equipment_combination_rule_12);
-    g_golem_logic_block_recipe_table[21] = reinterpret_cast<KeshUnitCode>(&equipment_combination_rule_21);
-    g_golem_logic_block_recipe_table[51] = reinterpret_cast<KeshUnitCode>(&equipment_combination_rule_51);
+    g_golem_logic_block_recipe_table[7] = &equipment_combination_rule_07;
+    g_golem_logic_block_recipe_table[12] = &equipment_combination_rule_12;
+    g_golem_logic_block_recipe_table[21] = &equipment_combination_rule_21;
+    g_golem_logic_block_recipe_table[51] = &equipment_combination_rule_51;
     g_golem_logic_block_level_scale[12] = 2;
     struct Case {
         const char *name;

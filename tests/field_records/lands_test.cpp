@@ -2,10 +2,14 @@
 #include "game/src/overlays/field/records/lands.h"
 
 #include "game/src/main/resident_globals.h"
+#include "src/mods/loaded_mods.h"
 #include "tests/field_records/workshop_fixture.h"
 
 #include <iterator>
+#include <map>
+#include <memory>
 #include <numeric>
+#include <tuple>
 
 namespace kesh::test {
 namespace {
@@ -84,6 +88,85 @@ TEST_F(Lands, UnlockingAndTheSingleAward) {
     EXPECT_EQ(1, land(30).artifact_order);
     field_award_land_artifact(64);
     EXPECT_EQ(1u, game().control.artifact_count());
+}
+
+// A scripted mod's host that listens to the artifact awards only, answering a land of its map for another
+// (any other land as it comes), and keeping what it was asked.
+class LandMapMod final : public kesh::mods::HookedScripts {
+public:
+    std::map<int32_t, int32_t> answers;
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> asked;  // land, lowest, highest
+
+    void hook(KeshModHook, int32_t) override {}
+    void game_start(const uint32_t *) override {}
+    bool file_load(const std::string &, uint8_t *, int32_t) override { return false; }
+    bool apply_edits(const std::string &, uint8_t *, int32_t) override { return false; }
+    int32_t value(KeshModHook hook, int32_t land, int32_t lowest, int32_t highest) override {
+        if (hook != KESH_MOD_HOOK_ARTIFACT_AWARD) return land;
+        asked.emplace_back(land, lowest, highest);
+        const auto answer = answers.find(land);
+        return answer == answers.end() ? land : answer->second;
+    }
+    bool wants(KeshModHook hook) const override { return hook == KESH_MOD_HOOK_ARTIFACT_AWARD; }
+    bool stopped() const override { return false; }
+};
+
+// The mods' runtime with that mod loaded, as the mod loader leaves it.
+class LandsWithAMod : public Lands {
+protected:
+    void SetUp() override {
+        Lands::SetUp();
+        kesh::mods::LoadedMod loaded;
+        auto scripts = std::make_unique<LandMapMod>();
+        mod_ = scripts.get();
+        loaded.scripts = std::move(scripts);
+        kesh::mods::ModsState &state = kesh::mods::mods_state();
+        state.loaded.push_back(std::move(loaded));
+        state.scripted_count = 1;
+    }
+    void TearDown() override {
+        kesh::mods::ModsState &state = kesh::mods::mods_state();
+        state.loaded.clear();
+        state.scripted_count = 0;
+    }
+    LandMapMod *mod_ = nullptr;
+};
+
+TEST_F(LandsWithAMod, TheModsLandIsUnlockedAndAwardedInsteadOfTheScripts) {
+    mod_->answers = {{5, 9}, {6, 64}, {7, -1}};
+    field_unlock_land_artifact(5);
+    EXPECT_FALSE(land(5).flags.artifact_unlocked());
+    EXPECT_TRUE(land(9).flags.artifact_unlocked());
+    EXPECT_EQ((std::vector<std::tuple<int32_t, int32_t, int32_t>>{{5, 0, 63}}), mod_->asked)
+        << "each land as the script names it, with the lands' range";
+
+    int32_t out[3] = {-7, -7, -7};
+    unlock(5);
+    EXPECT_EQ(1, field_award_land_artifacts(5, 255, out));
+    EXPECT_EQ(9, out[0]);
+    EXPECT_EQ(255, out[1]);
+    EXPECT_TRUE(land(9).flags.artifact_obtained());
+    EXPECT_FALSE(land(5).flags.artifact_obtained()) << "the script's own land stays as it was";
+    field_award_land_artifact(5);
+    EXPECT_EQ(2u, game().control.artifact_count()) << "the single award follows the mod too";
+    EXPECT_EQ(2, land(9).artifact_order);
+
+    // Answers outside the lands change nothing; the event gets the consolation item.
+    mod_->asked.clear();
+    unlock(6);
+    unlock(7);
+    field_unlock_land_artifact(6);
+    field_award_land_artifact(7);
+    EXPECT_EQ(0, field_award_land_artifacts(6, 7, out));
+    EXPECT_EQ(255, out[0]);
+    EXPECT_FALSE(land(6).flags.artifact_obtained() || land(7).flags.artifact_obtained());
+    EXPECT_EQ(2u, game().control.artifact_count());
+    const uint8_t(&counts)[256] = game().item_counts;
+    EXPECT_EQ(1, std::accumulate(std::begin(counts), std::end(counts), 0)) << "the consolation item";
+    // Ids outside the lands are not passed on.
+    field_unlock_land_artifact(64);
+    field_award_land_artifact(-1);
+    EXPECT_EQ(4u, mod_->asked.size()) << "6 and 7, then 6 and 7 of the event";
 }
 
 TEST_F(Lands, StatesAfterAReset) {

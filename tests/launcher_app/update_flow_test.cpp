@@ -23,6 +23,7 @@
 #include "launcher/core/common/json.h"
 #include "tests/launcher_app/counted_feed.h"
 #include "tests/launcher_app/event_wait.h"
+#include "tests/launcher_app/help_menu.h"
 #include "tests/launcher_app/installer_parts.h"
 #include "tests/launcher_app/message_boxes.h"
 #include "tests/launcher_app/named_widget.h"
@@ -37,6 +38,7 @@ using kesh::test::CountedFeed;
 using kesh::test::NextMessageBox;
 using kesh::test::ReleaseServer;
 using kesh::test::run_events_until;
+using kesh::test::trigger_help_entry;
 using kesh::test::WindowHome;
 
 namespace {
@@ -82,18 +84,6 @@ struct UpdateHome {
         return value != nullptr ? value->as_string() : std::string();
     }
 };
-
-void trigger_help_entry(LauncherWindow &window, const char *text) {
-    for (QToolButton *button : window.findChildren<QToolButton *>()) {
-        for (QAction *action : button->menu() != nullptr ? button->menu()->actions() : QList<QAction *>()) {
-            if (action->text() == QLatin1String(text)) {
-                action->trigger();
-                return;
-            }
-        }
-    }
-    ADD_FAILURE() << "no help entry " << text;
-}
 
 kesh::launcher::WhatsNewPanel &panel_of(LauncherWindow &window) {
     return *window.findChild<kesh::launcher::WhatsNewPanel *>();

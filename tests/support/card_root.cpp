@@ -113,5 +113,23 @@ GameSave &GameSave::options_record(std::string_view text, std::optional<uint16_t
     return *this;
 }
 
-}  // namespace kesh::test
+Bytes PetFile::bytes() const {
+    Bytes out(kBytes, 0);
+    std::copy(header.begin(), header.begin() + static_cast<std::ptrdiff_t>(std::min(header.size(), kHeaderBytes)),
+              out.begin());
+    const auto put32 = [&](size_t at, uint32_t value) {
+        for (size_t i = 0; i < 4; ++i) {
+            out[at + i] = static_cast<uint8_t>(value >> (8 * i));
+        }
+    };
+    put32(kGrowthAt, static_cast<uint32_t>(growth));
+    put32(kRewardCountAt, reward_count);
+    std::copy(rewards.begin(), rewards.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(rewards.size(), 50)),
+              out.begin() + kRewardsAt);
+    out[kPetAt] = first_name;
+    put32(kProgressAt, progress);
+    put32(kUniqueIdAt, static_cast<uint32_t>(unique_id));
+    return out;
+}
 
+}  // namespace kesh::test

@@ -43,6 +43,27 @@ private:
     FolderTree tree_;
 };
 
+// A PocketStation pet file as a PocketStation leaves it on a card: 49,152 bytes, the application's 768-byte
+// header first, then the transfer record: the growth (at 768), the reward count (772), the rewards (776, at
+// most 50 item numbers), and the pet record (856, 96 bytes: its first name byte, its progress word at 880
+// with the level in the low byte, its unique id at 948). Every other byte is zero.
+struct PetFile {
+    static constexpr size_t kBytes = 49152;
+    static constexpr size_t kHeaderBytes = 768;
+    static constexpr size_t kGrowthAt = 768, kRewardCountAt = 772, kRewardsAt = 776, kPetAt = 856;
+    static constexpr size_t kProgressAt = 880, kUniqueIdAt = 948, kPetBytes = 96;
+
+    Bytes header = Bytes(kHeaderBytes, 0);
+    int32_t growth = 0;
+    uint32_t reward_count = 0;
+    Bytes rewards;  // the first 50 are written
+    uint8_t first_name = 'P';
+    uint32_t progress = 0;
+    int32_t unique_id = 1;
+
+    Bytes bytes() const;
+};
+
 // FNV-1a, 32 bits: the check of the mods' records.
 uint32_t fnv1a32(const uint8_t *bytes, size_t size);
 

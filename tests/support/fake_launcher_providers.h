@@ -100,6 +100,7 @@ struct FakeServices {
     FakeDesktop *desktop = nullptr;
     FakeProcessRunner *processes = nullptr;
     bool real_processes = false;
+    QString issue_repository = QStringLiteral("quillet/kesh-native");  // empty: the build has no issue page
     // Handed to the next bundle when a test sets them; none otherwise.
     std::unique_ptr<kesh::launcher::UpdateFeedProvider> updates;
     std::unique_ptr<kesh::launcher::DownloadProvider> downloads;
@@ -126,7 +127,7 @@ struct FakeServices {
         services.downloads = std::move(downloads);
         services.tools = std::move(tools);
         services.installer = std::move(installer);
-        services.issue_repository = QStringLiteral("quillet/kesh-native");
+        services.issue_repository = issue_repository;
         return services;
     }
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/src/overlays/field/actors/map_actors.h"
+#include "game/src/overlays/field/records/equipment.h"
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/ui/shared_text.h"
 #include "game/src/overlays/field/ui/text_windows.h"
@@ -388,6 +389,93 @@ const std::vector<MenuScrollCase> &menu_scroll_cases() {
         {"nothing pressed", 5, 96, 2, 0, 0, 2, 0, false},
     };
     return cases;
+}
+
+}  // namespace kesh::test
+
+namespace kesh::test {
+
+FieldItemRecord menu_gear_record(const MenuGear &gear) {
+    FieldItemRecord r{};
+    name_record(r, gear.name);
+    r.info.set_category(gear.category);
+    r.info.set_item_type(gear.type);
+    if (gear.category == FIELD_ITEM_CATEGORY_ARMOR) {
+        std::fill(std::begin(r.derived.values), std::end(r.derived.values), gear.value);
+    } else if (gear.category == FIELD_ITEM_CATEGORY_WEAPON) {
+        r.derived.weapon.power = gear.value;
+    } else {
+        r.derived.instrument.power = static_cast<uint8_t>(gear.value);
+    }
+    return r;
+}
+
+const std::vector<MenuGear> &menu_gear_catalogue() {
+    static const std::vector<MenuGear> catalogue = {
+        {"DAGGER", FIELD_ITEM_CATEGORY_WEAPON, FIELD_WEAPON_KNIFE, 8},
+        {"KNIFE", FIELD_ITEM_CATEGORY_WEAPON, FIELD_WEAPON_KNIFE, 12},
+        {"SHORTSWORD", FIELD_ITEM_CATEGORY_WEAPON, FIELD_WEAPON_SWORD, 12},
+        {"LONGSWORD", FIELD_ITEM_CATEGORY_WEAPON, FIELD_WEAPON_SWORD, 20},
+        {"AXE", FIELD_ITEM_CATEGORY_WEAPON, FIELD_WEAPON_AXE, 20},
+        {"CLAYMORE", FIELD_ITEM_CATEGORY_WEAPON, kMenuTwoHandedSword, 30},
+        {"LONGBOW", FIELD_ITEM_CATEGORY_WEAPON, kMenuBow, 25},
+        {"SPEAR", FIELD_ITEM_CATEGORY_WEAPON, FIELD_WEAPON_SPEAR, 16},
+        {"GAUNTLET", FIELD_ITEM_CATEGORY_WEAPON, kMenuBareHandsType, 9},
+        {"BUCKLER", FIELD_ITEM_CATEGORY_ARMOR, FIELD_ARMOR_SHIELD, 3},
+        {"TOWER", FIELD_ITEM_CATEGORY_ARMOR, FIELD_ARMOR_SHIELD, 6},
+        {"HELM", FIELD_ITEM_CATEGORY_ARMOR, kMenuHelmet, 4},
+        {"HOOD", FIELD_ITEM_CATEGORY_ARMOR, kMenuHood, 4},
+        {"ROBE", FIELD_ITEM_CATEGORY_ARMOR, kMenuRobe, 5},
+        {"MAIL", FIELD_ITEM_CATEGORY_ARMOR, kMenuRobe, 9},
+        {"PENDANT", FIELD_ITEM_CATEGORY_ARMOR, FIELD_ARMOR_PENDANT, 2},
+        {"FLUTE", FIELD_ITEM_CATEGORY_INSTRUMENT, 0, 3},
+        {"HARP", FIELD_ITEM_CATEGORY_INSTRUMENT, 1, 5},
+        {"DRUM", FIELD_ITEM_CATEGORY_INSTRUMENT, 2, 7},
+    };
+    return catalogue;
+}
+
+void write_menu_gear_inventory(const std::vector<MenuGear> &gear) {
+    SavedGameLayout &save = kesh_saved_game_record();
+    std::memset(static_cast<void *>(save.items), 0, sizeof save.items);
+    for (size_t i = 0; i < gear.size() && i < SavedGameLayout::kItems; ++i) {
+        save.items[i] = menu_gear_record(gear[i]);
+    }
+}
+
+void write_menu_hero_gear(const std::array<const MenuGear *, 4> &worn) {
+    FieldCharacterRecord &hero = kesh_saved_game_record().characters[0];
+    for (size_t s = 0; s < worn.size(); ++s) {
+        if (worn[s] != nullptr) {
+            hero.equipment[s] = menu_gear_record(*worn[s]);
+        } else if (s == 0) {
+            std::memcpy(static_cast<void *>(&hero.equipment[0]), g_field_bare_hands_item, sizeof hero.equipment[0]);
+        } else {
+            hero.equipment[s] = FieldItemRecord{};
+        }
+    }
+}
+
+void write_menu_conflict_tables() {
+    std::fill(std::begin(g_field_weapon_type_conflicts), std::end(g_field_weapon_type_conflicts), 0);
+    std::fill(std::begin(g_field_armor_type_conflicts), std::end(g_field_armor_type_conflicts), 0);
+    for (uint32_t t : {kMenuTwoHandedSword, uint32_t{FIELD_WEAPON_TWO_HANDED_AXE}, kMenuBow}) {
+        g_field_weapon_type_conflicts[t] = kMenuShieldArmClass;
+    }
+    g_field_armor_type_conflicts[FIELD_ARMOR_SHIELD] = kMenuShieldArmClass;
+    g_field_armor_type_conflicts[kMenuHelmet] = g_field_armor_type_conflicts[kMenuHood] = kMenuHeadClass;
+}
+
+void write_menu_bare_hands() {
+    const FieldItemRecord fist = menu_gear_record({"FIST", FIELD_ITEM_CATEGORY_WEAPON, kMenuBareHandsType, 1});
+    std::memcpy(g_field_bare_hands_item, &fist, sizeof fist);
+}
+
+void write_menu_skill_bits(const std::array<uint32_t, kFieldWeaponTypes> &techniques,
+                           const std::array<uint32_t, 3> &abilities) {
+    SavedGameLayout &save = kesh_saved_game_record();
+    std::copy(techniques.begin(), techniques.end(), save.technique_bits);
+    std::copy(abilities.begin(), abilities.end(), save.ability_bits);
 }
 
 }  // namespace kesh::test

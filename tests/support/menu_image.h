@@ -100,6 +100,36 @@ void write_menu_land_flags(const std::vector<std::pair<int, uint8_t>> &flags);
 // Character record `slot`'s key configuration: the action of each of its eight buttons.
 void write_menu_button_actions(uint32_t slot, const std::array<uint8_t, 8> &actions);
 
+// Equipment for the equipping pages: a record's name, category, type and value (a weapon's power, each of an
+// armor's four values, an instrument's power).
+struct MenuGear {
+    const char *name;
+    uint32_t category;
+    uint32_t type;
+    uint16_t value;
+};
+FieldItemRecord menu_gear_record(const MenuGear &gear);
+// A catalogue of weapons of several types and powers (ties among them), armor of several types (shields
+// included) and instruments: the stock the equipping tests draw their inventories from.
+const std::vector<MenuGear> &menu_gear_catalogue();
+// The inventory: these records in order, the rest empty.
+void write_menu_gear_inventory(const std::vector<MenuGear> &gear);
+// The hero's four equipment records: a null weapon is bare hands, a null armor an empty slot (all zero).
+void write_menu_hero_gear(const std::array<const MenuGear *, 4> &worn);
+
+// The conflict classes: a shield's arm, which two-handed weapons and bows also need, and the head, which
+// helmets and hoods share. The tables give these to the weapon types 3, 4 and 10 and to the armor types 0
+// (shields), 1 (helmets) and 2 (hoods); every other type conflicts with nothing.
+inline constexpr uint8_t kMenuShieldArmClass = 0x01, kMenuHeadClass = 0x02;
+inline constexpr uint32_t kMenuTwoHandedSword = 3, kMenuBow = 10, kMenuHelmet = 1, kMenuHood = 2, kMenuRobe = 5;
+void write_menu_conflict_tables();
+// The bare-hands record: a glove (weapon type 8) of power 1 named "FIST".
+inline constexpr uint32_t kMenuBareHandsType = 8;
+void write_menu_bare_hands();
+// The learned techniques (a word of bits 0-23 a weapon type) and abilities (96 bits).
+void write_menu_skill_bits(const std::array<uint32_t, kFieldWeaponTypes> &techniques,
+                           const std::array<uint32_t, 3> &abilities);
+
 // A list window's moves: its rows and height, the selection and scroll before, the input, and the selection,
 // the scroll target and the move sound after.
 struct MenuScrollCase {

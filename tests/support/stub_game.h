@@ -2,8 +2,8 @@
 // A stand-in for the game program, for tests that let the launcher start it (through
 // KESH_GAME_EXECUTABLE): it writes its arguments, working folder and environment to a report in a
 // control folder, says one line on each output channel, then waits until the test tells it how to end:
-// with an exit status, or by raising SIGSEGV. The control folder reaches it through the environment
-// the launcher passes on.
+// with an exit status, or by raising SIGSEGV after writing a crash report as the game does. The control
+// folder reaches it through the environment the launcher passes on.
 
 #include <filesystem>
 #include <map>
@@ -22,6 +22,8 @@ public:
     // What the stub writes to standard output and standard error once it runs.
     static constexpr const char *output_line = "stub game: running";
     static constexpr const char *error_line = "stub game: on the error channel";
+    // The crash report's text, written to the report prefix followed by "-crash.txt".
+    static constexpr const char *crash_line = "stub game: crashed on purpose";
 
     struct Report {
         std::vector<std::string> arguments;

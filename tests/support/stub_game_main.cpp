@@ -60,6 +60,10 @@ int main(int argc, char **argv) {
     std::ifstream(end, std::ios::binary) >> how;
     std::filesystem::remove(end);
     if (how == StubGame::crash_word) {
+        // As the game does, a crash leaves its report beside the run's log.
+        if (const char *prefix = std::getenv("KESH_REPORT_PREFIX"); prefix != nullptr && prefix[0] != '\0') {
+            std::ofstream(std::string(prefix) + "-crash.txt", std::ios::binary) << StubGame::crash_line << '\n';
+        }
         // No core file, and no sanitizer's handler turning the signal into an ordinary exit.
         const rlimit no_core{0, 0};
         setrlimit(RLIMIT_CORE, &no_core);

@@ -260,7 +260,8 @@ UnitImage field_unit_image(const KeshUnit &field, uint64_t seed) {
            "field_action_scale_target_hp", "field_action_none"}},
          {"g_field_menu_ops",
           {"field_menu_classify_golem_slot", "field_menu_create_golem", "field_menu_refresh_golem_order",
-           "field_menu_open_carda", "field_menu_compact_pending_items", "field_menu_publish_item_texts"}}},
+           "field_menu_open_carda", "field_menu_compact_pending_items", "field_menu_publish_item_texts"}},
+         {"g_golem_logic_block_recipe_table", {"equipment_combination_rule_00", "equipment_combination_rule_63"}}},
     };
     return planted_unit_image(field, seed, plan, field);
 }

@@ -167,6 +167,8 @@ WmapEffectTrace wmap_play_effect(const WmapEffectMember &member, const WmapEffec
         wmap_begin_camera_frame(kCameraDistance);
         ++g_wmap_frame_count;
         const uint32_t before = *member.timeline_step;
+        // The map's frame runs its callbacks (an effect's camera move) before its sequences.
+        wmap_update_callbacks();
         wmap_update_sequences();
         if (play.after_frame) {
             play.after_frame(frame);

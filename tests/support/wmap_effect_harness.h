@@ -1,10 +1,10 @@
 #pragma once
 // Plays one land effect from its top level on a fixture cell, frame by frame, as the world map's frame runs
-// its sequence slots: synthetic animation banks in the six banks of the animation area, a one-model file in
-// the load buffer and behind every model pack, the sprite textures and quad scales filled. Each frame's
-// record says which timeline entries ran, which machines still hold slots, how many slots are in use, the
-// packet bytes spent, the focused cell's land and a copy of the three pools. No test framework: the map's
-// tests, its benchmark and its trace tool share it.
+// its callbacks and then its sequence slots: synthetic animation banks in the six banks of the animation
+// area, a one-model file in the load buffer and behind every model pack, the sprite textures and quad scales
+// filled. Each frame's record says which timeline entries ran, which machines still hold slots, how many
+// slots are in use, the packet bytes spent, the focused cell's land and a copy of the three pools. No test
+// framework: the map's tests, its benchmark and its trace tool share it.
 
 #include "game/src/overlays/wmap/effects/wmap_effect_resources.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"

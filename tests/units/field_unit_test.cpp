@@ -2,6 +2,7 @@
 // function map, and an image of the edition's size that loads and encodes back byte for byte.
 #include "game/src/overlays/field/actors/map_actors.h"
 #include "game/src/overlays/field/records/battle_actions.h"
+#include "game/src/overlays/field/records/golem_blocks.h"
 #include "game/src/overlays/field/runtime/field_runtime.h"
 #include "generated/units/field_globals.h"
 #include "psrt/gpu_types.h"
@@ -209,6 +210,32 @@ TEST_F(FieldUnit, TheActionHandlerTableAcceptsOnlyTheActionHandlers) {
     EXPECT_EQ(function_named("field_action_none").code, reinterpret_cast<KeshUnitCode>(g_field_action_handlers[7]));
     for (const char *line : {"unit decode: g_field_action_handlers: 0x800B2694 isn't one of the action_handlers functions",
                              "unit decode: g_field_action_handlers: 0x800B6D04 isn't one of the action_handlers functions"}) {
+        EXPECT_NE(std::string::npos, lines.find(line)) << lines;
+    }
+}
+
+// The workshop's recipe table takes only the combination rules: a table entry naming another function would
+// be called with the two items' indices, so it is refused with a line and that position matches nothing.
+TEST_F(FieldUnit, TheRecipeTableAcceptsOnlyTheCombinationRules) {
+    constexpr uint32_t kRecipeTable = 0x800F15FC;
+    image_.u32(kRecipeTable, 0x800CA19C)                 // equipment_combination_rule_00
+        .u32(kRecipeTable + 4, 0x800CA04C)               // golem_find_logic_block_recipe
+        .u32(kRecipeTable + 8, 0x800B64A4)               // an action handler
+        .u32(kRecipeTable + 12, 0)
+        .u32(kRecipeTable + 4 * 63, 0x800CB244);         // equipment_combination_rule_63
+    testing::internal::CaptureStderr();
+    load();
+    const std::string lines = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(function_named("equipment_combination_rule_00").code,
+              reinterpret_cast<KeshUnitCode>(g_golem_logic_block_recipe_table[0]));
+    EXPECT_EQ(nullptr, g_golem_logic_block_recipe_table[1]);
+    EXPECT_EQ(nullptr, g_golem_logic_block_recipe_table[2]);
+    EXPECT_EQ(nullptr, g_golem_logic_block_recipe_table[3]);
+    EXPECT_EQ(function_named("equipment_combination_rule_63").code,
+              reinterpret_cast<KeshUnitCode>(g_golem_logic_block_recipe_table[63]));
+    for (const char *line :
+         {"unit decode: g_golem_logic_block_recipe_table: 0x800CA04C isn't one of the golem_recipe_rules functions",
+          "unit decode: g_golem_logic_block_recipe_table: 0x800B64A4 isn't one of the golem_recipe_rules functions"}) {
         EXPECT_NE(std::string::npos, lines.find(line)) << lines;
     }
 }

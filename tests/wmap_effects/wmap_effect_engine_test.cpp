@@ -1,6 +1,7 @@
 // The engine over a small member of the test's own: a common, longer or no-busy top level, a timeline of
 // two steps and two sub-sequences, one of each run form. The sub-sequences' phases log what they draw.
 #include "game/src/overlays/wmap/effects/wmap_effect_engine.h"
+#include "game/src/overlays/wmap/effects/wmap_effect_primitives.h"
 #include "game/src/overlays/wmap/map/wmap_land_layout.h"
 #include "game/src/overlays/wmap/wmap_main.h"
 #include "generated/effects/wmap_effect_entry_points.h"
@@ -15,6 +16,9 @@
 
 extern int32_t g_wmap_selected_artifact, g_wmap_event_active, g_wmap_focus_cell_x, g_wmap_focus_cell_y;
 extern int32_t g_wmap_transition_mesh_hidden, g_wmap_focus_screen_position, g_wmap_effect_sprite_position_a;
+extern int32_t g_wmap_effect_camera_move_active, g_wmap_models_use_effect_camera, g_wmap_view_mode;
+extern SVECTOR g_wmap_effect_camera_rotation_step, g_wmap_effect_camera_rotation_target;
+extern VECTOR g_wmap_effect_camera_translation_step, g_wmap_effect_camera_translation_target;
 
 // The generated member's top-level counter (no description binds its words, so the generator defines them)
 // and its phase kind.
@@ -63,7 +67,7 @@ WmapFxMachine s_machines[] = {
     {"test sequence 2", run_seq2, s_seq2, 4, &s_step[3], &s_timer[3], true, kSeq2, nullptr},
 };
 WmapFxMember s_member = {"test effect", WmapFxTopLevel::kCommon, WmapFxFinish::kRecordLand, s_machines, 4,
-                         kTimeline, kActions, 5, {0, 0}};
+                         kTimeline, kActions, 5, {0, 0}, {0, 0}, {0, 0}};
 
 int32_t run_top(int32_t reset) { return wmap_fx_run(s_member, 0, reset); }
 int32_t run_timeline(int32_t reset) { return wmap_fx_run(s_member, 1, reset); }
@@ -277,6 +281,67 @@ TEST_F(WmapEffectEngine, TheTopLevelKeepsTheFocusBeforeTheTimelineStarts) {
     EXPECT_EQ(0x00690044, kept[1]);
     EXPECT_EQ(1, busy[1]);
     EXPECT_NE(std::string::npos, said.find("keeps the focus in screen position 0, which is none")) << said;
+}
+
+// The camera, backdrop and view actions of a timeline step, in their order; the top level's own actions
+// before the focus and once it has seen the timeline end. A colour pair that is none is said and not set.
+TEST_F(WmapEffectEngine, TheCameraBackdropAndViewActionsAndTheTopLevelsOwn) {
+    const int32_t targets[] = {5, 6, 7, 8, 9, 10, 250, -1, 3, 100, 200, 300};
+    const int32_t all[] = {56, 0, 300};  // a colour keeps its low 8 bits
+    const int32_t pair_1[] = {1, 160, 161, 162};
+    const int32_t pair_2[] = {2, 1, 1, 1};
+    const WmapFxActionRow actions[] = {
+        {WmapFxAction::kCameraMoveActive, 1, 0},   {WmapFxAction::kCameraTargets, 0, 0, targets},
+        {WmapFxAction::kCameraInstall, 0, 0},      {WmapFxAction::kBackdropColors, 0, 0, all},
+        {WmapFxAction::kBackdropPair, 0, 0, pair_1}, {WmapFxAction::kBackdropPair, 0, 0, pair_2},
+        {WmapFxAction::kViewMode, -1, 0},          {WmapFxAction::kScreenFade, 2, 0},
+        {WmapFxAction::kGradientReset, 0, 0},      {WmapFxAction::kModelsUseEffectCamera, 1, 0},
+        {WmapFxAction::kModelsUseEffectCamera, 0, 0}};
+    const WmapFxTimelineStep timeline[] = {{0, 9, 3}, {0, 0, 1}};
+    s_member.actions = actions;
+    s_member.action_count = 11;
+    s_member.timeline = timeline;
+    s_member.before_focus = {9, 1};
+    s_member.at_end = {10, 1};
+    g_wmap_models_use_effect_camera = 0;
+    g_wmap_backdrop_gradient_template = POLY_G4{};
+    g_wmap_backdrop_gradient_template.r0 = 77;
+    std::vector<int32_t> models;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(wmap_start_sequence(run_top));
+    while (g_wmap_sequence_count != 0 && s_frame < 100) {
+        ++s_frame;
+        wmap_update_sequences();
+        models.push_back(g_wmap_models_use_effect_camera);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    s_member.actions = kActions;
+    s_member.action_count = 5;
+    s_member.timeline = kTimeline;
+    s_member.before_focus = s_member.at_end = {0, 0};
+    EXPECT_EQ(1, g_wmap_effect_camera_move_active);
+    EXPECT_EQ(5, g_wmap_effect_camera_rotation_step.vx);
+    EXPECT_EQ(7, g_wmap_effect_camera_rotation_step.vz);
+    EXPECT_EQ(10, g_wmap_effect_camera_translation_step.vz);
+    EXPECT_EQ(-1, g_wmap_effect_camera_rotation_target.vy);
+    EXPECT_EQ(300, g_wmap_effect_camera_translation_target.vz);
+    bool installed = false;
+    for (int32_t slot = 0; slot < kWmapCallbackSlots; ++slot) {
+        installed |= g_wmap_callback_active[slot] != 0 && g_wmap_callbacks[slot] == wmap_run_effect_camera_move;
+    }
+    EXPECT_TRUE(installed);
+    EXPECT_EQ((std::vector<int>{56, 0, 44}), (std::vector<int>{g_wmap_backdrop_target_color_0.r, g_wmap_backdrop_target_color_1.g,
+                                                             g_wmap_backdrop_target_color_1.b}));
+    EXPECT_EQ((std::vector<int>{160, 161, 162}), (std::vector<int>{g_wmap_backdrop_target_color_2.r, g_wmap_backdrop_target_color_3.g,
+                                                                 g_wmap_backdrop_target_color_3.b}));
+    EXPECT_NE(std::string::npos, said.find("sets backdrop colour pair 2, which is none")) << said;
+    EXPECT_EQ(-1, g_wmap_view_mode);
+    EXPECT_EQ(2, g_wmap_screen_fade_mode);
+    EXPECT_EQ(77, g_wmap_backdrop_gradient.r0);
+    ASSERT_GE(models.size(), 3u);
+    EXPECT_EQ(1, models.front()) << "set before the focus starts";
+    EXPECT_EQ(1, models[models.size() - 3]);
+    EXPECT_EQ(0, models.back()) << "cleared once the top level sees the timeline end";
 }
 
 // A draw may end its phase on the frame it draws: the machine goes on to the next phase the frame after,

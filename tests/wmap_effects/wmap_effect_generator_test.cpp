@@ -54,8 +54,9 @@ constexpr const char *kMembers =
 
 constexpr const char *kGoodFx =
     "member wmap_test_effect_90\n"
+    "top end models_use_effect_camera 0\n"
     "top timeline copy_focus 1\n"
-    "step tint 0x102045 sound 28 128 start 2 wait 3\n"
+    "step tint 0x102045 sound 28 128 start 2 backdrop_pair 1 10 20 30 wait 3\n"
     "step start 1 mesh_hidden 1 record_land busy 1 wait 1\n"
     "sequence 1 first_step\n"
     "phase sprite 130 4 1 0 128 128 0 0xFFFFFFFF\n"
@@ -95,9 +96,17 @@ TEST(WmapEffectGenerator, AMemberGetsOneEntryPointPerTableEntryByTheNamingRule) 
                                            "    {WmapFxAction::kRecordLand, 0, 0},\n"
                                            "    {WmapFxAction::kBusy, 1, 0},\n"))
         << code;
-    // The top level's own action follows the timeline's, as the member's run of it names.
-    EXPECT_NE(std::string::npos, code.find("    {WmapFxAction::kCopyFocus, 1, 0},\n};")) << code;
-    EXPECT_NE(std::string::npos, code.find("kWmapTestEffect90Actions, 8, {7, 1}};")) << code;
+    // An action of more values than two points at them in the member's own table.
+    EXPECT_NE(std::string::npos, code.find("const int32_t kWmapTestEffect90ActionValues[] = {1, 10, 20, 30};"))
+        << code;
+    EXPECT_NE(std::string::npos, code.find("{WmapFxAction::kBackdropPair, 0, 0, kWmapTestEffect90ActionValues + 0},"))
+        << code;
+    // The top level's own actions follow the timeline's, by when they run (before the timeline, before the
+    // focus, at the end), as the member's runs of them name.
+    EXPECT_NE(std::string::npos, code.find("    {WmapFxAction::kCopyFocus, 1, 0},\n"
+                                           "    {WmapFxAction::kModelsUseEffectCamera, 0, 0},\n};"))
+        << code;
+    EXPECT_NE(std::string::npos, code.find("kWmapTestEffect90Actions, 10, {8, 1}, {9, 0}, {9, 1}};")) << code;
     EXPECT_NE(std::string::npos, code.find("Params1[] = {4, 1, 0, 128, 128, 0, -1};")) << code;
     // Sequence 2's end step has work of its own; sequence 1's has none.
     EXPECT_NE(std::string::npos, code.find("const WmapFxPhase kWmapTestEffect90Sequence2End = "
@@ -230,7 +239,9 @@ TEST(WmapEffectGenerator, BadDataIsRefusedWithItsLineAndNothingWritten) {
         {kMembers, "member wmap_test_effect_90\nsequence 1\nphase sprite 3 0x100000000\n",
          "m.fx:3: '0x100000000' does not fit in 32 bits"},
         {kMembers, "member wmap_test_effect_90\nstep tint 1 wait 3\n", "has 1 timeline steps; its timeline of 6"},
-        {kMembers, "member wmap_test_effect_90\ntop focus copy_focus 1\n", "m.fx:2: a top level's actions are"},
+        {kMembers, "member wmap_test_effect_90\ntop after copy_focus 1\n", "m.fx:2: a top level's actions are"},
+        {kMembers, "member wmap_test_effect_90\nstep camera_targets 1 2 3 wait 3\n",
+         "m.fx:2: camera_targets takes 12 value(s)"},
         {kMembers, "member wmap_test_effect_90\ntop timeline copy_focus\n", "m.fx:2: copy_focus takes 1 value"},
         {good + "names wmap_test_effect_90 sequence_3 steps\n", "", "members.tsv:3: wmap_test_effect_90 has no machine"},
         {good + "names wmap_test_effect_90 top 8=step_08\n", "", "members.tsv:3: wmap_test_effect_90 top has no entry 8"},

@@ -3,7 +3,7 @@
 // kept shade step and gain, sprite pairs, the orbiting ring and the spiral, the parameter-block
 // configurations and trails, the settings systems that stop or follow a fade, and the flat burst; then the
 // kinds of the later effects: the spiral's copies, the bouncing box, the model stack's image cycle, the fan
-// and its copies, and the options the older kinds gained.
+// and its copies, the options the older kinds gained, and the model cycling through its images.
 #include "game/src/overlays/wmap/effects/wmap_effect_engine.h"
 #include "game/src/overlays/wmap/effects/wmap_effect_phases.h"
 #include "game/src/overlays/wmap/effects/wmap_effect_primitives.h"
@@ -23,6 +23,7 @@
 #include <vector>
 
 extern int32_t g_wmap_effect_fade_a, g_wmap_effect_fade_d, g_wmap_particle_velocity_min, g_wmap_particle_intensity;
+extern int32_t g_wmap_particle_sequence;
 extern int32_t g_wmap_effect_fade_e, g_wmap_effect_fade_f, g_wmap_effect_wave_phase, g_wmap_particle_shade;
 extern int32_t g_wmap_particle_spawn_interval, g_wmap_focus_screen_position, g_wmap_particle_velocity_range;
 extern int32_t g_wmap_effect_sprite_position_a, g_wmap_effect_sprite_position_b, g_wmap_effect_fade_c;
@@ -204,9 +205,13 @@ TEST(WmapEffectPhases, BlockParticlesWriteTheirConfigurationInsideTheBlockOnly) 
 // Two models on the cosine wave: with a wave whose image is its phase / 32, model A shows the image of a
 // phase growing by 4 a frame and model B that of one growing by 2, both wrapping at 256; each model's image
 // k has k + 1 faces, so the frame's primitives count the two images.
-TEST(WmapEffectPhases, SpinningModelsFollowTheWaveAtTwoRatesAndWrap) {
+// A model file of eight images, image k with k + 1 pairs of faces, and what one drawing of each links.
+struct EightImages {
+    kesh::test::Bytes file;
+    std::vector<int> faces;
+};
+EightImages eight_images() {
     std::vector<kesh::test::WmapModelMesh> meshes;
-    const kesh::test::Bytes one = kesh::test::wmap_effect_model_file();
     for (int k = 0; k < 8; ++k) {
         kesh::test::WmapModelMesh mesh{{{-64, -64, 500}, {64, -64, 500}, {-64, 64, 500}, {64, 64, 500}}, {}};
         kesh::test::WmapModelFace front;
@@ -219,19 +224,22 @@ TEST(WmapEffectPhases, SpinningModelsFollowTheWaveAtTwoRatesAndWrap) {
         }
         meshes.push_back(mesh);
     }
+    EightImages out{kesh::test::wmap_model_file(meshes), std::vector<int>(8)};
+    for (int k = 0; k < 8; ++k) {
+        fresh_model_frame();
+        std::copy(out.file.begin(), out.file.end(), g_wmap_load_buffer);
+        wmap_set_model_transform(&g_wmap_camera_translation, &g_wmap_zero_rotation);
+        wmap_draw_model_default(g_wmap_load_buffer, k, 20, 53, 30720, 4096, 64);
+        out.faces[k] = static_cast<int>(linked().size());
+    }
+    return out;
+}
+
+TEST(WmapEffectPhases, SpinningModelsFollowTheWaveAtTwoRatesAndWrap) {
     for (int i = 0; i < 256; ++i) {
         g_wmap_cosine_wave[i] = static_cast<int8_t>(i - 128);
     }
-    const kesh::test::Bytes file = kesh::test::wmap_model_file(meshes);
-    // What one drawing of image k links.
-    std::vector<int> faces(8);
-    for (int k = 0; k < 8; ++k) {
-        fresh_model_frame();
-        std::copy(file.begin(), file.end(), g_wmap_load_buffer);
-        wmap_set_model_transform(&g_wmap_camera_translation, &g_wmap_zero_rotation);
-        wmap_draw_model_default(g_wmap_load_buffer, k, 20, 53, 30720, 4096, 64);
-        faces[k] = static_cast<int>(linked().size());
-    }
+    const auto [file, faces] = eight_images();
     ASSERT_LT(faces[0], faces[1]);
     // table_a rotation_a turn_a table_b rotation_b turn_b fade ot tpage clut blend fade_step limit flags wave_a
     // wave_b | start_fade
@@ -826,6 +834,31 @@ TEST(WmapEffectPhases, OlderKindsTakeTheirNewOptions) {
     EXPECT_EQ(5, g_wmap_effect_fade_d);
     EXPECT_EQ(22, g_wmap_effect_model_d_rotation.vz);
     EXPECT_TRUE(drawn_at(10));
+}
+
+// A model cycling through its images: the image is the counter / 16, truncated, under the mask, so a counter
+// running below zero picks 0, 0, 7, 7, 6 for 0, -8, -16, -24, -32; it is drawn at fade 0 too, and after each
+// drawing its rotation turns and its fade moves towards its limit.
+TEST(WmapEffectPhases, CyclingModelTruncatesItsCounterAndDrawsAtEveryFade) {
+    const auto [file, faces] = eight_images();
+    // table flags rotation fade ot tpage clut blend x y counter counter_step mask turn fade_step limit | start
+    const std::vector<int32_t> first = {0, 0, 2, 3, 20, 53, 30720, 4096, 0, 0, 8, -8, 7, 100, -1, 0, 2};
+    g_wmap_particle_sequence = 999;
+    g_wmap_effect_model_c_rotation = SVECTOR{1, 2, 3, 0};
+    wmap_fx_phase_cycling_model_setup(phase_of(first));
+    EXPECT_EQ(0, g_wmap_particle_sequence);
+    EXPECT_EQ(0, g_wmap_effect_model_c_rotation.vz);
+    EXPECT_EQ(2, g_wmap_effect_fade_d);
+    const int images[] = {0, 0, 7, 7, 6};
+    for (int n = 0; n < 5; ++n) {
+        fresh_model_frame();
+        std::copy(file.begin(), file.end(), g_wmap_load_buffer);
+        wmap_fx_phase_cycling_model_draw(phase_of(first));
+        EXPECT_EQ(faces[images[n]], static_cast<int>(linked().size())) << "frame " << n;
+    }
+    EXPECT_EQ(0, g_wmap_effect_fade_d) << "from 2 down by 1, not below 0, drawn at 0 as well";
+    EXPECT_EQ(500, g_wmap_effect_model_c_rotation.vz);
+    EXPECT_EQ(-40, g_wmap_particle_sequence);
 }
 
 }  // namespace

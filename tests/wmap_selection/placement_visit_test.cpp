@@ -4,6 +4,7 @@
 // given back.
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/wmap/effects/wmap_effect_backdrop.h"
+#include "game/src/overlays/wmap/effects/wmap_effect_primitives.h"
 #include "game/src/overlays/wmap/map/wmap_land_layout.h"
 #include "game/src/overlays/wmap/map/wmap_land_preview.h"
 #include "game/src/overlays/wmap/map/wmap_land_selection.h"
@@ -39,7 +40,11 @@ extern uint32_t g_wmap_land_effect_09_timeline_step, g_wmap_land_effect_11_timel
 extern uint32_t g_wmap_land_effect_12_timeline_step, g_wmap_land_effect_16_timeline_step;
 extern uint32_t g_wmap_land_effect_10_timeline_step, g_wmap_land_effect_13_timeline_step;
 extern uint32_t g_wmap_land_effect_15_timeline_step, g_wmap_land_effect_18_timeline_step;
-extern uint32_t g_wmap_land_effect_26_timeline_step;
+extern uint32_t g_wmap_land_effect_26_timeline_step, g_wmap_land_effect_24_timeline_step;
+extern uint32_t g_wmap_land_effect_25_timeline_step, g_wmap_land_effect_31_timeline_step;
+extern int32_t g_wmap_view_mode, g_wmap_models_use_effect_camera, g_wmap_effect_camera_move_active;
+extern SVECTOR g_wmap_effect_camera_rotation_offset;
+extern VECTOR g_wmap_effect_camera_translation_offset;
 extern uint32_t g_wmap_land_effect_17_timeline_step, g_wmap_land_effect_19_timeline_step;
 extern uint32_t g_wmap_land_effect_21_timeline_step, g_wmap_land_effect_27_timeline_step;
 extern uint32_t g_wmap_land_effect_30_timeline_step, g_wmap_land_effect_32_timeline_step;
@@ -61,6 +66,9 @@ struct Placement {
     bool focuses;      // the effect starts the land focus
     const char *said;  // a line the effect says on the error stream, or ""
     int32_t cell;      // the placed cell's land on the frame the last sequence ends
+    // Timeline frames before and while the effect camera is moved, on which the map's ground is drawn
+    // through it; {0, 0}: the effect moves no camera.
+    std::pair<int, int> moved_camera = {0, 0};
 };
 
 void PrintTo(const Placement &p, std::ostream *out) { *out << p.name; }
@@ -110,6 +118,15 @@ const Placement kPlacements[] = {
     // Effect 21's top level keeps the focus in a sprite position before it starts the timeline.
     {"Artifact21", 21, 21, wmap_land_effect_21_run, wmap_land_effect_21_run_timeline,
      &g_wmap_land_effect_21_timeline_step, {{1, 1}, {15, 431}}, 432, true, "", 0x115},
+    // Effects 24 and 25 turn and lift the effect camera, and the map's ground with it; 25 sends its models
+    // through it as well. Effect 31 takes the map view away for its camera (view mode -1), fades the screen
+    // down and colours the backdrop, and gives all of them back.
+    {"Artifact24", 24, 24, wmap_land_effect_24_run, wmap_land_effect_24_run_timeline,
+     &g_wmap_land_effect_24_timeline_step, {{1, 1}, {15, 178}, {23, 571}}, 633, true, "", 0x118, {177, 228}},
+    {"Artifact25", 25, 25, wmap_land_effect_25_run, wmap_land_effect_25_run_timeline,
+     &g_wmap_land_effect_25_timeline_step, {{1, 1}, {7, 30}, {29, 520}}, 602, true, "", 0x119, {29, 80}},
+    {"Artifact31", 31, 31, wmap_land_effect_31_run, wmap_land_effect_31_run_timeline,
+     &g_wmap_land_effect_31_timeline_step, {{1, 1}, {21, 214}, {39, 628}}, 779, true, "", 0x11F},
     {"Artifact26", 26, 26, wmap_land_effect_26_run, wmap_land_effect_26_run_timeline,
      &g_wmap_land_effect_26_timeline_step, {{1, 1}, {19, 264}}, 265, true, "", 0x11A},
     {"Artifact27", 27, 27, wmap_land_effect_27_run, wmap_land_effect_27_run_timeline,
@@ -125,7 +142,20 @@ struct GivenBack {
     int frame = 0;
     int32_t selected, input_locked, placement_active, placement_frame, preview_locked, button_mask;
     int32_t display_limit, backdrop_target, last_effect_set, event_active, sequences;
+    int32_t view_mode, models_use_effect_camera, screen_fade;
+    bool camera_at_rest;  // no camera move installed or flagged, and no offset
 };
+
+bool camera_at_rest() {
+    for (int32_t slot = 0; slot < kWmapCallbackSlots; ++slot) {
+        if (g_wmap_callback_active[slot] != 0 && g_wmap_callbacks[slot] == wmap_run_effect_camera_move) {
+            return false;
+        }
+    }
+    const SVECTOR &r = g_wmap_effect_camera_rotation_offset;
+    const VECTOR &t = g_wmap_effect_camera_translation_offset;
+    return g_wmap_effect_camera_move_active == 0 && r.vx == 0 && r.vy == 0 && r.vz == 0 && t.vx == 0 && t.vy == 0;
+}
 
 // What the visit showed, frame by frame, of the effect's machines.
 struct Visit {
@@ -135,9 +165,16 @@ struct Visit {
     int32_t cell = -1;                          // the focused cell's land then
     std::map<int, uint32_t> timeline_step;      // the timeline's counter after each frame
     std::set<int> timeline_held;                // the frames after which the timeline held a slot
+    std::map<int, std::pair<int16_t, int16_t>> ground;  // a ground tile's corner after each frame
     GivenBack back;
     std::string said;
     bool land_shown = false;  // the land's animation was drawn on a frame after the map was given back
+    // A second placement after the map was given back: the artifact placed, the frame its effect started,
+    // the frame the map was given back again and the view, camera and models' transforms then.
+    int32_t again_artifact = -1;
+    int again_started = 0, again_back = 0;
+    int32_t again_view_mode = -1, again_models_use_effect_camera = -1;
+    bool again_camera_at_rest = false;
 };
 
 // Whether a slot has held the run function: a slot keeps the function it ran after it ends.
@@ -156,7 +193,9 @@ std::vector<std::string> set_reads(const std::vector<std::string> &disc, const W
     return out;
 }
 
-Visit play_placement(const Placement &p) {
+// `again`: once the map is given back and the player has cleared its land, the player opens the ring again,
+// chooses its front artifact, moves the cursor one cell right (the view scrolls a cell) and places it there.
+Visit play_placement(const Placement &p, bool again = false) {
     wmap_test::reset();
     std::fill(std::begin(g_wmap_sequences), std::end(g_wmap_sequences), nullptr);
     auto &f = wmap_test::fakes();
@@ -188,7 +227,7 @@ Visit play_placement(const Placement &p) {
         std::function<bool()> ready;
         uint16_t button;
     };
-    const std::vector<Press> presses = {
+    std::vector<Press> presses = {
         {[&] { return g_wmap_frame_count > 45 && g_wmap_selection_phase == WMAP_SELECT_ON_MAP && settled(); }, 0x80},
         {[&] {
              v.frame_before_turn = g_wmap_carousel_frame;
@@ -206,12 +245,41 @@ Visit play_placement(const Placement &p) {
          },
          0x20},
     };
+    if (again) {
+        const auto given_back = [&] { return v.back.frame != 0 && g_wmap_sequence_count == 0; };
+        presses.push_back({[&, given_back] {
+                               // A second land goes next to a cleared one: the player has cleared the first.
+                               if (given_back()) {
+                                   kesh_saved_game_record().lands[p.land].flags.set_cleared(true);
+                               }
+                               return given_back() && g_wmap_frame_count > v.back.frame + 10 &&
+                                      g_wmap_selection_phase == WMAP_SELECT_ON_MAP && g_wmap_input_locked == 0 &&
+                                      settled();
+                           },
+                           0x80});
+        presses.push_back({[&] {
+                               return g_wmap_selection_phase == WMAP_SELECT_ON_CAROUSEL && g_wmap_input_locked == 0 &&
+                                      g_wmap_carousel_turn_frames == 0 && settled();
+                           },
+                           0x20});
+        presses.push_back({[&] {
+                               return g_wmap_selection_phase == WMAP_SELECT_ON_MAP && g_wmap_selected_artifact != -1 &&
+                                      g_wmap_input_locked == 0 && g_wmap_view_scroll_mode == 0 && settled();
+                           },
+                           0x2000});
+        presses.push_back({[&] {
+                               v.again_artifact = g_wmap_selected_artifact;
+                               return g_wmap_selection_phase == WMAP_SELECT_ON_MAP && g_wmap_selected_artifact != -1 &&
+                                      g_wmap_input_locked == 0 && g_wmap_view_scroll_mode == 0 && settled();
+                           },
+                           0x20});
+    }
     size_t next = 0;
     f.on_frame = [&](int frame) {
         f.pads[0].repeat_buttons = 0;
         if (next < presses.size() && presses[next].ready()) {
             f.pads[0].repeat_buttons = sample_order(presses[next].button);
-            if (++next == presses.size()) {
+            if (++next == 4) {
                 v.place_frame = frame + 1;  // the frame that reads the button
             }
         }
@@ -229,6 +297,8 @@ Visit play_placement(const Placement &p) {
             }
             if (p.timeline_step != nullptr) {
                 v.timeline_step[frame] = *p.timeline_step;
+                const POLY_FT4 &tile = g_wmap_current_frame->tiles.rows[12][12];
+                v.ground[frame] = {tile.x0, tile.y0};
                 if (kesh::test::wmap_effect_holds_slot(p.timeline)) {
                     v.timeline_held.insert(frame);
                 }
@@ -245,16 +315,21 @@ Visit play_placement(const Placement &p) {
                           g_wmap_backdrop_target_level,
                           g_wmap_last_effect_resource_set,
                           g_wmap_event_active,
-                          g_wmap_sequence_count};
+                          g_wmap_sequence_count,
+                          g_wmap_view_mode,
+                          g_wmap_models_use_effect_camera,
+                          g_wmap_screen_fade_mode,
+                          camera_at_rest()};
             }
         }
         if (v.back.frame != 0 && frame > v.back.frame) {
             // A land the fixture's pack has an image for shows its animation, whose quads are known by their
-            // CLUT lists and land n's u 4 n; any other its marker, at u 32 n and v 32 (n / 8).
+            // CLUT lists and land n's u 4 n; any other its marker, at u 32 n and v 32 (n / 8). Land 31 comes
+            // back as an animation on this visit too.
             for (const kesh::test::WmapLinkedPrim &l : kesh::test::wmap_linked_prims(*g_wmap_current_frame)) {
-                if (p.land < kesh::test::kWmapFixtureImageLands) {
-                    const auto *quad = reinterpret_cast<const POLY_FT4 *>(l.prim);
-                    v.land_shown |= l.prim->code == 0x2E && quad->clut >= 0x7800 && quad->u0 == 4 * p.land;
+                const auto *quad = reinterpret_cast<const POLY_FT4 *>(l.prim);
+                if (p.land < kesh::test::kWmapFixtureImageLands || p.land == 31) {
+                    v.land_shown |= l.prim->code == 0x2E && quad->clut >= 0x7800 && quad->u0 == (4 * p.land & 0xFF);
                 } else {
                     const auto *marker = reinterpret_cast<const SPRT *>(l.prim);
                     v.land_shown |= l.prim->code == 0x66 && marker->w == 32 && marker->u0 == (32 * p.land & 0xFF) &&
@@ -262,7 +337,18 @@ Visit play_placement(const Placement &p) {
                 }
             }
         }
-        if (v.back.frame != 0 || frame > 1000) {
+        if (again && next == presses.size() && v.back.frame != 0) {
+            if (v.again_started == 0 && g_wmap_sequence_count != 0) {
+                v.again_started = frame;
+            }
+            if (v.again_started != 0 && v.again_back == 0 && g_wmap_selected_artifact == -1) {
+                v.again_back = frame;
+                v.again_view_mode = g_wmap_view_mode;
+                v.again_models_use_effect_camera = g_wmap_models_use_effect_camera;
+                v.again_camera_at_rest = camera_at_rest();
+            }
+        }
+        if ((v.back.frame != 0 && (!again || v.again_back != 0)) || frame > (again ? 3000 : 1000)) {
             g_wmap_exit_frame = g_wmap_exit_frame == 0 ? 1 : g_wmap_exit_frame;
         }
     };
@@ -323,6 +409,13 @@ TEST_P(WmapPlacementVisit, ChoosingTurningCarryingAndPlacingPlaysTheEffectAndGiv
         }
         ASSERT_FALSE(v.timeline_held.empty());
         EXPECT_EQ(p.timeline_end, *v.timeline_held.rbegin() + 1 - first + 1);
+        // The ground is drawn through the moved camera while it is moved.
+        if (p.moved_camera.first != 0) {
+            const auto before = v.ground.find(first + p.moved_camera.first - 1);
+            const auto during = v.ground.find(first + p.moved_camera.second - 1);
+            ASSERT_TRUE(before != v.ground.end() && during != v.ground.end());
+            EXPECT_NE(before->second, during->second);
+        }
     }
 
     // The map is given back on the frame after the last sequence ended, as the transition's reset leaves it.
@@ -340,6 +433,11 @@ TEST_P(WmapPlacementVisit, ChoosingTurningCarryingAndPlacingPlaysTheEffectAndGiv
     EXPECT_EQ(16, v.back.backdrop_target);
     EXPECT_EQ(-1, v.back.last_effect_set);
     EXPECT_EQ(0, v.back.event_active);
+    // With the view, the effect camera and the models' transforms at rest.
+    EXPECT_EQ(0, v.back.view_mode);
+    EXPECT_EQ(WMAP_FADE_INCREASE, v.back.screen_fade) << "the screen fades back up";
+    EXPECT_EQ(0, v.back.models_use_effect_camera);
+    EXPECT_TRUE(v.back.camera_at_rest);
     // And the placed land stands on its cell.
     EXPECT_TRUE(v.land_shown);
     // The song fades down at the placement and back up when the map is given back.
@@ -347,6 +445,27 @@ TEST_P(WmapPlacementVisit, ChoosingTurningCarryingAndPlacingPlaysTheEffectAndGiv
     const auto down = std::find(sound.begin(), sound.end(), "fade 0 60 127 1");
     ASSERT_NE(sound.end(), down);
     EXPECT_NE(sound.end(), std::find(down, sound.end(), "fade 0 30 1 127"));
+}
+
+// After effect 31 has taken the view and coloured the backdrop and given them back, a second placement on the
+// same visit plays its own effect and gives the map back as the first did.
+TEST(WmapPlacementVisitAgain, ASecondPlacementAfterEffect31PlaysNormally) {
+    const Placement &p = *std::find_if(std::begin(kPlacements), std::end(kPlacements),
+                                       [](const Placement &q) { return q.artifact == 31; });
+    const Visit v = play_placement(p, true);
+    ASSERT_NE(0, v.back.frame) << "the map was never given back";
+    ASSERT_NE(-1, v.again_artifact) << "no second artifact was chosen";
+    EXPECT_NE(31, v.again_artifact);
+    ASSERT_NE(0, v.again_started) << "the second effect never started";
+    ASSERT_NE(0, v.again_back) << "the map was never given back after the second effect";
+    const SavedGameLayout &save = kesh_saved_game_record();
+    EXPECT_TRUE(save.lands[31].flags.placed());
+    EXPECT_TRUE(save.lands[v.again_artifact].flags.placed());
+    EXPECT_NE(0u, save.lands[v.again_artifact].cell.x() + save.lands[v.again_artifact].cell.z())
+        << "placed on the first land's cell";
+    EXPECT_EQ(0, v.again_view_mode);
+    EXPECT_EQ(0, v.again_models_use_effect_camera);
+    EXPECT_TRUE(v.again_camera_at_rest);
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, WmapPlacementVisit, testing::ValuesIn(kPlacements),

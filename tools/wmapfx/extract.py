@@ -28,6 +28,10 @@ HEADING = re.compile(r"^#+ .*?:\s*(.+?)\s*$")
 TIMELINE_OF = re.compile(r"timeline of (land effect|land event|special effect) (\w+)", re.I)
 PREFIX = re.compile(r"prefix `(wmap_\w+)`")
 NUMBER = r"(0x[0-9a-fA-F]+|-?\d+)"
+# A vector written (x, y, z) in the text, which the asides' removal would take away: read as <x y z> first.
+VECTOR3 = "<" + NUMBER + " " + NUMBER + " " + NUMBER + ">"
+VECTOR_TEXT = re.compile(r"\((-?\d+), (-?\d+), (-?\d+)\)")
+FADES = {"WMAP_FADE_HOLD": 0, "WMAP_FADE_INCREASE": 1, "WMAP_FADE_DECREASE": 2, "WMAP_FADE_DISABLED": 3}
 
 # The frames of a top level after the timeline's finish, by its form, with the top level in the slot before
 # the timeline's: it sees the flag clear on the frame after the finish and ends the frame after that; the
@@ -137,6 +141,24 @@ ACTION_FORMS = [
     (re.compile(r"^`g_wmap_sequence_busy` :?= " + NUMBER + "$"), lambda m: [f"busy {m[1]}"]),
     (re.compile(r"^(?:the )?focused cell's `land_id` :?= `g_wmap_selected_artifact` with bit 0x100$"),
      lambda m: ["record_land"]),
+    (re.compile(r"^the (?:focus cell's `land_id` in `g_wmap_cells`|`land_id` of the focused cell) :?= "
+                r"`g_wmap_selected_artifact` (?:OR 0x100|with bit 0x100 set)$"), lambda m: ["record_land"]),
+    (re.compile(r"^`g_wmap_effect_camera_move_active` :?= " + NUMBER + "$"), lambda m: [f"camera_move_active {m[1]}"]),
+    (re.compile(r"^`g_wmap_view_mode` :?= " + NUMBER + "$"), lambda m: [f"view_mode {m[1]}"]),
+    (re.compile(r"^`g_wmap_screen_fade_mode` :?= `(WMAP_FADE_\w+)`$"), lambda m: [f"screen_fade {FADES[m[1]]}"]),
+    (re.compile(r"^`g_wmap_backdrop_gradient` :?= `g_wmap_backdrop_gradient_template`$"), lambda m: ["gradient_reset"]),
+    (re.compile(r"^backdrop (?:target )?level " + NUMBER + " again$"), lambda m: [f"backdrop {m[1]}"]),
+    (re.compile(r"^backdrop colours 0 to 3 each `r` " + NUMBER + ", `g` " + NUMBER + ", `b` " + NUMBER + "$"),
+     lambda m: [f"backdrop_colors {m[1]} {m[2]} {m[3]}"]),
+    (re.compile(r"^all four colours <" + NUMBER + " " + NUMBER + " " + NUMBER + ">$"),
+     lambda m: [f"backdrop_colors {m[1]} {m[2]} {m[3]}"]),
+    (re.compile(r"^backdrop colours 0 and 1 `r` " + NUMBER + ", `g` " + NUMBER + ", `b` " + NUMBER +
+                ", colours 2 and 3 all 0$"), lambda m: [f"backdrop_pair 0 {m[1]} {m[2]} {m[3]}", "backdrop_pair 1 0 0 0"]),
+    (re.compile(r"^install the callback `wmap_run_effect_camera_move` with rotation step " + VECTOR3 +
+                ", translation step " + VECTOR3 + ", rotation target " + VECTOR3 + " and translation target " +
+                VECTOR3 + "$"), lambda m: ["camera_install", "camera_targets " + " ".join(m.groups())]),
+    (re.compile(r"^camera targets back to zero with rotation step " + VECTOR3 + " and translation step " + VECTOR3 +
+                r"(?:,.*)?$"), lambda m: ["camera_targets " + " ".join(m.groups()) + " 0 0 0 0 0 0"]),
 ]
 STARTS = re.compile(r"^starts? sequences? ([\d, and]+?)(?:,? in (?:that|this) order)?(?: again)?$")
 FINISH = re.compile(r"^finish\b|timeline finish|common form", re.I)
@@ -145,6 +167,7 @@ FINISH = re.compile(r"^finish\b|timeline finish|common form", re.I)
 def actions_of(does):
     """The mapped actions of one step, and the parts that map to none."""
     mapped, unmapped = [], []
+    does = VECTOR_TEXT.sub(lambda m: f"<{m[1]} {m[2]} {m[3]}>", does)
     for part in (p.strip() for p in without_asides(does).split(";")):
         if not part:
             continue

@@ -32,9 +32,16 @@ OWN_FINISH = "own"  # the member's own finish: no engine form plays it
 ACTIONS = {"event_active": ("kEventActive", 1), "tint": ("kTint", 1), "backdrop": ("kBackdrop", 1),
            "sound": ("kSound", 2), "start": ("kStartSequence", 1), "overlay_hidden": ("kOverlayHidden", 1),
            "mesh_hidden": ("kMeshHidden", 1), "record_land": ("kRecordLand", 0), "busy": ("kBusy", 1),
-           "copy_focus": ("kCopyFocus", 1)}
-# When the top level runs a data file's own actions: `top WHEN ACTION VALUES...`.
-TOP_HOOKS = ("timeline",)
+           "copy_focus": ("kCopyFocus", 1), "camera_move_active": ("kCameraMoveActive", 1),
+           "camera_install": ("kCameraInstall", 0), "camera_targets": ("kCameraTargets", 12),
+           "backdrop_colors": ("kBackdropColors", 3), "backdrop_pair": ("kBackdropPair", 4),
+           "gradient_reset": ("kGradientReset", 0), "view_mode": ("kViewMode", 1),
+           "screen_fade": ("kScreenFade", 1), "models_use_effect_camera": ("kModelsUseEffectCamera", 1)}
+# An action of more values than a value and a pan keeps them all in the member's table of action values.
+ROW_VALUES = 2
+# When the top level runs a data file's own actions: `top WHEN ACTION VALUES...`, just before it starts the
+# timeline, just before it starts the land focus, or once it has seen the timeline's busy flag clear.
+TOP_HOOKS = ("timeline", "focus", "end")
 # The top level's entry names after the reset, by form.
 TOP_NAMES = {"common": ["step_01", "wait_idle_02", "step_03", "wait_idle_04", "end"],
              "nobusy": ["step_01", "wait_idle_02", "step_03", "wait_idle_04", "end"],
@@ -112,7 +119,7 @@ class Member:
                 raise DataError(f"{where}: a machine of {length} entries is not reset, steps in pairs and an end")
         self.where = where
         self.steps = None       # timeline steps: (wait, [(action, values)])
-        self.before_timeline = []  # the top level's actions just before it starts the timeline
+        self.top_actions = {hook: [] for hook in TOP_HOOKS}  # the top level's own actions, by when it runs them
         self.phases = None      # sequence K -> [(kind, length, params)]
         self.ends = {}          # sequence K -> (kind, params): what its end step does first
         self.variants = set()
@@ -235,7 +242,7 @@ def read_fx(path, members):
         elif head == "top":
             if len(rest) < 2 or rest[0] not in TOP_HOOKS:
                 raise DataError(f"{where}: a top level's actions are: top {'|'.join(TOP_HOOKS)} ACTION VALUES...")
-            member.before_timeline.extend(actions_of(rest[1:], member, where))
+            member.top_actions[rest[0]].extend(actions_of(rest[1:], member, where))
         elif head == "sequence":
             if len(rest) not in (1, 2) or (len(rest) == 2 and rest[1] != "first_step"):
                 raise DataError(f"{where}: a sequence is: sequence K [first_step]")
@@ -378,10 +385,14 @@ def generate(members, bind="wmap_fx_bind_tables_in_place", unit=None):
         ident = "k" + "".join(w.capitalize() for w in m.prefix.split("_"))
         c.append("namespace {")
         c.append("")
-        actions, steps = [], []
+        actions, steps, more = [], [], []
 
         def rows(acts):
             for action, values in acts:
+                if ACTIONS[action][1] > ROW_VALUES:
+                    actions.append(f"{{WmapFxAction::{ACTIONS[action][0]}, 0, 0, {ident}ActionValues + {len(more)}}}")
+                    more.extend(values)
+                    continue
                 value = values[0] if values else 0
                 pan = values[1] if len(values) > 1 else 0
                 actions.append(f"{{WmapFxAction::{ACTIONS[action][0]}, {value}, {pan}}}")
@@ -389,9 +400,13 @@ def generate(members, bind="wmap_fx_bind_tables_in_place", unit=None):
         for wait, acts in m.steps:
             steps.append(f"{{{len(actions)}, {len(acts)}, {wait}}}")
             rows(acts)
-        before_timeline = f"{{{len(actions)}, {len(m.before_timeline)}}}"
-        rows(m.before_timeline)
+        top_runs = []
+        for hook in TOP_HOOKS:
+            top_runs.append(f"{{{len(actions)}, {len(m.top_actions[hook])}}}")
+            rows(m.top_actions[hook])
         c.append(f"const WmapFxTimelineStep {ident}Timeline[] = {{{', '.join(steps)}}};")
+        if more:
+            c.append(f"const int32_t {ident}ActionValues[] = {{{', '.join(map(str, more))}}};")
         c.append(f"const WmapFxActionRow {ident}Actions[] = {{")
         c.extend(f"    {a}," for a in actions)
         c.append("};")
@@ -426,7 +441,7 @@ def generate(members, bind="wmap_fx_bind_tables_in_place", unit=None):
         c.append("};")
         c.append(f"const WmapFxMember {ident} = {{\"{m.name}\", WmapFxTopLevel::{TOP_LEVELS[m.top][0]}, "
                  f"WmapFxFinish::{FINISHES[m.finish]}, {ident}Machines, {len(ms)}, {ident}Timeline, "
-                 f"{ident}Actions, {len(actions)}, {before_timeline}}};")
+                 f"{ident}Actions, {len(actions)}, {', '.join(top_runs)}}};")
         c.append("")
         c.append("}  // namespace")
         c.append("")

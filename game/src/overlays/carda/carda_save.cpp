@@ -2,6 +2,8 @@
 // checksum.
 #include "game/src/overlays/carda/carda_save.h"
 
+#include "game/src/overlays/carda/carda_pets.h"
+
 #include "game/src/overlays/carda/carda_state.h"
 #include "game/src/overlays/carda/carda_unit.h"
 #include "game/src/overlays/common/encoded_text.h"
@@ -151,6 +153,11 @@ void carda_build_save_title(uint8_t *title, const uint8_t *title_template, bool 
 }
 
 void carda_build_save_file(SaveFile &file, int32_t number) {
+    if (carda_mode() >= 2) {
+        // The pet transfer's file: its header from the disc and the chosen pet's record.
+        carda_store_active_record();
+        return;
+    }
     SavedGameLayout &game = *g_saved_game_ctx;
     // The whole file starts as zeros: the bytes after the string in the title, the reserved bytes and the
     // unused tail stay so.

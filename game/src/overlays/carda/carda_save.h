@@ -20,7 +20,8 @@ inline constexpr size_t kSaveTitleNameBytes = 24;
 // Nonzero when the screen saves (mode 0) and the running game is cleared.
 int32_t carda_is_cleared_game_save();
 
-// The file to write for the running game under save number `number` (1 to 9; modes 0 and 1). The play time
+// The file to write for the running game under save number `number` (1 to 9; modes 0 and 1); in modes 2 and
+// 3 the pet transfer's file in the work buffer. The play time
 // is brought up to date and the card listing's summary refreshed in the running game first; the file's copy
 // of the game then starts at spawn point 6 and gets a fresh save id.
 void carda_build_save_file(SaveFile &file, int32_t number);

@@ -3,6 +3,7 @@
 
 #include "game/src/main/field_loop.h"
 #include "game/src/main/resident_globals.h"
+#include "game/src/overlays/carda/carda_pets.h"
 #include "game/src/overlays/carda/carda_prompts.h"
 #include "game/src/overlays/carda/carda_save.h"
 #include "game/src/overlays/carda/carda_state.h"
@@ -61,9 +62,9 @@ constexpr ElementLayout kListLayouts[] = {
     {164, 30, 186, 112, 16, card_menu_draw_card_slot1_label},
     {30, 142, 142, 260, 52, carda_draw_selected_entry_details},
 };
-// The pet transfer's flow window is drawn by the transfer itself, which is not part of this screen yet.
+// The pet transfer's windows: its flow, the slot labels and the title.
 constexpr ElementLayout kPetLayouts[] = {
-    {16, 76, 76, 288, 72, nullptr},
+    {16, 76, 76, 288, 72, carda_draw_save_flow},
     {44, 58, 58, 112, 16, card_menu_draw_card_slot0_label},
     {164, 58, 58, 112, 16, card_menu_draw_card_slot1_label},
     {32, 34, 34, 256, 16, carda_draw_title},

@@ -52,6 +52,7 @@ struct CardaScreen {
     uint8_t *save_blob;       // the work buffer: the file built for a save, the file read for a load
     CardaSaveWrite write;
     uint8_t *write_start;     // the create step of the write under way, where a failed step starts over
+    bool pet_file_in_place;   // the pet transfer's write goes over the file already on the card
 };
 
 // The screen's state: its unit's object (the unit fills the list state's rows and the screen's own words

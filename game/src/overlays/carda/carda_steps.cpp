@@ -26,7 +26,7 @@ constexpr int32_t kAttempts = 20;
 constexpr int32_t kRowsWithPlaceholder = static_cast<int32_t>(kCardDirectoryRows) - 1;
 constexpr int64_t kBlockBytes = 8192;
 constexpr int64_t kSaveBytes = 16384;
-constexpr int64_t kPetSaveBytes = 49152;
+constexpr int32_t kPetSaveBytes = 49152;
 // Fewer used blocks than these leave room for this mode's file: two blocks for a save, six for a pet.
 constexpr int64_t kRoomBelow = 14;
 constexpr int64_t kPetRoomBelow = 10;
@@ -34,8 +34,10 @@ constexpr int32_t kRankReset = 40;
 constexpr int32_t kHighestNewNumber = 8;
 constexpr int32_t kLastNumber = 9;
 constexpr int32_t kWriteFailed = 0, kReadFailed = 1, kPocketStationFailed = 3, kPresenceFailed = 5;
-constexpr int32_t kChannelsPerSlot = 16;
 constexpr int32_t kPocketStationType = 1;
+constexpr int32_t kPetPrefixBytes = 1024;
+constexpr int32_t kCardCreatePetFile = 0x60200;  // create, six blocks
+constexpr int32_t kSectorsPerBlock = 64;
 
 CardaScreen &c() { return carda(); }
 CardScreen &list() { return carda().list; }
@@ -234,15 +236,15 @@ void close_file() {
     list().file_handle = -1;
 }
 
-int32_t read_save(CardStepRun &run) {
+// Opens the selected file and reads its first `bytes` into the work buffer.
+int32_t read_selected(CardStepRun &run, int32_t bytes) {
     CardScreen &s = list();
     s.progress_active = 1;
     s.progress_start_tick = kesh_time_frames();
     *card_library().progress_bar_active = 1;
     s.file_handle = kesh_native_card_open_libapi(s.selected_save_path, kCardOpenRead);
     clear_software_card_events();
-    if (s.file_handle > 0 &&
-        kesh_native_card_read_libapi(s.file_handle, c().save_blob, static_cast<int32_t>(kCardSaveBytes)) != -1) {
+    if (s.file_handle > 0 && kesh_native_card_read_libapi(s.file_handle, c().save_blob, bytes) != -1) {
         advance(run);
     } else {
         close_file();
@@ -250,6 +252,11 @@ int32_t read_save(CardStepRun &run) {
     }
     return CARD_MENU_SEQUENCE_WAIT;
 }
+
+int32_t read_save(CardStepRun &run) { return read_selected(run, static_cast<int32_t>(kCardSaveBytes)); }
+
+// Only the PocketStation file's head is read: the transfer record lies in its first kilobyte.
+int32_t read_save_prefix(CardStepRun &run) { return read_selected(run, kPetPrefixBytes); }
 
 int32_t poll_save_read(CardStepRun &run) {
     const int32_t event = poll_software_card_events();
@@ -266,21 +273,160 @@ int32_t poll_save_read(CardStepRun &run) {
     return CARD_MENU_SEQUENCE_WAIT;
 }
 
-// Asks the slot's card for a PocketStation, a frame between tries. No slot folder is one (the host answers
-// type 0), so on the host the check ends in its status dialog; a PocketStation would be synced next, a
-// service the host does not have, which stops the field.
+// Asks the slot's card for a PocketStation, a frame between tries, and syncs with one that answers. No slot
+// folder is one (the host answers type 0), so on the host the check ends in its failed state; were one
+// there, the host's sync service would stop the field.
 int32_t check_pocketstation(CardStepRun &run) {
     for (int32_t i = 0; i < kAttempts; ++i) {
         if (i > 0) {
             kesh_time_wait(0);
         }
-        if (kesh_native_niki_card_type(run.slot * kChannelsPerSlot) == kPocketStationType) {
+        if (kesh_native_niki_card_type(card_channel(run.slot)) == kPocketStationType) {
             long command = 0;
-            long result = 0;
-            kesh_native_card_mcx_sync(0, &command, &result);
+            long status = 0;
+            kesh_native_card_mcx_sync(0, &command, &status);
+            if (status == 0) {
+                advance(run);
+            } else {
+                list().entry_state = CARD_ENTRIES_NO_CARD;
+                carda_clear_program();
+            }
+            return CARD_MENU_SEQUENCE_WAIT;
         }
     }
-    carda_open_status_dialog(kPocketStationFailed);
+    list().entry_state = kCardaPetCheckFailed;
+    carda_clear_program();
+    return CARD_MENU_SEQUENCE_WAIT;
+}
+
+bool card_file_exists(const char *path) {
+    uint8_t first = 0;
+    return kesh_native_card_peek(path, &first, 1) == 1;
+}
+
+// Creates the six-block file and closes it again: true when the card took it.
+bool create_pet_file(const char *path) {
+    const int handle = kesh_native_card_open_libapi(path, kCardCreatePetFile);
+    if (handle <= 0) {
+        return false;
+    }
+    kesh_native_card_close_libapi(handle);
+    return true;
+}
+
+// Writes the work buffer's whole file through the temporary path: false when it could not be opened or
+// written.
+bool write_pet_file() {
+    CardScreen &s = list();
+    s.file_handle = kesh_native_card_open_libapi(s.temp_save_path, kCardOpenWrite);
+    clear_software_card_events();
+    *card_library().progress_bar_active = 1;
+    s.progress_start_tick = kesh_time_frames();
+    return s.file_handle > 0 && kesh_native_card_write_libapi(static_cast<int>(s.file_handle), c().save_blob,
+                                                              kPetSaveBytes) != -1;
+}
+
+// A PocketStation file already on the card is written over in place (the card host replaces a whole-file
+// write at once), so the pet it holds is never erased before its successor is on the card. Only a new file
+// goes through a file of its own.
+bool writes_in_place() { return c().pet_file_in_place; }
+
+// The path the write goes to: the selected file itself when it may be written over and is there, else a new
+// file under `name`, created: false when the card refused it.
+bool choose_pet_target(int32_t slot, bool may_write_over, std::string_view name) {
+    CardScreen &s = list();
+    c().pet_file_in_place = may_write_over && card_file_exists(s.selected_save_path);
+    if (c().pet_file_in_place) {
+        std::memcpy(s.temp_save_path, s.selected_save_path, sizeof s.temp_save_path);
+        return true;
+    }
+    card_path(s.temp_save_path, slot, name);
+    return create_pet_file(s.temp_save_path);
+}
+
+int32_t create_pocketstation_save(CardStepRun &run) {
+    CardScreen &s = list();
+    *card_library().progress_bar_active = 1;
+    c().write_start = *run.step;
+    const int32_t row = std::clamp(s.selected_row, 0, std::max(rows() - 1, 0));
+    const bool over = rows() > 0 && !card_entry_is_new_save(s.entries[run.slot][row]);
+    if (!choose_pet_target(run.slot, over, pocketstation_filename_prefix())) {
+        return write_failed(run);
+    }
+    advance(run);
+    return CARD_MENU_SEQUENCE_WAIT;
+}
+
+// A failed write of a file made for it: the file goes; one written over in place stays as it was.
+int32_t pet_write_failed(CardStepRun &run) {
+    close_file();
+    if (!writes_in_place()) {
+        kesh_native_card_erase_libapi(list().temp_save_path);
+    }
+    return write_failed(run);
+}
+
+int32_t write_pocketstation_save(CardStepRun &run) {
+    if (!write_pet_file()) {
+        kesh_native_card_mcx_hide_trans(card_channel(run.slot));
+        return pet_write_failed(run);
+    }
+    advance(run);
+    return CARD_MENU_SEQUENCE_WAIT;
+}
+
+int32_t poll_pocketstation_save_write(CardStepRun &run) {
+    const int32_t event = poll_software_card_events();
+    if (event == CARD_EVENT_NONE) {
+        return CARD_MENU_SEQUENCE_WAIT;
+    }
+    if (event != CARD_EVENT_COMPLETE) {
+        return pet_write_failed(run);
+    }
+    advance(run);
+    list().write_in_progress = 0;
+    close_file();
+    carda_set_program(CARDA_PROGRAM_INITIAL_SCAN);
+    KeshNativeCardEntry row{};
+    if (!attempted([&] { return kesh_native_card_first(list().temp_save_path, &row) != nullptr; })) {
+        kesh_native_card_erase_libapi(list().temp_save_path);
+        clear_software_card_events();
+        carda_open_status_dialog(kWriteFailed);
+        return CARD_MENU_SEQUENCE_WAIT;
+    }
+    kesh_native_card_mcx_exec_flag(card_channel(run.slot), row.head / kSectorsPerBlock, 1);
+    return CARD_MENU_SEQUENCE_WAIT;
+}
+
+int32_t write_temp_pocketstation_save(CardStepRun &run) {
+    c().write_start = *run.step;
+    if (!choose_pet_target(run.slot, true, pocketstation_dummy_filename())) {
+        return write_failed(run);
+    }
+    if (!write_pet_file()) {
+        return pet_write_failed(run);
+    }
+    advance(run);
+    return CARD_MENU_SEQUENCE_WAIT;
+}
+
+int32_t poll_temp_pocketstation_save_write(CardStepRun &run) {
+    const int32_t event = poll_software_card_events();
+    if (event == CARD_EVENT_NONE) {
+        return CARD_MENU_SEQUENCE_WAIT;
+    }
+    CardScreen &s = list();
+    close_file();
+    // A file left under the temporary name would be erased by the next scan: a rename that never takes is a
+    // failed write, not a sent pet.
+    if (event != CARD_EVENT_COMPLETE ||
+        (!writes_in_place() &&
+         !attempted([&] { return kesh_native_card_rename_libapi(s.temp_save_path, s.selected_save_path) != 0; }))) {
+        return pet_write_failed(run);
+    }
+    advance(run);
+    s.write_in_progress = 0;
+    carda_set_program(CARDA_PROGRAM_INITIAL_SCAN);
     return CARD_MENU_SEQUENCE_WAIT;
 }
 
@@ -296,8 +442,7 @@ int32_t poll_card_present(CardStepRun &run) {
 
 constexpr size_t kStepCodes = 31;
 
-// Codes 7 and 14, the pet transfer's file steps (21 to 23, 26 to 29) and codes above 30 have no handler:
-// the pointer stays and the machine idles.
+// Codes 7 and 14 and codes above 30 have no handler: the pointer stays and the machine idles.
 constexpr std::array<CardStepHandler, kStepCodes> kSteps = [] {
     std::array<CardStepHandler, kStepCodes> table{};
     table[CARD_MENU_STEP_DONE] = card_step_done;
@@ -321,6 +466,13 @@ constexpr std::array<CardStepHandler, kStepCodes> kSteps = [] {
     table[CARD_MENU_STEP_POLL_SAVE_READ] = poll_save_read;
     table[CARD_MENU_STEP_CHECK_POCKETSTATION] = check_pocketstation;
     table[CARDA_STEP_POLL_CARD_PRESENT] = poll_card_present;
+    table[CARDA_STEP_CREATE_POCKETSTATION_SAVE] = create_pocketstation_save;
+    table[CARDA_STEP_WRITE_POCKETSTATION_SAVE] = write_pocketstation_save;
+    table[CARDA_STEP_POLL_POCKETSTATION_SAVE_WRITE] = poll_pocketstation_save_write;
+    table[CARDA_STEP_WRITE_TEMP_POCKETSTATION_SAVE] = write_temp_pocketstation_save;
+    table[CARDA_STEP_POLL_TEMP_POCKETSTATION_SAVE_WRITE] = poll_temp_pocketstation_save_write;
+    table[CARDA_STEP_READ_SAVE_PREFIX] = read_save_prefix;
+    table[CARDA_STEP_POLL_SAVE_PREFIX_READ] = poll_save_read;
     table[CARD_MENU_STEP_INIT_RETRIES] = card_step_init_retries;
     return table;
 }();

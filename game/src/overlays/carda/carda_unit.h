@@ -52,3 +52,6 @@ extern unsigned char g_field_card_overlay_mode[4];
 
 // Enters this screen's copy of the card library's globals.
 void carda_enter_card_library();
+
+// The item names: 16-bit offsets, then the texts.
+extern unsigned char g_carda_item_names[2480];

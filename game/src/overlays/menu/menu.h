@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <utility>
 
 #include "game/src/overlays/common/render_context.h"
 #include "game/src/overlays/field/records/saved_game.h"
@@ -153,10 +155,29 @@ enum MenuTextTable : int32_t {
 enum MenuMessage : int32_t {
     MENU_MESSAGE_TITLE_HERO_ABILITIES = 2,
     MENU_MESSAGE_TITLE_HERO_EQUIPMENT = 3,
+    MENU_MESSAGE_TITLE_WEAPONS = 17,
+    MENU_MESSAGE_TITLE_WEAPON_STATUS = 18,
     MENU_MESSAGE_TITLE_ITEMS_STATUS = 19,
+    MENU_MESSAGE_TITLE_ARMOR = 20,
+    MENU_MESSAGE_TITLE_ARMOR_STATUS = 21,
+    MENU_MESSAGE_TITLE_INSTRUMENTS = 22,
+    MENU_MESSAGE_TITLE_INSTRUMENT_STATUS = 23,
+    MENU_MESSAGE_TECHNIQUES_REMOVED = 29,
     MENU_MESSAGE_QUICK_ATTACKS = 58,
     MENU_MESSAGE_POWER_ATTACKS = 59,
     MENU_MESSAGE_EVENT_LIST = 60,
+    MENU_MESSAGE_TECHNIQUE = 61,
+    MENU_MESSAGE_MAGIC = 62,
+    MENU_MESSAGE_EQUIP = 63,
+    MENU_MESSAGE_STATUS = 64,
+    MENU_MESSAGE_AUTO_SELECT = 65,
+    MENU_MESSAGE_TOTAL_AUTO = 66,
+    MENU_MESSAGE_REMOVE = 67,
+    MENU_MESSAGE_ITEM_STATUS = 68,
+    MENU_MESSAGE_TRASH = 69,
+    MENU_MESSAGE_CHANGE = 72,
+    MENU_MESSAGE_CANCEL = 73,
+    MENU_MESSAGE_CANNOT_REMOVE_EQUIPMENT = 86,
     MENU_MESSAGE_KIND_JOINER = 90,
     MENU_MESSAGE_NO_CONTROLLER_LINE1 = 101,
     MENU_MESSAGE_NO_CONTROLLER_LINE2 = 102,
@@ -347,6 +368,7 @@ enum MenuAction : uint8_t {
 
 // Sounds at the centre pan.
 enum MenuSound : int32_t {
+    MENU_SE_REFUSED = 120,
     MENU_SE_MOVE = 125,
     MENU_SE_ACCEPT = 126,
     MENU_SE_BACK = 127,
@@ -377,6 +399,10 @@ extern uint8_t g_menu_content_action_codes[kMenuContentActionCodeBytes];
 extern uint8_t g_menu_action_icon_ids[kMenuActionIconBytes];
 extern uint8_t g_menu_element_icon_ids[kMenuElementIcons];
 extern uint8_t g_menu_button_icon_ids[kMenuButtonIcons];
+// The titles the list pages give the node on screen, by the scene it shows.
+extern uint8_t g_menu_list_page_label_ids[kMenuNodes];
+extern uint8_t g_menu_armor_page_label_ids[kMenuNodes];
+extern uint8_t g_menu_technique_page_label_ids[kMenuNodes];
 // The roots of the HD columns in their order down the first column.
 inline constexpr uint8_t g_menu_column_order[kMenuColumnRoots] = {0, 3, 6, 9, 12, 15, 19, 22, 25, 18, 29, 30};
 
@@ -421,6 +447,8 @@ extern int32_t g_menu_compare_window_active;
 extern FieldItemRecord *g_item_slot_data[4];
 extern uint8_t g_item_slot_flags[4];
 extern const uint8_t *g_menu_help_text;
+inline constexpr size_t kMenuItemDescriptionBytes = 52;
+extern uint8_t g_menu_item_description_buffer[kMenuItemDescriptionBytes];
 // The texts of the message pages.
 extern const uint8_t *g_menu_message_line1, *g_menu_message_line2;
 extern int32_t g_menu_help_skill_selection;  // 255 none; 0x80 and above a spell
@@ -617,6 +645,9 @@ inline uint8_t menu_derived_byte(const FieldItemRecord &record, int32_t i) {
 inline constexpr uint8_t kMenuNoSkill = 255;
 inline constexpr uint8_t kMenuSpellSkill = 0x80;
 const FieldItemRecord *menu_skill_instrument(const FieldCharacterRecord &character, uint8_t skill);
+inline FieldItemRecord *menu_skill_instrument(FieldCharacterRecord &character, uint8_t skill) {
+    return const_cast<FieldItemRecord *>(menu_skill_instrument(std::as_const(character), skill));
+}
 // The technique's entry in the technique tables: 24 to a weapon type.
 int32_t menu_skill_technique(const FieldCharacterRecord &character, uint8_t skill);
 // The instrument's spell in the spell tables: 14 shapes to a spirit.
@@ -661,11 +692,53 @@ uint8_t *menu_artifact_list_callback(OT_TYPE *, MenuSlot *, uint8_t *, int32_t, 
 uint8_t *menu_message_callback(OT_TYPE *, MenuSlot *, uint8_t *, int32_t, int32_t, int32_t);
 uint8_t *menu_two_line_message_callback(OT_TYPE *, MenuSlot *, uint8_t *, int32_t, int32_t, int32_t);
 
-// The pages that equip and act on the inventory: the weapon, armor and instrument lists, the ability list,
-// and the skill and equipment command windows.
-uint8_t *menu_inventory_list_callback(OT_TYPE *, MenuSlot *, uint8_t *, int32_t, int32_t, int32_t);
-uint8_t *menu_ability_list_callback(OT_TYPE *, MenuSlot *, uint8_t *, int32_t, int32_t, int32_t);
-uint8_t *menu_skill_action_callback(OT_TYPE *, MenuSlot *, uint8_t *, int32_t, int32_t, int32_t);
+// ---- Equipment.
+
+// The equipment command window and the Change/Cancel window that ends every staged change.
 uint8_t *menu_equipment_action_callback(OT_TYPE *, MenuSlot *, uint8_t *, int32_t, int32_t, int32_t);
-// The ability list's rows, built into the long ring; their count.
+uint8_t *menu_equipment_compare_callback(OT_TYPE *, MenuSlot *, uint8_t *, int32_t, int32_t, int32_t);
+// The strongest weapon the other slots allow, stronger than the worn one; the best armor for the slot of
+// `g_menu_active_subtype`. Null when there is none.
+FieldItemRecord *menu_find_best_weapon();
+FieldItemRecord *menu_find_best_armor();
+// Stages the best weapon, or the best armor for the slot of `g_menu_active_subtype`: 1 when staged.
+int32_t menu_stage_best_weapon();
+int32_t menu_stage_best_armor();
+// Stages the inventory record `candidate` into equipment slot `slot` (0 to 3) of the menu's character: a
+// record that is not bare hands changes places with it, bare hands is replaced and the candidate's record
+// emptied.
+void menu_stage_equipment(int32_t slot, FieldItemRecord *candidate);
+// Closes every window and opens the Change/Cancel window in slot 0.
+void menu_open_equipment_compare();
+// Clears the menu's character's technique skills; whether any was set.
+int32_t menu_remove_technique_skills();
+void menu_swap_item_records(FieldItemRecord *a, FieldItemRecord *b);
+// The menu's character (the equipment base follows it), and the node of its page `page` (1 equipment, 2
+// abilities); null and -1 for a slot outside the party's three.
+FieldCharacterRecord *menu_character();
+int32_t menu_character_node(int32_t page);
+// Shows `scene` on `node` under the title `label`; a node outside the tree is left alone.
+void menu_set_node_scene(int32_t node, uint8_t scene, uint8_t label);
+// A small window's labels: messages centred on its rows.
+uint8_t *menu_draw_command_labels(OT_TYPE *entry, uint8_t *prim, const MenuSlot &slot, int32_t view_x, int32_t view_y,
+                                  std::span<const int32_t> messages);
+// Closes every window at once. The press that did it goes no further: with no window open the content
+// beneath would take it in the same frame.
+void menu_close_content_windows();
+
+// ---- The inventory, skill and ability pages.
+
+// The weapon, armor and instrument lists: they equip when opened from a character's page and browse from
+// the items' nodes.
+uint8_t *menu_inventory_list_callback(OT_TYPE *, MenuSlot *, uint8_t *, int32_t, int32_t, int32_t);
+uint8_t *menu_item_action_callback(OT_TYPE *, MenuSlot *, uint8_t *, int32_t, int32_t, int32_t);
+uint8_t *menu_skill_action_callback(OT_TYPE *, MenuSlot *, uint8_t *, int32_t, int32_t, int32_t);
+uint8_t *menu_special_technique_list_callback(OT_TYPE *, MenuSlot *, uint8_t *, int32_t, int32_t, int32_t);
+uint8_t *menu_ability_list_callback(OT_TYPE *, MenuSlot *, uint8_t *, int32_t, int32_t, int32_t);
+// The lists' rows, built into the long ring: their count. The technique list's count is in bits 0-15, and
+// the row of the first technique of the worn weapon's type in bits 16-31.
+int32_t menu_build_inventory_nav_entries(int32_t category);
 int32_t menu_build_ability_nav_entries();
+int32_t menu_build_special_technique_nav_entries();
+// The help line of a listed item: its material, a joiner and its type name (bare hands its type name alone).
+void menu_item_help_name(uint8_t *out, size_t size, const FieldItemRecord &record);

@@ -207,24 +207,13 @@ bool focusable(const MenuContentItem &item) {
            (item.kind() == MENU_CONTENT_KIND_SUBMENU || item.kind() == MENU_CONTENT_KIND_ACTION);
 }
 
-// The leading present records of the inventory (it ends at the first empty one).
-std::span<FieldItemRecord> leading_inventory() {
-    return std::span(save().items, static_cast<size_t>(menu_count_inventory_items()));
-}
-
-// The rows of an inventory page, whose ring is built here; the other lists build their own.
+// The rows of a page, built into the long ring.
 int32_t page_rows(int32_t page) {
     switch (page) {
     case MENU_PAGE_WEAPONS:
     case MENU_PAGE_ARMOR:
-    case MENU_PAGE_INSTRUMENTS: {
-        const auto records = leading_inventory();
-        const auto rows = static_cast<int32_t>(std::count_if(records.begin(), records.end(), [&](const FieldItemRecord &r) {
-            return r.info.category() == static_cast<uint32_t>(page);
-        }));
-        menu_build_nav_ring(g_menu_scroll_nav_entries, kMenuScrollNavEntries, static_cast<uint32_t>(rows));
-        return rows;
-    }
+    case MENU_PAGE_INSTRUMENTS:
+        return menu_build_inventory_nav_entries(page);
     case MENU_PAGE_EVENTS:
         return menu_build_event_nav_entries();
     case MENU_PAGE_ITEMS:

@@ -825,7 +825,10 @@ MenuName menu_bounded_name(const uint8_t *field, size_t size) {
     return name;
 }
 
-void menu_item_type_name(uint8_t *out, size_t size, const FieldItemRecord &record) {
+namespace {
+
+// A record's type name, led by its material and `joiner` unless it is the bare-hands record.
+void join_item_kind(uint8_t *out, size_t size, const FieldItemRecord &record, const uint8_t *joiner) {
     // Each category's types follow the weapons' eleven and the armor's twelve in one table.
     constexpr int32_t kTypeOffsets[] = {0, 11, 23, 0};
     const int32_t type = static_cast<int32_t>(record.info.item_type()) + kTypeOffsets[record.info.category()];
@@ -834,8 +837,20 @@ void menu_item_type_name(uint8_t *out, size_t size, const FieldItemRecord &recor
         menu_join_item_kind(out, size, nullptr, nullptr, type_name);
         return;
     }
-    menu_join_item_kind(out, size, menu_text(MENU_TEXT_ITEM_NAMES, static_cast<int32_t>(record.info.material())),
-                        menu_text(MENU_TEXT_MESSAGES, MENU_MESSAGE_KIND_JOINER), type_name);
+    menu_join_item_kind(out, size, menu_text(MENU_TEXT_ITEM_NAMES, static_cast<int32_t>(record.info.material())), joiner,
+                        type_name);
+}
+
+}  // namespace
+
+void menu_item_type_name(uint8_t *out, size_t size, const FieldItemRecord &record) {
+    join_item_kind(out, size, record, menu_text(MENU_TEXT_MESSAGES, MENU_MESSAGE_KIND_JOINER));
+}
+
+void menu_item_help_name(uint8_t *out, size_t size, const FieldItemRecord &record) {
+    // The lists' help line joins with a text of the general table.
+    constexpr int32_t kHelpJoiner = 109;
+    join_item_kind(out, size, record, menu_text(MENU_TEXT_GENERAL, kHelpJoiner));
 }
 
 const FieldItemRecord *menu_skill_instrument(const FieldCharacterRecord &character, uint8_t skill) {

@@ -7,3 +7,6 @@ uint8_t g_menu_element_icon_ids[kMenuElementIcons];
 uint8_t g_menu_button_icon_ids[kMenuButtonIcons];
 uint8_t g_menu_prev_node;
 int32_t g_menu_icon_mirror;
+uint8_t g_menu_list_page_label_ids[kMenuNodes];
+uint8_t g_menu_armor_page_label_ids[kMenuNodes];
+uint8_t g_menu_technique_page_label_ids[kMenuNodes];

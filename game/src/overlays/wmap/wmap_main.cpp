@@ -42,9 +42,6 @@
 #include <cstring>
 
 // The world-map globals this file gives their start values; the unit's bindings hold them.
-struct WmapColor3 {
-    uint8_t r, g, b;
-};
 struct WmapPaletteChannels {
     uint8_t r, g, b, pad;
 };
@@ -83,9 +80,6 @@ extern uint16_t g_wmap_pending_palette[16];
 extern WmapPaletteChannels g_wmap_entry_palette_channels[16];
 extern int32_t g_wmap_backdrop_scroll;
 extern POLY_FT4 g_wmap_backdrop_front_quads[4], g_wmap_backdrop_back_quads[4];
-extern POLY_G4 g_wmap_backdrop_gradient;
-extern WmapColor3 g_wmap_backdrop_target_color_0, g_wmap_backdrop_target_color_1;
-extern WmapColor3 g_wmap_backdrop_target_color_2, g_wmap_backdrop_target_color_3;
 extern RECT g_wmap_vram_clear_rect, g_wmap_framebuffer_rect;
 extern POLY_FT4 g_wmap_loading_quad;
 extern POLY_FT4 g_wmap_screen_fade_quad;

@@ -90,6 +90,16 @@ extern int32_t g_wmap_artifact_shadows_enabled;
 extern int32_t g_wmap_screen_fade_mode;
 extern int32_t g_wmap_backdrop_level;
 extern int32_t g_wmap_backdrop_target_level;
+// The backdrop's gradient at level 0: its corners drift towards the four target colours; the template holds
+// the image's own gradient.
+struct WmapColor3 {
+    uint8_t r, g, b;
+};
+static_assert(sizeof(WmapColor3) == 3);
+extern WmapColor3 g_wmap_backdrop_target_color_0, g_wmap_backdrop_target_color_1;
+extern WmapColor3 g_wmap_backdrop_target_color_2, g_wmap_backdrop_target_color_3;
+extern POLY_G4 g_wmap_backdrop_gradient;
+extern POLY_G4 g_wmap_backdrop_gradient_template;
 // The map view: its origin on the map and its projection scale.
 struct WmapView {
     int32_t x;

@@ -177,7 +177,7 @@ bool golem_combination_rule_matches(int32_t rule, const int32_t *record_indices)
 int32_t golem_find_logic_block_recipe(const int32_t *record_indices, int32_t *level, int32_t *shape) {
     int32_t position = -1;
     for (int32_t p = 0; p < kGolemRecipeRules && position < 0; ++p) {
-        const auto rule = reinterpret_cast<GolemRecipeRule>(g_golem_logic_block_recipe_table[p]);
+        const GolemRecipeRule rule = g_golem_logic_block_recipe_table[p];
         if (rule != nullptr && rule(record_indices) != 0) {
             position = p;
         }

@@ -91,7 +91,7 @@ using GolemRecipeRule = int32_t (*)(const int32_t *record_indices);
 // Tables of the field image.
 extern GolemShapeTable g_golem_shape_table;
 extern GolemShapeTable g_field_golem_stamp_shapes;
-extern KeshUnitCode g_golem_logic_block_recipe_table[kGolemRecipeRules];
+extern GolemRecipeRule g_golem_logic_block_recipe_table[kGolemRecipeRules];
 extern uint8_t g_golem_logic_block_level_scale[120];
 extern uint8_t g_golem_logic_block_class[232];  // one u32 per block id: 0 any golem, else its logic class
 extern uint8_t g_golem_logic_block_icons[236];  // one word per block id, its low half the icon palette

@@ -185,31 +185,3 @@ void field_grant_actor_pickup(int32_t, int32_t owner_id) {
     }
 }
 
-void field_copy_inventory_record(FieldItemRecord *destination, const FieldItemRecord *source) {
-    std::memmove(destination, source, sizeof *destination);
-}
-
-void field_compact_inventory() {
-    FieldItemRecord (&items)[SavedGameLayout::kItems] = saved().items;
-    size_t to = 0;
-    for (size_t from = 0; from < std::size(items); ++from) {
-        if (!items[from].present()) {
-            continue;
-        }
-        if (from != to) {
-            field_copy_inventory_record(&items[to], &items[from]);
-            items[from].name[0] = 0;
-        }
-        ++to;
-    }
-    for (; to < std::size(items); ++to) {
-        items[to].name[0] = 0;
-    }
-}
-
-FieldItemRecord *field_find_free_inventory_record() {
-    FieldItemRecord (&items)[SavedGameLayout::kItems] = saved().items;
-    const auto found = std::find_if(std::begin(items), std::end(items),
-                                    [](const FieldItemRecord &record) { return !record.present(); });
-    return found != std::end(items) ? found : nullptr;
-}

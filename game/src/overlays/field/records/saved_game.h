@@ -186,6 +186,12 @@ enum FieldWeaponType : uint32_t {
 };
 inline constexpr uint32_t kFieldWeaponTypes = 11;
 
+// Armor types: an armor's `item_type`, shields first and pendants last.
+enum FieldArmorType : uint32_t {
+    FIELD_ARMOR_SHIELD = 0,
+    FIELD_ARMOR_PENDANT = 11,
+};
+
 // Category, type and material of an item; bits 0..7 and 22..31 are reserved.
 union FieldItemInfo {
     static constexpr uint32_t kCategoryMask = 0x00000300;

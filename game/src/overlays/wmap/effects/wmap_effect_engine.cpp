@@ -12,8 +12,11 @@
 #include <iterator>
 
 extern int32_t g_wmap_selected_artifact, g_wmap_event_active, g_wmap_placement_overlay_hidden;
-extern int32_t g_wmap_transition_mesh_hidden;
+extern int32_t g_wmap_transition_mesh_hidden, g_wmap_view_mode, g_wmap_models_use_effect_camera;
 extern int32_t g_wmap_focus_cell_x, g_wmap_focus_cell_y, g_wmap_focus_screen_position;
+extern int32_t g_wmap_effect_camera_move_active;
+extern SVECTOR g_wmap_effect_camera_rotation_step, g_wmap_effect_camera_rotation_target;
+extern VECTOR g_wmap_effect_camera_translation_step, g_wmap_effect_camera_translation_target;
 
 namespace {
 
@@ -69,10 +72,62 @@ void act_copy_focus(const WmapFxMember &member, const WmapFxActionRow &row) {
     *to = g_wmap_focus_screen_position;
 }
 
+
+// The effect camera and the view.
+void act_camera_move_active(const WmapFxMember &, const WmapFxActionRow &row) {
+    g_wmap_effect_camera_move_active = row.value;
+}
+void act_camera_install(const WmapFxMember &, const WmapFxActionRow &) {
+    wmap_install_callback(wmap_run_effect_camera_move);
+}
+int16_t low16(int32_t v) { return static_cast<int16_t>(v); }
+void act_camera_targets(const WmapFxMember &, const WmapFxActionRow &row) {
+    const int32_t *v = row.values;
+    if (v == nullptr) {
+        return;
+    }
+    g_wmap_effect_camera_rotation_step = {low16(v[0]), low16(v[1]), low16(v[2]), 0};
+    g_wmap_effect_camera_translation_step = {v[3], v[4], v[5], 0};
+    g_wmap_effect_camera_rotation_target = {low16(v[6]), low16(v[7]), low16(v[8]), 0};
+    g_wmap_effect_camera_translation_target = {v[9], v[10], v[11], 0};
+}
+WmapColor3 color_of(const int32_t *rgb) {
+    return {static_cast<uint8_t>(rgb[0]), static_cast<uint8_t>(rgb[1]), static_cast<uint8_t>(rgb[2])};
+}
+void act_backdrop_colors(const WmapFxMember &, const WmapFxActionRow &row) {
+    if (row.values != nullptr) {
+        g_wmap_backdrop_target_color_0 = g_wmap_backdrop_target_color_1 = g_wmap_backdrop_target_color_2 =
+            g_wmap_backdrop_target_color_3 = color_of(row.values);
+    }
+}
+void act_backdrop_pair(const WmapFxMember &member, const WmapFxActionRow &row) {
+    if (row.values == nullptr) {
+        return;
+    }
+    WmapColor3 *pairs[2][2] = {{&g_wmap_backdrop_target_color_0, &g_wmap_backdrop_target_color_1},
+                               {&g_wmap_backdrop_target_color_2, &g_wmap_backdrop_target_color_3}};
+    const int32_t pair = row.values[0];
+    if (pair != 0 && pair != 1) {
+        kesh_native_diag("WMAP %s sets backdrop colour pair %d, which is none; it is not set.\n", member.name, pair);
+        return;
+    }
+    *pairs[pair][0] = *pairs[pair][1] = color_of(row.values + 1);
+}
+void act_gradient_reset(const WmapFxMember &, const WmapFxActionRow &) {
+    g_wmap_backdrop_gradient = g_wmap_backdrop_gradient_template;
+}
+void act_view_mode(const WmapFxMember &, const WmapFxActionRow &row) { g_wmap_view_mode = row.value; }
+void act_screen_fade(const WmapFxMember &, const WmapFxActionRow &row) { g_wmap_screen_fade_mode = row.value; }
+void act_models_use_effect_camera(const WmapFxMember &, const WmapFxActionRow &row) {
+    g_wmap_models_use_effect_camera = row.value;
+}
+
 using ActionWork = void (*)(const WmapFxMember &, const WmapFxActionRow &);
-constexpr ActionWork kActions[] = {act_event_active, act_tint,           act_backdrop,    act_sound,
-                                   act_start_sequence, act_overlay_hidden, act_mesh_hidden, act_record_land,
-                                   act_busy,         act_copy_focus};
+constexpr ActionWork kActions[] = {
+    act_event_active, act_tint,           act_backdrop,           act_sound,           act_start_sequence,
+    act_overlay_hidden, act_mesh_hidden,  act_record_land,        act_busy,            act_copy_focus,
+    act_camera_move_active, act_camera_install, act_camera_targets, act_backdrop_colors, act_backdrop_pair,
+    act_gradient_reset, act_view_mode,    act_screen_fade,        act_models_use_effect_camera};
 static_assert(std::size(kActions) == static_cast<size_t>(WmapFxAction::kCount));
 
 void run_actions(const WmapFxMember &member, WmapFxActionRun run) {
@@ -107,6 +162,7 @@ void top_level_step(const WmapFxMember &member, uint32_t entry) {
         if (member.top_level == WmapFxTopLevel::kNoBusy || member.top_level == WmapFxTopLevel::kLocked) {
             g_wmap_input_locked = 1;
         }
+        run_actions(member, member.before_focus);
         // Waited for only when the focus got a slot: without one nobody would clear the flag.
         if (wmap_start_sequence(wmap_run_land_focus)) {
             g_wmap_sequence_busy = 1;
@@ -124,6 +180,7 @@ void top_level_step(const WmapFxMember &member, uint32_t entry) {
         return;
     case 4:
         if (g_wmap_sequence_busy == 0) {
+            run_actions(member, member.at_end);
             if (member.top_level == WmapFxTopLevel::kLinger) {
                 *top.timer = kLingerFrames;
             }

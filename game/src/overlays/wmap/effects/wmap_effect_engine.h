@@ -35,6 +35,16 @@ enum class WmapFxAction : uint8_t {
     kRecordLand,      // the focused cell gets the placed artifact, as the recording finish gives it
     kBusy,            // g_wmap_sequence_busy := value
     kCopyFocus,       // screen position `value` (1-3, wmap_fx_screen_position) := g_wmap_focus_screen_position
+    kCameraMoveActive,  // g_wmap_effect_camera_move_active := value
+    kCameraInstall,     // wmap_run_effect_camera_move becomes a world-map callback
+    kCameraTargets,     // the effect camera's rotation step, translation step, rotation and translation targets
+                        // (12 values, x y z each)
+    kBackdropColors,    // the four backdrop target colours := r g b (3 values)
+    kBackdropPair,      // backdrop target colours 0 and 1 (pair 0) or 2 and 3 (pair 1) := r g b (4 values)
+    kGradientReset,     // g_wmap_backdrop_gradient := g_wmap_backdrop_gradient_template
+    kViewMode,          // g_wmap_view_mode := value
+    kScreenFade,        // g_wmap_screen_fade_mode := value
+    kModelsUseEffectCamera,  // g_wmap_models_use_effect_camera := value
     kCount,
 };
 
@@ -42,6 +52,7 @@ struct WmapFxActionRow {
     WmapFxAction action;
     int32_t value;
     int32_t pan;  // kSound only
+    const int32_t *values = nullptr;  // the actions of three values or more: all of them, in order
 };
 
 // A run of the member's action rows.
@@ -97,6 +108,8 @@ struct WmapFxMember {
     const WmapFxActionRow *actions;
     uint32_t action_count;
     WmapFxActionRun before_timeline;  // the top level's own actions just before it starts the timeline
+    WmapFxActionRun before_focus;     // ... just before it starts the land focus
+    WmapFxActionRun at_end;           // ... once it has seen the timeline's busy flag clear
 };
 
 // A machine's run function: the plain form, or the form whose reset also runs entry 1 through the table.

@@ -35,6 +35,7 @@ extern int32_t g_wmap_aux_effect_fade_a, g_wmap_aux_effect_fade_b, g_wmap_aux_ef
 extern SVECTOR g_wmap_effect_model_a_rotation, g_wmap_effect_model_b_rotation, g_wmap_effect_model_c_rotation;
 extern SVECTOR g_wmap_effect_model_d_rotation, g_wmap_effect_model_e_rotation, g_wmap_effect_model_f_rotation;
 extern SVECTOR g_wmap_effect_model_g_rotation, g_wmap_effect_model_h_rotation;
+extern SVECTOR g_wmap_land_effect_31_sequence_5_rotation, g_wmap_land_effect_31_sequence_11_rotation;
 extern SVECTOR g_wmap_zero_rotation;
 extern VECTOR g_wmap_effect_model_a_position, g_wmap_effect_model_b_position, g_wmap_effect_model_c_position;
 extern VECTOR g_wmap_effect_model_d_position, g_wmap_effect_model_g_position, g_wmap_effect_model_h_position;
@@ -82,7 +83,9 @@ int32_t *const kFades[] = {&g_wmap_effect_fade_a,       &g_wmap_effect_fade_b,  
 SVECTOR *const kRotations[] = {&g_wmap_effect_model_a_rotation, &g_wmap_effect_model_b_rotation,
                                &g_wmap_effect_model_c_rotation, &g_wmap_effect_model_d_rotation,
                                &g_wmap_effect_model_e_rotation, &g_wmap_effect_model_f_rotation,
-                               &g_wmap_effect_model_g_rotation, &g_wmap_effect_model_h_rotation};
+                               &g_wmap_effect_model_g_rotation, &g_wmap_effect_model_h_rotation,
+                               &g_wmap_land_effect_31_sequence_5_rotation,
+                               &g_wmap_land_effect_31_sequence_11_rotation};
 // Models e and f have no position of their own.
 VECTOR *const kPositions[] = {&g_wmap_effect_model_a_position, &g_wmap_effect_model_b_position,
                               &g_wmap_effect_model_c_position, &g_wmap_effect_model_d_position,
@@ -1661,3 +1664,142 @@ void wmap_fx_phase_fan_draw(const WmapFxPhase &phase) {
     });
     *s.counter = (c + 1) % copies;
 }
+
+// --- cycling_model
+
+namespace {
+enum : uint32_t {
+    kCycleTable, kCycleFlags, kCycleRotation, kCycleFade, kCycleOt, kCycleTpage, kCycleClut, kCycleBlend, kCycleX,
+    kCycleY, kCycleCounter, kCycleCounterStep, kCycleMask, kCycleTurn, kCycleFadeStep, kCycleFadeLimit,
+    kCycleStartFade,
+};
+constexpr int32_t kNone = -1;
+constexpr int32_t kCycleImageDivisor = 16;
+
+// The model's fade: a shared fade, or a particle setting with kWmapFxSettingFade.
+int32_t *cycle_fade(const WmapFxPhase &phase) {
+    return (param(phase, kCycleFlags) & kWmapFxSettingFade) != 0 ? setting(phase, kCycleFade) : fade(phase, kCycleFade);
+}
+// The rotation, or null when the model has none (param -1) or names none.
+SVECTOR *cycle_rotation(const WmapFxPhase &phase) {
+    return param(phase, kCycleRotation) == kNone ? nullptr : rotation(phase, kCycleRotation);
+}
+int32_t *cycle_counter(const WmapFxPhase &phase) {
+    return param(phase, kCycleCounter) == kNone ? nullptr : setting(phase, kCycleCounter);
+}
+}  // namespace
+
+void wmap_fx_phase_cycling_model_setup(const WmapFxPhase &phase) {
+    if (!has(phase, kCycleStartFade)) {
+        return;  // a later phase: the model goes on as it stands
+    }
+    if (int32_t *f = cycle_fade(phase)) {
+        *f = param(phase, kCycleStartFade);
+    }
+    if (int32_t *counter = cycle_counter(phase)) {
+        *counter = 0;
+    }
+    if (SVECTOR *r = cycle_rotation(phase)) {
+        *r = g_wmap_zero_rotation;
+    }
+}
+
+void wmap_fx_phase_cycling_model_draw(const WmapFxPhase &phase) {
+    const int32_t flags = param(phase, kCycleFlags);
+    int32_t *f = cycle_fade(phase);
+    SVECTOR *r = cycle_rotation(phase);
+    int32_t *counter = cycle_counter(phase);
+    const bool effect_camera = (flags & kWmapFxEffectCamera) != 0;
+    if (f == nullptr || (r == nullptr && !effect_camera)) {
+        return;
+    }
+    if (effect_camera) {
+        wmap_set_effect_camera_transform();
+    } else if ((flags & kWmapFxMapCamera) != 0) {
+        wmap_set_model_transform(&g_wmap_camera_translation, r);
+    } else {
+        wmap_set_map_rotation(r);
+    }
+    // The quotient truncates, so a counter running below zero still picks an image under the mask.
+    const int32_t image = counter != nullptr ? (*counter / kCycleImageDivisor) & param(phase, kCycleMask) : 0;
+    if (void *table = model_table(phase, kCycleTable)) {
+        wmap_draw_model(table, image, param(phase, kCycleOt), param(phase, kCycleTpage), param(phase, kCycleClut),
+                        param(phase, kCycleBlend), *f, param(phase, kCycleX), param(phase, kCycleY), kOwnDepths);
+    }
+    if (r != nullptr) {
+        r->vz = low16(r->vz + param(phase, kCycleTurn));
+    }
+    if (counter != nullptr) {
+        *counter = wmap_wrap_add(*counter, param(phase, kCycleCounterStep));
+    }
+    *f = moved(*f, param(phase, kCycleFadeStep), param(phase, kCycleFadeLimit));
+}
+
+// --- box_cloud, box_cloud_fade
+
+namespace {
+enum : uint32_t {
+    kCloudElement, kCloudRotation, kCloudTurn, kCloudFree, kCloudBank, kCloudCount, kCloudFirst, kCloudXMin,
+    kCloudXRange, kCloudYMin, kCloudYRange, kCloudZMin, kCloudZRange, kCloudTarget, kCloudShade, kCloudShadeStep,
+    kCloudDepth, kCloudTexture, kCloudSequence,
+};
+constexpr uint32_t kCloudFadeFirst = 3, kCloudFadeCount = 4, kCloudFadeTarget = 5, kCloudFadeStep = 6;
+
+SVECTOR *cloud_rotation(const WmapFxPhase &phase) {
+    return param(phase, kCloudRotation) == kNone ? nullptr : rotation(phase, kCloudRotation);
+}
+
+// One frame of the cloud: through the effect camera composed with its own rotation when it has one (which
+// then turns), otherwise through whatever transformation is in force.
+void draw_cloud(const WmapFxPhase &phase) {
+    auto *config = block_record<WmapBoxParticleConfig>(phase, kCloudElement);
+    if (config == nullptr) {
+        return;
+    }
+    SVECTOR *r = cloud_rotation(phase);
+    if (r != nullptr) {
+        wmap_set_effect_model_transform(&g_wmap_camera_translation, r);
+    }
+    wmap_update_box_particles(config);
+    if (r != nullptr) {
+        r->vz = low16(r->vz + param(phase, kCloudTurn));
+    }
+}
+}  // namespace
+
+void wmap_fx_phase_box_cloud_setup(const WmapFxPhase &phase) {
+    auto *config = block_record<WmapBoxParticleConfig>(phase, kCloudElement);
+    if (!has(phase, kCloudSequence) || config == nullptr) {
+        return;
+    }
+    config->count = param(phase, kCloudCount);
+    config->first = param(phase, kCloudFirst);
+    config->x_min = low16(param(phase, kCloudXMin));
+    config->x_range = param(phase, kCloudXRange);
+    config->y_min = low16(param(phase, kCloudYMin));
+    config->y_range = param(phase, kCloudYRange);
+    config->z_min = low16(param(phase, kCloudZMin));
+    config->z_range = param(phase, kCloudZRange);
+    config->target_shade = low16(param(phase, kCloudTarget));
+    config->shade = low16(param(phase, kCloudShade));
+    config->shade_step = low16(param(phase, kCloudShadeStep));
+    config->depth = param(phase, kCloudDepth);
+    config->texture_index = param(phase, kCloudTexture);
+    config->sequence = low16(param(phase, kCloudSequence));
+    if (param(phase, kCloudFree) != 0) {
+        free_motions(param(phase, kCloudFirst), param(phase, kCloudCount));
+    }
+    if (uint8_t *data = bank(phase, kCloudBank)) {
+        give_bank(param(phase, kCloudFirst), param(phase, kCloudCount), data);
+    }
+    if (SVECTOR *r = cloud_rotation(phase)) {
+        *r = g_wmap_zero_rotation;
+    }
+}
+void wmap_fx_phase_box_cloud_draw(const WmapFxPhase &phase) { draw_cloud(phase); }
+
+void wmap_fx_phase_box_cloud_fade_setup(const WmapFxPhase &phase) {
+    fade_actors(param(phase, kCloudFadeFirst), param(phase, kCloudFadeCount), param(phase, kCloudFadeTarget),
+                param(phase, kCloudFadeStep));
+}
+void wmap_fx_phase_box_cloud_fade_draw(const WmapFxPhase &phase) { draw_cloud(phase); }

@@ -7,7 +7,8 @@
 // A parameter that names one of the shared effect globals is a small index into one of these tables:
 //   fade      0-5 g_wmap_effect_fade_a .. _f, 6-7 g_wmap_effect_flash_fade_a, _b, 8-10 g_wmap_aux_effect_fade_a
 //             .. _c, 11 g_wmap_effect_wave_phase
-//   rotation  0-7 g_wmap_effect_model_a_rotation .. _h_rotation
+//   rotation  0-7 g_wmap_effect_model_a_rotation .. _h_rotation, 8-9 g_wmap_land_effect_31_sequence_5_rotation
+//             and _sequence_11_rotation
 //   position  0-7 g_wmap_effect_model_a_position .. _h_position (models e and f have none)
 //   table     0 g_wmap_load_buffer, 1-9 the pack that g_wmap_effect_model_pack_1 .. _9 addresses
 //   bank      0-5 g_wmap_animation_bank_0 .. _5 (bank k lies k × 8,192 bytes into the animation area)
@@ -183,6 +184,22 @@
 //     where those are not 0.
 //   falling_stop       (as falling)
 //     first stops the group spawning; the particles in flight go on.
+//   cycling_model      TABLE FLAGS ROTATION FADE OT TPAGE CLUT BLEND X_OFFSET Y_OFFSET COUNTER COUNTER_STEP MASK
+//                      TURN FADE_STEP FADE_LIMIT [START_FADE]
+//     a model drawn every frame (at fade 0 too) with its depths as they are, after its transformation: the
+//     effect camera (kWmapFxEffectCamera), the map camera at the camera translation (kWmapFxMapCamera) or the
+//     rotation alone. Its image is (setting COUNTER / 16) AND MASK, the quotient truncated (image 0 with
+//     COUNTER -1); after the drawing the rotation's z turns by TURN (ROTATION -1: none), the counter moves by
+//     COUNTER_STEP and the fade by FADE_STEP towards FADE_LIMIT. With kWmapFxSettingFade FADE names a particle
+//     setting. START_FADE starts the fade there and the counter and rotation at zero.
+//   box_cloud          ELEMENT ROTATION TURN [FREE BANK COUNT FIRST X_MIN X_RANGE Y_MIN Y_RANGE Z_MIN Z_RANGE
+//                      TARGET SHADE SHADE_STEP DEPTH TEXTURE SEQUENCE]
+//     wmap_update_box_particles on the WmapBoxParticleConfig at element ELEMENT, made with the effect model
+//     transform of the camera translation and rotation ROTATION, which then turns by TURN (ROTATION -1: the
+//     transformation in force). With the whole list the setup writes the configuration, frees the motions
+//     FIRST.. when FREE is not 0, gives their slots the bank and starts the rotation at zero.
+//   box_cloud_fade     ELEMENT ROTATION TURN FIRST COUNT TARGET SHADE_STEP
+//     a later phase of the cloud: a new target shade and step for its COUNT actors from FIRST, drawn the same.
 //   spiral_trail       FIRST END SPACING BANK SEQUENCE TARGET SHADE SHADE_STEP RADIUS RADIUS_STEP ANGLE_STEP
 //                      COPY_EVERY COPY_TARGET COPY_STEP TEXTURE OT RETIRE LIFETIME_MIN
 //     heads every SPACING records from FIRST, spiralling inwards, each leaving a frozen copy of itself in
@@ -218,6 +235,9 @@ inline constexpr int32_t kWmapFxOwnDepth = 64;     // turning model: drawn at it
 inline constexpr int32_t kWmapFxNoneAtZero = 32;     // a frame on which the fade is 0 runs no system
 inline constexpr int32_t kWmapFxNoneBelowOne = 128;  // one on which it is below 1 runs none, and the fade
                                                      // moves all the same
+// A cycling model's FLAGS (with kWmapFxMapCamera).
+inline constexpr int32_t kWmapFxEffectCamera = 256;  // through the effect camera
+inline constexpr int32_t kWmapFxSettingFade = 512;   // its FADE is a particle setting
 
 // Screen position `index` of the `at` table, or null.
 int32_t *wmap_fx_screen_position(int32_t index);
@@ -286,4 +306,7 @@ WMAP_FX_KIND(falling)
 WMAP_FX_KIND(falling_start)
 WMAP_FX_KIND(falling_stop)
 WMAP_FX_KIND(spiral_trail)
+WMAP_FX_KIND(cycling_model)
+WMAP_FX_KIND(box_cloud)
+WMAP_FX_KIND(box_cloud_fade)
 #undef WMAP_FX_KIND

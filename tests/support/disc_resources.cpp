@@ -1,0 +1,36 @@
+#include "src/cd/cdrom.h"
+#include "tests/support/carda_pet_fakes.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kesh::test {
+
+DiscResources &DiscResources::get() {
+    static DiscResources fake;
+    return fake;
+}
+
+}  // namespace kesh::test
+
+using kesh::test::DiscResources;
+
+namespace {
+bool s_failed = false;
+}
+
+int32_t cdrom_queue_read_room(int32_t resource, void *destination, size_t room) {
+    DiscResources &disc = DiscResources::get();
+    disc.reads.push_back(resource);
+    const auto found = disc.resources.find(resource);
+    s_failed = found == disc.resources.end() || found->second.size() > room;
+    if (s_failed) {
+        return -1;
+    }
+    std::memcpy(destination, found->second.data(), found->second.size());
+    return static_cast<int32_t>(found->second.size());
+}
+
+void cdrom_wait_queue_empty() {}
+
+int32_t cdrom_get_error_status() { return s_failed ? 1 : 0; }
