@@ -6,22 +6,11 @@
 #include <cstdint>
 
 #include "game/src/overlays/field/word_fields.h"
+#include "game/src/overlays/shop/shop_entry.h"
 #include "psrt/gpu_types.h"
 
 struct FieldItemRecord;
 struct FieldRenderHalf;
-
-// One row of the shop's list.
-struct ShopEntry {
-    static constexpr uint16_t kEquipmentBit = 0x8000;  // else a stackable item id
-    static constexpr uint16_t kIndexMask = 0x7FFF;     // of an equipment row: its item record
-    static constexpr uint16_t kEmpty = 0xFFFF;         // sold out or sold
-
-    uint16_t id;
-    uint16_t count;  // buying: units in stock (0 unlimited); selling: units owned (1 for equipment)
-    int32_t price;   // of one unit
-};
-static_assert(sizeof(ShopEntry) == 8 && offsetof(ShopEntry, price) == 4);
 
 // The packets of one frame and their cursor; the caller's work area holds two, used alternately, so that
 // the frame being shown is never overwritten.

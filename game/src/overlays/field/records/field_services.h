@@ -12,7 +12,7 @@
 #include "game/src/overlays/field/ui/menu_ops.h"
 #include "game/src/overlays/field/ui/modal_runtime.h"
 #include "game/src/overlays/field/records/slot_groups.h"
-#include "game/src/overlays/shop/shop.h"
+#include "game/src/overlays/shop/shop_entry.h"
 
 #include <cstdint>
 

@@ -11,7 +11,7 @@
 
 struct FieldRenderHalf;
 struct FieldItemRecord;
-// The field hands the shop its own rows.
+// The field hands the shop its own rows (shop/shop_entry.h).
 struct ShopEntry;
 using FieldShopEntry = ShopEntry;
 
