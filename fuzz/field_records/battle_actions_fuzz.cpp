@@ -16,6 +16,7 @@
 #include "game/src/overlays/field/runtime/field_runtime.h"
 #include "game/src/overlays/field/scene/scene_data.h"
 #include "game/src/overlays/field/scripts/script_vars.h"
+#include "fuzz/field_records/battle_input.h"
 #include "src/field/field_failure.h"
 #include "tests/support/battle_fixtures.h"
 
@@ -34,7 +35,7 @@ using fuzz::Input;
 
 std::jmp_buf s_stopped;
 
-constexpr size_t kResourceBytes = 512;
+constexpr size_t kResourceBytes = battle_fuzz::kResourceBytes;
 constexpr size_t kBankBytes = 256;      // the bank's header and its first descriptors; the rest stays zero
 constexpr size_t kCharacterBytes = 144;  // a character's head and its weapon
 constexpr size_t kPageBytes = 256;
@@ -42,23 +43,10 @@ constexpr size_t kRecordHead = offsetof(FieldStatusRecord, state);
 constexpr size_t kRecordTail = 32;  // power to the first base stats
 constexpr size_t kActionBytes = 8;
 
-// The scene's record table at the end of the scene data: the battle resource (1) and the labels (9).
-const uint8_t *place_resources(Input &in) {
-    static uint8_t body[kResourceBytes];
-    in.take(body, sizeof body);
-    constexpr size_t kTable = 8;
-    constexpr size_t kBytes = kTable + 2 * kResourceBytes;
-    uint8_t *table = g_field_scene_data_buffer + kFieldSceneDataBytes - kBytes;
-    for (uint32_t i = 0; i < 2; ++i) {
-        const auto at = static_cast<uint32_t>(kTable + i * kResourceBytes);
-        std::memcpy(table + 4 * i, &at, 4);
-        std::memcpy(table + at, body, kResourceBytes);
-        table[at] = i == 0 ? 1 : 9;
-        table[at + 1] = 0;
-    }
-    g_field_scene_record_table = table;
-    return table + kTable;
-}
+using battle_fuzz::clear_field;
+using battle_fuzz::fill_runtime_actors;
+using battle_fuzz::place_resources;
+using battle_fuzz::take_status_tables;
 
 void fill_record(Input &in, FieldStatusRecord &record, const uint8_t *resource) {
     in.take(&record, kRecordHead);
@@ -73,27 +61,13 @@ void fill_record(Input &in, FieldStatusRecord &record, const uint8_t *resource) 
 
 }  // namespace
 
-// The battle rules that are not built: the fuzz target's own, so that the set-up goes on to its end.
-int32_t field_compute_base_monster_level(int32_t) { return 7; }
-int32_t field_build_group_monster_records(int32_t) { return 2; }
-void field_rebuild_equipment_status_flags(FieldStatusRecord *record) { record->status_flags = 0x02; }
-int32_t field_roll_defeat_drop(FieldStatusRecord *) { return -1; }
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Input in{data, size};
-    std::memset(static_cast<void *>(&g_field_runtime_context), 0, sizeof g_field_runtime_context);
-    std::memset(g_saved_game, 0, sizeof g_saved_game);
-    std::memset(g_field_scene_data_buffer, 0, sizeof g_field_scene_data_buffer);
-    std::memset(static_cast<void *>(g_field_object_states), 0, sizeof g_field_object_states);
-    std::memset(static_cast<void *>(g_field_actors), 0, sizeof g_field_actors);
-    std::memset(static_cast<void *>(&g_field_battle_context), 0, sizeof g_field_battle_context);
-    field_bind_saved_game_context();
+    clear_field();
     in.take(g_field_script_var_widths, sizeof g_field_script_var_widths);
     std::memset(g_field_default_action_bank, 0, sizeof g_field_default_action_bank);
     in.take(g_field_default_action_bank, kBankBytes);
-    in.take(g_field_status_immunity_masks, sizeof g_field_status_immunity_masks);
-    in.take(g_field_status_duration_stats, sizeof g_field_status_duration_stats);
-    in.take(g_field_stat_change_signals, sizeof g_field_stat_change_signals);
+    take_status_tables(in);
     in.take(g_field_element_resist_slots, sizeof g_field_element_resist_slots);
     in.take(g_field_on_hit_statuses, sizeof g_field_on_hit_statuses);
     in.take(g_field_element_level_by_land_level, sizeof g_field_element_level_by_land_level);
@@ -127,11 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         g_field_actors[object].animation = in.byte();
         g_field_actors[object].command = static_cast<int16_t>(in.byte() | 0x80);
     }
-    for (int r = 0; r < 16; ++r) {
-        g_field_runtime_context.actors[r].id = in.byte() % 16;
-        g_field_runtime_context.actors[r].flags = in.byte();
-    }
-    g_field_runtime_context.set_actor_count(in.half());
+    fill_runtime_actors(in);
     const uint8_t *resource = place_resources(in);
 
     kesh_native_field_set_failure_unwind([] { std::longjmp(s_stopped, 1); });

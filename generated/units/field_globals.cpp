@@ -5,6 +5,7 @@
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/actors/status_visuals.h"
 #include "game/src/overlays/field/records/battle_actions.h"
+#include "game/src/overlays/field/records/battle_rules.h"
 #include "game/src/overlays/field/ui/menu_ops.h"
 #include "game/src/overlays/field/records/golem_blocks.h"
 #include "game/src/overlays/field/actors/animation_slots.h"
@@ -235,7 +236,7 @@ KeshUnitCode kesh_unit_storage_g_field_record_queries[1] __asm__("g_field_record
 KeshUnitCode kesh_unit_storage_g_field_script_calc_ops[12] __asm__("g_field_script_calc_ops");
 alignas(8) unsigned char kesh_unit_storage_g_field_stat_modifier_limits[16] __asm__("g_field_stat_modifier_limits");
 alignas(8) unsigned char kesh_unit_storage_g_field_item_name_table[2480] __asm__("g_field_item_name_table");
-KeshUnitCode kesh_unit_storage_g_field_drop_handlers[4] __asm__("g_field_drop_handlers");
+FieldDropHandler g_field_drop_handlers[4];
 alignas(8) unsigned char kesh_unit_storage_g_field_drop_slots_by_level[8] __asm__("g_field_drop_slots_by_level");
 alignas(8) unsigned char kesh_unit_storage_g_field_item_type_stat_growth[64] __asm__("g_field_item_type_stat_growth");
 alignas(8) unsigned char kesh_unit_storage_g_field_level_experience[128] __asm__("g_field_level_experience");
@@ -517,6 +518,7 @@ static_assert(sizeof(g_field_action_handlers) == 64, "g_field_action_handlers is
 static_assert(sizeof(g_field_weapon_type_conflicts) == 12, "g_field_weapon_type_conflicts is 12 native bytes");
 static_assert(sizeof(g_field_armor_type_conflicts) == 12, "g_field_armor_type_conflicts is 12 native bytes");
 static_assert(sizeof(g_field_stat_modifier_values) == 16, "g_field_stat_modifier_values is 16 native bytes");
+static_assert(sizeof(g_field_drop_handlers) == 32, "g_field_drop_handlers is 32 native bytes");
 static_assert(sizeof(g_field_menu_ops) == 768, "g_field_menu_ops is 768 native bytes");
 static_assert(sizeof(g_golem_logic_block_recipe_table) == 512, "g_golem_logic_block_recipe_table is 512 native bytes");
 static_assert(sizeof(g_field_actor_slots) == 49920, "g_field_actor_slots is 49920 native bytes");
@@ -560,6 +562,15 @@ inline void kesh_unit_pending_field_update_dialog_runtime() { kesh_unit_call_pen
 inline void kesh_unit_pending_field_spawn_actor_effect() { kesh_unit_call_pending("field_spawn_actor_effect"); }
 inline void kesh_unit_pending_field_bind_builtin_animations() { kesh_unit_call_pending("field_bind_builtin_animations"); }
 inline void kesh_unit_pending_field_upload_image_resource() { kesh_unit_call_pending("field_upload_image_resource"); }
+inline void kesh_unit_pending_field_handle_object_paralysis() { kesh_unit_call_pending("field_handle_object_paralysis"); }
+inline void kesh_unit_pending_field_handle_object_hypnosis() { kesh_unit_call_pending("field_handle_object_hypnosis"); }
+inline void kesh_unit_pending_field_handle_object_mini() { kesh_unit_call_pending("field_handle_object_mini"); }
+inline void kesh_unit_pending_field_handle_object_sleep() { kesh_unit_call_pending("field_handle_object_sleep"); }
+inline void kesh_unit_pending_field_handle_object_petrification() { kesh_unit_call_pending("field_handle_object_petrification"); }
+inline void kesh_unit_pending_field_handle_object_freeze() { kesh_unit_call_pending("field_handle_object_freeze"); }
+inline void kesh_unit_pending_field_handle_object_knocked_out() { kesh_unit_call_pending("field_handle_object_knocked_out"); }
+inline void kesh_unit_pending_field_handle_object_chaining() { kesh_unit_call_pending("field_handle_object_chaining"); }
+inline void kesh_unit_pending_field_handle_object_dash() { kesh_unit_call_pending("field_handle_object_dash"); }
 inline void kesh_unit_pending_field_reset_leader_position_history() { kesh_unit_call_pending("field_reset_leader_position_history"); }
 inline void kesh_unit_pending_field_refresh_party_routes() { kesh_unit_call_pending("field_refresh_party_routes"); }
 inline void kesh_unit_pending_field_record_actor_position() { kesh_unit_call_pending("field_record_actor_position"); }
@@ -632,6 +643,10 @@ inline void kesh_unit_pending_field_create_equipment_item() { kesh_unit_call_pen
 inline void kesh_unit_pending_field_run_item_script() { kesh_unit_call_pending("field_run_item_script"); }
 inline void kesh_unit_pending_field_can_pay_staged_cost() { kesh_unit_call_pending("field_can_pay_staged_cost"); }
 inline void kesh_unit_pending_field_write_staged_item() { kesh_unit_call_pending("field_write_staged_item"); }
+inline void kesh_unit_pending_field_drop_pickups() { kesh_unit_call_pending("field_drop_pickups"); }
+inline void kesh_unit_pending_field_drop_restore() { kesh_unit_call_pending("field_drop_restore"); }
+inline void kesh_unit_pending_field_drop_counter() { kesh_unit_call_pending("field_drop_counter"); }
+inline void kesh_unit_pending_field_drop_template_item() { kesh_unit_call_pending("field_drop_template_item"); }
 inline void kesh_unit_pending_field_get_stored_companion_status() { kesh_unit_call_pending("field_get_stored_companion_status"); }
 inline void kesh_unit_pending_field_rename_stored_companion() { kesh_unit_call_pending("field_rename_stored_companion"); }
 inline void kesh_unit_pending_field_spawn_item_record() { kesh_unit_call_pending("field_spawn_item_record"); }
@@ -742,7 +757,7 @@ inline void kesh_unit_pending_equipment_combination_rule_00() { kesh_unit_call_p
 inline void kesh_unit_pending_equipment_combination_rule_63() { kesh_unit_call_pending("equipment_combination_rule_63"); }
 inline void kesh_unit_pending_golem_build_grid_markers() { kesh_unit_call_pending("golem_build_grid_markers"); }
 
-KeshUnitFunction kesh_unit_field_functions[225] = {
+KeshUnitFunction kesh_unit_field_functions[238] = {
     {0x80051FE0, &kesh_unit_pending_field_init_ctx, "field_init_ctx"},
     {0x80056A7C, &kesh_unit_pending_field_scene_stub_1, "field_scene_stub_1"},
     {0x80056A84, &kesh_unit_pending_field_update_scene_animations, "field_update_scene_animations"},
@@ -773,6 +788,15 @@ KeshUnitFunction kesh_unit_field_functions[225] = {
     {0x80083520, nullptr, "field_show_mesh_texture_frame"},
     {0x80083600, &kesh_unit_pending_field_bind_builtin_animations, "field_bind_builtin_animations"},
     {0x8008602C, &kesh_unit_pending_field_upload_image_resource, "field_upload_image_resource"},
+    {0x80086508, &kesh_unit_pending_field_handle_object_paralysis, "field_handle_object_paralysis"},
+    {0x800865A8, &kesh_unit_pending_field_handle_object_hypnosis, "field_handle_object_hypnosis"},
+    {0x80086648, &kesh_unit_pending_field_handle_object_mini, "field_handle_object_mini"},
+    {0x800866A8, &kesh_unit_pending_field_handle_object_sleep, "field_handle_object_sleep"},
+    {0x8008676C, &kesh_unit_pending_field_handle_object_petrification, "field_handle_object_petrification"},
+    {0x80086890, &kesh_unit_pending_field_handle_object_freeze, "field_handle_object_freeze"},
+    {0x80086910, &kesh_unit_pending_field_handle_object_knocked_out, "field_handle_object_knocked_out"},
+    {0x80086918, &kesh_unit_pending_field_handle_object_chaining, "field_handle_object_chaining"},
+    {0x800869C0, &kesh_unit_pending_field_handle_object_dash, "field_handle_object_dash"},
     {0x8008C278, &kesh_unit_pending_field_reset_leader_position_history, "field_reset_leader_position_history"},
     {0x8008C2F0, &kesh_unit_pending_field_refresh_party_routes, "field_refresh_party_routes"},
     {0x8008C5EC, nullptr, "field_sample_actor_route"},
@@ -859,6 +883,10 @@ KeshUnitFunction kesh_unit_field_functions[225] = {
     {0x800BEEE8, &kesh_unit_pending_field_run_item_script, "field_run_item_script"},
     {0x800BF688, &kesh_unit_pending_field_can_pay_staged_cost, "field_can_pay_staged_cost"},
     {0x800BF6CC, &kesh_unit_pending_field_write_staged_item, "field_write_staged_item"},
+    {0x800C0848, &kesh_unit_pending_field_drop_pickups, "field_drop_pickups"},
+    {0x800C092C, &kesh_unit_pending_field_drop_restore, "field_drop_restore"},
+    {0x800C0964, &kesh_unit_pending_field_drop_counter, "field_drop_counter"},
+    {0x800C0998, &kesh_unit_pending_field_drop_template_item, "field_drop_template_item"},
     {0x800C20A0, &kesh_unit_pending_field_get_stored_companion_status, "field_get_stored_companion_status"},
     {0x800C2184, &kesh_unit_pending_field_rename_stored_companion, "field_rename_stored_companion"},
     {0x800C2224, &kesh_unit_pending_field_spawn_item_record, "field_spawn_item_record"},
@@ -978,6 +1006,11 @@ constexpr uint32_t kesh_unit_family_action_handlers[] = {
     0x800B6C34, 0x800B6D00,
 };
 
+// The console addresses of the drop_handlers functions, the only ones that g_field_drop_handlers may name.
+constexpr uint32_t kesh_unit_family_drop_handlers[] = {
+    0x800C0848, 0x800C092C, 0x800C0964, 0x800C0998,
+};
+
 // The console addresses of the golem_recipe_rules functions, the only ones that g_golem_logic_block_recipe_table may name.
 constexpr uint32_t kesh_unit_family_golem_recipe_rules[] = {
     0x800CA19C, 0x800CB244,
@@ -1002,6 +1035,12 @@ constexpr uint32_t kesh_unit_family_menu_ops[] = {
     0x800C9208, 0x800C9250, 0x800C9290, 0x800C9460, 0x800C94A0, 0x800C952C,
     0x800C9790, 0x800C9808, 0x800C98B0, 0x800C9910, 0x800C9950, 0x800C9980,
     0x800C9998,
+};
+
+// The console addresses of the object_flag_handlers functions, the only ones that g_field_object_flag_handlers may name.
+constexpr uint32_t kesh_unit_family_object_flag_handlers[] = {
+    0x80086508, 0x800865A8, 0x80086648, 0x800866A8, 0x8008676C, 0x80086890,
+    0x80086910, 0x80086918, 0x800869C0,
 };
 
 void decode_g_field_small_icon_frames(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -1193,7 +1232,11 @@ void decode_element_g_field_object_flag_handlers(const uint8_t *source, FieldObj
     if (const uint32_t word = kesh_unit_read_u32(source + 0); word <= 255) {
         element.animation = static_cast<decltype(element.animation)>(word);
     } else {
-        kesh_unit_store_code(element.function, kesh_unit_decode_code(context, word, "g_field_object_flag_handlers.function"));
+        if (const KeshUnitCode code = kesh_unit_decode_family_code(context, word, kesh_unit_family_object_flag_handlers, sizeof kesh_unit_family_object_flag_handlers / sizeof kesh_unit_family_object_flag_handlers[0], "object_flag_handlers", "g_field_object_flag_handlers.function"); code != nullptr) {
+            kesh_unit_store_code(element.function, code);
+        } else {
+            element.animation = static_cast<decltype(element.animation)>(255);
+        }
     }
 }
 
@@ -1851,13 +1894,13 @@ void encode_g_field_item_name_table(uint8_t *destination) {
 
 void decode_g_field_drop_handlers(const uint8_t *source, KeshUnitDecodeContext *context) {
     for (size_t i = 0; i < 4; ++i) {
-        kesh_unit_store_code(kesh_unit_storage_g_field_drop_handlers[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_field_drop_handlers"));
+        kesh_unit_store_code(g_field_drop_handlers[i], kesh_unit_decode_family_code(context, kesh_unit_read_u32(source + 4 * i), kesh_unit_family_drop_handlers, sizeof kesh_unit_family_drop_handlers / sizeof kesh_unit_family_drop_handlers[0], "drop_handlers", "g_field_drop_handlers"));
     }
 }
 
 void encode_g_field_drop_handlers(uint8_t *destination) {
     for (size_t i = 0; i < 4; ++i) {
-        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(kesh_unit_storage_g_field_drop_handlers[i]), "g_field_drop_handlers"));
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_field_drop_handlers[i]), "g_field_drop_handlers"));
     }
 }
 
@@ -4565,7 +4608,7 @@ const KeshUnitGlobal globals[] = {
     {"g_field_script_calc_ops", 0x800F0968, 48, static_cast<void *>(&kesh_unit_storage_g_field_script_calc_ops), 96, 0, 4, 8, decode_g_field_script_calc_ops, encode_g_field_script_calc_ops},
     {"g_field_stat_modifier_limits", 0x800F0998, 16, static_cast<void *>(&kesh_unit_storage_g_field_stat_modifier_limits), 16, 1, 0, 0, decode_g_field_stat_modifier_limits, encode_g_field_stat_modifier_limits},
     {"g_field_item_name_table", 0x800F09A8, 2480, static_cast<void *>(&kesh_unit_storage_g_field_item_name_table), 2480, 1, 0, 0, decode_g_field_item_name_table, encode_g_field_item_name_table},
-    {"g_field_drop_handlers", 0x800F1358, 16, static_cast<void *>(&kesh_unit_storage_g_field_drop_handlers), 32, 0, 4, 8, decode_g_field_drop_handlers, encode_g_field_drop_handlers},
+    {"g_field_drop_handlers", 0x800F1358, 16, static_cast<void *>(&g_field_drop_handlers), 32, 0, 4, 8, decode_g_field_drop_handlers, encode_g_field_drop_handlers},
     {"g_field_drop_slots_by_level", 0x800F1368, 8, static_cast<void *>(&kesh_unit_storage_g_field_drop_slots_by_level), 8, 1, 0, 0, decode_g_field_drop_slots_by_level, encode_g_field_drop_slots_by_level},
     {"g_field_item_type_stat_growth", 0x800F1370, 64, static_cast<void *>(&kesh_unit_storage_g_field_item_type_stat_growth), 64, 1, 0, 0, decode_g_field_item_type_stat_growth, encode_g_field_item_type_stat_growth},
     {"g_field_level_experience", 0x800F13B0, 128, static_cast<void *>(&kesh_unit_storage_g_field_level_experience), 128, 1, 0, 0, decode_g_field_level_experience, encode_g_field_level_experience},
@@ -4871,5 +4914,5 @@ void kesh_unit_encode_element_g_field_object_states(const void *source, void *de
 }
 
 extern const KeshUnit kesh_unit_field = {
-    "field", 0x8004FDD8, 0xD0C88, globals, 376, kesh_unit_field_functions, 225,
+    "field", 0x8004FDD8, 0xD0C88, globals, 376, kesh_unit_field_functions, 238,
 };

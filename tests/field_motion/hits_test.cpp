@@ -9,11 +9,14 @@
 #include "game/src/overlays/field/records/battle_actions.h"
 #include "game/src/overlays/field/records/battle_context.h"
 #include "game/src/overlays/field/scene/scene_data.h"
+#include "game/src/overlays/field/scripts/script_vars.h"
 #include "src/mods/switches.h"
 #include "tests/field_motion/motion_fixture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 
 extern int32_t g_field_duel_mode;
@@ -194,7 +197,15 @@ TEST_F(Hits, AKnockedDownMemberStaysDownUntilARevivalIsScheduled) {
         field_update_actor_command(&member);
         EXPECT_EQ(FIELD_ACTOR_COMMAND_KNOCKED_DOWN, member.command);
     }
+    // A battle runs: the member's getting up counts on the party's side (a 4-bit counter of the runtime's words).
+    constexpr uint8_t kVarWidths[8] = {1, 8, 32, 1, 4, 8, 32, 32};
+    std::copy(std::begin(kVarWidths), std::end(kVarWidths), g_field_script_var_widths);
+    std::memset(static_cast<void *>(&g_field_battle_context), 0, sizeof g_field_battle_context);
+    g_field_battle_context.records[1].meta.set_id(1);
+    g_field_battle_context.records[1].meta.set_ally(true);
+    g_field_battle = &g_field_battle_context;
     field_update_actor_command(&member);
+    g_field_battle = nullptr;
     EXPECT_EQ(0, member.command);
     EXPECT_EQ(30, member.animation);
     EXPECT_EQ(0, g_field_player_records[1].revive_delay);
@@ -202,7 +213,7 @@ TEST_F(Hits, AKnockedDownMemberStaysDownUntilARevivalIsScheduled) {
     EXPECT_EQ((Calls{{"field_start_builtin_animation", {1, kSlot, 44}}}), g_field_fakes.named("field_start_builtin_animation"));
     EXPECT_EQ(static_cast<uint32_t>(kSlot), g_field_object_states[1].contact.animation_actor_index());
     EXPECT_EQ((Calls{{"field_play_sound", {7, 128}}}), g_field_fakes.named("field_play_sound"));
-    EXPECT_EQ((Calls{{"field_count_revived_record", {1}}}), g_field_fakes.named("field_count_revived_record"));
+    EXPECT_EQ(1, field_get_script_var(0, FIELD_BATTLE_VAR_PARTY_STANDING));
     EXPECT_EQ(300u, g_field_object_states[1].current_hp.word);
     EXPECT_EQ(0x0500012Cu, g_field_object_states[1].hp_display.word);
     EXPECT_EQ(60, g_field_object_states[1].tint_timer);

@@ -1,8 +1,6 @@
 // A scene actor's motion script through the whole game program on a generated disc: scene 0's main script
 // starts the actor's script, and the field's own frames run it with the map actors present: free of the
 // map's collision, a walk, a turn, a jump and a wait, each waiting for its command, then the script's end.
-// What still holds the map actors in the game program is the status visuals' stand-in, which stops the
-// field on the first actor update: this program has a double of them that shows no effect.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +10,6 @@
 #include "game/src/main/resident_globals.h"
 #include "game/src/overlays/field/actors/actor_update.h"
 #include "game/src/overlays/field/actors/map_actors.h"
-#include "game/src/overlays/field/actors/status_visuals.h"
 #include "generated/units/field_globals.h"
 #include "src/cd/resource_table.h"
 #include "src/core/game.h"
@@ -29,9 +26,6 @@
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unit_image.h"
-
-// The status visuals are not built: their double shows none.
-void field_update_object_effects(int32_t) {}
 
 namespace kesh::test {
 namespace {

@@ -352,11 +352,14 @@ TEST_F(BattleActions, TheLastMonsterFallingFinishesTheBattleWithTheScenesFirstEv
     attacker_->status_slots[1] = FIELD_ABILITY_DROP_MORE;
     attacker_->status_flags = FieldStatusRecord::kDropMarkLow;
     attacker_->stats[7] = 255;  // the last stat's roll passes unless it draws 255
-    g_battle_rules_fakes.drop = 32;
     field_set_script_var(0, FIELD_BATTLE_VAR_MONSTERS_STANDING, 1);
     g_field_runtime_context.actors[3].id = 21;
     g_field_runtime_context.actors[3].set_active(true);
-    give_actions(*attacker_, {plain()});
+    // Every drop of the fallen monster's template gives item 7, whatever the roll.
+    MonsterTemplate dropping;
+    dropping.drops.fill({2, 7});
+    give_actions(*attacker_, {plain()}, dropping);
+    target_->template_ = attacker_->template_;
     EXPECT_EQ(FIELD_GUARD_NONE, resolve(20, 21));
 
     EXPECT_EQ(0u, hp(5));
@@ -366,6 +369,7 @@ TEST_F(BattleActions, TheLastMonsterFallingFinishesTheBattleWithTheScenesFirstEv
     EXPECT_TRUE(g_field_runtime_context.actors[3].script_only()) << "its record left to its scripts";
     EXPECT_EQ(0x2D000000u, target_->modifier_flags & 0xFF000000u) << "drop marks 24, 26, 27 and 29";
     EXPECT_EQ((std::vector<FieldCall>{{"field_start_actor_defeat", {5, 32}}}), g_field_fakes.named("field_start_actor_defeat"));
+    EXPECT_EQ(0x8007, g_field_runtime_context.actors[3].pickup) << "the item its drop left";
     EXPECT_EQ(0, var(FIELD_BATTLE_VAR_MONSTERS_STANDING));
     EXPECT_EQ(2, var(FIELD_BATTLE_VAR_RESULT));
     EXPECT_TRUE(battle().state.over());
@@ -432,7 +436,9 @@ TEST_F(BattleActions, TheLastMemberStandingIsSavedByItsReviveItem) {
     m.equipment[2].effect_index = 0x03;
     m.equipment[2].special_ids = {0x11, 0x58, 0x58, 0xFF};
     FieldStatusRecord &hero = member(0, m);
-    hero.status_flags = FieldStatusRecord::kReviveItem;
+    g_field_equipment_status_flags[2] = FieldStatusRecord::kReviveItem;
+    g_field_equipment_status_flags[3] = 0x0040;
+    hero.status_flags = FieldStatusRecord::kReviveItem | 0x0040;
     hero.state->current_hp.word = 10;
     hero.state->maximum_hp = 640;
     set_attack(5, 80);
@@ -445,8 +451,7 @@ TEST_F(BattleActions, TheLastMemberStandingIsSavedByItsReviveItem) {
     EXPECT_EQ((std::vector<uint8_t>{0x11, 0xFF, 0x58, 0xFF}), std::vector<uint8_t>(feather.special_ids, feather.special_ids + 4));
     EXPECT_EQ(0, feather.effect_index);
     EXPECT_EQ(0x02, g_field_game_state->characters[0].equipment[1].effect_index);
-    EXPECT_EQ((std::vector<FieldCall>{{"field_rebuild_equipment_status_flags", {0}}}),
-              g_field_fakes.named("field_rebuild_equipment_status_flags"));
+    EXPECT_EQ(0x0002, hero.status_flags) << "rebuilt: the charm's flags, the feather's gone with its effect";
     EXPECT_EQ(1, var(FIELD_BATTLE_VAR_PARTY_STANDING));
     EXPECT_FALSE(battle().state.over());
     EXPECT_TRUE(g_field_fakes.named("field_start_actor_defeat").empty());

@@ -34,7 +34,9 @@ protected:
         for (int e = 0; e < 8; ++e) {
             save_.set("lands[" + std::to_string(kLand) + "].levels[" + std::to_string(e) + "]", levels[e]);
         }
-        place_scene_resources({BattleResource{}.bytes()});
+        BattleResource resource;
+        resource.templates.resize(1);
+        place_scene_resources({resource.bytes()});
     }
     void TearDown() override { g_field_duel_mode = 0; }
 
@@ -73,11 +75,16 @@ protected:
 };
 
 TEST_F(BattleSetup, APartyMembersRecordComesFromItsSavedCharacter) {
-    write_member(save_, 0, hero());
     write_member(save_, 1, SavedMember{});
     write_member(save_, 2, SavedMember{});
-    g_battle_rules_fakes.status_flags[0] = 0x0042;
-    g_battle_rules_fakes.base_level = 23;
+    SavedMember m = hero();
+    m.equipment[0].effect_index = 1;
+    m.equipment[1].effect_index = 2;
+    m.equipment[3].effect_index = 40;  // past the table: no flags
+    write_member(save_, 0, m);
+    g_field_equipment_status_flags[1] = 0x0040;
+    g_field_equipment_status_flags[2] = 0x0002;
+    field_set_script_var(0, FIELD_BATTLE_VAR_LEVEL_MIN, 23);
     set_up();
 
     ASSERT_EQ(&g_field_battle_context, g_field_battle);
@@ -96,7 +103,7 @@ TEST_F(BattleSetup, APartyMembersRecordComesFromItsSavedCharacter) {
     EXPECT_EQ(0u, r.meta.guard_flags());
     EXPECT_EQ(5, r.counter);
     EXPECT_EQ(5, r.counter_reset);
-    EXPECT_EQ(0x0042, r.status_flags) << "the equipment status flags";
+    EXPECT_EQ(0x0042, r.status_flags) << "the sword's and the helm's equipment status flags, not the mail's";
     EXPECT_EQ(0u, r.modifier_flags);
     EXPECT_EQ(&g_field_object_states[0], r.state);
     EXPECT_EQ(nullptr, r.template_);
@@ -150,7 +157,7 @@ TEST_F(BattleSetup, ADuelCountsOneAGroupAndSetsTheFirstSlotAgainstTheSecond) {
     write_member(save_, 1, second);
     write_member(save_, 2, hero());
     g_field_object_states[1].hp_display.word = 0x80000000u | 0x7F000000u | 5;
-    g_battle_rules_fakes.monsters = {monster_record(20, &g_field_object_states[4]), monster_record(21, &g_field_object_states[5])};
+    group_members(1, {20, 21});
     g_field_duel_mode = 1;
     set_up();
     const FieldBattleContext &b = g_field_battle_context;
@@ -177,8 +184,7 @@ TEST_F(BattleSetup, TheBattleResourceGivesTheTablesAndTheGroupsMonsters) {
     resource.rewards.resize(1);
     place_scene_resources({scene_resource(2, Bytes(6, 0)), resource.bytes()});
     const auto *at = static_cast<const uint8_t *>(field_find_resource(1));
-    g_battle_rules_fakes.monsters = {monster_record(20, &g_field_object_states[4]), monster_record(21, &g_field_object_states[5]),
-                                     monster_record(22, &g_field_object_states[6])};
+    group_members(3, {20, 21, 22});
     set_up(3);
     const FieldBattleContext &b = g_field_battle_context;
     EXPECT_EQ(static_cast<const void *>(at + resource.templates_at()), b.templates);
@@ -186,8 +192,8 @@ TEST_F(BattleSetup, TheBattleResourceGivesTheTablesAndTheGroupsMonsters) {
     EXPECT_EQ(static_cast<const void *>(at + resource.template_at(2)), b.rewards);
     EXPECT_EQ(2, var(FIELD_BATTLE_VAR_PARTY_STANDING));
     EXPECT_EQ(3, var(FIELD_BATTLE_VAR_MONSTERS_STANDING));
-    EXPECT_EQ((std::vector<FieldCall>{{"field_build_group_monster_records", {3}}}),
-              g_field_fakes.named("field_build_group_monster_records"));
+    EXPECT_EQ((std::vector<uint32_t>{20, 21, 22}),
+              (std::vector<uint32_t>{b.records[3].meta.id(), b.records[4].meta.id(), b.records[5].meta.id()}));
 
     // Tables the offsets put outside the scene's data are none.
     for (const auto &[templates, rewards] : {std::pair{std::optional<int32_t>{-20000}, std::optional<int32_t>{}},
@@ -200,8 +206,8 @@ TEST_F(BattleSetup, TheBattleResourceGivesTheTablesAndTheGroupsMonsters) {
         EXPECT_EQ(templates.has_value(), b.templates == nullptr);
         EXPECT_EQ(rewards.has_value(), b.rewards == nullptr);
         EXPECT_EQ(std::make_tuple(0x8001, 107, 1, templates ? 1 : 2), diagnostic());
-        EXPECT_EQ(templates ? 0u : 1u, g_field_fakes.named("field_build_group_monster_records").size())
-            << "no templates, no monsters";
+        EXPECT_EQ(templates ? 0 : 3, var(FIELD_BATTLE_VAR_MONSTERS_STANDING)) << "no templates, no monsters";
+        EXPECT_EQ(!templates, b.records[3].meta.active());
     }
 }
 
@@ -210,12 +216,11 @@ TEST_F(BattleSetup, WithoutTheBattleResourceThereAreNoMonsters) {
     write_member(save_, 1, SavedMember{});
     write_member(save_, 2, SavedMember{});
     place_scene_resources({scene_resource(2, Bytes(6, 0))});
-    g_battle_rules_fakes.monsters = {monster_record(20, &g_field_object_states[4])};
+    group_members(1, {20});
     set_up();
     EXPECT_EQ(nullptr, g_field_battle_context.templates);
     EXPECT_EQ(nullptr, g_field_battle_context.rewards);
     EXPECT_EQ(std::make_tuple(0x8001, 107, 1, 0), diagnostic());
-    EXPECT_TRUE(g_field_fakes.named("field_build_group_monster_records").empty());
     EXPECT_EQ(0, var(FIELD_BATTLE_VAR_MONSTERS_STANDING));
     EXPECT_FALSE(g_field_battle_context.records[3].meta.active());
 }

@@ -65,10 +65,10 @@ protected:
 // One test: the game program starts once a process.
 // The blanks a frame waits are the wall clock's here; the loop's tests pin the two-blank wait.
 TEST_F(FieldEntry, ABoundedRunPresentsEachHalfInTurnAndADiscFailureEndsTheGame) {
-    // The ring menu, a stand-in that is never drawn, holds the map actors: their status visuals are not built
-    // (field_update_object_effects stops the field), and the game program's scene change is its stand-in,
-    // which builds no scene for the actors' collision. Their motion scripts run
-    // (tests/field_motion/motion_scene_test.cpp).
+    // The ring menu, a stand-in that is never drawn, holds the map actors: their status visuals and motion
+    // scripts run, but the game program's scene change is its stand-in, which builds no scene for the actors'
+    // collision. (tests/field_motion/motion_scene_test.cpp runs a scene actor's script, and
+    // tests/field_render/status_frame_test.cpp a status visual, in the frame.)
     // Two scripted mods listen: one counts the frames and notes the scene, one loops in its frame handler.
     std::string start_error;
     const auto counting = kesh::test::ScriptedMod("counting")

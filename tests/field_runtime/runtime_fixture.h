@@ -15,12 +15,14 @@
 #include "game/src/overlays/field/scripts/script_vars.h"
 #include "tests/support/event_scripts.h"
 #include "tests/support/field_fakes.h"
+#include "tests/support/field_kit.h"
 #include "tests/support/field_runtime_fakes.h"
 #include "tests/support/scene_layout.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -40,7 +42,8 @@ protected:
         set_tables();
     }
 
-    // The scene's event scripts; the image brings its own tables, so the test's are set again.
+    // The scene's event scripts; the image brings its own tables, so the test's are set again. Its drop
+    // handlers are the game's, decoded as the unit loads.
     void install(const std::vector<EventScriptAssembler> &scripts) {
         std::vector<Bytes> code;
         for (const EventScriptAssembler &s : scripts) {
@@ -48,6 +51,7 @@ protected:
         }
         image_ = std::make_unique<FieldImage>();
         place_event_scripts(*image_, event_scripts_block(code));
+        image_->drop_handlers(std::to_array(kFieldDropHandlerCode));
         image_->load();
         field_bind_saved_game_context();
         set_tables();

@@ -49,3 +49,5 @@ void field_release_actor_binding(int32_t owner) { record("field_release_actor_bi
 
 void field_bind_slot_curves(int32_t, const void *, uint32_t, const void *, uint32_t) {}
 void field_restore_default_action_animation_mappings() { record("field_restore_default_action_animation_mappings"); }
+// The status visuals clear a slot's effects when a visual ends.
+void field_clear_actor_effects(FieldActorSlot *slot) { record("field_clear_actor_effects", slot - g_field_actor_slots); }

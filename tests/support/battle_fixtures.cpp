@@ -1,8 +1,16 @@
 #include "tests/support/battle_fixtures.h"
 
+#include "game/src/main/resident_globals.h"
+#include "game/src/overlays/field/records/saved_game.h"
+#include "game/src/overlays/field/runtime/field_runtime.h"
+#include "game/src/overlays/field/scripts/script_vars.h"
 #include "tests/support/event_scripts.h"
+#include "tests/support/run_program.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <stdexcept>
 
 namespace kesh::test {
@@ -200,6 +208,70 @@ void write_member(SaveImage &image, int slot, const SavedMember &member) {
         write_item(image, path + ".equipment[" + std::to_string(i) + "]", member.equipment[i]);
         write_item(image, path + ".instruments[" + std::to_string(i) + "]", member.instruments[i]);
     }
+}
+
+ModelBattles run_monster_model(const std::filesystem::path &python, uint32_t seed, int count) {
+    constexpr size_t kRanks = 64;
+    const char *model = "tests/field_records/monster_model.py";
+    const ProgramResult columns = run_python_tool(python, model, {"fields"});
+    EXPECT_TRUE(columns.exited && columns.exit_status == 0) << columns.err;
+    std::vector<std::string> names;
+    std::istringstream words(columns.out);
+    for (std::string w; words >> w;) {
+        names.push_back(w);
+    }
+    const std::vector<int32_t> numbers = model_numbers(python, model, std::to_string(seed) + " " + std::to_string(count));
+    ModelBattles out;
+    if (names.empty() || numbers.size() != kRanks + names.size() * static_cast<size_t>(count)) {
+        ADD_FAILURE() << model << " printed " << numbers.size() << " numbers";
+        return out;
+    }
+    std::copy_n(numbers.begin(), kRanks, out.level_by_rank.begin());
+    for (int n = 0; n < count; ++n) {
+        ModelBattle &battle = out.battles.emplace_back();
+        for (size_t f = 0; f < names.size(); ++f) {
+            battle[names[f]] = numbers[kRanks + n * names.size() + f];
+        }
+    }
+    return out;
+}
+
+BattleResource model_battle_resource(const ModelBattle &battle) {
+    BattleResource resource;
+    for (int m = 0; m < 2; ++m) {
+        const std::string p = "m" + std::to_string(m) + "_";
+        const auto u8 = [&](const std::string &name) { return static_cast<uint8_t>(battle.at(p + name)); };
+        const auto u16 = [&](const std::string &name) { return static_cast<uint16_t>(battle.at(p + name)); };
+        MonsterTemplate t;
+        t.id = static_cast<uint8_t>(m);
+        t.raise_mask = u8("raise");
+        t.lower_mask = u8("lower");
+        t.flags = u8("flags");
+        t.hp_base = u16("hp_base");
+        t.hp_growth = u16("hp_growth");
+        t.stats[4] = {u8("s4_base"), u8("s4_growth")};
+        t.power_base = u16("power_base");
+        t.power_growth = u16("power_growth");
+        resource.templates.push_back(t);
+    }
+    return resource;
+}
+
+void apply_model_battle(const ModelBattles &model, const ModelBattle &battle, uint16_t land) {
+    std::copy(model.level_by_rank.begin(), model.level_by_rank.end(), g_field_monster_level_by_rank);
+    SavedGameLayout &save = *g_field_game_state;
+    g_current_land = land;
+    for (int e = 0; e < 8; ++e) {
+        g_field_element_level_by_land_level[e] = static_cast<uint8_t>(e);
+        save.lands[land].levels[e] = static_cast<uint8_t>(battle.at("e" + std::to_string(e)));
+    }
+    save.lands[land].cell = save.lands[FIELD_LAND_HOME].cell;
+    save.lands[land].placement_order = static_cast<uint8_t>(battle.at("distance"));
+    save.control.set_placed_land_count(static_cast<uint32_t>(battle.at("land_count")));
+    field_set_script_var(0, FIELD_BATTLE_VAR_DIFFICULTY, battle.at("difficulty"));
+    field_set_script_var(0, FIELD_BATTLE_VAR_LEVEL_BY_LANDS, battle.at("by_lands") ? 0x80 : 0);
+    field_set_script_var(0, FIELD_BATTLE_VAR_LEVEL_MIN, battle.at("least"));
+    field_set_script_var(0, FIELD_BATTLE_VAR_LEVEL_MAX, battle.at("most"));
 }
 
 }  // namespace kesh::test

@@ -4,11 +4,14 @@
 // their equipment, written into a save image by the saved game's documented layout.
 
 #include "game/src/overlays/field/records/battle_actions.h"
+#include "game/src/overlays/field/records/battle_rules.h"
 #include "tests/support/bytes.h"
 #include "tests/support/save_image.h"
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +23,11 @@ inline constexpr FieldActionHandler kActionHandlers[FieldActionDescriptor::kHand
     field_action_damage_status,  field_action_damage_drain,       field_action_damage_stat_change,
     field_action_damage_from_hp, field_action_damage_conditional, field_action_damage_modify,
     field_action_scale_target_hp, field_action_none,
+};
+
+// The drop handlers' table as the field unit binds it.
+inline constexpr FieldDropHandler kDropHandlers[kFieldDropHandlers] = {
+    field_drop_pickups, field_drop_restore, field_drop_counter, field_drop_template_item,
 };
 
 // One action descriptor's eight bytes.
@@ -152,5 +160,22 @@ struct SavedMember {
 };
 
 void write_member(SaveImage &image, int slot, const SavedMember &member);
+
+// The random battles of the monsters' Python model (tests/field_records/monster_model.py): its base level
+// table, and each battle's inputs and results by the model's column names.
+using ModelBattle = std::map<std::string, int32_t>;
+struct ModelBattles {
+    std::array<uint8_t, 64> level_by_rank{};
+    std::vector<ModelBattle> battles;
+};
+
+// The model's `count` battles from `seed` (the test fails when the model does not run).
+ModelBattles run_monster_model(const std::filesystem::path &python, uint32_t seed, int count);
+// The battle's two templates, ids 0 and 1, in a battle resource.
+BattleResource model_battle_resource(const ModelBattle &battle);
+// The battle's field: the base level table, element levels 0 to 7 as the land's levels give them, the
+// current land `land` with its levels and distance (its placement order, the land and the home on one cell),
+// the placed lands and the level variables.
+void apply_model_battle(const ModelBattles &model, const ModelBattle &battle, uint16_t land);
 
 }  // namespace kesh::test

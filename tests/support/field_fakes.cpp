@@ -12,7 +12,6 @@
 #include "game/src/overlays/field/actors/resource_entries.h"
 #include "game/src/overlays/field/actors/resource_queue.h"
 #include "game/src/overlays/field/actors/sequences.h"
-#include "game/src/overlays/field/actors/status_visuals.h"
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/render/effect_dispatch.h"
 #include "game/src/overlays/field/render/effect_motion.h"
@@ -209,7 +208,6 @@ int32_t field_update_spawned_actor(FieldActor *actor) {
     record("field_update_spawned_actor", actor_index(actor));
     return 0;
 }
-void field_update_object_effects(int32_t object_index) { record("field_update_object_effects", object_index); }
 
 uint8_t *field_render_effect_frame8(FieldActor *record_, uint8_t *cursor, OT_TYPE *ordering_table, const uint8_t *,
                                     int32_t limit_placements, FieldObjectPart *) {

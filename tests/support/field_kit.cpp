@@ -136,6 +136,20 @@ FieldImage &FieldImage::turn_animations(const Bytes &table) {
     return *this;
 }
 
+FieldImage &FieldImage::object_flag_handlers(const std::array<uint32_t, 16> &words) {
+    for (size_t i = 0; i < words.size(); ++i) {
+        image_.u32(kFieldObjectFlagHandlersAddress + 4 * static_cast<uint32_t>(i), words[i]);
+    }
+    return *this;
+}
+
+FieldImage &FieldImage::drop_handlers(const std::array<uint32_t, 4> &words) {
+    for (size_t i = 0; i < words.size(); ++i) {
+        image_.u32(kFieldDropHandlersAddress + 4 * static_cast<uint32_t>(i), words[i]);
+    }
+    return *this;
+}
+
 uint32_t FieldImage::resource_entry(int index, const Bytes &data, uint32_t flags, uint16_t bound_animation_flags) {
     const uint32_t start = resource_cursor_;
     if (start + data.size() > kFieldResourceBufferAddress + kResourceBufferBytes) {

@@ -59,6 +59,13 @@ inline constexpr uint32_t kFieldActorBindingsAddress = 0x80105328;
 inline constexpr uint32_t kFieldSceneDataAddress = 0x8010CB30;
 inline constexpr uint32_t kFieldEventScriptsAddress = 0x80109AC0;
 inline constexpr uint32_t kFieldActorScriptsAddress = 0x80109AD4;
+inline constexpr uint32_t kFieldObjectFlagHandlersAddress = 0x800EABD8;  // 16 words
+inline constexpr uint32_t kFieldDropHandlersAddress = 0x800F1358;         // 4 words
+// The console addresses of the drop handlers (by handler index) and of the status visuals' handlers
+// (paralysis, hypnosis, mini, sleep, petrification, freeze, knocked out, chaining, dash).
+inline constexpr uint32_t kFieldDropHandlerCode[4] = {0x800C0848, 0x800C092C, 0x800C0964, 0x800C0998};
+inline constexpr uint32_t kFieldObjectFlagHandlerCode[9] = {0x80086508, 0x800865A8, 0x80086648, 0x800866A8, 0x8008676C,
+                                                            0x80086890, 0x80086910, 0x80086918, 0x800869C0};
 inline constexpr uint32_t kFieldActorBytes = 84;
 inline constexpr uint32_t kFieldObjectStateBytes = 572;
 inline constexpr uint32_t kFieldPlayerRecordBytes = 616;
@@ -84,6 +91,10 @@ public:
     FieldImage &object_part(int index, const FieldObjectPart &part);
     FieldImage &binding(int index, const FieldActorBinding &binding);
     FieldImage &turn_animations(const Bytes &table);
+    // The status visuals' table (a word a flag bit: 255 none, another number a built-in animation, or a
+    // handler's console address) and the drop handlers' table, as console words.
+    FieldImage &object_flag_handlers(const std::array<uint32_t, 16> &words);
+    FieldImage &drop_handlers(const std::array<uint32_t, 4> &words);
     // Appends the data to the resource buffer and points entry `index` at it; the data's console address.
     uint32_t resource_entry(int index, const Bytes &data, uint32_t flags = 0, uint16_t bound_animation_flags = 0);
     // Places bytes in the scene data buffer; their console address.

@@ -7,7 +7,6 @@
 
 using kesh::test::record_field_call;
 
-void field_tick_battle_status() { record_field_call("field_tick_battle_status"); }
 void field_get_up_without_healing(FieldObjectState *object) {
     record_field_call("field_get_up_without_healing", object - g_field_object_states);
 }

@@ -12,6 +12,11 @@
 #include <algorithm>
 #include <iterator>
 
+// The next item dialog's list (field-unit globals).
+extern const uint8_t *g_field_dialog_item_texts[10];
+extern uint8_t g_field_dialog_item_quantities[12];
+extern int32_t g_field_dialog_item_count;
+
 namespace kesh::test {
 
 namespace {
@@ -104,7 +109,12 @@ const uint8_t *field_set_text_macro(int32_t slot, const uint8_t *text, uint8_t c
     return text;
 }
 
-// The item dialog's list: the call goes to the call log.
+// The item dialog's list: the call goes to the call log, and the line to the list while it has room.
 void field_append_dialog_item(const uint8_t *text, int32_t quantity) {
     kesh::test::record_field_call("field_append_dialog_item", reinterpret_cast<intptr_t>(text), quantity);
+    if (g_field_dialog_item_count >= 0 && g_field_dialog_item_count < static_cast<int32_t>(std::size(g_field_dialog_item_texts))) {
+        g_field_dialog_item_texts[g_field_dialog_item_count] = text;
+        g_field_dialog_item_quantities[g_field_dialog_item_count] = static_cast<uint8_t>(quantity);
+        ++g_field_dialog_item_count;
+    }
 }

@@ -97,10 +97,6 @@ void field_queue_battle_entry_change(int32_t actor, int32_t animation, int32_t b
     record_field_call("field_queue_battle_entry_change", actor, animation, builtin_animation, sound);
 }
 
-void field_init_monster_record(int32_t actor, FieldStatusRecord *record, void *state) {
-    record_field_call("field_init_monster_record", actor, reinterpret_cast<intptr_t>(record), reinterpret_cast<intptr_t>(state));
-}
-
 void field_request_return_to_title(int32_t value) {
     record_field_call("field_request_return_to_title", value);
 }

@@ -177,9 +177,12 @@ UnitImage planted_unit_image(const KeshUnit &unit, uint64_t seed, const PlantPla
         } else if (const auto family = std::find_if(plan.family_tables.begin(), plan.family_tables.end(),
                                                     [&](const auto &f) { return f.first == g.name; });
                    family != plan.family_tables.end()) {
+            // A family table whose entries up to 255 are numbers holds numbers and functions in turn.
+            const bool numbers = listed(plan.number_tables, g.name);
             for (uint32_t k = 0; k < words; ++k) {
                 const std::string_view name = family->second[mix(++pick) % family->second.size()];
-                image.u32(g.address + 4 * k, function_address(code_unit, name));
+                image.u32(g.address + 4 * k,
+                          numbers && k % 2 == 0 ? static_cast<uint32_t>(mix(++pick) % 256) : function_address(code_unit, name));
             }
         } else if (is_word_table(g) && listed(plan.number_tables, g.name)) {
             for (uint32_t k = 0; k < words; ++k) {
@@ -258,6 +261,12 @@ UnitImage field_unit_image(const KeshUnit &field, uint64_t seed) {
           {"field_action_damage_status", "field_action_damage_drain", "field_action_damage_stat_change",
            "field_action_damage_from_hp", "field_action_damage_conditional", "field_action_damage_modify",
            "field_action_scale_target_hp", "field_action_none"}},
+         {"g_field_drop_handlers",
+          {"field_drop_pickups", "field_drop_restore", "field_drop_counter", "field_drop_template_item"}},
+         {"g_field_object_flag_handlers",
+          {"field_handle_object_paralysis", "field_handle_object_hypnosis", "field_handle_object_mini",
+           "field_handle_object_sleep", "field_handle_object_petrification", "field_handle_object_freeze",
+           "field_handle_object_knocked_out", "field_handle_object_chaining", "field_handle_object_dash"}},
          {"g_field_menu_ops",
           {"field_menu_classify_golem_slot", "field_menu_create_golem", "field_menu_refresh_golem_order",
            "field_menu_open_carda", "field_menu_compact_pending_items", "field_menu_publish_item_texts"}},

@@ -1,7 +1,9 @@
 // The field unit as its description makes it: the census of its rows, the records it converts, its
 // function map, and an image of the edition's size that loads and encodes back byte for byte.
 #include "game/src/overlays/field/actors/map_actors.h"
+#include "game/src/overlays/field/actors/status_visuals.h"
 #include "game/src/overlays/field/records/battle_actions.h"
+#include "game/src/overlays/field/records/battle_rules.h"
 #include "game/src/overlays/field/records/golem_blocks.h"
 #include "game/src/overlays/field/runtime/field_runtime.h"
 #include "generated/units/field_globals.h"
@@ -214,6 +216,46 @@ TEST_F(FieldUnit, TheActionHandlerTableAcceptsOnlyTheActionHandlers) {
     }
 }
 
+TEST_F(FieldUnit, TheDropAndStatusHandlerTablesAcceptOnlyTheirOwnFunctions) {
+    constexpr uint32_t kDropHandlers = 0x800F1358;
+    constexpr uint32_t kFlagHandlers = 0x800EABD8;
+    image_.u32(kDropHandlers, 0x800C0848)       // field_drop_pickups
+        .u32(kDropHandlers + 4, 0x800B64A4)     // an action handler
+        .u32(kDropHandlers + 8, 0x800C0964)     // field_drop_counter
+        .u32(kDropHandlers + 12, 0x80086918)    // a status handler
+        .u32(kFlagHandlers, 255)                // no visual
+        .u32(kFlagHandlers + 4, 12)             // a built-in animation
+        .u32(kFlagHandlers + 8, 0x8008676C)     // field_handle_object_petrification
+        .u32(kFlagHandlers + 12, 256)           // no function at all
+        .u32(kFlagHandlers + 16, 0x800C092C);   // a drop handler
+    testing::internal::CaptureStderr();
+    load();
+    const std::string lines = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(function_named("field_drop_pickups").code, reinterpret_cast<KeshUnitCode>(g_field_drop_handlers[0]));
+    EXPECT_EQ(nullptr, g_field_drop_handlers[1]);
+    EXPECT_EQ(function_named("field_drop_counter").code, reinterpret_cast<KeshUnitCode>(g_field_drop_handlers[2]));
+    EXPECT_EQ(nullptr, g_field_drop_handlers[3]);
+    EXPECT_TRUE(g_field_object_flag_handlers[0].is_number());
+    EXPECT_EQ(255, g_field_object_flag_handlers[0].animation);
+    EXPECT_EQ(12, g_field_object_flag_handlers[1].animation);
+    EXPECT_FALSE(g_field_object_flag_handlers[2].is_number());
+    EXPECT_EQ(function_named("field_handle_object_petrification").code,
+              reinterpret_cast<KeshUnitCode>(g_field_object_flag_handlers[2].function));
+    for (int refused : {3, 4}) {
+        // A refused address is no visual, not built-in animation 0.
+        EXPECT_TRUE(g_field_object_flag_handlers[refused].is_number()) << refused;
+        EXPECT_EQ(FieldObjectFlagHandler::kNoVisual, g_field_object_flag_handlers[refused].animation) << refused;
+    }
+    for (const char *line : {"unit decode: g_field_drop_handlers: 0x800B64A4 isn't one of the drop_handlers functions",
+                             "unit decode: g_field_drop_handlers: 0x80086918 isn't one of the drop_handlers functions",
+                             "unit decode: g_field_object_flag_handlers.function: 0x00000100 isn't one of the "
+                             "object_flag_handlers functions",
+                             "unit decode: g_field_object_flag_handlers.function: 0x800C092C isn't one of the "
+                             "object_flag_handlers functions"}) {
+        EXPECT_NE(std::string::npos, lines.find(line)) << lines;
+    }
+}
+
 // The workshop's recipe table takes only the combination rules: a table entry naming another function would
 // be called with the two items' indices, so it is refused with a line and that position matches nothing.
 TEST_F(FieldUnit, TheRecipeTableAcceptsOnlyTheCombinationRules) {
@@ -255,7 +297,6 @@ TEST_F(FieldUnit, BadWordsStopTheLoadNamingTheirMembers) {
         {kRuntimeContext + 1120 + 148, 0x80300000,
          "unit decode: g_field_runtime_context.actors.script.frames.pc: no loaded unit has 0x80300000"},
         {0x8011F2D0 + 16, 0x800B81D8, "unit decode: g_field_menu_elements.draw: no loaded unit has a function at 0x800B81D8"},
-        {0x800EABD8, 256, "unit decode: g_field_object_flag_handlers.function: no loaded unit has a function at 0x00000100"},
         {kFadePrims, 0x09300000, "unit decode: g_field_fade_prims.tag: no loaded unit has 0x80300000"},
         {0x800FF000 + 9 * 20, 0x800FF0B5,
          "unit decode: g_field_resource_entries.start: points 181 bytes into g_field_resource_entries, inside an element"},

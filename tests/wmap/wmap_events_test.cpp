@@ -27,14 +27,6 @@
 #include <string>
 #include <vector>
 
-extern int32_t g_wmap_event_cursor;
-extern int32_t g_wmap_land_event_27_pending, g_wmap_special_travel_pending, g_wmap_land_event_24_pending;
-extern int32_t g_wmap_special_return_pending, g_wmap_land_event_10_active, g_wmap_land_event_09_pending;
-extern int32_t g_wmap_land_event_11_pending, g_wmap_land_event_16_pending, g_wmap_land_event_21_pending;
-extern int32_t g_wmap_land_event_15_pending, g_wmap_land_event_13_pending, g_wmap_land_event_12_pending;
-extern uint8_t g_wmap_pending_arrival_events[8];
-extern uint8_t g_wmap_arrival_event_sides[4];
-extern int32_t g_wmap_arrival_event_all_sides;
 extern int32_t g_wmap_vehicle_cell_x, g_wmap_vehicle_cell_y, g_wmap_vehicle_target_x, g_wmap_vehicle_target_y;
 extern int32_t g_wmap_vehicle_route, g_wmap_vehicle_flying, g_wmap_vehicle_phase, g_wmap_vehicle_bank_flipped;
 extern int32_t g_wmap_vehicle_flap_sound_enabled, g_wmap_scroll_remaining_x, g_wmap_scroll_remaining_y;

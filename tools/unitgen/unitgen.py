@@ -104,6 +104,7 @@ class Member:
         self.type_name = None   # record
         self.number_path = None # codeornumber
         self.limit = 0          # codeornumber
+        self.refused = None     # codeornumber: the number an address that decodes to no function becomes
 
     def console_size(self, types):
         if self.kind in ("copy", "gap"):
@@ -131,8 +132,10 @@ def parse_member(tokens, where):
     kind = tokens[0]
     if kind not in MEMBER_KINDS:
         raise DescriptionError(f"{where}: unknown member kind '{kind}'")
-    words, options = split_options(tokens[1:], where, {"count", "type", "limit"})
+    words, options = split_options(tokens[1:], where, {"count", "type", "limit", "refused"})
     m = Member(kind, where)
+    if "refused" in options and kind != "codeornumber":
+        raise DescriptionError(f"{where}: refused= is for codeornumber members")
     if "count" in options:
         m.count = number(options["count"], where)
         if m.count <= 0:
@@ -156,6 +159,10 @@ def parse_member(tokens, where):
             raise DescriptionError(f"{where}: codeornumber takes a code member, a number member, an offset and limit=")
         m.path, m.number_path, m.offset = words[0], words[1], number(words[2], where)
         m.limit = number(options["limit"], where)
+        if "refused" in options:
+            m.refused = number(options["refused"], where)
+            if m.refused > m.limit:
+                raise DescriptionError(f"{where}: refused= must be a number up to limit=")
     else:
         if len(words) != 2:
             raise DescriptionError(f"{where}: {kind} takes a member and an offset")
@@ -858,11 +865,13 @@ def convert_word(kind, target, at, name, decode, family=None):
 
 
 def emit_number_or(w, test, number, otherwise, indent):
-    """A word that is a small number when `test` holds, and is translated otherwise."""
+    """A word that is a small number when `test` holds, and is translated otherwise (one line, or a list of
+    lines)."""
     w(f"if ({test}) {{", indent)
     w(number, indent + 1)
     w("} else {", indent)
-    w(otherwise, indent + 1)
+    for line in [otherwise] if isinstance(otherwise, str) else otherwise:
+        w(line, indent + 1)
     w("}", indent)
 
 
@@ -925,9 +934,16 @@ def emit_members(w, t, types, element, source, prefix, depth, decode, family=Non
             number_target = member_expr(element, m.number_path)
             if decode:
                 w(f"std::memset(&{target}, 0, sizeof {target});", body)
+                otherwise = f"kesh_unit_store_code({target}, {decode_code('word', name, family)});"
+                if m.refused is not None:
+                    # An address that names no function the row accepts stands for the given number.
+                    otherwise = [f"if (const KeshUnitCode code = {decode_code('word', name, family)}; code != nullptr) {{",
+                                 f"    kesh_unit_store_code({target}, code);",
+                                 "} else {",
+                                 f"    {number_target} = static_cast<decltype({number_target})>({m.refused});",
+                                 "}"]
                 emit_number_or(w, f"const uint32_t word = {word}; word <= {m.limit}",
-                               f"{number_target} = static_cast<decltype({number_target})>(word);",
-                               f"kesh_unit_store_code({target}, {decode_code('word', name, family)});", body)
+                               f"{number_target} = static_cast<decltype({number_target})>(word);", otherwise, body)
             else:
                 w("{", body)
                 w(f"const uintptr_t raw = reinterpret_cast<uintptr_t>(kesh_unit_code_of({target}));", body + 1)

@@ -4,5 +4,4 @@
 #include "game/src/overlays/field/actors/battle_entry.h"
 
 void field_battle_start(int32_t) {}
-void field_tick_battle_status() {}
 void field_get_up_without_healing(FieldObjectState *) {}

@@ -1,8 +1,8 @@
 #pragma once
 // What the field's scripts call of the battle, the companions' logic, the status records and the hand-overs
 // to the title and game-over screens. The status records and the companions' logic are the battle context's
-// (records/battle_context.*); the battle's entry and the screen hand-overs are not built yet: a stand-in
-// stops the field when a script reaches one.
+// (records/battle_context.*), the monsters' records the battle rules' (records/battle_rules.h); the battle's
+// entry and the screen hand-overs are not built yet: a stand-in stops the field when a script reaches one.
 
 #include "game/src/overlays/field/records/battle_context.h"
 
@@ -22,7 +22,9 @@ void field_queue_battle_entry_change(int32_t actor, int32_t animation, int32_t b
 FieldStatusRecord *field_find_free_status_record();
 // The first status record of `record_id`, or null (with a diagnostic).
 FieldStatusRecord *field_find_status_record(int32_t record_id);
-void field_init_monster_record(int32_t actor, FieldStatusRecord *record, void *state);
+// Fills a monster's record from the template of its object state, at its level; a record whose object state
+// or template is missing stays as it was.
+void field_init_monster_record(int32_t actor, FieldStatusRecord *record, FieldObjectState *state);
 void field_request_return_to_title(int32_t value);
 void field_begin_gover_transition(int32_t image, int32_t music, int32_t clip);
 // The golem companion's logic-cell choice for the actor, and its publication to the scripts.

@@ -117,6 +117,12 @@ FieldObjectPart *field_actor_object_part(const FieldActor &actor) {
     return actor.object_index < kFieldActors ? &g_field_object_parts[actor.object_index] : nullptr;
 }
 
+void field_restart_actor_standing(FieldActor *actor) {
+    if (FieldObjectState *object = field_actor_object_state(*actor)) {
+        restart_standing(*actor, *object);
+    }
+}
+
 FieldActorBinding &field_actor_binding(int object_index) {
     return g_field_actor_bindings[std::clamp(object_index, 0, kFieldActorBindings - 1)];
 }

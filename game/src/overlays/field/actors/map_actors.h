@@ -198,15 +198,17 @@ struct FieldObjectGroup {
 // The HUD panel's state: its flags and the object it shows in the two low bytes.
 struct FieldHudWord {
     static constexpr uint32_t kFlagsMask = 0x000000FF;
+    static constexpr uint32_t kShowTechniqueGaugeBit = 0x00000001;  // of the flags
+    static constexpr uint32_t kLevelMask = 0x000000FE;              // the actor's level, 7 bits of the flags
     static constexpr uint32_t kObjectIndexMask = 0x0000FF00;
-
-    static constexpr uint32_t kShowTechniqueGaugeBit = 0x00000001;
 
     int32_t word;
 
     void set_show_technique_gauge(bool on) {
         word = static_cast<int32_t>(with_word_flag(static_cast<uint32_t>(word), kShowTechniqueGaugeBit, on));
     }
+    uint32_t level() const { return word_field(static_cast<uint32_t>(word), kLevelMask); }
+    void set_level(uint32_t v) { word = static_cast<int32_t>(with_word_field(static_cast<uint32_t>(word), kLevelMask, v)); }
 };
 
 union FieldObjectSignal {
@@ -430,6 +432,8 @@ enum FieldBindingQuery : int32_t {
 // The actor's object state and its part, or null when its object index lies past the 13 objects.
 FieldObjectState *field_actor_object_state(const FieldActor &actor);
 FieldObjectPart *field_actor_object_part(const FieldActor &actor);
+// Plays the actor's animation again from its first frame, once, with the object's movement sequence cleared.
+void field_restart_actor_standing(FieldActor *actor);
 // Binding min(object index, 2): objects 0 and 1 have their own, the others share the third.
 FieldActorBinding &field_actor_binding(int object_index);
 // Whether the actor's resource entry has the has-actions bit (party members and fighters).

@@ -31,15 +31,7 @@
 #include <cstring>
 #include <iterator>
 
-// The world-map globals of the events; the unit's bindings hold them.
-extern int32_t g_wmap_event_cursor;
-extern int32_t g_wmap_land_event_27_pending, g_wmap_special_travel_pending, g_wmap_land_event_24_pending;
-extern int32_t g_wmap_special_return_pending, g_wmap_land_event_10_active, g_wmap_land_event_09_pending;
-extern int32_t g_wmap_land_event_11_pending, g_wmap_land_event_16_pending, g_wmap_land_event_21_pending;
-extern int32_t g_wmap_land_event_15_pending, g_wmap_land_event_13_pending, g_wmap_land_event_12_pending;
-extern uint8_t g_wmap_pending_arrival_events[8];
-extern uint8_t g_wmap_arrival_event_sides[4];
-extern int32_t g_wmap_arrival_event_all_sides;
+// The world-map globals the events use beside their own; the unit's bindings hold them.
 extern WmapView g_wmap_saved_view;
 extern int32_t g_wmap_vehicle_cell_x, g_wmap_vehicle_cell_y, g_wmap_vehicle_screen_position, g_wmap_vehicle_phase;
 extern int32_t g_wmap_vehicle_flap_sound_enabled, g_wmap_forced_animated_land_id, g_wmap_land_display_limit;

@@ -5,6 +5,17 @@
 
 #include <cstdint>
 
+// The events' state (the unit's bindings hold it): the cursor over the 64 bits, the flags of the events taken
+// and not yet started, the arrivals waiting and the sides their visitors come from.
+extern int32_t g_wmap_event_cursor;
+extern int32_t g_wmap_land_event_27_pending, g_wmap_special_travel_pending, g_wmap_land_event_24_pending;
+extern int32_t g_wmap_special_return_pending, g_wmap_land_event_10_active, g_wmap_land_event_09_pending;
+extern int32_t g_wmap_land_event_11_pending, g_wmap_land_event_16_pending, g_wmap_land_event_21_pending;
+extern int32_t g_wmap_land_event_15_pending, g_wmap_land_event_13_pending, g_wmap_land_event_12_pending;
+extern uint8_t g_wmap_pending_arrival_events[8];
+extern uint8_t g_wmap_arrival_event_sides[4];
+extern int32_t g_wmap_arrival_event_all_sides;
+
 // The next of the saved game's 64 event bits after the last one handed out in this visit, or -1 when none is
 // left. Most events are cleared as they are taken; those that redirect the land entry stay until it.
 int32_t wmap_next_land_event();
