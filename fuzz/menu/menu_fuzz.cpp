@@ -17,6 +17,7 @@
 #include "game/src/overlays/menu/menu.h"
 #include "psrt/gpu.h"
 #include "tests/support/card_field_services.h"
+#include "tests/support/fuzz_reader.h"
 #include "tests/support/menu_image.h"
 #include "tests/support/menu_neighbours.h"
 #include "tests/support/recording_renderer.h"
@@ -26,20 +27,7 @@ namespace {
 constexpr int kFrames = 10;
 constexpr size_t kPoolItems = 2 * 256;  // a list starts in the first half, so any count stays in the pool
 
-struct Reader {
-    const uint8_t *data;
-    size_t size;
-    size_t at = 0;
-    uint8_t byte() { return at < size ? data[at++] : 0; }
-    uint16_t u16() { return static_cast<uint16_t>(byte() | byte() << 8); }
-    uint32_t u32() { return u16() | static_cast<uint32_t>(u16()) << 16; }
-    // Copies up to `count` bytes into `to`; the rest of `to` keeps what it holds.
-    void fill(void *to, size_t count) {
-        const size_t n = std::min(count, size - std::min(at, size));
-        std::memcpy(to, data + at, n);
-        at += n;
-    }
-};
+using Reader = kesh::test::FuzzReader;
 
 MenuContentItem s_pool[kPoolItems];
 

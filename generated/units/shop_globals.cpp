@@ -11,69 +11,91 @@ static_assert(offsetof(ShopWindow, extent) + sizeof(std::declval<ShopWindow &>()
 static_assert(sizeof(std::declval<ShopWindow &>().draw) == 8, "ShopWindow.draw is native-sized");
 
 // Native objects.
-alignas(8) unsigned char kesh_unit_storage_g_shop_text_archive[7748] __asm__("g_shop_text_archive");
-alignas(8) unsigned char kesh_unit_storage_g_shop_item_sell_prices[512] __asm__("g_shop_item_sell_prices");  // until the shop_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_shop_title_text_id[4] __asm__("g_shop_title_text_id");  // until the shop_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_shop_frame_index[4] __asm__("g_shop_frame_index");  // until the shop_objects code defines it
+uint8_t g_shop_text_archive[7748];
+uint16_t g_shop_item_sell_prices[256];  // until the shop_objects code defines it
+int32_t g_shop_title_text_id;  // until the shop_objects code defines it
+int32_t g_shop_frame_index;  // until the shop_objects code defines it
 uint8_t *g_shop_work_end;  // until the shop_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_shop_is_buying[4] __asm__("g_shop_is_buying");  // until the shop_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_shop_finished[4] __asm__("g_shop_finished");  // until the shop_objects code defines it
+int32_t g_shop_is_buying;  // until the shop_objects code defines it
+int32_t g_shop_finished;  // until the shop_objects code defines it
 ShopPacketBuffer *g_shop_work_buffer;  // until the shop_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_shop_confirm_choice[4] __asm__("g_shop_confirm_choice");  // until the shop_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_shop_prompt_active[4] __asm__("g_shop_prompt_active");  // until the shop_objects code defines it
+int32_t g_shop_confirm_choice;  // until the shop_objects code defines it
+int32_t g_shop_prompt_active;  // until the shop_objects code defines it
 ShopWindow g_shop_windows[8];  // until the shop_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_shop_notice_active[4] __asm__("g_shop_notice_active");  // until the shop_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_shop_notice_id[4] __asm__("g_shop_notice_id");  // until the shop_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_shop_quantity[4] __asm__("g_shop_quantity");  // until the shop_objects code defines it
+int32_t g_shop_notice_active;  // until the shop_objects code defines it
+int32_t g_shop_notice_id;  // until the shop_objects code defines it
+int32_t g_shop_quantity;  // until the shop_objects code defines it
 FieldItemRecord *g_shop_item_records;  // until the shop_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_shop_scroll_y[4] __asm__("g_shop_scroll_y");  // until the shop_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_shop_scroll_target[4] __asm__("g_shop_scroll_target");  // until the shop_objects code defines it
+int32_t g_shop_scroll_y;  // until the shop_objects code defines it
+int32_t g_shop_scroll_target;  // until the shop_objects code defines it
 ShopEntry *g_shop_entries;  // until the shop_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_shop_entry_buffer[2688] __asm__("g_shop_entry_buffer");  // until the shop_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_shop_entry_count[4] __asm__("g_shop_entry_count");  // until the shop_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_shop_cursor[4] __asm__("g_shop_cursor");  // until the shop_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_shop_scroll_frames[4] __asm__("g_shop_scroll_frames");  // until the shop_objects code defines it
+ShopEntry g_shop_entry_buffer[336];  // until the shop_objects code defines it
+int32_t g_shop_entry_count;  // until the shop_objects code defines it
+int32_t g_shop_cursor;  // until the shop_objects code defines it
+int32_t g_shop_scroll_frames;  // until the shop_objects code defines it
+static_assert(sizeof(g_shop_text_archive) == 7748, "g_shop_text_archive is 7748 native bytes");
+static_assert(sizeof(g_shop_item_sell_prices) == 512, "g_shop_item_sell_prices is 512 native bytes");
+static_assert(sizeof(g_shop_title_text_id) == 4, "g_shop_title_text_id is 4 native bytes");
+static_assert(sizeof(g_shop_frame_index) == 4, "g_shop_frame_index is 4 native bytes");
 static_assert(sizeof(g_shop_work_end) == 8, "g_shop_work_end is 8 native bytes");
+static_assert(sizeof(g_shop_is_buying) == 4, "g_shop_is_buying is 4 native bytes");
+static_assert(sizeof(g_shop_finished) == 4, "g_shop_finished is 4 native bytes");
 static_assert(sizeof(g_shop_work_buffer) == 8, "g_shop_work_buffer is 8 native bytes");
+static_assert(sizeof(g_shop_confirm_choice) == 4, "g_shop_confirm_choice is 4 native bytes");
+static_assert(sizeof(g_shop_prompt_active) == 4, "g_shop_prompt_active is 4 native bytes");
 static_assert(sizeof(g_shop_windows) == 128, "g_shop_windows is 128 native bytes");
+static_assert(sizeof(g_shop_notice_active) == 4, "g_shop_notice_active is 4 native bytes");
+static_assert(sizeof(g_shop_notice_id) == 4, "g_shop_notice_id is 4 native bytes");
+static_assert(sizeof(g_shop_quantity) == 4, "g_shop_quantity is 4 native bytes");
 static_assert(sizeof(g_shop_item_records) == 8, "g_shop_item_records is 8 native bytes");
+static_assert(sizeof(g_shop_scroll_y) == 4, "g_shop_scroll_y is 4 native bytes");
+static_assert(sizeof(g_shop_scroll_target) == 4, "g_shop_scroll_target is 4 native bytes");
 static_assert(sizeof(g_shop_entries) == 8, "g_shop_entries is 8 native bytes");
+static_assert(sizeof(g_shop_entry_buffer) == 2688, "g_shop_entry_buffer is 2688 native bytes");
+static_assert(sizeof(g_shop_entry_count) == 4, "g_shop_entry_count is 4 native bytes");
+static_assert(sizeof(g_shop_cursor) == 4, "g_shop_cursor is 4 native bytes");
+static_assert(sizeof(g_shop_scroll_frames) == 4, "g_shop_scroll_frames is 4 native bytes");
 
 // Native counterparts whose code is not built yet: each stops the game, naming itself, when called.
 inline void kesh_unit_pending_shop_init() { kesh_unit_call_pending("shop_init"); }
 
+KeshUnitFunction kesh_unit_shop_functions[2] = {
+    {0x80140004, &kesh_unit_pending_shop_init, "shop_init"},
+    {0x80142998, nullptr, "shop_draw_sell_prompt"},
+};
+
 namespace {
 
 void decode_g_shop_text_archive(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_shop_text_archive), source, 7748);
+    std::memcpy(static_cast<void *>(&g_shop_text_archive), source, 7748);
 }
 
 void encode_g_shop_text_archive(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_shop_text_archive), 7748);
+    std::memcpy(destination, static_cast<void *>(&g_shop_text_archive), 7748);
 }
 
 void decode_g_shop_item_sell_prices(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_shop_item_sell_prices), source, 512);
+    std::memcpy(static_cast<void *>(&g_shop_item_sell_prices), source, 512);
 }
 
 void encode_g_shop_item_sell_prices(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_shop_item_sell_prices), 512);
+    std::memcpy(destination, static_cast<void *>(&g_shop_item_sell_prices), 512);
 }
 
 void decode_g_shop_title_text_id(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_shop_title_text_id), source, 4);
+    std::memcpy(static_cast<void *>(&g_shop_title_text_id), source, 4);
 }
 
 void encode_g_shop_title_text_id(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_shop_title_text_id), 4);
+    std::memcpy(destination, static_cast<void *>(&g_shop_title_text_id), 4);
 }
 
 void decode_g_shop_frame_index(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_shop_frame_index), source, 4);
+    std::memcpy(static_cast<void *>(&g_shop_frame_index), source, 4);
 }
 
 void encode_g_shop_frame_index(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_shop_frame_index), 4);
+    std::memcpy(destination, static_cast<void *>(&g_shop_frame_index), 4);
 }
 
 void decode_g_shop_work_end(const uint8_t *source, KeshUnitDecodeContext *context) {
@@ -85,19 +107,19 @@ void encode_g_shop_work_end(uint8_t *destination) {
 }
 
 void decode_g_shop_is_buying(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_shop_is_buying), source, 4);
+    std::memcpy(static_cast<void *>(&g_shop_is_buying), source, 4);
 }
 
 void encode_g_shop_is_buying(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_shop_is_buying), 4);
+    std::memcpy(destination, static_cast<void *>(&g_shop_is_buying), 4);
 }
 
 void decode_g_shop_finished(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_shop_finished), source, 4);
+    std::memcpy(static_cast<void *>(&g_shop_finished), source, 4);
 }
 
 void encode_g_shop_finished(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_shop_finished), 4);
+    std::memcpy(destination, static_cast<void *>(&g_shop_finished), 4);
 }
 
 void decode_g_shop_work_buffer(const uint8_t *source, KeshUnitDecodeContext *context) {
@@ -109,19 +131,19 @@ void encode_g_shop_work_buffer(uint8_t *destination) {
 }
 
 void decode_g_shop_confirm_choice(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_shop_confirm_choice), source, 4);
+    std::memcpy(static_cast<void *>(&g_shop_confirm_choice), source, 4);
 }
 
 void encode_g_shop_confirm_choice(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_shop_confirm_choice), 4);
+    std::memcpy(destination, static_cast<void *>(&g_shop_confirm_choice), 4);
 }
 
 void decode_g_shop_prompt_active(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_shop_prompt_active), source, 4);
+    std::memcpy(static_cast<void *>(&g_shop_prompt_active), source, 4);
 }
 
 void encode_g_shop_prompt_active(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_shop_prompt_active), 4);
+    std::memcpy(destination, static_cast<void *>(&g_shop_prompt_active), 4);
 }
 
 void decode_element_g_shop_windows(const uint8_t *source, ShopWindow &element, KeshUnitDecodeContext *context) {
@@ -147,27 +169,27 @@ void encode_g_shop_windows(uint8_t *destination) {
 }
 
 void decode_g_shop_notice_active(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_shop_notice_active), source, 4);
+    std::memcpy(static_cast<void *>(&g_shop_notice_active), source, 4);
 }
 
 void encode_g_shop_notice_active(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_shop_notice_active), 4);
+    std::memcpy(destination, static_cast<void *>(&g_shop_notice_active), 4);
 }
 
 void decode_g_shop_notice_id(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_shop_notice_id), source, 4);
+    std::memcpy(static_cast<void *>(&g_shop_notice_id), source, 4);
 }
 
 void encode_g_shop_notice_id(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_shop_notice_id), 4);
+    std::memcpy(destination, static_cast<void *>(&g_shop_notice_id), 4);
 }
 
 void decode_g_shop_quantity(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_shop_quantity), source, 4);
+    std::memcpy(static_cast<void *>(&g_shop_quantity), source, 4);
 }
 
 void encode_g_shop_quantity(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_shop_quantity), 4);
+    std::memcpy(destination, static_cast<void *>(&g_shop_quantity), 4);
 }
 
 void decode_g_shop_item_records(const uint8_t *source, KeshUnitDecodeContext *context) {
@@ -179,19 +201,19 @@ void encode_g_shop_item_records(uint8_t *destination) {
 }
 
 void decode_g_shop_scroll_y(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_shop_scroll_y), source, 4);
+    std::memcpy(static_cast<void *>(&g_shop_scroll_y), source, 4);
 }
 
 void encode_g_shop_scroll_y(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_shop_scroll_y), 4);
+    std::memcpy(destination, static_cast<void *>(&g_shop_scroll_y), 4);
 }
 
 void decode_g_shop_scroll_target(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_shop_scroll_target), source, 4);
+    std::memcpy(static_cast<void *>(&g_shop_scroll_target), source, 4);
 }
 
 void encode_g_shop_scroll_target(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_shop_scroll_target), 4);
+    std::memcpy(destination, static_cast<void *>(&g_shop_scroll_target), 4);
 }
 
 void decode_g_shop_entries(const uint8_t *source, KeshUnitDecodeContext *context) {
@@ -203,69 +225,64 @@ void encode_g_shop_entries(uint8_t *destination) {
 }
 
 void decode_g_shop_entry_buffer(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_shop_entry_buffer), source, 2688);
+    std::memcpy(static_cast<void *>(&g_shop_entry_buffer), source, 2688);
 }
 
 void encode_g_shop_entry_buffer(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_shop_entry_buffer), 2688);
+    std::memcpy(destination, static_cast<void *>(&g_shop_entry_buffer), 2688);
 }
 
 void decode_g_shop_entry_count(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_shop_entry_count), source, 4);
+    std::memcpy(static_cast<void *>(&g_shop_entry_count), source, 4);
 }
 
 void encode_g_shop_entry_count(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_shop_entry_count), 4);
+    std::memcpy(destination, static_cast<void *>(&g_shop_entry_count), 4);
 }
 
 void decode_g_shop_cursor(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_shop_cursor), source, 4);
+    std::memcpy(static_cast<void *>(&g_shop_cursor), source, 4);
 }
 
 void encode_g_shop_cursor(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_shop_cursor), 4);
+    std::memcpy(destination, static_cast<void *>(&g_shop_cursor), 4);
 }
 
 void decode_g_shop_scroll_frames(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_shop_scroll_frames), source, 4);
+    std::memcpy(static_cast<void *>(&g_shop_scroll_frames), source, 4);
 }
 
 void encode_g_shop_scroll_frames(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_shop_scroll_frames), 4);
+    std::memcpy(destination, static_cast<void *>(&g_shop_scroll_frames), 4);
 }
 
 const KeshUnitGlobal globals[] = {
-    {"g_shop_text_archive", 0x80142CF8, 7748, static_cast<void *>(&kesh_unit_storage_g_shop_text_archive), 7748, 1, 0, 0, decode_g_shop_text_archive, encode_g_shop_text_archive},
-    {"g_shop_item_sell_prices", 0x80144B3C, 512, static_cast<void *>(&kesh_unit_storage_g_shop_item_sell_prices), 512, 1, 0, 0, decode_g_shop_item_sell_prices, encode_g_shop_item_sell_prices},
-    {"g_shop_title_text_id", 0x80144D40, 4, static_cast<void *>(&kesh_unit_storage_g_shop_title_text_id), 4, 1, 0, 0, decode_g_shop_title_text_id, encode_g_shop_title_text_id},
-    {"g_shop_frame_index", 0x80144D44, 4, static_cast<void *>(&kesh_unit_storage_g_shop_frame_index), 4, 1, 0, 0, decode_g_shop_frame_index, encode_g_shop_frame_index},
+    {"g_shop_text_archive", 0x80142CF8, 7748, static_cast<void *>(&g_shop_text_archive), 7748, 1, 0, 0, decode_g_shop_text_archive, encode_g_shop_text_archive},
+    {"g_shop_item_sell_prices", 0x80144B3C, 512, static_cast<void *>(&g_shop_item_sell_prices), 512, 1, 0, 0, decode_g_shop_item_sell_prices, encode_g_shop_item_sell_prices},
+    {"g_shop_title_text_id", 0x80144D40, 4, static_cast<void *>(&g_shop_title_text_id), 4, 1, 0, 0, decode_g_shop_title_text_id, encode_g_shop_title_text_id},
+    {"g_shop_frame_index", 0x80144D44, 4, static_cast<void *>(&g_shop_frame_index), 4, 1, 0, 0, decode_g_shop_frame_index, encode_g_shop_frame_index},
     {"g_shop_work_end", 0x80144D48, 4, static_cast<void *>(&g_shop_work_end), 8, 0, 0, 0, decode_g_shop_work_end, encode_g_shop_work_end},
-    {"g_shop_is_buying", 0x80144D4C, 4, static_cast<void *>(&kesh_unit_storage_g_shop_is_buying), 4, 1, 0, 0, decode_g_shop_is_buying, encode_g_shop_is_buying},
-    {"g_shop_finished", 0x80144D50, 4, static_cast<void *>(&kesh_unit_storage_g_shop_finished), 4, 1, 0, 0, decode_g_shop_finished, encode_g_shop_finished},
+    {"g_shop_is_buying", 0x80144D4C, 4, static_cast<void *>(&g_shop_is_buying), 4, 1, 0, 0, decode_g_shop_is_buying, encode_g_shop_is_buying},
+    {"g_shop_finished", 0x80144D50, 4, static_cast<void *>(&g_shop_finished), 4, 1, 0, 0, decode_g_shop_finished, encode_g_shop_finished},
     {"g_shop_work_buffer", 0x80144D54, 4, static_cast<void *>(&g_shop_work_buffer), 8, 0, 0, 0, decode_g_shop_work_buffer, encode_g_shop_work_buffer},
-    {"g_shop_confirm_choice", 0x80144D58, 4, static_cast<void *>(&kesh_unit_storage_g_shop_confirm_choice), 4, 1, 0, 0, decode_g_shop_confirm_choice, encode_g_shop_confirm_choice},
-    {"g_shop_prompt_active", 0x80144D5C, 4, static_cast<void *>(&kesh_unit_storage_g_shop_prompt_active), 4, 1, 0, 0, decode_g_shop_prompt_active, encode_g_shop_prompt_active},
+    {"g_shop_confirm_choice", 0x80144D58, 4, static_cast<void *>(&g_shop_confirm_choice), 4, 1, 0, 0, decode_g_shop_confirm_choice, encode_g_shop_confirm_choice},
+    {"g_shop_prompt_active", 0x80144D5C, 4, static_cast<void *>(&g_shop_prompt_active), 4, 1, 0, 0, decode_g_shop_prompt_active, encode_g_shop_prompt_active},
     {"g_shop_windows", 0x80144D60, 96, static_cast<void *>(&g_shop_windows), 128, 0, 12, 16, decode_g_shop_windows, encode_g_shop_windows},
-    {"g_shop_notice_active", 0x80144DC0, 4, static_cast<void *>(&kesh_unit_storage_g_shop_notice_active), 4, 1, 0, 0, decode_g_shop_notice_active, encode_g_shop_notice_active},
-    {"g_shop_notice_id", 0x80144DC4, 4, static_cast<void *>(&kesh_unit_storage_g_shop_notice_id), 4, 1, 0, 0, decode_g_shop_notice_id, encode_g_shop_notice_id},
-    {"g_shop_quantity", 0x80144DC8, 4, static_cast<void *>(&kesh_unit_storage_g_shop_quantity), 4, 1, 0, 0, decode_g_shop_quantity, encode_g_shop_quantity},
+    {"g_shop_notice_active", 0x80144DC0, 4, static_cast<void *>(&g_shop_notice_active), 4, 1, 0, 0, decode_g_shop_notice_active, encode_g_shop_notice_active},
+    {"g_shop_notice_id", 0x80144DC4, 4, static_cast<void *>(&g_shop_notice_id), 4, 1, 0, 0, decode_g_shop_notice_id, encode_g_shop_notice_id},
+    {"g_shop_quantity", 0x80144DC8, 4, static_cast<void *>(&g_shop_quantity), 4, 1, 0, 0, decode_g_shop_quantity, encode_g_shop_quantity},
     {"g_shop_item_records", 0x80144DCC, 4, static_cast<void *>(&g_shop_item_records), 8, 0, 0, 0, decode_g_shop_item_records, encode_g_shop_item_records},
-    {"g_shop_scroll_y", 0x80144DD0, 4, static_cast<void *>(&kesh_unit_storage_g_shop_scroll_y), 4, 1, 0, 0, decode_g_shop_scroll_y, encode_g_shop_scroll_y},
-    {"g_shop_scroll_target", 0x80144DD4, 4, static_cast<void *>(&kesh_unit_storage_g_shop_scroll_target), 4, 1, 0, 0, decode_g_shop_scroll_target, encode_g_shop_scroll_target},
+    {"g_shop_scroll_y", 0x80144DD0, 4, static_cast<void *>(&g_shop_scroll_y), 4, 1, 0, 0, decode_g_shop_scroll_y, encode_g_shop_scroll_y},
+    {"g_shop_scroll_target", 0x80144DD4, 4, static_cast<void *>(&g_shop_scroll_target), 4, 1, 0, 0, decode_g_shop_scroll_target, encode_g_shop_scroll_target},
     {"g_shop_entries", 0x80144DD8, 4, static_cast<void *>(&g_shop_entries), 8, 0, 0, 0, decode_g_shop_entries, encode_g_shop_entries},
-    {"g_shop_entry_buffer", 0x80144DE0, 2688, static_cast<void *>(&kesh_unit_storage_g_shop_entry_buffer), 2688, 1, 0, 0, decode_g_shop_entry_buffer, encode_g_shop_entry_buffer},
-    {"g_shop_entry_count", 0x80145860, 4, static_cast<void *>(&kesh_unit_storage_g_shop_entry_count), 4, 1, 0, 0, decode_g_shop_entry_count, encode_g_shop_entry_count},
-    {"g_shop_cursor", 0x80145864, 4, static_cast<void *>(&kesh_unit_storage_g_shop_cursor), 4, 1, 0, 0, decode_g_shop_cursor, encode_g_shop_cursor},
-    {"g_shop_scroll_frames", 0x80145868, 4, static_cast<void *>(&kesh_unit_storage_g_shop_scroll_frames), 4, 1, 0, 0, decode_g_shop_scroll_frames, encode_g_shop_scroll_frames},
-};
-
-const KeshUnitFunction functions[] = {
-    {0x80140004, &kesh_unit_pending_shop_init, "shop_init"},
-    {0x80142998, nullptr, "shop_draw_sell_prompt"},
+    {"g_shop_entry_buffer", 0x80144DE0, 2688, static_cast<void *>(&g_shop_entry_buffer), 2688, 1, 0, 0, decode_g_shop_entry_buffer, encode_g_shop_entry_buffer},
+    {"g_shop_entry_count", 0x80145860, 4, static_cast<void *>(&g_shop_entry_count), 4, 1, 0, 0, decode_g_shop_entry_count, encode_g_shop_entry_count},
+    {"g_shop_cursor", 0x80145864, 4, static_cast<void *>(&g_shop_cursor), 4, 1, 0, 0, decode_g_shop_cursor, encode_g_shop_cursor},
+    {"g_shop_scroll_frames", 0x80145868, 4, static_cast<void *>(&g_shop_scroll_frames), 4, 1, 0, 0, decode_g_shop_scroll_frames, encode_g_shop_scroll_frames},
 };
 
 }  // namespace
 
 extern const KeshUnit kesh_unit_shop = {
-    "shop", 0x80140000, 0x586C, globals, 22, functions, 2,
+    "shop", 0x80140000, 0x586C, globals, 22, kesh_unit_shop_functions, 2,
 };

@@ -61,10 +61,8 @@ TEST_F(StandIns, ScreensAndRunsNotBuiltYetStopTheGame) {
         std::function<void()> enter;
     };
     const Case cases[] = {
-        {"The shop (shop_init) isn't", kSubScreen, 7, [&] { secondary_overlay_entry(work, 1, 0, 0, 0, 0, 0); }},
         {"The partner-save reader (niki_init) isn't", kSubScreen, 19, [&] { niki_addhero_init(work, 0); }},
         {"The guest-hero import (kesh_native_addhero_init) isn't", kSubScreen, 20, [&] { niki_addhero_init(work, 0); }},
-        {"The shop (kesh_native_shop_update) isn't", nullptr, 0, [] { kesh_native_shop_update(nullptr); }},
         {"The partner-save reader (niki_update_frame) isn't", nullptr, 0, [] { niki_update_frame(nullptr); }},
         {"The guest-hero import (addhero_state_step) isn't", nullptr, 0, [] { addhero_state_step(nullptr); }},
         {"The workshop lists (gosub_open_screen_sequence) aren't", nullptr, 0,

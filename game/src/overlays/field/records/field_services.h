@@ -12,16 +12,11 @@
 #include "game/src/overlays/field/ui/menu_ops.h"
 #include "game/src/overlays/field/ui/modal_runtime.h"
 #include "game/src/overlays/field/records/slot_groups.h"
+#include "game/src/overlays/shop/shop_entry.h"
 
 #include <cstdint>
 
-// A shop entry as the shop screen takes it.
-struct FieldShopEntry {
-    uint16_t id;
-    uint16_t count;
-    int32_t price;
-};
-static_assert(sizeof(FieldShopEntry) == 8);
+// A shop entry is the shop screen's own row (modal_runtime.h names it for the field).
 
 // The workshop's results handed back to the field (field-unit words).
 extern int32_t g_gosub_result_count;

@@ -11,7 +11,9 @@
 
 struct FieldRenderHalf;
 struct FieldItemRecord;
-struct FieldShopEntry;
+// The field hands the shop its own rows (shop/shop_entry.h).
+struct ShopEntry;
+using FieldShopEntry = ShopEntry;
 
 enum FieldModalState : int32_t {
     FIELD_MODAL_NONE = 0,
