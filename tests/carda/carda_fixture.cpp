@@ -9,6 +9,7 @@
 #include "src/core/user_folder.h"
 #include "tests/support/card_hd_hooks.h"
 #include "tests/support/faulty_card.h"
+#include "tests/support/instant_time.h"
 #include "tests/support/kept_folder.h"
 
 #include "psrt/gpu.h"
@@ -21,6 +22,9 @@ namespace carda_test {
 std::string card_text_name(int n) { return "C" + std::to_string(n); }
 
 void CardaTest::SetUp() {
+    // The blank counter moves only while the screen waits, so the play time's origin the load sets can be
+    // compared with it whatever the machine's load.
+    kesh::test::use_instant_time();
     kesh_native_user_folder_reset_for_test((dir_ / "bin" / "kesh-native").c_str());
     ASSERT_EQ(0, kesh_native_card_set_root(cards_.root().c_str()));
     cards_.slot(0);
