@@ -12,9 +12,7 @@
 #include "src/core/game.h"
 #include "src/core/resident_loader.h"
 #include "src/field/field_run.h"
-#include "tests/support/actor_packages.h"
 #include "tests/support/event_scripts.h"
-#include "tests/support/field_map_file.h"
 #include "tests/support/field_scene_file.h"
 #include "tests/support/held_keys.h"
 #include "tests/support/scene_layout.h"
@@ -120,11 +118,7 @@ TEST(ShopScene, AScenesScriptOpensTheShopAndABuyReachesTheSavedGame) {
                                                    .ret()
                                                    .bytes()});
     scene.records = scene_resource_table({scene_shop_lists({kPrice << 9 | kItem}, 1), scene_item_records(1)});
-    disc.whole(CD_RES_FIELD_SCENE_BASE, scene.bytes());
-    disc.whole(180, open_room_map());
-    disc.whole(CD_RES_FIELD_PORTRAITS, actor_package({}, {}));
-    disc.whole(23, sound_container({Bytes(16, 1), Bytes(16, 2)}));
-    disc.whole(81, sound_container({effect_table({{1}}), effect_table({{2}}), effect_table({{3}})}));
+    disc.scene_set(scene.bytes());
 
     ASSERT_EQ(0, kesh_native_load_resident(folder.str().c_str()));
     ASSERT_EQ(0, kesh_native_game_initialize(folder.str().c_str()));
