@@ -72,11 +72,7 @@ TEST(MotionScene, ASceneActorsScriptRunsThroughTheFieldsFrames) {
     frames.animations.assign(64, {{{0, kFrameTicks, 0, 12}}, true});
     frames.images = {Bytes(4, 0xC0)};
     scene.actors = {SceneActorDescription{.geometry = frames.bytes()}};
-    disc.whole(CD_RES_FIELD_SCENE_BASE, scene.bytes());
-    disc.whole(180, open_room_map());
-    disc.whole(CD_RES_FIELD_PORTRAITS, actor_package({}, {}));
-    disc.whole(23, sound_container({Bytes(16, 1), Bytes(16, 2)}));
-    disc.whole(81, sound_container({effect_table({{1}}), effect_table({{2}}), effect_table({{3}})}));
+    disc.scene_set(scene.bytes());
 
     ASSERT_EQ(0, kesh_native_load_resident(folder.str().c_str()));
     ASSERT_EQ(0, kesh_native_game_initialize(folder.str().c_str()));

@@ -201,18 +201,6 @@ TEST_F(OpcodeCases, OwnerKeysAndNoneOperandsResolve) {
 
 // Shop lists: resource 10 holds u32 offsets by list + 1, a list a count and entries (price << 9, bit 8 an
 // item record, low byte the id); resource 5 the item records.
-Bytes shop_lists(const std::vector<uint32_t> &entries, uint32_t count) {
-    ByteWriter w;
-    w.u32le(8);  // list 0 lies at byte 8 of the resource (after the id word and this offset)
-    w.u32le(count);
-    for (uint32_t e : entries) {
-        w.u32le(e);
-    }
-    return scene_resource(10, w.take());
-}
-
-Bytes item_records(int count) { return scene_resource(5, Bytes(sizeof(FieldItemRecord) * count, 0)); }
-
 struct ShopSeen {
     int64_t count = -1;
     std::vector<FieldShopEntry> entries;
@@ -248,7 +236,7 @@ TEST_F(OpcodeCases, ShopsPriceTheirEntriesByTheirForm) {
         PriceTable prices;
         prices.base[{0, 0}] = 40;
         prices.factors[0] = 1;
-        place_scene_resources({shop_lists(entries, 2), item_records(1), prices.bytes()});
+        place_scene_resources({scene_shop_lists(entries, 2), scene_item_records(1), prices.bytes()});
         FieldActorRecord &r = scene_record(3, kOwner);
         r.script.frames[0].pc = g_field_event_scripts + 2;
         field_script_run(&r.script);
@@ -278,7 +266,7 @@ TEST_F(OpcodeCases, ShopListsAreCheckedAgainstTheirResources) {
     for (const Case &c : cases) {
         SetUp();
         install({Script().op(0x37, {script_u8(0), script_u8(16)}).ret()});
-        place_scene_resources({shop_lists(c.entries, c.count), item_records(c.items)});
+        place_scene_resources({scene_shop_lists(c.entries, c.count), scene_item_records(c.items)});
         FieldActorRecord &r = scene_record(3, kOwner);
         r.script.frames[0].pc = g_field_event_scripts + 2;
         field_script_run(&r.script);

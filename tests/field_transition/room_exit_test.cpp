@@ -90,14 +90,8 @@ TEST(RoomExit, ARegionsSceneChangeEntersTheNextScene) {
     first.records = scene_resource_table({trigger_table(6, {{0, 0, 40, 40, 0x8001}}), ClassThresholds{}.bytes()});
     SceneFile second;
     second.layout = {layout_record({.kind = 9})};
-    disc.whole(CD_RES_FIELD_SCENE_BASE, first.bytes());
+    disc.scene_set(first.bytes());
     disc.whole(CD_RES_FIELD_SCENE_BASE + 1, second.bytes());
-    disc.whole(180, open_room_map());
-    // Portraits the party does not wear: the scene change reads them and keeps the old ones.
-    disc.whole(CD_RES_FIELD_PORTRAITS, actor_package({}, {}));
-    // Song 0 and sound bank 0, which the field enters with.
-    disc.whole(23, sound_container({Bytes(16, 1), Bytes(16, 2)}));
-    disc.whole(81, sound_container({effect_table({{1}}), effect_table({{2}}), effect_table({{3}})}));
 
     ASSERT_EQ(0, kesh_native_load_resident(folder.str().c_str()));
     ASSERT_EQ(0, kesh_native_game_initialize(folder.str().c_str()));

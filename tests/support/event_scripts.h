@@ -100,5 +100,10 @@ Bytes scene_resource(uint16_t id, const Bytes &body);
 Bytes scene_resource_table(const std::vector<Bytes> &resources);
 // That table placed at the end of the loaded scene data buffer as the scene's table.
 void place_scene_resources(const std::vector<Bytes> &resources);
+// Resource 10, the scene's shop lists, holding list 0 alone: its count, then its entries (each an id, bit 8
+// for an item record, and the price from bit 9).
+Bytes scene_shop_lists(const std::vector<uint32_t> &entries, uint32_t count);
+// Resource 5, the scene's item records: `count` blank ones.
+Bytes scene_item_records(int count);
 
 }  // namespace kesh::test

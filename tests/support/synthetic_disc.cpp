@@ -13,7 +13,9 @@
 #include "generated/units/wsel_globals.h"
 #include "src/cd/cdrom.h"
 #include "src/cd/resource_table.h"
+#include "tests/support/actor_packages.h"
 #include "tests/support/compressed_data.h"
+#include "tests/support/field_map_file.h"
 #include "tests/support/overlay_image.h"
 #include "tests/support/psx_exe.h"
 
@@ -114,6 +116,18 @@ void SyntheticDisc::boot_set(const UnitImage &resident_unit, const Bytes &font) 
     // palettes and frame tiles (128 bytes, then 64 × 32 pixels), which its scene reset uploads.
     whole(CD_RES_SOUND_EFFECT_SET, sound_container({Bytes(16, 0), Bytes(16, 0)}));
     streamed(CD_RES_FIELD_WINDOW_TEXTURES, Bytes(128 + 64 * 32 * 2, 0));
+}
+
+void SyntheticDisc::scene_set(const Bytes &scene) const {
+    constexpr int32_t kOpenRoomMap = 180;
+    constexpr int32_t kFirstSong = 23;
+    constexpr int32_t kFirstSoundBank = 81;
+    whole(CD_RES_FIELD_SCENE_BASE, scene);
+    whole(kOpenRoomMap, open_room_map());
+    // The scene change reads the portraits and, finding none the party wears, keeps the old ones.
+    whole(CD_RES_FIELD_PORTRAITS, actor_package({}, {}));
+    whole(kFirstSong, sound_container({Bytes(16, 1), Bytes(16, 2)}));
+    whole(kFirstSoundBank, sound_container({effect_table({{1}}), effect_table({{2}}), effect_table({{3}})}));
 }
 
 UnitImage resident_image() { return overlay_image(kesh_unit_slus, 0); }

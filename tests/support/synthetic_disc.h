@@ -71,6 +71,9 @@ public:
     // title, the name entry, the home placement and the continue screen, the field's common effect set and
     // its text windows' textures.
     void boot_set(const UnitImage &resident, const Bytes &font) const;
+    // Scene 0's file and what the field reads as it enters it: the open room's map, portraits the party does
+    // not wear, song 0 and sound bank 0's effect set (disc resource 81, a row of the test's own table).
+    void scene_set(const Bytes &scene) const;
 
     static constexpr int32_t kFirstLandSong = 147;
 
