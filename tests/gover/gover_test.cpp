@@ -117,15 +117,15 @@ protected:
         kesh::test::SyntheticDisc(s_folder->path()).whole(resource, bytes);
     }
 
-    // Holds the keys of the first port's default layout for the buttons (in the field's order) and lets go of
-    // the others.
+    // Holds the keys of the first port's default layout that give these buttons of the field's word (its
+    // cross, circle, square and L3) and lets go of the others.
     void hold(uint32_t buttons) {
         struct Key {
             uint32_t button;
             SDL_Scancode key;
         };
-        static constexpr Key kKeys[] = {{kCross, SDL_SCANCODE_X}, {kCircle, SDL_SCANCODE_D},
-                                        {kSquare, SDL_SCANCODE_Z}, {kL3, SDL_SCANCODE_1}};
+        static constexpr Key kKeys[] = {{kCross, SDL_SCANCODE_D}, {kCircle, SDL_SCANCODE_X},
+                                        {kSquare, SDL_SCANCODE_S}, {kL3, SDL_SCANCODE_1}};
         for (const Key &k : kKeys) {
             (buttons & k.button) != 0 ? keys_.hold(k.key) : keys_.release(k.key);
         }
