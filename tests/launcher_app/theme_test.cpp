@@ -3,6 +3,7 @@
 
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
+#include <QImageReader>
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
@@ -133,11 +134,14 @@ TEST(Theme, IconsTakeTheColoursOfTheLastAppliedScheme) {
 TEST(Theme, ThePicturesComeFromTheResources) {
     test_application();
     const QImage icon(QString::fromLatin1(Theme::icon_resource));
-    EXPECT_EQ(QSize(1024, 1024), icon.size());
+    EXPECT_EQ(QSize(512, 512), icon.size());
     EXPECT_TRUE(icon.hasAlphaChannel());
-    const QPixmap background = Theme::background();
-    EXPECT_EQ(QSize(1672, 941), background.size());
+    // The backdrop keeps its own size in the resource and is decoded at the size it covers.
+    EXPECT_EQ(QSize(1672, 941), QImageReader(QString::fromLatin1(Theme::background_resource)).size());
+    const QImage background = Theme::background(QSize(800, 400));
+    EXPECT_EQ(QSize(800, 450), background.size());
     EXPECT_FALSE(background.hasAlphaChannel());
+    EXPECT_TRUE(Theme::background(QSize()).isNull());
 
     const QPixmap small = Theme::app_icon(26);
     EXPECT_EQ(QSize(52, 52), small.size());

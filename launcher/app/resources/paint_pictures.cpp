@@ -1,6 +1,8 @@
 // Paints the launcher's two pictures while the program is built, so the tree holds no picture files:
-// "icon.png", the application picture (1024 x 1024 with alpha), and "background.png", the window's
-// backdrop (1672 x 941 without alpha). usage: paint_pictures OUTPUT_FOLDER
+// "icon.png", the application picture (painted at 1024 x 1024 with alpha and kept at 512 x 512, the most the
+// window shows of it: its largest window icon at twice the pixel ratio), and "background.jpg", the window's
+// backdrop (1672 x 941 without alpha, a JPEG so that the launcher can decode it at the size it shows it).
+// usage: paint_pictures OUTPUT_FOLDER
 #include <QColor>
 #include <QDir>
 #include <QImage>
@@ -15,6 +17,8 @@
 namespace {
 
 constexpr int kIconSide = 1024;
+constexpr int kShippedIconSide = 512;
+constexpr int kBackgroundQuality = 92;
 constexpr int kBackgroundWidth = 1672;
 constexpr int kBackgroundHeight = 941;
 
@@ -136,8 +140,8 @@ QImage paint_background() {
     return image;
 }
 
-bool save(const QImage &image, const QString &path) {
-    if (!image.save(path, "PNG")) {
+bool save(const QImage &image, const QString &path, const char *format, int quality = -1) {
+    if (!image.save(path, format, quality)) {
         std::fprintf(stderr, "paint_pictures: %s could not be written\n", qUtf8Printable(path));
         return false;
     }
@@ -156,7 +160,10 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "paint_pictures: %s could not be made\n", argv[1]);
         return 1;
     }
-    const bool ok = save(paint_icon(), folder.filePath(QStringLiteral("icon.png"))) &&
-                    save(paint_background(), folder.filePath(QStringLiteral("background.png")));
+    const QImage icon = paint_icon().scaled(kShippedIconSide, kShippedIconSide, Qt::KeepAspectRatio,
+                                            Qt::SmoothTransformation);
+    const bool ok = save(icon, folder.filePath(QStringLiteral("icon.png")), "PNG") &&
+                    save(paint_background(), folder.filePath(QStringLiteral("background.jpg")), "JPEG",
+                         kBackgroundQuality);
     return ok ? 0 : 1;
 }

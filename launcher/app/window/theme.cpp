@@ -5,6 +5,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -433,9 +434,19 @@ QIcon Theme::window_icon() {
     return icon;
 }
 
+namespace {
+
+// Decoded once: the window icon's sizes and the brand icon all scale the same picture.
+const QImage &icon_picture() {
+    static const QImage picture(QString::fromLatin1(Theme::icon_resource));
+    return picture;
+}
+
+}  // namespace
+
 QPixmap Theme::app_icon(int size) {
     ensure_launcher_resources();
-    const QImage picture(QString::fromLatin1(icon_resource));
+    const QImage &picture = icon_picture();
     if (picture.isNull()) {
         return pixmap(Icon::Leaf, size);
     }
@@ -446,9 +457,17 @@ QPixmap Theme::app_icon(int size) {
     return QPixmap::fromImage(std::move(scaled));
 }
 
-QPixmap Theme::background() {
+QImage Theme::background(QSize cover) {
     ensure_launcher_resources();
-    return QPixmap(QString::fromLatin1(background_resource));
+    QImageReader reader(QString::fromLatin1(background_resource));
+    const QSize own = reader.size();
+    if (!own.isValid() || cover.isEmpty()) {
+        return QImage();
+    }
+    // The JPEG reader decodes straight at a fraction of the picture, then smooths to the size asked.
+    reader.setScaledSize(own.scaled(cover, Qt::KeepAspectRatioByExpanding));
+    reader.setQuality(100);
+    return reader.read();
 }
 
 void Theme::add_text_shadow(QWidget *widget) {
