@@ -10,18 +10,15 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "bench/startup/boot.h"
 #include "src/core/game.h"
+#include "tests/support/run_program.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"
-
-extern char **environ;
 
 namespace {
 
@@ -46,40 +43,17 @@ std::filesystem::path beside_this_program(const char *name) {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path() / name;
 }
 
-// Starts `argv` with its standard output on a pipe: the monotonic time it wrote there (or, with `until_exit`,
-// the time it exited) less the time it was started, in nanoseconds; -1 when it did not run as it should.
+// Runs `args`: the monotonic time it wrote on its standard output (or, with `until_exit`, the time it ended)
+// less the time it was started, in nanoseconds; -1 when it did not run as it should.
 long long time_a_start(const std::vector<std::string> &args, bool until_exit) {
-    int out[2];
-    if (pipe(out) != 0) {
-        return -1;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<char *> argv;
-    for (const std::string &arg : args) {
-        argv.push_back(const_cast<char *>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const long long spawned = monotonic_ns();
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    char line[64] = {};
-    size_t used = 0;
-    for (ssize_t n; used < sizeof line - 1 && (n = read(out[0], line + used, sizeof line - 1 - used)) > 0;) {
-        used += static_cast<size_t>(n);
-    }
-    close(out[0]);
-    int status = 0;
-    const bool waited = rc == 0 && waitpid(pid, &status, 0) == pid;
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    const long long started = monotonic_ns();
+    const kesh::test::ProgramResult r = kesh::test::run_program(args[0], rest);
     const long long ended = monotonic_ns();
-    if (!waited || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || (!until_exit && used == 0)) {
+    if (!r.exited || r.exit_status != 0 || (!until_exit && r.out.empty())) {
         return -1;
     }
-    return (until_exit ? ended : std::atoll(line)) - spawned;
+    return (until_exit ? ended : std::atoll(r.out.c_str())) - started;
 }
 
 // The reports of the runs go to a temporary folder, not to the user's logs.
@@ -147,7 +121,7 @@ BENCHMARK(BM_StartupToFirstHostStep)->UseManualTime()->Unit(benchmark::kMillisec
 // Debian's vkcube on the same device, to its first frame and out.
 void BM_VkcubeFirstFrame(benchmark::State &state) {
     std::vector<long long> samples;
-    time_starts(state, {"vkcube", "--c", "1"}, true, samples);
+    time_starts(state, {"/usr/bin/vkcube", "--c", "1"}, true, samples);
     s_vkcube_ms = median_ms(samples);
     state.SetLabel("the reference");
 }
