@@ -3,6 +3,9 @@
 // check over an ordering table of 4,000 primitives, half of them labelled; and a frame boundary with the check
 // off (the lists switched, the check asked) beside switching the lists alone.
 //
+// A frame of 4,000 labels added in random order and 4,000 packets looked up among them, as the wide-screen shift
+// looks up every packet of the ordering table (target: under 0.2 ms a frame).
+//
 // Reported: time a lookup, a checked table and a frame boundary. Target: with the check off, a frame boundary
 // costs no more than switching the lists. A lookup whose answer differs from the plain scan's is refused.
 
@@ -10,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "psrt/gpu.h"
@@ -93,6 +97,36 @@ void find_labels(benchmark::State &state, bool one_out_of_order) {
 void BM_FindAmongOrderedLabels(benchmark::State &state) { find_labels(state, false); }
 void BM_FindWithOneOutOfOrder(benchmark::State &state) { find_labels(state, true); }
 
+void BM_AFrameOf4000LabelsInRandomOrder(benchmark::State &state) {
+    std::vector<int> order(kPrimitives);
+    for (int i = 0; i < kPrimitives; ++i) order[i] = i;
+    uint32_t seed = 99;
+    for (int i = kPrimitives - 1; i > 0; --i) {
+        seed = seed * 1103515245u + 12345u;
+        std::swap(order[i], order[(seed >> 8) % static_cast<uint32_t>(i + 1)]);
+    }
+    setenv("KESH_DRAW_LABEL_CHECK", "0", 1);
+    kesh_native_draw_labels_reset_for_test();
+    int found = 0;
+    for (auto _ : state) {
+        kesh_native_draw_labels_next_frame();
+        for (const int slot : order) {
+            const uint8_t *start = s_packets + slot * kLabelBytes;
+            kesh_native_draw_label(KESH_LABEL_FIELD_ACTOR, slot, 0, start, start + kLabelBytes);
+        }
+        found = 0;
+        for (int packet = 0; packet < kPrimitives; ++packet) {
+            const KeshDrawLabel *label = kesh_native_draw_label_find(s_packets + packet * kLabelBytes + 5);
+            found += label != nullptr && label->id == packet ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    if (found != kPrimitives) {
+        state.SkipWithError("a packet was not found under its own label");
+    }
+    state.SetLabel("target under 0.2 ms a frame");
+}
+
 void BM_FindByPlainScan(benchmark::State &state) {
     label_packets(false);
     const std::vector<const uint8_t *> at = lookups();
@@ -156,6 +190,7 @@ void BM_SwitchTheListsAlone(benchmark::State &state) {
 
 BENCHMARK(BM_FindAmongOrderedLabels);
 BENCHMARK(BM_FindWithOneOutOfOrder);
+BENCHMARK(BM_AFrameOf4000LabelsInRandomOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindByPlainScan);
 BENCHMARK(BM_CheckATableOf4000Primitives);
 BENCHMARK(BM_FrameBoundaryWithTheCheckOff);

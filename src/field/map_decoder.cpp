@@ -65,6 +65,11 @@ alignas(16) uint8_t s_arena[kArenaBytes];
 uint32_t s_arena_used = 0;
 RecordSlot s_memo[kMemoSlots];
 uint32_t s_memo_used = 0;
+// An open-addressed index over the memo by address, at most half full: slot + 1, or 0 where free.
+constexpr uint32_t kIndexSlots = 2 * kMemoSlots;
+static_assert((kIndexSlots & (kIndexSlots - 1)) == 0, "the index is probed by mask");
+static_assert(kMemoSlots < 0xFFFF, "index entries are 16-bit");
+uint16_t s_memo_index[kIndexSlots];
 uint8_t *s_file = nullptr;
 uint32_t s_file_end = 0;     // the console address after the last byte read from the file
 uint32_t s_records_end = 0;  // the texture's console address
@@ -110,24 +115,34 @@ void *take(uint32_t charge) {
     return record;
 }
 
+// Where `address` is in the index, or the free entry it would take.
+uint16_t &index_entry(uint32_t address) {
+    uint32_t i = (address * 0x9E3779B1u) >> 19 & (kIndexSlots - 1);
+    while (s_memo_index[i] != 0 && s_memo[s_memo_index[i] - 1].address != address) {
+        i = (i + 1) & (kIndexSlots - 1);
+    }
+    return s_memo_index[i];
+}
+
 void remember(uint32_t address, RecordType type, uint8_t variant, void *native) {
     if (s_memo_used == kMemoSlots) {
         fail("more records than the decoder keeps", address);
     }
     s_memo[s_memo_used++] = {address, type, variant, native};
+    index_entry(address) = static_cast<uint16_t>(s_memo_used);
 }
 
 // The record already decoded at `address`, or null; one of another kind fails.
 void *recall(uint32_t address, RecordType type, uint8_t variant) {
-    for (uint32_t i = 0; i < s_memo_used; ++i) {
-        if (s_memo[i].address == address) {
-            if (s_memo[i].type != type || s_memo[i].variant != variant) {
-                fail("an address reached as two kinds of record", address);
-            }
-            return s_memo[i].native;
-        }
+    const uint16_t entry = index_entry(address);
+    if (entry == 0) {
+        return nullptr;
     }
-    return nullptr;
+    const RecordSlot &slot = s_memo[entry - 1];
+    if (slot.type != type || slot.variant != variant) {
+        fail("an address reached as two kinds of record", address);
+    }
+    return slot.native;
 }
 
 template <typename Record>
@@ -393,6 +408,7 @@ void kesh_native_field_decode_map(uint8_t *file, uint32_t file_bytes) {
     }
     s_arena_used = 0;
     s_memo_used = 0;
+    std::memset(s_memo_index, 0, sizeof s_memo_index);
     FieldResource &header = kesh_native_field_map_header;
     std::memset(&header, 0, sizeof header);
     std::memcpy(&header, file, kHeaderCopiedBytes);

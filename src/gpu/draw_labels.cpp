@@ -21,12 +21,30 @@ struct Range {
     KeshDrawLabel label;
 };
 
+struct Sorted {
+    uintptr_t start;
+    int index;  // into the list's ranges
+};
+
+constexpr int kBuckets = KESH_DRAW_LABELS_PER_LIST;
+constexpr int kSmallBucket = 16;
+
 // While `ordered`, each range starts at or after the end of the one before, so the ends rise too and a lookup
-// can halve its way to the range.
+// can halve its way to the range. Once a range comes out of order, lookups go through an index of the first
+// `indexed` ranges sorted by start, with the highest end so far beside each, and scan the few added since; the
+// index is built again once that tail grows past an eighth of it, so a frame builds it a handful of times.
+// The index is sorted by buckets of equal width over the starts, as many as there are labels: a bucket holds a
+// label or two, so both its build and a lookup take constant time a label.
 struct List {
     std::array<Range, KESH_DRAW_LABELS_PER_LIST> ranges;
     int count = 0;
     bool ordered = true;
+    int indexed = 0;
+    std::array<Sorted, KESH_DRAW_LABELS_PER_LIST> by_start;
+    std::array<uintptr_t, KESH_DRAW_LABELS_PER_LIST> highest_end;
+    std::array<int, kBuckets + 1> bucket_first;  // where each bucket's labels start in `by_start`
+    uintptr_t lowest_start = 0;
+    int bucket_shift = 0;
 };
 
 struct Frame {
@@ -46,10 +64,12 @@ int s_current = 0;  // the frame being built
 std::array<Coverage, kScreens> s_coverage;
 int s_check = -1;  // -1 until KESH_DRAW_LABEL_CHECK was read
 bool s_full_reported = false;
+std::array<int, kBuckets> s_bucket_next;  // scratch of the index build
 
 void empty(List &list) {
     list.count = 0;
     list.ordered = true;
+    list.indexed = 0;
 }
 
 uintptr_t address(const void *p) { return reinterpret_cast<uintptr_t>(p); }
@@ -72,18 +92,101 @@ void add(List &list, const void *start, const void *end, const KeshDrawLabel &la
     list.ranges[list.count++] = {from, to, label};
 }
 
-const KeshDrawLabel *find_in(const List &list, uintptr_t at) {
+constexpr int kUnindexedTail = 32;
+
+int bucket_of(const List &list, uintptr_t start) {
+    return static_cast<int>(std::min<uintptr_t>((start - list.lowest_start) >> list.bucket_shift, kBuckets - 1));
+}
+
+void build_index(List &list) {
+    uintptr_t lowest = UINTPTR_MAX, highest_start = 0;
+    for (int i = 0; i < list.count; ++i) {
+        lowest = std::min(lowest, list.ranges[i].start);
+        highest_start = std::max(highest_start, list.ranges[i].start);
+    }
+    list.lowest_start = lowest;
+    list.bucket_shift = 0;
+    while (((highest_start - lowest) >> list.bucket_shift) >= uintptr_t{kBuckets}) {
+        ++list.bucket_shift;
+    }
+    // Counted into their buckets in the order added, then each bucket put in order of start: equal starts keep
+    // the order they were added in.
+    list.bucket_first.fill(0);
+    for (int i = 0; i < list.count; ++i) {
+        ++list.bucket_first[bucket_of(list, list.ranges[i].start) + 1];
+    }
+    for (int b = 0; b < kBuckets; ++b) {
+        list.bucket_first[b + 1] += list.bucket_first[b];
+    }
+    std::array<int, kBuckets> &next = s_bucket_next;
+    std::copy(list.bucket_first.begin(), list.bucket_first.end() - 1, next.begin());
+    for (int i = 0; i < list.count; ++i) {
+        list.by_start[next[bucket_of(list, list.ranges[i].start)]++] = {list.ranges[i].start, i};
+    }
+    // Labels crowded into a few buckets (most of them near each other, a few far away) are sorted as a whole.
+    const auto before = [](const Sorted &a, const Sorted &b) {
+        return a.start != b.start ? a.start < b.start : a.index < b.index;
+    };
+    for (int b = 0; b < kBuckets; ++b) {
+        Sorted *first = list.by_start.data() + list.bucket_first[b], *last = list.by_start.data() + list.bucket_first[b + 1];
+        if (last - first > kSmallBucket) {
+            std::sort(first, last, before);
+            continue;
+        }
+        for (Sorted *at = first + 1; at < last; ++at) {
+            const Sorted moving = *at;
+            Sorted *to = at;
+            for (; to > first && (to - 1)->start > moving.start; --to) {
+                *to = *(to - 1);
+            }
+            *to = moving;
+        }
+    }
+    uintptr_t highest = 0;
+    for (int i = 0; i < list.count; ++i) {
+        highest = std::max(highest, list.ranges[list.by_start[i].index].end);
+        list.highest_end[i] = highest;
+    }
+    list.indexed = list.count;
+}
+
+// The last place in the index whose label starts at or before `at`; -1 when none does.
+int last_starting_by(const List &list, uintptr_t at) {
+    if (list.indexed == 0 || at < list.lowest_start) {
+        return -1;
+    }
+    const int bucket = bucket_of(list, at);
+    const Sorted *first = list.by_start.data() + list.bucket_first[bucket];
+    const Sorted *last = list.by_start.data() + list.bucket_first[bucket + 1];
+    const Sorted *after = std::upper_bound(first, last, at, [](uintptr_t a, const Sorted &r) { return a < r.start; });
+    return static_cast<int>(after - list.by_start.data()) - 1;
+}
+
+// Labels may overlap: the one added first that holds the packet answers, as a scan in order would find it.
+const KeshDrawLabel *find_in(List &list, uintptr_t at) {
     const Range *first = list.ranges.data(), *last = first + list.count;
     if (list.ordered) {
         const Range *range = std::upper_bound(first, last, at, [](uintptr_t a, const Range &r) { return a < r.end; });
         return range != last && range->start <= at ? &range->label : nullptr;
     }
-    for (const Range *range = first; range != last; ++range) {
-        if (range->start <= at && at < range->end) {
-            return &range->label;
+    if (list.count - list.indexed > std::max(kUnindexedTail, list.indexed / 8)) {
+        build_index(list);
+    }
+    int found = list.count;
+    // From the last range starting at or before the packet, walking back while some range so far still reaches it.
+    for (int i = last_starting_by(list, at); i >= 0 && list.highest_end[i] > at; --i) {
+        const int index = list.by_start[i].index;
+        if (index < found && at < list.ranges[index].end) {
+            found = index;
         }
     }
-    return nullptr;
+    for (int index = list.indexed; index < found && index < list.count; ++index) {
+        if (list.ranges[index].start <= at && at < list.ranges[index].end) {
+            found = index;
+            break;
+        }
+    }
+    return found < list.count ? &list.ranges[found].label : nullptr;
 }
 
 bool check_on() {
@@ -169,8 +272,8 @@ void kesh_native_draw_label_part(const char *name, int id, const void *start, co
 
 const KeshDrawLabel *kesh_native_draw_label_find(const void *packet) {
     const uintptr_t at = address(packet);
-    const Frame &current = s_frames[s_current], &previous = s_frames[s_current ^ 1];
-    for (const List *list : {&current.things, &previous.things, &current.parts, &previous.parts}) {
+    Frame &current = s_frames[s_current], &previous = s_frames[s_current ^ 1];
+    for (List *list : {&current.things, &previous.things, &current.parts, &previous.parts}) {
         if (const KeshDrawLabel *label = find_in(*list, at); label != nullptr) {
             return label;
         }

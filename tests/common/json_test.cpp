@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -244,7 +246,7 @@ TEST(JsonWriter, WritesEachForm) {
         {Json(2.0), "2"},
         {Json(0.1), "0.10000000000000001"},
         {Json(1e21), "1e+21"},
-        {Json(-0.0), "-0"},
+        {Json(-0.0), "-0.0"},
         {Json(1.5e-7), "1.4999999999999999e-07"},
         {Json("\t\n\r\"\\/\b\x1b\x1f \x7f\xC3\xA9\xFF"), "\"\\t\\n\\r\\\"\\\\/\\u0008\\u001b\\u001f \x7f\xC3\xA9\xFF\""},
         {Json(std::string(1, '\0')), "\"\\u0000\""},
@@ -281,6 +283,33 @@ TEST(JsonWriter, WritesEachForm) {
               "  ]\n"
               "}\n",
               object.dump(true));
+}
+
+// Any finite double reads back as the same bits, the sign of a zero included; integral ones may come back as
+// integers of the same value.
+TEST(JsonWriter, FiniteDoublesReadBackBitForBit) {
+    std::mt19937_64 random(42);
+    std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 5e-324, -5e-324, std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::lowest(), 1e17, -1e16, 0.1};
+    while (values.size() < 20000) {
+        const uint64_t bits = random();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (std::isfinite(value)) values.push_back(value);
+    }
+    for (const double value : values) {
+        for (const bool pretty : {false, true}) {
+            const Json back = parsed(Json(value).dump(pretty));
+            const double read = back.as_real(std::nan(""));
+            uint64_t wrote_bits, read_bits;
+            std::memcpy(&wrote_bits, &value, sizeof value);
+            std::memcpy(&read_bits, &read, sizeof read);
+            ASSERT_EQ(wrote_bits, read_bits) << Json(value).dump();
+        }
+    }
+    EXPECT_EQ(Json::Type::Real, parsed("-0.0").type());
+    EXPECT_TRUE(std::signbit(parsed("-0.0").as_real(1)));
+    EXPECT_EQ(Json::Type::Integer, parsed("-0").type());
 }
 
 TEST(JsonWriter, KeysSortByUnsignedBytes) {

@@ -89,6 +89,33 @@ TEST_F(DrawLabels, LookupsAnswerAsABruteForceWalkOfTheLists) {
     }
 }
 
+// Hundreds of labels in random order, apart, overlapping or crowded onto a few starts, looked up between
+// additions: the index a lookup builds over them, and the labels added after it, answer as the walk does.
+TEST_F(DrawLabels, ManyLabelsInRandomOrderAnswerAsTheWalkWhileTheyGrow) {
+    uint32_t seed = 7;
+    const auto next = [&seed](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(below));
+    };
+    enum Spread { APART, OVERLAPPING, CROWDED };
+    for (Spread spread : {APART, OVERLAPPING, CROWDED}) {
+        kesh_native_draw_labels_clear();
+        std::vector<Label> current;
+        for (int i = 0; i < 600; ++i) {
+            const int start = spread == CROWDED && i % 50 != 0 ? next(4) : next(250);
+            const int end = spread != APART ? start + 1 + next(6) : start + 1;
+            current.push_back({next(4) == 0, start, end, i});
+            add(current.back());
+            if (i % 37 == 0 || i == 599) {
+                for (int offset = 0; offset < 256; ++offset) {
+                    ASSERT_EQ(brute_force(current, {}, offset), found(offset))
+                        << "spread " << spread << ", " << current.size() << " labels, offset " << offset;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(DrawLabels, ALabelLastsItsFrameAndTheNextAndClearingForgetsBoth) {
     add({false, 0, 8, 1});
     EXPECT_EQ(1, found(4));

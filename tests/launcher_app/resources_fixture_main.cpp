@@ -23,7 +23,7 @@ void show_theme(QApplication &app) {
     std::printf("applied\n");
     const bool leaf = Theme::app_icon(26).toImage() == Theme::pixmap(Theme::Icon::Leaf, 26).toImage();
     std::printf("icon: %s\n", leaf ? "leaf" : "picture");
-    std::printf("background: %s\n", Theme::background().isNull() ? "none" : "picture");
+    std::printf("background: %s\n", Theme::background(QSize(16, 16)).isNull() ? "none" : "picture");
 }
 
 void show_texts() {

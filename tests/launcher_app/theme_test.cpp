@@ -3,6 +3,7 @@
 
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
+#include <QImageReader>
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
@@ -133,17 +134,31 @@ TEST(Theme, IconsTakeTheColoursOfTheLastAppliedScheme) {
 TEST(Theme, ThePicturesComeFromTheResources) {
     test_application();
     const QImage icon(QString::fromLatin1(Theme::icon_resource));
-    EXPECT_EQ(QSize(1024, 1024), icon.size());
+    EXPECT_EQ(QSize(512, 512), icon.size());
     EXPECT_TRUE(icon.hasAlphaChannel());
-    const QPixmap background = Theme::background();
-    EXPECT_EQ(QSize(1672, 941), background.size());
-    EXPECT_FALSE(background.hasAlphaChannel());
+    // The backdrop is shipped at its own size and at the size that covers the window as it opens, and is
+    // decoded from the smaller one that covers the area, at the size it covers.
+    EXPECT_EQ(QSize(1672, 941), QImageReader(QString::fromLatin1(Theme::background_resource)).size());
+    EXPECT_EQ(QSize(1208, 680), QImageReader(QStringLiteral(":/launcher/background-1208.jpg")).size());
+    for (const QSize &cover : {QSize(800, 400), QSize(1100, 680), QSize(1600, 941)}) {
+        const QImage background = Theme::background(cover);
+        EXPECT_EQ(QSize(1672, 941).scaled(cover, Qt::KeepAspectRatioByExpanding), background.size()) << cover.width();
+        EXPECT_FALSE(background.hasAlphaChannel());
+    }
+    EXPECT_TRUE(Theme::background(QSize()).isNull());
 
+    // Each size shown comes from the smallest picture shipped that is at least as large.
     const QPixmap small = Theme::app_icon(26);
     EXPECT_EQ(QSize(52, 52), small.size());
     EXPECT_EQ(kRatio, small.devicePixelRatio());
-    EXPECT_EQ(icon.scaled(52, 52, Qt::KeepAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32),
-              small.toImage().convertToFormat(QImage::Format_ARGB32));
+    const QImage shipped_64(QStringLiteral(":/launcher/icon-64.png"));
+    EXPECT_EQ(QSize(64, 64), shipped_64.size());
+    // Compared premultiplied, as a pixmap holds them: a transparent pixel keeps no colour there.
+    EXPECT_EQ(shipped_64.scaled(52, 52, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                  .convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              small.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    EXPECT_EQ(QImage(QStringLiteral(":/launcher/icon-32.png")).convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              Theme::app_icon(16).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
 
     QList<QSize> sizes;
     for (int side : {16, 32, 64, 128, 256}) {

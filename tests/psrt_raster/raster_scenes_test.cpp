@@ -71,6 +71,9 @@ public:
     const ProgramResult &scenes() const { return scenes_; }
     fs::path dump(const std::string &folder, const std::string &name) const { return dir_ / folder / (name + ".vram"); }
     fs::path folder(const std::string &name) const { return dir_ / name; }
+    static std::string folder_of(int scale) {
+        return scale < 0 ? "first" + std::to_string(-scale) : "x" + std::to_string(scale);
+    }
 
     const ProgramResult &reference() {
         if (!reference_) {
@@ -81,10 +84,15 @@ public:
         return *reference_;
     }
 
+    // At `scale`; a negative scale draws at its size with every pipeline made before the first scene.
     const ProgramResult &replay(int scale) {
         std::optional<ProgramResult> &run = replays_[scale];
         if (!run) {
-            std::vector<std::string> args = {"--scale", std::to_string(scale), make("x" + std::to_string(scale))};
+            std::vector<std::string> args = {"--scale", std::to_string(std::abs(scale))};
+            if (scale < 0) {
+                args.push_back("--pipelines-first");
+            }
+            args.push_back(make(folder_of(scale)));
             args.insert(args.end(), paths_.begin(), paths_.end());
             run = kesh::test::run_program(kesh::test::built_program("psrt-gpu-replay"), args);
         }
@@ -177,6 +185,17 @@ TEST(RasterScenes, EveryCaseMatchesTheReferencePixelForPixelAt1x) {
             }
         }
         EXPECT_EQ(0, mismatches) << name << ":" << first;
+    }
+}
+
+// Each triangle pipeline is made when first drawn with: the same scenes drawn with every pipeline made up front
+// leave video memory the same, word for word.
+TEST(RasterScenes, PipelinesMadeOnFirstUseDrawWhatPipelinesMadeUpFrontDraw) {
+    Drawings &d = Drawings::get();
+    ASSERT_TRUE(succeeded(d.replay(1))) << describe(d.replay(1));
+    ASSERT_TRUE(succeeded(d.replay(-1))) << describe(d.replay(-1));
+    for (const std::string &name : d.names()) {
+        EXPECT_TRUE(read_dump(d.dump("x1", name)) == read_dump(d.dump("first1", name))) << name;
     }
 }
 

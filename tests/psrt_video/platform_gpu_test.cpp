@@ -45,6 +45,9 @@ TEST_F(PlatformGpuTest, PresentsFramesAndQuitsThroughTheQuitHook) {
     ASSERT_NE(nullptr, psrt_platform.sdl3_window);
     ASSERT_TRUE(psrt_platform.swapchain_ok);
     ASSERT_NE(nullptr, psrt_platform.gpu.pipe_clear);
+    for (SDL_GPUGraphicsPipeline *pipeline : psrt_platform.gpu.pipe_tri) {
+        EXPECT_EQ(nullptr, pipeline) << "a triangle pipeline is made when a batch first draws with it";
+    }
 
     EXPECT_FALSE(psrt_platform.is_window_visible) << "the window waits for the first display set-up";
     ApplyDisplayPendingChanges();

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,43 @@ TEST_F(SongRender, CommandsAtTheirTimesFadeStopPauseAndPlayEffects) {
             EXPECT_GT(before, 0.05) << c.command;
             EXPECT_LT(after, before / 10) << c.command;
         }
+    }
+}
+
+// The WAV streams as it renders: its header gives the sizes of exactly the frames asked for, and a run that cannot
+// write its output, or asks for more than a WAV holds, fails and leaves nothing behind.
+TEST_F(SongRender, TheWavHoldsTheFramesAskedForAndAFailedRunLeavesNoFile) {
+    TeskSequence s;
+    s.op("set_octave", {kRootKey / 12}).timed(0xF0, kNoteSteps).event(0xA0);
+    const std::string wav = render(s, 1.5);
+    const kesh::test::Bytes bytes = kesh::test::read_file(wav);
+    const uint32_t data_bytes = 66150 * 4;
+    ASSERT_EQ(44 + data_bytes, bytes.size());
+    EXPECT_EQ(36 + data_bytes, kesh::test::read_u32le(bytes.data() + 4));
+    EXPECT_EQ(data_bytes, kesh::test::read_u32le(bytes.data() + 40));
+    EXPECT_FALSE(std::filesystem::exists(wav + ".partial"));
+
+    const std::vector<std::string> common = {"--disc", dir_.str(), "--song", (dir_.path() / "song.tesk").string(),
+                                             "--bank", (dir_.path() / "bank.tesk").string()};
+    struct Case {
+        const char *why;
+        std::vector<std::string> extra;
+        std::string out;
+        int status;
+    };
+    const Case cases[] = {
+        {"an output folder that isn't there", {"--seconds", "1"}, (dir_.path() / "none" / "out.wav").string(), 1},
+        {"longer than a WAV holds", {"--seconds", "30000"}, (dir_.path() / "long.wav").string(), 2},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args = common;
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        args.push_back(c.out);
+        const ProgramResult r = run_program(KESH_SONG_RENDER, args);
+        EXPECT_TRUE(r.exited && r.exit_status == c.status) << c.why << ": " << r.err;
+        EXPECT_NE(std::string::npos, r.err.find("song-render: ")) << c.why;
+        EXPECT_FALSE(std::filesystem::exists(c.out)) << c.why;
+        EXPECT_FALSE(std::filesystem::exists(c.out + ".partial")) << c.why;
     }
 }
 

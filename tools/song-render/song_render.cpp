@@ -29,6 +29,7 @@ namespace {
 
 constexpr int kSampleRate = 44100;
 constexpr int kFramesAPull = 256;
+constexpr double kMostSeconds = 24000;
 
 struct Options {
     std::string disc;
@@ -89,7 +90,9 @@ const char *parse(int argc, char **argv, Options &o) {
         } else if (w == "--registers") {
             if (!value(o.registers)) return "--registers needs a file";
         } else if (w == "--seconds") {
-            if (!value(text) || !number(text, o.seconds) || o.seconds <= 0) return "--seconds needs a positive number";
+            // A WAV's sizes are 32-bit: 24,000 seconds of 16-bit stereo is the most a file holds.
+            if (!value(text) || !number(text, o.seconds) || !(o.seconds > 0 && o.seconds <= kMostSeconds))
+                return "--seconds needs a positive number of at most 24000";
         } else if (w == "--at") {
             double at = 0;
             std::string command;
@@ -164,44 +167,89 @@ void run(const std::vector<std::string> &w) {
     }
 }
 
-void put16(std::vector<uint8_t> &b, uint32_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(std::vector<uint8_t> &b, uint32_t v) {
-    put16(b, v & 0xFFFF);
-    put16(b, v >> 16);
-}
+// The WAV streams to a temporary sibling as it renders, so memory stays flat whatever the length; the header's
+// sizes are written once the data is complete, and the file is renamed over the output only then, so a failed
+// run leaves no half-written file.
+class WavStream {
+public:
+    explicit WavStream(const std::string &path) : path_(path), temporary_(path + ".partial") {
+        file_ = std::fopen(temporary_.c_str(), "wb");
+        ok_ = file_ != nullptr && write_header();
+    }
+    ~WavStream() {
+        if (file_ != nullptr) {
+            std::fclose(file_);
+            std::remove(temporary_.c_str());
+        }
+    }
 
-// A temporary sibling renamed over the output, so that a failed run leaves no half-written file.
-bool write_wav(const std::string &path, const std::vector<int16_t> &frames) {
-    std::vector<uint8_t> b;
-    const auto data = static_cast<uint32_t>(frames.size() * 2);
-    b.insert(b.end(), {'R', 'I', 'F', 'F'});
-    put32(b, 36 + data);
-    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put32(b, 16);
-    put16(b, 1);
-    put16(b, 2);
-    put32(b, kSampleRate);
-    put32(b, kSampleRate * 4);
-    put16(b, 4);
-    put16(b, 16);
-    b.insert(b.end(), {'d', 'a', 't', 'a'});
-    put32(b, data);
-    for (int16_t s : frames) {
-        put16(b, static_cast<uint16_t>(s));
+    void append(const int16_t *samples, size_t count) {
+        uint8_t bytes[2 * 2 * kFramesAPull];
+        while (ok_ && count > 0) {
+            const size_t now = std::min(count, sizeof bytes / 2);
+            for (size_t i = 0; i < now; ++i) {
+                const auto sample = static_cast<uint16_t>(samples[i]);
+                bytes[2 * i] = static_cast<uint8_t>(sample);
+                bytes[2 * i + 1] = static_cast<uint8_t>(sample >> 8);
+            }
+            ok_ = std::fwrite(bytes, 1, 2 * now, file_) == 2 * now;
+            data_bytes_ += 2 * now;
+            samples += now;
+            count -= now;
+        }
     }
-    const std::string temporary = path + ".partial";
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(b.data()), static_cast<std::streamsize>(b.size()));
-    out.close();
-    if (!out || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
+
+    bool ok() const { return ok_; }
+
+    bool finish() {
+        ok_ = ok_ && std::fseek(file_, 0, SEEK_SET) == 0 && write_header();
+        const bool closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        if (!ok_ || !closed || std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+            std::remove(temporary_.c_str());
+            return false;
+        }
+        return true;
     }
-    return true;
-}
+
+private:
+    static void put16(uint8_t *&p, uint32_t v) {
+        *p++ = static_cast<uint8_t>(v);
+        *p++ = static_cast<uint8_t>(v >> 8);
+    }
+    static void put32(uint8_t *&p, uint32_t v) {
+        put16(p, v & 0xFFFF);
+        put16(p, v >> 16);
+    }
+    static void put_tag(uint8_t *&p, const char *tag) {
+        for (int i = 0; i < 4; ++i) *p++ = static_cast<uint8_t>(tag[i]);
+    }
+    bool write_header() {
+        uint8_t header[44];
+        uint8_t *p = header;
+        const auto data = static_cast<uint32_t>(data_bytes_);
+        put_tag(p, "RIFF");
+        put32(p, 36 + data);
+        put_tag(p, "WAVE");
+        put_tag(p, "fmt ");
+        put32(p, 16);
+        put16(p, 1);
+        put16(p, 2);
+        put32(p, kSampleRate);
+        put32(p, kSampleRate * 4);
+        put16(p, 4);
+        put16(p, 16);
+        put_tag(p, "data");
+        put32(p, data);
+        return std::fwrite(header, 1, sizeof header, file_) == sizeof header;
+    }
+
+    std::string path_;
+    std::string temporary_;
+    FILE *file_ = nullptr;
+    bool ok_ = false;
+    uint64_t data_bytes_ = 0;
+};
 
 }  // namespace
 
@@ -261,8 +309,12 @@ int main(int argc, char **argv) {
         return 1;
     }
     const auto total = static_cast<int64_t>(o.seconds * kSampleRate);
-    std::vector<int16_t> frames;
-    frames.reserve(static_cast<size_t>(2 * total));
+    WavStream wav(o.out);
+    if (!wav.ok()) {
+        std::fprintf(stderr, "song-render: cannot write %s\n", o.out.c_str());
+        return 1;
+    }
+    int16_t frames[2 * kFramesAPull];
     auto next = o.commands.begin();
     for (int64_t at = 0; at < total;) {
         while (next != o.commands.end() && static_cast<int64_t>(next->first * kSampleRate) <= at) {
@@ -274,11 +326,10 @@ int main(int argc, char **argv) {
             until = std::min(until, std::max(at + 1, static_cast<int64_t>(next->first * kSampleRate)));
         }
         const int count = static_cast<int>(std::min<int64_t>(kFramesAPull, until - at));
-        const size_t start = frames.size();
-        frames.resize(start + 2 * static_cast<size_t>(count));
         Psrt_AudioLock();
-        Psrt_SpuPullSamples(frames.data() + start, count);
+        Psrt_SpuPullSamples(frames, count);
         Psrt_AudioUnlock();
+        wav.append(frames, 2 * static_cast<size_t>(count));
         at += count;
     }
     kesh_native_tesk_shutdown();
@@ -287,7 +338,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "song-render: cannot write %s\n", o.registers.c_str());
         return 1;
     }
-    if (!write_wav(o.out, frames)) {
+    if (!wav.finish()) {
         std::fprintf(stderr, "song-render: cannot write %s\n", o.out.c_str());
         return 1;
     }

@@ -1,6 +1,9 @@
-// Paints the launcher's two pictures while the program is built, so the tree holds no picture files:
-// "icon.png", the application picture (1024 x 1024 with alpha), and "background.png", the window's
-// backdrop (1672 x 941 without alpha). usage: paint_pictures OUTPUT_FOLDER
+// Paints the launcher's two pictures while the program is built, so the tree holds no picture files, each at
+// the sizes the launcher shows it, so that it decodes no more than it shows: the application picture
+// (painted at 1024 x 1024 with alpha) as "icon.png" at 512 x 512, its largest window icon at twice the pixel
+// ratio, and "icon-N.png" at the smaller window icon sides N; the window's backdrop (painted at 1672 x 941
+// without alpha) as the JPEG "background.jpg" and, at the size that covers the window as it first opens,
+// "background-1208.jpg". usage: paint_pictures OUTPUT_FOLDER
 #include <QColor>
 #include <QDir>
 #include <QImage>
@@ -15,6 +18,10 @@
 namespace {
 
 constexpr int kIconSide = 1024;
+constexpr int kShippedIconSide = 512;
+constexpr int kSmallIconSides[] = {16, 32, 64, 128, 256};
+constexpr int kFirstBackgroundWidth = 1208;
+constexpr int kBackgroundQuality = 92;
 constexpr int kBackgroundWidth = 1672;
 constexpr int kBackgroundHeight = 941;
 
@@ -136,8 +143,8 @@ QImage paint_background() {
     return image;
 }
 
-bool save(const QImage &image, const QString &path) {
-    if (!image.save(path, "PNG")) {
+bool save(const QImage &image, const QString &path, const char *format, int quality = -1) {
+    if (!image.save(path, format, quality)) {
         std::fprintf(stderr, "paint_pictures: %s could not be written\n", qUtf8Printable(path));
         return false;
     }
@@ -156,7 +163,17 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "paint_pictures: %s could not be made\n", argv[1]);
         return 1;
     }
-    const bool ok = save(paint_icon(), folder.filePath(QStringLiteral("icon.png"))) &&
-                    save(paint_background(), folder.filePath(QStringLiteral("background.png")));
+    const QImage icon = paint_icon();
+    bool ok = save(icon.scaled(kShippedIconSide, kShippedIconSide, Qt::KeepAspectRatio, Qt::SmoothTransformation),
+                   folder.filePath(QStringLiteral("icon.png")), "PNG");
+    for (int side : kSmallIconSides) {
+        ok = ok && save(icon.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation),
+                        folder.filePath(QStringLiteral("icon-%1.png").arg(side)), "PNG");
+    }
+    const QImage background = paint_background();
+    ok = ok && save(background, folder.filePath(QStringLiteral("background.jpg")), "JPEG", kBackgroundQuality);
+    ok = ok && save(background.scaledToWidth(kFirstBackgroundWidth, Qt::SmoothTransformation),
+                    folder.filePath(QStringLiteral("background-%1.jpg").arg(kFirstBackgroundWidth)), "JPEG",
+                    kBackgroundQuality);
     return ok ? 0 : 1;
 }

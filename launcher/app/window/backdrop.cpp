@@ -27,7 +27,7 @@ QLinearGradient vertical(qreal height) { return QLinearGradient(0, 0, 0, height)
 
 }  // namespace
 
-Backdrop::Backdrop(QWidget *parent) : QWidget(parent), image_(Theme::background()) {
+Backdrop::Backdrop(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("backdrop"));
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -35,18 +35,21 @@ Backdrop::Backdrop(QWidget *parent) : QWidget(parent), image_(Theme::background(
 void Backdrop::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     const QRect area = rect();
-    if (image_.isNull()) {
+    // The picture is decoded at the size it covers, when first painted and again after a resize.
+    const qreal ratio = devicePixelRatioF();
+    if (!missing_ && (scaled_.isNull() || scaled_.devicePixelRatio() != ratio)) {
+        const QSize target(int(std::lround(area.width() * ratio)), int(std::lround(area.height() * ratio)));
+        QImage picture = Theme::background(target);
+        missing_ = picture.isNull();
+        picture.setDevicePixelRatio(ratio);
+        scaled_ = QPixmap::fromImage(std::move(picture));
+    }
+    if (missing_) {
         QLinearGradient missing = vertical(area.height());
         missing.setColorAt(0, kMissingTop);
         missing.setColorAt(1, kMissingBottom);
         painter.fillRect(area, missing);
     } else {
-        const qreal ratio = devicePixelRatioF();
-        if (scaled_.isNull() || scaled_.devicePixelRatio() != ratio) {
-            const QSize target(int(std::lround(area.width() * ratio)), int(std::lround(area.height() * ratio)));
-            scaled_ = image_.scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-            scaled_.setDevicePixelRatio(ratio);
-        }
         const QSizeF size = scaled_.deviceIndependentSize();
         painter.drawPixmap(QPointF((area.width() - size.width()) / 2, (area.height() - size.height()) / 2), scaled_);
     }

@@ -18,8 +18,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QPixmap image_;
     QPixmap scaled_;  // for the current size and pixel ratio; null when it must be made again
+    bool missing_ = false;  // the picture could not be read: the gradient stands in for it
 };
 
 }  // namespace kesh::launcher

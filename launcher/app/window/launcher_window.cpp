@@ -63,8 +63,13 @@ LauncherWindow::LauncherWindow(AppPaths paths, LauncherServices services, QStrin
     : QMainWindow(parent), paths_(std::move(paths)), services_(std::move(services)), version_(std::move(version)) {
     // Every text below is made in the user's language; the rest of the settings waits for `start`.
     ui_text::set_language(QString::fromStdString(LauncherSettings::read_language(paths_.settings_file())));
+    // The look too, so that each widget is styled once as it is made; `start` applies the full settings' look,
+    // which is the same one unless the file changed in between.
+    if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        Theme::apply(*application, Theme::resolve_dark(LauncherSettings::read_theme(paths_.settings_file())));
+    }
     setWindowTitle(ui_text::window_title);
-    setWindowIcon(Theme::window_icon());
+    // The window icon comes with the theme, in `start`.
     setMinimumSize(minimum_width, minimum_height);
     resize(initial_width, initial_height);
 

@@ -5,6 +5,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -403,8 +404,14 @@ void Theme::apply(QApplication &application, bool dark) {
     for (const PaletteRole &role : kPaletteRoles) {
         qt_palette.setBrush(role.role, QBrush(colors.*role.field));
     }
-    application.setPalette(qt_palette);
-    application.setStyleSheet(base_sheet(colors) + art_sheet(dark));
+    // Setting a style sheet styles every widget again, even with the sheet it already has.
+    const QString sheet = base_sheet(colors) + art_sheet(dark);
+    if (application.palette() != qt_palette) {
+        application.setPalette(qt_palette);
+    }
+    if (application.styleSheet() != sheet) {
+        application.setStyleSheet(sheet);
+    }
 }
 
 QColor Theme::accent() { return QColor::fromString(art(QStringLiteral("accent"))); }
@@ -433,22 +440,74 @@ QIcon Theme::window_icon() {
     return icon;
 }
 
+namespace {
+
+// The application picture's sides as shipped, smallest first: the largest is `Theme::icon_resource`.
+constexpr int kIconSides[] = {16, 32, 64, 128, 256, 512};
+// The backdrop's widths as shipped, smallest first: the largest is `Theme::background_resource`.
+constexpr int kBackgroundWidths[] = {1208, 1672};
+
+QString icon_resource_of(int side) {
+    return side == kIconSides[std::size(kIconSides) - 1] ? QString::fromLatin1(Theme::icon_resource)
+                                                           : QStringLiteral(":/launcher/icon-%1.png").arg(side);
+}
+
+QString background_resource_of(int width) {
+    return width == kBackgroundWidths[std::size(kBackgroundWidths) - 1]
+               ? QString::fromLatin1(Theme::background_resource)
+               : QStringLiteral(":/launcher/background-%1.jpg").arg(width);
+}
+
+}  // namespace
+
 QPixmap Theme::app_icon(int size) {
     ensure_launcher_resources();
-    const QImage picture(QString::fromLatin1(icon_resource));
+    const qreal ratio = device_ratio();
+    const int pixels = int(size * ratio);
+    // The smallest picture shipped that is at least as large as the one shown, else the largest.
+    int side = kIconSides[std::size(kIconSides) - 1];
+    for (int shipped : kIconSides) {
+        if (shipped >= pixels) {
+            side = shipped;
+            break;
+        }
+    }
+    QImage picture(icon_resource_of(side));
     if (picture.isNull()) {
         return pixmap(Icon::Leaf, size);
     }
-    const qreal ratio = device_ratio();
-    QImage scaled =
-        picture.scaled(int(size * ratio), int(size * ratio), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    scaled.setDevicePixelRatio(ratio);
-    return QPixmap::fromImage(std::move(scaled));
+    if (picture.width() != pixels) {
+        picture = picture.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    picture.setDevicePixelRatio(ratio);
+    return QPixmap::fromImage(std::move(picture));
 }
 
-QPixmap Theme::background() {
+QImage Theme::background(QSize cover) {
     ensure_launcher_resources();
-    return QPixmap(QString::fromLatin1(background_resource));
+    if (cover.isEmpty()) {
+        return QImage();
+    }
+    // The smallest picture shipped that covers the area without being enlarged, else the largest.
+    QImageReader reader;
+    for (int width : kBackgroundWidths) {
+        reader.setFileName(background_resource_of(width));
+        const QSize own = reader.size();
+        if (own.isValid() && own.scaled(cover, Qt::KeepAspectRatioByExpanding).width() <= own.width()) {
+            break;
+        }
+    }
+    const QSize own = reader.size();
+    if (!own.isValid()) {
+        return QImage();
+    }
+    const QSize shown = own.scaled(cover, Qt::KeepAspectRatioByExpanding);
+    if (shown != own) {
+        // The JPEG reader decodes straight at a fraction of the picture, then smooths to the size asked.
+        reader.setScaledSize(shown);
+        reader.setQuality(100);
+    }
+    return reader.read();
 }
 
 void Theme::add_text_shadow(QWidget *widget) {

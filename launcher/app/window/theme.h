@@ -5,7 +5,9 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
+#include <QSize>
 
 #include "launcher/core/common/launcher_settings.h"
 
@@ -22,7 +24,7 @@ public:
 
     static constexpr const char *theme_resource = ":/launcher/theme.json";
     static constexpr const char *icon_resource = ":/launcher/icon.png";
-    static constexpr const char *background_resource = ":/launcher/background.png";
+    static constexpr const char *background_resource = ":/launcher/background.jpg";
 
     // The dynamic property the style sheet selects on, and its values.
     static constexpr const char *role_property = "role";
@@ -70,8 +72,9 @@ public:
     static QPixmap pixmap(Icon icon, int size);
     static QIcon window_icon();
     static QPixmap app_icon(int size);
-    // Unscaled; null when the picture cannot be read.
-    static QPixmap background();
+    // Scaled to cover `cover` device pixels, decoded at that size rather than its own; null when the picture
+    // cannot be read.
+    static QImage background(QSize cover);
     static void add_text_shadow(QWidget *widget);
 
 private:

@@ -347,6 +347,11 @@ public:
         case Json::Type::Real: {
             const double real = json.as_real(0);
             if (!std::isfinite(real)) return false;
+            // "-0" would read back as the integer 0: a negative zero keeps its sign as a real.
+            if (real == 0 && std::signbit(real)) {
+                out_ += "-0.0";
+                return true;
+            }
             // "%.17g" in the C locale, whatever the process locale is.
             char text[32];
             const auto end = std::to_chars(text, text + sizeof text, real, std::chars_format::general, 17).ptr;

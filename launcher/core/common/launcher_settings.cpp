@@ -165,6 +165,16 @@ std::string LauncherSettings::read_language(const fs::path &path) {
     return language != nullptr ? language->as_string() : std::string();
 }
 
+LauncherSettings::Theme LauncherSettings::read_theme(const fs::path &path) {
+    std::error_code code;
+    if (!files_provider().exists(path, code)) {
+        return Theme::System;
+    }
+    const std::optional<Json> document = read_document(path, nullptr);
+    const Json *theme = document ? document->find("theme") : nullptr;
+    return theme != nullptr ? theme_from(*theme) : Theme::System;
+}
+
 fs::path LauncherSettings::save_root(const std::string &release_id) const {
     auto it = save_roots.find(release_id);
     return it != save_roots.end() ? it->second : fs::path();

@@ -46,6 +46,9 @@ struct LauncherSettings {
 
     // Only the file's "language", for texts needed before the full load; empty when there is none.
     static std::string read_language(const std::filesystem::path &path);
+    // Only the file's "theme", for the look the window is made in before the full load; System when there
+    // is none.
+    static Theme read_theme(const std::filesystem::path &path);
     // The save folder chosen for that release, or an empty path.
     std::filesystem::path save_root(const std::string &release_id) const;
 };

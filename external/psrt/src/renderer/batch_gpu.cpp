@@ -5,10 +5,12 @@
 
 #include <SDL3/SDL_error.h>
 
+#include <array>
 #include <cstring>
 
 #include "psrt/log.h"
 #include "renderer/batch.h"
+#include "renderer/platform_hooks.h"
 #include "renderer/display.h"
 #include "renderer/staging.h"
 #include "video/platform_state.h"
@@ -63,6 +65,16 @@ struct DrawTarget {
 
 void render(SDL_GPUCommandBuffer *commands, const BatchView &batch, const VertexRange &range, const DrawTarget &target) {
     PsrtGpuObjects &gpu = psrt_platform.gpu;
+    static std::array<BatchDraw, kMaxBatchDraws> draws;
+    const int count = PlanBatchDraws(batch, draws);
+    // The pipelines of the blends drawn with, made now if this is their first use, before the pass opens.
+    std::array<SDL_GPUGraphicsPipeline *, BLEND_PIPELINE_COUNT> pipelines{};
+    for (int i = 0; i < count; ++i) {
+        SDL_GPUGraphicsPipeline *&pipeline = pipelines[static_cast<size_t>(draws[i].blend)];
+        if (!pipeline) {
+            pipeline = PsxPipeline(psrt_platform.device, gpu, draws[i].blend);
+        }
+    }
     SDL_GPUColorTargetInfo colour{};
     colour.texture = target.texture;
     colour.load_op = SDL_GPU_LOADOP_LOAD;
@@ -96,13 +108,15 @@ void render(SDL_GPUCommandBuffer *commands, const BatchView &batch, const Vertex
                                 {static_cast<float>(target.size.w), static_cast<float>(target.size.h)}};
     SDL_PushGPUVertexUniformData(commands, 0, &uniforms, sizeof uniforms);
 
-    static std::array<BatchDraw, kMaxBatchDraws> draws;
-    const int count = PlanBatchDraws(batch, draws);
     int bound = -1;
     for (int i = 0; i < count; ++i) {
         const BatchDraw &d = draws[i];
+        SDL_GPUGraphicsPipeline *pipeline = pipelines[static_cast<size_t>(d.blend)];
+        if (!pipeline) {
+            continue;  // it could not be made: said once when it failed
+        }
         if (d.blend != bound) {
-            SDL_BindGPUGraphicsPipeline(pass, gpu.pipe_tri[d.blend]);
+            SDL_BindGPUGraphicsPipeline(pass, pipeline);
             bound = d.blend;
         }
         SDL_DrawGPUIndexedPrimitives(pass, static_cast<Uint32>(d.index_count), 1,

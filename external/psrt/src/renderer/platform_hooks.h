@@ -7,7 +7,11 @@
 
 namespace psrt::renderer {
 
-// The three triangle pipelines with the rasteriser's shaders; logs its own failure.
+// The rasteriser's two shaders, which the triangle pipelines are made from; logs its own failure.
+bool CreatePsxShaders(SDL_GPUDevice *device, video::PsrtGpuObjects &gpu);
+// The triangle pipeline of `blend`, made on its first use; null when it cannot be made (said once).
+SDL_GPUGraphicsPipeline *PsxPipeline(SDL_GPUDevice *device, video::PsrtGpuObjects &gpu, int blend);
+// All three triangle pipelines at once, as a start that makes them up front would; false when one fails.
 bool CreatePsxPipelines(SDL_GPUDevice *device, video::PsrtGpuObjects &gpu);
 // The platform is up: texture page 0, and the platform's renderer installed unless another one is.
 void RendererPlatformStarted();

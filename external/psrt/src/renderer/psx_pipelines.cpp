@@ -60,22 +60,29 @@ SDL_GPUGraphicsPipeline *CreatePsxPipeline(SDL_GPUDevice *device, SDL_GPUShader 
 
 }  // namespace
 
+bool CreatePsxShaders(SDL_GPUDevice *device, PsrtGpuObjects &gpu) {
+    gpu.psx_vertex = CreateShader(device, psx_vert_spv, psx_vert_spv_size, SDL_GPU_SHADERSTAGE_VERTEX, 0, 1);
+    if (gpu.psx_vertex) {
+        gpu.psx_fragment = CreateShader(device, psx_frag_spv, psx_frag_spv_size, SDL_GPU_SHADERSTAGE_FRAGMENT,
+                                        kFragmentSamplers, 0);
+    }
+    return gpu.psx_vertex && gpu.psx_fragment;
+}
+
+SDL_GPUGraphicsPipeline *PsxPipeline(SDL_GPUDevice *device, PsrtGpuObjects &gpu, int blend) {
+    SDL_GPUGraphicsPipeline *&pipeline = gpu.pipe_tri[static_cast<size_t>(blend)];
+    if (!pipeline && !gpu.pipe_tri_failed[static_cast<size_t>(blend)]) {
+        // Compiling a pipeline is most of a start-up's GPU work: each is made when first drawn with.
+        pipeline = CreatePsxPipeline(device, gpu.psx_vertex, gpu.psx_fragment, kBlends[static_cast<size_t>(blend)]);
+        gpu.pipe_tri_failed[static_cast<size_t>(blend)] = pipeline == nullptr;
+    }
+    return pipeline;
+}
+
 bool CreatePsxPipelines(SDL_GPUDevice *device, PsrtGpuObjects &gpu) {
-    SDL_GPUShader *vertex = CreateShader(device, psx_vert_spv, psx_vert_spv_size, SDL_GPU_SHADERSTAGE_VERTEX, 0, 1);
-    SDL_GPUShader *fragment = vertex ? CreateShader(device, psx_frag_spv, psx_frag_spv_size,
-                                                    SDL_GPU_SHADERSTAGE_FRAGMENT, kFragmentSamplers, 0)
-                                     : nullptr;
-    bool ok = vertex && fragment;
-    for (int blend = 0; ok && blend < BLEND_PIPELINE_COUNT; ++blend) {
-        gpu.pipe_tri[blend] = CreatePsxPipeline(device, vertex, fragment, kBlends[blend]);
-        ok = gpu.pipe_tri[blend] != nullptr;
-    }
-    // A pipeline keeps what it needs of its shaders.
-    if (vertex) {
-        SDL_ReleaseGPUShader(device, vertex);
-    }
-    if (fragment) {
-        SDL_ReleaseGPUShader(device, fragment);
+    bool ok = true;
+    for (int blend = 0; blend < BLEND_PIPELINE_COUNT; ++blend) {
+        ok = PsxPipeline(device, gpu, blend) != nullptr && ok;
     }
     return ok;
 }

@@ -182,9 +182,10 @@ bool CreateGpuResources(SDL_GPUDevice *device, PsrtGpuObjects &gpu) {
     return true;
 }
 
-// The triangle pipelines come with the rasteriser's shaders; the clear pipeline is the platform's own.
+// The rasteriser's shaders, whose triangle pipelines are made on first use; the clear pipeline is the
+// platform's own, made now.
 bool CreatePipelines(SDL_GPUDevice *device, PsrtGpuObjects &gpu) {
-    if (!renderer::CreatePsxPipelines(device, gpu)) {
+    if (!renderer::CreatePsxShaders(device, gpu)) {
         return false;
     }
     SDL_GPUShader *clear_vertex =
@@ -205,6 +206,9 @@ void ReleaseGpuObjects(SDL_GPUDevice *device, PsrtGpuObjects &gpu) {
     for (SDL_GPUGraphicsPipeline *&pipeline : gpu.pipe_tri) {
         Release(pipeline, device, SDL_ReleaseGPUGraphicsPipeline);
     }
+    gpu.pipe_tri_failed = {};
+    Release(gpu.psx_vertex, device, SDL_ReleaseGPUShader);
+    Release(gpu.psx_fragment, device, SDL_ReleaseGPUShader);
     Release(gpu.pipe_clear, device, SDL_ReleaseGPUGraphicsPipeline);
     Release(gpu.vram_render, device, SDL_ReleaseGPUTexture);
     Release(gpu.vram_sample, device, SDL_ReleaseGPUTexture);

@@ -35,7 +35,12 @@ struct PsrtGpuObjects {
     SDL_GPUTransferBuffer *vtx_transfer = nullptr;
     SDL_GPUTransferBuffer *tex_upload_transfer = nullptr;
     SDL_GPUTransferBuffer *tex_download_transfer = nullptr;
+    // The triangle pipelines are made when a batch first draws with their blend (see PsxPipeline); their
+    // shaders are made at start-up and kept for them.
+    SDL_GPUShader *psx_vertex = nullptr;
+    SDL_GPUShader *psx_fragment = nullptr;
     std::array<SDL_GPUGraphicsPipeline *, BLEND_PIPELINE_COUNT> pipe_tri{};
+    std::array<bool, BLEND_PIPELINE_COUNT> pipe_tri_failed{};  // its creation failed and was said once
     SDL_GPUGraphicsPipeline *pipe_clear = nullptr;
 };
 

@@ -1,8 +1,10 @@
-// psrt-gpu-replay [--scale N] OUTDIR SCENE...: draws each scene (see scene.h) with the real renderer on the
+// psrt-gpu-replay [--scale N] [--pipelines-first] OUTDIR SCENE...: draws each scene (see scene.h) with the real renderer on the
 // GPU device, each from cleared video memory and the drawing state at start, and writes OUTDIR/NAME.vram
 // (all of video memory: 1024 x 512 16-bit little-endian words, mask bit included) and OUTDIR/NAME.png (its
 // colours), NAME being the scene file's name without its extension. --scale draws at that internal
-// resolution (1 to 8, default 1); the files always hold the native 1024 x 512 memory.
+// resolution (1 to 8, default 1); the files always hold the native 1024 x 512 memory. The renderer makes each
+// triangle pipeline when it first draws with it; --pipelines-first makes them all before the first scene, as a
+// start that made them up front would, for comparison.
 //
 // psrt-gpu-replay --present WxH [--request WxH --margin M] [--frames N] SCENE: draws the scene and presents
 // its display area in a window of W x H pixels at the screen's top-left corner for N frames (default 3), as
@@ -32,6 +34,7 @@
 #include "psrt/video_layout.h"
 #include "psrt/video_memory.h"
 #include "renderer/pixels.h"
+#include "renderer/platform_hooks.h"
 #include "scene.h"
 #include "video/platform_state.h"
 
@@ -306,7 +309,8 @@ int present(const replay::Scene &scene, const PresentOptions &o) {
 
 int main(int argc, char **argv) {
     const std::string usage =
-        "usage: psrt-gpu-replay [--scale N] OUTDIR SCENE... or psrt-gpu-replay --present WxH ... SCENE";
+        "usage: psrt-gpu-replay [--scale N] [--pipelines-first] OUTDIR SCENE... or psrt-gpu-replay --present WxH ... "
+        "SCENE";
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "--present") {
         PresentOptions options;
@@ -326,6 +330,11 @@ int main(int argc, char **argv) {
         scale = static_cast<uint32_t>(n[0] - '0');
         args.erase(args.begin(), args.begin() + 2);
     }
+    bool pipelines_first = false;
+    if (!args.empty() && args[0] == "--pipelines-first") {
+        pipelines_first = true;
+        args.erase(args.begin());
+    }
     if (args.size() < 2) {
         return fail(usage);
     }
@@ -344,6 +353,10 @@ int main(int argc, char **argv) {
 
     if (!InitPlatform()) {
         return fail("the GPU platform did not start");
+    }
+    if (pipelines_first && !psrt::renderer::CreatePsxPipelines(psrt::video::psrt_platform.device, psrt::video::psrt_platform.gpu)) {
+        QuitPlatform();
+        return fail("the triangle pipelines could not be made");
     }
     ResetGraph(5);
     if (Psrt_VideoSetInternalResolution(scale) != 0 || Psrt_VideoGetInternalResolution() != scale) {
