@@ -622,8 +622,13 @@ const char *walk(const uint8_t *section, KeshEventScripts *scripts) {
         }
     }
 
-    std::sort(scripts->instructions, scripts->instructions + scripts->instruction_count,
-              [](const KeshEventInstruction &a, const KeshEventInstruction &b) { return a.offset < b.offset; });
+    // Code decoded in order of position comes out sorted already, unless a branch went back.
+    const auto by_offset = [](const KeshEventInstruction &a, const KeshEventInstruction &b) { return a.offset < b.offset; };
+    KeshEventInstruction *const first = scripts->instructions;
+    KeshEventInstruction *const last = first + scripts->instruction_count;
+    if (!std::is_sorted(first, last, by_offset)) {
+        std::sort(first, last, by_offset);
+    }
     for (uint32_t i = 0; i < scripts->successor_count; ++i) {
         resolve(scripts->successors[i], owner, base);
     }
