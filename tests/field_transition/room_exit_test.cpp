@@ -26,6 +26,7 @@
 #include "tests/support/field_scene_file.h"
 #include "tests/support/overlay_image.h"
 #include "tests/support/party_resources.h"
+#include "tests/support/room_exit_scenes.h"
 #include "tests/support/scene_layout.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"
@@ -50,7 +51,6 @@ void kesh_native_mods_hook(KeshModHook hook, int32_t argument) {
 namespace kesh::test {
 namespace {
 
-constexpr uint16_t kSavedVariable = 1u << 12 | 20u << 5;  // saved word 20, 8 bits
 constexpr uint8_t kVariableWidths[8] = {1, 8, 32, 1, 4, 8, 32, 32};
 
 // Only the scene files and the map files: the reads in between (portraits, sounds) are the scene change's own.
@@ -75,23 +75,9 @@ TEST(RoomExit, ARegionsSceneChangeEntersTheNextScene) {
     field.bytes(unit_row(kesh_unit_field, "g_field_script_var_widths").address, kVariableWidths, sizeof kVariableWidths);
     disc.streamed(CD_RES_FIELD_BIN, field.image());
 
-    SceneFile first;
-    SceneLayoutRecord event = layout_record({.kind = 1});
-    event.scripts[15] = 0x8000;  // event script 0 as the main script
-    first.layout = {event};
-    first.event_scripts = event_scripts_block({
-        EventScriptAssembler().set_variable(pair_ref(kSavedVariable), pair_u8(7)).op("debug_command", {script_u8(3)}).ret().bytes(),
-        EventScriptAssembler()
-            .ext("change_scene", pair_u16(1), pair_u8(0), pair_u32(0xFFFFFF), pair_u8(0))
-            .ret()
-            .bytes(),
-    });
-    // The class thresholds of the menu slots, which the event's install classifies.
-    first.records = scene_resource_table({trigger_table(6, {{0, 0, 40, 40, 0x8001}}), ClassThresholds{}.bytes()});
-    SceneFile second;
-    second.layout = {layout_record({.kind = 9})};
-    disc.scene_set(first.bytes());
-    disc.whole(CD_RES_FIELD_SCENE_BASE + 1, second.bytes());
+    const RoomExitScenes scenes = room_exit_scenes();
+    disc.scene_set(scenes.first.bytes());
+    disc.whole(CD_RES_FIELD_SCENE_BASE + 1, scenes.second.bytes());
 
     ASSERT_EQ(0, kesh_native_load_resident(folder.str().c_str()));
     ASSERT_EQ(0, kesh_native_game_initialize(folder.str().c_str()));
@@ -119,7 +105,7 @@ TEST(RoomExit, ARegionsSceneChangeEntersTheNextScene) {
     EXPECT_EQ(0, stopped) << "scene 1 was not entered";
     EXPECT_EQ((std::vector<std::string>{"read 1548", "read 180", "enter 0", "read 1549", "read 180", "enter 1"}),
               s_events);
-    EXPECT_EQ(7, field_get_script_var(0, kSavedVariable));
+    EXPECT_EQ(7, field_get_script_var(0, kRoomExitSavedVariable));
     // None of the script machine's: only the actor system's over this bare disc (the common texture package, the
     // empty portraits resource, the hand-placed leader's missing sprite frames).
     EXPECT_EQ((std::vector<int>{FIELD_DIAG_ACTOR_PACKAGE, FIELD_DIAG_PORTRAITS, FIELD_DIAG_SPRITE_FRAME_DATA}), s_diagnostics);

@@ -1,7 +1,9 @@
 #pragma once
 // The script machine's instruction set as data: one row per opcode and per sub-command of the misc command,
-// with its mnemonic, its byte form, its operands and its handler. The machine decodes operands from the row,
-// and the test-support assembler builds byte code from the same rows, so the two cannot disagree.
+// with its mnemonic, its byte form, its operands and its handler, generated from the instruction set's data
+// files in src/data, which the scene files' event-script reader is generated from too. The machine decodes
+// operands from the row, and the test-support assembler builds byte code from the same rows, so none of the
+// three can disagree.
 
 #include <cstddef>
 #include <cstdint>
