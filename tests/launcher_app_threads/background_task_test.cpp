@@ -15,10 +15,15 @@
 #include "tests/launcher_app/test_application.h"
 
 #if defined(KESH_TSAN)
-// A finished QThread wakes its waiters through its own condition variable; the GUI thread learns of the
-// end through Qt's event queue, whose futex-based mutex lives in uninstrumented Qt and so orders nothing
-// that ThreadSanitizer can see. Deleting the thread object then looks unordered with that wake-up.
-extern "C" const char *__tsan_default_suppressions() { return "race:QWaitCondition::~QWaitCondition\n"; }
+// Qt is not instrumented: its mutexes are futexes that ThreadSanitizer cannot see, so whatever Qt hands from
+// one thread to another looks unordered. A finished QThread wakes its waiters through its own condition
+// variable, and the GUI thread learns of the end through Qt's event queue; the events a worker posts and
+// the thread's own data, made on the worker and freed on the GUI thread, then look like races. The reports
+// of this test's own memory have no Qt frame and stay on.
+extern "C" const char *__tsan_default_suppressions() {
+    return "race:QWaitCondition::~QWaitCondition\n"
+           "race:libQt6Core.so\n";
+}
 #endif
 
 using kesh::launcher::BackgroundTask;
