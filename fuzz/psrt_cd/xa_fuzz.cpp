@@ -2,10 +2,12 @@
 // through the resampler in request sizes taken from the input: nothing is written past the buffers and the
 // resampler hands out no more than it said it could.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "external/psrt/src/cd/cue_sheet.h"
 #include "external/psrt/src/cd/xa_audio.h"
 #include "tests/support/fuzz_reader.h"
 

@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     load_tables(in);
     const uint32_t command = in.u32();
     const uint32_t words = in.u16() % 2048;
-    std::vector<uint32_t> input(words);
-    in.fill(input.data(), input.size() * 4);
+    std::vector<uint32_t> input(words + 1);
+    in.fill(input.data(), static_cast<size_t>(words) * 4);
     // The command word's count decides, not the buffer: a count other than `words` must be refused.
     const int r = Psrt_MdecCommand(command, input.data(), words);
     const bool decode = command >> 29 == 1;

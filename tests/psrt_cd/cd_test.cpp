@@ -270,6 +270,7 @@ TEST(CueSheets, BadSheetsAreRefusedWithTheirMessage) {
          "FILE names a file outside the CUE sheet's folder"},
         {"INDEX before TRACK", "FILE a.bin BINARY\nINDEX 01 00:00:00\n", "INDEX found before TRACK"},
         {"track 0", "FILE a.bin BINARY\nTRACK 00 AUDIO\n", "Invalid track number: 0"},
+        {"a track before any FILE", "TRACK 01 AUDIO\nINDEX 01 00:00:00\n", "CUE line not recognized: TRACK 01 AUDIO"},
         {"track 100", "FILE a.bin BINARY\nTRACK 100 AUDIO\n", "Invalid track number: 100"},
         {"an unknown line", "FILE a.bin BINARY\nTRACK 01 AUDIO\nPREGAP 00:02:00\n", "CUE line not recognized: PREGAP 00:02:00"},
         {"a position out of range", "FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:75:00\n",

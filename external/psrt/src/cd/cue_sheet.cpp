@@ -152,6 +152,11 @@ int parse_cue_sheet(std::string_view text, const std::string &folder, FileSizeFn
         int number = 0;
         char word[64] = {};
         if (std::sscanf(line.c_str(), "TRACK %d %63s", &number, word) == 2) {
+            if (current_file.empty()) {
+                // A track in no file cannot be read.
+                PSRT_LOG(LOG_LEVEL_E, "CUE line not recognized: %s", line.c_str());
+                return fail(table);
+            }
             if (number < 1 || number > kMaxTracks) {
                 PSRT_LOG(LOG_LEVEL_E, "Invalid track number: %d", number);
                 return fail(table);

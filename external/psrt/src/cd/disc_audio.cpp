@@ -110,8 +110,8 @@ std::atomic<uint64_t> &mix_word() { return s_mix; }
 void cd_data_end() {
     Drive &d = drive();
     d.last_intr = CdlDataEnd;
-    if (d.CD_cbready != nullptr) {
-        d.CD_cbready(CdlDataEnd, d.last_result);
+    if (const CdlCB ready = d.CD_cbready.load(); ready != nullptr) {
+        ready(CdlDataEnd, d.last_result);
     }
     DeliverEvent(CD_EVENT_DESC, CD_EVENT_SPEC);
 }

@@ -305,7 +305,7 @@ void drive_init() {
         d.is_muted = 0;
     }
     d.CD_cbsync = nullptr;
-    d.CD_cbready = nullptr;
+    d.CD_cbready.store(nullptr);
     ResetCallback();
     d.last_intr = CdlComplete;
     Psrt_KernelRaise(CD_EVENT_DESC, CD_EVENT_SPEC);
@@ -476,10 +476,7 @@ int CdDataSync(int) { return 0; }
 
 CdlCB CdSyncCallback(CdlCB func) { return std::exchange(s_drive.CD_cbsync, func); }
 
-CdlCB CdReadyCallback(CdlCB func) {
-    AudioLock lock;
-    return std::exchange(s_drive.CD_cbready, func);
-}
+CdlCB CdReadyCallback(CdlCB func) { return s_drive.CD_cbready.exchange(func); }
 
 void (*CdDataCallback(void (*func)()))() { return DMACallback(DMA_CHANNEL_CD, func); }
 

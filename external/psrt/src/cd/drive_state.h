@@ -46,7 +46,7 @@ struct Drive {
     CdlLOC CD_pos = {};
     int position_set = 0;  // a CdlSetloc since the last play started
     CdlCB CD_cbsync = nullptr;
-    CdlCB CD_cbready = nullptr;
+    std::atomic<CdlCB> CD_cbready{nullptr};  // also read on the kernel's thread
     int CD_debug = 0;
     int shell_is_open = 0;
     int is_disk_loaded = 0;
