@@ -16,6 +16,10 @@ constexpr size_t kQuantLumaWords = 16;
 constexpr size_t kQuantBothWords = 32;
 constexpr size_t kScaleWords = 32;
 constexpr size_t kMacroblockBytes = 768;
+// The decode command's bits the status repeats: bit 15, signed output and the depth (bits 25-28).
+constexpr int kStatusCommandBitsShift = 25;
+constexpr uint32_t kStatusCommandBits =
+    MdecCommandWord::kSetBit15 | MdecCommandWord::kSignedOutput | MdecCommandWord::kDepthMask;
 
 struct Decoder {
     MdecTables tables;
@@ -116,7 +120,7 @@ uint32_t Psrt_MdecReadStatus() {
     status |= busy ? MdecStatus::kBusy : 0;
     status |= d.io_pending && (d.io_control & MdecControl::kInputRequestOn) ? MdecStatus::kInputRequest : 0;
     status |= work && (d.io_control & MdecControl::kOutputRequestOn) ? MdecStatus::kOutputRequest : 0;
-    status |= ((d.command >> 25) & 0xF) << MdecStatus::kCommandBitsShift;
+    status |= ((d.command & kStatusCommandBits) >> kStatusCommandBitsShift) << MdecStatus::kCommandBitsShift;
     const size_t remaining = (d.input_size - d.input_pos + 1) / 2;
     status |= remaining == 0 ? MdecStatus::kRemainingWordsMask : static_cast<uint32_t>(remaining - 1) & 0xFFFF;
     return status;

@@ -83,7 +83,7 @@ void reset_decoder() {
     Psrt_MdecWrite(MDEC_REGISTER_CONTROL, kControlRequestsOn);
 }
 
-int bit(uint32_t value, int n) { return static_cast<int>(value >> n & 1); }
+int flag(uint32_t value, uint32_t mask) { return (value & mask) ? 1 : 0; }
 
 void timeout(const char *name) {
     const uint32_t status = Psrt_MdecReadStatus();
@@ -92,8 +92,10 @@ void timeout(const char *name) {
                 channel_busy(DMA_CHANNEL_MDEC_OUT),
                 static_cast<uint32_t>(Psrt_DmaRead(DMA_CHANNEL_MDEC_IN, DMA_REGISTER_ADDRESS)),
                 static_cast<uint32_t>(Psrt_DmaRead(DMA_CHANNEL_MDEC_OUT, DMA_REGISTER_ADDRESS)));
-    std::printf("\t FIFO=(%d,%d),BUSY=%d,DREQ=(%d,%d),RGB24=%d,STP=%d\n", bit(status, 31), bit(status, 30),
-                bit(status, 29), bit(status, 28), bit(status, 27), bit(status, 25), bit(status, 23));
+    std::printf("\t FIFO=(%d,%d),BUSY=%d,DREQ=(%d,%d),RGB24=%d,STP=%d\n", flag(status, MdecStatus::kOutputEmpty),
+                flag(status, MdecStatus::kInputFull), flag(status, MdecStatus::kBusy),
+                flag(status, MdecStatus::kInputRequest), flag(status, MdecStatus::kOutputRequest),
+                flag(status, MdecStatus::kRgb24), flag(status, MdecStatus::kBit15));
     std::fflush(stdout);
     MDEC_reset(1);
 }
@@ -183,7 +185,7 @@ void DecDCTout(uint32_t *buf, int words) { MDEC_out(buf, words); }
 
 int DecDCTinSync(int mode) {
     if (mode != 0) {
-        return bit(Psrt_MdecReadStatus(), 29);
+        return flag(Psrt_MdecReadStatus(), MdecStatus::kBusy);
     }
     return MDEC_in_sync();
 }
