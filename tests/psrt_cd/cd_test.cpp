@@ -5,11 +5,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -138,19 +138,21 @@ std::vector<SplitTrack> bchunk_tracks(const std::filesystem::path &bin, const st
     const ProgramResult r = run_program("/usr/bin/env", {"bchunk", bin.string(), cue.string(), out.string()});
     EXPECT_TRUE(r.exited && r.exit_status == 0) << r.out << r.err;
     std::vector<SplitTrack> tracks;
-    const std::regex line(R"(Track\s+(\d+): (\S+)\s+(.*))");
-    const std::regex index(R"((\d\d) (\d\d):(\d\d):(\d\d))");
+    // "Track  2: AUDIO         00 00:00:02 01 00:00:04": the type, then index numbers with their positions.
     std::istringstream in(r.out);
     for (std::string text; std::getline(in, text);) {
-        std::smatch m;
-        if (!std::regex_search(text, m, line)) {
+        int number = 0;
+        char type[64] = {};
+        int used = 0;
+        if (std::sscanf(text.c_str(), "Track %d: %63s%n", &number, type, &used) != 2) {
             continue;
         }
-        SplitTrack t{std::stoi(m[1]), m[2], -1};
-        const std::string rest = m[3];
-        for (std::sregex_iterator it(rest.begin(), rest.end(), index), end; it != end; ++it) {
-            if (std::stoi((*it)[1]) == 1) {
-                t.index1 = std::stoi((*it)[2]) * 4500 + std::stoi((*it)[3]) * 75 + std::stoi((*it)[4]);
+        SplitTrack t{number, type, -1};
+        std::istringstream rest(text.substr(static_cast<size_t>(used)));
+        for (std::string index, position; rest >> index >> position;) {
+            int m = 0, sec = 0, f = 0;
+            if (std::stoi(index) == 1 && std::sscanf(position.c_str(), "%d:%d:%d", &m, &sec, &f) == 3) {
+                t.index1 = m * 4500 + sec * 75 + f;
             }
         }
         tracks.push_back(t);
