@@ -444,6 +444,17 @@ TEST_F(Drive, CommandsReportMissingArgumentsAndRetryPastAnOpenShell) {
     EXPECT_EQ(1, CdControlB(CdlNop, nullptr, result));
     EXPECT_EQ(CdlStatStandby, result[0]);
 
+    // Each command raises the disc event when it finishes, whether it worked or not.
+    const long event = OpenEvent(CD_EVENT_DESC, CD_EVENT_SPEC, EVENT_MODE_FLAG, nullptr);
+    ASSERT_NE(-1, event);
+    EnableEvent(event);
+    EXPECT_EQ(0, TestEvent(event));
+    EXPECT_EQ(1, CdControl(CdlNop, nullptr, nullptr));
+    EXPECT_EQ(1, TestEvent(event));
+    EXPECT_EQ(0, CdControl(CdlSetloc, nullptr, nullptr));
+    EXPECT_EQ(1, TestEvent(event));
+    CloseEvent(event);
+
     EXPECT_STREQ("CdlReadS", CdComstr(CdlReadS));
     EXPECT_STREQ("?", CdComstr(18));
     EXPECT_STREQ("none", CdComstr(32));

@@ -110,8 +110,16 @@ bool takes_position(uint8_t com) {
     return com == CdlPlay || com == CdlReadN || com == CdlSeekL || com == CdlSeekP || com == CdlReadS;
 }
 
-// One drive command; true when it succeeded.
+bool command_body(uint8_t com, const uint8_t *param, uint8_t *result);
+
+// One drive command, which raises the disc event when it finishes; true when it succeeded.
 bool run_command(uint8_t com, const uint8_t *param, uint8_t *result) {
+    const bool ok = command_body(com, param, result);
+    Psrt_KernelRaise(CD_EVENT_DESC, CD_EVENT_SPEC);
+    return ok;
+}
+
+bool command_body(uint8_t com, const uint8_t *param, uint8_t *result) {
     Drive &d = s_drive;
     if (com >= kCommandCount) {
         PSRT_LOG(LOG_LEVEL_E, "com %X invalid", com);
@@ -291,7 +299,6 @@ bool cd_cw(uint8_t com, uint8_t *param, uint8_t *result) {
         }
         ok = run_command(com, takes_position(com) ? nullptr : param, result);
     }
-    Psrt_KernelRaise(CD_EVENT_DESC, CD_EVENT_SPEC);
     return ok;
 }
 
