@@ -58,6 +58,33 @@ TEST(Libpress, AFlatPictureComesBackInItsColourAfterTheResetUploadsTheTables) {
     EXPECT_EQ(0, std::memcmp(env.dct, kLibpressDefaultScale, 128));
 }
 
+TEST(Libpress, PutEnvUploadsTheQuantisationTablesAndKeepsTheScaleTable) {
+    DecDCTReset(0);
+    DECDCTENV env;
+    DecDCTGetEnv(&env);
+    // Twice the luma DC step makes a flat grey twice as far from mid-grey; a scale table given here is
+    // not taken.
+    env.iq_y[0] = 4;
+    std::memset(env.dct, 0, sizeof env.dct);
+    DecDCTPutEnv(&env);
+    DECDCTENV now;
+    DecDCTGetEnv(&now);
+    EXPECT_EQ(4, now.iq_y[0]);
+    EXPECT_EQ(0, std::memcmp(now.dct, kLibpressDefaultScale, sizeof now.dct));
+    std::vector<uint32_t> buf = flat_picture_buffer(16, 16, {160, 160, 160});
+    std::vector<uint32_t> pixels(192, 0);
+    DecDCTin(buf.data(), 1);
+    DecDCTout(pixels.data(), 192);
+    ASSERT_EQ(0, DecDCToutSync(0));
+    EXPECT_NEAR(128 + 2 * 32, reinterpret_cast<const uint8_t *>(pixels.data())[0], 2);
+    // The library keeps what was put until the next put, resets included.
+    DecDCTReset(0);
+    DecDCTGetEnv(&now);
+    EXPECT_EQ(4, now.iq_y[0]);
+    env.iq_y[0] = kLibpressDefaultQuant[0];
+    DecDCTPutEnv(&env);
+}
+
 TEST(Libpress, FifteenBitOutputWithBit15) {
     DecDCTReset(0);
     std::vector<uint32_t> buf = flat_picture_buffer(16, 16, {255, 0, 0});

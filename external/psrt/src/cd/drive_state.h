@@ -54,7 +54,7 @@ struct Drive {
     int is_muted = 0;
     uint8_t last_result[8] = {};
     int last_result_len = 0;
-    uint8_t last_intr = 0;
+    std::atomic<uint8_t> last_intr{0};  // also set on the kernel's thread at the end of played data
 
     TrackTable table;
     std::FILE *track_file = nullptr;
