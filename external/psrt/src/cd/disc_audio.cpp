@@ -129,7 +129,7 @@ int CdMix(CdlATV *vol) {
     const uint64_t word = uint64_t{vol->val0} << MixWord::kLeftToLeftShift |
                           uint64_t{vol->val1} << MixWord::kLeftToRightShift |
                           uint64_t{vol->val3} << MixWord::kRightToLeftShift |
-                          uint64_t{vol->val2} << MixWord::kRightToRightShift | (pass ? MixWord::kPassthrough : 0);
+                          uint64_t{vol->val2} << MixWord::kRightToRightShift | (pass ? MixWord::kEnablePassthrough : 0);
     mix_word().store(word, std::memory_order_relaxed);
     return 1;
 }
@@ -154,7 +154,7 @@ size_t Psrt_CdPullSamples(int16_t *out, size_t n) {
         Psrt_KernelPost(cd_data_end);
     }
     const uint64_t mix = mix_word().load(std::memory_order_relaxed);
-    if (!(mix & MixWord::kPassthrough)) {
+    if (!(mix & MixWord::kEnablePassthrough)) {
         const int32_t ll = gain(mix, MixWord::kLeftToLeftShift), lr = gain(mix, MixWord::kLeftToRightShift);
         const int32_t rl = gain(mix, MixWord::kRightToLeftShift), rr = gain(mix, MixWord::kRightToRightShift);
         for (size_t i = 0; i < got; ++i) {

@@ -32,7 +32,7 @@ struct MixWord {
     static constexpr int kLeftToRightShift = 8;
     static constexpr int kRightToLeftShift = 16;
     static constexpr int kRightToRightShift = 24;
-    static constexpr uint64_t kPassthrough = 1ull << 32;
+    static constexpr uint64_t kEnablePassthrough = 1ull << 32;
 };
 
 inline constexpr size_t kCddaBufferBytes = 8 * kRawSectorBytes;  // 18,816
