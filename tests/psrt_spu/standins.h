@@ -1,6 +1,6 @@
 #pragma once
-// A stand-in for the sound mixer's disc-audio input until the disc library exists: it serves the frames a
-// test queues.
+// A double of the sound mixer's disc-audio input in place of the disc library: it serves the frames a test
+// queues.
 
 #include <cstdint>
 #include <vector>

@@ -108,6 +108,11 @@ uint8_t gf256_multiply(uint8_t a, uint8_t b) {
 
 void make_raw_sector(std::span<uint8_t, kRawSectorBytes> out, RawSector kind, uint32_t lba, const uint8_t *user,
                      uint8_t submode) {
+    make_raw_sector(out, kind, lba, user, Mode2Subheader{.submode = submode});
+}
+
+void make_raw_sector(std::span<uint8_t, kRawSectorBytes> out, RawSector kind, uint32_t lba, const uint8_t *user,
+                     const Mode2Subheader &sub) {
     uint8_t *s = out.data();
     std::memset(s, 0, kRawSectorBytes);
     std::memset(s + 1, 0xFF, 10);
@@ -126,7 +131,7 @@ void make_raw_sector(std::span<uint8_t, kRawSectorBytes> out, RawSector kind, ui
 
     s[kModeOffset] = 2;
     const uint8_t form_bit = kind == RawSector::Mode2Form2 ? kSubmodeForm2 : 0;
-    const uint8_t subheader[4] = {0, 0, static_cast<uint8_t>(submode | form_bit), 0};
+    const uint8_t subheader[4] = {sub.file, sub.channel, static_cast<uint8_t>(sub.submode | form_bit), sub.coding};
     std::memcpy(s + kSubheaderOffset, subheader, 4);
     std::memcpy(s + kSubheaderOffset + 4, subheader, 4);
     if (kind == RawSector::Mode2Form2) {
@@ -147,6 +152,15 @@ void make_raw_sector(std::span<uint8_t, kRawSectorBytes> out, RawSector kind, ui
 Bytes raw_sector(RawSector kind, uint32_t lba, const uint8_t *user, uint8_t submode) {
     Bytes out(kRawSectorBytes);
     make_raw_sector(std::span<uint8_t, kRawSectorBytes>(out.data(), kRawSectorBytes), kind, lba, user, submode);
+    return out;
+}
+
+Bytes raw_xa_sound_sector(uint32_t lba, uint8_t file, uint8_t channel, uint8_t coding, const uint8_t *groups) {
+    uint8_t user[kForm2UserBytes] = {};
+    std::memcpy(user, groups, kXaSoundGroupsBytes);
+    Bytes out(kRawSectorBytes);
+    make_raw_sector(std::span<uint8_t, kRawSectorBytes>(out.data(), kRawSectorBytes), RawSector::Mode2Form2, lba, user,
+                    Mode2Subheader{file, channel, kSubmodeRealTimeAudio, coding});
     return out;
 }
 

@@ -52,17 +52,51 @@ private:
 };
 
 // A block's DC term for a level of 0..255 (the decoder gives back 128 + dc / 4), 10-bit signed.
-uint32_t dc_code(double level) {
-    const long dc = std::clamp(std::lround((level - 128.0) * 4.0), -512L, 511L);
-    return static_cast<uint32_t>(dc) & 0x3FF;
-}
+int dc_term(double level) { return static_cast<int>(std::clamp(std::lround((level - 128.0) * 4.0), -512L, 511L)); }
 
 constexpr uint32_t kEndOfBlock = 0x2;  // "10"
 constexpr int kEndOfBlockBits = 2;
+constexpr uint32_t kEscape = 0x1;  // "000001", then the run in 6 bits and the level in 10
+constexpr int kEscapeBits = 6;
+
+uint32_t ten_bits(int value) { return static_cast<uint32_t>(value) & 0x3FF; }
 
 }  // namespace
 
-Bytes mdec_flat_frame(uint16_t width, uint16_t height, Rgb colour) {
+std::vector<uint16_t> mdec_codes(int scale, const std::vector<MdecBlockTerms> &blocks) {
+    std::vector<uint16_t> out;
+    for (const MdecBlockTerms &b : blocks) {
+        out.push_back(static_cast<uint16_t>(scale << 10 | ten_bits(b.dc)));
+        for (const auto &[run, level] : b.ac) {
+            out.push_back(static_cast<uint16_t>(run << 10 | ten_bits(level)));
+        }
+        out.push_back(0xFE00);
+    }
+    return out;
+}
+
+Bytes mdec_frame(int scale, const std::vector<MdecBlockTerms> &blocks) {
+    HalfwordBits bits;
+    for (const MdecBlockTerms &b : blocks) {
+        bits.put(ten_bits(b.dc), 10);
+        for (const auto &[run, level] : b.ac) {
+            bits.put(kEscape, kEscapeBits);
+            bits.put(static_cast<uint32_t>(run), 6);
+            bits.put(ten_bits(level), 10);
+        }
+        bits.put(kEndOfBlock, kEndOfBlockBits);
+    }
+    const Bytes codes = bits.take();
+    ByteWriter w;
+    // The size of the run-length data in 32-bit words, rounded up to whole 128-byte pieces (the decoders
+    // skip it), the 0x3800 marker, the quantisation scale and the version.
+    const size_t words = (codes.size() / 4 + 31) / 32 * 32;
+    w.u16le(static_cast<uint16_t>(words)).u16le(0x3800).u16le(static_cast<uint16_t>(scale)).u16le(2);
+    w.bytes(codes);
+    return w.take();
+}
+
+std::vector<MdecBlockTerms> mdec_flat_blocks(uint16_t width, uint16_t height, Rgb colour) {
     if (width % 16 != 0 || height % 16 != 0 || width == 0 || height == 0) {
         throw std::invalid_argument("mdec_flat_frame: whole macroblocks only");
     }
@@ -70,24 +104,18 @@ Bytes mdec_flat_frame(uint16_t width, uint16_t height, Rgb colour) {
     const double y = 0.299 * r + 0.587 * g + 0.114 * b;
     const double cb = 128.0 - 0.168736 * r - 0.331264 * g + 0.5 * b;
     const double cr = 128.0 + 0.5 * r - 0.418688 * g - 0.081312 * b;
-    // Each macroblock: Cr, Cb, then the four luma blocks; macroblocks column by column.
-    const uint32_t blocks[6] = {dc_code(cr), dc_code(cb), dc_code(y), dc_code(y), dc_code(y), dc_code(y)};
+    const std::vector<MdecBlockTerms> macroblock = {{dc_term(cr)}, {dc_term(cb)}, {dc_term(y)},
+                                                    {dc_term(y)},  {dc_term(y)},  {dc_term(y)}};
+    std::vector<MdecBlockTerms> out;
     const size_t macroblocks = static_cast<size_t>(width / 16) * (height / 16);
-    HalfwordBits bits;
     for (size_t m = 0; m < macroblocks; ++m) {
-        for (uint32_t dc : blocks) {
-            bits.put(dc, 10);
-            bits.put(kEndOfBlock, kEndOfBlockBits);
-        }
+        out.insert(out.end(), macroblock.begin(), macroblock.end());
     }
-    const Bytes codes = bits.take();
-    ByteWriter w;
-    // The size of the run-length data in 32-bit words, rounded up to whole 128-byte pieces (the decoders
-    // skip it), the 0x3800 marker, the quantisation scale and the version.
-    const size_t words = (codes.size() / 4 + 31) / 32 * 32;
-    w.u16le(static_cast<uint16_t>(words)).u16le(0x3800).u16le(1).u16le(2);
-    w.bytes(codes);
-    return w.take();
+    return out;
+}
+
+Bytes mdec_flat_frame(uint16_t width, uint16_t height, Rgb colour) {
+    return mdec_frame(1, mdec_flat_blocks(width, height, colour));
 }
 
 std::vector<Bytes> str_video_sectors(uint32_t frame_number, uint16_t width, uint16_t height, const Bytes &frame) {

@@ -15,6 +15,26 @@ struct Rgb {
     uint8_t r, g, b;
 };
 
+// One 8 x 8 block of DCT terms: the DC term (10-bit signed) and the AC terms as (run of zeros, level) pairs,
+// levels 10-bit signed, in zigzag order.
+struct MdecBlockTerms {
+    int dc = 0;
+    std::vector<std::pair<int, int>> ac = {};
+};
+
+// The movie decoder's run-length codes of blocks at quantisation scale `scale`: each block's first code, its
+// AC codes and the end code.
+std::vector<uint16_t> mdec_codes(int scale, const std::vector<MdecBlockTerms> &blocks);
+
+// A picture in the console's movie frame format (version 2) from its blocks: six a macroblock (Cr, Cb,
+// Y1..Y4), macroblocks column by column; DC terms as 10 bits, AC terms as escape codes.
+Bytes mdec_frame(int scale, const std::vector<MdecBlockTerms> &blocks);
+
+// The blocks of a flat picture of one colour (every block only a DC term); width and height in whole
+// 16-pixel macroblocks. The colour goes through full-range YCbCr, so a decoder gives it back within
+// rounding.
+std::vector<MdecBlockTerms> mdec_flat_blocks(uint16_t width, uint16_t height, Rgb colour);
+
 // One picture in the console's movie frame format (version 2, every block only a DC term), showing one
 // colour; width and height in whole 16-pixel macroblocks. The colour goes through full-range YCbCr, so a
 // decoder gives it back within rounding.
