@@ -16,8 +16,9 @@ extern const uint8_t *g_field_action_bank;
 void field_battle_suspend();
 // Defeats the record of `record_id` as if it had fallen, and ends the battle when its side is wiped out.
 void field_battle_defeat_record(int32_t record_id);
-// Queues one of up to 8 changes applied at battle entry; -1 each for none.
-void field_queue_battle_entry_change(int32_t actor, int32_t animation, int32_t builtin_animation, int32_t sound);
+// Queues one of up to 8 changes applied at battle entry (-1 each for none): 0, or -1 with 8 queued or for a
+// key that names no present actor. A second change for an object replaces its first.
+int32_t field_queue_battle_entry_change(int32_t actor, int32_t animation, int32_t builtin_animation, int32_t sound);
 // The first status record from index 3 on that is not in use, or null.
 FieldStatusRecord *field_find_free_status_record();
 // The first status record of `record_id`, or null (with a diagnostic).
