@@ -10,6 +10,8 @@
 #include "src/cd/cdrom.h"
 #include "src/core/boundary.h"
 #include "src/mods/mod_hooks.h"
+#include "tests/support/actor_packages.h"
+#include "tests/support/field_kit.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"
 
@@ -371,6 +373,121 @@ TEST_F(BattleEnd, TheMembersGoBackToTheirDrivers) {
     EXPECT_EQ(0, runtime().actors[1].enabled_events);
     EXPECT_EQ(0xFFFF, runtime().actors[1].scripts[4]);
     EXPECT_EQ(0, g_field_duel_mode);
+}
+
+}  // namespace
+}  // namespace kesh::test
+
+namespace kesh::test {
+namespace {
+
+constexpr int32_t kHeroSwordSheet = 2572;
+constexpr int32_t kPartnerBattleSheet = 2595;
+constexpr int32_t kPartnerFieldSheet = 2798;
+
+class BattleEntry : public BattlePhaseTest {
+protected:
+    void SetUp() override {
+        BattlePhaseTest::SetUp();
+        member(0);
+        member(1);
+        g_field_player_records[1].character_kind = 1;
+        g_field_player_records[1].resource_id = kPartnerFieldSheet;
+        actor(3).presence = 0;
+        g_field_object_states[3].key = 30;
+        g_field_active_group = 1;
+        SpriteFrames frames;
+        frames.images = {Bytes(8, 0)};
+        frames.animations.resize(20, SpriteFrames::Animation{{SpriteFrames::Frame{}}});
+        sheet_ = actor_package({tim_bytes(indexed_tim(8, 64, 256, 256, 7))}, frames.bytes());
+        disc_.whole(kHeroSwordSheet, sheet_);
+        disc_.whole(kPartnerBattleSheet, sheet_);
+        ASSERT_EQ(0, kesh_native_cd_set_disc_root(folder_.str().c_str()));
+        cdrom_init();
+    }
+
+    // Runs frames of the entry until it leaves `state` (at most 10); how many it took.
+    static int frames_in(int32_t state) {
+        int frames = 0;
+        while (g_field_battle_entry_state == state && frames < 10) {
+            field_update_battle_entry();
+            ++frames;
+        }
+        return frames;
+    }
+    static std::vector<std::string> reads_and_sounds() {
+        std::vector<std::string> out;
+        for (const std::string &line : battle_log()) {
+            if (line.rfind("read", 0) == 0 || line.rfind("sound", 0) == 0) out.push_back(line);
+        }
+        return out;
+    }
+
+    TempDir folder_;
+    SyntheticDisc disc_{folder_.path()};
+    Bytes sheet_;
+};
+
+TEST_F(BattleEntry, TheEntryWaitsForTheBindingsReadsTheBattleSheetsAppliesTheChangesAndSettles) {
+    g_field_actor_bindings[1].state = FieldActorBinding::kLoading;
+    ASSERT_EQ(0, field_queue_battle_entry_change(30, -1, -1, 40));
+    field_begin_battle_entry();
+    EXPECT_EQ(10, frames_in(FIELD_BATTLE_ENTRY_WAIT_BINDINGS)) << "a binding in use holds the entry";
+    g_field_actor_bindings[1].state = FieldActorBinding::kFree;
+    EXPECT_EQ(1, frames_in(FIELD_BATTLE_ENTRY_WAIT_BINDINGS));
+    EXPECT_EQ(1, frames_in(FIELD_BATTLE_ENTRY_REQUEST_RESOURCES));
+    EXPECT_EQ(kHeroSwordSheet, g_field_player_records[0].resource_id);
+    EXPECT_EQ(kPartnerBattleSheet, g_field_player_records[1].resource_id);
+    EXPECT_NE(0, field_party_reload_pending());
+    EXPECT_EQ(1, frames_in(FIELD_BATTLE_ENTRY_APPLY_CHANGES));
+    g_field_actors[1].command = FIELD_ACTOR_COMMAND_FOLLOW_LEADER;
+    EXPECT_EQ(10, frames_in(FIELD_BATTLE_ENTRY_WAIT_SETTLED)) << "a follower still on its way";
+    g_field_actors[1].command = FIELD_ACTOR_COMMAND_NONE;
+    EXPECT_EQ(1, frames_in(FIELD_BATTLE_ENTRY_WAIT_SETTLED));
+    EXPECT_EQ((std::vector<std::string>{"read 2572", "read 2595", "sound 40", "sound 121"}), reads_and_sounds());
+    EXPECT_EQ(0, field_party_reload_pending()) << "both sheets installed";
+    for (int k = 0; k < 2; ++k) {
+        const FieldResourceEntry &entry = g_field_resource_entries[k];
+        EXPECT_TRUE(entry.loaded()) << k;
+        EXPECT_TRUE(entry.has_actions()) << k << ": the alternate layout";
+        EXPECT_EQ(kFieldSlotAnimationFlags, entry.bound_animation_flags);
+        EXPECT_EQ(FIELD_ACTOR_COMMAND_IDLE_AFTER_ANIMATION, g_field_actors[k].command) << k;
+        EXPECT_EQ(17, g_field_actors[k].animation_index()) << k;
+        EXPECT_EQ(60, g_field_object_states[k].tint_timer) << k;
+        EXPECT_TRUE(g_field_object_states[k].movement.invulnerable()) << k;
+    }
+    EXPECT_EQ(&g_field_battle_context, g_field_battle) << "the context is built";
+}
+
+TEST_F(BattleEntry, ASheetThatCannotBeReadLeavesTheMemberItsSheetAndTheEntryEnds) {
+    std::filesystem::remove(folder_.path() / kesh_native_cd_resource_name(kPartnerBattleSheet));
+    field_begin_battle_entry();
+    field_update_battle_entry();
+    field_update_battle_entry();
+    EXPECT_EQ(FIELD_DIAG_RESOURCE_READ, g_game_diagnostic_code);
+    EXPECT_EQ(kPartnerBattleSheet, g_game_diagnostic_arg0);
+    field_update_battle_entry();
+    field_update_battle_entry();
+    EXPECT_EQ(FIELD_BATTLE_ENTRY_IDLE, g_field_battle_entry_state) << "the read counts as done";
+    EXPECT_EQ(kPartnerFieldSheet, g_field_player_records[1].resource_id);
+    EXPECT_FALSE(g_field_resource_entries[1].loaded()) << "nothing installed";
+    EXPECT_TRUE(g_field_resource_entries[0].loaded());
+}
+
+TEST_F(BattleEntry, AStartedBattleEntersThePhaseAndRaisesTheHookAfterTheScripts) {
+    g_field_actors[0].animation = 0x80 | 7;
+    runtime().set_actor_count(0xFFFF);  // past the 16 records: the start stops at the last
+    field_battle_start(1);
+    EXPECT_EQ(1, g_field_active_group);
+    EXPECT_TRUE(runtime().battle_active());
+    EXPECT_EQ(1u, runtime().state >> 24);
+    EXPECT_EQ(FIELD_BATTLE_ENTRY_WAIT_BINDINGS, g_field_battle_entry_state);
+    EXPECT_EQ(1, g_field_menu_locked);
+    EXPECT_EQ(0x80 | 2, g_field_actors[0].animation) << "the standing animation of its facing, mirrored";
+    EXPECT_EQ(FIELD_ACTOR_COMMAND_FOLLOW_LEADER, g_field_actors[1].command) << "a command-driven follower";
+    EXPECT_EQ(FIELD_ACTOR_MODE_COMMAND, g_field_actors[1].control.mode());
+    EXPECT_EQ(0xFFFF, runtime().actors[1].enabled_events);
+    EXPECT_EQ((std::vector<std::string>{"hook 1"}), battle_log());
 }
 
 }  // namespace
