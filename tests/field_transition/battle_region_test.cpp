@@ -1,7 +1,7 @@
 // A battle region through the whole game program on a generated disc: scene 0's event script installs the
 // trigger table, the leader walks into a region of battle group 1, the battle starts instead of the region
 // passing, the entry runs through the field's frames to the battle's context, and the presented frames hold
-// the leader's HUD panel.
+// the leader's HUD panel; suspended, the battle waits for a quiet map, skips its results and ends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,9 +18,11 @@
 #include "game/src/overlays/field/runtime/field_runtime.h"
 #include "game/src/overlays/field/runtime/frame_commands.h"
 #include "game/src/overlays/field/scene/scene_data.h"
+#include "game/src/overlays/field/scripts/script_vars.h"
 #include "generated/units/field_globals.h"
 #include "psrt/gpu.h"
 #include "src/cd/resource_table.h"
+#include "src/core/boundary.h"
 #include "src/core/game.h"
 #include "src/core/resident_loader.h"
 #include "src/field/field_run.h"
@@ -51,7 +53,16 @@ void kesh_native_mods_hook(KeshModHook hook, int32_t) {
 namespace kesh::test {
 namespace {
 
+// The entry's sound and the results' sound.
+void observe_sounds(KeshBoundary boundary, uint32_t what, uint32_t a, uint32_t) {
+    constexpr uint32_t kPlayEffect = 10;
+    if (boundary == KESH_BOUNDARY_SOUND && what == kPlayEffect && (a == 121 || a == 36)) {
+        s_events.push_back("sound " + std::to_string(a));
+    }
+}
+
 constexpr uint8_t kVariableWidths[8] = {1, 8, 32, 1, 4, 8, 32, 32};
+constexpr uint16_t kSavedVariable = 1u << 12 | 20u << 5;  // saved word 20, 8 bits
 constexpr uint8_t kFrameSprite = 0x66;
 constexpr uint16_t kHudClut = 480 * 64 + 256 / 16;
 
@@ -72,7 +83,7 @@ std::vector<std::pair<int, int>> party_panel_frames(FieldRenderHalf *half) {
     return frames;
 }
 
-TEST(BattleRegion, TheLeaderWalkingIntoABattleRegionStartsTheBattleAndItsPanelsShow) {
+TEST(BattleRegion, TheLeaderWalkingIntoABattleRegionStartsTheBattleItsPanelShowsAndTheSuspendedBattleEnds) {
     TempDir folder;
     SyntheticDisc disc{folder.path()};
     ScopedEnv no_dialog{"KESH_NO_ERROR_DIALOG", "1"};
@@ -84,17 +95,22 @@ TEST(BattleRegion, TheLeaderWalkingIntoABattleRegionStartsTheBattleAndItsPanelsS
     SceneFile scene;
     SceneLayoutRecord event = layout_record({.kind = 1});
     event.scripts[15] = 0x8000;  // event script 0 as the main script
+    event.scripts[13] = 1;       // the battle's event: script 1 notes it in a saved word
     scene.layout = {event};
     scene.event_scripts = event_scripts_block({
         EventScriptAssembler().op("debug_command", {script_u8(3)}).ret().bytes(),
+        EventScriptAssembler().set_variable(pair_ref(kSavedVariable), pair_u8(13)).ret().bytes(),
     });
     scene.records = scene_resource_table({trigger_table(6, {{0, 0, 40, 40, 1}}), ClassThresholds{}.bytes()});
     disc.scene_set(scene.bytes());
-    // The hero's sword sheet, which the entry reads for the battle: a 256-colour image of its place.
+    // The hero's sword sheet, which the entry reads for the battle, and its field sheet, which the results
+    // read back: 256-colour images of their place.
     SpriteFrames frames;
     frames.images = {Bytes(8, 0)};
     frames.animations.resize(20, SpriteFrames::Animation{{SpriteFrames::Frame{}}});
-    disc.whole(2572, actor_package({tim_bytes(indexed_tim(8, 64, 256, 256, 7))}, frames.bytes()));
+    const Bytes sheet = actor_package({tim_bytes(indexed_tim(8, 64, 256, 256, 7))}, frames.bytes());
+    disc.whole(2572, sheet);
+    disc.whole(2795, sheet);
 
     ASSERT_EQ(0, kesh_native_load_resident(folder.str().c_str()));
     ASSERT_EQ(0, kesh_native_game_initialize(folder.str().c_str()));
@@ -102,13 +118,17 @@ TEST(BattleRegion, TheLeaderWalkingIntoABattleRegionStartsTheBattleAndItsPanelsS
     s_events.clear();
     static std::vector<std::pair<int, int>> s_panels;
     static int s_entry_frames;
+    static bool s_suspended;
+    static bool s_context_built;
     s_panels.clear();
     s_entry_frames = 0;
-    // The ring menu, a stand-in that is never drawn, holds the map actors, whose neighbours are not built.
+    s_suspended = s_context_built = false;
+    // The ring menu, a stand-in that is never drawn, holds the map actors, whose neighbours are not built, until
+    // the battle is suspended (as the scene's script opcode does, once the leader's panel was presented); from
+    // the results on the actors run, so that the leader waits for its field sheet and the battle ends.
     // The new game's party is empty: the leader is placed in the region once the scene runs.
     kesh_native_field_set_frame_hook([] {
-        g_field_ring_menu_state = 1;
-        if (g_field_actors[0].presence == FieldActor::kAbsent && g_field_active_group == 0) {
+        if (g_field_actors[0].presence == FieldActor::kAbsent && !s_suspended) {
             g_field_actors[0].presence = 0;
             g_field_actors[0].x = 30 * 256;
             g_field_actors[0].z = 30 * 256;
@@ -116,16 +136,29 @@ TEST(BattleRegion, TheLeaderWalkingIntoABattleRegionStartsTheBattleAndItsPanelsS
         }
         if (g_field_battle_entry_state != FIELD_BATTLE_ENTRY_IDLE) ++s_entry_frames;
         if (g_field_active_group == 1 && s_panels.empty()) s_panels = party_panel_frames(g_field_render_half);
+        if (!s_suspended && g_field_battle != nullptr && !s_panels.empty()) {
+            s_context_built = true;
+            s_suspended = true;
+            field_battle_suspend();
+        }
+        g_field_ring_menu_state = !s_suspended || g_field_actions_limited != 0 ? 1 : 0;
     });
-    const int stopped = kesh_native_field_checkpoint_until(
-        [] { return static_cast<int>(g_field_battle != nullptr && !s_panels.empty()); }, 300);
+    kesh_native_boundary_set_observer(observe_sounds);
+    // The run ends with the battle: the leader's wait for its sheet ends the battle and goes on into the
+    // actor sequences, which stop the field until they are built.
+    kesh_native_field_checkpoint_until(
+        [] { return static_cast<int>(std::count(s_events.begin(), s_events.end(), "hook 2")); }, 400);
     kesh_native_field_set_frame_hook(nullptr);
+    kesh_native_boundary_set_observer(nullptr);
 
-    EXPECT_EQ(0, stopped) << "the battle did not start, or its panels were not presented";
-    EXPECT_EQ((std::vector<std::string>{"hook 1"}), s_events);
-    EXPECT_EQ(1, g_field_active_group);
+    EXPECT_TRUE(s_context_built) << "the entry built the battle's context";
+    EXPECT_EQ((std::vector<std::string>{"hook 1", "sound 121", "sound 36", "hook 2"}), s_events);
+    EXPECT_EQ(13, field_get_script_var(0, kSavedVariable)) << "the scene's event record ran the battle's event";
     EXPECT_GE(s_entry_frames, 4) << "the entry runs its four states through the frames";
     EXPECT_EQ((std::vector<std::pair<int, int>>{{112, 16}}), s_panels) << "the leader's panel";
+    EXPECT_EQ(nullptr, g_field_battle);
+    EXPECT_EQ(0, g_field_active_group);
+    EXPECT_FALSE(g_field_runtime_context.battle_active());
     kesh_native_game_shutdown();
 }
 

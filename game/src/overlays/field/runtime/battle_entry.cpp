@@ -198,11 +198,6 @@ void leave_phase() {
     g_field_battle_idle_checks = 0;
 }
 
-bool change_is_free(const FieldBattleEntryChange &change) {
-    return change.object == FieldBattleEntryChange::kNone && change.animation == FieldBattleEntryChange::kNone &&
-           change.builtin_animation == FieldBattleEntryChange::kNone && change.sound == FieldBattleEntryChange::kNone;
-}
-
 void clear_entry_changes() {
     g_field_battle_entry_change_count = 0;
     for (FieldBattleEntryChange &change : g_field_battle_entry_changes) {
