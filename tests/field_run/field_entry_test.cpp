@@ -112,7 +112,7 @@ TEST_F(FieldEntry, ABoundedRunPresentsEachHalfInTurnAndADiscFailureEndsTheGame) 
     g_game_state = 0;
     kesh_native_field_set_frame_hook([] {
         g_field_ring_menu_state = 1;
-        cdrom_queue_read(1500, kesh_native_arena_place(0x80140000));
+        cdrom_queue_read(1499, kesh_native_arena_place(0x80140000));
     });
     testing::internal::CaptureStderr();
     int status = KESH_NATIVE_GAME_RUNNING;
@@ -122,7 +122,7 @@ TEST_F(FieldEntry, ABoundedRunPresentsEachHalfInTurnAndADiscFailureEndsTheGame) 
     const std::string error = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, KESH_NATIVE_GAME_UNSUPPORTED_STATE);
     EXPECT_EQ(kesh_native_exit_for_status(status).exit_status, 3);
-    EXPECT_NE(error.find("[kesh-native] FIELD stopped: resource 05DC unavailable from extracted disc\n"), std::string::npos)
+    EXPECT_NE(error.find("[kesh-native] FIELD stopped: resource 05DB unavailable from extracted disc\n"), std::string::npos)
         << error;
 }
 

@@ -325,6 +325,7 @@ void field_begin_scene_fade_out() { record("field_begin_scene_fade_out"); }
 void field_set_color_scale(int32_t index, int32_t red, int32_t green, int32_t blue) {
     record("field_set_color_scale", index, red, green, blue);
 }
-void field_load_vram_resource(int32_t resource, RECT *rect, int32_t mode) {
+uint32_t field_load_vram_resource(int32_t resource, RECT *rect, int32_t mode) {
     record("field_load_vram_resource", resource, rect->x, rect->y, rect->w, rect->h, mode);
+    return 0;
 }

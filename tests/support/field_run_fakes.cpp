@@ -227,8 +227,9 @@ KESH_FAKE(field_update_actor_objects)
 KESH_FAKE_DRAW(field_draw_actor_hud)
 KESH_FAKE_DRAW(field_draw_fade_prims)
 KESH_FAKE(field_clear_fade_prims)
-void field_load_vram_resource(int32_t resource, RECT *rect, int32_t mode) {
+uint32_t field_load_vram_resource(int32_t resource, RECT *rect, int32_t mode) {
     record("field_load_vram_resource", resource, rect->x, rect->y, rect->w, rect->h, mode);
+    return 0;
 }
 void field_rebuild_party_actions(int refresh_only) { record("field_rebuild_party_actions", refresh_only); }
 KESH_FAKE(field_mark_entrance)

@@ -93,8 +93,9 @@ void field_battle_suspend() {
     record_field_call("field_battle_suspend");
 }
 
-void field_queue_battle_entry_change(int32_t actor, int32_t animation, int32_t builtin_animation, int32_t sound) {
+int32_t field_queue_battle_entry_change(int32_t actor, int32_t animation, int32_t builtin_animation, int32_t sound) {
     record_field_call("field_queue_battle_entry_change", actor, animation, builtin_animation, sound);
+    return 0;
 }
 
 void field_request_return_to_title(int32_t value) {

@@ -18,6 +18,7 @@
 #include "tests/support/field_map_file.h"
 #include "tests/support/overlay_image.h"
 #include "tests/support/psx_exe.h"
+#include "tests/support/tim.h"
 
 namespace kesh::test {
 
@@ -116,6 +117,14 @@ void SyntheticDisc::boot_set(const UnitImage &resident_unit, const Bytes &font) 
     // palettes and frame tiles (128 bytes, then 64 × 32 pixels), which its scene reset uploads.
     whole(CD_RES_SOUND_EFFECT_SET, sound_container({Bytes(16, 0), Bytes(16, 0)}));
     streamed(CD_RES_FIELD_WINDOW_TEXTURES, Bytes(128 + 64 * 32 * 2, 0));
+    // The field's common texture and debug font, small 16-colour images, where the program's table has
+    // rows for them (tests/support/field_images.tsv).
+    constexpr int32_t kFieldImages[] = {1498, 1500};
+    for (int32_t image : kFieldImages) {
+        if (kesh_native_cd_resource_name(image) != nullptr) {
+            whole(image, tim_bytes(indexed_tim(4, 4, 4, 16)));
+        }
+    }
 }
 
 void SyntheticDisc::scene_set(const Bytes &scene) const {

@@ -2,7 +2,8 @@
 // What the field's scripts call of the battle, the companions' logic, the status records and the hand-overs
 // to the title and game-over screens. The status records and the companions' logic are the battle context's
 // (records/battle_context.*), the monsters' records the battle rules' (records/battle_rules.h); the battle's
-// entry and the screen hand-overs are not built yet: a stand-in stops the field when a script reaches one.
+// suspension and entry changes are the battle phase's (runtime/battle_entry.*); the screen hand-overs are not
+// built yet: a stand-in stops the field when a script reaches one.
 
 #include "game/src/overlays/field/records/battle_context.h"
 
@@ -16,8 +17,9 @@ extern const uint8_t *g_field_action_bank;
 void field_battle_suspend();
 // Defeats the record of `record_id` as if it had fallen, and ends the battle when its side is wiped out.
 void field_battle_defeat_record(int32_t record_id);
-// Queues one of up to 8 changes applied at battle entry; -1 each for none.
-void field_queue_battle_entry_change(int32_t actor, int32_t animation, int32_t builtin_animation, int32_t sound);
+// Queues one of up to 8 changes applied at battle entry (-1 each for none): 0, or -1 with 8 queued or for a
+// key that names no present actor. A second change for an object replaces its first.
+int32_t field_queue_battle_entry_change(int32_t actor, int32_t animation, int32_t builtin_animation, int32_t sound);
 // The first status record from index 3 on that is not in use, or null.
 FieldStatusRecord *field_find_free_status_record();
 // The first status record of `record_id`, or null (with a diagnostic).

@@ -1,18 +1,8 @@
-// Stand-in for the battle's entry and suspension and the screen hand-overs that the scripts call, until they
-// are built: each call names itself and stops the field.
+// Stand-in for the screen hand-overs that the scripts call, until they are built: each call names itself and
+// stops the field.
 #include "game/src/overlays/field/actors/battle_services.h"
 
 #include "src/field/field_run.h"
-
-void field_battle_suspend() {
-    kesh_native_field_fail(
-        "The battle and actor services (field_battle_suspend) aren't built yet, so the field stops here.");
-}
-
-void field_queue_battle_entry_change(int32_t, int32_t, int32_t, int32_t) {
-    kesh_native_field_fail(
-        "The battle and actor services (field_queue_battle_entry_change) aren't built yet, so the field stops here.");
-}
 
 void field_request_return_to_title(int32_t) {
     kesh_native_field_fail(

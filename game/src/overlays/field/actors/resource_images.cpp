@@ -16,18 +16,20 @@ constexpr int32_t kVideoMemoryHeight = 512;
 
 }  // namespace
 
-std::optional<Tim> read_tim(std::span<const uint8_t> bytes) {
+std::optional<Tim> read_tim(std::span<const uint8_t> bytes, TimClut clut) {
     if (!le::fits(bytes, 0, kTimHeaderBytes)) {
         return std::nullopt;
     }
     Tim tim;
     tim.flags = le::read_u32(bytes.data() + 4);
     size_t image_at = kTimHeaderBytes;
-    if (tim.has_clut()) {
+    if (clut == TimClut::kAlways || tim.has_clut()) {
         const std::optional<uint32_t> length = le::read_u32(bytes, kTimHeaderBytes);
         if (!length || *length < kBlockHeaderBytes || !le::fits(bytes, kTimHeaderBytes, *length)) {
             return std::nullopt;
         }
+        tim.clut_width = le::read_u16(bytes.data() + kTimHeaderBytes + kBlockWidthAt);
+        tim.clut_height = le::read_u16(bytes.data() + kTimHeaderBytes + kBlockHeightAt);
         tim.colours = bytes.subspan(kTimHeaderBytes + kBlockHeaderBytes, *length - kBlockHeaderBytes);
         image_at += *length;
     }

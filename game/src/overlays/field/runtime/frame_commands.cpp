@@ -168,14 +168,6 @@ void field_build_frame_commands(FieldRenderHalf *render_half, int32_t alternate)
     field_update_gover_load();
 }
 
-void field_reset_draw_state() {
-    g_field_camera_offset_z = 0;
-    g_field_camera_offset_y = 0;
-    g_field_camera_offset_x = 0;
-    field_reset_effect_pool();
-    field_reset_global_color_scale();
-}
-
 void field_draw_load_bar(FieldRenderHalf *render, int32_t load) {
     auto *line = reinterpret_cast<LINE_F2 *>(render->primitive_cursor);
     SetLineF2(line);
