@@ -655,10 +655,13 @@ int32_t field_start_action_animation(int32_t object_index, int32_t target_count,
     if (request >= 0x8000) {
         return field_start_bound_action_animation(object_index, target_count, targets, request);
     }
+    if (object_index < 0 || object_index >= kFieldActors) {
+        return 1;
+    }
     FieldObjectState &object = g_field_object_states[object_index];
     int32_t wide[kMaxTargets] = {};
     const int32_t n = std::clamp(target_count, 0, kMaxTargets);
-    for (int32_t i = 0; i < n; ++i) {
+    for (int32_t i = 0; i < n && targets != nullptr; ++i) {
         wide[i] = targets[i];
     }
     const int32_t slot = field_start_builtin_in_free_slot(object_index, object_index, request & kStreamedPackageMask, n, wide);

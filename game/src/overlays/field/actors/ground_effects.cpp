@@ -353,7 +353,9 @@ void field_draw_object_ground_effect(FieldActor *actor, int32_t kind) {
         draw_shape(g_field_current_render_half, *actor, *object, kind);
     }
 
-    object->effect_angle += shape.phase_step;
+    // The phase runs on without end while an effect is held: it wraps as the console's word does.
+    object->effect_angle = static_cast<int32_t>(static_cast<uint32_t>(object->effect_angle) +
+                                                static_cast<uint32_t>(shape.phase_step));
     if (shape.phase_wrap != 0 && object->effect_angle == shape.phase_wrap) {
         object->effect_angle = 0;
     }
