@@ -110,7 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size) {
         }
         field_update_action_command(&actor);
         actor.command = static_cast<int16_t>(f % 3 == 0 ? FIELD_ACTOR_COMMAND_TECHNIQUE : FIELD_ACTOR_COMMAND_ACTION);
-        object.action_parameter = (f % 7 == 0) ? static_cast<int32_t>(input[7] | (input[6] & 0x80) << 8) : object.action_parameter;
+        if (f % 7 == 0) {
+            object.action_parameter = static_cast<int32_t>(input[7] | (input[6] & 0x80) << 8);
+        }
         object.contact.set_damage_scale(input[5] & 7);
         if (f % 5 == 0) {
             object.movement.clear_sequence();

@@ -117,7 +117,7 @@ TEST_F(ActionCommands, AHeldActionChargesByItsGroundEffectAndIsReleasedCharged) 
     std::vector<int32_t> expected = model;
     expected.push_back(255);  // the release frame draws nothing more
     EXPECT_EQ(expected, charges);
-    EXPECT_EQ(-1, charged_at) << "an action without an own animation is charged by nothing but its release";
+    EXPECT_EQ(-1, charged_at) << "without an own animation the charge sets no charged bit";
     EXPECT_EQ(FIELD_ACTOR_COMMAND_INSTRUMENT_END, actor().command) << "released uncharged";
 
     // With an own animation the charge sets the charged bit as it passes 65, and the release then starts the

@@ -96,7 +96,8 @@ TEST_F(TargetQueries, TheFiltersAgreeWithTheModelOnRandomLayouts) {
                  << g_field_actors[i].z << "]";
         }
         spec << "]}";
-        const std::vector<int32_t> expected = model_numbers(KESH_PYTHON3, "tests/field_actions/targets_model.py", spec.str());
+        const std::vector<int32_t> expected =
+            model_numbers(KESH_PYTHON3, "tests/field_actions/targets_model.py", spec.str());
         ASSERT_EQ(6u * (kFieldActors - 1), expected.size());
         for (int f = 0; f < 6; ++f) {
             for (int i = 1; i < kFieldActors; ++i) {

@@ -195,7 +195,8 @@ bool prepare_technique(FieldActor &actor, int32_t index, FieldObjectState &objec
         refuse(actor, true);
         return false;
     }
-    const int32_t package = (s.command & kTechniqueMask) + kTechniquesPerWeapon * weapon_type(index) + kTechniquePackages;
+    const int32_t package =
+        (s.command & kTechniqueMask) + kTechniquesPerWeapon * weapon_type(index) + kTechniquePackages;
     if (field_start_streamed_animation(index, package) == 0) {
         refuse(actor, false);
         return false;
@@ -359,8 +360,8 @@ void field_prepare_actor_action(FieldActor *actor) {
         object->action = static_cast<uint8_t>(s.command & 0xFF);
     }
     if (is_instrument(s)) {
-        if (field_object_has_active_actor_tracks(index) != 0 || field_count_free_actor_slots(index) < kInstrumentFreeSlots ||
-            actor->variant != 0) {
+        if (field_object_has_active_actor_tracks(index) != 0 ||
+            field_count_free_actor_slots(index) < kInstrumentFreeSlots || actor->variant != 0) {
             refuse(*actor, false);
             return;
         }
@@ -417,8 +418,9 @@ void field_update_action_command(FieldActor *actor) {
         return;
     }
     uint8_t list[kFieldActors] = {};
-    const int32_t collected = field_collect_action_targets(
-        index, &s, (s.flags & FieldActionSlot::kTargetGroupMask) >> 8, static_cast<int32_t>(object.movement.scale()), list);
+    const int32_t group = (s.flags & FieldActionSlot::kTargetGroupMask) >> 8;
+    const int32_t collected =
+        field_collect_action_targets(index, &s, group, static_cast<int32_t>(object.movement.scale()), list);
     bool held = false;
     if (g_field_actions_limited == 0) {
         if (!pad) {
@@ -523,7 +525,8 @@ void field_update_actor_action(FieldActor *actor, int32_t update_action) {
         const int32_t dx = step * 256 * scale / 64;
         Vec3i d = {actor->mirrored() ? dx : -dx, 0, 0};
         field_resolve_actor_movement(actor, &d, 1);
-        if (actor->resource_index < kFieldResourceEntries && g_field_resource_entries[actor->resource_index].multi_image == 0) {
+        if (actor->resource_index < kFieldResourceEntries &&
+            g_field_resource_entries[actor->resource_index].multi_image == 0) {
             object.movement.word &= ~FieldMovementWord::kOverlappingBit;
         }
         return;
@@ -619,12 +622,14 @@ int32_t field_filter_action_targets(int32_t count, int32_t *indices) {
         const FieldObjectState &object = g_field_object_states[o];
         const FieldActorBinding &binding = field_actor_binding(o);
         const bool unhittable =
-            actor.presence == FieldActor::kAbsent || object.current_hp.value() == 0 || object.contact.animation_hidden() ||
+            actor.presence == FieldActor::kAbsent || object.current_hp.value() == 0 ||
+            object.contact.animation_hidden() ||
             (i >= 3 && object.group.group() != static_cast<uint32_t>(g_field_active_group)) ||
             actor.command == FIELD_ACTOR_COMMAND_INSTRUMENT || actor.command == FIELD_ACTOR_COMMAND_TECHNIQUE ||
             actor.command == FIELD_ACTOR_COMMAND_DEFEAT_DELAY ||
             (!object.contact.action_pending() && binding.owner == o && binding.state != FieldActorBinding::kFree) ||
-            (object.collision.center_offset == 0 && object.collision.extent == 0) || (object.flags & kUnhittableFlags) != 0 ||
+            (object.collision.center_offset == 0 && object.collision.extent == 0) ||
+            (object.flags & kUnhittableFlags) != 0 ||
             object.contact.no_hit_test() || object.contact.targeted() || object.movement.invulnerable();
         if (!unhittable) {
             indices[kept++] = o;
@@ -664,7 +669,8 @@ int32_t field_start_action_animation(int32_t object_index, int32_t target_count,
     for (int32_t i = 0; i < n && targets != nullptr; ++i) {
         wide[i] = targets[i];
     }
-    const int32_t slot = field_start_builtin_in_free_slot(object_index, object_index, request & kStreamedPackageMask, n, wide);
+    const int32_t slot =
+        field_start_builtin_in_free_slot(object_index, object_index, request & kStreamedPackageMask, n, wide);
     if (slot >= 0) {
         object.contact.set_animation_actor_index(static_cast<uint32_t>(slot));
     }

@@ -153,7 +153,8 @@ int32_t field_collect_action_targets(int32_t source_object, const FieldActionSlo
         return 0;
     }
     const uint32_t filter_index = action->flags & FieldActionSlot::kTargetFilterMask;
-    const FieldTargetFilter filter = filter_index < kFieldTargetFilters ? g_field_target_filters[filter_index] : nullptr;
+    const FieldTargetFilter filter =
+        filter_index < kFieldTargetFilters ? g_field_target_filters[filter_index] : nullptr;
     if (filter == nullptr) {
         static bool noted = false;
         if (!noted) {

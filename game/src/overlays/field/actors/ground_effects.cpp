@@ -160,7 +160,8 @@ void build_strips(Builder &b, const VECTOR &p, int32_t r, int32_t angle) {
         const MATRIX m = turned_about_y(1024 * i + angle);
         const VECTOR v = apply(m, 128 * r, 0, 0);
         const VECTOR w = apply(m, -128 * r, 0, 0);
-        b.quad(p1.vz + v.vz, {add(p1, v), add(p1, w), add(p2, v), add(p2, w)}, {green(v.vz), green(w.vz), kBlack, kBlack});
+        b.quad(p1.vz + v.vz, {add(p1, v), add(p1, w), add(p2, v), add(p2, w)},
+               {green(v.vz), green(w.vz), kBlack, kBlack});
         b.draw_mode(p1.vz + v.vz);
         VECTOR prev = v;
         for (int32_t l = kArchStep; l <= kHalfTurn; l += kArchStep) {
@@ -183,7 +184,8 @@ void build_spiral(Builder &b, const VECTOR &p, int32_t r, int32_t angle, bool mi
     int32_t u = angle;
     for (int strand = 0; strand < kStrands; ++strand) {
         if (strand > 0) {
-            u = u + kStrandPhaseStep < kStrandPhaseEnd ? u + kStrandPhaseStep : u - (kStrandPhaseEnd - kStrandPhaseStep);
+            u = u + kStrandPhaseStep < kStrandPhaseEnd ? u + kStrandPhaseStep
+                                                       : u - (kStrandPhaseEnd - kStrandPhaseStep);
         }
         MATRIX m{};
         m.m[0][0] = m.m[1][1] = m.m[2][2] = kFullDirection;
@@ -398,7 +400,8 @@ uint8_t *field_build_effect_dome(OT_TYPE *ordering_table, uint8_t *cursor, const
         b.quad(p.vz + a_prev.vz, {add(p, a_prev), add(p, a_next), add(p, b_prev), add(p, b_next)}, colors);
         b.draw_mode(p.vz + a_prev.vz);
         b.quad(p.vz + a_prev.vz,
-               {add(p, across(a_prev)), add(p, across(a_next)), add(p, across(b_prev)), add(p, across(b_next))}, colors);
+               {add(p, across(a_prev)), add(p, across(a_next)), add(p, across(b_prev)), add(p, across(b_next))},
+               colors);
         b.draw_mode(p.vz + a_prev.vz);
         a_prev = a_next;
         b_prev = b_next;

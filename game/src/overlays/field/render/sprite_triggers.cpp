@@ -70,7 +70,8 @@ struct Trigger {
     }
     void attach(const FieldContactResult &contact) {
         for (Vec2s &p : o.attachment_points) {
-            p = {static_cast<int16_t>(contact.point.x() - origin.x), static_cast<int16_t>(contact.point.y() - origin.y)};
+            p = {static_cast<int16_t>(contact.point.x() - origin.x),
+                 static_cast<int16_t>(contact.point.y() - origin.y)};
         }
     }
     void place_attachments(int32_t drop) {
@@ -130,7 +131,8 @@ void track_target(Trigger &g, int32_t t, const FieldContactResult &contact, bool
 // The slot of the target's hidden sprite shows it for the source.
 bool shown_by_source(const Trigger &g, int32_t t) {
     const uint32_t k = word_field(g_field_object_states[t].contact.word, FieldContactWord::kControllerIndexMask);
-    return k < kFieldActorSlots && g_field_actor_slots[k].active != 0 && g_field_actor_slots[k].owner_object_index == g.src;
+    return k < kFieldActorSlots && g_field_actor_slots[k].active != 0 &&
+           g_field_actor_slots[k].owner_object_index == g.src;
 }
 
 int32_t resolve_hit(Trigger &g, int32_t t) {
