@@ -12,6 +12,7 @@
 #include "game/src/overlays/field/records/saved_game.h"
 #include "src/audio/sound_boundary.h"
 #include "src/core/boundary.h"
+#include "tests/support/party_fixtures.h"
 #include "tests/support/run_program.h"
 
 #include <string>
@@ -136,6 +137,47 @@ TEST_F(ActionCommands, AHeldActionChargesByItsGroundEffectAndIsReleasedCharged) 
     EXPECT_EQ(9, charged_at) << "radius 48: (48 - 30) * 256 / 66 = 69";
     EXPECT_EQ(FIELD_ACTOR_COMMAND_RECOVER, actor().command);
     EXPECT_EQ(20, actor().animation_index());
+}
+
+// A party member holds its action's button for 40 frames of the pad's samples: the dome's charge follows the
+// model frame by frame and passes 65, and on the release the filter keeps the hittable candidates in order,
+// marks nine of them and the action's animation starts.
+TEST_F(ActionCommands, APadHeldActionChargesOverItsDomeAndStrikesOnRelease) {
+    constexpr uint8_t kBindingCode = 0x21;
+    constexpr uint8_t kButtonBit = 0x40;  // the raw word's high byte: the field word's low byte
+    actor().control.set_mode(FIELD_ACTOR_MODE_PAD);
+    g_field_action_binding_codes[5] = kBindingCode;
+    g_field_binding_buttons[0] = kButtonBit;
+    g_field_game_state->characters[0].button_actions[0] = kBindingCode;
+    g_field_duel_mode = 1;
+    for (int i = 1; i < kFieldActors; ++i) place(i, 100 + 3 * i, 104);
+    g_field_object_states[4].movement.set_invulnerable(true);
+    g_field_object_states[7].current_hp.word = 0;
+    slot(5) = {20, GROUND_EFFECT_DOME, 12, 0x0800 | 7};
+    const std::vector<ControllerSample> pads = pad_sequence({{kButtonBit, 40}, {0, 1}});
+    publish_pad(0, pads[0]);
+    press(5);
+    ASSERT_EQ(FIELD_ACTOR_COMMAND_ACTION, actor().command);
+    std::vector<int32_t> charges;
+    int charged_at = -1;
+    for (size_t frame = 0; frame < 40; ++frame) {
+        publish_pad(0, pads[frame]);
+        field_update_action_command(&actor());
+        charges.push_back(object().action_charge);
+        if (charged_at < 0 && object().movement.charged()) charged_at = static_cast<int>(frame);
+    }
+    EXPECT_EQ(model_numbers(KESH_PYTHON3, "tests/field_actions/charge_model.py", "{\"kind\": 0, \"frames\": 40}"),
+              charges);
+    EXPECT_EQ(9, charged_at) << "the first charge past 65";
+    EXPECT_EQ(FIELD_ACTOR_COMMAND_ACTION, actor().command) << "held";
+    publish_pad(0, pads[40]);
+    field_update_action_command(&actor());
+    EXPECT_EQ(FIELD_ACTOR_COMMAND_RECOVER, actor().command);
+    EXPECT_EQ(20, actor().animation_index());
+    EXPECT_EQ((std::vector<uint8_t>{1, 2, 3, 5, 6, 8, 9, 10, 11}),
+              std::vector<uint8_t>(object().targets, object().targets + object().contact.target_count()));
+    EXPECT_FALSE(g_field_object_states[12].contact.targeted()) << "the tenth hittable one is left";
+    publish_pad(0, pad_sample(0));
 }
 
 TEST_F(ActionCommands, AChargedActionOnTwelveCandidatesMarksAtMostNine) {
