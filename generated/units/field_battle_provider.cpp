@@ -10,25 +10,25 @@ namespace {
 // Static initialisation runs before any unit loads.
 struct Bindings {
     Bindings() {
-        kesh_unit_field_functions[94].code = reinterpret_cast<KeshUnitCode>(&field_find_status_record);
-        kesh_unit_field_functions[96].code = reinterpret_cast<KeshUnitCode>(&field_build_group_monster_records);
-        kesh_unit_field_functions[97].code = reinterpret_cast<KeshUnitCode>(&field_find_actor_template);
-        kesh_unit_field_functions[98].code = reinterpret_cast<KeshUnitCode>(&field_count_revived_record);
-        kesh_unit_field_functions[100].code = reinterpret_cast<KeshUnitCode>(&field_select_action_descriptor);
-        kesh_unit_field_functions[101].code = reinterpret_cast<KeshUnitCode>(&field_battle_roll_evasion);
-        kesh_unit_field_functions[104].code = reinterpret_cast<KeshUnitCode>(&field_battle_set_watched_record);
-        kesh_unit_field_functions[105].code = reinterpret_cast<KeshUnitCode>(&field_action_damage_status);
-        kesh_unit_field_functions[106].code = reinterpret_cast<KeshUnitCode>(&field_action_damage_drain);
-        kesh_unit_field_functions[107].code = reinterpret_cast<KeshUnitCode>(&field_action_damage_stat_change);
-        kesh_unit_field_functions[108].code = reinterpret_cast<KeshUnitCode>(&field_action_damage_from_hp);
-        kesh_unit_field_functions[109].code = reinterpret_cast<KeshUnitCode>(&field_action_damage_conditional);
-        kesh_unit_field_functions[110].code = reinterpret_cast<KeshUnitCode>(&field_action_damage_modify);
-        kesh_unit_field_functions[111].code = reinterpret_cast<KeshUnitCode>(&field_action_scale_target_hp);
-        kesh_unit_field_functions[112].code = reinterpret_cast<KeshUnitCode>(&field_action_none);
-        kesh_unit_field_functions[125].code = reinterpret_cast<KeshUnitCode>(&field_drop_pickups);
-        kesh_unit_field_functions[126].code = reinterpret_cast<KeshUnitCode>(&field_drop_restore);
-        kesh_unit_field_functions[127].code = reinterpret_cast<KeshUnitCode>(&field_drop_counter);
-        kesh_unit_field_functions[128].code = reinterpret_cast<KeshUnitCode>(&field_drop_template_item);
+        kesh_unit_field_functions[100].code = reinterpret_cast<KeshUnitCode>(&field_find_status_record);
+        kesh_unit_field_functions[102].code = reinterpret_cast<KeshUnitCode>(&field_build_group_monster_records);
+        kesh_unit_field_functions[103].code = reinterpret_cast<KeshUnitCode>(&field_find_actor_template);
+        kesh_unit_field_functions[104].code = reinterpret_cast<KeshUnitCode>(&field_count_revived_record);
+        kesh_unit_field_functions[106].code = reinterpret_cast<KeshUnitCode>(&field_select_action_descriptor);
+        kesh_unit_field_functions[107].code = reinterpret_cast<KeshUnitCode>(&field_battle_roll_evasion);
+        kesh_unit_field_functions[110].code = reinterpret_cast<KeshUnitCode>(&field_battle_set_watched_record);
+        kesh_unit_field_functions[111].code = reinterpret_cast<KeshUnitCode>(&field_action_damage_status);
+        kesh_unit_field_functions[112].code = reinterpret_cast<KeshUnitCode>(&field_action_damage_drain);
+        kesh_unit_field_functions[113].code = reinterpret_cast<KeshUnitCode>(&field_action_damage_stat_change);
+        kesh_unit_field_functions[114].code = reinterpret_cast<KeshUnitCode>(&field_action_damage_from_hp);
+        kesh_unit_field_functions[115].code = reinterpret_cast<KeshUnitCode>(&field_action_damage_conditional);
+        kesh_unit_field_functions[116].code = reinterpret_cast<KeshUnitCode>(&field_action_damage_modify);
+        kesh_unit_field_functions[117].code = reinterpret_cast<KeshUnitCode>(&field_action_scale_target_hp);
+        kesh_unit_field_functions[118].code = reinterpret_cast<KeshUnitCode>(&field_action_none);
+        kesh_unit_field_functions[131].code = reinterpret_cast<KeshUnitCode>(&field_drop_pickups);
+        kesh_unit_field_functions[132].code = reinterpret_cast<KeshUnitCode>(&field_drop_restore);
+        kesh_unit_field_functions[133].code = reinterpret_cast<KeshUnitCode>(&field_drop_counter);
+        kesh_unit_field_functions[134].code = reinterpret_cast<KeshUnitCode>(&field_drop_template_item);
     }
 };
 const Bindings s_bindings;

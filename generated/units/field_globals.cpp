@@ -4,6 +4,7 @@
 #include "generated/units/kesh_native_unit_decode.h"
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/actors/status_visuals.h"
+#include "game/src/overlays/field/actors/action_targets.h"
 #include "game/src/overlays/field/records/battle_actions.h"
 #include "game/src/overlays/field/records/battle_rules.h"
 #include "game/src/overlays/field/ui/menu_ops.h"
@@ -182,7 +183,7 @@ alignas(8) unsigned char kesh_unit_storage_g_field_direction_offsets[32] __asm__
 alignas(8) unsigned char kesh_unit_storage_g_field_chest_geometry[60] __asm__("g_field_chest_geometry");
 alignas(8) unsigned char kesh_unit_storage_g_field_party_palettes[12] __asm__("g_field_party_palettes");
 alignas(8) unsigned char kesh_unit_storage_g_field_transition_tiles[4096] __asm__("g_field_transition_tiles");
-KeshUnitCode kesh_unit_storage_g_field_target_filters[7] __asm__("g_field_target_filters");
+FieldTargetFilter g_field_target_filters[7];
 alignas(8) unsigned char kesh_unit_storage_g_field_action_command_codes[8] __asm__("g_field_action_command_codes");
 alignas(8) unsigned char kesh_unit_storage_g_field_hint_button_map[8] __asm__("g_field_hint_button_map");
 alignas(8) unsigned char kesh_unit_storage_g_field_command_patterns[48] __asm__("g_field_command_patterns");
@@ -514,6 +515,7 @@ void *kesh_unit_storage_g_field_script __asm__("g_field_script");
 void *kesh_unit_storage_g_field_item_tables __asm__("g_field_item_tables");
 void *kesh_unit_storage_g_field_item_staging __asm__("g_field_item_staging");
 static_assert(sizeof(g_field_object_flag_handlers) == 128, "g_field_object_flag_handlers is 128 native bytes");
+static_assert(sizeof(g_field_target_filters) == 56, "g_field_target_filters is 56 native bytes");
 static_assert(sizeof(g_field_action_handlers) == 64, "g_field_action_handlers is 64 native bytes");
 static_assert(sizeof(g_field_weapon_type_conflicts) == 12, "g_field_weapon_type_conflicts is 12 native bytes");
 static_assert(sizeof(g_field_armor_type_conflicts) == 12, "g_field_armor_type_conflicts is 12 native bytes");
@@ -585,6 +587,12 @@ inline void kesh_unit_pending_field_show_timed_text() { kesh_unit_call_pending("
 inline void kesh_unit_pending_field_block_pool_init() { kesh_unit_call_pending("field_block_pool_init"); }
 inline void kesh_unit_pending_field_block_free_tag() { kesh_unit_call_pending("field_block_free_tag"); }
 inline void kesh_unit_pending_field_actor_within_distance() { kesh_unit_call_pending("field_actor_within_distance"); }
+inline void kesh_unit_pending_field_actor_within_ring() { kesh_unit_call_pending("field_actor_within_ring"); }
+inline void kesh_unit_pending_field_actor_faces_target() { kesh_unit_call_pending("field_actor_faces_target"); }
+inline void kesh_unit_pending_field_actor_within_box() { kesh_unit_call_pending("field_actor_within_box"); }
+inline void kesh_unit_pending_field_actor_near_ground_effect_points() { kesh_unit_call_pending("field_actor_near_ground_effect_points"); }
+inline void kesh_unit_pending_field_actor_near_first_ground_effect_point() { kesh_unit_call_pending("field_actor_near_first_ground_effect_point"); }
+inline void kesh_unit_pending_field_collect_action_targets() { kesh_unit_call_pending("field_collect_action_targets"); }
 inline void kesh_unit_pending_field_pair_indicators_get_list() { kesh_unit_call_pending("field_pair_indicators_get_list"); }
 inline void kesh_unit_pending_field_update_pair_indicators() { kesh_unit_call_pending("field_update_pair_indicators"); }
 inline void kesh_unit_pending_field_draw_pair_indicator() { kesh_unit_call_pending("field_draw_pair_indicator"); }
@@ -757,7 +765,7 @@ inline void kesh_unit_pending_equipment_combination_rule_00() { kesh_unit_call_p
 inline void kesh_unit_pending_equipment_combination_rule_63() { kesh_unit_call_pending("equipment_combination_rule_63"); }
 inline void kesh_unit_pending_golem_build_grid_markers() { kesh_unit_call_pending("golem_build_grid_markers"); }
 
-KeshUnitFunction kesh_unit_field_functions[238] = {
+KeshUnitFunction kesh_unit_field_functions[244] = {
     {0x80051FE0, &kesh_unit_pending_field_init_ctx, "field_init_ctx"},
     {0x80056A7C, &kesh_unit_pending_field_scene_stub_1, "field_scene_stub_1"},
     {0x80056A84, &kesh_unit_pending_field_update_scene_animations, "field_update_scene_animations"},
@@ -815,6 +823,12 @@ KeshUnitFunction kesh_unit_field_functions[238] = {
     {0x8009C920, &kesh_unit_pending_field_block_pool_init, "field_block_pool_init"},
     {0x8009CA7C, &kesh_unit_pending_field_block_free_tag, "field_block_free_tag"},
     {0x8009CB78, &kesh_unit_pending_field_actor_within_distance, "field_actor_within_distance"},
+    {0x8009CC48, &kesh_unit_pending_field_actor_within_ring, "field_actor_within_ring"},
+    {0x8009CD28, &kesh_unit_pending_field_actor_faces_target, "field_actor_faces_target"},
+    {0x8009CE34, &kesh_unit_pending_field_actor_within_box, "field_actor_within_box"},
+    {0x8009CE9C, &kesh_unit_pending_field_actor_near_ground_effect_points, "field_actor_near_ground_effect_points"},
+    {0x8009CFF0, &kesh_unit_pending_field_actor_near_first_ground_effect_point, "field_actor_near_first_ground_effect_point"},
+    {0x8009D0FC, &kesh_unit_pending_field_collect_action_targets, "field_collect_action_targets"},
     {0x800A2CE4, &kesh_unit_pending_field_pair_indicators_get_list, "field_pair_indicators_get_list"},
     {0x800A2CF0, &kesh_unit_pending_field_update_pair_indicators, "field_update_pair_indicators"},
     {0x800A3158, &kesh_unit_pending_field_draw_pair_indicator, "field_draw_pair_indicator"},
@@ -1041,6 +1055,11 @@ constexpr uint32_t kesh_unit_family_menu_ops[] = {
 constexpr uint32_t kesh_unit_family_object_flag_handlers[] = {
     0x80086508, 0x800865A8, 0x80086648, 0x800866A8, 0x8008676C, 0x80086890,
     0x80086910, 0x80086918, 0x800869C0,
+};
+
+// The console addresses of the target_filters functions, the only ones that g_field_target_filters may name.
+constexpr uint32_t kesh_unit_family_target_filters[] = {
+    0x8009CB78, 0x8009CC48, 0x8009CD28, 0x8009CE34, 0x8009CE9C, 0x8009CFF0,
 };
 
 void decode_g_field_small_icon_frames(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -1430,13 +1449,13 @@ void encode_g_field_transition_tiles(uint8_t *destination) {
 
 void decode_g_field_target_filters(const uint8_t *source, KeshUnitDecodeContext *context) {
     for (size_t i = 0; i < 7; ++i) {
-        kesh_unit_store_code(kesh_unit_storage_g_field_target_filters[i], kesh_unit_decode_code(context, kesh_unit_read_u32(source + 4 * i), "g_field_target_filters"));
+        kesh_unit_store_code(g_field_target_filters[i], kesh_unit_decode_family_code(context, kesh_unit_read_u32(source + 4 * i), kesh_unit_family_target_filters, sizeof kesh_unit_family_target_filters / sizeof kesh_unit_family_target_filters[0], "target_filters", "g_field_target_filters"));
     }
 }
 
 void encode_g_field_target_filters(uint8_t *destination) {
     for (size_t i = 0; i < 7; ++i) {
-        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(kesh_unit_storage_g_field_target_filters[i]), "g_field_target_filters"));
+        kesh_unit_write_u32(destination + 4 * i, kesh_unit_ps1_code_address(kesh_unit_code_of(g_field_target_filters[i]), "g_field_target_filters"));
     }
 }
 
@@ -4554,7 +4573,7 @@ const KeshUnitGlobal globals[] = {
     {"g_field_chest_geometry", 0x800EAE40, 60, static_cast<void *>(&kesh_unit_storage_g_field_chest_geometry), 60, 1, 0, 0, decode_g_field_chest_geometry, encode_g_field_chest_geometry},
     {"g_field_party_palettes", 0x800EAE80, 12, static_cast<void *>(&kesh_unit_storage_g_field_party_palettes), 12, 1, 0, 0, decode_g_field_party_palettes, encode_g_field_party_palettes},
     {"g_field_transition_tiles", 0x800EAEA0, 4096, static_cast<void *>(&kesh_unit_storage_g_field_transition_tiles), 4096, 1, 0, 0, decode_g_field_transition_tiles, encode_g_field_transition_tiles},
-    {"g_field_target_filters", 0x800EBEA4, 28, static_cast<void *>(&kesh_unit_storage_g_field_target_filters), 56, 0, 4, 8, decode_g_field_target_filters, encode_g_field_target_filters},
+    {"g_field_target_filters", 0x800EBEA4, 28, static_cast<void *>(&g_field_target_filters), 56, 0, 4, 8, decode_g_field_target_filters, encode_g_field_target_filters},
     {"g_field_action_command_codes", 0x800EBEC0, 8, static_cast<void *>(&kesh_unit_storage_g_field_action_command_codes), 8, 1, 0, 0, decode_g_field_action_command_codes, encode_g_field_action_command_codes},
     {"g_field_hint_button_map", 0x800EBEC8, 8, static_cast<void *>(&kesh_unit_storage_g_field_hint_button_map), 8, 1, 0, 0, decode_g_field_hint_button_map, encode_g_field_hint_button_map},
     {"g_field_command_patterns", 0x800EBED0, 48, static_cast<void *>(&kesh_unit_storage_g_field_command_patterns), 48, 1, 0, 0, decode_g_field_command_patterns, encode_g_field_command_patterns},
@@ -4914,5 +4933,5 @@ void kesh_unit_encode_element_g_field_object_states(const void *source, void *de
 }
 
 extern const KeshUnit kesh_unit_field = {
-    "field", 0x8004FDD8, 0xD0C88, globals, 376, kesh_unit_field_functions, 238,
+    "field", 0x8004FDD8, 0xD0C88, globals, 376, kesh_unit_field_functions, 244,
 };

@@ -6,7 +6,7 @@
 extern const KeshUnit kesh_unit_field;
 // The function table: the rows of providers bound apart (library=) get their functions from those
 // providers' own bindings when the program starts.
-extern KeshUnitFunction kesh_unit_field_functions[238];
+extern KeshUnitFunction kesh_unit_field_functions[244];
 void kesh_unit_decode_element_g_field_actors(const void *source, void *destination);
 void kesh_unit_encode_element_g_field_actors(const void *source, void *destination);
 void kesh_unit_decode_element_g_field_object_parts(const void *source, void *destination);

@@ -17,22 +17,22 @@ namespace {
 // Static initialisation runs before any unit loads.
 struct Bindings {
     Bindings() {
-        kesh_unit_field_functions[69].code = reinterpret_cast<KeshUnitCode>(&field_copy_inventory_record);
-        kesh_unit_field_functions[70].code = reinterpret_cast<KeshUnitCode>(&field_compact_inventory);
-        kesh_unit_field_functions[71].code = reinterpret_cast<KeshUnitCode>(&field_find_free_inventory_record);
-        kesh_unit_field_functions[85].code = reinterpret_cast<KeshUnitCode>(&field_find_combined_ability);
-        kesh_unit_field_functions[102].code = reinterpret_cast<KeshUnitCode>(&field_get_next_level_experience);
-        kesh_unit_field_functions[103].code = reinterpret_cast<KeshUnitCode>(&field_reset_party_to_level);
-        kesh_unit_field_functions[120].code = reinterpret_cast<KeshUnitCode>(&field_create_equipment_item);
-        kesh_unit_field_functions[122].code = reinterpret_cast<KeshUnitCode>(&field_run_item_script);
-        kesh_unit_field_functions[123].code = reinterpret_cast<KeshUnitCode>(&field_can_pay_staged_cost);
-        kesh_unit_field_functions[124].code = reinterpret_cast<KeshUnitCode>(&field_write_staged_item);
-        kesh_unit_field_functions[129].code = reinterpret_cast<KeshUnitCode>(&field_get_stored_companion_status);
-        kesh_unit_field_functions[134].code = reinterpret_cast<KeshUnitCode>(&field_golem_build_group_record);
-        kesh_unit_field_functions[234].code = reinterpret_cast<KeshUnitCode>(&golem_find_logic_block_recipe);
-        kesh_unit_field_functions[235].code = reinterpret_cast<KeshUnitCode>(&equipment_combination_rule_00);
-        kesh_unit_field_functions[236].code = reinterpret_cast<KeshUnitCode>(&equipment_combination_rule_63);
-        kesh_unit_field_functions[237].code = reinterpret_cast<KeshUnitCode>(&golem_build_grid_markers);
+        kesh_unit_field_functions[75].code = reinterpret_cast<KeshUnitCode>(&field_copy_inventory_record);
+        kesh_unit_field_functions[76].code = reinterpret_cast<KeshUnitCode>(&field_compact_inventory);
+        kesh_unit_field_functions[77].code = reinterpret_cast<KeshUnitCode>(&field_find_free_inventory_record);
+        kesh_unit_field_functions[91].code = reinterpret_cast<KeshUnitCode>(&field_find_combined_ability);
+        kesh_unit_field_functions[108].code = reinterpret_cast<KeshUnitCode>(&field_get_next_level_experience);
+        kesh_unit_field_functions[109].code = reinterpret_cast<KeshUnitCode>(&field_reset_party_to_level);
+        kesh_unit_field_functions[126].code = reinterpret_cast<KeshUnitCode>(&field_create_equipment_item);
+        kesh_unit_field_functions[128].code = reinterpret_cast<KeshUnitCode>(&field_run_item_script);
+        kesh_unit_field_functions[129].code = reinterpret_cast<KeshUnitCode>(&field_can_pay_staged_cost);
+        kesh_unit_field_functions[130].code = reinterpret_cast<KeshUnitCode>(&field_write_staged_item);
+        kesh_unit_field_functions[135].code = reinterpret_cast<KeshUnitCode>(&field_get_stored_companion_status);
+        kesh_unit_field_functions[140].code = reinterpret_cast<KeshUnitCode>(&field_golem_build_group_record);
+        kesh_unit_field_functions[240].code = reinterpret_cast<KeshUnitCode>(&golem_find_logic_block_recipe);
+        kesh_unit_field_functions[241].code = reinterpret_cast<KeshUnitCode>(&equipment_combination_rule_00);
+        kesh_unit_field_functions[242].code = reinterpret_cast<KeshUnitCode>(&equipment_combination_rule_63);
+        kesh_unit_field_functions[243].code = reinterpret_cast<KeshUnitCode>(&golem_build_grid_markers);
         kesh_unit_title_functions[60].code = reinterpret_cast<KeshUnitCode>(&field_copy_inventory_record);
         kesh_unit_title_functions[61].code = reinterpret_cast<KeshUnitCode>(&field_compact_inventory);
         kesh_unit_title_functions[62].code = reinterpret_cast<KeshUnitCode>(&field_find_free_inventory_record);

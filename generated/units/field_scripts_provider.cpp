@@ -10,10 +10,10 @@ namespace {
 // Static initialisation runs before any unit loads.
 struct Bindings {
     Bindings() {
-        kesh_unit_field_functions[116].code = reinterpret_cast<KeshUnitCode>(&field_script_run);
-        kesh_unit_field_functions[117].code = reinterpret_cast<KeshUnitCode>(&field_script_op_00);
-        kesh_unit_field_functions[118].code = reinterpret_cast<KeshUnitCode>(&field_script_nop);
-        kesh_unit_field_functions[119].code = reinterpret_cast<KeshUnitCode>(&field_create_item_from_gosub);
+        kesh_unit_field_functions[122].code = reinterpret_cast<KeshUnitCode>(&field_script_run);
+        kesh_unit_field_functions[123].code = reinterpret_cast<KeshUnitCode>(&field_script_op_00);
+        kesh_unit_field_functions[124].code = reinterpret_cast<KeshUnitCode>(&field_script_nop);
+        kesh_unit_field_functions[125].code = reinterpret_cast<KeshUnitCode>(&field_create_item_from_gosub);
     }
 };
 const Bindings s_bindings;

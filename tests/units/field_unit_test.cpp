@@ -1,5 +1,6 @@
 // The field unit as its description makes it: the census of its rows, the records it converts, its
 // function map, and an image of the edition's size that loads and encodes back byte for byte.
+#include "game/src/overlays/field/actors/action_targets.h"
 #include "game/src/overlays/field/actors/map_actors.h"
 #include "game/src/overlays/field/actors/status_visuals.h"
 #include "game/src/overlays/field/records/battle_actions.h"
@@ -252,6 +253,30 @@ TEST_F(FieldUnit, TheDropAndStatusHandlerTablesAcceptOnlyTheirOwnFunctions) {
                              "object_flag_handlers functions",
                              "unit decode: g_field_object_flag_handlers.function: 0x800C092C isn't one of the "
                              "object_flag_handlers functions"}) {
+        EXPECT_NE(std::string::npos, lines.find(line)) << lines;
+    }
+}
+
+// The actions' filter table takes only the six target filters: another field function would be called with
+// two actors and a radius, so it is refused with a line and that filter byte collects no targets.
+TEST_F(FieldUnit, TheTargetFilterTableAcceptsOnlyTheFilters) {
+    constexpr uint32_t kTargetFilters = 0x800EBEA4;
+    image_.u32(kTargetFilters, 0x8009CB78)         // field_actor_within_distance
+        .u32(kTargetFilters + 4, 0x8009CFF0)       // field_actor_near_first_ground_effect_point
+        .u32(kTargetFilters + 8, 0x8009D0FC)       // field_collect_action_targets
+        .u32(kTargetFilters + 12, 0x800B64A4)      // an action handler
+        .u32(kTargetFilters + 16, 0);
+    testing::internal::CaptureStderr();
+    load();
+    const std::string lines = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(function_named("field_actor_within_distance").code, reinterpret_cast<KeshUnitCode>(g_field_target_filters[0]));
+    EXPECT_EQ(function_named("field_actor_near_first_ground_effect_point").code,
+              reinterpret_cast<KeshUnitCode>(g_field_target_filters[1]));
+    EXPECT_EQ(nullptr, g_field_target_filters[2]);
+    EXPECT_EQ(nullptr, g_field_target_filters[3]);
+    EXPECT_EQ(nullptr, g_field_target_filters[4]);
+    for (const char *line : {"unit decode: g_field_target_filters: 0x8009D0FC isn't one of the target_filters functions",
+                             "unit decode: g_field_target_filters: 0x800B64A4 isn't one of the target_filters functions"}) {
         EXPECT_NE(std::string::npos, lines.find(line)) << lines;
     }
 }

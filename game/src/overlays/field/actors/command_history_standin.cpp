@@ -1,5 +1,5 @@
-// Stand-in for the command history until it is built: no input is recorded, so no input forms an action and
-// there is nothing to clear.
+// Stand-in for the command history until it is built: no input is recorded, so none forms an action, and
+// clearing the history has nothing to clear.
 #include "game/src/overlays/field/actors/command_history.h"
 
 void field_command_history_clear(int32_t) {}

@@ -245,10 +245,14 @@ struct FieldMovementWord {
 
     uint32_t word;
 
+    uint32_t scale() const { return word_field(word, kScaleMask); }
     uint32_t sequence() const { return word_field(word, kSequenceMask); }
+    bool charged() const { return word & kChargedBit; }
     bool invulnerable() const { return word & kInvulnerableBit; }
     int32_t height() const { return signed_word_field(word, kHeightMask); }
     void clear_sequence() { word = with_word_field(word, kSequenceMask, 0); }
+    void set_scale(uint32_t v) { word = with_word_field(word, kScaleMask, v); }
+    void set_sequence(uint32_t v) { word = with_word_field(word, kSequenceMask, v); }
     void set_charged(bool on) { word = with_word_flag(word, kChargedBit, on); }
     void set_invulnerable(bool on) { word = with_word_flag(word, kInvulnerableBit, on); }
     void set_height(int32_t v) { word = with_word_field(word, kHeightMask, static_cast<uint32_t>(v)); }

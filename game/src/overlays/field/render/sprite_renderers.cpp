@@ -729,6 +729,15 @@ void field_unpack_effect_quad_corners16(FieldQuadCorners *corners, bool mirrored
     unpack_corners(corners, mirrored, piece, true);
 }
 
+void field_rotate_effect_piece_points(FieldActor *record, const uint8_t *piece, bool wide, VECTOR rotated[4]) {
+    int32_t x[4], y[4];
+    control_points(piece, wide, x, y);
+    const bool m = is_mirrored(*record);
+    for (int i = 0; i < 4; ++i) {
+        rotated[i] = rotate(y[i], 0, m ? -x[i] : x[i]);
+    }
+}
+
 void field_transform_effect_quad_vertices8(FieldActor *record, FieldObjectState *object, const uint8_t *piece,
                                            int32_t first_vertex, FieldScreenPoint origin, VECTOR rotated[4]) {
     transform_vertices(record, object, piece, first_vertex, origin, rotated, false);

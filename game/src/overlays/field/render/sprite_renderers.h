@@ -79,6 +79,9 @@ void field_transform_effect_quad_vertices8(FieldActor *record, FieldObjectState 
                                            int32_t first_vertex, FieldScreenPoint origin, VECTOR rotated[4]);
 void field_transform_effect_quad_vertices16(FieldActor *record, FieldObjectState *object, const uint8_t *piece,
                                             int32_t first_vertex, FieldScreenPoint origin, VECTOR rotated[4]);
+// A control piece's four points rotated by the loaded matrix, relative to the record's origin, as the
+// triggers read them (nothing is published to the object).
+void field_rotate_effect_piece_points(FieldActor *record, const uint8_t *piece, bool wide, VECTOR rotated[4]);
 // Mode 0 nothing; mode 1 moves the origin by the footprint's centre; other modes by (c, 0).
 void field_apply_effect_quad_center_offset(FieldActor *record, FieldScreenPoint *origin,
                                            const FieldQuadCorners *corners, int32_t c, int32_t mode);

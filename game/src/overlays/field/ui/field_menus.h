@@ -11,6 +11,9 @@ struct FieldRenderHalf;
 void field_rebuild_party_actions(int refresh_only);
 // Non-zero while an actor's speech text waits to be shown.
 int32_t field_actor_text_pending();
+// Shows a text over an object: an action's or technique's name (`text` names it), or with bit 31 an
+// instrument's name for the object in bits 16-23.
+void field_start_actor_text(int32_t object_index, uint32_t text);
 // Reads disc resource `resource` as party script page `page` (1 the partner's, 2 the third member's).
 void field_load_party_script_page(int32_t page, int32_t resource);
 // A portrait's palette for a partner of kind 0, and a golem's palette for the third member's portrait.

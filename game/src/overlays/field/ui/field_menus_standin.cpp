@@ -19,6 +19,7 @@ void field_update_actor_texts(FieldRenderHalf *) {}
 void field_update_timed_panel(FieldRenderHalf *) {}
 void field_update_item_menu(FieldRenderHalf *) {}
 int32_t field_actor_text_pending() { return 0; }
+void field_start_actor_text(int32_t, uint32_t) {}
 void field_load_party_script_page(int32_t, int32_t) {}
 void field_begin_text_session() {}
 void field_upload_player_icons() {}
