@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/ui/field_input.h"
 #include "game/src/overlays/field/ui/menu_windows.h"
 #include "game/src/overlays/field/ui/shared_text.h"
