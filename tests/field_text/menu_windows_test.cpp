@@ -293,5 +293,22 @@ TEST_F(MenuElements, ClaimingWhenAllAreBusyGivesElementZeroAndARefusedDrawerLeav
     EXPECT_EQ(FIELD_MENU_ELEMENT_FREE, g_field_menu_elements[3].state()) << "closing a free element leaves it free";
 }
 
+TEST_F(MenuElements, AnElementWhoseFrameWouldRunPastTheHalfIsLeftOut) {
+    FieldMenuElement &e = window(8, FIELD_MENU_SCROLL_NONE, 0);
+    e.set_state(FIELD_MENU_ELEMENT_OPEN);
+    e.set_width(511);
+    e.set_height(255);
+    g_pad_input = 0;
+    ClearOTagR(half_->ordering_table, FieldRenderHalf::kOrderingTableEntries);
+    half_->primitive_cursor = half_->primitive_arena + FieldRenderHalf::kPrimitiveArenaBytes - 2048;
+    uint8_t *const before = half_->primitive_cursor;
+    field_draw_menu_elements(half_.get());
+    EXPECT_EQ(before, half_->primitive_cursor);
+    EXPECT_TRUE(s_draws.empty());
+    EXPECT_TRUE(sprites_of(read_frame(&half_->ordering_table[FieldRenderHalf::kOrderingTableEntries - 1])).empty());
+    // With room it is drawn whole.
+    EXPECT_EQ(static_cast<size_t>(frame_sprites(511, 255)), sprites_of(frame()).size());
+}
+
 }  // namespace
 }  // namespace kesh::test
