@@ -90,7 +90,8 @@ static_assert(sizeof(FieldActorText) == 16, "FieldActorText is 16 native bytes")
 static_assert(sizeof(std::declval<FieldActorText &>().text) == 8, "FieldActorText.text is native-sized");
 static_assert(sizeof(std::declval<FieldActorText &>().state) == 4, "FieldActorText.state is 4 bytes");
 static_assert(sizeof(FieldMenuElement) == 24, "FieldMenuElement is 24 native bytes");
-static_assert(sizeof(std::declval<FieldMenuElement &>().state) == 16, "FieldMenuElement.state is 16 bytes");
+static_assert(offsetof(FieldMenuElement, padE) + sizeof(std::declval<FieldMenuElement &>().padE) - offsetof(FieldMenuElement, attr) == 16,
+    "FieldMenuElement.attr to padE are 16 contiguous bytes");
 static_assert(sizeof(std::declval<FieldMenuElement &>().draw) == 8, "FieldMenuElement.draw is native-sized");
 static_assert(sizeof(FieldTextMacro) == 16, "FieldTextMacro is 16 native bytes");
 static_assert(offsetof(FieldTextMacro, unused) + sizeof(std::declval<FieldTextMacro &>().unused) - offsetof(FieldTextMacro, character_limit) == 4,
@@ -1015,23 +1016,28 @@ KeshUnitFunction kesh_unit_field_functions[244] = {
 namespace {
 
 // The console addresses of the action_handlers functions, the only ones that g_field_action_handlers may name.
-constexpr uint32_t kesh_unit_family_action_handlers[] = {
+constexpr std::array<uint32_t, 8> kesh_unit_family_action_handlers{{
     0x800B64A4, 0x800B65C4, 0x800B673C, 0x800B685C, 0x800B6950, 0x800B6AD4,
     0x800B6C34, 0x800B6D00,
-};
+}};
 
 // The console addresses of the drop_handlers functions, the only ones that g_field_drop_handlers may name.
-constexpr uint32_t kesh_unit_family_drop_handlers[] = {
+constexpr std::array<uint32_t, 4> kesh_unit_family_drop_handlers{{
     0x800C0848, 0x800C092C, 0x800C0964, 0x800C0998,
-};
+}};
 
 // The console addresses of the golem_recipe_rules functions, the only ones that g_golem_logic_block_recipe_table may name.
-constexpr uint32_t kesh_unit_family_golem_recipe_rules[] = {
+constexpr std::array<uint32_t, 2> kesh_unit_family_golem_recipe_rules{{
     0x800CA19C, 0x800CB244,
-};
+}};
+
+// The console addresses of the menu_element_drawers functions, the only ones that g_field_menu_elements may name.
+// The edition's map places none of them yet, so every address is refused.
+constexpr std::array<uint32_t, 0> kesh_unit_family_menu_element_drawers{{
+}};
 
 // The console addresses of the menu_ops functions, the only ones that g_field_menu_ops may name.
-constexpr uint32_t kesh_unit_family_menu_ops[] = {
+constexpr std::array<uint32_t, 97> kesh_unit_family_menu_ops{{
     0x800C5330, 0x800C53A4, 0x800C53B0, 0x800C53D4, 0x800C5678, 0x800C569C,
     0x800C56C0, 0x800C56E0, 0x800C5734, 0x800C579C, 0x800C5978, 0x800C59D8,
     0x800C59F8, 0x800C5DA8, 0x800C5DD8, 0x800C5DF8, 0x800C5EB8, 0x800C5F14,
@@ -1049,13 +1055,13 @@ constexpr uint32_t kesh_unit_family_menu_ops[] = {
     0x800C9208, 0x800C9250, 0x800C9290, 0x800C9460, 0x800C94A0, 0x800C952C,
     0x800C9790, 0x800C9808, 0x800C98B0, 0x800C9910, 0x800C9950, 0x800C9980,
     0x800C9998,
-};
+}};
 
 // The console addresses of the object_flag_handlers functions, the only ones that g_field_object_flag_handlers may name.
-constexpr uint32_t kesh_unit_family_object_flag_handlers[] = {
+constexpr std::array<uint32_t, 9> kesh_unit_family_object_flag_handlers{{
     0x80086508, 0x800865A8, 0x80086648, 0x800866A8, 0x8008676C, 0x80086890,
     0x80086910, 0x80086918, 0x800869C0,
-};
+}};
 
 // The console addresses of the target_filters functions, the only ones that g_field_target_filters may name.
 constexpr uint32_t kesh_unit_family_target_filters[] = {
@@ -1251,7 +1257,7 @@ void decode_element_g_field_object_flag_handlers(const uint8_t *source, FieldObj
     if (const uint32_t word = kesh_unit_read_u32(source + 0); word <= 255) {
         element.animation = static_cast<decltype(element.animation)>(word);
     } else {
-        if (const KeshUnitCode code = kesh_unit_decode_family_code(context, word, kesh_unit_family_object_flag_handlers, sizeof kesh_unit_family_object_flag_handlers / sizeof kesh_unit_family_object_flag_handlers[0], "object_flag_handlers", "g_field_object_flag_handlers.function"); code != nullptr) {
+        if (const KeshUnitCode code = kesh_unit_decode_family_code(context, word, kesh_unit_family_object_flag_handlers.data(), kesh_unit_family_object_flag_handlers.size(), "object_flag_handlers", "g_field_object_flag_handlers.function"); code != nullptr) {
             kesh_unit_store_code(element.function, code);
         } else {
             element.animation = static_cast<decltype(element.animation)>(255);
@@ -1757,7 +1763,7 @@ void encode_g_field_equipment_status_flags(uint8_t *destination) {
 
 void decode_g_field_action_handlers(const uint8_t *source, KeshUnitDecodeContext *context) {
     for (size_t i = 0; i < 8; ++i) {
-        kesh_unit_store_code(g_field_action_handlers[i], kesh_unit_decode_family_code(context, kesh_unit_read_u32(source + 4 * i), kesh_unit_family_action_handlers, sizeof kesh_unit_family_action_handlers / sizeof kesh_unit_family_action_handlers[0], "action_handlers", "g_field_action_handlers"));
+        kesh_unit_store_code(g_field_action_handlers[i], kesh_unit_decode_family_code(context, kesh_unit_read_u32(source + 4 * i), kesh_unit_family_action_handlers.data(), kesh_unit_family_action_handlers.size(), "action_handlers", "g_field_action_handlers"));
     }
 }
 
@@ -1913,7 +1919,7 @@ void encode_g_field_item_name_table(uint8_t *destination) {
 
 void decode_g_field_drop_handlers(const uint8_t *source, KeshUnitDecodeContext *context) {
     for (size_t i = 0; i < 4; ++i) {
-        kesh_unit_store_code(g_field_drop_handlers[i], kesh_unit_decode_family_code(context, kesh_unit_read_u32(source + 4 * i), kesh_unit_family_drop_handlers, sizeof kesh_unit_family_drop_handlers / sizeof kesh_unit_family_drop_handlers[0], "drop_handlers", "g_field_drop_handlers"));
+        kesh_unit_store_code(g_field_drop_handlers[i], kesh_unit_decode_family_code(context, kesh_unit_read_u32(source + 4 * i), kesh_unit_family_drop_handlers.data(), kesh_unit_family_drop_handlers.size(), "drop_handlers", "g_field_drop_handlers"));
     }
 }
 
@@ -1989,7 +1995,7 @@ void encode_g_field_gosub_color_material_sequence(uint8_t *destination) {
 
 void decode_g_field_menu_ops(const uint8_t *source, KeshUnitDecodeContext *context) {
     for (size_t i = 0; i < 96; ++i) {
-        kesh_unit_store_code(g_field_menu_ops[i], kesh_unit_decode_family_code(context, kesh_unit_read_u32(source + 4 * i), kesh_unit_family_menu_ops, sizeof kesh_unit_family_menu_ops / sizeof kesh_unit_family_menu_ops[0], "menu_ops", "g_field_menu_ops"));
+        kesh_unit_store_code(g_field_menu_ops[i], kesh_unit_decode_family_code(context, kesh_unit_read_u32(source + 4 * i), kesh_unit_family_menu_ops.data(), kesh_unit_family_menu_ops.size(), "menu_ops", "g_field_menu_ops"));
     }
 }
 
@@ -2001,7 +2007,7 @@ void encode_g_field_menu_ops(uint8_t *destination) {
 
 void decode_g_golem_logic_block_recipe_table(const uint8_t *source, KeshUnitDecodeContext *context) {
     for (size_t i = 0; i < 64; ++i) {
-        kesh_unit_store_code(g_golem_logic_block_recipe_table[i], kesh_unit_decode_family_code(context, kesh_unit_read_u32(source + 4 * i), kesh_unit_family_golem_recipe_rules, sizeof kesh_unit_family_golem_recipe_rules / sizeof kesh_unit_family_golem_recipe_rules[0], "golem_recipe_rules", "g_golem_logic_block_recipe_table"));
+        kesh_unit_store_code(g_golem_logic_block_recipe_table[i], kesh_unit_decode_family_code(context, kesh_unit_read_u32(source + 4 * i), kesh_unit_family_golem_recipe_rules.data(), kesh_unit_family_golem_recipe_rules.size(), "golem_recipe_rules", "g_golem_logic_block_recipe_table"));
     }
 }
 
@@ -3996,12 +4002,12 @@ void encode_g_field_card_clock_vsync(uint8_t *destination) {
 }
 
 void decode_element_g_field_menu_elements(const uint8_t *source, FieldMenuElement &element, KeshUnitDecodeContext *context) {
-    std::memcpy(&element.state, source + 0, 16);
-    kesh_unit_store_code(element.draw, kesh_unit_decode_code(context, kesh_unit_read_u32(source + 16), "g_field_menu_elements.draw"));
+    std::memcpy(&element.attr, source + 0, 16);
+    kesh_unit_store_code(element.draw, kesh_unit_decode_family_code(context, kesh_unit_read_u32(source + 16), kesh_unit_family_menu_element_drawers.data(), kesh_unit_family_menu_element_drawers.size(), "menu_element_drawers", "g_field_menu_elements.draw"));
 }
 
 void encode_element_g_field_menu_elements(const FieldMenuElement &element, uint8_t *destination) {
-    std::memcpy(destination + 0, &element.state, 16);
+    std::memcpy(destination + 0, &element.attr, 16);
     kesh_unit_write_u32(destination + 16, kesh_unit_ps1_code_address(kesh_unit_code_of(element.draw), "g_field_menu_elements.draw"));
 }
 

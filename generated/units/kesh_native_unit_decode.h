@@ -5,6 +5,7 @@
 #include "src/core/little_endian.h"
 #include "src/core/unit.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

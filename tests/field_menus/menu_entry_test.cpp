@@ -1,10 +1,13 @@
-// The menu loop in the whole game program on a synthetic disc: called from a running field frame, it streams
-// the menu's overlay, runs the built ring menu until START leaves it, and the field's frames go on after it.
+// The menu loop in the whole game program on a synthetic disc: called from a running field frame, or opened
+// by START on the field, it streams the menu's overlay, runs the built ring menu until START leaves it, and
+// the field's frames go on after it. The soft reset's six buttons fade the song back and leave for the title.
+#include "game/src/main/field_loop.h"
 #include "game/src/main/resident_globals.h"
 #include "game/src/overlays/field/runtime/frame_commands.h"
 #include "game/src/overlays/field/ui/modal_runtime.h"
 #include "game/src/overlays/menu/menu.h"
 #include "generated/units/menu_globals.h"
+#include "src/audio/sound_boundary.h"
 #include "src/cd/cdrom.h"
 #include "src/cd/resource_table.h"
 #include "src/core/boundary.h"
@@ -17,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -46,7 +51,9 @@ void observe(KeshBoundary boundary, uint32_t what, uint32_t a, uint32_t) {
     }
     if (boundary == KESH_BOUNDARY_INPUT && what == 0 && s_run.in_menu) {
         const int n = ++s_run.menu_publications;
-        if (n == kStartHeldAt) {
+        if (n == 1) {
+            s_keys->release(SDL_SCANCODE_RETURN);  // a START that opened the menu from the field
+        } else if (n == kStartHeldAt) {
             s_keys->hold(SDL_SCANCODE_RETURN);
         } else if (n == kStartReleasedAt) {
             s_keys->release(SDL_SCANCODE_RETURN);
@@ -109,6 +116,71 @@ TEST_F(MenuEntry, TheMenuCalledFromAFieldFrameRunsAndGivesTheFieldBack) {
     EXPECT_EQ(0, s_run.menu_result_script);
     EXPECT_EQ(12u, kesh_native_field_draw_count());
     EXPECT_GT(s_run.field_frames_after, 0u);
+}
+
+// START pressed on the field: the field's own input, not the test, opens the menu.
+void field_frame_with_start() {
+    g_field_ring_menu_state = 1;
+    if (kesh_native_field_draw_count() == kMenuCallFrame) {
+        s_keys->hold(SDL_SCANCODE_RETURN);
+    }
+}
+
+TEST_F(MenuEntry, StartOnTheFieldOpensTheMenu) {
+    kesh::test::HeldKeys keys;
+    s_keys = &keys;
+    kesh_native_boundary_set_observer(observe);
+    kesh_native_field_set_frame_hook(field_frame_with_start);
+    EXPECT_EQ(-1, kesh_native_field_checkpoint_until([] { return 0; }, 12));
+    kesh_native_boundary_set_observer(nullptr);
+    s_keys = nullptr;
+
+    EXPECT_EQ(1, std::count(s_run.streams.begin(), s_run.streams.end(), CD_RES_MENU_BIN)) << "the menu ran once";
+    EXPECT_GE(s_run.menu_publications, kStartReleasedAt) << "until START left it";
+    EXPECT_EQ(12u, kesh_native_field_draw_count());
+}
+
+struct SongFade {
+    uint32_t handle, volume;
+};
+std::vector<SongFade> s_fades;
+std::vector<uint32_t> s_resumes;
+
+void observe_sound(KeshBoundary boundary, uint32_t what, uint32_t a, uint32_t b) {
+    if (boundary == KESH_BOUNDARY_SOUND && what == KESH_SOUND_FADE_SONG_VOLUME) {
+        s_fades.push_back({a, b});
+    } else if (boundary == KESH_BOUNDARY_SOUND && what == KESH_SOUND_RESUME) {
+        s_resumes.push_back(a);
+    }
+    observe(boundary, what, a, b);
+}
+
+TEST_F(MenuEntry, TheSoftResetFadesTheSongBackAndLeavesForTheTitle) {
+    kesh::test::HeldKeys keys;
+    s_keys = &keys;
+    s_fades.clear();
+    s_resumes.clear();
+    kesh_native_boundary_set_observer(observe_sound);
+    kesh_native_field_set_frame_hook([] {
+        g_field_ring_menu_state = 1;
+        if (kesh_native_field_draw_count() == kMenuCallFrame) {
+            // L2, R2, L1, R1, SELECT and START of the keyboard's pad.
+            for (SDL_Scancode key : {SDL_SCANCODE_W, SDL_SCANCODE_E, SDL_SCANCODE_Q, SDL_SCANCODE_R,
+                                     SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_RETURN}) {
+                s_keys->hold(key);
+            }
+        }
+    });
+    kesh_native_field_checkpoint_until([] { return g_pending_game_state != 0 ? 1 : 0; }, 12);
+    kesh_native_boundary_set_observer(nullptr);
+    s_keys = nullptr;
+
+    EXPECT_EQ(4, g_pending_game_state);
+    EXPECT_LT(kesh_native_field_draw_count(), 12u);
+    ASSERT_FALSE(s_fades.empty());
+    EXPECT_EQ(127u, s_fades.back().volume);
+    EXPECT_EQ(std::vector<uint32_t>{0}, s_resumes);
+    EXPECT_EQ(0, std::count(s_run.streams.begin(), s_run.streams.end(), CD_RES_MENU_BIN)) << "START opened nothing";
 }
 
 }  // namespace

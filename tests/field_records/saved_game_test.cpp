@@ -1,5 +1,6 @@
 // The saved game's record against its documented layout: a patterned 12,904-byte image read and written
 // through every named field, the record's own names for its parts, and the edge cases of empty records.
+#include "game/src/main/resident_globals.h"
 #include "game/src/overlays/field/records/saved_game.h"
 #include "tests/support/field_fakes.h"
 #include "tests/support/save_image.h"
@@ -520,6 +521,30 @@ TEST_F(SavedGame, ThePartsOtherScreensNameAreTheRecordItself) {
     field_bind_saved_game_context();
     EXPECT_EQ(&saved, g_saved_game_ctx);
     EXPECT_EQ(&saved, g_field_game_state);
+}
+
+// The field's entry goes into its fields; the bits that share the spawn and location words stay.
+TEST_F(SavedGame, TheFieldEntryIsStoredBesideTheIconsThatShareItsWords) {
+    SavedGameLayout &saved = kesh_saved_game_record();
+    saved.spawn.set_party_icon_0(0x55);
+    saved.location.set_party_icon_1(0x22);
+    saved.location.set_party_icon_2(0x7F);
+    g_current_land = 0x1234;
+    g_save_compatibility_tag = 0x5A;
+    field_store_entry_settings(0x8123, 45, 67, 0x3FFFFFF, -1, 9);
+    EXPECT_EQ(0x8123, saved.scene_id);
+    EXPECT_EQ(45, saved.object_id);
+    EXPECT_EQ(67, saved.music_id);
+    EXPECT_EQ(0x1FFFFFFu, saved.spawn.id()) << "25 bits";
+    EXPECT_EQ(0x55u, saved.spawn.party_icon_0());
+    EXPECT_EQ(-1, saved.sound_bank_id);
+    EXPECT_EQ(9, saved.secondary_music_id);
+    EXPECT_EQ(0x1234u, saved.location.current_land());
+    EXPECT_EQ(0x22u, saved.location.party_icon_1());
+    EXPECT_EQ(0x7Fu, saved.location.party_icon_2());
+    EXPECT_EQ(0x5A, saved.compatibility_tag);
+    g_current_land = 0;
+    g_save_compatibility_tag = 0;
 }
 
 }  // namespace

@@ -213,6 +213,9 @@ UnitImage planted_unit_image(const KeshUnit &unit, uint64_t seed, const PlantPla
                 for (uint32_t offset : record->codes) {
                     image.u32(at + offset, code());
                 }
+                for (uint32_t offset : record->nulls) {
+                    image.u32(at + offset, 0);
+                }
             }
         }
     }
@@ -249,7 +252,7 @@ UnitImage field_unit_image(const KeshUnit &field, uint64_t seed) {
             {"g_field_mesh_texture_parts", texture_parts, {}},
             {"g_field_object_states", {100, 360, 412}, {}},
             {"g_field_actor_texts", {0}, {}},
-            {"g_field_menu_elements", {}, {16}},
+            {"g_field_menu_elements", {}, {}, {16}},
             {"g_field_text_macros", {4}, {}},
             {"g_field_runtime_context", runtime_pcs, {}},
             {"g_field_battle_context", battle, {}},

@@ -52,6 +52,8 @@ struct PlantedRecord {
     const char *row;
     std::vector<uint32_t> pointers;
     std::vector<uint32_t> codes;
+    // Code members of a family that no placed function belongs to yet: only 0 decodes back unchanged.
+    std::vector<uint32_t> nulls = {};
 };
 
 struct PlantPlan {

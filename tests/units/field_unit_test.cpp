@@ -7,6 +7,7 @@
 #include "game/src/overlays/field/records/battle_rules.h"
 #include "game/src/overlays/field/records/golem_blocks.h"
 #include "game/src/overlays/field/runtime/field_runtime.h"
+#include "game/src/overlays/field/ui/menu_windows.h"
 #include "generated/units/field_globals.h"
 #include "psrt/gpu_types.h"
 #include "src/core/unit.h"
@@ -307,6 +308,29 @@ TEST_F(FieldUnit, TheRecipeTableAcceptsOnlyTheCombinationRules) {
     }
 }
 
+// The window elements' drawers are called with an element's place and size: an address the drawers' family
+// does not hold is refused with a line, and the element then draws no contents. The edition's map places
+// none of the drawers yet, so every address is refused; 0 stays no drawer, and the state words are kept.
+TEST_F(FieldUnit, TheWindowElementsAcceptOnlyTheirDrawers) {
+    constexpr uint32_t kElements = 0x8011F2D0;
+    image_.u32(kElements, 0x12345679)
+        .u32(kElements + 16, 0x800B81D8)             // a script opcode's handler
+        .u32(kElements + 20 + 16, 0x800AD4A4)        // field_draw_menu_frame
+        .u32(kElements + 2 * 20 + 16, 0);
+    testing::internal::CaptureStderr();
+    load();
+    const std::string lines = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(0x12345679u, g_field_menu_elements[0].attr);
+    for (int element = 0; element < 3; ++element) {
+        EXPECT_EQ(nullptr, g_field_menu_elements[element].draw) << element;
+    }
+    for (const char *line :
+         {"unit decode: g_field_menu_elements.draw: 0x800B81D8 isn't one of the menu_element_drawers functions",
+          "unit decode: g_field_menu_elements.draw: 0x800AD4A4 isn't one of the menu_element_drawers functions"}) {
+        EXPECT_NE(std::string::npos, lines.find(line)) << lines;
+    }
+}
+
 TEST_F(FieldUnit, BadWordsStopTheLoadNamingTheirMembers) {
     struct Case {
         uint32_t address;
@@ -321,7 +345,6 @@ TEST_F(FieldUnit, BadWordsStopTheLoadNamingTheirMembers) {
          "unit decode: g_field_battle_context.records.template: no loaded unit has 0x80300000"},
         {kRuntimeContext + 1120 + 148, 0x80300000,
          "unit decode: g_field_runtime_context.actors.script.frames.pc: no loaded unit has 0x80300000"},
-        {0x8011F2D0 + 16, 0x800B81D8, "unit decode: g_field_menu_elements.draw: no loaded unit has a function at 0x800B81D8"},
         {kFadePrims, 0x09300000, "unit decode: g_field_fade_prims.tag: no loaded unit has 0x80300000"},
         {0x800FF000 + 9 * 20, 0x800FF0B5,
          "unit decode: g_field_resource_entries.start: points 181 bytes into g_field_resource_entries, inside an element"},

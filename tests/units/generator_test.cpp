@@ -124,7 +124,7 @@ TEST(UnitGenerator, RefusesDescriptionsItCannotBind) {
         {"global g_a 0x80010000 4 copy accepts=steps\n", nullptr, "accepts= is for rows that convert code addresses"},
         {"global g_p 0x80010000 4 pointer accepts=steps\n", nullptr, "accepts= is for rows that convert code addresses"},
         {"functions t.functions\nglobal g_c 0x80010000 8 code accepts=steps\n", "0x80010000 f_a none family=others\n",
-         "g_c accepts the family 'steps', but no placed function of the unit belongs to it"},
+         "g_c accepts the family 'steps', but no function of the unit belongs to it"},
         {"functions t.functions\n", "0x80010000 f_a none family=no-name\n", "'no-name' is not a family name"},
         {"record R console=4 native=8\n  codeornumber f n 0 limit=15 refused=16\nend\n", nullptr,
          "refused= must be a number up to limit="},

@@ -701,9 +701,9 @@ def check_unit(unit, model):
     unit.table = in_address_order(unit.globals, lambda g: g.address)
     unit.function_table = in_address_order(unit.functions, lambda f: f.address)
     for g in unit.globals:
-        if g.accepts is not None and not family_addresses(unit, g.accepts):
-            raise DescriptionError(f"{g.where}: {g.name} accepts the family '{g.accepts}', but no placed function of "
-                                   f"the unit belongs to it")
+        if g.accepts is not None and not any(f.family == g.accepts for f in unit.functions):
+            raise DescriptionError(f"{g.where}: {g.name} accepts the family '{g.accepts}', but no function of the "
+                                   f"unit belongs to it")
     if unit.edition_globals is not None and len(unit.globals) > unit.edition_globals:
         raise DescriptionError(f"{where}: {len(unit.globals)} globals, but the edition has {unit.edition_globals}")
     if unit.edition_functions is not None and len(unit.functions) > unit.edition_functions:
@@ -846,7 +846,7 @@ def decode_code(word, name, family):
     if family is None:
         return f"kesh_unit_decode_code(context, {word}, {name})"
     symbol = family_symbol(family)
-    return (f"kesh_unit_decode_family_code(context, {word}, {symbol}, sizeof {symbol} / sizeof {symbol}[0], "
+    return (f"kesh_unit_decode_family_code(context, {word}, {symbol}.data(), {symbol}.size(), "
             f"\"{family}\", {name})")
 
 
@@ -1214,10 +1214,12 @@ def generate_source(unit, model, source_names):
         tables = ", ".join(g.name for g in unit.globals if g.accepts == family)
         addresses = family_addresses(unit, family)
         w(f"// The console addresses of the {family} functions, the only ones that {tables} may name.")
-        w(f"constexpr uint32_t {family_symbol(family)}[] = {{")
+        if not addresses:
+            w("// The edition's map places none of them yet, so every address is refused.")
+        w(f"constexpr std::array<uint32_t, {len(addresses)}> {family_symbol(family)}{{{{")
         for i in range(0, len(addresses), 6):
             w(", ".join(f"0x{a:08X}" for a in addresses[i:i + 6]) + ",", 1)
-        w("};")
+        w("}};")
         w()
     # Rows the edition has not placed yet keep their objects but get no accessors: nothing decodes them.
     for g in unit.globals:

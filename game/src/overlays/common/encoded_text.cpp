@@ -54,29 +54,31 @@ int32_t encoded_text_byte_length(const uint8_t *text) {
     return static_cast<int32_t>(at);
 }
 
-int32_t encoded_text_copy(uint8_t *destination, size_t room, const uint8_t *source) {
+int32_t encoded_text_copy(uint8_t *destination, size_t room, const uint8_t *source, size_t source_bytes) {
     if (room == 0) {
         return 0;
     }
     size_t at = 0;
-    while (source[at] != 0) {
-        const size_t bytes = encoded_character_bytes(source + at);
-        // The terminator needs the last byte of the room.
-        if (bytes > room - 1 - at) {
+    while (at < source_bytes && source[at] != 0) {
+        const size_t bytes = encoded_character_bytes(source + at, source_bytes - at);
+        // A character cut by the source's end is not copied; the terminator needs the last byte of the room.
+        if (bytes > source_bytes - at || bytes > room - 1 - at) {
             break;
         }
         at += bytes;
     }
-    std::memcpy(destination, source, at);
+    std::memmove(destination, source, at);
     destination[at] = 0;
     return static_cast<int32_t>(at);
 }
 
-void encoded_text_append(uint8_t *destination, size_t room, const uint8_t *source) {
+size_t encoded_text_append(uint8_t *destination, size_t room, const uint8_t *source, size_t source_bytes) {
     const std::optional<size_t> length = encoded_text_span(destination, room);
-    if (length) {
-        encoded_text_copy(destination + *length, room - *length, source);
+    if (!length) {
+        return room;
     }
+    return *length + static_cast<size_t>(
+                         encoded_text_copy(destination + *length, room - *length, source, source_bytes));
 }
 
 uint8_t *format_decimal(uint8_t *destination, uint32_t value) {

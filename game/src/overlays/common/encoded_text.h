@@ -22,12 +22,14 @@ std::optional<size_t> encoded_text_span(const uint8_t *text, size_t limit);
 int32_t encoded_text_byte_length(const uint8_t *text);
 
 // Copies the source's characters and a terminator into `room` bytes; a character that does not fit whole
-// before the terminator ends the copy there. The bytes copied, the terminator not counted; nothing is
+// before the terminator ends the copy there, and so does the end of the source's `source_bytes` (a name
+// field that its name fills has no terminator). The bytes copied, the terminator not counted; nothing is
 // written when there is no room at all.
-int32_t encoded_text_copy(uint8_t *destination, size_t room, const uint8_t *source);
-// Copies the source after the destination's text, within the destination's `room` bytes, as the copy does.
-// A destination without a terminator inside its room is left as it is.
-void encoded_text_append(uint8_t *destination, size_t room, const uint8_t *source);
+int32_t encoded_text_copy(uint8_t *destination, size_t room, const uint8_t *source, size_t source_bytes = SIZE_MAX);
+// Copies the source after the destination's text, within the destination's `room` bytes, as the copy does;
+// the destination's length afterwards. A destination without a terminator inside its room is left as it is
+// (its result is then the room).
+size_t encoded_text_append(uint8_t *destination, size_t room, const uint8_t *source, size_t source_bytes = SIZE_MAX);
 
 // The bytes format_decimal may write: six full-width digits and a terminator.
 inline constexpr size_t kDecimalTextBytes = 13;

@@ -786,3 +786,7 @@ inline uint32_t (&g_saved_encyclopedia_bits)[32] = kesh_saved_game_record().ency
 
 // Points `g_field_game_state` and `g_saved_game_ctx` at the record in `g_saved_game`.
 void field_bind_saved_game_context();
+// Stores the field's entry (scene, map object, music, spawn point, sound bank, secondary music), the current
+// land and the resident program's save compatibility tag into the saved game.
+void field_store_entry_settings(int32_t scene, int32_t object, int32_t music, int32_t spawn, int32_t sound_bank,
+                                int32_t secondary_music);

@@ -2,6 +2,7 @@
 // sound banks, the map and its scene graph, the party at the spawn point and the other field parts' per-scene
 // state. No frame is drawn meanwhile: two small pictures take turns straight in both display buffers between
 // the steps, so that something moves on screen while the disc works.
+#include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/scene/scene_transition.h"
 
 #include <algorithm>

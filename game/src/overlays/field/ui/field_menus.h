@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+#include "game/src/overlays/field/ui/field_input.h"
+#include "game/src/overlays/field/ui/menu_windows.h"
+#include "game/src/overlays/field/ui/shared_text.h"
 #include "psrt/gpu_types.h"
 
 struct FieldRenderHalf;
@@ -22,27 +25,20 @@ void field_copy_golem_portrait_palette(uint8_t *portrait, int32_t palette);
 void field_mark_entrance();
 void field_reset_text_session();
 void field_clear_actor_texts();
-void field_reset_input_repeat();
-void field_load_menu_frame_image();
 
-// What a scene change leaves with the records and menus: the field entry stored into the saved game, the
-// golems' palettes, the item drop menu closed and the retry snapshot taken.
-void field_store_entry_settings(int32_t scene, int32_t object, int32_t music, int32_t spawn, int32_t sound_bank,
-                                int32_t secondary_music);
+// What a scene change leaves with the records and menus besides the field entry stored into the saved game
+// (records/saved_game.h) and the item drop menu closed (ui/shared_text.h): the golems' palettes and the
+// retry snapshot.
 void field_upload_golem_palettes();
-void field_reset_item_menu();
 void field_save_retry_snapshot();
 
-// Per-frame input, menus, texts and panels.
-void field_update_input_repeat();
-void field_process_input(FieldRenderHalf *render);
+// Per-frame menus, texts and panels (the input: ui/field_input.h).
 void field_update_ring_menu(FieldRenderHalf *render);
 void field_update_pair_indicators(FieldRenderHalf *render);
 void field_update_actor_texts(FieldRenderHalf *render);
 void field_update_modal(FieldRenderHalf *render);
 void field_modal_frame_stub(FieldRenderHalf *render);
 void field_update_timed_panel(FieldRenderHalf *render);
-void field_update_item_menu(FieldRenderHalf *render);
 // Takes a dropped item back into the party's stock and removes its actor.
 void field_pick_up_item_actor(int32_t actor_index);
 

@@ -7,17 +7,12 @@ void field_rebuild_party_actions(int) {}
 void field_mark_entrance() {}
 void field_reset_text_session() {}
 void field_clear_actor_texts() {}
-void field_load_menu_frame_image() {}
-void field_store_entry_settings(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
 void field_upload_golem_palettes() {}
-void field_reset_item_menu() {}
 void field_save_retry_snapshot() {}
-void field_process_input(FieldRenderHalf *) {}
 void field_update_ring_menu(FieldRenderHalf *) {}
 void field_update_pair_indicators(FieldRenderHalf *) {}
 void field_update_actor_texts(FieldRenderHalf *) {}
 void field_update_timed_panel(FieldRenderHalf *) {}
-void field_update_item_menu(FieldRenderHalf *) {}
 int32_t field_actor_text_pending() { return 0; }
 void field_start_actor_text(int32_t, uint32_t) {}
 void field_load_party_script_page(int32_t, int32_t) {}

@@ -96,6 +96,7 @@ constexpr int kTextureWords = kFieldTextTextureWidth / kPixelsPerWord;
 constexpr int16_t kTextureVideoX = 960;
 constexpr int16_t kTextureVideoY = 384;
 constexpr int kImmediateBands = kFieldTextTextureRows / kImmediateLineHeight;
+static_assert(kImmediateBands == kFieldTextImmediateSprites);
 constexpr int kOutlineExtraWidth = 4;
 
 // Palette indices: ink and shadow of each text colour; frameless windows draw ink 6 with outline 7.

@@ -23,6 +23,8 @@ inline constexpr uint32_t kFieldTextTextureAddress = 0x801DE000;
 inline constexpr uint32_t kFieldFontAddress = 0x801E1200;
 inline constexpr int kFieldGlyphBytes = 24;  // 12 rows of 16 bits, the most significant bit leftmost
 inline constexpr int kFieldGlyphRows = 12;
+// The most sprites one immediate text becomes: one a band of the scratch line.
+inline constexpr int kFieldTextImmediateSprites = kFieldTextTextureRows / kFieldGlyphRows;
 
 inline uint8_t *field_text_texture() { return kesh_native_arena_place(kFieldTextTextureAddress); }
 
