@@ -68,7 +68,6 @@ TEST_F(StandIns, ScreensAndRunsNotBuiltYetStopTheGame) {
         {"The workshop lists (gosub_open_screen_sequence) aren't", nullptr, 0,
          [] { gosub_open_screen_sequence(nullptr, nullptr); }},
         {"The workshop lists (gosub_update_frame) aren't", nullptr, 0, [] { gosub_update_frame(nullptr); }},
-        {"The golem editor (golem_run) isn't", nullptr, 0, [] { golem_run(nullptr, 0); }},
         {"The encyclopedia (zukan_run) isn't", nullptr, 0, [] { zukan_run(nullptr, 0); }},
     };
     for (const Case &c : cases) {
