@@ -285,6 +285,7 @@ uint8_t *golem_draw_panel(uint8_t *cursor, OT_TYPE *entry, int32_t panel_index, 
 }
 
 uint8_t *golem_draw_block_list(uint8_t *cursor, GolemRenderContext *render_context) {
+    s_frame = render_context;
     OT_TYPE *entry = &render_context->ot[GOLEM_LAYER_BLOCK_LIST];
     cursor = link_environment(cursor, entry, target_environment(*render_context));
     for (int32_t i = 0; i < count(); ++i) {
@@ -305,6 +306,7 @@ uint8_t *golem_draw_block_list(uint8_t *cursor, GolemRenderContext *render_conte
 }
 
 uint8_t *golem_draw_logic_grid(uint8_t *cursor, GolemRenderContext *render_context) {
+    s_frame = render_context;
     OT_TYPE *entry = &render_context->ot[GOLEM_LAYER_GRID];
     cursor = link_environment(cursor, entry, target_environment(*render_context));
     const bool placing = g_golem_is_placing_block != 0;
