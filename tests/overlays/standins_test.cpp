@@ -1,7 +1,6 @@
 // Entering a screen or a run whose code is not built yet: a clear line, and the game stops with the error
 // status. And a movie through the same entries, which the disc here does not hold.
 #include "game/src/overlays/addhero/addhero.h"
-#include "game/src/overlays/golem/golem.h"
 #include "game/src/overlays/gosub/gosub.h"
 #include "game/src/overlays/niki/niki.h"
 #include "game/src/overlays/shop/shop.h"
