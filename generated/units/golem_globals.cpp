@@ -5,94 +5,128 @@
 #include "game/src/overlays/golem/golem_unit.h"
 
 // Native objects.
-alignas(8) unsigned char kesh_unit_storage_g_golem_ui_image[33316] __asm__("g_golem_ui_image");
-alignas(8) unsigned char kesh_unit_storage_g_golem_text_archive[1656] __asm__("g_golem_text_archive");
-alignas(8) unsigned char kesh_unit_storage_g_golem_glyph_metrics[656] __asm__("g_golem_glyph_metrics");
-alignas(8) unsigned char kesh_unit_storage_g_golem_panel_records[3080] __asm__("g_golem_panel_records");
-void *kesh_unit_storage_g_golem_render_buffers __asm__("g_golem_render_buffers");
-alignas(8) unsigned char kesh_unit_storage_g_golem_exit_requested[4] __asm__("g_golem_exit_requested");
+uint8_t g_golem_ui_image[33316];
+uint8_t g_golem_text_archive[1656];
+GolemGlyphMetric g_golem_glyph_metrics[82];
+GolemPanelRecord g_golem_panel_records[154];
+RenderContext *g_golem_render_buffers;
+int32_t g_golem_exit_requested;
 uint8_t *g_golem_work_buffer;  // until the golem_objects code defines it
 ScreenFade kesh_unit_storage_g_screen_fade_target __asm__("g_golem_screen_fade_target");  // until the golem_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_golem_scroll_steps[4] __asm__("g_golem_scroll_steps");
-alignas(8) unsigned char kesh_unit_storage_g_golem_logic_block_count[4] __asm__("g_golem_logic_block_count");
-alignas(8) unsigned char kesh_unit_storage_g_golem_grid_size_class[4] __asm__("g_golem_grid_size_class");
-alignas(8) unsigned char kesh_unit_storage_g_golem_scroll_y[4] __asm__("g_golem_scroll_y");
-alignas(8) unsigned char kesh_unit_storage_g_golem_block_status[160] __asm__("g_golem_block_status");
-alignas(8) unsigned char kesh_unit_storage_g_golem_is_placing_block[4] __asm__("g_golem_is_placing_block");
-alignas(8) unsigned char kesh_unit_storage_g_golem_scroll_target_y[4] __asm__("g_golem_scroll_target_y");
+int32_t g_golem_scroll_steps;
+int32_t g_golem_logic_block_count;
+int32_t g_golem_grid_size_class;
+int32_t g_golem_scroll_y;
+GolemLogicBlockStatus g_golem_block_status[40];
+int32_t g_golem_is_placing_block;
+int32_t g_golem_scroll_target_y;
 ScreenFade kesh_unit_storage_g_screen_fade_current __asm__("g_golem_screen_fade_current");  // until the golem_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_golem_block_x[4] __asm__("g_golem_block_x");
-alignas(8) unsigned char kesh_unit_storage_g_golem_block_y[4] __asm__("g_golem_block_y");
-alignas(8) unsigned char kesh_unit_storage_g_golem_cursor_steps[4] __asm__("g_golem_cursor_steps");
-alignas(8) unsigned char kesh_unit_storage_g_golem_cursor_x[4] __asm__("g_golem_cursor_x");
-alignas(8) unsigned char kesh_unit_storage_g_golem_cursor_y[4] __asm__("g_golem_cursor_y");
-alignas(8) unsigned char kesh_unit_storage_g_golem_active_logic_type[4] __asm__("g_golem_active_logic_type");
-alignas(8) unsigned char kesh_unit_storage_g_golem_cursor_target_x[4] __asm__("g_golem_cursor_target_x");
-alignas(8) unsigned char kesh_unit_storage_g_golem_cursor_target_y[4] __asm__("g_golem_cursor_target_y");
-alignas(8) unsigned char kesh_unit_storage_g_golem_unused_word[4] __asm__("g_golem_unused_word");
-alignas(8) unsigned char kesh_unit_storage_g_golem_saved_logic_type_slot[4] __asm__("g_golem_saved_logic_type_slot");
-alignas(8) unsigned char kesh_unit_storage_g_golem_interpolation_steps[4] __asm__("g_golem_interpolation_steps");
-alignas(8) unsigned char kesh_unit_storage_g_golem_interpolation_value[4] __asm__("g_golem_interpolation_value");
-alignas(8) unsigned char kesh_unit_storage_g_golem_block_rotation[4] __asm__("g_golem_block_rotation");
-alignas(8) unsigned char kesh_unit_storage_g_golem_interpolation_target[4] __asm__("g_golem_interpolation_target");
-alignas(8) unsigned char kesh_unit_storage_g_golem_selected_block[4] __asm__("g_golem_selected_block");
-alignas(8) unsigned char kesh_unit_storage_g_golem_restore_slot_on_cancel[4] __asm__("g_golem_restore_slot_on_cancel");
+int32_t g_golem_block_x;
+int32_t g_golem_block_y;
+int32_t g_golem_cursor_steps;
+int32_t g_golem_cursor_x;
+int32_t g_golem_cursor_y;
+int32_t g_golem_active_logic_type;
+int32_t g_golem_cursor_target_x;
+int32_t g_golem_cursor_target_y;
+int32_t g_golem_unused_word;
+int32_t g_golem_saved_logic_type_slot;
+int32_t g_golem_interpolation_steps;
+int32_t g_golem_interpolation_value;
+int32_t g_golem_block_rotation;
+int32_t g_golem_interpolation_target;
+int32_t g_golem_selected_block;
+int32_t g_golem_restore_slot_on_cancel;
+static_assert(sizeof(g_golem_ui_image) == 33316, "g_golem_ui_image is 33316 native bytes");
+static_assert(sizeof(g_golem_text_archive) == 1656, "g_golem_text_archive is 1656 native bytes");
+static_assert(sizeof(g_golem_glyph_metrics) == 656, "g_golem_glyph_metrics is 656 native bytes");
+static_assert(sizeof(g_golem_panel_records) == 3080, "g_golem_panel_records is 3080 native bytes");
+static_assert(sizeof(g_golem_render_buffers) == 8, "g_golem_render_buffers is 8 native bytes");
+static_assert(sizeof(g_golem_exit_requested) == 4, "g_golem_exit_requested is 4 native bytes");
 static_assert(sizeof(g_golem_work_buffer) == 8, "g_golem_work_buffer is 8 native bytes");
 static_assert(sizeof(kesh_unit_storage_g_screen_fade_target) == 8, "g_screen_fade_target is 8 native bytes");
+static_assert(sizeof(g_golem_scroll_steps) == 4, "g_golem_scroll_steps is 4 native bytes");
+static_assert(sizeof(g_golem_logic_block_count) == 4, "g_golem_logic_block_count is 4 native bytes");
+static_assert(sizeof(g_golem_grid_size_class) == 4, "g_golem_grid_size_class is 4 native bytes");
+static_assert(sizeof(g_golem_scroll_y) == 4, "g_golem_scroll_y is 4 native bytes");
+static_assert(sizeof(g_golem_block_status) == 160, "g_golem_block_status is 160 native bytes");
+static_assert(sizeof(g_golem_is_placing_block) == 4, "g_golem_is_placing_block is 4 native bytes");
+static_assert(sizeof(g_golem_scroll_target_y) == 4, "g_golem_scroll_target_y is 4 native bytes");
 static_assert(sizeof(kesh_unit_storage_g_screen_fade_current) == 8, "g_screen_fade_current is 8 native bytes");
+static_assert(sizeof(g_golem_block_x) == 4, "g_golem_block_x is 4 native bytes");
+static_assert(sizeof(g_golem_block_y) == 4, "g_golem_block_y is 4 native bytes");
+static_assert(sizeof(g_golem_cursor_steps) == 4, "g_golem_cursor_steps is 4 native bytes");
+static_assert(sizeof(g_golem_cursor_x) == 4, "g_golem_cursor_x is 4 native bytes");
+static_assert(sizeof(g_golem_cursor_y) == 4, "g_golem_cursor_y is 4 native bytes");
+static_assert(sizeof(g_golem_active_logic_type) == 4, "g_golem_active_logic_type is 4 native bytes");
+static_assert(sizeof(g_golem_cursor_target_x) == 4, "g_golem_cursor_target_x is 4 native bytes");
+static_assert(sizeof(g_golem_cursor_target_y) == 4, "g_golem_cursor_target_y is 4 native bytes");
+static_assert(sizeof(g_golem_unused_word) == 4, "g_golem_unused_word is 4 native bytes");
+static_assert(sizeof(g_golem_saved_logic_type_slot) == 4, "g_golem_saved_logic_type_slot is 4 native bytes");
+static_assert(sizeof(g_golem_interpolation_steps) == 4, "g_golem_interpolation_steps is 4 native bytes");
+static_assert(sizeof(g_golem_interpolation_value) == 4, "g_golem_interpolation_value is 4 native bytes");
+static_assert(sizeof(g_golem_block_rotation) == 4, "g_golem_block_rotation is 4 native bytes");
+static_assert(sizeof(g_golem_interpolation_target) == 4, "g_golem_interpolation_target is 4 native bytes");
+static_assert(sizeof(g_golem_selected_block) == 4, "g_golem_selected_block is 4 native bytes");
+static_assert(sizeof(g_golem_restore_slot_on_cancel) == 4, "g_golem_restore_slot_on_cancel is 4 native bytes");
 
 // Native counterparts whose code is not built yet: each stops the game, naming itself, when called.
 inline void kesh_unit_pending_golem_run() { kesh_unit_call_pending("golem_run"); }
 inline void kesh_unit_pending_encoded_text_copy() { kesh_unit_call_pending("encoded_text_copy"); }
 
+KeshUnitFunction kesh_unit_golem_functions[2] = {
+    {0x80140024, &kesh_unit_pending_golem_run, "golem_run"},
+    {0x801427F8, &kesh_unit_pending_encoded_text_copy, "encoded_text_copy"},
+};
+
 namespace {
 
 void decode_g_golem_ui_image(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_golem_ui_image), source, 33316);
+    std::memcpy(static_cast<void *>(&g_golem_ui_image), source, 33316);
 }
 
 void encode_g_golem_ui_image(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_golem_ui_image), 33316);
+    std::memcpy(destination, static_cast<void *>(&g_golem_ui_image), 33316);
 }
 
 void decode_g_golem_text_archive(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_golem_text_archive), source, 1656);
+    std::memcpy(static_cast<void *>(&g_golem_text_archive), source, 1656);
 }
 
 void encode_g_golem_text_archive(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_golem_text_archive), 1656);
+    std::memcpy(destination, static_cast<void *>(&g_golem_text_archive), 1656);
 }
 
 void decode_g_golem_glyph_metrics(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_golem_glyph_metrics), source, 656);
+    std::memcpy(static_cast<void *>(&g_golem_glyph_metrics), source, 656);
 }
 
 void encode_g_golem_glyph_metrics(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_golem_glyph_metrics), 656);
+    std::memcpy(destination, static_cast<void *>(&g_golem_glyph_metrics), 656);
 }
 
 void decode_g_golem_panel_records(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_golem_panel_records), source, 3080);
+    std::memcpy(static_cast<void *>(&g_golem_panel_records), source, 3080);
 }
 
 void encode_g_golem_panel_records(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_golem_panel_records), 3080);
+    std::memcpy(destination, static_cast<void *>(&g_golem_panel_records), 3080);
 }
 
 void decode_g_golem_render_buffers(const uint8_t *source, KeshUnitDecodeContext *context) {
-    kesh_unit_store_pointer(kesh_unit_storage_g_golem_render_buffers, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_golem_render_buffers"));
+    kesh_unit_store_pointer(g_golem_render_buffers, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_golem_render_buffers"));
 }
 
 void encode_g_golem_render_buffers(uint8_t *destination) {
-    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(kesh_unit_storage_g_golem_render_buffers), "g_golem_render_buffers"));
+    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(g_golem_render_buffers), "g_golem_render_buffers"));
 }
 
 void decode_g_golem_exit_requested(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_golem_exit_requested), source, 4);
+    std::memcpy(static_cast<void *>(&g_golem_exit_requested), source, 4);
 }
 
 void encode_g_golem_exit_requested(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_golem_exit_requested), 4);
+    std::memcpy(destination, static_cast<void *>(&g_golem_exit_requested), 4);
 }
 
 void decode_g_golem_work_buffer(const uint8_t *source, KeshUnitDecodeContext *context) {
@@ -112,59 +146,59 @@ void encode_g_screen_fade_target(uint8_t *destination) {
 }
 
 void decode_g_golem_scroll_steps(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_golem_scroll_steps), source, 4);
+    std::memcpy(static_cast<void *>(&g_golem_scroll_steps), source, 4);
 }
 
 void encode_g_golem_scroll_steps(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_golem_scroll_steps), 4);
+    std::memcpy(destination, static_cast<void *>(&g_golem_scroll_steps), 4);
 }
 
 void decode_g_golem_logic_block_count(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_golem_logic_block_count), source, 4);
+    std::memcpy(static_cast<void *>(&g_golem_logic_block_count), source, 4);
 }
 
 void encode_g_golem_logic_block_count(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_golem_logic_block_count), 4);
+    std::memcpy(destination, static_cast<void *>(&g_golem_logic_block_count), 4);
 }
 
 void decode_g_golem_grid_size_class(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_golem_grid_size_class), source, 4);
+    std::memcpy(static_cast<void *>(&g_golem_grid_size_class), source, 4);
 }
 
 void encode_g_golem_grid_size_class(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_golem_grid_size_class), 4);
+    std::memcpy(destination, static_cast<void *>(&g_golem_grid_size_class), 4);
 }
 
 void decode_g_golem_scroll_y(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_golem_scroll_y), source, 4);
+    std::memcpy(static_cast<void *>(&g_golem_scroll_y), source, 4);
 }
 
 void encode_g_golem_scroll_y(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_golem_scroll_y), 4);
+    std::memcpy(destination, static_cast<void *>(&g_golem_scroll_y), 4);
 }
 
 void decode_g_golem_block_status(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_golem_block_status), source, 160);
+    std::memcpy(static_cast<void *>(&g_golem_block_status), source, 160);
 }
 
 void encode_g_golem_block_status(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_golem_block_status), 160);
+    std::memcpy(destination, static_cast<void *>(&g_golem_block_status), 160);
 }
 
 void decode_g_golem_is_placing_block(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_golem_is_placing_block), source, 4);
+    std::memcpy(static_cast<void *>(&g_golem_is_placing_block), source, 4);
 }
 
 void encode_g_golem_is_placing_block(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_golem_is_placing_block), 4);
+    std::memcpy(destination, static_cast<void *>(&g_golem_is_placing_block), 4);
 }
 
 void decode_g_golem_scroll_target_y(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_golem_scroll_target_y), source, 4);
+    std::memcpy(static_cast<void *>(&g_golem_scroll_target_y), source, 4);
 }
 
 void encode_g_golem_scroll_target_y(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_golem_scroll_target_y), 4);
+    std::memcpy(destination, static_cast<void *>(&g_golem_scroll_target_y), 4);
 }
 
 void decode_g_screen_fade_current(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -176,175 +210,170 @@ void encode_g_screen_fade_current(uint8_t *destination) {
 }
 
 void decode_g_golem_block_x(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_golem_block_x), source, 4);
+    std::memcpy(static_cast<void *>(&g_golem_block_x), source, 4);
 }
 
 void encode_g_golem_block_x(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_golem_block_x), 4);
+    std::memcpy(destination, static_cast<void *>(&g_golem_block_x), 4);
 }
 
 void decode_g_golem_block_y(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_golem_block_y), source, 4);
+    std::memcpy(static_cast<void *>(&g_golem_block_y), source, 4);
 }
 
 void encode_g_golem_block_y(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_golem_block_y), 4);
+    std::memcpy(destination, static_cast<void *>(&g_golem_block_y), 4);
 }
 
 void decode_g_golem_cursor_steps(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_golem_cursor_steps), source, 4);
+    std::memcpy(static_cast<void *>(&g_golem_cursor_steps), source, 4);
 }
 
 void encode_g_golem_cursor_steps(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_golem_cursor_steps), 4);
+    std::memcpy(destination, static_cast<void *>(&g_golem_cursor_steps), 4);
 }
 
 void decode_g_golem_cursor_x(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_golem_cursor_x), source, 4);
+    std::memcpy(static_cast<void *>(&g_golem_cursor_x), source, 4);
 }
 
 void encode_g_golem_cursor_x(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_golem_cursor_x), 4);
+    std::memcpy(destination, static_cast<void *>(&g_golem_cursor_x), 4);
 }
 
 void decode_g_golem_cursor_y(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_golem_cursor_y), source, 4);
+    std::memcpy(static_cast<void *>(&g_golem_cursor_y), source, 4);
 }
 
 void encode_g_golem_cursor_y(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_golem_cursor_y), 4);
+    std::memcpy(destination, static_cast<void *>(&g_golem_cursor_y), 4);
 }
 
 void decode_g_golem_active_logic_type(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_golem_active_logic_type), source, 4);
+    std::memcpy(static_cast<void *>(&g_golem_active_logic_type), source, 4);
 }
 
 void encode_g_golem_active_logic_type(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_golem_active_logic_type), 4);
+    std::memcpy(destination, static_cast<void *>(&g_golem_active_logic_type), 4);
 }
 
 void decode_g_golem_cursor_target_x(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_golem_cursor_target_x), source, 4);
+    std::memcpy(static_cast<void *>(&g_golem_cursor_target_x), source, 4);
 }
 
 void encode_g_golem_cursor_target_x(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_golem_cursor_target_x), 4);
+    std::memcpy(destination, static_cast<void *>(&g_golem_cursor_target_x), 4);
 }
 
 void decode_g_golem_cursor_target_y(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_golem_cursor_target_y), source, 4);
+    std::memcpy(static_cast<void *>(&g_golem_cursor_target_y), source, 4);
 }
 
 void encode_g_golem_cursor_target_y(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_golem_cursor_target_y), 4);
+    std::memcpy(destination, static_cast<void *>(&g_golem_cursor_target_y), 4);
 }
 
 void decode_g_golem_unused_word(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_golem_unused_word), source, 4);
+    std::memcpy(static_cast<void *>(&g_golem_unused_word), source, 4);
 }
 
 void encode_g_golem_unused_word(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_golem_unused_word), 4);
+    std::memcpy(destination, static_cast<void *>(&g_golem_unused_word), 4);
 }
 
 void decode_g_golem_saved_logic_type_slot(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_golem_saved_logic_type_slot), source, 4);
+    std::memcpy(static_cast<void *>(&g_golem_saved_logic_type_slot), source, 4);
 }
 
 void encode_g_golem_saved_logic_type_slot(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_golem_saved_logic_type_slot), 4);
+    std::memcpy(destination, static_cast<void *>(&g_golem_saved_logic_type_slot), 4);
 }
 
 void decode_g_golem_interpolation_steps(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_golem_interpolation_steps), source, 4);
+    std::memcpy(static_cast<void *>(&g_golem_interpolation_steps), source, 4);
 }
 
 void encode_g_golem_interpolation_steps(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_golem_interpolation_steps), 4);
+    std::memcpy(destination, static_cast<void *>(&g_golem_interpolation_steps), 4);
 }
 
 void decode_g_golem_interpolation_value(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_golem_interpolation_value), source, 4);
+    std::memcpy(static_cast<void *>(&g_golem_interpolation_value), source, 4);
 }
 
 void encode_g_golem_interpolation_value(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_golem_interpolation_value), 4);
+    std::memcpy(destination, static_cast<void *>(&g_golem_interpolation_value), 4);
 }
 
 void decode_g_golem_block_rotation(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_golem_block_rotation), source, 4);
+    std::memcpy(static_cast<void *>(&g_golem_block_rotation), source, 4);
 }
 
 void encode_g_golem_block_rotation(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_golem_block_rotation), 4);
+    std::memcpy(destination, static_cast<void *>(&g_golem_block_rotation), 4);
 }
 
 void decode_g_golem_interpolation_target(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_golem_interpolation_target), source, 4);
+    std::memcpy(static_cast<void *>(&g_golem_interpolation_target), source, 4);
 }
 
 void encode_g_golem_interpolation_target(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_golem_interpolation_target), 4);
+    std::memcpy(destination, static_cast<void *>(&g_golem_interpolation_target), 4);
 }
 
 void decode_g_golem_selected_block(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_golem_selected_block), source, 4);
+    std::memcpy(static_cast<void *>(&g_golem_selected_block), source, 4);
 }
 
 void encode_g_golem_selected_block(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_golem_selected_block), 4);
+    std::memcpy(destination, static_cast<void *>(&g_golem_selected_block), 4);
 }
 
 void decode_g_golem_restore_slot_on_cancel(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_golem_restore_slot_on_cancel), source, 4);
+    std::memcpy(static_cast<void *>(&g_golem_restore_slot_on_cancel), source, 4);
 }
 
 void encode_g_golem_restore_slot_on_cancel(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_golem_restore_slot_on_cancel), 4);
+    std::memcpy(destination, static_cast<void *>(&g_golem_restore_slot_on_cancel), 4);
 }
 
 const KeshUnitGlobal globals[] = {
-    {"g_golem_ui_image", 0x8014287C, 33316, static_cast<void *>(&kesh_unit_storage_g_golem_ui_image), 33316, 1, 0, 0, decode_g_golem_ui_image, encode_g_golem_ui_image},
-    {"g_golem_text_archive", 0x8014AAA0, 1656, static_cast<void *>(&kesh_unit_storage_g_golem_text_archive), 1656, 1, 0, 0, decode_g_golem_text_archive, encode_g_golem_text_archive},
-    {"g_golem_glyph_metrics", 0x8014B118, 656, static_cast<void *>(&kesh_unit_storage_g_golem_glyph_metrics), 656, 1, 0, 0, decode_g_golem_glyph_metrics, encode_g_golem_glyph_metrics},
-    {"g_golem_panel_records", 0x8014B3A8, 3080, static_cast<void *>(&kesh_unit_storage_g_golem_panel_records), 3080, 1, 0, 0, decode_g_golem_panel_records, encode_g_golem_panel_records},
-    {"g_golem_render_buffers", 0x8014BFB0, 4, static_cast<void *>(&kesh_unit_storage_g_golem_render_buffers), 8, 0, 0, 0, decode_g_golem_render_buffers, encode_g_golem_render_buffers},
-    {"g_golem_exit_requested", 0x8014BFB4, 4, static_cast<void *>(&kesh_unit_storage_g_golem_exit_requested), 4, 1, 0, 0, decode_g_golem_exit_requested, encode_g_golem_exit_requested},
+    {"g_golem_ui_image", 0x8014287C, 33316, static_cast<void *>(&g_golem_ui_image), 33316, 1, 0, 0, decode_g_golem_ui_image, encode_g_golem_ui_image},
+    {"g_golem_text_archive", 0x8014AAA0, 1656, static_cast<void *>(&g_golem_text_archive), 1656, 1, 0, 0, decode_g_golem_text_archive, encode_g_golem_text_archive},
+    {"g_golem_glyph_metrics", 0x8014B118, 656, static_cast<void *>(&g_golem_glyph_metrics), 656, 1, 0, 0, decode_g_golem_glyph_metrics, encode_g_golem_glyph_metrics},
+    {"g_golem_panel_records", 0x8014B3A8, 3080, static_cast<void *>(&g_golem_panel_records), 3080, 1, 0, 0, decode_g_golem_panel_records, encode_g_golem_panel_records},
+    {"g_golem_render_buffers", 0x8014BFB0, 4, static_cast<void *>(&g_golem_render_buffers), 8, 0, 0, 0, decode_g_golem_render_buffers, encode_g_golem_render_buffers},
+    {"g_golem_exit_requested", 0x8014BFB4, 4, static_cast<void *>(&g_golem_exit_requested), 4, 1, 0, 0, decode_g_golem_exit_requested, encode_g_golem_exit_requested},
     {"g_golem_work_buffer", 0x8014BFB8, 4, static_cast<void *>(&g_golem_work_buffer), 8, 0, 0, 0, decode_g_golem_work_buffer, encode_g_golem_work_buffer},
     {"g_screen_fade_target", 0x8014BFC0, 8, static_cast<void *>(&kesh_unit_storage_g_screen_fade_target), 8, 1, 0, 0, decode_g_screen_fade_target, encode_g_screen_fade_target},
-    {"g_golem_scroll_steps", 0x8014BFC8, 4, static_cast<void *>(&kesh_unit_storage_g_golem_scroll_steps), 4, 1, 0, 0, decode_g_golem_scroll_steps, encode_g_golem_scroll_steps},
-    {"g_golem_logic_block_count", 0x8014BFCC, 4, static_cast<void *>(&kesh_unit_storage_g_golem_logic_block_count), 4, 1, 0, 0, decode_g_golem_logic_block_count, encode_g_golem_logic_block_count},
-    {"g_golem_grid_size_class", 0x8014BFD0, 4, static_cast<void *>(&kesh_unit_storage_g_golem_grid_size_class), 4, 1, 0, 0, decode_g_golem_grid_size_class, encode_g_golem_grid_size_class},
-    {"g_golem_scroll_y", 0x8014BFD4, 4, static_cast<void *>(&kesh_unit_storage_g_golem_scroll_y), 4, 1, 0, 0, decode_g_golem_scroll_y, encode_g_golem_scroll_y},
-    {"g_golem_block_status", 0x8014BFE0, 160, static_cast<void *>(&kesh_unit_storage_g_golem_block_status), 160, 1, 0, 0, decode_g_golem_block_status, encode_g_golem_block_status},
-    {"g_golem_is_placing_block", 0x8014C080, 4, static_cast<void *>(&kesh_unit_storage_g_golem_is_placing_block), 4, 1, 0, 0, decode_g_golem_is_placing_block, encode_g_golem_is_placing_block},
-    {"g_golem_scroll_target_y", 0x8014C084, 4, static_cast<void *>(&kesh_unit_storage_g_golem_scroll_target_y), 4, 1, 0, 0, decode_g_golem_scroll_target_y, encode_g_golem_scroll_target_y},
+    {"g_golem_scroll_steps", 0x8014BFC8, 4, static_cast<void *>(&g_golem_scroll_steps), 4, 1, 0, 0, decode_g_golem_scroll_steps, encode_g_golem_scroll_steps},
+    {"g_golem_logic_block_count", 0x8014BFCC, 4, static_cast<void *>(&g_golem_logic_block_count), 4, 1, 0, 0, decode_g_golem_logic_block_count, encode_g_golem_logic_block_count},
+    {"g_golem_grid_size_class", 0x8014BFD0, 4, static_cast<void *>(&g_golem_grid_size_class), 4, 1, 0, 0, decode_g_golem_grid_size_class, encode_g_golem_grid_size_class},
+    {"g_golem_scroll_y", 0x8014BFD4, 4, static_cast<void *>(&g_golem_scroll_y), 4, 1, 0, 0, decode_g_golem_scroll_y, encode_g_golem_scroll_y},
+    {"g_golem_block_status", 0x8014BFE0, 160, static_cast<void *>(&g_golem_block_status), 160, 1, 0, 0, decode_g_golem_block_status, encode_g_golem_block_status},
+    {"g_golem_is_placing_block", 0x8014C080, 4, static_cast<void *>(&g_golem_is_placing_block), 4, 1, 0, 0, decode_g_golem_is_placing_block, encode_g_golem_is_placing_block},
+    {"g_golem_scroll_target_y", 0x8014C084, 4, static_cast<void *>(&g_golem_scroll_target_y), 4, 1, 0, 0, decode_g_golem_scroll_target_y, encode_g_golem_scroll_target_y},
     {"g_screen_fade_current", 0x8014C088, 8, static_cast<void *>(&kesh_unit_storage_g_screen_fade_current), 8, 1, 0, 0, decode_g_screen_fade_current, encode_g_screen_fade_current},
-    {"g_golem_block_x", 0x8014C090, 4, static_cast<void *>(&kesh_unit_storage_g_golem_block_x), 4, 1, 0, 0, decode_g_golem_block_x, encode_g_golem_block_x},
-    {"g_golem_block_y", 0x8014C094, 4, static_cast<void *>(&kesh_unit_storage_g_golem_block_y), 4, 1, 0, 0, decode_g_golem_block_y, encode_g_golem_block_y},
-    {"g_golem_cursor_steps", 0x8014C09C, 4, static_cast<void *>(&kesh_unit_storage_g_golem_cursor_steps), 4, 1, 0, 0, decode_g_golem_cursor_steps, encode_g_golem_cursor_steps},
-    {"g_golem_cursor_x", 0x8014C0A0, 4, static_cast<void *>(&kesh_unit_storage_g_golem_cursor_x), 4, 1, 0, 0, decode_g_golem_cursor_x, encode_g_golem_cursor_x},
-    {"g_golem_cursor_y", 0x8014C0A4, 4, static_cast<void *>(&kesh_unit_storage_g_golem_cursor_y), 4, 1, 0, 0, decode_g_golem_cursor_y, encode_g_golem_cursor_y},
-    {"g_golem_active_logic_type", 0x8014C0A8, 4, static_cast<void *>(&kesh_unit_storage_g_golem_active_logic_type), 4, 1, 0, 0, decode_g_golem_active_logic_type, encode_g_golem_active_logic_type},
-    {"g_golem_cursor_target_x", 0x8014C0AC, 4, static_cast<void *>(&kesh_unit_storage_g_golem_cursor_target_x), 4, 1, 0, 0, decode_g_golem_cursor_target_x, encode_g_golem_cursor_target_x},
-    {"g_golem_cursor_target_y", 0x8014C0B0, 4, static_cast<void *>(&kesh_unit_storage_g_golem_cursor_target_y), 4, 1, 0, 0, decode_g_golem_cursor_target_y, encode_g_golem_cursor_target_y},
-    {"g_golem_unused_word", 0x8014C0B4, 4, static_cast<void *>(&kesh_unit_storage_g_golem_unused_word), 4, 1, 0, 0, decode_g_golem_unused_word, encode_g_golem_unused_word},
-    {"g_golem_saved_logic_type_slot", 0x8014C0B8, 4, static_cast<void *>(&kesh_unit_storage_g_golem_saved_logic_type_slot), 4, 1, 0, 0, decode_g_golem_saved_logic_type_slot, encode_g_golem_saved_logic_type_slot},
-    {"g_golem_interpolation_steps", 0x8014C0BC, 4, static_cast<void *>(&kesh_unit_storage_g_golem_interpolation_steps), 4, 1, 0, 0, decode_g_golem_interpolation_steps, encode_g_golem_interpolation_steps},
-    {"g_golem_interpolation_value", 0x8014C0C0, 4, static_cast<void *>(&kesh_unit_storage_g_golem_interpolation_value), 4, 1, 0, 0, decode_g_golem_interpolation_value, encode_g_golem_interpolation_value},
-    {"g_golem_block_rotation", 0x8014C0C4, 4, static_cast<void *>(&kesh_unit_storage_g_golem_block_rotation), 4, 1, 0, 0, decode_g_golem_block_rotation, encode_g_golem_block_rotation},
-    {"g_golem_interpolation_target", 0x8014C0C8, 4, static_cast<void *>(&kesh_unit_storage_g_golem_interpolation_target), 4, 1, 0, 0, decode_g_golem_interpolation_target, encode_g_golem_interpolation_target},
-    {"g_golem_selected_block", 0x8014C0CC, 4, static_cast<void *>(&kesh_unit_storage_g_golem_selected_block), 4, 1, 0, 0, decode_g_golem_selected_block, encode_g_golem_selected_block},
-    {"g_golem_restore_slot_on_cancel", 0x8014C0D0, 4, static_cast<void *>(&kesh_unit_storage_g_golem_restore_slot_on_cancel), 4, 1, 0, 0, decode_g_golem_restore_slot_on_cancel, encode_g_golem_restore_slot_on_cancel},
-};
-
-const KeshUnitFunction functions[] = {
-    {0x80140024, &kesh_unit_pending_golem_run, "golem_run"},
-    {0x801427F8, &kesh_unit_pending_encoded_text_copy, "encoded_text_copy"},
+    {"g_golem_block_x", 0x8014C090, 4, static_cast<void *>(&g_golem_block_x), 4, 1, 0, 0, decode_g_golem_block_x, encode_g_golem_block_x},
+    {"g_golem_block_y", 0x8014C094, 4, static_cast<void *>(&g_golem_block_y), 4, 1, 0, 0, decode_g_golem_block_y, encode_g_golem_block_y},
+    {"g_golem_cursor_steps", 0x8014C09C, 4, static_cast<void *>(&g_golem_cursor_steps), 4, 1, 0, 0, decode_g_golem_cursor_steps, encode_g_golem_cursor_steps},
+    {"g_golem_cursor_x", 0x8014C0A0, 4, static_cast<void *>(&g_golem_cursor_x), 4, 1, 0, 0, decode_g_golem_cursor_x, encode_g_golem_cursor_x},
+    {"g_golem_cursor_y", 0x8014C0A4, 4, static_cast<void *>(&g_golem_cursor_y), 4, 1, 0, 0, decode_g_golem_cursor_y, encode_g_golem_cursor_y},
+    {"g_golem_active_logic_type", 0x8014C0A8, 4, static_cast<void *>(&g_golem_active_logic_type), 4, 1, 0, 0, decode_g_golem_active_logic_type, encode_g_golem_active_logic_type},
+    {"g_golem_cursor_target_x", 0x8014C0AC, 4, static_cast<void *>(&g_golem_cursor_target_x), 4, 1, 0, 0, decode_g_golem_cursor_target_x, encode_g_golem_cursor_target_x},
+    {"g_golem_cursor_target_y", 0x8014C0B0, 4, static_cast<void *>(&g_golem_cursor_target_y), 4, 1, 0, 0, decode_g_golem_cursor_target_y, encode_g_golem_cursor_target_y},
+    {"g_golem_unused_word", 0x8014C0B4, 4, static_cast<void *>(&g_golem_unused_word), 4, 1, 0, 0, decode_g_golem_unused_word, encode_g_golem_unused_word},
+    {"g_golem_saved_logic_type_slot", 0x8014C0B8, 4, static_cast<void *>(&g_golem_saved_logic_type_slot), 4, 1, 0, 0, decode_g_golem_saved_logic_type_slot, encode_g_golem_saved_logic_type_slot},
+    {"g_golem_interpolation_steps", 0x8014C0BC, 4, static_cast<void *>(&g_golem_interpolation_steps), 4, 1, 0, 0, decode_g_golem_interpolation_steps, encode_g_golem_interpolation_steps},
+    {"g_golem_interpolation_value", 0x8014C0C0, 4, static_cast<void *>(&g_golem_interpolation_value), 4, 1, 0, 0, decode_g_golem_interpolation_value, encode_g_golem_interpolation_value},
+    {"g_golem_block_rotation", 0x8014C0C4, 4, static_cast<void *>(&g_golem_block_rotation), 4, 1, 0, 0, decode_g_golem_block_rotation, encode_g_golem_block_rotation},
+    {"g_golem_interpolation_target", 0x8014C0C8, 4, static_cast<void *>(&g_golem_interpolation_target), 4, 1, 0, 0, decode_g_golem_interpolation_target, encode_g_golem_interpolation_target},
+    {"g_golem_selected_block", 0x8014C0CC, 4, static_cast<void *>(&g_golem_selected_block), 4, 1, 0, 0, decode_g_golem_selected_block, encode_g_golem_selected_block},
+    {"g_golem_restore_slot_on_cancel", 0x8014C0D0, 4, static_cast<void *>(&g_golem_restore_slot_on_cancel), 4, 1, 0, 0, decode_g_golem_restore_slot_on_cancel, encode_g_golem_restore_slot_on_cancel},
 };
 
 }  // namespace
 
 extern const KeshUnit kesh_unit_golem = {
-    "golem", 0x80140000, 0xC0D4, globals, 32, functions, 2,
+    "golem", 0x80140000, 0xC0D4, globals, 32, kesh_unit_golem_functions, 2,
 };

@@ -1,7 +1,6 @@
 // Entering a screen or a run whose code is not built yet: a clear line, and the game stops with the error
 // status. And a movie through the same entries, which the disc here does not hold.
 #include "game/src/overlays/addhero/addhero.h"
-#include "game/src/overlays/golem/golem.h"
 #include "game/src/overlays/gosub/gosub.h"
 #include "game/src/overlays/niki/niki.h"
 #include "game/src/overlays/shop/shop.h"
@@ -68,7 +67,6 @@ TEST_F(StandIns, ScreensAndRunsNotBuiltYetStopTheGame) {
         {"The workshop lists (gosub_open_screen_sequence) aren't", nullptr, 0,
          [] { gosub_open_screen_sequence(nullptr, nullptr); }},
         {"The workshop lists (gosub_update_frame) aren't", nullptr, 0, [] { gosub_update_frame(nullptr); }},
-        {"The golem editor (golem_run) isn't", nullptr, 0, [] { golem_run(nullptr, 0); }},
         {"The encyclopedia (zukan_run) isn't", nullptr, 0, [] { zukan_run(nullptr, 0); }},
     };
     for (const Case &c : cases) {

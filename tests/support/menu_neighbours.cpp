@@ -19,6 +19,7 @@
 #include "src/remaster/translations.h"
 #include "src/audio/sound_boundary.h"
 #include "src/input/published_state.h"
+#include "psrt/gpu.h"
 #include "psrt/vsync.h"
 #include "tests/support/card_field_services.h"
 
@@ -55,10 +56,23 @@ kesh::test::MenuNeighbours &fakes() { return kesh::test::menu_neighbours(); }
 // The console's clock, which the instant clock advances as the menu waits.
 int kesh_time_frames() { return VSync(-1); }
 
+// The golem editor waits as the field does; its waits go into the same list.
+int kesh_time_wait(int mode) {
+    fakes().waits.push_back(mode);
+    kesh_native_frame_done();
+    return 0;
+}
+
 int kesh_time_wait_menu(int mode) {
     fakes().waits.push_back(mode);
     kesh_native_frame_done();
     return 0;
+}
+
+// The sub-screens' table clear, without the name entry's wide-screen frame.
+void *kesh_native_gname_ClearOTagR(void *ot, int entry_count) {
+    ClearOTagR(static_cast<OT_TYPE *>(ot), entry_count);
+    return ot;
 }
 
 void kesh_native_gname_DrawOTag(void *ot) {

@@ -1,5 +1,5 @@
 #pragma once
-// Recording fakes of the ring menu's neighbours for its tests and fuzz target: the host's frame wait, frame
+// Recording fakes of the ring menu's (and the golem editor's) neighbours for their tests and fuzz targets: the host's frame wait, frame
 // submission, overlay check, labels, controllers, disc service and sound output mode; the remaster's menu and
 // text hooks; the field's input repeat, audio timer, sprite digits and text sprites. The field's texts,
 // numbers, sounds and resets are the shared recording stand-ins (card_field_services.h). A program linking
@@ -33,7 +33,7 @@ struct MenuNeighbours {
     std::vector<std::string> hooks;  // "menu_begin", "menu_end", "menu_frame", "background STRIDE COUNT"
     std::vector<std::string> screen_texts;
 
-    std::vector<int> waits;  // the modes of the menu's vertical-blank waits
+    std::vector<int> waits;  // the modes of the screen's vertical-blank waits
     std::vector<int> intervals;
     int controller_updates = 0;
     int audio_timer_steps = 0;

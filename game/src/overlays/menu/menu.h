@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "game/src/overlays/common/render_context.h"
+#include "game/src/overlays/common/screen_fade_kit.h"
 #include "game/src/overlays/field/records/saved_game.h"
 #include "psrt/gpu_types.h"
 
@@ -193,10 +194,6 @@ struct MenuTimHeader {
 static_assert(sizeof(MenuTimHeader) == 12);
 inline constexpr size_t kMenuClutEntries = 256;
 
-// Where the picture goes: its pixels and its colour table (the second one row below).
-struct TimUploadDestination {
-    int16_t pixel_x, pixel_y, clut_x, clut_y;
-};
 
 // One node of the tree, as the image holds it.
 struct MenuNode {
@@ -533,6 +530,7 @@ int32_t menu_run(RenderContext *render_buffers);
 int32_t menu_run_unchecked(RenderContext *render_buffers);
 void menu_init();
 void menu_tick(RenderContext *render);
+// Where the picture goes: its pixels and its colour table (the second one row below).
 void menu_upload_tim(const TimUploadDestination &destination);
 void menu_upload_graphics();
 void menu_state_init();
