@@ -4,7 +4,6 @@
 #include "game/src/overlays/field/actors/animation_slots.h"
 #include "game/src/overlays/field/actors/command_history.h"
 #include "game/src/overlays/field/actors/sequences.h"
-#include "game/src/overlays/field/render/wander_paths.h"
 #include "game/src/overlays/field/scripts/script_vars.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +23,6 @@ TEST(FieldActorsStandIns, NeighboursNotBuiltYetStopTheField) {
         {"The actor sequences \\(field_restart_sequence_animation\\) aren't built yet",
          [] { field_restart_sequence_animation(nullptr); }},
         {"The command history \\(field_command_history_clear\\) isn't built yet", [] { field_command_history_clear(0); }},
-        {"The wander paths \\(field_init_path\\) aren't built yet", [] { field_init_path(nullptr, 0, 0, 0); }},
-        {"The wander paths \\(field_update_path_position\\) aren't built yet",
-         [] { field_update_path_position(nullptr, nullptr, 0); }},
     };
     for (const Case &c : cases) {
         EXPECT_EXIT(c.call(), ::testing::ExitedWithCode(3),

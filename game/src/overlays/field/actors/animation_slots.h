@@ -66,7 +66,7 @@ struct FieldObjectPart {
     uint8_t palette_selector;
     uint8_t scale_xz;  // 64 = full size
     uint8_t spawn_flags;
-    uint8_t unused_30;
+    uint8_t pitch_acceleration;
     uint8_t start_frame;
     uint8_t part_index;  // its position, set at every start
     uint8_t scale_y;     // 64 = full size
