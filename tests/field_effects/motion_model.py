@@ -8,10 +8,15 @@ the 4096 angles) and one scenario:
     "HEADING PITCH KIND" a frame. Once the turns end (motion kind 0) the record faces its target straight.
   {"rule": "arc", "pitch": P, "speed": S, "pull": G, "frames": N}
     prints "PITCH SPEED" after each of N frames of the arc rule (then the speed factor of 256).
+  {"rule": "flight", "x": X, "y": Y, "z": Z, "heading": H, "pitch": P, "speed": S, "pull": G, "frames": N}
+    a free flight on the arc that bounces off the ground, its speed factor 256; prints "X Y Z MOVED_Y"
+    after each of N frames, MOVED_Y the height after the move and before the bounce.
 """
 import json
 import math
 import sys
+
+from spawn_model import apply, rot_matrix
 
 TURN = 4096
 
@@ -97,24 +102,43 @@ def homing(t, s):
         print(heading, pitch, kind)
 
 
+def bend(t, pitch, speed, pull):
+    pitch = t.ratan2(t.rsin(pitch), t.rcos(pitch) - 8 * pull)
+    if pitch > 1023:
+        return pitch, trunc_div(speed * 32, 30) + 1
+    speed = ((15 * speed) >> 4) - 1
+    if speed < 20:
+        return 2048 - pitch, 20
+    return pitch, speed
+
+
 def arc(t, s):
     pitch, speed = s["pitch"], s["speed"]
     for _ in range(s["frames"]):
-        pitch = t.ratan2(t.rsin(pitch), t.rcos(pitch) - 8 * s["pull"])
-        if pitch > 1023:
-            speed = trunc_div(speed * 32, 30) + 1
-        else:
-            speed = ((15 * speed) >> 4) - 1
-            if speed < 20:
-                pitch = 2048 - pitch
-                speed = 20
+        pitch, speed = bend(t, pitch, speed, s["pull"])
         print(pitch, speed)
+
+
+def short(v):
+    return (v + 0x8000) % 0x10000 - 0x8000
+
+
+def flight(t, s):
+    x, y, z, heading, pitch, speed = s["x"], s["y"], s["z"], s["heading"], s["pitch"], s["speed"]
+    for _ in range(s["frames"]):
+        v = [short(c) for c in apply(rot_matrix(0, heading, pitch), [0, short(-4 * speed), 0])]
+        pitch, speed = bend(t, pitch, speed, s["pull"])
+        x, y, z = x + v[0], y + v[1], z + v[2]
+        moved_y = y
+        if y > 0:
+            y, pitch, speed = -y, 2048 - pitch, trunc_div(speed, 2)
+        print(x, y, z, moved_y)
 
 
 def main():
     data = json.loads(sys.argv[1])
     tables = Tables(data)
-    {"homing": homing, "arc": arc}[data["rule"]](tables, data)
+    {"homing": homing, "arc": arc, "flight": flight}[data["rule"]](tables, data)
 
 
 if __name__ == "__main__":

@@ -257,6 +257,26 @@ TEST_F(MotionTest, BelowTheGroundARecordBouncesWithHalfItsSpeed) {
     EXPECT_EQ(-300, e.y) << "above the ground it stays";
 }
 
+TEST_F(MotionTest, ALandingFlightStopsOnTheGroundUnlessItsSpeedComesFromACurve) {
+    for (const uint32_t mode : {0u, 1u}) {
+        FieldActorSlot &slot = slot_with({flying_part(30).set_bits("motion_flags", "land", 1)
+                                              .set_bits("orientation_flags", "parameter_mode", mode).part()});
+        FieldMotionRecord &e = spawn(slot);
+        e.motion_parameter = 30;
+        e.heading = 0;
+        e.pitch = 2048;  // straight down: (0, -4 × 30, 0) turned over
+        e.y = -100;
+        field_advance_actor_effects(&slot);
+        if (mode == 0) {
+            EXPECT_EQ(0, e.y);
+            EXPECT_EQ(0, e.motion_parameter);
+            EXPECT_EQ(0u, (e.flags >> 29) & 3);
+        } else {
+            EXPECT_EQ(20, e.y) << "mode 1 holds the landing off";
+        }
+    }
+}
+
 TEST_F(MotionTest, TheMapsEdgeStopsAFlightOrRetiresIt) {
     field_map_bounds() = FieldMapBounds{10, 10, 0};
     for (const bool retire : {false, true}) {
