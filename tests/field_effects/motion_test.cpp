@@ -277,6 +277,33 @@ TEST_F(MotionTest, ALandingFlightStopsOnTheGroundUnlessItsSpeedComesFromACurve) 
     }
 }
 
+TEST_F(MotionTest, TheCameraWindowHoldsAFlightsGroundMotionAtItsEdges) {
+    const auto level_flight = [&](bool window, int32_t x) {
+        FieldActorSlot &slot = slot_with({flying_part(64).set_bits("motion_flags", "camera_window", window ? 1 : 0).part()});
+        FieldMotionRecord &e = spawn(slot);
+        e.x = x;
+        e.z = 512;
+        e.y = -5000;
+        e.heading = 0;
+        e.pitch = 1024;  // level
+        field_advance_actor_effects(&slot);
+        return e;
+    };
+    field_scene_state().camera_x = 1000;
+    field_scene_state().camera_z = 0;
+    const int32_t dx = level_flight(false, 0).x;
+    ASSERT_NE(0, dx);
+    struct Case {
+        int32_t moved_x;  // where the frame's move would take it
+        bool moves;
+    };
+    // With the camera at x 1000 the window lies strictly between 280 and 79640.
+    for (const Case c : {Case{280, false}, Case{281, true}, Case{79639, true}, Case{79640, false}}) {
+        const FieldMotionRecord e = level_flight(true, c.moved_x - dx);
+        EXPECT_EQ(c.moves ? c.moved_x : c.moved_x - dx, e.x) << c.moved_x;
+    }
+}
+
 TEST_F(MotionTest, TheMapsEdgeStopsAFlightOrRetiresIt) {
     field_map_bounds() = FieldMapBounds{10, 10, 0};
     for (const bool retire : {false, true}) {
