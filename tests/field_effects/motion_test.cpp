@@ -9,6 +9,7 @@
 #include "game/src/overlays/field/runtime/frame_commands.h"
 #include "src/audio/sound_calls.h"
 #include "src/core/boundary.h"
+#include "src/gpu/graphics_boundary.h"
 #include "tests/support/run_program.h"
 
 #include "psrt/libgte.h"
@@ -320,6 +321,34 @@ TEST_F(MotionTest, TheMapsEdgeStopsAFlightOrRetiresIt) {
         } else {
             ASSERT_NE(kFieldEffectFree, e.state);
             EXPECT_EQ(20 * 256, e.x) << "stopped";
+        }
+    }
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> s_uploads;
+
+TEST_F(MotionTest, APaletteTrackSendsItsOwnersRowToVideoMemoryAfterTheRecords) {
+    kesh_native_boundary_set_observer([](KeshBoundary boundary, uint32_t what, uint32_t a, uint32_t b) {
+        if (boundary == KESH_BOUNDARY_GRAPHICS && what == KESH_GRAPHICS_UPLOAD) {
+            s_uploads.emplace_back(a, b);
+        }
+    });
+    struct Case {
+        uint8_t owner;
+        bool tracked;
+        uint32_t row;  // 0 for no upload
+    };
+    for (const Case c : {Case{0, true, 495}, Case{1, true, 497}, Case{5, true, 499}, Case{1, false, 0}}) {
+        s_uploads.clear();
+        FieldActorSlot &slot = slot_with({plain_part().part(),
+                                          plain_part().set_bits("track_flags", "palette_track", c.tracked ? 1 : 0).part()});
+        slot.owner_object_index = c.owner;
+        field_advance_actor_effects(&slot);
+        if (c.row == 0) {
+            EXPECT_TRUE(s_uploads.empty()) << "no part tracks a palette";
+        } else {
+            EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{{c.row << 16, 16u | 1u << 16}}), s_uploads)
+                << "owner " << +c.owner << ": 16 colours at x 0";
         }
     }
 }
