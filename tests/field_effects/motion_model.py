@@ -16,7 +16,8 @@ import json
 import math
 import sys
 
-from spawn_model import apply, rot_matrix
+sys.dont_write_bytecode = True  # the source tree stays as it is
+from spawn_model import apply, rot_matrix  # noqa: E402
 
 TURN = 4096
 
