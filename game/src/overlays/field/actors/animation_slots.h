@@ -102,6 +102,7 @@ struct FieldAnimationDef {
     static constexpr uint16_t kFrameSoundFrameMask = 0x00FF;
     static constexpr uint16_t kFrameSoundSequenceMask = 0x7F00;
     static constexpr uint16_t kCameraCurveMask = 0xF000;  // of palette_animation
+    static constexpr uint8_t kEffectBoundsHitTest = 1;    // hit_test_mode: the effect records' own hits
     static constexpr uint8_t kSphereHitTest = 2;          // hit_test_mode
     static constexpr uint8_t kHitTestSeenBit = 0x80;      // of hit_test_mode, cleared at every start
     static constexpr uint16_t kHideOwnerBit = 0x0002;     // of sync_flags

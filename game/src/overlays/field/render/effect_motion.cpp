@@ -48,9 +48,6 @@ constexpr int32_t kRestoreHalfAnimation = 45;
 // Audio events of the slot's definition.
 constexpr int32_t kBounceAudioEvent = 4;
 
-// The effect hit collection's test mode of the running definition.
-constexpr uint8_t kEffectBoundsHitTest = 1;
-
 // Arrival within this many map units of the position source, on every axis.
 constexpr int32_t kArrivalReach = 15;
 // Homing turns: snap within 7, a quarter of the way within 511, else 128 a frame.
@@ -396,7 +393,7 @@ void interact(FieldActorSlot &slot, FieldObjectPart &part, FieldMotionRecord &e)
         return;
     }
     const FieldAnimationDef &def = definition_of(slot);
-    if (def.hit_test_mode == kEffectBoundsHitTest && def.hit_test_part == e.owner_part) {
+    if (def.hit_test_mode == FieldAnimationDef::kEffectBoundsHitTest && def.hit_test_part == e.owner_part) {
         field_collect_effect_hits(&e, def.hit_radius, &slot);
     }
     if ((part.behavior_flags & kGroundBounceBit) != 0 && e.y > 0) {
