@@ -456,7 +456,7 @@ TEST_F(MotionTest, ATrailHeadAddsAPointAFrameLinkedBehindItAndAMissingPartGrowsN
     EXPECT_EQ(kFieldNoEffect, g_field_effect_records[points[0]].previous_effect_index) << "the first links from 255";
     EXPECT_NE(head_index, points[0]);
 
-    // Part 5 & 15 past the slot's two parts: nothing grows, nothing else changes.
+    // Linked part 5 (& 15) past the slot's two parts: nothing grows, nothing else changes.
     FieldActorSlot &short_slot = slot_with({head(5).part(), plain_part().part()});
     spawn(short_slot);
     for (int f = 0; f < 3; ++f) {

@@ -33,6 +33,12 @@ using kesh::field_slots::definition_of;
 namespace {
 
 constexpr int kWorkingRecords = 256;
+// The record's motion kinds: free flight facing its source, homing, placed (3 sinks, 4 rises) and paths.
+constexpr uint32_t kFacingFlight = 0;
+constexpr uint32_t kHomingFlight = 1;
+constexpr uint32_t kSinkingOrbit = 3;
+constexpr uint32_t kRisingOrbit = 4;
+constexpr uint32_t kPathMotion = 5;
 constexpr int32_t kTurn = 4096;
 constexpr int32_t kHalfTurn = 2048;
 constexpr int32_t kLevelPitch = 1024;
@@ -173,9 +179,9 @@ bool advance_placed(FieldActorSlot &slot, FieldObjectPart &part, FieldMotionReco
     }
     apply_height_curve(slot, part, e);
     const uint32_t kind = motion_kind_of(e);
-    if (kind == 4) {
+    if (kind == kRisingOrbit) {
         e.y -= 512 * e.age;
-    } else if (kind == 3) {
+    } else if (kind == kSinkingOrbit) {
         e.y += 512 * e.age;
     }
     if ((part.behavior_flags & kPitchAccelerationBit) != 0 && e.pitch + part.pitch_acceleration <= kHighestPitch) {
@@ -252,7 +258,7 @@ void home_in(const FieldObjectPart &part, FieldMotionRecord &e, const VECTOR &d)
     const int32_t g = plus_turn_when_negative(ratan2(d.vz, -d.vx));
     const int32_t level = level_length(d.vx, d.vz);
     if (e.age == part.turn_end_age) {
-        e.flags = with_word_field(e.flags, kRecordMotionKindMask, 0);
+        e.flags = with_word_field(e.flags, kRecordMotionKindMask, kFacingFlight);
         if (!locked) {
             e.heading = static_cast<int16_t>(g);
             e.pitch = d.vz != 0 ? plus_turn_when_negative(ratan2(level, d.vy)) : static_cast<int16_t>(kLevelPitch);
@@ -336,9 +342,9 @@ bool advance_free(FieldActorSlot &slot, FieldObjectPart &part, FieldMotionRecord
         }
     }
     const uint32_t kind = motion_kind_of(e);
-    if (kind == 0 && !locked) {
+    if (kind == kFacingFlight && !locked) {
         face_point(e, t, true);
-    } else if (kind == 1) {
+    } else if (kind == kHomingFlight) {
         home_in(part, e, d);
     }
     return true;
@@ -457,11 +463,11 @@ void advance_record(FieldActorSlot &slot, FieldObjectPart &part, FieldMotionReco
         e.work_y = static_cast<uint32_t>(offset.vy);
     } else {
         const uint32_t kind = motion_kind_of(e);
-        if (kind == 5) {
+        if (kind == kPathMotion) {
             e.position_data = static_cast<uint8_t>(e.position_data + (e.motion_parameter & 0xFF));
             field_update_path_position(&e.position_data, &e, e.path_group);
             moved = true;
-        } else if (kind <= 1) {
+        } else if (kind <= kHomingFlight) {
             moved = advance_free(slot, part, e);
         } else {
             moved = advance_placed(slot, part, e);
