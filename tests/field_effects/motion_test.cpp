@@ -14,6 +14,7 @@
 
 #include "psrt/libgte.h"
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -256,6 +257,44 @@ TEST_F(MotionTest, BelowTheGroundARecordBouncesWithHalfItsSpeed) {
     EXPECT_EQ(-3, e.motion_parameter);
     field_advance_actor_effects(&slot);
     EXPECT_EQ(-300, e.y) << "above the ground it stays";
+}
+
+TEST_F(MotionTest, AnOrbitTurnsAtItsRateAtItsDistanceFromTheAnchorAndSinksOrRisesWithItsAge) {
+    constexpr int kDistance = 40;
+    for (const uint32_t kind : {2u, 3u, 4u}) {
+        // Placement 54: the anchor is the part's offset, (100, -20, 30) map units.
+        FieldActorSlot &slot = slot_with({plain_part(54).set("motion_scale", 256).set("offset_x", 100).set("offset_y", -20)
+                                              .set("offset_z", 30).set("pitch_spread", 0).set("pitch_offset", 64)
+                                              .set_bits("behavior_flags", "motion_kind", kind)
+                                              .set_bits("scale_extent_flags", "extent_low", kDistance & 7)
+                                              .set_bits("extent_value_mode", "extent_high", kDistance >> 3)
+                                              .set_bits("orientation_flags", "motion_parameter", 64).part()});
+        FieldMotionRecord &e = spawn(slot);
+        for (int f = 0; f < 4; ++f) {
+            const int16_t heading = e.heading;
+            const int age = e.age;
+            field_advance_actor_effects(&slot);
+            EXPECT_EQ((heading + 64) & 0xFFFF, e.heading & 0xFFFF) << "kind " << kind << " frame " << f;
+            const int32_t drift = kind == 3 ? 512 * age : kind == 4 ? -512 * age : 0;
+            const double dx = e.x - 100 * 256, dy = e.y - drift + 20 * 256, dz = e.z - 30 * 256;
+            // The turned offset keeps whole map units a component: within 2 of the distance.
+            EXPECT_NEAR(kDistance, std::sqrt(dx * dx + dy * dy + dz * dz) / 256, 2.0) << "kind " << kind << " frame " << f;
+        }
+    }
+}
+
+TEST_F(MotionTest, AnOrbitOnAFreedSiblingIsFreedInTheSameAdvance) {
+    // Part 1 orbits part 0's record (placement 20).
+    FieldActorSlot &slot = slot_with({plain_part().part(), plain_part(20).set_bits("behavior_flags", "motion_kind", 2).part()});
+    FieldMotionRecord &reference = spawn(slot, 0);
+    FieldMotionRecord &orbit = spawn(slot, 1);
+    ASSERT_EQ(&reference - g_field_effect_records, orbit.reference_index);
+    field_advance_actor_effects(&slot);
+    EXPECT_NE(kFieldEffectFree, orbit.state) << "its reference lives";
+    reference.state = kFieldEffectFree;
+    field_advance_actor_effects(&slot);
+    EXPECT_EQ(kFieldEffectFree, orbit.state);
+    EXPECT_EQ(0, slot.active_counts[0][1]) << "retired, not just freed";
 }
 
 TEST_F(MotionTest, ALandingFlightStopsOnTheGroundUnlessItsSpeedComesFromACurve) {
