@@ -14,9 +14,11 @@
 #include "game/src/overlays/field/actors/map_actors.h"
 #include "game/src/overlays/field/actors/resource_entries.h"
 #include "game/src/overlays/field/render/effect_dispatch.h"
+#include "game/src/overlays/field/render/effect_motion.h"
 #include "game/src/overlays/field/render/effect_records.h"
 #include "game/src/overlays/field/render/render_context.h"
 #include "game/src/overlays/field/render/sprite_renderers.h"
+#include "game/src/overlays/field/scene/scene_data.h"
 #include "game/src/overlays/field/ui/text_windows.h"
 #include "psrt/gpu.h"
 #include "src/core/random.h"
@@ -130,8 +132,7 @@ void BM_RenderPass(benchmark::State &state) {
 BENCHMARK(BM_RenderPass)->Unit(benchmark::kMicrosecond);
 
 // The slot update of the same frame: the 48 pool slots and the 13 status slots each run a looping built-in
-// animation of one part on 8 targets. The records' own advance (their motion) is in the same call; until the
-// effect motion is built it is the stand-in's.
+// animation of one part on 8 targets. The records' own advance (their motion) is in the same call.
 void BM_SlotUpdate(benchmark::State &state) {
     kesh::test::BuiltinBlob blob;
     kesh::test::BuiltinAnimation a;
@@ -164,6 +165,42 @@ void BM_SlotUpdate(benchmark::State &state) {
     state.counters["slots"] = started;
 }
 BENCHMARK(BM_SlotUpdate)->Unit(benchmark::kMicrosecond);
+
+// The advance of one slot's 256 live records, a quarter each: free flights on arcs that collide with the
+// map, homing flights on the owner, orbits about a placed point and wander paths.
+void BM_EffectAdvance(benchmark::State &state) {
+    kesh::test::write_resident_sine_table();
+    field_map_bounds() = FieldMapBounds{2000, 2000, 0};
+    const auto moving = [] { return kesh::test::EffectPartWriter{}.set("effect_kind", kFieldEffectHidden).set("motion_scale", 256); };
+    std::vector<FieldObjectPart> parts;
+    kesh::test::EffectSlotSetup setup;
+    setup.slot_index = kSlot;
+    setup.target = 2;
+    setup.parts = {moving().set_bits("orientation_flags", "motion_parameter", 12).set_bits("behavior_flags", "pitch_acceleration", 1)
+                       .set("pitch_acceleration", 2).set_bits("effect_flags", "footprint_shadow", 1).placement(54).part(),
+                   moving().set_bits("orientation_flags", "motion_parameter", 8).set_bits("behavior_flags", "motion_kind", 1)
+                       .set_bits("behavior_flags", "position_source", 2).set("turn_end_age", 255).placement(54).part(),
+                   moving().set_bits("orientation_flags", "motion_parameter", 30).set_bits("behavior_flags", "motion_kind", 2)
+                       .set_bits("scale_extent_flags", "extent_low", 4).placement(54).part(),
+                   moving().set_bits("orientation_flags", "motion_parameter", 1).set_bits("behavior_flags", "motion_kind", 5)
+                       .set_bits("scale_extent_flags", "extent_low", 6).placement(54).part()};
+    FieldActorSlot &slot = kesh::test::prepare_effect_slot(setup, parts);
+    g_field_actors[0].x = 500 * 256;
+    g_field_actors[0].z = 500 * 512;
+    int live = 0;
+    for (int r = 0; r < 256; ++r) {
+        g_field_track_index = 0;
+        live += field_spawn_actor_effect(&slot, r % 4, 0) >= 0;
+    }
+    for (auto _ : state) {
+        field_advance_actor_effects(&slot);
+    }
+    state.counters["records"] = live;
+    if (live != 256) {
+        state.SkipWithError("the pool did not fill");
+    }
+}
+BENCHMARK(BM_EffectAdvance)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

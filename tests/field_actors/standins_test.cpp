@@ -2,7 +2,6 @@
 // call, and stops the field.
 #include "game/src/overlays/field/actors/animation_slots.h"
 #include "game/src/overlays/field/actors/sequences.h"
-#include "game/src/overlays/field/render/wander_paths.h"
 #include "game/src/overlays/field/scripts/script_vars.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +21,6 @@ TEST(FieldActorsStandIns, NeighboursNotBuiltYetStopTheField) {
          [] { field_execute_actor_sequence(nullptr, 0); }},
         {"The actor sequences \\(field_update_technique_command\\) aren't built yet",
          [] { field_update_technique_command(nullptr, 0); }},
-        {"The wander paths \\(field_init_path\\) aren't built yet", [] { field_init_path(nullptr, 0, 0, 0); }},
-        {"The wander paths \\(field_update_path_position\\) aren't built yet",
-         [] { field_update_path_position(nullptr, nullptr, 0); }},
     };
     for (const Case &c : cases) {
         EXPECT_EXIT(c.call(), ::testing::ExitedWithCode(3),

@@ -66,7 +66,7 @@ struct FieldObjectPart {
     uint8_t palette_selector;
     uint8_t scale_xz;  // 64 = full size
     uint8_t spawn_flags;
-    uint8_t unused_30;
+    uint8_t pitch_acceleration;
     uint8_t start_frame;
     uint8_t part_index;  // its position, set at every start
     uint8_t scale_y;     // 64 = full size
@@ -102,6 +102,7 @@ struct FieldAnimationDef {
     static constexpr uint16_t kFrameSoundFrameMask = 0x00FF;
     static constexpr uint16_t kFrameSoundSequenceMask = 0x7F00;
     static constexpr uint16_t kCameraCurveMask = 0xF000;  // of palette_animation
+    static constexpr uint8_t kEffectBoundsHitTest = 1;    // hit_test_mode: the effect records' own hits
     static constexpr uint8_t kSphereHitTest = 2;          // hit_test_mode
     static constexpr uint8_t kHitTestSeenBit = 0x80;      // of hit_test_mode, cleared at every start
     static constexpr uint16_t kHideOwnerBit = 0x0002;     // of sync_flags

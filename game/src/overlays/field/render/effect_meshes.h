@@ -57,3 +57,11 @@ struct OT_TYPE;
 uint8_t *field_render_effect_mesh(FieldMotionRecord *record, uint8_t *cursor, OT_TYPE *ordering_table, int32_t mesh);
 uint8_t *field_render_lit_effect_mesh(FieldMotionRecord *record, uint8_t *cursor, OT_TYPE *ordering_table,
                                       int32_t mesh);
+
+struct FieldActorSlot;
+struct FieldObjectPart;
+
+// The end of a slot's effect advance: palette cycling of the slot's owner group, then texture scrolling and
+// frame flipping of the slot's mesh parts.
+void field_update_actor_palette_animation(FieldActorSlot *slot);
+void field_animate_mesh_textures(FieldActorSlot *slot, FieldObjectPart *parts, int32_t part_count);

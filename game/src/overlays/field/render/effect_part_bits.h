@@ -16,9 +16,11 @@ namespace kesh::field_effects {
 inline constexpr uint32_t kPitchSpreadTrackBit = field_part_bits("track_flags", "pitch_spread_track");
 inline constexpr uint32_t kPitchOffsetTrackBit = field_part_bits("track_flags", "pitch_offset_track");
 inline constexpr uint32_t kMotionScaleTrackBit = field_part_bits("track_flags", "motion_scale_track");
+inline constexpr uint32_t kPaletteTrackBit = field_part_bits("track_flags", "palette_track");
 inline constexpr uint32_t kRotationModeMask = field_part_bits("track_flags", "rotation_mode");
 inline constexpr uint32_t kRotationTrackMask = field_part_bits("track_flags", "rotation_track");
 inline constexpr uint32_t kOrientedBit = field_part_bits("behavior_flags", "oriented");
+inline constexpr uint32_t kGroundBounceBit = field_part_bits("behavior_flags", "ground_bounce");
 inline constexpr uint32_t kScaleTrackedBit = field_part_bits("behavior_flags", "scale_tracked");
 inline constexpr uint32_t kScaleTrackMask = field_part_bits("behavior_flags", "scale_track");
 inline constexpr uint32_t kSemitransparentBit = field_part_bits("behavior_flags", "semitransparent");
@@ -39,6 +41,8 @@ inline constexpr uint8_t kExtentLowMask = static_cast<uint8_t>(field_part_bits("
 inline constexpr uint8_t kExtentHighMask = static_cast<uint8_t>(field_part_bits("extent_value_mode", "extent_high"));
 inline constexpr uint8_t kExtentModeMask = static_cast<uint8_t>(field_part_bits("extent_value_mode", "extent_mode"));
 inline constexpr uint32_t kModePositionSourceMask = field_part_bits("effect_flags", "mode_position_source");
+// The footprint shadow's bit: a free-flying record of the part also collides with the map.
+inline constexpr uint32_t kMapCollisionBit = field_part_bits("effect_flags", "footprint_shadow");
 inline constexpr uint32_t kAttachmentMask = field_part_bits("effect_flags", "attachment");
 inline constexpr uint32_t kCurveSemitransparencyBit = field_part_bits("effect_flags", "curve_semitransparency");
 inline constexpr uint32_t kExtentPercentBit = field_part_bits("effect_flags", "extent_percent");
@@ -60,12 +64,16 @@ inline constexpr uint32_t kPlacementMask = field_part_bits("placement_flags", "p
 inline constexpr uint32_t kColorFromCurvesBit = field_part_bits("placement_flags", "color_from_curves");
 inline constexpr uint32_t kRotationZModeMask = field_part_bits("placement_flags", "rotation_z_mode");
 inline constexpr uint32_t kRotationYModeMask = field_part_bits("placement_flags", "rotation_y_mode");
+inline constexpr uint32_t kArcFlightBit = field_part_bits("placement_flags", "arc_flight");
 inline constexpr uint8_t kRewardKindsMask = static_cast<uint8_t>(field_part_bits("spawn_flags", "reward_kinds"));
 inline constexpr uint8_t kFollowUpMask = static_cast<uint8_t>(field_part_bits("spawn_flags", "follow_ups"));
 inline constexpr uint16_t kRewardFromCountersBit = static_cast<uint16_t>(field_part_bits("motion_flags", "reward_from_counters"));
 inline constexpr uint16_t kRetireOnHitBit = static_cast<uint16_t>(field_part_bits("motion_flags", "retire_on_hit"));
 inline constexpr uint16_t kRelativeHeightBit = static_cast<uint16_t>(field_part_bits("motion_flags", "relative_height"));
 inline constexpr uint16_t kFlipFacingBit = static_cast<uint16_t>(field_part_bits("motion_flags", "flip_facing"));
+inline constexpr uint16_t kCameraWindowBit = static_cast<uint16_t>(field_part_bits("motion_flags", "camera_window"));
+inline constexpr uint16_t kLandBit = static_cast<uint16_t>(field_part_bits("motion_flags", "land"));
+inline constexpr uint16_t kRetireAtWallsBit = static_cast<uint16_t>(field_part_bits("motion_flags", "retire_at_walls"));
 inline constexpr uint16_t kMirrorClearFacingBit = static_cast<uint16_t>(field_part_bits("motion_flags", "mirror_clear_facing"));
 
 // The record's flags.
@@ -82,6 +90,11 @@ inline constexpr uint32_t kRecordMotionKindMask = 0x07000000;
 inline constexpr uint32_t kRecordRetireOnHitBit = 1u << 27;
 inline constexpr uint32_t kLiteralColorBit = 1u << 28;
 inline constexpr uint32_t kRecordParameterModeMask = 0x60000000;
+
+// End modes.
+inline constexpr uint32_t FIELD_EFFECT_END_LIFETIME = 1;
+inline constexpr uint32_t FIELD_EFFECT_END_ARRIVAL = 2;
+inline constexpr uint32_t FIELD_EFFECT_END_OFF_SCREEN = 3;
 
 // Value modes.
 inline constexpr uint32_t FIELD_PART_VALUE_FIXED = 0;
@@ -139,6 +152,9 @@ int32_t curve_at(FieldActorSlot &slot, uint32_t c, int32_t frame);
 
 // A part of neutral tint without colours of its own shows the object's own tint (its object part's).
 void take_object_tint(const FieldObjectPart &part, FieldMotionRecord &e, int32_t object_index);
+
+// The exact integer square root (0 for v <= 0): the lengths the turns toward a point take.
+int64_t isqrt(int64_t v);
 
 // The heading and pitch toward a point, (T - E) >> 8 per axis; 1024 pitch for a level aim when `level_pitch`.
 void face_point(FieldMotionRecord &record, const VECTOR &point, bool level_pitch);

@@ -55,7 +55,7 @@ inline constexpr FieldPartMember kFieldObjectPartMembers[] = {
     {"palette_selector", 45, 1, true, false},    // appearance byte 1
     {"scale_xz", 46, 1, false, false},           // appearance byte 2
     {"spawn_flags", 47, 1, true, false},         // appearance byte 3
-    {"unused_30", 48, 1, false, false},
+    {"pitch_acceleration", 48, 1, true, false},  // the arc's pull, the orbit's pitch step
     {"start_frame", 49, 1, false, false},
     {"part_index", 50, 1, false, false},
     {"scale_y", 51, 1, false, false},
@@ -84,12 +84,15 @@ inline constexpr FieldPartBits kFieldObjectPartBits[] = {
     {"track_flags", "pitch_offset_track", 1u << 12},
     {"track_flags", "motion_scale_track", 1u << 13},
     {"track_flags", "quarter_turn_x", 1u << 17},
+    {"track_flags", "palette_track", 1u << 21},
     {"track_flags", "screen_plane", 1u << 23},
     {"track_flags", "rotation_axis", 0x03000000},
     {"track_flags", "rotation_track", 0xFC000000},
     {"behavior_flags", "semitransparent", 1u << 1},
     {"behavior_flags", "pitch_acceleration", 1u << 2},
     {"behavior_flags", "oriented", 1u << 3},
+    {"behavior_flags", "end_mode", 0x00000030},
+    {"behavior_flags", "ground_bounce", 1u << 6},
     {"behavior_flags", "scale_tracked", 1u << 7},
     {"behavior_flags", "position_source", 0x00000700},
     {"behavior_flags", "own_color", 1u << 11},
@@ -112,7 +115,7 @@ inline constexpr FieldPartBits kFieldObjectPartBits[] = {
     {"extent_value_mode", "extent_high", 0x3F},
     {"extent_value_mode", "extent_mode", 0xC0},
     {"effect_flags", "mode_position_source", 0x000F0000},
-    {"effect_flags", "footprint_shadow", 1u << 20},
+    {"effect_flags", "footprint_shadow", 1u << 20},  // also: a free-flying record collides with the map
     {"effect_flags", "attachment", 0x00600000},
     {"effect_flags", "curve_semitransparency", 1u << 23},
     {"effect_flags", "extent_percent", 1u << 24},
@@ -137,6 +140,7 @@ inline constexpr FieldPartBits kFieldObjectPartBits[] = {
     {"placement_flags", "color_from_curves", 1u << 25},
     {"placement_flags", "rotation_z_mode", 0x0C000000},
     {"placement_flags", "rotation_y_mode", 0x30000000},
+    {"placement_flags", "arc_flight", 1u << 31},
     {"color_track_flags", "blue_curve", 1u << 5},
     {"color_track_flags", "green_curve", 1u << 6},
     {"color_track_flags", "red_curve", 1u << 7},
@@ -148,7 +152,11 @@ inline constexpr FieldPartBits kFieldObjectPartBits[] = {
     {"motion_flags", "relative_height", 1u << 3},
     {"motion_flags", "center_on_footprint", 1u << 4},
     {"motion_flags", "flip_facing", 1u << 5},
+    {"motion_flags", "no_map_collision", 1u << 7},
+    {"motion_flags", "camera_window", 1u << 8},
+    {"motion_flags", "land", 1u << 9},
     {"motion_flags", "mirror_clear_facing", 1u << 11},
+    {"motion_flags", "retire_at_walls", 1u << 12},
 };
 
 // The member named `name`, or null.
@@ -241,7 +249,7 @@ KESH_FIELD_PART_MEMBER_MATCHES(color_track_flags);
 KESH_FIELD_PART_MEMBER_MATCHES(palette_selector);
 KESH_FIELD_PART_MEMBER_MATCHES(scale_xz);
 KESH_FIELD_PART_MEMBER_MATCHES(spawn_flags);
-KESH_FIELD_PART_MEMBER_MATCHES(unused_30);
+KESH_FIELD_PART_MEMBER_MATCHES(pitch_acceleration);
 KESH_FIELD_PART_MEMBER_MATCHES(start_frame);
 KESH_FIELD_PART_MEMBER_MATCHES(part_index);
 KESH_FIELD_PART_MEMBER_MATCHES(scale_y);

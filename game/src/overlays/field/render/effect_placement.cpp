@@ -61,22 +61,6 @@ constexpr std::array<Vec2s, 9> kScreenPoints{{
     {0, 0}, {0, -112}, {0, 112}, {-160, 0}, {160, 0}, {-160, -112}, {160, -112}, {-160, 112}, {160, 112},
 }};
 
-int64_t isqrt(int64_t v) {
-    if (v <= 0) {
-        return 0;
-    }
-    int64_t r = 0;
-    for (int64_t bit = int64_t{1} << 62; bit != 0; bit >>= 2) {
-        if (v >= r + bit) {
-            v -= r + bit;
-            r = (r >> 1) + bit;
-        } else {
-            r >>= 1;
-        }
-    }
-    return r;
-}
-
 void note_once(bool &noted, const char *site) {
     if (!noted) {
         noted = true;
@@ -283,6 +267,22 @@ bool source_point(FieldMotionRecord &e, FieldObjectPart &part, VECTOR &out) {
 }
 
 }  // namespace
+
+int64_t isqrt(int64_t v) {
+    if (v <= 0) {
+        return 0;
+    }
+    int64_t r = 0;
+    for (int64_t bit = int64_t{1} << 62; bit != 0; bit >>= 2) {
+        if (v >= r + bit) {
+            v -= r + bit;
+            r = (r >> 1) + bit;
+        } else {
+            r >>= 1;
+        }
+    }
+    return r;
+}
 
 void take_object_tint(const FieldObjectPart &part, FieldMotionRecord &e, int32_t object_index) {
     const bool neutral = part.tint_red == kNeutralTint && part.tint_green == kNeutralTint &&
