@@ -1,8 +1,9 @@
 // A battle region through the whole game program on a generated disc: scene 0's event script installs the
 // trigger table, the leader walks into a region of battle group 1, the battle starts instead of the region
 // passing, the entry runs through the field's frames to the battle's context, and the presented frames hold
-// the leader's HUD panel; suspended, the battle waits for a quiet map, skips its results and ends. A battle of
-// two scene monsters built from their templates is won by the switch and suspended by the scene's script.
+// the leader's HUD panel (none outside the battle or while the panels are hidden); suspended, the battle waits
+// for a quiet map, skips its results and ends. A battle of two scene monsters built from their templates is won
+// by the switch and suspended by the scene's script, its events, hooks and sounds in order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -147,11 +148,12 @@ TEST(BattleRegion, TheLeaderWalkingIntoABattleRegionStartsTheBattleItsPanelShows
     g_game_state = 0;
     s_events.clear();
     static std::vector<std::pair<int, int>> s_panels;
-    static int s_entry_frames;
+    static int s_entry_frames, s_panels_outside, s_hidden_panels, s_group_drawn;
     static bool s_suspended;
     static bool s_context_built;
     s_panels.clear();
-    s_entry_frames = 0;
+    s_entry_frames = s_panels_outside = s_group_drawn = 0;
+    s_hidden_panels = -1;
     s_suspended = s_context_built = false;
     // The ring menu, a stand-in that is never drawn, holds the map actors, whose neighbours are not built, until
     // the battle is suspended (as the scene's script opcode does, once the leader's panel was presented); from
@@ -160,7 +162,17 @@ TEST(BattleRegion, TheLeaderWalkingIntoABattleRegionStartsTheBattleItsPanelShows
     kesh_native_field_set_frame_hook([] {
         if (g_field_actors[0].presence == FieldActor::kAbsent && !s_suspended) place_leader();
         if (g_field_battle_entry_state != FIELD_BATTLE_ENTRY_IDLE) ++s_entry_frames;
-        if (g_field_active_group == 1 && s_panels.empty()) s_panels = party_panel_frames(g_field_render_half);
+        const std::vector<std::pair<int, int>> panels = party_panel_frames(g_field_render_half);
+        if (g_field_hide_actor_panels != 0) {
+            s_hidden_panels = static_cast<int>(panels.size());
+            g_field_hide_actor_panels = 0;
+        } else if (s_group_drawn == 0 && !panels.empty()) {
+            ++s_panels_outside;
+        } else if (g_field_active_group == 1 && s_panels.empty() && !panels.empty()) {
+            s_panels = panels;
+            g_field_hide_actor_panels = 1;  // the next frame hides the panels
+        }
+        s_group_drawn = g_field_active_group;  // the group the next frame draws with
         if (!s_suspended && g_field_battle != nullptr && !s_panels.empty()) {
             s_context_built = true;
             s_suspended = true;
@@ -181,6 +193,8 @@ TEST(BattleRegion, TheLeaderWalkingIntoABattleRegionStartsTheBattleItsPanelShows
     EXPECT_EQ(13, field_get_script_var(0, kSavedVariable)) << "the scene's event record ran the battle's event";
     EXPECT_GE(s_entry_frames, 4) << "the entry runs its four states through the frames";
     EXPECT_EQ((std::vector<std::pair<int, int>>{{112, 16}}), s_panels) << "the leader's panel";
+    EXPECT_EQ(0, s_hidden_panels) << "no panel while the panels are hidden";
+    EXPECT_EQ(0, s_panels_outside) << "no panel outside the battle";
     EXPECT_EQ(nullptr, g_field_battle);
     EXPECT_EQ(0, g_field_active_group);
     EXPECT_FALSE(g_field_runtime_context.battle_active());
@@ -247,6 +261,8 @@ TEST(BattleRegion, TwoSceneMonstersOfTheRegionsGroupAreWonBySwitchAndTheBattleRu
     static int32_t s_monsters_standing;
     static int s_falling_frames, s_quiet_frames, s_most_idle_checks;
     static bool s_counted;
+    static std::vector<int32_t> s_entry_states;
+    s_entry_states.clear();
     s_monster_hp.clear();
     s_monsters_standing = -1;
     s_falling_frames = s_quiet_frames = s_most_idle_checks = 0;
@@ -257,6 +273,9 @@ TEST(BattleRegion, TwoSceneMonstersOfTheRegionsGroupAreWonBySwitchAndTheBattleRu
     kesh_native_field_set_frame_hook([] {
         const bool results = std::count(s_events.begin(), s_events.end(), "sound 36") != 0;
         if (g_field_actors[0].presence == FieldActor::kAbsent && s_events.empty()) place_leader();
+        if (g_field_battle == nullptr && g_field_runtime_context.battle_active()) {
+            s_entry_states.push_back(g_field_battle_entry_state);
+        }
         if (g_field_battle != nullptr && s_monster_hp.empty()) {
             for (int i = FieldBattleContext::kFirstMonsterRecord; i < FieldBattleContext::kRecords; ++i) {
                 const FieldStatusRecord &record = g_field_battle->records[i];
@@ -284,6 +303,8 @@ TEST(BattleRegion, TwoSceneMonstersOfTheRegionsGroupAreWonBySwitchAndTheBattleRu
     kesh_native_boundary_set_observer(nullptr);
     kesh_native_switch_set_setting(KESH_SWITCH_WIN_REGULAR_BATTLES, 0);
 
+    // A frame each; the sheets' reads, queued as state 2 ends, are done two frames later, as state 4 ends.
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 3, 4}), s_entry_states) << "the entry's states after each frame";
     EXPECT_EQ((std::vector<uint32_t>{40, 40}), s_monster_hp) << "both monsters' records from their template";
     EXPECT_EQ(2, s_monsters_standing);
     // The start: the group's records' event 13, the member's logic (event 15), the scene's event 13, hook 1;
