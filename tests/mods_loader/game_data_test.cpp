@@ -54,42 +54,8 @@ protected:
     std::unique_ptr<kesh::mods::ModScripts> mod;
 };
 
-const Bytes kChestInitializer = {0x40, 0x84, 0x20, 0xC0, 0x0C, 0x01, 0x02, 0xFF, 0x10, 0x00, 0x08, 0x40,
-                                 0x40, 0xE0, 0x0C, 0x01, 0x02, 0xFF, 0x10, 0x00, 0x09, 0x40, 0x50, 0xE0, 0x00};
-
-// A chest giving money, a quest chest, a door, a land, a battle with a template-item drop and a shop.
-Bytes test_scene() {
-    SceneLayoutRecord chest = layout_record({});
-    chest.source = 5;
-    chest.position = 0x00070005;
-    chest.scripts[15] = 0x8000;
-    chest.scripts[0] = 0x8001;
-    chest.scripts[4] = 150;
-    chest.scripts[5] = 3;
-    SceneLayoutRecord quest = chest;
-    quest.scripts[0] = 0xFFFF;
-    quest.scripts[4] = 9;
-    SceneFile scene;
-    scene.layout = {chest, quest};
-    scene.event_scripts = event_scripts_block({
-        kChestInitializer,
-        {0x44, 0x30, 0x39, 0x40, 0xE0, 0x00},
-        {0x85, 0x11, 0x11, 0x05, 0x80, 0x02, 0x00, 0x03, 0x00, 0x04, 0x00},
-        {0x44, 0x00, 0x0F, 0x05, 0x4F, 0x00, 0x00, 0x64, 0x00},
-    });
-    BattleTemplate slime{"Slime", 3, {}, 0};
-    slime.drops[0] = {3, 2};
-    slime.drops[1] = {0, 0x52};
-    scene.records = scene_resource_table({
-        battle_resource({slime}, {0}, {{50, item_record("Gem")}}),
-        shop_lists_resource({{shop_entry(1, true, 10)}}),
-        item_templates_resource({item_record("Sword"), item_record("Shield")}),
-    });
-    return scene.bytes();
-}
-
 TEST_F(GameData, ScenesReadFromTheDiscBecomeTables) {
-    write_file(disc / "MAP/TEST.MAP", test_scene());
+    write_file(disc / "MAP/TEST.MAP", game_data_scene());
     const Notes notes = run(
         "local bytes = kesh.disc_file('MAP/TEST.MAP')\n"
         "local s = assert(kesh.scenes.read(bytes))\n"

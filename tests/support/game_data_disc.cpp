@@ -2,7 +2,9 @@
 
 #include "src/data/overlay_tables.h"
 #include "tests/support/compressed_data.h"
+#include "tests/support/field_scene_file.h"
 #include "tests/support/game_texts.h"
+#include "tests/support/scene_layout.h"
 
 #include <cstring>
 #include <string>
@@ -21,6 +23,9 @@ Bytes chart_codes(uint32_t seed, size_t length) {
     for (size_t i = 0; i < length; ++i) codes.push_back(static_cast<uint8_t>(0x20 + (seed * 7 + i * 13) % 0xE0));
     return codes;
 }
+
+const Bytes kChestInitializer = {0x40, 0x84, 0x20, 0xC0, 0x0C, 0x01, 0x02, 0xFF, 0x10, 0x00, 0x08, 0x40,
+                                 0x40, 0xE0, 0x0C, 0x01, 0x02, 0xFF, 0x10, 0x00, 0x09, 0x40, 0x50, 0xE0, 0x00};
 
 void place(Bytes &image, uint32_t at, const Bytes &bytes) {
     if (image.size() < at + bytes.size()) image.resize(at + bytes.size(), 0);
@@ -79,6 +84,36 @@ Bytes menu_overlay_image(int game, const GameDataTexts &texts) {
     Bytes image;
     place(image, lands->offset[game], text_resource(tables));
     return image;
+}
+
+Bytes game_data_scene() {
+    SceneLayoutRecord chest = layout_record({});
+    chest.source = 5;
+    chest.position = 0x00070005;
+    chest.scripts[15] = 0x8000;
+    chest.scripts[0] = 0x8001;
+    chest.scripts[4] = 150;
+    chest.scripts[5] = 3;
+    SceneLayoutRecord quest = chest;
+    quest.scripts[0] = 0xFFFF;
+    quest.scripts[4] = 9;
+    SceneFile scene;
+    scene.layout = {chest, quest};
+    scene.event_scripts = event_scripts_block({
+        kChestInitializer,
+        {0x44, 0x30, 0x39, 0x40, 0xE0, 0x00},
+        {0x85, 0x11, 0x11, 0x05, 0x80, 0x02, 0x00, 0x03, 0x00, 0x04, 0x00},
+        {0x44, 0x00, 0x0F, 0x05, 0x4F, 0x00, 0x00, 0x64, 0x00},
+    });
+    BattleTemplate slime{"Slime", 3, {}, 0};
+    slime.drops[0] = {3, 2};
+    slime.drops[1] = {0, 0x52};
+    scene.records = scene_resource_table({
+        battle_resource({slime}, {0}, {{50, item_record("Gem")}}),
+        shop_lists_resource({{shop_entry(1, true, 10)}}),
+        item_templates_resource({item_record("Sword"), item_record("Shield")}),
+    });
+    return scene.bytes();
 }
 
 void write_game_data_disc(const std::filesystem::path &root, int game) {

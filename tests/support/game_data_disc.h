@@ -28,6 +28,11 @@ Bytes field_overlay_image(int game, const GameDataTexts &texts);
 Bytes wmap_overlay_image(int game);
 Bytes menu_overlay_image(int game, const GameDataTexts &texts);
 
+// A scene file of what the mods' scene tables show: a chest whose entry gives money (its initializer the
+// chest's signature), a quest chest, a door to scene 5 as a battle, a land made available, a shop opener,
+// a battle of one monster with a template-item drop and a reward, one shop list and two item templates.
+Bytes game_data_scene();
+
 // Writes the packed overlays under `root` (the CLOAD chart for the JP edition only).
 void write_game_data_disc(const std::filesystem::path &root, int game);
 
