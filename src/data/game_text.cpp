@@ -144,7 +144,7 @@ void decode_jp(const uint8_t *bytes, size_t length, const KeshTextChart &chart, 
             out.chart_character(chart, chart.chart + uint64_t{(c - 0x20u) >> 4} * KESH_TEXT_CHART_ROW + (c & 15u) * 2);
         } else {
             const uint8_t t = bytes[at + 1];
-            out.chart_character(chart, chart.double_byte + uint64_t{c - JP_FIRST_LEAD} * KESH_TEXT_CHART_LEAD +
+            out.chart_character(chart, chart.double_byte + uint64_t{static_cast<uint8_t>(c - JP_FIRST_LEAD)} * KESH_TEXT_CHART_LEAD +
                                            (t >> 4) * KESH_TEXT_CHART_ROW + (t & 15u) * 2);
             // A wide glyph of converted text (never on the disc) keeps its third byte visible.
             for (uint32_t k = 2; k < unit.bytes; ++k) out.escape(bytes[at + k]);
