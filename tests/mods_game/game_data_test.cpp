@@ -1,7 +1,8 @@
 // The mods' game data in the whole game program on a synthetic disc: a scripted mod's game-start handler reads
 // a scene file with kesh.disc_file and kesh.scenes.read and logs its chests, doors, monsters and shops; once
 // the field runs, the game data overlays of the JP edition are on the disc and the mod logs item and land
-// names read through the card-load chart, which equal Python's shift_jis decoding of the chart's pairs.
+// names read through the card-load chart. The scene's lines equal a Python model's reading of the same file,
+// the names Python's shift_jis decoding of the chart's pairs.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -153,14 +154,19 @@ TEST(ModsGameData, AModReadsASceneAtTheGameStartAndTheJapaneseItemsAndLandsThrou
     ASSERT_GE(lines.size(), 6u) << err;
     const std::vector<std::string> names = python_decoded(shown);
     EXPECT_EQ(names, std::vector<std::string>(lines.end() - static_cast<long>(names.size()), lines.end())) << err;
-    std::vector<std::string> scene_lines(lines.begin(), lines.end() - static_cast<long>(names.size()));
-    ASSERT_EQ(5u, scene_lines.size()) << err;
-    EXPECT_EQ(0u, scene_lines[0].rfind("chest 0 loot money 150 ", 0)) << scene_lines[0];
-    EXPECT_EQ("chest 1 quest nil 9 ", scene_lines[1]);
-    EXPECT_EQ(0u, scene_lines[2].rfind("door ", 0)) << scene_lines[2];
-    EXPECT_NE(std::string::npos, scene_lines[2].find(" 5 true 4 2")) << scene_lines[2];
-    EXPECT_EQ("monster Slime 3 0 template_item 50 Gem", scene_lines[3]);
-    EXPECT_EQ(0u, scene_lines[4].rfind("shop 0 1 10 ", 0)) << scene_lines[4];
+    const std::vector<std::string> scene_lines(lines.begin(), lines.end() - static_cast<long>(names.size()));
+    // The same scene file read a second way, by the Python model of its layouts.
+    const ProgramResult model =
+        run_python_tool(KESH_PYTHON3, "tests/mods_game/scene_tables_model.py", {(folder / "MAP/MODTEST.MAP").string()});
+    ASSERT_TRUE(model.exited && model.exit_status == 0) << model.err;
+    std::vector<std::string> modelled;
+    for (size_t at = 0; at < model.out.size();) {
+        const size_t end = model.out.find('\n', at);
+        modelled.push_back(model.out.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(5u, modelled.size()) << model.out;
+    EXPECT_EQ(modelled, scene_lines) << err;
 
     kesh_native_field_set_frame_hook(nullptr);
     kesh_native_game_shutdown();
