@@ -204,19 +204,6 @@ Bytes EventScriptAssembler::bytes() const {
     return code;
 }
 
-Bytes event_scripts_block(const std::vector<Bytes> &scripts) {
-    ByteWriter w;
-    size_t at = 2 * scripts.size();
-    for (const Bytes &s : scripts) {
-        w.u16le(static_cast<uint16_t>(at));
-        at += s.size();
-    }
-    for (const Bytes &s : scripts) {
-        w.bytes(s);
-    }
-    return w.take();
-}
-
 uint32_t place_event_scripts(FieldImage &image, const Bytes &block) {
     const uint32_t at = image.scene_data(block);
     image.event_scripts(at);

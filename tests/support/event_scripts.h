@@ -5,6 +5,7 @@
 
 #include "tests/support/bytes.h"
 #include "tests/support/field_kit.h"
+#include "tests/support/field_scene_file.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -87,17 +88,10 @@ private:
     std::vector<Fixup> fixups_;
 };
 
-// The event-script block: as many u16 offsets as scripts, each counted from the block's start, then the
-// scripts in order.
-Bytes event_scripts_block(const std::vector<Bytes> &scripts);
 // Places the block in the image's scene data buffer as the scene's event scripts; its console address.
 uint32_t place_event_scripts(FieldImage &image, const Bytes &block);
 
-// A scene resource: its u16 id, a spare half, then the body.
-Bytes scene_resource(uint16_t id, const Bytes &body);
-// The scene's resource record table: u32 offsets counted from its start (the first also counting the
-// entries), then the resources; a scene file's records section.
-Bytes scene_resource_table(const std::vector<Bytes> &resources);
+// scene_resource and scene_resource_table are the scene file writer's (field_scene_file.h).
 // That table placed at the end of the loaded scene data buffer as the scene's table.
 void place_scene_resources(const std::vector<Bytes> &resources);
 // Resource 10, the scene's shop lists, holding list 0 alone: its count, then its entries (each an id, bit 8

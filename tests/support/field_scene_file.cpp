@@ -76,6 +76,104 @@ Bytes SceneFile::bytes() const {
     return w.take();
 }
 
+Bytes event_scripts_block(const std::vector<Bytes> &scripts) {
+    ByteWriter w;
+    size_t at = 2 * scripts.size();
+    for (const Bytes &s : scripts) {
+        w.u16le(static_cast<uint16_t>(at));
+        at += s.size();
+    }
+    for (const Bytes &s : scripts) {
+        w.bytes(s);
+    }
+    return w.take();
+}
+
+Bytes scene_resource(uint16_t id, const Bytes &body) {
+    ByteWriter w;
+    w.u16le(id);
+    w.u16le(0);
+    w.bytes(body);
+    return w.take();
+}
+
+Bytes scene_resource_table(const std::vector<Bytes> &resources) {
+    ByteWriter w;
+    size_t at = 4 * resources.size();
+    for (const Bytes &r : resources) {
+        w.u32le(static_cast<uint32_t>(at));
+        at += r.size();
+    }
+    for (const Bytes &r : resources) {
+        w.bytes(r);
+    }
+    return w.take();
+}
+
+Bytes item_record(std::string_view name, const Bytes &rest) {
+    ByteWriter w;
+    w.fixed_text(name, 20);
+    w.bytes(rest);
+    Bytes record = w.take();
+    record.resize(64, 0);
+    return record;
+}
+
+Bytes battle_resource(const std::vector<BattleTemplate> &templates, const std::vector<uint32_t> &monsters,
+                      const std::vector<BattleReward> &rewards, uint16_t marker) {
+    constexpr uint32_t kTable = 12;
+    std::vector<uint32_t> starts;  // relative to the table
+    uint32_t at = 4 + 4 * static_cast<uint32_t>(monsters.size());
+    for (const BattleTemplate &t : templates) {
+        starts.push_back(at);
+        at += 84 + 8 * t.actions;
+    }
+    ByteWriter w;
+    w.u16le(1).u16le(0).u32le(kTable).u32le(kTable + at);
+    w.u32le(static_cast<uint32_t>(monsters.size()));
+    for (uint32_t m : monsters) w.u32le(starts.at(m));
+    for (const BattleTemplate &t : templates) {
+        ByteWriter one;
+        one.fixed_text(t.name, 21).fill(3).u8(t.id).fill(39);
+        for (const auto &drop : t.drops) one.u8(drop[0]).u8(drop[1]);
+        one.u32le(t.actions).fill(8 * size_t{t.actions});
+        w.bytes(one.take());
+    }
+    w.u16le(marker).u16le(static_cast<uint16_t>(rewards.size()));
+    for (const BattleReward &r : rewards) {
+        Bytes item = r.item;
+        item.resize(64, 0);
+        w.u32le(r.key).bytes(item);
+    }
+    return w.take();
+}
+
+Bytes shop_lists_resource(const std::vector<std::vector<uint32_t>> &lists) {
+    ByteWriter w;
+    w.u16le(10).u16le(0);
+    uint32_t at = 4 + 4 * static_cast<uint32_t>(lists.size());
+    for (const auto &list : lists) {
+        w.u32le(at);
+        at += 4 + 4 * static_cast<uint32_t>(list.size());
+    }
+    for (const auto &list : lists) {
+        w.u32le(static_cast<uint32_t>(list.size()));
+        for (uint32_t word : list) w.u32le(word);
+    }
+    return w.take();
+}
+
+uint32_t shop_entry(uint8_t item, bool generated, uint32_t price) {
+    return item | (generated ? 0x100u : 0u) | price << 9;
+}
+
+Bytes item_templates_resource(const std::vector<Bytes> &records) {
+    ByteWriter w;
+    w.u16le(5).u16le(static_cast<uint16_t>(records.size()));
+    for (const Bytes &r : records) w.bytes(r);
+    return w.take();
+}
+
 Bytes patch_u32(Bytes file, size_t offset, uint32_t value) {
     for (int b = 0; b < 4; ++b) file.at(offset + b) = static_cast<uint8_t>(value >> (8 * b));
     return file;

@@ -10,27 +10,6 @@
 
 namespace kesh::test {
 
-Bytes scene_resource(uint16_t id, const Bytes &body) {
-    ByteWriter w;
-    w.u16le(id);
-    w.u16le(0);
-    w.bytes(body);
-    return w.take();
-}
-
-Bytes scene_resource_table(const std::vector<Bytes> &resources) {
-    ByteWriter w;
-    size_t at = 4 * resources.size();
-    for (const Bytes &r : resources) {
-        w.u32le(static_cast<uint32_t>(at));
-        at += r.size();
-    }
-    for (const Bytes &r : resources) {
-        w.bytes(r);
-    }
-    return w.take();
-}
-
 void place_scene_resources(const std::vector<Bytes> &resources) {
     const Bytes table = scene_resource_table(resources);
     if (table.size() > kFieldSceneDataBytes) {

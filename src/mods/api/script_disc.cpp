@@ -21,10 +21,6 @@ namespace kesh::mods::api {
 
 namespace {
 
-constexpr const char *kNotCompressed = "kesh.unpack got bytes that aren't a compressed file from the disc";
-constexpr size_t kLongestRefusal = 511;
-constexpr uint64_t kLastEditByte = std::numeric_limits<int32_t>::max();
-
 int push_string_step(lua_State *state) {
     const auto *bytes = static_cast<const char *>(lua_touserdata(state, 1));
     const auto size = static_cast<size_t>(lua_tointeger(state, 2));
@@ -32,26 +28,9 @@ int push_string_step(lua_State *state) {
     return 1;
 }
 
-// Raises again what a protected call caught, as the same kind of error.
-[[noreturn]] void raise_again(lua_State *state, int status) {
-    if (status == LUA_ERRMEM) raise_memory_error(state);
-    lua_error(state);
-    __builtin_unreachable();
-}
-
-// Hands bytes the host read (malloc'd, `held` bytes of memory held for them) to the script as a string: the
-// string is made inside a protected call, so that running out of memory there lets the host free its bytes
-// and give the memory back before the error goes on. One result, the string.
-int hand_over(lua_State *state, uint8_t *bytes, size_t size, size_t held) {
-    lua_pushcfunction(state, push_string_step);
-    lua_pushlightuserdata(state, bytes);
-    lua_pushinteger(state, static_cast<lua_Integer>(size));
-    const int status = lua_pcall(state, 2, 1, 0);
-    std::free(bytes);
-    ScriptApi::release_memory(state, held);
-    if (status != LUA_OK) raise_again(state, status);
-    return 1;
-}
+constexpr const char *kNotCompressed = "kesh.unpack got bytes that aren't a compressed file from the disc";
+constexpr size_t kLongestRefusal = 511;
+constexpr uint64_t kLastEditByte = std::numeric_limits<int32_t>::max();
 
 struct Listing {
     std::vector<std::string> paths;
@@ -125,6 +104,24 @@ bool plan(const std::string &mod_id, const char *path, size_t path_length, uint3
 }
 
 }  // namespace
+
+void raise_again(lua_State *state, int status) {
+    if (status == LUA_ERRMEM) raise_memory_error(state);
+    lua_error(state);
+    __builtin_unreachable();
+}
+
+int hand_over(lua_State *state, uint8_t *bytes, size_t size, size_t held) {
+    lua_pushcfunction(state, push_string_step);
+    lua_pushlightuserdata(state, bytes);
+    lua_pushinteger(state, static_cast<lua_Integer>(size));
+    const int status = lua_pcall(state, 2, 1, 0);
+    std::free(bytes);
+    ScriptApi::release_memory(state, held);
+    if (status != LUA_OK) raise_again(state, status);
+    return 1;
+}
+
 
 int disc_file(lua_State *state) {
     size_t length = 0;

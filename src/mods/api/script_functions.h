@@ -4,6 +4,9 @@
 
 #include <lua.hpp>
 
+#include <cstddef>
+#include <cstdint>
+
 namespace kesh::mods::api {
 
 // script_interface.cpp (`kesh.on`, `kesh.bytes` and `kesh.random` are the host's, in ScriptApi)
@@ -33,6 +36,12 @@ void install_bytes_methods(lua_State *state);
 // Shared by the files above.
 // Raises the state's memory error (the one its cap gives), whatever memory is left.
 [[noreturn]] void raise_memory_error(lua_State *state);
+// Raises again what a protected call caught, as the same kind of error.
+[[noreturn]] void raise_again(lua_State *state, int status);
+// Hands bytes the host read (malloc'd, `held` bytes of memory held for them) to the script as a string: the
+// string is made inside a protected call, so that running out of memory there lets the host free its bytes
+// and give the memory back before the error goes on. One result, the string.
+int hand_over(lua_State *state, uint8_t *bytes, size_t size, size_t held);
 // Raises "%d doesn't fit in %d byte%s" unless `value` fits `width` bytes, signed or unsigned.
 void check_fits(lua_State *state, lua_Integer value, lua_Integer width);
 

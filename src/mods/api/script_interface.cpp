@@ -6,6 +6,7 @@
 #include <string>
 
 #include "src/core/diag.h"
+#include "src/mods/api/game_data.h"
 #include "src/mods/api/script_functions.h"
 #include "src/mods/loaded_mods.h"
 #include "src/mods/mod_registries.h"
@@ -72,6 +73,7 @@ void add_script_interface() {
     part.install = install;
     for (const luaL_Reg &function : kFunctions) part.surface.push_back(std::string("kesh.") + function.name);
     ScriptApi::add_part(std::move(part));
+    add_game_data_interface();
 }
 
 namespace api {
