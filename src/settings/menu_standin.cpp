@@ -1,7 +1,8 @@
 // Stand-in for the settings menu's drawing until it is built: setting the menu up attaches the game
-// window to the menu runtime, so F1, Escape, the quit question, the release gate and the unfocused pause
-// work as they will; events go to the runtime alone, with no view to turn them into menu input, and the
-// open menu draws nothing on any GPU device.
+// window to the menu runtime, so F1, Escape, the release gate and the unfocused pause work as they will;
+// events go to the runtime alone, with no view to turn them into menu input, and the open menu draws
+// nothing on any GPU device. Since no quit question can be shown or answered, a quit asked for (Escape on
+// the running game, closing the window) is confirmed at once.
 #include <SDL3/SDL_video.h>
 
 #include "src/settings/menu.h"
@@ -14,7 +15,15 @@ void kesh_native_menu_init(SDL_Window *window, SDL_GPUDevice *, SDL_GPUTextureFo
 void kesh_native_menu_destroy() { kesh::settings::menu_runtime().detach_window(); }
 
 bool kesh_native_menu_event(const SDL_Event *event) {
-    return event != nullptr && kesh::settings::menu_runtime().handle_event(*event).consumed;
+    if (event == nullptr) {
+        return false;
+    }
+    kesh::settings::MenuRuntime &runtime = kesh::settings::menu_runtime();
+    const bool consumed = runtime.handle_event(*event).consumed;
+    if (runtime.confirming_quit()) {
+        runtime.confirm_quit();
+    }
+    return consumed;
 }
 
 SDL_GPUDevice *kesh_native_menu_gpu_device() { return nullptr; }

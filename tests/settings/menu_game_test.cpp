@@ -2,7 +2,7 @@
 // program reads its pads every frame under a window, keys held by the test. F1 opens the menu, which
 // pauses the game while the pads read nothing; Escape closes it, and neither it nor a key held through it
 // reaches the game until everything is let go. Losing the window's focus pauses the game when the
-// preferences say so, and focus back resumes it.
+// preferences say so, and focus back resumes it. Escape on the running game quits it.
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL_events.h>
@@ -30,6 +30,7 @@
 namespace {
 
 constexpr int kFrames = 16;
+constexpr int kQuitFrames = 10;     // frames the quit may take before the test gives up on it
 constexpr int kPausedPresents = 2;  // presents of a pause before the test ends it
 constexpr int kRunawayPause = 300;  // a pause the test could not end
 
@@ -50,6 +51,7 @@ struct GameRun {
     bool frame_moved_in_pause = false;
     bool pads_read_in_pause = false;
     int runaway = 0;
+    bool quitting = false;  // the menu stays up while the game shuts down
 };
 
 GameRun s_run;
@@ -92,7 +94,7 @@ SDL_Event window_event(SDL_EventType type) {
 // Every present; while the game stands still, the pause's own presents. The test ends each pause from
 // here, as the player would: Escape for the menu, focus back for the window.
 void on_present() {
-    if (!kesh_native_menu_paused()) {
+    if (!kesh_native_menu_paused() || s_run.quitting) {
         return;
     }
     if (s_run.frame_in_pause >= 0 && s_run.frame_in_pause != s_run.frame) {
@@ -170,8 +172,12 @@ void main_game_run_state() {
     default:
         break;
     }
+    // Escape on the running game ends it: no quit question can be shown yet, so the quit goes through.
     if (++s_run.frame == kFrames) {
-        kesh_native_game_stop(KESH_NATIVE_GAME_QUIT);
+        s_run.quitting = true;
+        push(key_down(SDL_SCANCODE_ESCAPE));
+    } else if (s_run.frame == kFrames + kQuitFrames) {
+        kesh_native_game_stop(KESH_NATIVE_GAME_ERROR);
     }
 }
 
@@ -209,7 +215,8 @@ TEST(MenuInTheGame, TheMenuAndTheUnfocusedWindowPauseTheGameAndHoldItsInputUntil
     kesh_native_card_set_root(nullptr);
 
     EXPECT_EQ(KESH_NATIVE_GAME_QUIT, status);
-    ASSERT_EQ(size_t{kFrames}, s_run.frames.size());
+    ASSERT_GE(s_run.frames.size(), size_t{kFrames});
+    EXPECT_LT(s_run.frames.size(), size_t{kFrames + kQuitFrames}) << "Escape ended the game";
     EXPECT_LT(s_run.runaway, kRunawayPause) << "a pause did not end";
     EXPECT_GE(s_run.menu_presents, kPausedPresents) << "F1 opened the menu and paused the game";
     EXPECT_GE(s_run.focus_presents, kPausedPresents) << "losing focus paused the game";
