@@ -92,7 +92,7 @@ private:
     void add_remaster_rows(std::vector<MenuRow> &rows) const;
     void add_mod_rows(std::vector<MenuRow> &rows) const;
     void add_mod_option_row(std::vector<MenuRow> &rows, int option, bool child) const;
-    // The row the focus is on: the last one when `row_` lies past the end; null without rows.
+    // The row the focus is on, the last one when `row_` lies past the end; false without rows.
     bool focused_row(MenuRow &row) const;
 
     MenuBackend &backend_;
