@@ -33,6 +33,7 @@ protected:
         ImGui::NewFrame();
     }
     void TearDown() override {
+        list_.reset();  // it unregisters from the context's shared data
         ImGui::EndFrame();
         ImGui::DestroyContext(context_);
     }
