@@ -11,6 +11,7 @@
 #include "src/audio/volume.h"
 #include "src/input/controls.h"
 #include "src/mods/mod_registries.h"
+#include "src/remaster/remaster.h"
 #include "src/settings/menu.h"
 #include "src/settings/menu_backend.h"
 #include "src/settings/menu_runtime.h"
@@ -131,6 +132,33 @@ TEST_F(GameBackendTest, AModOptionIsCopiedWithTheChoiceTheRunningGameKeeps) {
     kesh_native_mod_options_set_game_choice(index, 0);
     EXPECT_EQ("Few", backend_.mod_option(index).game_choice);
     EXPECT_EQ("", backend_.mod_option(index + 1).name) << "a bad index reads empty";
+}
+
+TEST_F(GameBackendTest, ARemasterPartIsOfferedOnlyWhereThisBuildCanShowIt) {
+    // The menu, saves, music and effects switches need nothing of the renderer; the screens need its
+    // mipmapped pictures, the text its text support.
+    const std::initializer_list<int> always = {KESH_REMASTER_SWITCH_ALL,     KESH_REMASTER_SWITCH_MUSIC,
+                                               KESH_REMASTER_SWITCH_ARRANGED, KESH_REMASTER_SWITCH_EFFECTS,
+                                               KESH_REMASTER_SWITCH_MENU,     KESH_REMASTER_SWITCH_SAVES,
+                                               99};
+    for (const int number : always) {
+        EXPECT_TRUE(backend_.remaster_switch_available(number)) << number;
+    }
+    const bool screens = kesh_native_remaster_hd_ui_supported() != 0;
+    const std::initializer_list<int> screen_parts = {KESH_REMASTER_SWITCH_FACES, KESH_REMASTER_SWITCH_TITLE,
+                                                     KESH_REMASTER_SWITCH_SHOP, KESH_REMASTER_SWITCH_DIALOG,
+                                                     KESH_REMASTER_SWITCH_HERO_SELECT};
+    for (const int screen : screen_parts) {
+        EXPECT_EQ(screens, backend_.remaster_switch_available(screen)) << screen;
+    }
+    EXPECT_EQ(kesh_native_remaster_hd_supported() != 0,
+              backend_.remaster_switch_available(KESH_REMASTER_SWITCH_BACKGROUNDS));
+    const int text = kesh_native_remaster_text_supported();
+    for (const int on : {0, 1}) {
+        kesh_native_remaster_set_text_supported(on);
+        EXPECT_EQ(on != 0, backend_.remaster_switch_available(KESH_REMASTER_SWITCH_TEXT));
+    }
+    kesh_native_remaster_set_text_supported(text);
 }
 
 }  // namespace
