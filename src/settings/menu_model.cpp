@@ -405,7 +405,9 @@ std::vector<MenuHint> MenuModel::hints() const {
     const char *select = category() == MenuCategory::Resume ? texts::hint_resume
                          : category() == MenuCategory::Quit ? texts::hint_quit
                                                             : texts::hint_open;
-    return {{Control::Move, c(texts::hint_move)}, {Control::Select, std::string(select)}, {Control::Back, c(texts::hint_resume)}};
+    return {{Control::Move, c(texts::hint_move)},
+            {Control::Select, std::string(select)},
+            {Control::Back, c(texts::hint_resume)}};
 }
 
 std::string MenuModel::message() const {
