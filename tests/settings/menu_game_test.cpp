@@ -84,11 +84,21 @@ SDL_Event key_down(SDL_Scancode key) {
     return event;
 }
 
+// The test's own focus changes carry this mark; the X server's (another test's window opening on the same
+// display takes the focus) are kept from the game, so that only the test decides when focus is lost.
+constexpr Sint32 kTestFocus = 0x7E57;
+
 SDL_Event window_event(SDL_EventType type) {
     SDL_Event event{};
     event.type = type;
     event.window.windowID = game_window();
+    event.window.data1 = kTestFocus;
     return event;
+}
+
+bool SDLCALL only_the_tests_focus(void *, SDL_Event *event) {
+    const bool focus = event->type == SDL_EVENT_WINDOW_FOCUS_GAINED || event->type == SDL_EVENT_WINDOW_FOCUS_LOST;
+    return !focus || event->window.data1 == kTestFocus;
 }
 
 // Every present; while the game stands still, the pause's own presents. The test ends each pause from
@@ -108,7 +118,7 @@ void on_present() {
         s_run.pads_read_in_pause = true;
     }
     int &presents = kesh_native_menu_open() ? s_run.menu_presents : s_run.focus_presents;
-    if (++presents == kPausedPresents) {
+    if (++presents % kPausedPresents == 0) {
         if (s_run.expected == Pause::Menu) {
             s_keys->hold(SDL_SCANCODE_ESCAPE);
             push(key_down(SDL_SCANCODE_ESCAPE));
@@ -116,7 +126,7 @@ void on_present() {
             push(window_event(SDL_EVENT_WINDOW_FOCUS_GAINED));
         }
     }
-    if (++s_run.runaway == kRunawayPause) {
+    if (++s_run.runaway >= kRunawayPause) {
         // Nothing ended it: let the game go, and fail below.
         push(key_down(SDL_SCANCODE_F1));
         push(window_event(SDL_EVENT_WINDOW_FOCUS_GAINED));
@@ -204,12 +214,14 @@ TEST(MenuInTheGame, TheMenuAndTheUnfocusedWindowPauseTheGameAndHoldItsInputUntil
     HeldKeys keys;
     s_keys = &keys;
     Psrt_OverlayFrameCB(on_present);
+    SDL_SetEventFilter(only_the_tests_focus, nullptr);
     ASSERT_EQ(0, kesh_native_game_initialize((dir.path() / "disc").c_str()));
     kesh_native_psrt_set_quit_hook(keep_running);
     int status = 0;
     while ((status = kesh_native_game_step()) == 0) {
     }
     kesh_native_game_shutdown();
+    SDL_SetEventFilter(nullptr, nullptr);
     Psrt_OverlayFrameCB(nullptr);
     s_keys = nullptr;
     kesh_native_card_set_root(nullptr);
@@ -218,8 +230,8 @@ TEST(MenuInTheGame, TheMenuAndTheUnfocusedWindowPauseTheGameAndHoldItsInputUntil
     ASSERT_GE(s_run.frames.size(), size_t{kFrames});
     EXPECT_LT(s_run.frames.size(), size_t{kFrames + kQuitFrames}) << "Escape ended the game";
     EXPECT_LT(s_run.runaway, kRunawayPause) << "a pause did not end";
-    EXPECT_GE(s_run.menu_presents, kPausedPresents) << "F1 opened the menu and paused the game";
-    EXPECT_GE(s_run.focus_presents, kPausedPresents) << "losing focus paused the game";
+    EXPECT_EQ(kPausedPresents, s_run.menu_presents) << "F1 opened the menu and paused the game until Escape";
+    EXPECT_EQ(kPausedPresents, s_run.focus_presents) << "losing focus paused the game until focus came back";
     EXPECT_FALSE(s_run.frame_moved_in_pause) << "the game stood still while paused";
     EXPECT_FALSE(s_run.pads_read_in_pause) << "Cross was held all through the menu";
 
