@@ -24,6 +24,7 @@
 #include "src/settings/menu.h"
 #include "src/settings/settings_service.h"
 #include "tests/support/held_keys.h"
+#include "tests/support/sdl_events.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"
 
@@ -84,22 +85,9 @@ SDL_Event key_down(SDL_Scancode key) {
     return event;
 }
 
-// The test's own focus changes carry this mark; the X server's (another test's window opening on the same
-// display takes the focus) are kept from the game, so that only the test decides when focus is lost.
-constexpr Sint32 kTestFocus = 0x7E57;
-
-SDL_Event window_event(SDL_EventType type) {
-    SDL_Event event{};
-    event.type = type;
-    event.window.windowID = game_window();
-    event.window.data1 = kTestFocus;
-    return event;
-}
-
-bool SDLCALL only_the_tests_focus(void *, SDL_Event *event) {
-    const bool focus = event->type == SDL_EVENT_WINDOW_FOCUS_GAINED || event->type == SDL_EVENT_WINDOW_FOCUS_LOST;
-    return !focus || event->window.data1 == kTestFocus;
-}
+// The test's own focus changes; HeldKeys keeps the X server's from the game, so that only the test decides
+// when focus is lost.
+SDL_Event focus_event(bool gained) { return kesh::test::FocusEvent(game_window(), gained); }
 
 // Every present; while the game stands still, the pause's own presents. The test ends each pause from
 // here, as the player would: Escape for the menu, focus back for the window.
@@ -123,13 +111,13 @@ void on_present() {
             s_keys->hold(SDL_SCANCODE_ESCAPE);
             push(key_down(SDL_SCANCODE_ESCAPE));
         } else {
-            push(window_event(SDL_EVENT_WINDOW_FOCUS_GAINED));
+            push(focus_event(true));
         }
     }
     if (++s_run.runaway >= kRunawayPause) {
         // Nothing ended it: let the game go, and fail below.
         push(key_down(SDL_SCANCODE_F1));
-        push(window_event(SDL_EVENT_WINDOW_FOCUS_GAINED));
+        push(focus_event(true));
     }
 }
 
@@ -171,7 +159,7 @@ void main_game_run_state() {
         s_run.expected = Pause::Focus;
         s_run.frame_in_pause = -1;
         kesh::settings::settings().values().pause_unfocused = true;
-        push(window_event(SDL_EVENT_WINDOW_FOCUS_LOST));
+        push(focus_event(false));
         break;
     case 12:
         s_keys->release(SDL_SCANCODE_X);
@@ -214,14 +202,12 @@ TEST(MenuInTheGame, TheMenuAndTheUnfocusedWindowPauseTheGameAndHoldItsInputUntil
     HeldKeys keys;
     s_keys = &keys;
     Psrt_OverlayFrameCB(on_present);
-    SDL_SetEventFilter(only_the_tests_focus, nullptr);
     ASSERT_EQ(0, kesh_native_game_initialize((dir.path() / "disc").c_str()));
     kesh_native_psrt_set_quit_hook(keep_running);
     int status = 0;
     while ((status = kesh_native_game_step()) == 0) {
     }
     kesh_native_game_shutdown();
-    SDL_SetEventFilter(nullptr, nullptr);
     Psrt_OverlayFrameCB(nullptr);
     s_keys = nullptr;
     kesh_native_card_set_root(nullptr);
