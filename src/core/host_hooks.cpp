@@ -11,7 +11,11 @@ namespace {
 
 PsrtHostHooks host_table() {
     PsrtHostHooks hooks;
+    hooks.menu_init = kesh_native_menu_init;
+    hooks.menu_destroy = kesh_native_menu_destroy;
+    hooks.menu_event = kesh_native_menu_event;
     hooks.menu_blocks_input = kesh_native_menu_blocks_input;
+    hooks.menu_paused = kesh_native_menu_paused;
     hooks.menu_pause_movie = kesh_native_menu_pause_movie;
     hooks.menu_refresh_capture = kesh_native_menu_refresh_capture;
     hooks.controls_key = kesh_native_controls_key;

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "psrt/audio.h"
+#include "psrt/platform.h"
 #include "psrt/video_clock.h"
 #include "psrt/vsync.h"
 #include "src/core/diag.h"
@@ -87,12 +88,15 @@ char shown(uint8_t tag) { return tag >= 0x20 && tag < 0x7F ? static_cast<char>(t
 
 int32_t word_after_tag() { return kesh::le::read_s32(s_replay.bytes.get() + s_replay.at + 1); }
 
-// Ends the run the way a quit does, so the game stops at its own frame boundary.
+// Ends the run the way a quit does, so the game stops at its own frame boundary. The quit is the
+// replay's, not the player's: it is requested from the platform too, so the settings menu's quit question
+// does not hold it up.
 void request_quit() {
     SDL_Event event = {};
     event.type = SDL_EVENT_QUIT;
     event.quit.timestamp = SDL_GetTicksNS();
     SDL_PushEvent(&event);
+    Psrt_RequestQuit();
 }
 
 void diverged() {

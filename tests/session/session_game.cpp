@@ -13,7 +13,6 @@
 //   say           the boot says a line on the error stream
 // With KESH_SESSION_REPLAY set, the program replays that recording on the virtual clock, as a driver of
 // replays would start it. It says what it does on standard output, a line at a time.
-#include <SDL3/SDL_events.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +20,7 @@
 #include "game/src/main/controllers.h"
 #include "game/src/main/main_game.h"
 #include "psrt/audio.h"
+#include "psrt/platform.h"
 #include "src/core/diag.h"
 #include "src/core/game.h"
 #include "src/core/game_loop.h"
@@ -79,11 +79,8 @@ Script read_script() {
 // before the processor faults.
 int *volatile s_nowhere = reinterpret_cast<int *>(16);
 
-void request_quit() {
-    SDL_Event event = {};
-    event.type = SDL_EVENT_QUIT;
-    SDL_PushEvent(&event);
-}
+// The game's own end of the run: a quit event would open the settings menu's quit question.
+void request_quit() { Psrt_RequestQuit(); }
 
 }  // namespace
 

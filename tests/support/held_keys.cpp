@@ -1,6 +1,7 @@
 #include "tests/support/held_keys.h"
 
 #include "psrt/platform_pads.h"
+#include "tests/support/sdl_events.h"
 
 #include <algorithm>
 
@@ -13,11 +14,19 @@ HeldKeys::HeldKeys(bool present, int count)
     : present_(present), count_(count), states_(std::make_unique<bool[]>(count)) {
     s_current = this;
     previous_ = Psrt_PadsSetKeyboard(&kSource);
+    SDL_GetEventFilter(&previous_filter_, &previous_filter_data_);
+    SDL_SetEventFilter(only_marked_focus, nullptr);
 }
 
 HeldKeys::~HeldKeys() {
+    SDL_SetEventFilter(previous_filter_, previous_filter_data_);
     Psrt_PadsSetKeyboard(previous_);
     s_current = nullptr;
+}
+
+bool HeldKeys::only_marked_focus(void *, SDL_Event *event) {
+    const bool focus = event->type == SDL_EVENT_WINDOW_FOCUS_GAINED || event->type == SDL_EVENT_WINDOW_FOCUS_LOST;
+    return !focus || event->window.data1 == kTestFocusMark;
 }
 
 void HeldKeys::hold(SDL_Scancode key) {

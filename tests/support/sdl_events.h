@@ -7,6 +7,17 @@
 
 namespace kesh::test {
 
+// The data of the focus events a test makes; while a HeldKeys lives, focus events without it are dropped.
+inline constexpr Sint32 kTestFocusMark = 0x7E57;
+
+inline SDL_Event FocusEvent(SDL_WindowID window, bool gained) {
+    SDL_Event event{};
+    event.type = gained ? SDL_EVENT_WINDOW_FOCUS_GAINED : SDL_EVENT_WINDOW_FOCUS_LOST;
+    event.window.windowID = window;
+    event.window.data1 = kTestFocusMark;
+    return event;
+}
+
 inline SDL_Event KeyDownEvent(SDL_Scancode key, bool repeat = false) {
     SDL_Event event{};
     event.type = SDL_EVENT_KEY_DOWN;

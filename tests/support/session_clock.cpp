@@ -88,3 +88,4 @@ int Psrt_SetLegacyVSyncReplayProfile(int enabled) {
 int Psrt_LegacyVSyncReplayProfileActive() { return s_clock.legacy_profile; }
 
 int Psrt_QuitRequested() { return s_clock.quit_requested; }
+void Psrt_RequestQuit() { ++s_clock.quit_requests; }

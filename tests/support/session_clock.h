@@ -16,6 +16,7 @@ struct SessionClock {
     int virtual_clock = 0;
     // What the session code set.
     int legacy_profile = 0;
+    int quit_requests = 0;  // the game program's own quits (Psrt_RequestQuit); quit_requested stays the test's
     int last_virtual_frames = -1;  // the latest Psrt_AudioSetVirtualBlankFrames
     uint32_t count = 0;            // blanks delivered
     uint32_t hcount = 0;           // the live horizontal count, 100 lines a blank

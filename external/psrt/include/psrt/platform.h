@@ -42,6 +42,9 @@ void PollEventsOnce();
 
 // 1 once a quit has been requested (final until the next start), else 0.
 int Psrt_QuitRequested();
+// The game program ends the run itself, as a quit event would but without asking the player first: the
+// settings menu turns a quit event into its quit question. The quit happens at the next event pass.
+void Psrt_RequestQuit();
 // The function run when a quit is requested, or null. With none, a quit request shuts the platform down
 // and ends the process with status 0.
 void kesh_native_psrt_set_quit_hook(void (*hook)());

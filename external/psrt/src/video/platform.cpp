@@ -398,6 +398,8 @@ bool Sdl3Common_AppEventWatch(void *, SDL_Event *event) {
 
 int Psrt_QuitRequested() { return quit_requested.load() ? 1 : 0; }
 
+void Psrt_RequestQuit() { quit_requested = 1; }
+
 void kesh_native_psrt_set_quit_hook(void (*hook)()) { kesh_native_quit_hook = hook; }
 
 void Psrt_SetTitle(const char *title) {
