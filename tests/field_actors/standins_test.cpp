@@ -1,7 +1,6 @@
 // The stand-ins that hold the places of the actors' neighbours in the game: each names its owner and the
 // call, and stops the field.
 #include "game/src/overlays/field/actors/animation_slots.h"
-#include "game/src/overlays/field/actors/sequences.h"
 #include "game/src/overlays/field/render/wander_paths.h"
 #include "game/src/overlays/field/scripts/script_vars.h"
 
@@ -18,10 +17,6 @@ TEST(FieldActorsStandIns, NeighboursNotBuiltYetStopTheField) {
         std::function<void()> call;
     };
     const Case cases[] = {
-        {"The actor sequences \\(field_execute_actor_sequence\\) aren't built yet",
-         [] { field_execute_actor_sequence(nullptr, 0); }},
-        {"The actor sequences \\(field_update_technique_command\\) aren't built yet",
-         [] { field_update_technique_command(nullptr, 0); }},
         {"The wander paths \\(field_init_path\\) aren't built yet", [] { field_init_path(nullptr, 0, 0, 0); }},
         {"The wander paths \\(field_update_path_position\\) aren't built yet",
          [] { field_update_path_position(nullptr, nullptr, 0); }},
