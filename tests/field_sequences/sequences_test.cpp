@@ -9,6 +9,8 @@
 #include "game/src/overlays/field/actors/pad_movement.h"
 #include "game/src/overlays/field/actors/sequences.h"
 #include "game/src/overlays/field/records/saved_game.h"
+#include "game/src/overlays/field/runtime/frame_commands.h"
+#include "game/src/overlays/field/ui/field_input.h"
 #include "tests/support/party_fixtures.h"
 #include "tests/support/sequence_tables.h"
 
@@ -276,6 +278,35 @@ TEST_F(Sequences, AHeldJumpFollowUpTurnsAJumpIntoAnAirFollowUpFromFrameThree) {
     actor().animation = FIELD_ABILITY_JUMP;
     field_update_actor_action_chain(&actor());
     EXPECT_EQ(FIELD_ACTOR_COMMAND_RECOVER, actor().command) << "nothing held";
+}
+
+// The pad's input step records the history and asks it for the command: holding right and pressing the
+// button whose code is 80, with pattern 0 the single direction right, gives pattern 0's command.
+TEST_F(Sequences, ThePadsInputStepGivesPatternZerosCommandForRightAndTheCode80Button) {
+    write_resident_normal_table();
+    CommandTables tables = plain_command_tables();
+    tables.codes[3] = 80;  // square (pad bit 4) names action 4 in the identity map: give action 3's code to it
+    tables.hint_map[4] = 3;
+    tables.patterns = {{2}};
+    tables.ids[0] = 9;
+    write_command_tables(tables);
+    for (int i = 0; i < 8; ++i) {
+        g_field_game_state->characters[0].button_actions[i] = static_cast<uint8_t>(i);
+    }
+    field_reset_action_command_maps();
+    g_field_actions_limited = 0;
+    g_field_resource_entries[0].flags |= FieldResourceEntry::kHasActionsBit;
+    actor().control.set_mode(FIELD_ACTOR_MODE_PAD);
+    std::vector<int16_t> commands;
+    for (const ControllerSample &s : pad_sequence({{PAD_BTN_RIGHT, 3}, {PAD_BTN_RIGHT | 0x0010, 1}})) {
+        publish_pad(0, s);
+        field_update_actor_input(&actor(), 0);
+        commands.push_back(actor().command);
+    }
+    // The command map's entry 9 (ACTION with slot 9) is prepared at once: its animation runs in RECOVER.
+    EXPECT_EQ((std::vector<int16_t>{0, 0, 0, FIELD_ACTOR_COMMAND_RECOVER}), commands);
+    EXPECT_EQ(9, object().action);
+    EXPECT_EQ(0, g_field_command_history_count[0]) << "the match consumed what it read";
 }
 
 }  // namespace
