@@ -280,6 +280,72 @@ TEST_F(Sequences, AHeldJumpFollowUpTurnsAJumpIntoAnAirFollowUpFromFrameThree) {
     EXPECT_EQ(FIELD_ACTOR_COMMAND_RECOVER, actor().command) << "nothing held";
 }
 
+TEST_F(Sequences, AnInstrumentEndsWithItsAnimationAndItsSlotsTracks) {
+    object().action_charge = 90;
+    actor().command = FIELD_ACTOR_COMMAND_INSTRUMENT;
+    actor().control.set_play_once(true);
+    g_field_command_history_count[0] = 2;
+    // Without a slot: once the animation is over.
+    object().contact.set_animation_actor_index(255);
+    actor().animation_state = 1;
+    field_update_instrument_command(&actor());
+    EXPECT_EQ(FIELD_ACTOR_COMMAND_INSTRUMENT, actor().command);
+    actor().animation_state = 0;
+    field_update_instrument_command(&actor());
+    EXPECT_EQ(FIELD_ACTOR_COMMAND_NONE, actor().command);
+    EXPECT_EQ(0, object().action_charge);
+    EXPECT_FALSE(actor().control.play_once());
+    EXPECT_EQ(0, g_field_command_history_count[0]);
+
+    // With its own slot: while the slot runs tracks the member plays on; then the collected hits, and the
+    // binding that held the slot is released with the slot switched off.
+    constexpr int kSlot = 7;
+    actor().command = FIELD_ACTOR_COMMAND_INSTRUMENT;
+    object().contact.set_animation_actor_index(kSlot);
+    object().targets[0] = 3;
+    object().contact.set_target_count(1);
+    g_field_object_states[3].contact.set_targeted(true);
+    g_field_actor_slots[kSlot].owner_object_index = 0;
+    g_field_actor_slots[kSlot].active = 1;
+    g_field_actor_slots[kSlot].track_mask = 1;
+    g_field_actor_bindings[0] = {FieldActorBinding::kLoaded, 0, 0, 0, kSlot};
+    field_update_instrument_command(&actor());
+    EXPECT_EQ(FIELD_ACTOR_COMMAND_INSTRUMENT, actor().command);
+    g_field_actor_slots[kSlot].track_mask = 0;
+    field_update_instrument_command(&actor());
+    EXPECT_EQ(FIELD_ACTOR_COMMAND_NONE, actor().command);
+    EXPECT_FALSE(g_field_object_states[3].contact.targeted());
+    EXPECT_EQ(0, g_field_actor_slots[kSlot].active);
+    EXPECT_EQ(FieldActorBinding::kFree, g_field_actor_bindings[0].state);
+}
+
+TEST_F(Sequences, ABoundAnimationStillPlayingFinishesByItselfAnEndedOneIsReleased) {
+    constexpr int kSlot = 9;
+    g_field_actor_bindings[0] = {FieldActorBinding::kLoaded, 0, 0, 0, kSlot};
+    g_field_actor_slots[kSlot].owner_object_index = 0;
+    g_field_actor_slots[kSlot].active = 1;
+    g_field_actor_slots[kSlot].track_mask = 1;
+    field_update_sequence_actor_binding(&actor(), 1);
+    EXPECT_EQ(1, g_field_actor_slots[kSlot].sequence_active);
+    EXPECT_EQ(1, g_field_actor_slots[kSlot].active);
+    EXPECT_EQ(FieldActorBinding::kLoaded, g_field_actor_bindings[0].state);
+
+    // Ended: without release the slot stays on, and so does the binding that holds it; with release both go.
+    g_field_actor_slots[kSlot].track_mask = 0;
+    field_update_sequence_actor_binding(&actor(), 0);
+    EXPECT_EQ(1, g_field_actor_slots[kSlot].active);
+    EXPECT_EQ(FieldActorBinding::kLoaded, g_field_actor_bindings[0].state);
+    field_update_sequence_actor_binding(&actor(), 1);
+    EXPECT_EQ(0, g_field_actor_slots[kSlot].active);
+    EXPECT_EQ(FieldActorBinding::kFree, g_field_actor_bindings[0].state);
+
+    g_field_actor_bindings[1] = {FieldActorBinding::kLoaded, 0, 0, 0, 10};  // held for object 0, not 1
+    g_field_actor_slots[10].active = 1;
+    field_update_sequence_actor_binding(&g_field_actors[1], 1);
+    EXPECT_EQ(FieldActorBinding::kLoaded, g_field_actor_bindings[1].state);
+    EXPECT_EQ(1, g_field_actor_slots[10].active);
+}
+
 // The pad's input step records the history and asks it for the command: holding right and pressing the
 // button whose code is 80, with pattern 0 the single direction right, gives pattern 0's command.
 TEST_F(Sequences, ThePadsInputStepGivesPatternZerosCommandForRightAndTheCode80Button) {
