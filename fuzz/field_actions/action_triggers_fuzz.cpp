@@ -36,7 +36,7 @@ void set_up_objects(const uint8_t *controls) {
         a.object_index = static_cast<uint8_t>(i);
         a.resource_index = 0;
         a.owner_slot = static_cast<uint8_t>(kSpriteSlot + i);
-        // Objects 1 and 2 stay away: their hits would clear the pad's history, which is not built.
+        // Objects 1 and 2 stay away: a party of one against the monsters.
         a.presence = i == 1 || i == 2 ? FieldActor::kAbsent : 0;
         a.control.set_mode(FIELD_ACTOR_MODE_COMMAND);
         a.x = (100 + static_cast<int8_t>(controls[7] + 13 * i)) * 256;
@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size) {
     g_field_active_group = 1;
     set_up_objects(input);
 
-    // The action: no technique (its sequences are not built), the filter byte and group as given.
+    // The action: no technique (the sequences have a fuzz target of their own), the filter byte and group as
+    // given.
     FieldActionSlot &action = field_resource_action_row(0).slots[5];
     action = {static_cast<uint16_t>(input[0] & 0x7F), static_cast<uint16_t>(input[1] | (input[2] & 0x3) << 8),
               static_cast<uint16_t>(input[2] >> 4), static_cast<uint16_t>((input[3] & 0x08) << 8 | (input[4] & 0x3F))};

@@ -1,7 +1,8 @@
-// The actor sequences and the command history in place of their stand-ins, for the action commands' tests:
+// The actor sequences and the command history in place of the real ones, for the action commands' tests:
 // each call is recorded, and a queued follow-up starts when the test says so.
 #include "tests/field_actions/sequence_fakes.h"
 
+#include "game/src/overlays/field/actors/actor_services.h"
 #include "game/src/overlays/field/actors/command_history.h"
 #include "game/src/overlays/field/actors/sequences.h"
 
@@ -20,7 +21,10 @@ void field_update_instrument_command(FieldActor *actor) { note("instrument", act
 void field_update_sequence_actor_binding(FieldActor *actor, int32_t release) { note("binding", actor, release); }
 void field_restart_sequence_animation(FieldActor *actor) { note("restart", actor); }
 void field_apply_sequence_displacement(FieldActor *actor, int32_t, int32_t, int32_t) { note("displacement", actor); }
-void field_execute_actor_sequence(FieldActor *actor, int32_t sequence) { note("execute", actor, sequence); }
+int32_t field_execute_actor_sequence(FieldActor *actor, int32_t sequence) {
+    note("execute", actor, sequence);
+    return 0;
+}
 void field_update_actor_action_chain(FieldActor *actor) { note("chain", actor); }
 int32_t field_update_pending_action(FieldActor *actor) {
     note("pending", actor);
@@ -31,3 +35,9 @@ void field_command_history_clear(int32_t object_index) {
 }
 void field_command_history_record(int32_t, int32_t) {}
 int32_t field_command_history_match(int32_t, int32_t, int32_t) { return 255; }
+void field_command_history_reset() {}
+void field_pair_indicators_reset() {}
+const uint8_t *field_pair_indicators_get_list() {
+    static const uint8_t none[] = {0xFF};
+    return none;
+}

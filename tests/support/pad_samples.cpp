@@ -41,4 +41,12 @@ std::vector<ControllerSample> pad_sequence(const std::vector<std::pair<uint32_t,
     return out;
 }
 
+std::vector<ControllerSample> analog_sequence(const std::vector<PadHold> &holds, uint8_t device_type) {
+    std::vector<ControllerSample> out;
+    for (const PadHold &h : holds) {
+        out.insert(out.end(), static_cast<size_t>(h.frames), pad_sample(h.buttons, device_type, h.stick_x, h.stick_y));
+    }
+    return out;
+}
+
 }  // namespace kesh::test

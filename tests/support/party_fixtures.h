@@ -21,6 +21,15 @@ void publish_pad(int port, const ControllerSample &sample);
 // One sample a frame: each {buttons, frames} held for that many frames, in turn.
 std::vector<ControllerSample> pad_sequence(const std::vector<std::pair<uint32_t, int>> &held,
                                            uint8_t device_type = CONTROLLER_DEVICE_DIGITAL);
+// An analog pad's samples: each hold gives its buttons with the left stick at (stick_x, stick_y).
+struct PadHold {
+    uint32_t buttons;
+    int frames;
+    int16_t stick_x = 0;
+    int16_t stick_y = 0;
+};
+std::vector<ControllerSample> analog_sequence(const std::vector<PadHold> &holds,
+                                              uint8_t device_type = CONTROLLER_DEVICE_ANALOG);
 
 // The resident program's normalisation factors that the field's vector normal reads (entries 64 to 255,
 // 32,768 / the square root of the index, rounded), so that directions normalise to length 4096.

@@ -81,29 +81,6 @@ constexpr uint8_t kComboAnimation = 31;  // + variant: the combo's swings
 constexpr uint8_t kJumpFallAnimation = 9;
 constexpr int32_t kLandingDust = 26;
 
-// Ability numbers (also the action animations' numbers).
-enum FieldAbility : uint8_t {
-    FIELD_ABILITY_JUMP = 8,
-    FIELD_ABILITY_DEFEND = 10,
-    FIELD_ABILITY_LUNGE = 47,
-    FIELD_ABILITY_RETREAT = 48,
-    FIELD_ABILITY_CROUCH = 49,
-    FIELD_ABILITY_CHEER = 51,
-    FIELD_ABILITY_SPIN = 52,
-    FIELD_ABILITY_GRAPPLE = 53,
-    FIELD_ABILITY_BASH = 55,
-    FIELD_ABILITY_BACK_ROLL = 57,
-    FIELD_ABILITY_MOONSAULT = 59,
-    FIELD_ABILITY_DOUBLE_JUMP = 61,
-    FIELD_ABILITY_TACKLE = 62,
-    FIELD_ABILITY_TAUNT = 65,
-    FIELD_ABILITY_DEFENSIVE_LUNGE = 68,
-    FIELD_ABILITY_SLIDE = 69,
-    FIELD_ABILITY_FOLLOW_UP_4E = 78,
-    FIELD_ABILITY_FLIP_KICK = 79,
-    FIELD_ABILITY_FOLLOW_UP_50 = 80,
-    FIELD_ABILITY_FOLLOW_UP_51 = 81,
-};
 constexpr uint8_t kEvasiveAbilities[] = {FIELD_ABILITY_LUNGE, FIELD_ABILITY_RETREAT, FIELD_ABILITY_DEFENSIVE_LUNGE,
                                          FIELD_ABILITY_SLIDE};
 constexpr uint8_t kHeldPoseAbilities[] = {FIELD_ABILITY_JUMP, FIELD_ABILITY_DEFEND, FIELD_ABILITY_BACK_ROLL,

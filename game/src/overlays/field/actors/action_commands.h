@@ -7,6 +7,33 @@
 
 #include <cstdint>
 
+// Ability numbers (also the action animations' numbers).
+enum FieldAbility : uint8_t {
+    FIELD_ABILITY_JUMP = 8,
+    FIELD_ABILITY_DEFEND = 10,
+    FIELD_ABILITY_LUNGE = 47,
+    FIELD_ABILITY_RETREAT = 48,
+    FIELD_ABILITY_CROUCH = 49,
+    FIELD_ABILITY_CHEER = 51,
+    FIELD_ABILITY_SPIN = 52,
+    FIELD_ABILITY_GRAPPLE = 53,
+    FIELD_ABILITY_BASH = 55,
+    FIELD_ABILITY_SOMERSAULT = 56,
+    FIELD_ABILITY_BACK_ROLL = 57,
+    FIELD_ABILITY_BACK_FLIP = 58,
+    FIELD_ABILITY_MOONSAULT = 59,
+    FIELD_ABILITY_HIGH_JUMP = 60,
+    FIELD_ABILITY_DOUBLE_JUMP = 61,
+    FIELD_ABILITY_TACKLE = 62,
+    FIELD_ABILITY_TAUNT = 65,
+    FIELD_ABILITY_DEFENSIVE_LUNGE = 68,
+    FIELD_ABILITY_SLIDE = 69,
+    FIELD_ABILITY_FOLLOW_UP_4E = 78,
+    FIELD_ABILITY_FLIP_KICK = 79,
+    FIELD_ABILITY_FOLLOW_UP_50 = 80,
+    FIELD_ABILITY_FOLLOW_UP_51 = 81,
+};
+
 // The ACTION step: prepares, charges and starts the action of the actor's action row.
 void field_update_action_command(FieldActor *actor);
 // The RECOVER step: a combined move of two held buttons is tried, then the recovery runs.
