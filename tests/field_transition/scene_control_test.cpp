@@ -165,9 +165,9 @@ TEST_F(SceneControl, SeekAndRestartMoveTheKeyframe) {
     field_control_animation(0, 0, 3, FIELD_ANIM_OP_SEEK);
     EXPECT_EQ(FIELD_ANIM_STOPPING, field_get_animation_state(0, 0));
     EXPECT_EQ(3, a.flags.stop_keyframe);
-    EXPECT_EQ(0, a.flags.control & FieldAnimFlags::kDirectionBit) << "forwards to a keyframe ahead";
+    EXPECT_EQ(0, a.flags.control & FieldAnimFlags::kHoldBit) << "forwards to a keyframe ahead";
     field_control_animation(0, 0, 0, FIELD_ANIM_OP_SEEK);
-    EXPECT_NE(0, a.flags.control & FieldAnimFlags::kDirectionBit) << "backwards to one behind";
+    EXPECT_NE(0, a.flags.control & FieldAnimFlags::kHoldBit) << "backwards to one behind";
     a.flags.keyframe = 3;
     field_control_animation(0, 0, -1, FIELD_ANIM_OP_RESTART);
     EXPECT_EQ(1, a.flags.keyframe);

@@ -14,10 +14,8 @@
 
 namespace {
 
-// Control bits of a running animation besides the graph's own: it runs on to its stop keyframe, an upload
-// or palette animation is to be redrawn, and the running bit a scene fade saved.
-constexpr uint8_t kStopAtKeyframeBit = 0x10;
-constexpr uint8_t kRedrawBit = 0x20;
+constexpr uint8_t kStopAtKeyframeBit = FieldAnimFlags::kStopAtKeyframeBit;
+constexpr uint8_t kRedrawBit = FieldAnimFlags::kUploadBit;
 
 // Bits of a definition's kind flags.
 constexpr uint8_t kDefDirectionBit = 0x08;
@@ -86,8 +84,8 @@ bool is_movie(const FieldAnim &anim, int32_t list) {
 bool running(const FieldAnim &anim) { return anim.flags.control & FieldAnimFlags::kRunningBit; }
 
 void set_running(FieldAnim &anim, bool backwards) {
-    anim.flags.control = static_cast<uint8_t>((anim.flags.control & ~FieldAnimFlags::kDirectionBit) |
-                                              (backwards ? FieldAnimFlags::kDirectionBit : 0) | FieldAnimFlags::kRunningBit);
+    anim.flags.control = static_cast<uint8_t>((anim.flags.control & ~FieldAnimFlags::kHoldBit) |
+                                              (backwards ? FieldAnimFlags::kHoldBit : 0) | FieldAnimFlags::kRunningBit);
 }
 
 void start(FieldAnim &anim, int32_t list) {
@@ -137,6 +135,9 @@ void control(FieldAnim &anim, int32_t list, int32_t keyframe, int32_t operation)
         start(anim, list);
         break;
     case FIELD_ANIM_OP_STOP:
+        if (keyframe == -1 && list == FIELD_LIST_TILE_ANIMS && anim.def->flags.kind() == FIELD_TILE_ANIM_SOUND) {
+            field_stop_tile_sound(&anim);
+        }
         stop_at(anim, keyframe);
         break;
     case FIELD_ANIM_OP_RESTART:
@@ -406,7 +407,7 @@ int32_t field_get_animation_state(int32_t list, int32_t index) {
     }
     const FieldAnim *anim = animation_at(list, index);
     if (anim == nullptr) return FIELD_ANIM_STOPPED;
-    if (is_movie(*anim, list) && anim->flags.state == 0 && !(anim->flags.control & 0x80)) return FIELD_ANIM_FINISHED;
+    if (is_movie(*anim, list) && anim->flags.state == 0 && !(anim->flags.control & FieldAnimFlags::kSavedRunningBit)) return FIELD_ANIM_FINISHED;
     if (!running(*anim)) return FIELD_ANIM_STOPPED;
     return anim->flags.control & kStopAtKeyframeBit ? FIELD_ANIM_STOPPING : FIELD_ANIM_RUNNING;
 }
@@ -426,7 +427,7 @@ void field_play_effect_animation(int32_t index, int32_t forward) {
     if (anim->flags.keyframe == anim->def->flags.last_frame) return;
     anim->timer = 1;
     set_running(*anim, false);
-    if (!(flags & kDefTimedSpansBit) && anim->flags.keyframe == 0) anim->flags.control |= FieldAnimFlags::kDirectionBit;
+    if (!(flags & kDefTimedSpansBit) && anim->flags.keyframe == 0) anim->flags.control |= FieldAnimFlags::kHoldBit;
 }
 
 void field_build_tint_colors(const uint8_t *colours, uint32_t count, int32_t red, int32_t green, int32_t blue) {
