@@ -16,6 +16,7 @@
 #include "game/src/overlays/field/scene/scene_graph.h"
 #include "game/src/overlays/field/scene/scene_load.h"
 #include "src/audio/sound_calls.h"
+#include "src/movie/field_movie.h"
 #include "tests/field_scene/scene_fixture.h"
 #include "tests/support/field_map_file.h"
 #include "tests/support/field_stop.h"
@@ -435,6 +436,72 @@ TEST_F(SceneAnimation, SwingingPartsTiltTheirNodesAroundTheirEdge) {
     EXPECT_NE(scene->objects[0].parts[0].rotation_angle, 0);
     EXPECT_EQ(scene->objects[0].parts[1].rotation_angle, 0);
     EXPECT_EQ(scene->nodes[1].height1_offset, 0);
+}
+
+// A movie tile over a cel and the cel after it; movie `m`, the tile rectangle one tile wide and high.
+MapDescription movie_map(uint8_t m, uint8_t last) {
+    MapDescription map;
+    MapDescription::Object object = one_part_object();
+    MapDescription::Part second = object.parts[0];
+    second.def.flags = 0;  // hidden
+    object.parts.push_back(second);
+    map.objects.push_back(object);
+    MapDescription::Anim movie;
+    movie.def = {.span_count = 1, .start_frame = m, .duration = 1,
+                 .kind_flags = FIELD_TILE_ANIM_MOVIE | kRunsAtStart | kNoStagger, .last_frame = last,
+                 .kind_data = {2, 3, 1, 1}};
+    movie.grid = std::make_pair(size_t{0}, std::optional<size_t>{0});
+    map.anims[0] = {movie};
+    return map;
+}
+
+Bytes still_picture(uint16_t w, uint16_t h) {
+    Bytes still = {static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(h), static_cast<uint8_t>(h >> 8)};
+    still.resize(4 + size_t{w} * h * 2, 0x5A);
+    return still;
+}
+
+TEST_F(SceneAnimation, AMovieTilePlaysBetweenItsCelsThenShowsItsStill) {
+    disc_.whole(5799, still_picture(4, 16));
+    FieldScene *scene = build(movie_map(0, 4));
+    FieldAnim *tile = scene->anims;
+    FieldPart *cels = scene->objects[0].parts;
+    std::vector<std::array<int, 3>> seen;  // state, first cel shown, second cel shown
+    std::vector<FieldImageReq> uploads;
+    for (int f = 0; f < 6; ++f) {
+        for (const FieldImageReq &r : frame()) uploads.push_back(r);
+        seen.push_back({tile->flags.state, cels[0].visible, cels[1].visible});
+    }
+    // Seek, start, two frames that swap the cels, the still read, the still shown in the shown cel's place.
+    EXPECT_EQ(seen, (std::vector<std::array<int, 3>>{{1, 1, 0}, {2, 1, 0}, {2, 0, 1}, {3, 1, 0}, {0, 0, 1}, {0, 0, 1}}));
+    const MovieState &movie = field_movie_state();
+    EXPECT_EQ(movie.resource_index, 5798u);
+    EXPECT_EQ(movie.total_frames, 2u);  // the last frame less 2 for the small movies
+    EXPECT_EQ(movie.rects[0].x, 4 * 2 + 320);
+    EXPECT_EQ(movie.rects[0].y, 16 * 3 + 256);
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].rect.x, movie.rects[0].x);
+    EXPECT_EQ(uploads[0].rect.w, 4);
+    EXPECT_EQ(uploads[0].rect.h, 16);
+    EXPECT_EQ(tile->flags.control & kRun, 0);
+}
+
+TEST_F(SceneAnimation, AMovieNumberPastTheDiscsMoviesShowsItsStillAlone) {
+    disc_.whole(5813, still_picture(8, 2));
+    FieldScene *scene = build(movie_map(7, 4));
+    field_movie_state() = {};
+    std::vector<FieldImageReq> uploads;
+    for (int f = 0; f < 3; ++f) {
+        for (const FieldImageReq &r : frame()) uploads.push_back(r);
+    }
+    EXPECT_EQ(field_movie_state().resource_index, 0u) << "no movie started";
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].rect.x, 320);
+    EXPECT_EQ(uploads[0].rect.y, 256);
+    EXPECT_EQ(uploads[0].rect.w, 8);
+    EXPECT_EQ(uploads[0].rect.h, 2);
+    EXPECT_EQ(scene->objects[0].parts[0].visible, 0);
+    EXPECT_EQ(scene->anims->flags.control & kRun, 0);
 }
 
 }  // namespace

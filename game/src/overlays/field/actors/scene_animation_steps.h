@@ -28,3 +28,5 @@ void field_play_tile_sound(FieldAnim *anim);
 
 // One frame of a movie tile: the disc stream, the player, the still picture.
 void field_step_movie_tile(FieldAnim *anim);
+// True from a movie tile's disc stream until its movie starts.
+bool field_movie_tile_busy();
