@@ -372,6 +372,38 @@ void field_tint_animation_cel(const FieldAnimDef *def, FieldPart *cel, FieldObj 
     tint_cel(def, *cel, shade);
 }
 
+void field_recolour_animation_frames(const FieldObj &obj) {
+    FieldScene *scene = field_scene();
+    if (scene == nullptr || obj.def == nullptr) return;
+    field_build_object_tints(obj);
+    for (FieldAnim *anim = scene->anims; anim != nullptr; anim = anim->next) {
+        const FieldAnimDef *def = anim->def;
+        auto *cel = static_cast<FieldPart *>(anim->cels);
+        // Blits with frames of their own: the cel records of kind 1 are the part's, recoloured with it.
+        if (def->flags.kind() != FIELD_TILE_ANIM_BLIT || cel == nullptr || cel->object != &obj || anim->frame_data == nullptr ||
+            cel->code_word != 0 || def->data == nullptr || cel->def == nullptr) {
+            continue;
+        }
+        const auto *tiles = static_cast<const FieldTileDesc *>(def->data);
+        const uint32_t w = def->tile.rect_width, h = def->tile.rect_height;
+        const uint32_t cols = cel->def->single_tile() ? 1 : cel->def->cols, rows = cel->def->single_tile() ? 1 : cel->def->rows;
+        const uint32_t bytes = cel->record_bytes();
+        uint8_t *record = anim->frame_data;
+        for (uint32_t f = 0; f < def->flags.frame_count; ++f) {
+            uint32_t taken = 0;
+            for (uint32_t y = 0; y < h; ++y) {
+                for (uint32_t x = 0; x < w; ++x) {
+                    const uint32_t col = def->tile.rect_x + x, row = def->tile.rect_y + y;
+                    if (col >= cols || row >= rows || !cel->tile_present(row * cols + col) || taken == anim->frame_tile_count) continue;
+                    put_tint(record + 4, tiles[(f * h + y) * w + x].color_index);
+                    record += bytes;
+                    ++taken;
+                }
+            }
+        }
+    }
+}
+
 void field_update_scene_animations() {
     FieldScene *scene = field_scene();
     if (scene == nullptr) return;

@@ -205,5 +205,7 @@ void field_advance_animation_keyframe(const FieldAnimDef *def, FieldAnim *anim);
 void field_retarget_cel_cluts(const FieldAnimDef *def, FieldPart *cel, int32_t frame);
 // Recolours the cel's animated tiles from the tint table built from `tint_source` at `shade`.
 void field_tint_animation_cel(const FieldAnimDef *def, FieldPart *cel, FieldObj *tint_source, int32_t shade);
+// Recolours the frame records of the tile animations over the object's parts from the tint table built for it.
+void field_recolour_animation_frames(const FieldObj &obj);
 // Stops the sound a running sound animation's current key plays, when that key plays once.
 void field_stop_tile_sound(FieldAnim *anim);
