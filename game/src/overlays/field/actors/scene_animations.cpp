@@ -299,7 +299,8 @@ void field_apply_animation_tween(const FieldAnimDef *def, FieldAnim *anim, int32
     if (!field_map_holds(key, sizeof *key)) return;
     const bool part_tween = def->flags.kind() == FIELD_TILE_ANIM_TWEEN_PART;
     const int64_t duration = std::max(field_animation_span(def, anim->flags.keyframe).duration, 1);
-    const int64_t t = (duration - anim->timer) * 256;
+    // A timer past its span's duration (a zero-length span counted down past 0) has not begun the keyframe.
+    const int64_t t = std::max<int64_t>(duration - anim->timer, 0) * 256;
     const int32_t target[3] = {static_cast<int32_t>(key->x * t / duration), static_cast<int32_t>(key->y * t / duration),
                                static_cast<int32_t>(key->z * t / duration)};
     int32_t *offsets[3] = {&anim->tween_x, &anim->tween_y, &anim->tween_z};
@@ -317,7 +318,8 @@ void field_apply_animation_tween(const FieldAnimDef *def, FieldAnim *anim, int32
                                  part_tween ? &part->z : &obj->z};
         for (int32_t axis = 0; axis < 3; ++axis) {
             const int32_t delta = target[axis] - *offsets[axis];
-            *positions[axis] += delta;
+            // Positions wrap as the console's 32-bit words do: a looping tween may carry a part anywhere.
+            *positions[axis] = static_cast<int32_t>(static_cast<uint32_t>(*positions[axis]) + static_cast<uint32_t>(delta));
             if (part_tween) {
                 field_move_part_nodes(part, delta, axis);
             } else {

@@ -221,22 +221,25 @@ void for_owned_nodes(const FieldObj *object, const FieldPart *part, uint32_t lim
     }
 }
 
+// Offsets wrap as the console's 32-bit words do.
+void add_wrapping(int32_t &to, int32_t d) { to = static_cast<int32_t>(static_cast<uint32_t>(to) + static_cast<uint32_t>(d)); }
+
 void shift_nodes(const FieldObj *object, const FieldPart *part, uint32_t limit, int32_t delta, int32_t axis) {
     if (delta == 0) return;
     for_owned_nodes(object, part, limit, [&](FieldNode &node) {
         if (axis == 0) {
-            node.motion_x += delta;
-            node.offset_x += delta;
+            add_wrapping(node.motion_x, delta);
+            add_wrapping(node.offset_x, delta);
         } else if (axis == 2) {
-            node.motion_z += delta;
-            node.offset_z += delta;
+            add_wrapping(node.motion_z, delta);
+            add_wrapping(node.offset_z, delta);
         } else if (axis == 1) {
             // An object's heights count downwards, a part's upwards.
-            const int32_t d = part != nullptr ? delta : -delta;
-            node.motion_height0 += d;
-            node.motion_height1 += d;
-            node.height0_offset += d;
-            node.height1_offset += d;
+            const int32_t d = part != nullptr ? delta : static_cast<int32_t>(0u - static_cast<uint32_t>(delta));
+            add_wrapping(node.motion_height0, d);
+            add_wrapping(node.motion_height1, d);
+            add_wrapping(node.height0_offset, d);
+            add_wrapping(node.height1_offset, d);
         }
     });
 }
