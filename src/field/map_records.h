@@ -231,7 +231,7 @@ struct FieldTweenKey {
 };
 static_assert(sizeof(FieldTweenKey) == 8);
 
-// A sound animation's key, one a frame in its data.
+// A sound animation's key, one a frame in its data (the layout to check against disc data).
 struct FieldSfxKey {
     static constexpr uint16_t kKindMask = 0x0007;  // of control: 1 marks a sound key
     static constexpr uint16_t kSoundKind = 1;
