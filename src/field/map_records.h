@@ -202,12 +202,55 @@ struct FieldTweenSpan {
     uint16_t duration;
 };
 
-// Kinds by list, as the decoder reads them.
+// Kinds by list.
+inline constexpr uint8_t FIELD_TILE_ANIM_BLIT = 0;
+inline constexpr uint8_t FIELD_TILE_ANIM_CEL_RECORDS = 1;
+inline constexpr uint8_t FIELD_TILE_ANIM_CEL_CYCLE = 2;
+inline constexpr uint8_t FIELD_TILE_ANIM_UPLOAD = 3;
 inline constexpr uint8_t FIELD_TILE_ANIM_MOVIE = 4;
+inline constexpr uint8_t FIELD_TILE_ANIM_TWEEN_PART = 5;
 inline constexpr uint8_t FIELD_TILE_ANIM_TWEEN_OBJECT = 6;
-inline constexpr uint8_t FIELD_TINT_ANIM_CEL_LIST = 1;
+inline constexpr uint8_t FIELD_TILE_ANIM_SOUND = 7;
 inline constexpr uint8_t FIELD_PALETTE_ANIM_CEL_CLUT = 0;
 inline constexpr uint8_t FIELD_PALETTE_ANIM_CEL_LIST_CLUT = 1;
+inline constexpr uint8_t FIELD_PALETTE_ANIM_CYCLE = 2;
+inline constexpr uint8_t FIELD_PALETTE_ANIM_CLUT_ROW = 3;
+inline constexpr uint8_t FIELD_PALETTE_ANIM_CLUT_BLOCK = 4;
+inline constexpr uint8_t FIELD_PALETTE_ANIM_BLEND = 5;
+inline constexpr uint8_t FIELD_TINT_ANIM_CEL = 0;
+inline constexpr uint8_t FIELD_TINT_ANIM_CEL_LIST = 1;
+
+// A tween animation's key, one a frame in its data.
+struct FieldTweenKey {
+    static constexpr uint16_t kVisibleBit = 0x8000;  // of visibility
+
+    int16_t x;
+    int16_t y;
+    int16_t z;
+    uint16_t visibility;
+};
+static_assert(sizeof(FieldTweenKey) == 8);
+
+// A sound animation's key, one a frame in its data (the layout to check against disc data).
+struct FieldSfxKey {
+    static constexpr uint16_t kKindMask = 0x0007;  // of control: 1 marks a sound key
+    static constexpr uint16_t kSoundKind = 1;
+    static constexpr uint16_t kTagMask = 0x1F00;   // the channel tag, 0 none
+    static constexpr uint16_t kTagShift = 8;
+    static constexpr uint16_t kFixedBit = 0x4000;  // the key's own pan and volume
+    static constexpr uint16_t kPlayBit = 0x8000;   // clear: stop
+    static constexpr uint16_t kPanMask = 0x00FF;   // of sound
+    static constexpr uint16_t kVolumeMask = 0x7F00;
+    static constexpr uint16_t kVolumeShift = 8;
+    static constexpr uint16_t kOnceBit = 0x8000;   // plays once, then only follows
+    static constexpr uint16_t kSfxIdMask = 0x03FF;  // of sfx_id
+
+    uint16_t control;
+    uint16_t sound;
+    uint16_t sfx_id;
+    uint16_t reserved;
+};
+static_assert(sizeof(FieldSfxKey) == 8);
 
 struct FieldAnimDef {
     struct TileData {  // lists 0 and 3

@@ -1,7 +1,10 @@
 // field-scene-dump on a synthetic disc folder: scene 0 with its map printed, and a broken map named.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/field_map_file.h"
 #include "tests/support/field_scene_file.h"
@@ -73,6 +76,67 @@ TEST_F(SceneDump, FramePrintsTheDrawnPrimitivesInDrawingOrder) {
     EXPECT_NE(r.out.find("prim entry=16 kind=mode tpage="), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("prim entry=16 kind=sprite x=0 y=208 tpage=0x0000 clut="), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("prim entry=16 kind=sprite x=16 y=208 "), std::string::npos) << r.out;
+}
+
+std::vector<std::string> lines_of(const std::string &text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// The lines of `a` that `b` lacks.
+std::vector<std::string> lines_not_in(const std::vector<std::string> &a, const std::vector<std::string> &b) {
+    std::vector<std::string> out;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+    return out;
+}
+
+TEST_F(SceneDump, AnimationsChangeTheirTilesAndColourRowsAndNothingElse) {
+    SceneFile scene;
+    scene.layout.push_back({.position = 4, .source = 0});
+    disc_.whole(1548, scene.bytes());
+    MapDescription map;
+    MapDescription::Object object;
+    MapDescription::Part animated;
+    animated.def.cols = 2;
+    animated.tiles = {{0x80, 0x05, 0x21, 0}, {0x80, 0x05, 0x22, 0}};
+    MapDescription::Part still = animated;
+    still.def.position = {64, 0, 0};
+    object.parts = {animated, still};
+    map.objects.push_back(object);
+    for (uint16_t i = 0; i < 32; ++i) map.image.push_back(static_cast<uint16_t>(i * 97));
+    map.pixel_count = 32;
+    // The first part's tiles take another colour table from frame 30 on; the slot's colours of slot 0 turn
+    // by one every 29 frames.
+    MapDescription::Anim tiles;
+    tiles.def = {.span_count = 2, .duration = 30, .kind_flags = 0x80 | 0x20 | 0x10, .last_frame = 1, .frame_count = 2,
+                 .kind_data = {0, 0, 2, 1}};
+    tiles.grid = std::make_pair(size_t{0}, std::optional<size_t>{0});
+    tiles.frames = {{0x80, 0x05, 0x21, 0}, {0x80, 0x05, 0x22, 0}, {0x83, 0x05, 0x21, 0}, {0x83, 0x05, 0x22, 0}};
+    MapDescription::Anim colours;
+    colours.def = {.span_count = 4, .duration = 29, .kind_flags = 2 | 0x80 | 0x20 | 0x10, .last_frame = 3,
+                   .kind_data = {0, 0, 0, 0}, .grid = 1};
+    map.anims[0] = {tiles};
+    map.anims[1] = {colours};
+    disc_.whole(180, map.file());
+    const ProgramResult first = dump_with("--frame=0", "0");
+    const ProgramResult later = dump_with("--frame=30", "0");
+    ASSERT_TRUE(first.exited && first.exit_status == 0) << first.err;
+    ASSERT_TRUE(later.exited && later.exit_status == 0) << later.err;
+    const std::vector<std::string> a = lines_of(first.out), b = lines_of(later.out);
+    const std::vector<std::string> gone = lines_not_in(a, b), added = lines_not_in(b, a);
+    // The animated part's two sprites with their new colour table, and the colour row's upload.
+    ASSERT_EQ(gone.size(), 2u) << first.out << later.out;
+    ASSERT_EQ(added.size(), 3u) << first.out << later.out;
+    for (const std::string &line : gone) {
+        EXPECT_TRUE(line.find("kind=sprite x=0 ") != std::string::npos || line.find("kind=sprite x=16 ") != std::string::npos)
+            << line;
+    }
+    EXPECT_EQ(added[2].rfind("upload x=0 y=472 w=4 h=1 sum=", 0), 0u) << added[2];
+    EXPECT_EQ(added[0].substr(0, added[0].find("clut=")), gone[0].substr(0, gone[0].find("clut=")));
+    EXPECT_NE(added[0], gone[0]);
 }
 
 TEST_F(SceneDump, PrintsEachNodesSpansAndEveryLevelsTileBits) {

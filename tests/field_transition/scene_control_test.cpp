@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 
 #include "game/src/main/game_diagnostic.h"
@@ -10,6 +11,7 @@
 #include "game/src/overlays/field/scene/scene_load.h"
 #include "game/src/overlays/field/ui/text_windows.h"
 #include "src/cd/cdrom.h"
+#include "src/core/arena.h"
 #include "tests/support/field_map_file.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"
@@ -165,9 +167,9 @@ TEST_F(SceneControl, SeekAndRestartMoveTheKeyframe) {
     field_control_animation(0, 0, 3, FIELD_ANIM_OP_SEEK);
     EXPECT_EQ(FIELD_ANIM_STOPPING, field_get_animation_state(0, 0));
     EXPECT_EQ(3, a.flags.stop_keyframe);
-    EXPECT_EQ(0, a.flags.control & FieldAnimFlags::kDirectionBit) << "forwards to a keyframe ahead";
+    EXPECT_EQ(0, a.flags.control & FieldAnimFlags::kHoldBit) << "forwards to a keyframe ahead";
     field_control_animation(0, 0, 0, FIELD_ANIM_OP_SEEK);
-    EXPECT_NE(0, a.flags.control & FieldAnimFlags::kDirectionBit) << "backwards to one behind";
+    EXPECT_NE(0, a.flags.control & FieldAnimFlags::kHoldBit) << "backwards to one behind";
     a.flags.keyframe = 3;
     field_control_animation(0, 0, -1, FIELD_ANIM_OP_RESTART);
     EXPECT_EQ(1, a.flags.keyframe);
@@ -221,6 +223,37 @@ TEST_F(SceneControl, ColourScaleAndSceneFade) {
     field_update_scene_fade();
     EXPECT_EQ(0, field_is_scene_fading());
     EXPECT_EQ(256, scene->objects[1].red_scale);
+}
+
+TEST_F(SceneControl, AColourScaleOfEveryObjectRecoloursTheFramesOfItsBlits) {
+    MapDescription map;
+    MapDescription::Object object;
+    object.parts.push_back(part_with({{0x80, 0, 0, 1}, {0x80, 0, 0, 0}}));
+    map.objects.push_back(object);
+    MapDescription::Anim blit;
+    blit.def = {.span_count = 2, .duration = 1, .kind_flags = FIELD_TILE_ANIM_BLIT | 0x20 /* no stagger */, .last_frame = 1,
+                .frame_count = 2, .kind_data = {0, 0, 2, 1}};
+    blit.grid = std::make_pair(size_t{0}, std::optional<size_t>{0});
+    blit.frames = {{0x80, 0, 0, 0}, {0x80, 0, 0, 1}, {0x80, 0, 0, 1}, {0x80, 0, 0, 1}};
+    map.anims[0] = {blit};
+    FieldScene *scene = build(map);
+    // Two colours for the object, in the map buffer's last bytes.
+    uint8_t *palette = kesh_native_arena_place(kFieldMapBufferAddress) + kFieldMapBufferBytes - 12;
+    const uint8_t colours[12] = {2, 0, 0, 0, 10, 20, 30, 0, 200, 100, 50, 0};
+    std::memcpy(palette, colours, sizeof colours);
+    const_cast<FieldObjDef *>(scene->objects[0].def)->shared_source = palette;
+    field_set_color_scale(-1, 128, 128, 128);
+    const FieldPart &part = scene->objects[0].parts[0];
+    const uint8_t *frames = scene->anims->frame_data;
+    auto colour = [&](int record) {
+        const uint8_t *c = frames + size_t{part.record_bytes()} * record + 4;
+        return std::array<int, 3>{c[0], c[1], c[2]};
+    };
+    const std::array<int, 3> dark0 = {5, 10, 15}, dark1 = {100, 50, 25};
+    EXPECT_EQ(colour(0), dark0);
+    EXPECT_EQ(colour(1), dark1);
+    EXPECT_EQ(colour(2), dark1);
+    EXPECT_EQ(colour(3), dark1);
 }
 
 }  // namespace

@@ -322,6 +322,7 @@ void field_play_song() { record("field_play_song"); }
 void field_fade_song(int32_t song, int32_t ticks, int32_t volume) { record("field_fade_song", song, ticks, volume); }
 void field_control_sequence(int32_t index, int32_t op) { record("field_control_sequence", index, op); }
 void field_begin_scene_fade_out() { record("field_begin_scene_fade_out"); }
+void field_begin_scene_fade_in() { record("field_begin_scene_fade_in"); }
 void field_set_color_scale(int32_t index, int32_t red, int32_t green, int32_t blue) {
     record("field_set_color_scale", index, red, green, blue);
 }

@@ -178,6 +178,11 @@ MapDescription::Places MapDescription::write(MapFileWriter &w) const {
             if (anim.grid) def.grid = grid_address(anim.grid);
             if (anim.data_record) def.data = grid_address(anim.data_record);
             if (!anim.frames.empty()) def.data = w.tiles(anim.frames);
+            if (!anim.keys.empty()) {
+                ByteWriter kw;
+                for (const auto &key : anim.keys) kw.u16le(key[0]).u16le(key[1]).u16le(key[2]).u16le(key[3]);
+                def.data = w.bytes(kw.data());
+            }
             next = w.anim_def(def);
             places.anims[list].insert(places.anims[list].begin(), next);
         }

@@ -157,6 +157,9 @@ struct MapDescription {
         // The grid: (object, part) for a part definition, (object, none) for an object definition.
         std::optional<std::pair<size_t, std::optional<size_t>>> grid;
         std::vector<MapTile> frames{};  // the frame tiles, written as data
+        // Tween keys (x, y, z, visibility) or sound keys (control, sound, sfx id, spare), one a frame,
+        // written as data.
+        std::vector<std::array<uint16_t, 4>> keys{};
         std::optional<std::pair<size_t, std::optional<size_t>>> data_record;  // list 1's cel kinds
     };
     struct Seq {

@@ -1,9 +1,11 @@
-// field-scene-dump [--frame] [--planes=WxD] [--route=WxD,X0,Z0,X1,Z1] DISC SCENE: loads scene SCENE from an extracted disc folder as the field does (the scene
+// field-scene-dump [--frame[=N]] [--planes=WxD] [--route=WxD,X0,Z0,X1,Z1] DISC SCENE: loads scene SCENE from an extracted disc folder as the field does (the scene
 // file read and checked, its map read, decoded and its first map object built) and prints the scene file's
 // sections, the decoded map records and the scene graph with its collision spans and tile bits as text, one record a line, for people and
 // independent readers to check. A broken scene or map ends the program with the field's reason and exit
 // status 3. With --frame it also prints the primitives of one drawn frame of the scene at camera 0, in
-// drawing order: kind, position, texture page and colour table, ordering-table entry. With --planes it prints
+// drawing order: kind, position, texture page and colour table, ordering-table entry; with --frame=N the
+// frame after N frames of the scene's animations, with the video-memory uploads its last frame queued (each
+// rectangle with a checksum of its pixels). With --planes it prints
 // every level's tile plane dilated for a footprint W wide and D deep ('.' free, '+' touching, '#' blocked);
 // with --route the route a walker of that footprint is given from (X0, Z0) to (X1, Z1) on the ground (map
 // units, footprint centres): the search's result, then its points.
@@ -147,6 +149,23 @@ const char *prim_kind(uint8_t code) {
     return "other";
 }
 
+// N frames of the scene's animations; the uploads the last one queued, oldest first.
+void run_animations(long frames) {
+    std::vector<FieldImageReq> last;
+    for (long f = 0; f < frames; ++f) {
+        field_update_scene_animations();
+        last.clear();
+        for (FieldImageReq *r = field_vram_upload_list(); r != nullptr; r = r->next) last.insert(last.begin(), *r);
+        field_vram_upload_list() = nullptr;
+    }
+    for (const FieldImageReq &r : last) {
+        uint32_t sum = 0;
+        const auto *pixels = static_cast<const uint16_t *>(r.data);
+        for (int32_t i = 0; i < r.rect.w * r.rect.h; ++i) sum = sum * 31 + pixels[i];
+        std::printf("upload x=%d y=%d w=%d h=%d sum=0x%08" PRIX32 "\n", r.rect.x, r.rect.y, r.rect.w, r.rect.h, sum);
+    }
+}
+
 // One frame of the scene drawn into a table of its own, walked from its last entry down.
 void print_frame() {
     std::vector<OT_TYPE> table(kFieldOrderingTableEntries);
@@ -231,13 +250,18 @@ bool parse_footprint(const char *text, int32_t *width, int32_t *depth, int *used
 
 int main(int argc, char **argv) {
     bool frame = false;
+    long frame_number = 0;
     int32_t plane_width = 0, plane_depth = 0;
     int32_t route[6] = {};
     bool planes = false, routed = false;
     while (argc > 1 && std::strncmp(argv[1], "--", 2) == 0) {
         const char *option = argv[1];
         int used = 0;
+        char *end = nullptr;
         if (std::strcmp(option, "--frame") == 0) {
+            frame = true;
+        } else if (std::strncmp(option, "--frame=", 8) == 0 && (frame_number = std::strtol(option + 8, &end, 10)) >= 0 &&
+                   frame_number <= 100000 && end != option + 8 && *end == '\0') {
             frame = true;
         } else if (std::strncmp(option, "--planes=", 9) == 0 && parse_footprint(option + 9, &plane_width, &plane_depth, &used) &&
                    option[9 + used] == '\0') {
@@ -251,7 +275,7 @@ int main(int argc, char **argv) {
                 return 2;
             }
         } else {
-            std::fprintf(stderr, "field-scene-dump: \"%s\" is not an option (--frame, --planes=WxD, --route=WxD,X0,Z0,X1,Z1)\n",
+            std::fprintf(stderr, "field-scene-dump: \"%s\" is not an option (--frame[=N], --planes=WxD, --route=WxD,X0,Z0,X1,Z1)\n",
                          option);
             return 2;
         }
@@ -259,7 +283,7 @@ int main(int argc, char **argv) {
         ++argv;
     }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: field-scene-dump [--frame] [--planes=WxD] [--route=WxD,X0,Z0,X1,Z1] DISC SCENE\n");
+        std::fprintf(stderr, "usage: field-scene-dump [--frame[=N]] [--planes=WxD] [--route=WxD,X0,Z0,X1,Z1] DISC SCENE\n");
         return 2;
     }
     char *end = nullptr;
@@ -282,7 +306,10 @@ int main(int argc, char **argv) {
     print_map_records();
     field_select_object(0, nullptr);
     print_graph();
-    if (frame) print_frame();
+    if (frame) {
+        run_animations(frame_number);
+        print_frame();
+    }
     if (planes) print_planes(plane_width, plane_depth);
     if (routed) print_route(route[0], route[1], route[2], route[3], route[4], route[5]);
     cdrom_stop();

@@ -6,6 +6,10 @@ FieldImageReq *s_uploads = nullptr;
 }  // namespace
 
 void field_queue_vram_upload(FieldImageReq *request) {
+    // A request already waiting keeps its place: linking it again would close the list on itself.
+    for (const FieldImageReq *queued = s_uploads; queued != nullptr; queued = queued->next) {
+        if (queued == request) return;
+    }
     request->next = s_uploads;
     s_uploads = request;
 }

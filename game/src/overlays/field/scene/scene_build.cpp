@@ -71,11 +71,6 @@ uint32_t list_length(T *const *list) {
     return count;
 }
 
-bool fits_in_map(const void *start, uint64_t bytes) {
-    const auto *p = static_cast<const uint8_t *>(start);
-    return p >= kesh_native_arena_place(kFieldMapBufferAddress) && p <= map_buffer_end() &&
-           bytes <= static_cast<uint64_t>(map_buffer_end() - p);
-}
 
 FieldPart *part_of(const FieldPartDef *def) {
     for (uint32_t o = 0; o < s_scene->object_count; ++o) {
@@ -135,7 +130,7 @@ void build_nodes(const FieldMapObject *map) {
         node.x_max = node.row_end = 0;
         for (const FieldNodeRun *run = def->runs; run->count != 0; ++run) {
             const uint32_t n = run->count & FieldNodeRun::kCountMask;
-            if (points == nullptr || !fits_in_map(points, (uint64_t{run->first} + n) * 4)) {
+            if (points == nullptr || !field_map_holds(points, (uint64_t{run->first} + n) * 4)) {
                 kesh_native_field_fail("a collision node's run reaches past the map's points");
             }
             for (uint32_t k = 0; k < n; ++k) {
@@ -332,15 +327,6 @@ void build_tile_record(const FieldPart &part, const FieldTileDesc *desc, uint8_t
     }
 }
 
-void build_object_tints(const FieldObj &obj) {
-    const uint8_t *palette = obj.def->shared_source;
-    if (palette == nullptr || !fits_in_map(palette, 4)) return;
-    // The palette's count is the file's: only the colours inside the map buffer are taken.
-    const uint32_t room = static_cast<uint32_t>((map_buffer_end() - palette - 4) / 4);
-    const uint32_t count = std::min({uint32_t{kesh::le::read_u16(palette)}, room, kFieldTintColors});
-    field_build_tint_colors(palette + 4, count, obj.red * obj.red_scale / 256, obj.green * obj.green_scale / 256,
-                            obj.blue * obj.blue_scale / 256);
-}
 
 void build_part_records(FieldPart &part) {
     if (part.shared != nullptr) {
@@ -380,7 +366,7 @@ void build_part_records(FieldPart &part) {
 void build_records() {
     for (uint32_t o = 0; o < s_scene->object_count; ++o) {
         FieldObj &obj = s_scene->objects[o];
-        build_object_tints(obj);
+        field_build_object_tints(obj);
         for (uint32_t p = 0; p < obj.part_count; ++p) {
             field_set_tint_primitive_code(obj.parts[p].kind, kFieldTintColors);
             build_part_records(obj.parts[p]);
@@ -396,7 +382,7 @@ bool reads_frames(const FieldAnimDef *def, int32_t group) { return group == 3 ||
 void check_frames(const FieldAnimDef *def) {
     const uint64_t bytes =
         uint64_t{def->flags.frame_count} * def->tile.rect_width * def->tile.rect_height * sizeof(FieldTileDesc);
-    if (def->data != nullptr && !fits_in_map(def->data, bytes)) {
+    if (def->data != nullptr && !field_map_holds(def->data, bytes)) {
         kesh_native_field_fail("tile animation data");
     }
 }
@@ -447,6 +433,39 @@ void prepare_one(FieldAnimDef *def, int32_t group) {
 
 }  // namespace
 
+bool field_map_holds(const void *start, uint64_t bytes) {
+    const auto *p = static_cast<const uint8_t *>(start);
+    return p >= kesh_native_arena_place(kFieldMapBufferAddress) && p <= map_buffer_end() &&
+           bytes <= static_cast<uint64_t>(map_buffer_end() - p);
+}
+
+void field_build_object_tints(const FieldObj &obj) {
+    const uint8_t *palette = obj.def->shared_source;
+    if (palette == nullptr || !field_map_holds(palette, 4)) return;
+    // The palette's count is the file's: only the colours inside the map buffer are taken.
+    const uint32_t room = static_cast<uint32_t>((map_buffer_end() - palette - 4) / 4);
+    const uint32_t count = std::min({uint32_t{kesh::le::read_u16(palette)}, room, kFieldTintColors});
+    field_build_tint_colors(palette + 4, count, obj.red * obj.red_scale / 256, obj.green * obj.green_scale / 256,
+                            obj.blue * obj.blue_scale / 256);
+}
+
+// Palette cycles hold two rows of their colours (256 or 16 a row), blends two blocks of `length` rows; the
+// other palette kinds upload from the map's own pixels.
+uint32_t field_animation_colour_room(const FieldAnimDef *def) {
+    if (def->flags.handler_group != 1) return 0;
+    const uint32_t row = def->palette.clut_mode != 0 ? 256 : 16;
+    if (def->flags.kind() == 2) return 2 * row;
+    if (def->flags.kind() == 5) return 2 * row * def->palette.length;
+    return 0;
+}
+
+size_t field_animation_extension_bytes(const FieldAnimDef *def, int32_t group) {
+    const uint8_t kind = def->flags.kind();
+    if (group == 0 && (kind == 3 || kind == 4)) return sizeof(FieldImageReq);
+    if (group != 1 || kind < 2) return 0;
+    return sizeof(FieldImageReq) + size_t{field_animation_colour_room(def)} * sizeof(uint16_t);
+}
+
 void field_prepare_animation_definitions(FieldAnimDef *def, int32_t handler_group) {
     const uint32_t most = kesh_native_field_map_record_count();
     uint32_t seen = 0;
@@ -459,16 +478,6 @@ void field_prepare_animation_definitions(FieldAnimDef *def, int32_t handler_grou
 
 namespace {
 
-// Bytes an animation takes beyond its record up to the upload request.
-size_t anim_extension(const FieldAnimDef *def, int32_t group) {
-    const uint8_t kind = def->flags.kind();
-    if (group == 0 && (kind == 3 || kind == 4)) return sizeof(FieldImageReq);
-    if (group != 1 || kind < 2) return 0;
-    const bool full = def->palette.clut_mode != 0;
-    if (kind == 2) return full ? 1048 : 88;
-    if (kind == 5) return 24 + size_t{def->palette.length} * (full ? 1024 : 64);
-    return sizeof(FieldImageReq);
-}
 
 void choose_cels(FieldAnim &anim, FieldAnimDef *def, int32_t group) {
     const uint8_t kind = def->flags.kind();
@@ -503,7 +512,7 @@ void choose_cels(FieldAnim &anim, FieldAnimDef *def, int32_t group) {
             obj.parts[p].visible = (p - static_cast<uint32_t>(part - obj.parts)) == anim.flags.state;
         }
     } else if (kind == 3) {
-        if (running && anim.timer != 1) anim.flags.control |= FieldAnimFlags::kRefreshBit;
+        if (running && anim.timer != 1) anim.flags.control |= FieldAnimFlags::kUploadBit;
     } else if (kind == 4) {
         s_movie_requested = true;
     } else if (kind == 5) {
@@ -523,7 +532,7 @@ void build_frames(FieldAnim &anim, FieldAnimDef *def, int32_t group) {
         anim.frame_tile_count = part->instance_count;
     } else {
         check_frames(def);
-        build_object_tints(*part->object);
+        field_build_object_tints(*part->object);
         field_set_tint_primitive_code(part->kind, kFieldTintColors);
         FieldPart &bitmap = part->shared != nullptr ? *part->shared : *part;
         uint32_t per_frame = 0;
@@ -569,12 +578,12 @@ FieldAnim *field_build_animation_list(FieldAnimDef *def, uint8_t **arena, FieldA
     s_carve.cursor = *arena;
     for (; def != nullptr; def = def->next) {
         const int32_t group = def->flags.handler_group;
-        auto *anim = reinterpret_cast<FieldAnim *>(carve_bytes(offsetof(FieldAnim, upload) + anim_extension(def, group)));
+        auto *anim = reinterpret_cast<FieldAnim *>(carve_bytes(offsetof(FieldAnim, upload) + field_animation_extension_bytes(def, group)));
         anim->def = def;
         const bool running = (def->head.span_count & FieldAnimHead::kCountMask) != 0 &&
                              (def->flags.kind_flags & kRunningBit) != 0;
         anim->flags.control = static_cast<uint8_t>((running ? FieldAnimFlags::kRunningBit : 0) |
-                                                   (def->flags.kind_flags & kDirectionBit ? FieldAnimFlags::kDirectionBit : 0));
+                                                   (def->flags.kind_flags & kDirectionBit ? FieldAnimFlags::kHoldBit : 0));
         anim->flags.state = def->head.start_frame;
         anim->flags.keyframe = def->flags.kind_flags & kKeyframeZeroBit ? 0 : def->head.start_frame;
         if (group == 3) {

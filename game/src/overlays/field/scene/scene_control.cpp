@@ -14,10 +14,8 @@
 
 namespace {
 
-// Control bits of a running animation besides the graph's own: it runs on to its stop keyframe, an upload
-// or palette animation is to be redrawn, and the running bit a scene fade saved.
-constexpr uint8_t kStopAtKeyframeBit = 0x10;
-constexpr uint8_t kRedrawBit = 0x20;
+constexpr uint8_t kStopAtKeyframeBit = FieldAnimFlags::kStopAtKeyframeBit;
+constexpr uint8_t kRedrawBit = FieldAnimFlags::kUploadBit;
 
 // Bits of a definition's kind flags.
 constexpr uint8_t kDefDirectionBit = 0x08;
@@ -86,8 +84,8 @@ bool is_movie(const FieldAnim &anim, int32_t list) {
 bool running(const FieldAnim &anim) { return anim.flags.control & FieldAnimFlags::kRunningBit; }
 
 void set_running(FieldAnim &anim, bool backwards) {
-    anim.flags.control = static_cast<uint8_t>((anim.flags.control & ~FieldAnimFlags::kDirectionBit) |
-                                              (backwards ? FieldAnimFlags::kDirectionBit : 0) | FieldAnimFlags::kRunningBit);
+    anim.flags.control = static_cast<uint8_t>((anim.flags.control & ~FieldAnimFlags::kHoldBit) |
+                                              (backwards ? FieldAnimFlags::kHoldBit : 0) | FieldAnimFlags::kRunningBit);
 }
 
 void start(FieldAnim &anim, int32_t list) {
@@ -137,6 +135,9 @@ void control(FieldAnim &anim, int32_t list, int32_t keyframe, int32_t operation)
         start(anim, list);
         break;
     case FIELD_ANIM_OP_STOP:
+        if (keyframe == -1 && list == FIELD_LIST_TILE_ANIMS && anim.def->flags.kind() == FIELD_TILE_ANIM_SOUND) {
+            field_stop_tile_sound(&anim);
+        }
         stop_at(anim, keyframe);
         break;
     case FIELD_ANIM_OP_RESTART:
@@ -220,22 +221,25 @@ void for_owned_nodes(const FieldObj *object, const FieldPart *part, uint32_t lim
     }
 }
 
+// Offsets wrap as the console's 32-bit words do.
+void add_wrapping(int32_t &to, int32_t d) { to = static_cast<int32_t>(static_cast<uint32_t>(to) + static_cast<uint32_t>(d)); }
+
 void shift_nodes(const FieldObj *object, const FieldPart *part, uint32_t limit, int32_t delta, int32_t axis) {
     if (delta == 0) return;
     for_owned_nodes(object, part, limit, [&](FieldNode &node) {
         if (axis == 0) {
-            node.motion_x += delta;
-            node.offset_x += delta;
+            add_wrapping(node.motion_x, delta);
+            add_wrapping(node.offset_x, delta);
         } else if (axis == 2) {
-            node.motion_z += delta;
-            node.offset_z += delta;
+            add_wrapping(node.motion_z, delta);
+            add_wrapping(node.offset_z, delta);
         } else if (axis == 1) {
             // An object's heights count downwards, a part's upwards.
-            const int32_t d = part != nullptr ? delta : -delta;
-            node.motion_height0 += d;
-            node.motion_height1 += d;
-            node.height0_offset += d;
-            node.height1_offset += d;
+            const int32_t d = part != nullptr ? delta : static_cast<int32_t>(0u - static_cast<uint32_t>(delta));
+            add_wrapping(node.motion_height0, d);
+            add_wrapping(node.motion_height1, d);
+            add_wrapping(node.height0_offset, d);
+            add_wrapping(node.height1_offset, d);
         }
     });
 }
@@ -406,7 +410,7 @@ int32_t field_get_animation_state(int32_t list, int32_t index) {
     }
     const FieldAnim *anim = animation_at(list, index);
     if (anim == nullptr) return FIELD_ANIM_STOPPED;
-    if (is_movie(*anim, list) && anim->flags.state == 0 && !(anim->flags.control & 0x80)) return FIELD_ANIM_FINISHED;
+    if (is_movie(*anim, list) && anim->flags.state == 0 && !(anim->flags.control & FieldAnimFlags::kSavedRunningBit)) return FIELD_ANIM_FINISHED;
     if (!running(*anim)) return FIELD_ANIM_STOPPED;
     return anim->flags.control & kStopAtKeyframeBit ? FIELD_ANIM_STOPPING : FIELD_ANIM_RUNNING;
 }
@@ -426,7 +430,7 @@ void field_play_effect_animation(int32_t index, int32_t forward) {
     if (anim->flags.keyframe == anim->def->flags.last_frame) return;
     anim->timer = 1;
     set_running(*anim, false);
-    if (!(flags & kDefTimedSpansBit) && anim->flags.keyframe == 0) anim->flags.control |= FieldAnimFlags::kDirectionBit;
+    if (!(flags & kDefTimedSpansBit) && anim->flags.keyframe == 0) anim->flags.control |= FieldAnimFlags::kHoldBit;
 }
 
 void field_build_tint_colors(const uint8_t *colours, uint32_t count, int32_t red, int32_t green, int32_t blue) {

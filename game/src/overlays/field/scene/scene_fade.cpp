@@ -63,13 +63,15 @@ void recolour_part(FieldPart &part) {
     }
 }
 
-void scale_object(FieldObj &obj, int32_t red, int32_t green, int32_t blue) {
-    if (obj.red_scale == red && obj.green_scale == green && obj.blue_scale == blue) return;
+// True when the scale changed and the object was recoloured.
+bool scale_object(FieldObj &obj, int32_t red, int32_t green, int32_t blue) {
+    if (obj.red_scale == red && obj.green_scale == green && obj.blue_scale == blue) return false;
     obj.red_scale = red;
     obj.green_scale = green;
     obj.blue_scale = blue;
     rebuild_tints(obj);
     for (uint32_t p = 0; p < obj.part_count; ++p) recolour_part(obj.parts[p]);
+    return true;
 }
 
 template <typename Visit>
@@ -113,7 +115,10 @@ void field_set_color_scale(int32_t index, int32_t red, int32_t green, int32_t bl
     FieldScene *scene = field_scene();
     if (scene == nullptr) return;
     if (index == -1) {
-        for (uint32_t o = 0; o < scene->object_count; ++o) scale_object(scene->objects[o], red, green, blue);
+        // Every object: the frames of the tile animations over its parts take the new colours too.
+        for (uint32_t o = 0; o < scene->object_count; ++o) {
+            if (scale_object(scene->objects[o], red, green, blue)) field_recolour_animation_frames(scene->objects[o]);
+        }
     } else if (FieldObj *obj = field_get_object(index)) {
         scale_object(*obj, red, green, blue);
     }

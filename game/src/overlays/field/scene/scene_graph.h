@@ -92,9 +92,15 @@ struct FieldPart {
 };
 
 struct FieldAnimFlags {
-    static constexpr uint8_t kDirectionBit = 0x08;  // of control
+    // Bits of control.
+    static constexpr uint8_t kPingPongBit = 0x01;
+    static constexpr uint8_t kStopAtKeyframeBit = 0x02;  // stops when keyframe reaches stop_keyframe
+    static constexpr uint8_t kBackwardBit = 0x04;        // a ping-pong on its way back
+    static constexpr uint8_t kHoldBit = 0x08;            // the next advance is skipped once
+    static constexpr uint8_t kSecondHalfBit = 0x10;      // the colour double buffer's half last written
+    static constexpr uint8_t kUploadBit = 0x20;          // an upload or palette preparation is pending
     static constexpr uint8_t kRunningBit = 0x40;
-    static constexpr uint8_t kRefreshBit = 0x01;
+    static constexpr uint8_t kSavedRunningBit = 0x80;    // what a scene fade keeps
 
     uint8_t control;
     uint8_t state;
@@ -115,6 +121,9 @@ struct FieldAnim {
     FieldAnim *next;
     // Upload, movie and palette kinds only: the request and the pixels after it.
     FieldImageReq upload;
+
+    // The colours the scene build carved after the request (`colour_room` of them).
+    uint16_t *scratch_colours() { return reinterpret_cast<uint16_t *>(&upload + 1); }
 };
 
 struct FieldSeq {
@@ -166,6 +175,15 @@ void field_build_sprite_tile_record(const FieldTileDesc *desc, uint8_t *record, 
                                     int32_t record_flags);
 void field_build_quad_tile_record(const FieldTileDesc *desc, uint8_t *record, int32_t texture_depth,
                                   int32_t record_flags);
+// Bytes an animation of list `group` takes beyond its record up to the upload request (the request and its
+// colours).
+size_t field_animation_extension_bytes(const FieldAnimDef *def, int32_t group);
+// The colours an animation's record holds after its upload request.
+uint32_t field_animation_colour_room(const FieldAnimDef *def);
+// True when [start, start + bytes) lies inside the loaded map's buffer.
+bool field_map_holds(const void *start, uint64_t bytes);
+// Fills the tint colour table from the object's palette and colour.
+void field_build_object_tints(const FieldObj &obj);
 // Builds one animation list from the arena cursor `*arena`; its first animation, or null.
 FieldAnim *field_build_animation_list(FieldAnimDef *def, uint8_t **arena, FieldAnim **tail);
 // Two operations of the field's function table that do nothing.
@@ -181,3 +199,13 @@ void field_apply_animation_tween(const FieldAnimDef *def, FieldAnim *anim, int32
 void field_blit_animation_frame(const FieldAnimDef *def, FieldAnim *anim, int32_t frame);
 // The scene animations' step of a frame: node sway, tile, palette and tint animations, sequences.
 void field_update_scene_animations();
+// The keyframe machine: one advance of the animation's keyframe, with its timer and shown frame.
+void field_advance_animation_keyframe(const FieldAnimDef *def, FieldAnim *anim);
+// Points the cel's animated tiles at the CLUTs of frame `frame` of the palette animation.
+void field_retarget_cel_cluts(const FieldAnimDef *def, FieldPart *cel, int32_t frame);
+// Recolours the cel's animated tiles from the tint table built from `tint_source` at `shade`.
+void field_tint_animation_cel(const FieldAnimDef *def, FieldPart *cel, FieldObj *tint_source, int32_t shade);
+// Recolours the frame records of the tile animations over the object's parts from the tint table built for it.
+void field_recolour_animation_frames(const FieldObj &obj);
+// Stops the sound a running sound animation's current key plays, when that key plays once.
+void field_stop_tile_sound(FieldAnim *anim);
