@@ -155,6 +155,9 @@ TEST(GosubScene, AScenesScriptMakesALogicBlockAndReadsTheResultsAfterTheListsFin
     EXPECT_EQ(3u, save.logic_blocks[2].logic_type());
     EXPECT_FALSE(save.items[0].present());
     EXPECT_FALSE(save.items[1].present());
+    EXPECT_LT(gosub_packet_high_water(), kGosubPacketBytes);
+    std::printf("workshop frame packets with the field's texts: at most %zu of %zu bytes\n", gosub_packet_high_water(),
+                kGosubPacketBytes);
     kesh_native_game_shutdown();
 }
 

@@ -140,8 +140,23 @@ const GolemGlyphMetric *metric(int32_t glyph) {
     return &g_gosub_glyph_metrics[glyph];
 }
 
+// The field's text drawing writes a text's packets without looking for the end of a screen's own buffer:
+// a text is drawn only while its most bytes fit.
+bool text_fits(const uint8_t *cursor) {
+    return cursor != nullptr && cursor >= s_begin && cursor <= packets_end() &&
+           static_cast<size_t>(packets_end() - cursor) >= kFieldMostTextBytes;
+}
+
+uint8_t *after_text(uint8_t *cursor) {
+    s_high_water = std::max(s_high_water, static_cast<size_t>(cursor - s_begin));
+    return cursor;
+}
+
 uint8_t *number(uint8_t *cursor, OT_TYPE *entry, int32_t value, int32_t colour, int32_t x, int32_t y, int32_t flags) {
-    return hd_text_number(entry, cursor, packets_end(), value, colour, x, y, flags);
+    if (!text_fits(cursor)) {
+        return cursor;
+    }
+    return after_text(hd_text_number(entry, cursor, packets_end(), value, colour, x, y, flags));
 }
 
 const GosubListRow *cursor_row() {
@@ -239,7 +254,10 @@ size_t gosub_packet_high_water() { return s_high_water; }
 
 uint8_t *gosub_draw_text(uint8_t *cursor, OT_TYPE *entry, const uint8_t *text, int32_t colour, int32_t x, int32_t y,
                          int32_t flags) {
-    return hd_text_draw(cursor, packets_end(), entry, text, colour, x, y, flags);
+    if (!text_fits(cursor)) {
+        return cursor;
+    }
+    return after_text(hd_text_draw(cursor, packets_end(), entry, text, colour, x, y, flags));
 }
 
 uint8_t *gosub_link_environment(uint8_t *cursor, OT_TYPE *entry, const DRAWENV &environment) {
