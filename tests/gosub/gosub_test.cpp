@@ -491,3 +491,34 @@ TEST_F(GosubTest, TheSortOrdersBlocksByTheCasesTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GosubTest, TheScrollBarAndMarkersFollowTheRowsThatFit) {
+    struct Case {
+        int32_t rows;
+        int bar_height;
+        int down_markers;
+    };
+    // The material list: 8 rows of 16 in a window of 132.
+    for (const Case c : {Case{1, 132, 0}, Case{8, 132, 0}, Case{20, 52, 1}}) {
+        kesh::test::gosub_clear_saved_game();
+        for (int32_t kind = 0; kind < c.rows; ++kind) {
+            save().item_counts[kind] = 1;
+        }
+        open({GOSUB_SCREEN_PRIMARY_MATERIAL, 254});
+        settle();
+        frame();
+        const auto drawn = kesh::test::read_frame(&s_half.ordering_table[FieldRenderHalf::kOrderingTableEntries - 1]);
+        const auto bar = std::find_if(drawn.begin(), drawn.end(), [](const kesh::test::DrawnPrimitive &p) {
+            return (p.code & 0xFC) == 0x60 && p.r == 0 && p.g == 255 && p.b == 255;
+        });
+        ASSERT_NE(drawn.end(), bar) << c.rows << " rows";
+        EXPECT_EQ(c.bar_height, bar->h) << c.rows << " rows";
+        const auto markers = std::count_if(drawn.begin(), drawn.end(),
+                                           [](const kesh::test::DrawnPrimitive &p) { return (p.code & 0xFC) == 0x4C; });
+        EXPECT_EQ(c.down_markers, markers) << c.rows << " rows";
+    }
+}
+
+}  // namespace
