@@ -38,9 +38,7 @@ constexpr size_t kPortraitPixelBytes = 1152;
 constexpr int32_t kPortraitPixelsAfter = 28;  // the pixels' start after a portrait's offset
 constexpr int32_t kPortraitPaletteBefore = 4;
 constexpr int32_t kLowerHalfTop = 240;
-constexpr int32_t kUpperHalfTop = 8;
 constexpr int32_t kInteriorTop = 10;
-constexpr int32_t kUiSpiritSpells = 10;
 constexpr int32_t kUiWeaponLabel = 21;
 constexpr int32_t kUiArmorLabel = 22;
 constexpr int32_t kUiInstrumentLabel = 23;
@@ -458,7 +456,7 @@ uint8_t *gosub_draw_equipment_details(uint8_t *cursor, OT_TYPE *entry, int32_t x
         cursor = gosub_draw_text(cursor, entry, gosub_field_ui_text(kUiInstrumentLabel), c, 16 - x_offset, y,
                                  kFieldTextLeft);
         cursor = number(cursor, entry, row->primary_value, c, 48 - x_offset, y, kFieldTextLeft);
-        return gosub_draw_text(cursor, entry, gosub_text(kUiSpiritSpells, row->stats[0]), c, 96 - x_offset, y,
+        return gosub_draw_text(cursor, entry, gosub_text(GOSUB_TEXT_INSTRUMENT_SPELLS, row->stats[0]), c, 96 - x_offset, y,
                                kFieldTextLeft);
     }
 }

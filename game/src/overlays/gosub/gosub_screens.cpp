@@ -22,7 +22,6 @@ constexpr int32_t kArmorTypes = 11;
 constexpr int32_t kInstrumentTypes = 23;
 constexpr int32_t kSpellsPerSpirit = 14;
 constexpr int32_t kEggPortraits = 72;
-constexpr uint8_t kNoGolem = 3;
 constexpr int32_t kListScreenTop = 40;
 constexpr int32_t kMessageNone = -1;
 
