@@ -1,7 +1,6 @@
 // Entering a screen or a run whose code is not built yet: a clear line, and the game stops with the error
 // status. And a movie through the same entries, which the disc here does not hold.
 #include "game/src/overlays/addhero/addhero.h"
-#include "game/src/overlays/gosub/gosub.h"
 #include "game/src/overlays/niki/niki.h"
 #include "game/src/overlays/shop/shop.h"
 #include "game/src/overlays/zukan/zukan.h"
@@ -64,9 +63,6 @@ TEST_F(StandIns, ScreensAndRunsNotBuiltYetStopTheGame) {
         {"The guest-hero import (kesh_native_addhero_init) isn't", kSubScreen, 20, [&] { niki_addhero_init(work, 0); }},
         {"The partner-save reader (niki_update_frame) isn't", nullptr, 0, [] { niki_update_frame(nullptr); }},
         {"The guest-hero import (addhero_state_step) isn't", nullptr, 0, [] { addhero_state_step(nullptr); }},
-        {"The workshop lists (gosub_open_screen_sequence) aren't", nullptr, 0,
-         [] { gosub_open_screen_sequence(nullptr, nullptr); }},
-        {"The workshop lists (gosub_update_frame) aren't", nullptr, 0, [] { gosub_update_frame(nullptr); }},
         {"The encyclopedia (zukan_run) isn't", nullptr, 0, [] { zukan_run(nullptr, 0); }},
     };
     for (const Case &c : cases) {

@@ -140,6 +140,7 @@ int kesh_native_text_in_use() { return fakes().translated ? 1 : 0; }
 int kesh_native_text_type_first() { return 0; }
 const void *kesh_native_text_menu(const void *table) { return table; }
 const void *kesh_native_text_field_ui(const void *table) { return table; }
+const void *kesh_native_text_gosub(const void *table) { return table; }
 
 // ---- The field.
 

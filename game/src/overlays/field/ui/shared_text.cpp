@@ -29,8 +29,6 @@ constexpr int32_t kFirstPlace = 10'000'000;
 constexpr int32_t kLowerPlaces = 7;
 constexpr size_t kDrawnNumberBytes = 64;
 
-// The most a text can take: its sprites, their outline's four copies and the draw mode.
-constexpr size_t kMostTextBytes = (1 + 4) * kFieldTextImmediateSprites * sizeof(SPRT) + sizeof(DR_TPAGE);
 
 const uint8_t *minus_sign() {
     const std::span<const uint8_t> table{g_field_ui_text_table, kFieldUiTextTableBytes};
@@ -63,7 +61,7 @@ uint8_t *field_draw_text(uint8_t *cursor, OT_TYPE *ot, const uint8_t *text, int3
     }
     // The sub-screens hand their own buffers, sized for their frames; a field half says how much is left.
     const size_t room = field_primitive_room(cursor);
-    if (room != 0 && room < kMostTextBytes) {
+    if (room != 0 && room < kFieldMostTextBytes) {
         return cursor;
     }
     std::array<SPRT, kFieldTextImmediateSprites> sprites{};

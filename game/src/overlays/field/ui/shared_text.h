@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/src/overlays/field/ui/text_texture.h"
 #include "psrt/gpu_types.h"
 
 struct FieldRenderHalf;
@@ -18,6 +19,10 @@ inline constexpr int32_t kFieldTextLeft = 0;
 inline constexpr int32_t kFieldTextRight = 1;
 inline constexpr int32_t kFieldTextCentred = 2;
 inline constexpr int32_t kFieldTextOutline = 0x80;
+
+// The most a drawn text can take: its sprites, their outline's four copies and the draw mode. A screen that
+// hands a buffer of its own leaves this much room for each text.
+inline constexpr size_t kFieldMostTextBytes = (1 + 4) * kFieldTextImmediateSprites * sizeof(SPRT) + sizeof(DR_TPAGE);
 
 // Draws the text at (x, y) as immediate sprites linked at the head of `ot`, then a draw-mode packet that is
 // processed before them; an empty text draws nothing. Style bits 0-2 the colour, 8 and above the window
