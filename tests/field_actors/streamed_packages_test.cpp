@@ -4,6 +4,7 @@
 #include "game/src/overlays/field/actors/animation_slots.h"
 #include "game/src/overlays/field/actors/map_actors.h"
 #include "game/src/overlays/field/actors/resource_queue.h"
+#include "game/src/overlays/field/actors/scene_animation_steps.h"
 #include "game/src/overlays/field/actors/streamed_packages.h"
 #include "game/src/overlays/field/render/effect_meshes.h"
 #include "game/src/overlays/field/runtime/field_audio.h"
@@ -76,6 +77,11 @@ StreamedMesh::Face face(int16_t seed) {
         f.record[i] = static_cast<uint8_t>(seed + i);
     }
     return f;
+}
+
+// A room's movie tile borrows the disc buffer: at its end it is the actors' resources' reset that takes it back.
+TEST_F(StreamedPackages, AMovieTileEndsWithTheActorResourcesReset) {
+    EXPECT_EQ(&field_reset_actor_resources, field_movie_tile_end());
 }
 
 TEST_F(StreamedPackages, TheHeaderGivesTheMeshCountInEitherShape) {

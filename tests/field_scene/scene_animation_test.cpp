@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/src/overlays/field/actors/scene_animation.h"
 #include "game/src/overlays/field/actors/tile_sounds.h"
 #include "game/src/overlays/field/scene/scene_control.h"
 #include "game/src/overlays/field/scene/scene_graph.h"
@@ -461,19 +462,27 @@ Bytes still_picture(uint16_t w, uint16_t h) {
     return still;
 }
 
+int s_movie_ends = 0;
+
 TEST_F(SceneAnimation, AMovieTilePlaysBetweenItsCelsThenShowsItsStill) {
+    // The end the actors' resources give: counted here, once the still is shown.
+    s_movie_ends = 0;
+    field_set_movie_tile_end([] { ++s_movie_ends; });
     disc_.whole(5799, still_picture(4, 16));
     FieldScene *scene = build(movie_map(0, 4));
     FieldAnim *tile = scene->anims;
     FieldPart *cels = scene->objects[0].parts;
-    std::vector<std::array<int, 3>> seen;  // state, first cel shown, second cel shown
+    std::vector<std::array<int, 4>> seen;  // state, first cel shown, second cel shown, ends so far
     std::vector<FieldImageReq> uploads;
     for (int f = 0; f < 6; ++f) {
         for (const FieldImageReq &r : frame()) uploads.push_back(r);
-        seen.push_back({tile->flags.state, cels[0].visible, cels[1].visible});
+        seen.push_back({tile->flags.state, cels[0].visible, cels[1].visible, s_movie_ends});
     }
-    // Seek, start, two frames that swap the cels, the still read, the still shown in the shown cel's place.
-    EXPECT_EQ(seen, (std::vector<std::array<int, 3>>{{1, 1, 0}, {2, 1, 0}, {2, 0, 1}, {3, 1, 0}, {0, 0, 1}, {0, 0, 1}}));
+    field_set_movie_tile_end(nullptr);
+    // Seek, start, two frames that swap the cels, the still read, the still shown in the shown cel's place
+    // and the actors' resources given the disc buffer back, once.
+    EXPECT_EQ(seen, (std::vector<std::array<int, 4>>{
+                        {1, 1, 0, 0}, {2, 1, 0, 0}, {2, 0, 1, 0}, {3, 1, 0, 0}, {0, 0, 1, 1}, {0, 0, 1, 1}}));
     const MovieState &movie = field_movie_state();
     EXPECT_EQ(movie.resource_index, 5798u);
     EXPECT_EQ(movie.total_frames, 2u);  // the last frame less 2 for the small movies

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/src/overlays/field/actors/scene_animation_steps.h"
+#include "game/src/overlays/field/actors/scene_animation.h"
 #include "game/src/overlays/field/scene/scene_control.h"
 #include "src/cd/cdrom.h"
 #include "src/cd/resource_table.h"
@@ -87,6 +88,7 @@ void show_still(FieldAnim *anim) {
     if (m > 1) field_begin_scene_fade_in();
     anim->flags.control &= static_cast<uint8_t>(~FieldAnimFlags::kRunningBit);
     anim->flags.state = MOVIE_TILE_IDLE;
+    if (void (*end)() = field_movie_tile_end(); end != nullptr) end();
 }
 
 void play(FieldAnim *anim) {

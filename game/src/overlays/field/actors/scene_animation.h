@@ -16,3 +16,8 @@ static_assert(sizeof(FieldImageReq) == 24);
 void field_queue_vram_upload(FieldImageReq *request);
 // The list's head (null when empty), which the scene's drawing takes and empties.
 FieldImageReq *&field_vram_upload_list();
+
+// What a movie tile does once its still picture is shown: the actors' resources take the disc buffer back.
+// The actors' library gives its reset here as it starts (a scene library of its own does without it); with
+// none given, nothing is done.
+void field_set_movie_tile_end(void (*end)());

@@ -28,5 +28,7 @@ void field_play_tile_sound(FieldAnim *anim);
 
 // One frame of a movie tile: the disc stream, the player, the still picture.
 void field_step_movie_tile(FieldAnim *anim);
+// The end given with field_set_movie_tile_end; null when none was.
+void (*field_movie_tile_end())();
 // True from a movie tile's disc stream until its movie starts.
 bool field_movie_tile_busy();

@@ -6,6 +6,7 @@
 #include "game/src/overlays/field/actors/motion_scripts.h"
 #include "game/src/overlays/field/actors/resource_images.h"
 #include "game/src/overlays/field/actors/resource_queue.h"
+#include "game/src/overlays/field/actors/scene_animation.h"
 #include "game/src/overlays/field/render/effect_meshes.h"
 #include "game/src/overlays/field/runtime/block_heap.h"
 #include "game/src/overlays/field/runtime/field_audio.h"
@@ -501,6 +502,13 @@ void field_free_owner_resources(int32_t tag) {
         field_block_free_tag(g_field_actor_heap, static_cast<uint32_t>(tag));
     }
 }
+
+namespace {
+
+// The actors' resources lend the disc buffer to the room's movie tiles, and take it back when one ends.
+const bool s_movie_tiles_return_the_buffer = (field_set_movie_tile_end(field_reset_actor_resources), true);
+
+}  // namespace
 
 void field_reset_actor_resources() {
     field_clear_pending_binding_restarts();
