@@ -104,13 +104,16 @@ TEST(BattleRegion, TheLeaderWalkingIntoABattleRegionStartsTheBattleItsPanelShows
     scene.records = scene_resource_table({trigger_table(6, {{0, 0, 40, 40, 1}}), ClassThresholds{}.bytes()});
     disc.scene_set(scene.bytes());
     // The hero's sword sheet, which the entry reads for the battle, and its field sheet, which the results
-    // read back: 256-colour images of their place.
+    // read back, and the same of the absent members' slots, which the party's rebuild gives the partner's
+    // kind: 256-colour images of their place.
     SpriteFrames frames;
     frames.images = {Bytes(8, 0)};
     frames.animations.resize(20, SpriteFrames::Animation{{SpriteFrames::Frame{}}});
     const Bytes sheet = actor_package({tim_bytes(indexed_tim(8, 64, 256, 256, 7))}, frames.bytes());
     disc.whole(2572, sheet);
     disc.whole(2795, sheet);
+    disc.whole(2595, sheet);
+    disc.whole(2798, sheet);
 
     ASSERT_EQ(0, kesh_native_load_resident(folder.str().c_str()));
     ASSERT_EQ(0, kesh_native_game_initialize(folder.str().c_str()));

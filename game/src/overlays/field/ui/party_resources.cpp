@@ -11,7 +11,7 @@
 #include "game/src/overlays/field/records/shared_lookups.h"
 #include "game/src/overlays/field/ui/field_menus.h"
 #include "game/src/overlays/field/ui/portrait_palettes.h"
-#include "psrt/gpu.h"
+#include "src/gpu/graphics_boundary.h"
 #include "src/core/little_endian.h"
 
 #include <algorithm>
@@ -74,6 +74,9 @@ void field_load_party_script_page(int32_t party_slot, int32_t resource) {
 }
 
 void field_upload_golem_palettes() {
+    if (g_field_game_state == nullptr) {
+        return;  // no saved game bound yet: no golem to show
+    }
     const SavedGameLayout &saved = *g_field_game_state;
     for (int32_t golem = 0; golem < static_cast<int32_t>(SavedGameLayout::kGolems); ++golem) {
         const GolemRecord &record = saved.golem_records[golem];
@@ -85,7 +88,7 @@ void field_upload_golem_palettes() {
             continue;
         }
         const RECT row = {kGolemPaletteX, static_cast<int16_t>(kGolemPaletteY + golem), 16, 1};
-        LoadImage(&row, g_field_golem_palettes + kFieldPaletteBytes * static_cast<size_t>(record.palette));
+        kesh_graphics_upload(&row, g_field_golem_palettes + kFieldPaletteBytes * static_cast<size_t>(record.palette));
     }
 }
 

@@ -86,16 +86,14 @@ void update_opening() {
     } else {
         g_field_ring_radius = g_field_ring_target_radius;
     }
-    if (g_field_ring_step >= kOpeningSteps) {
+    g_field_ring_angle += opening_turn(g_field_ring_step);
+    g_field_ring_brightness += kBrightnessStep;
+    if (++g_field_ring_step >= kOpeningSteps) {
         g_field_ring_semi_trans = 0;
         g_field_ring_brightness = kFullBrightness;
         g_field_ring_step = 0;
         g_field_ring_menu_state = FIELD_RING_SELECTING;
-        return;
     }
-    g_field_ring_angle += opening_turn(g_field_ring_step);
-    g_field_ring_brightness += kBrightnessStep;
-    ++g_field_ring_step;
 }
 
 void update_selecting() {
@@ -135,14 +133,16 @@ void update_selecting() {
 
 void update_closing() {
     g_field_ring_semi_trans = 1;
+    if (g_field_ring_step < kClosingSteps) {
+        g_field_ring_radius -= g_field_ring_radius / (kClosingSteps - g_field_ring_step);
+        g_field_ring_brightness -= kClosingDimming;
+        ++g_field_ring_step;
+    }
+    // The last frame of the shrink still draws the icons.
     if (g_field_ring_step >= kClosingSteps) {
         g_field_ring_menu_state = FIELD_RING_CLOSED;
         g_field_ring_step = 0;
-        return;
     }
-    g_field_ring_radius -= g_field_ring_radius / (kClosingSteps - g_field_ring_step);
-    g_field_ring_brightness -= kClosingDimming;
-    ++g_field_ring_step;
 }
 
 int32_t floor_div(int64_t value, int64_t divisor) {
