@@ -1064,9 +1064,9 @@ constexpr std::array<uint32_t, 9> kesh_unit_family_object_flag_handlers{{
 }};
 
 // The console addresses of the target_filters functions, the only ones that g_field_target_filters may name.
-constexpr uint32_t kesh_unit_family_target_filters[] = {
+constexpr std::array<uint32_t, 6> kesh_unit_family_target_filters{{
     0x8009CB78, 0x8009CC48, 0x8009CD28, 0x8009CE34, 0x8009CE9C, 0x8009CFF0,
-};
+}};
 
 void decode_g_field_small_icon_frames(const uint8_t *source, KeshUnitDecodeContext *) {
     std::memcpy(static_cast<void *>(&kesh_unit_storage_g_field_small_icon_frames), source, 32);
@@ -1455,7 +1455,7 @@ void encode_g_field_transition_tiles(uint8_t *destination) {
 
 void decode_g_field_target_filters(const uint8_t *source, KeshUnitDecodeContext *context) {
     for (size_t i = 0; i < 7; ++i) {
-        kesh_unit_store_code(g_field_target_filters[i], kesh_unit_decode_family_code(context, kesh_unit_read_u32(source + 4 * i), kesh_unit_family_target_filters, sizeof kesh_unit_family_target_filters / sizeof kesh_unit_family_target_filters[0], "target_filters", "g_field_target_filters"));
+        kesh_unit_store_code(g_field_target_filters[i], kesh_unit_decode_family_code(context, kesh_unit_read_u32(source + 4 * i), kesh_unit_family_target_filters.data(), kesh_unit_family_target_filters.size(), "target_filters", "g_field_target_filters"));
     }
 }
 
