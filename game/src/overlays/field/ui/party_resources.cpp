@@ -51,16 +51,13 @@ void copy_actions(std::span<const uint8_t> bytes, size_t section, int32_t resour
 
 }  // namespace
 
-void field_load_party_script_page(int32_t party_slot, int32_t resource) {
+void field_store_party_script_page(int32_t party_slot, std::span<const uint8_t> bytes, int32_t resource) {
     if (party_slot < 0 || party_slot >= kFieldPartyScriptPages) {
         refuse(FIELD_PARTY_PAGE_SLOT, party_slot);
         return;
     }
-    const std::span<const uint8_t> bytes = field_read_package_now(resource);
     if (bytes.size() < kHeaderBytes) {
-        if (!bytes.empty()) {
-            refuse(FIELD_PARTY_PAGE_SHORT, resource);
-        }
+        refuse(FIELD_PARTY_PAGE_SHORT, resource);
         return;
     }
     if (party_slot == kThirdMember) {
@@ -70,6 +67,17 @@ void field_load_party_script_page(int32_t party_slot, int32_t resource) {
     const size_t end = std::min(place(bytes, 8), start + kFieldPartyScriptPageBytes);
     if (end > start) {
         std::memcpy(g_field_party_script_pages[party_slot], bytes.data() + start, end - start);
+    }
+}
+
+void field_load_party_script_page(int32_t party_slot, int32_t resource) {
+    if (party_slot < 0 || party_slot >= kFieldPartyScriptPages) {
+        refuse(FIELD_PARTY_PAGE_SLOT, party_slot);
+        return;
+    }
+    const std::span<const uint8_t> bytes = field_read_package_now(resource);
+    if (!bytes.empty()) {  // a failed read has said so
+        field_store_party_script_page(party_slot, bytes, resource);
     }
 }
 

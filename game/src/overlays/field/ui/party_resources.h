@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 inline constexpr int32_t kFieldGolemPalettes = 32;
 inline constexpr size_t kFieldPaletteBytes = 32;  // 16 colours
@@ -21,6 +22,10 @@ enum FieldPartyResourceFault : int32_t {
     FIELD_PARTY_PAGE_ACTIONS = 3,      // an action section outside the resource (arg1 the resource)
     FIELD_PARTY_GOLEM_PALETTE = 4,     // a golem's palette outside 0..31 (arg1 the golem)
 };
+
+// Stores a script page resource's bytes as party slot `party_slot`'s page (0..2; the third member's also
+// takes its actions): what field_load_party_script_page does with the bytes it read.
+void field_store_party_script_page(int32_t party_slot, std::span<const uint8_t> resource, int32_t resource_id);
 
 extern uint8_t g_field_golem_palettes[kFieldGolemPalettes * kFieldPaletteBytes];
 extern uint8_t g_field_golem_portrait_palettes[kFieldGolemPalettes * kFieldPaletteBytes];
