@@ -96,10 +96,7 @@ void describe(const FieldItemRecord &item, std::span<const std::span<const Field
     info().digits = decimal_digits(static_cast<uint32_t>(item.value));
 }
 
-std::span<const FieldItemRecord> hero_records() {
-    const FieldCharacterRecord &hero = saved().characters[0];
-    return {hero.equipment, 2 * std::size(hero.equipment)};  // the four worn items, then the four instruments
-}
+const FieldCharacterRecord &hero() { return saved().characters[0]; }
 
 }  // namespace
 
@@ -203,7 +200,7 @@ void field_menu_describe_pending_item() {
     if (!k) {
         return;
     }
-    const std::span<const FieldItemRecord> owners[] = {saved().items, hero_records()};
+    const std::span<const FieldItemRecord> owners[] = {saved().items, hero().equipment, hero().instruments};
     describe(saved().pending_items[*k], owners, false);
 }
 
@@ -214,7 +211,8 @@ void field_menu_describe_shared_item() {
     if (!k) {
         return;
     }
-    const std::span<const FieldItemRecord> owners[] = {saved().items, hero_records(), saved().pending_items};
+    const std::span<const FieldItemRecord> owners[] = {saved().items, hero().equipment, hero().instruments,
+                                                       saved().pending_items};
     describe(g_field_shared_items[*k], owners, true);
 }
 
