@@ -95,7 +95,8 @@ std::vector<std::pair<int, int>> party_panel_frames(FieldRenderHalf *half) {
 
 // The game's disc: the boot files, the field image (with `party_page` as the leader's script page when given),
 // the scene, and the hero's sword sheet, which the entry reads for the battle, and its field sheet, which the
-// results read back: 256-colour images of their place.
+// results read back, and the same of the absent members' slots, which the party's rebuild gives the partner's
+// kind: 256-colour images of their place.
 void write_disc(SyntheticDisc &disc, const SceneFile &scene, const Bytes &party_page = {}) {
     disc.boot_set(resident_image(), random_bytes(3000, 178));
     UnitImage field = overlay_image(kesh_unit_field, kFieldOverlayId);
@@ -111,6 +112,8 @@ void write_disc(SyntheticDisc &disc, const SceneFile &scene, const Bytes &party_
     const Bytes sheet = actor_package({tim_bytes(indexed_tim(8, 64, 256, 256, 7))}, frames.bytes());
     disc.whole(2572, sheet);
     disc.whole(2795, sheet);
+    disc.whole(2595, sheet);
+    disc.whole(2798, sheet);
 }
 
 // The scene's event record: event script 0 as its main script (it installs the trigger table) and `battle` as

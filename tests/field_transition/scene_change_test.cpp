@@ -117,6 +117,7 @@ TEST_F(SceneChange, AChangeRunsItsStepsInOrder) {
     disc_.whole(22, Bytes(32, 5));
     disc_.whole(143, Bytes(32, 6));
     disc_.whole(83, sound_container({effect_table({{1}}), effect_table({{2}}), effect_table({{3}})}));
+    disc_.party_script_pages();
     g_field_sfx_set_uses_slots[2] = 1;
 
     change(0, 0, 0, -1);
@@ -129,13 +130,19 @@ TEST_F(SceneChange, AChangeRunsItsStepsInOrder) {
     change(0x8001, 0, 3, 2);
     EXPECT_EQ(0xFFFF, g_field_transition_tiles[0]);
 
-    // The actor system's start reads the party portraits (1509) between the scene file and the instrument bank.
-    EXPECT_EQ((std::vector<std::string>{"read 1549", "read 1509", "read 143", "read 26", "read 22", "read 181", "read 83"}),
+    // The actor system's start reads the third member's script page (2715) and the party portraits (1509)
+    // between the scene file and the instrument bank.
+    EXPECT_EQ((std::vector<std::string>{"read 1549", "read 2715", "read 1509", "read 143", "read 26", "read 22",
+                                        "read 181", "read 83"}),
               reads());
-    // A transition picture goes up before the first read and between the steps after it.
+    // A transition picture goes up before the first read and between the steps after it (the actor system's
+    // start is one step).
     ASSERT_FALSE(s_events.empty());
     EXPECT_EQ("tile", s_events.front());
     for (size_t i = 0; i + 1 < s_events.size(); ++i) {
+        if (s_events[i] == "read 2715" && s_events[i + 1] == "read 1509") {
+            continue;
+        }
         if (s_events[i].rfind("read", 0) == 0 && s_events[i + 1].rfind("read", 0) == 0) {
             ADD_FAILURE() << "no transition picture between " << s_events[i] << " and " << s_events[i + 1];
         }

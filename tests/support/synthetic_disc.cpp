@@ -135,8 +135,18 @@ void SyntheticDisc::scene_set(const Bytes &scene) const {
     whole(kOpenRoomMap, open_room_map());
     // The scene change reads the portraits and, finding none the party wears, keeps the old ones.
     whole(CD_RES_FIELD_PORTRAITS, actor_package({}, {}));
+    party_script_pages();
     whole(kFirstSong, sound_container({Bytes(16, 1), Bytes(16, 2)}));
     whole(kFirstSoundBank, sound_container({effect_table({{1}}), effect_table({{2}}), effect_table({{3}})}));
+}
+
+void SyntheticDisc::party_script_pages() const {
+    constexpr int32_t kPartnerPage = 2615;
+    constexpr int32_t kThirdMemberPage = 2715;
+    // The offsets of the action section (its count 0), the page's start and its end.
+    const Bytes page = {12, 0, 0, 0, 16, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0};
+    whole(kPartnerPage, page);
+    whole(kThirdMemberPage, page);
 }
 
 UnitImage resident_image() { return overlay_image(kesh_unit_slus, 0); }

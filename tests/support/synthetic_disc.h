@@ -72,8 +72,12 @@ public:
     // its text windows' textures.
     void boot_set(const UnitImage &resident, const Bytes &font) const;
     // Scene 0's file and what the field reads as it enters it: the open room's map, portraits the party does
-    // not wear, song 0 and sound bank 0's effect set (disc resource 81, a row of the test's own table).
+    // not wear, the party's first script pages, song 0 and sound bank 0's effect set (disc resource 81, a row
+    // of the test's own table).
     void scene_set(const Bytes &scene) const;
+    // The partner's and the third member's first script pages (disc resources 2615 and 2715, rows of
+    // tests/support/field_images.tsv), empty: no action and no script byte.
+    void party_script_pages() const;
 
     static constexpr int32_t kFirstLandSong = 147;
 

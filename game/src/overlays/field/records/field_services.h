@@ -11,6 +11,7 @@
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/ui/menu_ops.h"
 #include "game/src/overlays/field/ui/modal_runtime.h"
+#include "game/src/overlays/field/ui/ring_menu.h"
 #include "game/src/overlays/field/records/slot_groups.h"
 #include "game/src/overlays/shop/shop_entry.h"
 
@@ -29,6 +30,3 @@ extern int32_t g_field_pair_indicators_disabled;
 
 // Sub-screens and menus (the modal screens and the menu operations: ui/modal_runtime.h, ui/menu_ops.h).
 void field_start_timed_panel(int32_t index);
-void field_open_ring_menu(int32_t mode, int32_t menu, int32_t excluded_mask, int32_t cancel_index);
-int32_t field_get_ring_result();  // the chosen entry, -1 while the menu is open
-int32_t field_get_ring_cursor_entry();
