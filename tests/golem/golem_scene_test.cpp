@@ -15,11 +15,9 @@
 #include "src/core/resident_loader.h"
 #include "src/field/field_run.h"
 #include "tests/support/event_scripts.h"
-#include "tests/support/field_scene_file.h"
 #include "tests/support/golem_image.h"
 #include "tests/support/held_keys.h"
 #include "tests/support/overlay_image.h"
-#include "tests/support/scene_layout.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"
 
@@ -33,12 +31,8 @@ constexpr SDL_Scancode kCross = SDL_SCANCODE_D;
 constexpr SDL_Scancode kCircle = SDL_SCANCODE_X;
 constexpr SDL_Scancode kRight = SDL_SCANCODE_RIGHT;
 
-// A press: its key, held until the editor shows what it did.
-struct Press {
-    SDL_Scancode key;
-    bool (*done)();
-};
-const Press kPresses[] = {
+// The presses, each key held until the editor shows what it did.
+const KeyPress kPresses[] = {
     {kCross, [] { return g_golem_is_placing_block == 1; }},
     {kRight, [] { return g_golem_block_x == 1; }},
     {kCross, [] { return g_golem_is_placing_block == 0; }},
@@ -47,8 +41,7 @@ const Press kPresses[] = {
 
 struct Run {
     bool saved_set_up = false;
-    size_t press = 0;
-    bool held = false;
+    KeyPresses presses{kPresses, std::size(kPresses)};
     uint32_t field_frames_after = 0;
     int status = -2;
 };
@@ -65,7 +58,7 @@ void field_frame() {
     if (g_golem_render_buffers == nullptr) {
         field_golem_menu_vars().slot = 0;  // the script's golem: the first in the order, on the 4 × 4 grid
     }
-    if (s_run.press == std::size(kPresses)) {
+    if (s_run.presses.finished()) {
         ++s_run.field_frames_after;
     }
 }
@@ -77,22 +70,8 @@ int field_run() {
     return 1;
 }
 
-// Between two host steps: the next key once the editor is open and the last press has shown, with a frame
-// of no key between presses so that each is a new one.
-void drive_keys() {
-    if (g_golem_render_buffers == nullptr || s_run.press == std::size(kPresses)) {
-        return;
-    }
-    const Press &p = kPresses[s_run.press];
-    if (!s_run.held) {
-        s_keys->hold(p.key);
-        s_run.held = true;
-    } else if (p.done()) {
-        s_keys->release(p.key);
-        s_run.held = false;
-        ++s_run.press;
-    }
-}
+// Between two host steps: the presses, once the editor is open.
+void drive_keys() { s_run.presses.drive(*s_keys, g_golem_render_buffers != nullptr); }
 
 // One test: the game program starts once a process.
 TEST(GolemScene, AScenesGolemOperationRunsTheEditorAndAPlacedBlockStaysInTheSave) {
@@ -107,16 +86,7 @@ TEST(GolemScene, AScenesGolemOperationRunsTheEditorAndAPlacedBlockStaysInTheSave
               function_address(kesh_unit_field, "field_menu_edit_golem_logic"));
     disc.streamed(CD_RES_FIELD_BIN, field.image());
 
-    SceneFile scene;
-    SceneLayoutRecord event = layout_record({.kind = 1});
-    event.scripts[15] = 0x8000;  // event script 0 as the main script
-    scene.layout = {event};
-    scene.event_scripts = event_scripts_block({EventScriptAssembler()
-                                                   .wait_frames(script_u8(3))
-                                                   .misc("menu", pair_u32(FIELD_MENU_OP_EDIT_GOLEM_LOGIC))
-                                                   .ret()
-                                                   .bytes()});
-    disc.scene_set(scene.bytes());
+    disc.scene_set(menu_operation_scene(FIELD_MENU_OP_EDIT_GOLEM_LOGIC));
 
     ASSERT_EQ(0, kesh_native_load_resident(folder.str().c_str()));
     ASSERT_EQ(0, kesh_native_game_initialize(folder.str().c_str()));
@@ -136,7 +106,7 @@ TEST(GolemScene, AScenesGolemOperationRunsTheEditorAndAPlacedBlockStaysInTheSave
     s_keys = nullptr;
 
     EXPECT_EQ(0, s_run.status) << "the editor was not left back to the field";
-    EXPECT_EQ(std::size(kPresses), s_run.press) << "the editor did not answer press " << s_run.press;
+    EXPECT_TRUE(s_run.presses.finished()) << "the editor did not answer press " << s_run.presses.answered();
     EXPECT_EQ(kFramesAfter, s_run.field_frames_after);
     const SavedGameLayout &save = kesh_saved_game_record();
     const LogicBlock block = save.logic_blocks[0];

@@ -19,11 +19,9 @@
 #include "src/core/resident_loader.h"
 #include "src/field/field_run.h"
 #include "tests/support/event_scripts.h"
-#include "tests/support/field_scene_file.h"
 #include "tests/support/gosub_image.h"
 #include "tests/support/held_keys.h"
 #include "tests/support/overlay_image.h"
-#include "tests/support/scene_layout.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"
 
@@ -37,11 +35,8 @@ constexpr int32_t kRecipe = 7;
 constexpr SDL_Scancode kCross = SDL_SCANCODE_D;
 constexpr SDL_Scancode kDown = SDL_SCANCODE_DOWN;
 
-struct Press {
-    SDL_Scancode key;
-    bool (*done)();
-};
-const Press kPresses[] = {
+// The presses, each key held until the lists show what it did.
+const KeyPress kPresses[] = {
     {kCross, [] { return g_gosub_selection_count == 1; }},
     {kDown, [] { return g_gosub_cursor_row == 1 && g_gosub_block_id == kRecipe; }},
     {kCross, [] { return g_gosub_elements[0].state == GOSUB_ELEMENT_STATE_ACTIVE; }},
@@ -50,8 +45,7 @@ const Press kPresses[] = {
 
 struct Run {
     bool saved_set_up = false;
-    size_t press = 0;
-    bool held = false;
+    KeyPresses presses{kPresses, std::size(kPresses)};
     uint32_t frames_after = 0;
     int32_t state_when_done = -1;
     int status = -2;
@@ -70,7 +64,7 @@ void field_frame() {
         gosub_recipe_matches_at(kRecipe);
         s_run.saved_set_up = true;
     }
-    if (s_run.press == std::size(kPresses)) {
+    if (s_run.presses.finished()) {
         if (s_run.frames_after == 1) {
             s_run.state_when_done = g_field_gosub_state;
         }
@@ -85,20 +79,8 @@ int field_run() {
     return 1;
 }
 
-void drive_keys() {
-    if (s_run.press == std::size(kPresses) || (!s_run.held && !lists_open())) {
-        return;
-    }
-    const Press &p = kPresses[s_run.press];
-    if (!s_run.held) {
-        s_keys->hold(p.key);
-        s_run.held = true;
-    } else if (p.done()) {
-        s_keys->release(p.key);
-        s_run.held = false;
-        ++s_run.press;
-    }
-}
+// Between two host steps: the presses, while the lists are open and idle.
+void drive_keys() { s_run.presses.drive(*s_keys, lists_open()); }
 
 TEST(GosubScene, AScenesScriptMakesALogicBlockAndReadsTheResultsAfterTheListsFinish) {
     TempDir folder;
@@ -115,16 +97,7 @@ TEST(GosubScene, AScenesScriptMakesALogicBlockAndReadsTheResultsAfterTheListsFin
     field.u32(sequence + 8, 254);
     disc.streamed(CD_RES_FIELD_BIN, field.image());
 
-    SceneFile scene;
-    SceneLayoutRecord event = layout_record({.kind = 1});
-    event.scripts[15] = 0x8000;
-    scene.layout = {event};
-    scene.event_scripts = event_scripts_block({EventScriptAssembler()
-                                                   .wait_frames(script_u8(3))
-                                                   .misc("menu", pair_u32(FIELD_MENU_OP_CHOOSE_BLOCK_COMPONENTS))
-                                                   .ret()
-                                                   .bytes()});
-    disc.scene_set(scene.bytes());
+    disc.scene_set(menu_operation_scene(FIELD_MENU_OP_CHOOSE_BLOCK_COMPONENTS));
 
     ASSERT_EQ(0, kesh_native_load_resident(folder.str().c_str()));
     ASSERT_EQ(0, kesh_native_game_initialize(folder.str().c_str()));
@@ -144,7 +117,7 @@ TEST(GosubScene, AScenesScriptMakesALogicBlockAndReadsTheResultsAfterTheListsFin
     s_keys = nullptr;
 
     EXPECT_EQ(0, s_run.status) << "the lists did not hand back to the field";
-    EXPECT_EQ(std::size(kPresses), s_run.press) << "the lists did not answer press " << s_run.press;
+    EXPECT_TRUE(s_run.presses.finished()) << "the lists did not answer press " << s_run.presses.answered();
     EXPECT_EQ(kFieldGosubResultsReady, g_field_gosub_state);
     EXPECT_EQ(2, g_gosub_result_count);
     EXPECT_EQ(0, g_gosub_result_values[0]);

@@ -2,6 +2,8 @@
 
 #include "game/src/overlays/field/scene/scene_data.h"
 #include "game/src/overlays/field/scripts/script_opcodes.h"
+#include "tests/support/field_scene_file.h"
+#include "tests/support/scene_layout.h"
 
 #include <cstring>
 
@@ -208,6 +210,16 @@ uint32_t place_event_scripts(FieldImage &image, const Bytes &block) {
     const uint32_t at = image.scene_data(block);
     image.event_scripts(at);
     return at;
+}
+
+Bytes menu_operation_scene(uint32_t op) {
+    SceneFile scene;
+    SceneLayoutRecord event = layout_record({.kind = 1});
+    event.scripts[15] = 0x8000;  // event script 0 as the main script
+    scene.layout = {event};
+    scene.event_scripts = event_scripts_block(
+        {EventScriptAssembler().wait_frames(script_u8(3)).misc("menu", pair_u32(op)).ret().bytes()});
+    return scene.bytes();
 }
 
 }  // namespace kesh::test

@@ -100,4 +100,8 @@ Bytes scene_shop_lists(const std::vector<uint32_t> &entries, uint32_t count);
 // Resource 5, the scene's item records: `count` blank ones.
 Bytes scene_item_records(int count);
 
+// A scene of one event record whose main script waits three frames, then asks for the field's menu operation
+// `op` (the way a scene opens a sub-screen).
+Bytes menu_operation_scene(uint32_t op);
+
 }  // namespace kesh::test

@@ -50,4 +50,19 @@ const bool *HeldKeys::state(int *count) {
     return s_current->states_.get();
 }
 
+void KeyPresses::drive(HeldKeys &keys, bool takes_keys) {
+    if (finished() || (!held_ && !takes_keys)) {
+        return;
+    }
+    const KeyPress &press = presses_[next_];
+    if (!held_) {
+        keys.hold(press.key);
+        held_ = true;
+    } else if (press.done()) {
+        keys.release(press.key);
+        held_ = false;
+        ++next_;
+    }
+}
+
 }  // namespace kesh::test

@@ -42,4 +42,29 @@ private:
     void *previous_filter_data_ = nullptr;
 };
 
+// Key presses a whole-game test gives a screen, one at a time between host steps: each key is held until the
+// screen shows what it did, then let go for a step, so that each press is a new one.
+struct KeyPress {
+    SDL_Scancode key;
+    bool (*done)();
+};
+
+class KeyPresses {
+public:
+    KeyPresses(const KeyPress *presses, size_t count) : presses_(presses), count_(count) {}
+
+    // Between two host steps: holds the next key while the screen `takes_keys`, or lets the held one go
+    // once the screen shows it.
+    void drive(HeldKeys &keys, bool takes_keys);
+    bool finished() const { return next_ == count_; }
+    // The presses the screen has answered.
+    size_t answered() const { return next_; }
+
+private:
+    const KeyPress *presses_;
+    size_t count_;
+    size_t next_ = 0;
+    bool held_ = false;
+};
+
 }  // namespace kesh::test
