@@ -3,6 +3,7 @@
 #include "generated/effects/wmap_effect_entry_points.h"
 
 #include "game/src/overlays/wmap/effects/wmap_effect_engine.h"
+#include "game/src/overlays/wmap/effects/wmap_effect_resources.h"
 
 #include <algorithm>
 #include <iterator>
@@ -57,6 +58,8 @@ void wmap_fx_phase_land_effect_01_ring_fade_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_01_ring_fade_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_01_sparks_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_01_sparks_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_10_sparks_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_10_sparks_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_10_sparks_start_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_10_sparks_start_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_10_spiral_setup(const WmapFxPhase &phase);
@@ -7186,85 +7189,223 @@ void wmap_land_effect_33_sequence_10_step_01() { wmap_fx_step(kWmapLandEffect33,
 void wmap_land_effect_33_sequence_10_step_02() { wmap_fx_step(kWmapLandEffect33, 11, 2); }
 void wmap_land_effect_33_sequence_10_step_03() { wmap_fx_step(kWmapLandEffect33, 11, 3); }
 
-namespace { WmapFxUnbuilt s_wmap_land_event_00_a_unbuilt = {"land event 00 a", false}; }
-int32_t wmap_land_event_00_a_run(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 a", reset); }
-void wmap_land_event_00_a_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_wait_idle() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-int32_t wmap_land_event_00_a_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 a", reset); }
-void wmap_land_event_00_a_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-int32_t wmap_land_event_00_a_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 a", reset); }
-void wmap_land_event_00_a_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-int32_t wmap_land_event_00_a_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 a", reset); }
-void wmap_land_event_00_a_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-int32_t wmap_land_event_00_a_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 a", reset); }
-void wmap_land_event_00_a_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-int32_t wmap_land_event_00_a_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 a", reset); }
-void wmap_land_event_00_a_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_4_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_4_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-int32_t wmap_land_event_00_a_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 a", reset); }
-void wmap_land_event_00_a_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-int32_t wmap_land_event_00_a_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 a", reset); }
-void wmap_land_event_00_a_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-int32_t wmap_land_event_00_a_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 a", reset); }
-void wmap_land_event_00_a_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-int32_t wmap_land_event_00_a_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 a", reset); }
-void wmap_land_event_00_a_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_8_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+extern WmapSequenceStep g_wmap_land_event_00_a_steps[6];
+extern uint32_t g_wmap_land_event_00_a_step;
+extern int32_t g_wmap_land_event_00_a_timer;
+extern WmapSequenceStep g_wmap_land_event_00_a_timeline_steps[22];
+extern uint32_t g_wmap_land_event_00_a_timeline_step;
+extern int32_t g_wmap_land_event_00_a_timeline_timer;
+extern WmapSequenceStep g_wmap_land_event_00_a_sequence_1_steps[4];
+extern uint32_t g_wmap_land_event_00_a_sequence_1_step;
+extern int32_t g_wmap_land_event_00_a_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_event_00_a_sequence_2_steps[4];
+extern uint32_t g_wmap_land_event_00_a_sequence_2_step;
+extern int32_t g_wmap_land_event_00_a_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_event_00_a_sequence_3_steps[4];
+extern uint32_t g_wmap_land_event_00_a_sequence_3_step;
+extern int32_t g_wmap_land_event_00_a_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_event_00_a_sequence_4_steps[6];
+extern uint32_t g_wmap_land_event_00_a_sequence_4_step;
+extern int32_t g_wmap_land_event_00_a_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_event_00_a_sequence_5_steps[4];
+extern uint32_t g_wmap_land_event_00_a_sequence_5_step;
+extern int32_t g_wmap_land_event_00_a_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_event_00_a_sequence_6_steps[6];
+extern uint32_t g_wmap_land_event_00_a_sequence_6_step;
+extern int32_t g_wmap_land_event_00_a_sequence_6_timer;
+extern WmapSequenceStep g_wmap_land_event_00_a_sequence_7_steps[6];
+extern uint32_t g_wmap_land_event_00_a_sequence_7_step;
+extern int32_t g_wmap_land_event_00_a_sequence_7_timer;
+extern WmapSequenceStep g_wmap_land_event_00_a_sequence_8_steps[6];
+extern uint32_t g_wmap_land_event_00_a_sequence_8_step;
+extern int32_t g_wmap_land_event_00_a_sequence_8_timer;
+
+namespace {
+
+const WmapFxTimelineStep kWmapLandEvent00ATimeline[] = {{0, 4, 15}, {4, 2, 90}, {6, 4, 4}, {10, 2, 15}, {12, 2, 60}, {14, 1, 4}, {15, 2, 90}, {17, 1, 4}, {18, 1, 16}, {19, 1, 64}};
+const int32_t kWmapLandEvent00AActionValues[] = {0, 50, 0, 160, 1, 0, 0, 0, 4, 53, 53, 4, 53, 53};
+const WmapFxActionRow kWmapLandEvent00AActions[] = {
+    {WmapFxAction::kEventActive, 1, 0},
+    {WmapFxAction::kSound, 55, 128},
+    {WmapFxAction::kBackdropPair, 0, 0, kWmapLandEvent00AActionValues + 0},
+    {WmapFxAction::kBackdropPair, 0, 0, kWmapLandEvent00AActionValues + 4},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kOverlayTarget, 113, 0},
+    {WmapFxAction::kTint, 9449573, 0},
+    {WmapFxAction::kBackdrop, 13, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kOverlayTarget, 135, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kOverlayTarget, 255, 0},
+    {WmapFxAction::kResources, 0, 0},
+    {WmapFxAction::kActorResource, 0, -1},
+    {WmapFxAction::kScrollToLand, 0, 0},
+    {WmapFxAction::kWaitReads, 0, 0},
+    {WmapFxAction::kFocusAt, 3211412, 0},
+    {WmapFxAction::kLabelsHidden, 1, 0},
+    {WmapFxAction::kOverlayFade, 0, 0, kWmapLandEvent00AActionValues + 8},
+    {WmapFxAction::kStartTimeline, 0, 0},
+    {WmapFxAction::kWaitReads, 0, 0},
+    {WmapFxAction::kFocusAt, 3211412, 0},
+    {WmapFxAction::kLabelsHidden, 1, 0},
+    {WmapFxAction::kOverlayFade, 0, 0, kWmapLandEvent00AActionValues + 11},
+    {WmapFxAction::kStartTimeline, 0, 0},
+    {WmapFxAction::kExit, 2, 0},
+    {WmapFxAction::kExit, 2, 0},
+};
+const int32_t kWmapLandEvent00ASequence1Params1[] = {4, 0, 0, 1, 129, 16, 42, 2};
+const WmapFxPhase kWmapLandEvent00ASequence1[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEvent00ASequence1Params1, 8, 16},
+};
+const int32_t kWmapLandEvent00ASequence2Params1[] = {5, 0, 1, 1, 129, 4, 42, 2};
+const WmapFxPhase kWmapLandEvent00ASequence2[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEvent00ASequence2Params1, 8, 16},
+};
+const int32_t kWmapLandEvent00ASequence3Params1[] = {6, 0, 2, 1, 129, 16, 42, 2};
+const WmapFxPhase kWmapLandEvent00ASequence3[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEvent00ASequence3Params1, 8, 16},
+};
+const int32_t kWmapLandEvent00ASequence4Params1[] = {20, 120, 4, 30, 37, 5, 2, 0, 1, 1, 5, 2, -1000, 3, 6000, 4, 5000, 5, 5, 6, -100, 7, 0, 8, -300, 10, -1, 11, 0};
+const int32_t kWmapLandEvent00ASequence4Params2[] = {20, 120, 4, 30, 37, 5, 0, 9999};
+const WmapFxPhase kWmapLandEvent00ASequence4[] = {
+    {wmap_fx_phase_land_effect_10_sparks_start_setup, wmap_fx_phase_land_effect_10_sparks_start_draw, kWmapLandEvent00ASequence4Params1, 29, 225},
+    {wmap_fx_phase_land_effect_10_sparks_setup, wmap_fx_phase_land_effect_10_sparks_draw, kWmapLandEvent00ASequence4Params2, 8, 32},
+};
+const int32_t kWmapLandEvent00ASequence5Params1[] = {0, 3, 3, 4, 53, 30720, 1, -32, 0, 0, 128};
+const WmapFxPhase kWmapLandEvent00ASequence5[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEvent00ASequence5Params1, 11, 8},
+};
+const int32_t kWmapLandEvent00ASequence6Params1[] = {1, 8, 5, 4, 10, 53, 30720, 1, 0, -10, 1, 8, 3, 4, 2, 129, 1};
+const int32_t kWmapLandEvent00ASequence6Params2[] = {1, 8, 5, 4, 10, 53, 30720, 1, 0, -10, 1, 8, 3, 4, -16, 0};
+const WmapFxPhase kWmapLandEvent00ASequence6[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEvent00ASequence6Params1, 17, 345},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEvent00ASequence6Params2, 16, 8},
+};
+const int32_t kWmapLandEvent00ASequence7Params1[] = {2, 8, 0, 0, 10, 53, 30784, 1, 0, -10, 2, 16, 3, 32, 8, 129, 1};
+const int32_t kWmapLandEvent00ASequence7Params2[] = {2, 8, 0, 0, 10, 53, 30784, 1, 0, -10, 2, 16, 3, 32, -16, 0};
+const WmapFxPhase kWmapLandEvent00ASequence7[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEvent00ASequence7Params1, 17, 233},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEvent00ASequence7Params2, 16, 8},
+};
+const int32_t kWmapLandEvent00ASequence8Params1[] = {3, 8, 1, 1, 10, 54, 30848, 1, 0, -10, 3, 16, 7, 8, 8, 129, 1};
+const int32_t kWmapLandEvent00ASequence8Params2[] = {3, 8, 1, 1, 10, 54, 30848, 1, 0, -10, 3, 16, 7, 8, -16, 0};
+const WmapFxPhase kWmapLandEvent00ASequence8[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEvent00ASequence8Params1, 17, 167},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEvent00ASequence8Params2, 16, 8},
+};
+const WmapFxTopEntry kWmapLandEvent00ATopEntries[] = {{WmapFxTopWait::kNone, 20, 3, 0}, {WmapFxTopWait::kScroll, 23, 5, 1}, {WmapFxTopWait::kNone, 28, 5, 0}, {WmapFxTopWait::kIdle, 33, 1, 1}, {WmapFxTopWait::kNone, 34, 1, 0}};
+constexpr WmapEffectRead kWmapLandEvent00AResourcesReads[] = {
+    {WmapEffectRoom::Bank, 0, 8192, 4635},
+    {WmapEffectRoom::LoadBuffer, 0x0, 8192, 4636},
+    {WmapEffectRoom::LoadBuffer, 0x2000, 28672, 4637},
+    {WmapEffectRoom::LoadBuffer, 0x9000, 12288, 4638},
+    {WmapEffectRoom::LoadBuffer, 0xC000, 212992, 4639},
+};
+constexpr uint32_t kWmapLandEvent00AResourcesModels[] = {0x2000, 0x9000, 0xC000, 0x10000};
+constexpr int32_t kWmapLandEvent00AResourcesImages[] = {4632, 4633, 4634};
+constexpr WmapEffectResourceSet kWmapLandEvent00AResources = {-1, kWmapLandEvent00AResourcesReads, 5, kWmapLandEvent00AResourcesModels, 4, -1, kWmapLandEvent00AResourcesImages, 3};
+const WmapFxMachine kWmapLandEvent00AMachines[] = {
+    {"land event 00 a top level", wmap_land_event_00_a_run, g_wmap_land_event_00_a_steps, 6, &g_wmap_land_event_00_a_step, &g_wmap_land_event_00_a_timer, false, nullptr, nullptr},
+    {"land event 00 a timeline", wmap_land_event_00_a_run_timeline, g_wmap_land_event_00_a_timeline_steps, 22, &g_wmap_land_event_00_a_timeline_step, &g_wmap_land_event_00_a_timeline_timer, false, nullptr, nullptr},
+    {"land event 00 a sequence 1", wmap_land_event_00_a_run_sequence_1, g_wmap_land_event_00_a_sequence_1_steps, 4, &g_wmap_land_event_00_a_sequence_1_step, &g_wmap_land_event_00_a_sequence_1_timer, false, kWmapLandEvent00ASequence1, nullptr},
+    {"land event 00 a sequence 2", wmap_land_event_00_a_run_sequence_2, g_wmap_land_event_00_a_sequence_2_steps, 4, &g_wmap_land_event_00_a_sequence_2_step, &g_wmap_land_event_00_a_sequence_2_timer, false, kWmapLandEvent00ASequence2, nullptr},
+    {"land event 00 a sequence 3", wmap_land_event_00_a_run_sequence_3, g_wmap_land_event_00_a_sequence_3_steps, 4, &g_wmap_land_event_00_a_sequence_3_step, &g_wmap_land_event_00_a_sequence_3_timer, false, kWmapLandEvent00ASequence3, nullptr},
+    {"land event 00 a sequence 4", wmap_land_event_00_a_run_sequence_4, g_wmap_land_event_00_a_sequence_4_steps, 6, &g_wmap_land_event_00_a_sequence_4_step, &g_wmap_land_event_00_a_sequence_4_timer, false, kWmapLandEvent00ASequence4, nullptr},
+    {"land event 00 a sequence 5", wmap_land_event_00_a_run_sequence_5, g_wmap_land_event_00_a_sequence_5_steps, 4, &g_wmap_land_event_00_a_sequence_5_step, &g_wmap_land_event_00_a_sequence_5_timer, false, kWmapLandEvent00ASequence5, nullptr},
+    {"land event 00 a sequence 6", wmap_land_event_00_a_run_sequence_6, g_wmap_land_event_00_a_sequence_6_steps, 6, &g_wmap_land_event_00_a_sequence_6_step, &g_wmap_land_event_00_a_sequence_6_timer, false, kWmapLandEvent00ASequence6, nullptr},
+    {"land event 00 a sequence 7", wmap_land_event_00_a_run_sequence_7, g_wmap_land_event_00_a_sequence_7_steps, 6, &g_wmap_land_event_00_a_sequence_7_step, &g_wmap_land_event_00_a_sequence_7_timer, false, kWmapLandEvent00ASequence7, nullptr},
+    {"land event 00 a sequence 8", wmap_land_event_00_a_run_sequence_8, g_wmap_land_event_00_a_sequence_8_steps, 6, &g_wmap_land_event_00_a_sequence_8_step, &g_wmap_land_event_00_a_sequence_8_timer, false, kWmapLandEvent00ASequence8, nullptr},
+};
+const WmapFxMember kWmapLandEvent00A = {"land event 00 a", WmapFxTopLevel::kOwn, WmapFxFinish::kClearOnly, kWmapLandEvent00AMachines, 10, kWmapLandEvent00ATimeline, kWmapLandEvent00AActions, 35, {20, 0}, {20, 0}, {20, 0}, {20, 0}, kWmapLandEvent00ATopEntries, &kWmapLandEvent00AResources};
+
+}  // namespace
+
+int32_t wmap_land_event_00_a_run(int32_t reset) { return wmap_fx_run(kWmapLandEvent00A, 0, reset); }
+void wmap_land_event_00_a_reset() { wmap_fx_step(kWmapLandEvent00A, 0, 0); }
+void wmap_land_event_00_a_step_01() { wmap_fx_step(kWmapLandEvent00A, 0, 1); }
+void wmap_land_event_00_a_step_02() { wmap_fx_step(kWmapLandEvent00A, 0, 2); }
+void wmap_land_event_00_a_step_03() { wmap_fx_step(kWmapLandEvent00A, 0, 3); }
+void wmap_land_event_00_a_wait_idle() { wmap_fx_step(kWmapLandEvent00A, 0, 4); }
+void wmap_land_event_00_a_step_05() { wmap_fx_step(kWmapLandEvent00A, 0, 5); }
+int32_t wmap_land_event_00_a_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEvent00A, 1, reset); }
+void wmap_land_event_00_a_timeline_reset() { wmap_fx_step(kWmapLandEvent00A, 1, 0); }
+void wmap_land_event_00_a_timeline_step_01() { wmap_fx_step(kWmapLandEvent00A, 1, 1); }
+void wmap_land_event_00_a_timeline_wait_02() { wmap_fx_step(kWmapLandEvent00A, 1, 2); }
+void wmap_land_event_00_a_timeline_step_03() { wmap_fx_step(kWmapLandEvent00A, 1, 3); }
+void wmap_land_event_00_a_timeline_wait_04() { wmap_fx_step(kWmapLandEvent00A, 1, 4); }
+void wmap_land_event_00_a_timeline_step_05() { wmap_fx_step(kWmapLandEvent00A, 1, 5); }
+void wmap_land_event_00_a_timeline_wait_06() { wmap_fx_step(kWmapLandEvent00A, 1, 6); }
+void wmap_land_event_00_a_timeline_step_07() { wmap_fx_step(kWmapLandEvent00A, 1, 7); }
+void wmap_land_event_00_a_timeline_wait_08() { wmap_fx_step(kWmapLandEvent00A, 1, 8); }
+void wmap_land_event_00_a_timeline_step_09() { wmap_fx_step(kWmapLandEvent00A, 1, 9); }
+void wmap_land_event_00_a_timeline_wait_10() { wmap_fx_step(kWmapLandEvent00A, 1, 10); }
+void wmap_land_event_00_a_timeline_step_11() { wmap_fx_step(kWmapLandEvent00A, 1, 11); }
+void wmap_land_event_00_a_timeline_wait_12() { wmap_fx_step(kWmapLandEvent00A, 1, 12); }
+void wmap_land_event_00_a_timeline_step_13() { wmap_fx_step(kWmapLandEvent00A, 1, 13); }
+void wmap_land_event_00_a_timeline_wait_14() { wmap_fx_step(kWmapLandEvent00A, 1, 14); }
+void wmap_land_event_00_a_timeline_step_15() { wmap_fx_step(kWmapLandEvent00A, 1, 15); }
+void wmap_land_event_00_a_timeline_wait_16() { wmap_fx_step(kWmapLandEvent00A, 1, 16); }
+void wmap_land_event_00_a_timeline_step_17() { wmap_fx_step(kWmapLandEvent00A, 1, 17); }
+void wmap_land_event_00_a_timeline_wait_18() { wmap_fx_step(kWmapLandEvent00A, 1, 18); }
+void wmap_land_event_00_a_timeline_step_19() { wmap_fx_step(kWmapLandEvent00A, 1, 19); }
+void wmap_land_event_00_a_timeline_wait_20() { wmap_fx_step(kWmapLandEvent00A, 1, 20); }
+void wmap_land_event_00_a_timeline_finish() { wmap_fx_step(kWmapLandEvent00A, 1, 21); }
+int32_t wmap_land_event_00_a_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEvent00A, 2, reset); }
+void wmap_land_event_00_a_sequence_1_reset() { wmap_fx_step(kWmapLandEvent00A, 2, 0); }
+void wmap_land_event_00_a_sequence_1_step_01() { wmap_fx_step(kWmapLandEvent00A, 2, 1); }
+void wmap_land_event_00_a_sequence_1_step_02() { wmap_fx_step(kWmapLandEvent00A, 2, 2); }
+void wmap_land_event_00_a_sequence_1_end() { wmap_fx_step(kWmapLandEvent00A, 2, 3); }
+int32_t wmap_land_event_00_a_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEvent00A, 3, reset); }
+void wmap_land_event_00_a_sequence_2_reset() { wmap_fx_step(kWmapLandEvent00A, 3, 0); }
+void wmap_land_event_00_a_sequence_2_step_01() { wmap_fx_step(kWmapLandEvent00A, 3, 1); }
+void wmap_land_event_00_a_sequence_2_step_02() { wmap_fx_step(kWmapLandEvent00A, 3, 2); }
+void wmap_land_event_00_a_sequence_2_end() { wmap_fx_step(kWmapLandEvent00A, 3, 3); }
+int32_t wmap_land_event_00_a_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEvent00A, 4, reset); }
+void wmap_land_event_00_a_sequence_3_reset() { wmap_fx_step(kWmapLandEvent00A, 4, 0); }
+void wmap_land_event_00_a_sequence_3_step_01() { wmap_fx_step(kWmapLandEvent00A, 4, 1); }
+void wmap_land_event_00_a_sequence_3_step_02() { wmap_fx_step(kWmapLandEvent00A, 4, 2); }
+void wmap_land_event_00_a_sequence_3_end() { wmap_fx_step(kWmapLandEvent00A, 4, 3); }
+int32_t wmap_land_event_00_a_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEvent00A, 5, reset); }
+void wmap_land_event_00_a_sequence_4_reset() { wmap_fx_step(kWmapLandEvent00A, 5, 0); }
+void wmap_land_event_00_a_sequence_4_step_01() { wmap_fx_step(kWmapLandEvent00A, 5, 1); }
+void wmap_land_event_00_a_sequence_4_step_02() { wmap_fx_step(kWmapLandEvent00A, 5, 2); }
+void wmap_land_event_00_a_sequence_4_step_03() { wmap_fx_step(kWmapLandEvent00A, 5, 3); }
+void wmap_land_event_00_a_sequence_4_step_04() { wmap_fx_step(kWmapLandEvent00A, 5, 4); }
+void wmap_land_event_00_a_sequence_4_end() { wmap_fx_step(kWmapLandEvent00A, 5, 5); }
+int32_t wmap_land_event_00_a_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEvent00A, 6, reset); }
+void wmap_land_event_00_a_sequence_5_reset() { wmap_fx_step(kWmapLandEvent00A, 6, 0); }
+void wmap_land_event_00_a_sequence_5_step_01() { wmap_fx_step(kWmapLandEvent00A, 6, 1); }
+void wmap_land_event_00_a_sequence_5_step_02() { wmap_fx_step(kWmapLandEvent00A, 6, 2); }
+void wmap_land_event_00_a_sequence_5_end() { wmap_fx_step(kWmapLandEvent00A, 6, 3); }
+int32_t wmap_land_event_00_a_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEvent00A, 7, reset); }
+void wmap_land_event_00_a_sequence_6_reset() { wmap_fx_step(kWmapLandEvent00A, 7, 0); }
+void wmap_land_event_00_a_sequence_6_step_01() { wmap_fx_step(kWmapLandEvent00A, 7, 1); }
+void wmap_land_event_00_a_sequence_6_step_02() { wmap_fx_step(kWmapLandEvent00A, 7, 2); }
+void wmap_land_event_00_a_sequence_6_step_03() { wmap_fx_step(kWmapLandEvent00A, 7, 3); }
+void wmap_land_event_00_a_sequence_6_step_04() { wmap_fx_step(kWmapLandEvent00A, 7, 4); }
+void wmap_land_event_00_a_sequence_6_end() { wmap_fx_step(kWmapLandEvent00A, 7, 5); }
+int32_t wmap_land_event_00_a_run_sequence_7(int32_t reset) { return wmap_fx_run(kWmapLandEvent00A, 8, reset); }
+void wmap_land_event_00_a_sequence_7_reset() { wmap_fx_step(kWmapLandEvent00A, 8, 0); }
+void wmap_land_event_00_a_sequence_7_step_01() { wmap_fx_step(kWmapLandEvent00A, 8, 1); }
+void wmap_land_event_00_a_sequence_7_step_02() { wmap_fx_step(kWmapLandEvent00A, 8, 2); }
+void wmap_land_event_00_a_sequence_7_step_03() { wmap_fx_step(kWmapLandEvent00A, 8, 3); }
+void wmap_land_event_00_a_sequence_7_step_04() { wmap_fx_step(kWmapLandEvent00A, 8, 4); }
+void wmap_land_event_00_a_sequence_7_end() { wmap_fx_step(kWmapLandEvent00A, 8, 5); }
+int32_t wmap_land_event_00_a_run_sequence_8(int32_t reset) { return wmap_fx_run(kWmapLandEvent00A, 9, reset); }
+void wmap_land_event_00_a_sequence_8_reset() { wmap_fx_step(kWmapLandEvent00A, 9, 0); }
+void wmap_land_event_00_a_sequence_8_step_01() { wmap_fx_step(kWmapLandEvent00A, 9, 1); }
+void wmap_land_event_00_a_sequence_8_step_02() { wmap_fx_step(kWmapLandEvent00A, 9, 2); }
+void wmap_land_event_00_a_sequence_8_step_03() { wmap_fx_step(kWmapLandEvent00A, 9, 3); }
+void wmap_land_event_00_a_sequence_8_step_04() { wmap_fx_step(kWmapLandEvent00A, 9, 4); }
+void wmap_land_event_00_a_sequence_8_step_05() { wmap_fx_step(kWmapLandEvent00A, 9, 5); }
 
 namespace { WmapFxUnbuilt s_wmap_land_event_00_b_unbuilt = {"land event 00 b", false}; }
 int32_t wmap_land_event_00_b_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 b", reset); }
@@ -8464,4 +8605,24 @@ void wmap_fx_bind_tables_in_place() {
       std::copy(std::begin(t), std::end(t), g_wmap_land_effect_33_sequence_9_steps); }
     { const WmapSequenceStep t[] = {wmap_land_effect_33_sequence_10_step_00, wmap_land_effect_33_sequence_10_step_01, wmap_land_effect_33_sequence_10_step_02, wmap_land_effect_33_sequence_10_step_03};
       std::copy(std::begin(t), std::end(t), g_wmap_land_effect_33_sequence_10_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_a_reset, wmap_land_event_00_a_step_01, wmap_land_event_00_a_step_02, wmap_land_event_00_a_step_03, wmap_land_event_00_a_wait_idle, wmap_land_event_00_a_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_a_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_a_timeline_reset, wmap_land_event_00_a_timeline_step_01, wmap_land_event_00_a_timeline_wait_02, wmap_land_event_00_a_timeline_step_03, wmap_land_event_00_a_timeline_wait_04, wmap_land_event_00_a_timeline_step_05, wmap_land_event_00_a_timeline_wait_06, wmap_land_event_00_a_timeline_step_07, wmap_land_event_00_a_timeline_wait_08, wmap_land_event_00_a_timeline_step_09, wmap_land_event_00_a_timeline_wait_10, wmap_land_event_00_a_timeline_step_11, wmap_land_event_00_a_timeline_wait_12, wmap_land_event_00_a_timeline_step_13, wmap_land_event_00_a_timeline_wait_14, wmap_land_event_00_a_timeline_step_15, wmap_land_event_00_a_timeline_wait_16, wmap_land_event_00_a_timeline_step_17, wmap_land_event_00_a_timeline_wait_18, wmap_land_event_00_a_timeline_step_19, wmap_land_event_00_a_timeline_wait_20, wmap_land_event_00_a_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_a_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_a_sequence_1_reset, wmap_land_event_00_a_sequence_1_step_01, wmap_land_event_00_a_sequence_1_step_02, wmap_land_event_00_a_sequence_1_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_a_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_a_sequence_2_reset, wmap_land_event_00_a_sequence_2_step_01, wmap_land_event_00_a_sequence_2_step_02, wmap_land_event_00_a_sequence_2_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_a_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_a_sequence_3_reset, wmap_land_event_00_a_sequence_3_step_01, wmap_land_event_00_a_sequence_3_step_02, wmap_land_event_00_a_sequence_3_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_a_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_a_sequence_4_reset, wmap_land_event_00_a_sequence_4_step_01, wmap_land_event_00_a_sequence_4_step_02, wmap_land_event_00_a_sequence_4_step_03, wmap_land_event_00_a_sequence_4_step_04, wmap_land_event_00_a_sequence_4_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_a_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_a_sequence_5_reset, wmap_land_event_00_a_sequence_5_step_01, wmap_land_event_00_a_sequence_5_step_02, wmap_land_event_00_a_sequence_5_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_a_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_a_sequence_6_reset, wmap_land_event_00_a_sequence_6_step_01, wmap_land_event_00_a_sequence_6_step_02, wmap_land_event_00_a_sequence_6_step_03, wmap_land_event_00_a_sequence_6_step_04, wmap_land_event_00_a_sequence_6_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_a_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_a_sequence_7_reset, wmap_land_event_00_a_sequence_7_step_01, wmap_land_event_00_a_sequence_7_step_02, wmap_land_event_00_a_sequence_7_step_03, wmap_land_event_00_a_sequence_7_step_04, wmap_land_event_00_a_sequence_7_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_a_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_a_sequence_8_reset, wmap_land_event_00_a_sequence_8_step_01, wmap_land_event_00_a_sequence_8_step_02, wmap_land_event_00_a_sequence_8_step_03, wmap_land_event_00_a_sequence_8_step_04, wmap_land_event_00_a_sequence_8_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_a_sequence_8_steps); }
 }

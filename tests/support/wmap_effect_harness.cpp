@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 extern uint8_t g_wmap_actor_motions[256][20];
 extern uint8_t g_wmap_animation_bank_0[49152];
@@ -28,10 +29,29 @@ extern int32_t g_wmap_selected_artifact, g_wmap_event_active, g_wmap_focus_cell_
 extern int32_t g_wmap_focus_screen_position;
 extern SVECTOR g_wmap_camera_rotation;
 extern VECTOR g_wmap_camera_translation;
+extern int32_t g_wmap_scroll_remaining_x, g_wmap_scroll_remaining_y;
 
 namespace kesh::test {
 
 namespace {
+
+// The map view's scroll, which a scene waits for, without the rest of the view: 4 units a frame on each
+// axis, and over on the frame that finds nothing left.
+void run_view_scroll() {
+    if (g_wmap_view_scroll_mode == 0) {
+        return;
+    }
+    if (g_wmap_scroll_remaining_x == 0 && g_wmap_scroll_remaining_y == 0) {
+        g_wmap_view_scroll_mode = 0;
+        return;
+    }
+    for (auto [view, remaining] : {std::pair{&g_wmap_view.x, &g_wmap_scroll_remaining_x},
+                                   std::pair{&g_wmap_view.y, &g_wmap_scroll_remaining_y}}) {
+        const int32_t step = std::clamp(*remaining, -4, 4);
+        *view += step;
+        *remaining -= step;
+    }
+}
 
 constexpr int32_t kBankBytes = 8192;
 constexpr int32_t kPackBytes = 16384;  // each model pack's share of the load buffer, after the buffer's own
@@ -169,6 +189,7 @@ WmapEffectTrace wmap_play_effect(const WmapEffectMember &member, const WmapEffec
         const uint32_t before = *member.timeline_step;
         // The map's frame runs its callbacks (an effect's camera move) before its sequences.
         wmap_update_callbacks();
+        run_view_scroll();
         wmap_update_sequences();
         if (play.after_frame) {
             play.after_frame(frame);
