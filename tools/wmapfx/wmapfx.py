@@ -44,7 +44,8 @@ ACTIONS = {"event_active": ("kEventActive", 1), "tint": ("kTint", 1), "backdrop"
            "scroll_to_land": ("kScrollToLand", 1), "wait_reads": ("kWaitReads", 0),
            "labels_hidden": ("kLabelsHidden", 1), "overlay_fade": ("kOverlayFade", 3),
            "overlay_target": ("kOverlayTarget", 1), "start_timeline": ("kStartTimeline", 0),
-           "exit": ("kExit", 1)}
+           "exit": ("kExit", 1), "spirit_brightness": ("kSpiritBrightness", 1), "map_label": ("kMapLabel", 1),
+           "upload_textures": ("kUploadTextures", 0)}
 # What an entry of a member's own top level waits for: `entry K [until WAIT] ACTIONS... [skip N]`.
 TOP_WAITS = {"scroll": "kScroll", "idle": "kIdle"}
 # An action of more values than a value and a pan keeps them all in the member's table of action values.

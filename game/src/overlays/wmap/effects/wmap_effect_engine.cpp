@@ -6,6 +6,7 @@
 #include "game/src/overlays/wmap/effects/wmap_effect_resources.h"
 #include "game/src/overlays/wmap/map/wmap_land_layout.h"
 #include "game/src/overlays/wmap/map/wmap_resource_support.h"
+#include "game/src/overlays/wmap/render/wmap_map_labels.h"
 #include "game/src/overlays/wmap/render/wmap_sprite_render.h"
 #include "game/src/overlays/wmap/render/wmap_view_effects.h"
 #include "game/src/overlays/wmap/wmap_main.h"
@@ -25,7 +26,7 @@ extern VECTOR g_wmap_effect_camera_translation_step, g_wmap_effect_camera_transl
 extern int32_t g_wmap_land_display_limit, g_wmap_forced_animated_land_id;
 extern int32_t g_wmap_vehicle_cell_x, g_wmap_vehicle_cell_y, g_wmap_scroll_remaining_x, g_wmap_scroll_remaining_y;
 extern int32_t g_wmap_auxiliary_labels_hidden, g_wmap_overlay_fade_depth, g_wmap_overlay_fade_target;
-extern int32_t g_wmap_overlay_fade_level;
+extern int32_t g_wmap_overlay_fade_level, g_wmap_spirit_target_brightness;
 
 namespace {
 
@@ -188,6 +189,16 @@ void act_exit(const WmapFxMember &, const WmapFxActionRow &row) {
     g_wmap_exit_mode = row.value;
 }
 
+void act_spirit_brightness(const WmapFxMember &, const WmapFxActionRow &row) {
+    g_wmap_spirit_target_brightness = row.value;
+}
+void act_map_label(const WmapFxMember &, const WmapFxActionRow &row) { wmap_set_map_label(row.value); }
+void act_upload_textures(const WmapFxMember &, const WmapFxActionRow &) {
+    wmap_upload_tim(g_wmap_effect_texture_buffer_0);
+    wmap_upload_tim(g_wmap_effect_texture_buffer_1);
+    wmap_upload_tim(g_wmap_effect_texture_buffer_2);
+}
+
 using ActionWork = void (*)(const WmapFxMember &, const WmapFxActionRow &);
 constexpr ActionWork kActions[] = {
     act_event_active, act_tint,           act_backdrop,           act_sound,           act_start_sequence,
@@ -196,7 +207,8 @@ constexpr ActionWork kActions[] = {
     act_gradient_reset, act_view_mode,    act_screen_fade,        act_models_use_effect_camera,
     act_display_limit, act_forced_land,   act_focus_at,           act_reset_focus,     act_cell,
     act_fade_sounds,   act_resources,     act_actor_resource,     act_scroll_to_land,  act_wait_reads,
-    act_labels_hidden, act_overlay_fade,  act_overlay_target,     act_start_timeline,  act_exit};
+    act_labels_hidden, act_overlay_fade,  act_overlay_target,     act_start_timeline,  act_exit,
+    act_spirit_brightness, act_map_label, act_upload_textures};
 static_assert(std::size(kActions) == static_cast<size_t>(WmapFxAction::kCount));
 
 void run_actions(const WmapFxMember &member, WmapFxActionRun run) {

@@ -64,6 +64,9 @@ enum class WmapFxAction : uint8_t {
     kOverlayTarget,     // g_wmap_overlay_fade_target := value
     kStartTimeline,     // starts the timeline; the busy flag := 1 when it got a slot
     kExit,              // the world map is left from the next frame on in exit mode `value`
+    kSpiritBrightness,  // g_wmap_spirit_target_brightness := value
+    kMapLabel,          // wmap_set_map_label(value) (-1 clears it)
+    kUploadTextures,    // the three effect texture buffers go to video memory (wmap_upload_tim)
     kCount,
 };
 
