@@ -33,11 +33,7 @@ extern int32_t g_wmap_scroll_remaining_x, g_wmap_scroll_remaining_y;
 
 namespace kesh::test {
 
-namespace {
-
-// The map view's scroll, which a scene waits for, without the rest of the view: 4 units a frame on each
-// axis, and over on the frame that finds nothing left.
-void run_view_scroll() {
+void wmap_run_view_scroll() {
     if (g_wmap_view_scroll_mode == 0) {
         return;
     }
@@ -52,6 +48,8 @@ void run_view_scroll() {
         *remaining -= step;
     }
 }
+
+namespace {
 
 constexpr int32_t kBankBytes = 8192;
 constexpr int32_t kPackBytes = 16384;  // each model pack's share of the load buffer, after the buffer's own
@@ -189,7 +187,7 @@ WmapEffectTrace wmap_play_effect(const WmapEffectMember &member, const WmapEffec
         const uint32_t before = *member.timeline_step;
         // The map's frame runs its callbacks (an effect's camera move) before its sequences.
         wmap_update_callbacks();
-        run_view_scroll();
+        wmap_run_view_scroll();
         wmap_update_sequences();
         if (play.after_frame) {
             play.after_frame(frame);
