@@ -3,7 +3,7 @@
 //
 // Reported per member: CPU time per frame over the busiest window of 30 frames (the window whose frames
 // took longest), the frames played, the packet-byte peak of a frame, and heap allocations per frame (over
-// the frames without a sound call, which the fake sound layer writes down on the heap).
+// the frames without a sound call or a disc call, which the fake layers write down on the heap).
 // Targets: no allocation in a frame; packet bytes never above 32,000.
 
 #include <benchmark/benchmark.h>
@@ -52,16 +52,17 @@ void play_member(benchmark::State &state, const WmapEffectMember &member) {
         kesh::test::wmap_play_effect(member, play);
         state.ResumeTiming();
         for (int frame = 0; frame < kMaxFrames && g_wmap_sequence_count != 0; ++frame) {
-            const size_t calls = wmap_test::fakes().sound.size();
+            const size_t calls = wmap_test::fakes().sound.size(), reads = wmap_test::fakes().disc.size();
             const long before = kesh::test::heap_allocations();
             const double start = cpu_seconds();
             kesh::test::wmap_begin_camera_frame(kCameraDistance);
             ++g_wmap_frame_count;
+            kesh::test::wmap_run_view_scroll();
             wmap_update_sequences();
             const double spent = cpu_seconds() - start;
-            // The fake sound layer writes down each call it gets, on the heap; the game's own sound calls
-            // do not allocate, so a frame that made one is left out of the count.
-            if (wmap_test::fakes().sound.size() == calls) {
+            // The fake sound and disc layers write down each call they get, on the heap; the game's own
+            // calls do not allocate, so a frame that made one is left out of the count.
+            if (wmap_test::fakes().sound.size() == calls && wmap_test::fakes().disc.size() == reads) {
                 allocations += kesh::test::heap_allocations() - before;
                 ++counted;
             }

@@ -3,6 +3,7 @@
 #include "generated/effects/wmap_effect_entry_points.h"
 
 #include "game/src/overlays/wmap/effects/wmap_effect_engine.h"
+#include "game/src/overlays/wmap/effects/wmap_effect_resources.h"
 
 #include <algorithm>
 #include <iterator>
@@ -57,6 +58,8 @@ void wmap_fx_phase_land_effect_01_ring_fade_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_01_ring_fade_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_01_sparks_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_01_sparks_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_10_sparks_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_effect_10_sparks_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_10_sparks_start_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_10_sparks_start_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_10_spiral_setup(const WmapFxPhase &phase);
@@ -7186,85 +7189,223 @@ void wmap_land_effect_33_sequence_10_step_01() { wmap_fx_step(kWmapLandEffect33,
 void wmap_land_effect_33_sequence_10_step_02() { wmap_fx_step(kWmapLandEffect33, 11, 2); }
 void wmap_land_effect_33_sequence_10_step_03() { wmap_fx_step(kWmapLandEffect33, 11, 3); }
 
-namespace { WmapFxUnbuilt s_wmap_land_event_00_a_unbuilt = {"land event 00 a", false}; }
-int32_t wmap_land_event_00_a_run(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 a", reset); }
-void wmap_land_event_00_a_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_wait_idle() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-int32_t wmap_land_event_00_a_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 a", reset); }
-void wmap_land_event_00_a_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-int32_t wmap_land_event_00_a_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 a", reset); }
-void wmap_land_event_00_a_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-int32_t wmap_land_event_00_a_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 a", reset); }
-void wmap_land_event_00_a_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-int32_t wmap_land_event_00_a_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 a", reset); }
-void wmap_land_event_00_a_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-int32_t wmap_land_event_00_a_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 a", reset); }
-void wmap_land_event_00_a_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_4_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_4_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-int32_t wmap_land_event_00_a_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 a", reset); }
-void wmap_land_event_00_a_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-int32_t wmap_land_event_00_a_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 a", reset); }
-void wmap_land_event_00_a_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-int32_t wmap_land_event_00_a_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 a", reset); }
-void wmap_land_event_00_a_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_7_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_7_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-int32_t wmap_land_event_00_a_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 a", reset); }
-void wmap_land_event_00_a_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
-void wmap_land_event_00_a_sequence_8_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_00_a_unbuilt); }
+extern WmapSequenceStep g_wmap_land_event_00_a_steps[6];
+extern uint32_t g_wmap_land_event_00_a_step;
+extern int32_t g_wmap_land_event_00_a_timer;
+extern WmapSequenceStep g_wmap_land_event_00_a_timeline_steps[22];
+extern uint32_t g_wmap_land_event_00_a_timeline_step;
+extern int32_t g_wmap_land_event_00_a_timeline_timer;
+extern WmapSequenceStep g_wmap_land_event_00_a_sequence_1_steps[4];
+extern uint32_t g_wmap_land_event_00_a_sequence_1_step;
+extern int32_t g_wmap_land_event_00_a_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_event_00_a_sequence_2_steps[4];
+extern uint32_t g_wmap_land_event_00_a_sequence_2_step;
+extern int32_t g_wmap_land_event_00_a_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_event_00_a_sequence_3_steps[4];
+extern uint32_t g_wmap_land_event_00_a_sequence_3_step;
+extern int32_t g_wmap_land_event_00_a_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_event_00_a_sequence_4_steps[6];
+extern uint32_t g_wmap_land_event_00_a_sequence_4_step;
+extern int32_t g_wmap_land_event_00_a_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_event_00_a_sequence_5_steps[4];
+extern uint32_t g_wmap_land_event_00_a_sequence_5_step;
+extern int32_t g_wmap_land_event_00_a_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_event_00_a_sequence_6_steps[6];
+extern uint32_t g_wmap_land_event_00_a_sequence_6_step;
+extern int32_t g_wmap_land_event_00_a_sequence_6_timer;
+extern WmapSequenceStep g_wmap_land_event_00_a_sequence_7_steps[6];
+extern uint32_t g_wmap_land_event_00_a_sequence_7_step;
+extern int32_t g_wmap_land_event_00_a_sequence_7_timer;
+extern WmapSequenceStep g_wmap_land_event_00_a_sequence_8_steps[6];
+extern uint32_t g_wmap_land_event_00_a_sequence_8_step;
+extern int32_t g_wmap_land_event_00_a_sequence_8_timer;
+
+namespace {
+
+const WmapFxTimelineStep kWmapLandEvent00ATimeline[] = {{0, 4, 15}, {4, 2, 90}, {6, 4, 4}, {10, 2, 15}, {12, 2, 60}, {14, 1, 4}, {15, 2, 90}, {17, 1, 4}, {18, 1, 16}, {19, 1, 64}};
+const int32_t kWmapLandEvent00AActionValues[] = {0, 50, 0, 160, 1, 0, 0, 0, 4, 53, 53, 4, 53, 53};
+const WmapFxActionRow kWmapLandEvent00AActions[] = {
+    {WmapFxAction::kEventActive, 1, 0},
+    {WmapFxAction::kSound, 55, 128},
+    {WmapFxAction::kBackdropPair, 0, 0, kWmapLandEvent00AActionValues + 0},
+    {WmapFxAction::kBackdropPair, 0, 0, kWmapLandEvent00AActionValues + 4},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kOverlayTarget, 113, 0},
+    {WmapFxAction::kTint, 9449573, 0},
+    {WmapFxAction::kBackdrop, 13, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kOverlayTarget, 135, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kOverlayTarget, 255, 0},
+    {WmapFxAction::kResources, 0, 0},
+    {WmapFxAction::kActorResource, 0, -1},
+    {WmapFxAction::kScrollToLand, 0, 0},
+    {WmapFxAction::kWaitReads, 0, 0},
+    {WmapFxAction::kFocusAt, 3211412, 0},
+    {WmapFxAction::kLabelsHidden, 1, 0},
+    {WmapFxAction::kOverlayFade, 0, 0, kWmapLandEvent00AActionValues + 8},
+    {WmapFxAction::kStartTimeline, 0, 0},
+    {WmapFxAction::kWaitReads, 0, 0},
+    {WmapFxAction::kFocusAt, 3211412, 0},
+    {WmapFxAction::kLabelsHidden, 1, 0},
+    {WmapFxAction::kOverlayFade, 0, 0, kWmapLandEvent00AActionValues + 11},
+    {WmapFxAction::kStartTimeline, 0, 0},
+    {WmapFxAction::kExit, 2, 0},
+    {WmapFxAction::kExit, 2, 0},
+};
+const int32_t kWmapLandEvent00ASequence1Params1[] = {4, 0, 0, 1, 129, 16, 42, 2};
+const WmapFxPhase kWmapLandEvent00ASequence1[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEvent00ASequence1Params1, 8, 16},
+};
+const int32_t kWmapLandEvent00ASequence2Params1[] = {5, 0, 1, 1, 129, 4, 42, 2};
+const WmapFxPhase kWmapLandEvent00ASequence2[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEvent00ASequence2Params1, 8, 16},
+};
+const int32_t kWmapLandEvent00ASequence3Params1[] = {6, 0, 2, 1, 129, 16, 42, 2};
+const WmapFxPhase kWmapLandEvent00ASequence3[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEvent00ASequence3Params1, 8, 16},
+};
+const int32_t kWmapLandEvent00ASequence4Params1[] = {20, 120, 4, 30, 37, 5, 2, 0, 1, 1, 5, 2, -1000, 3, 6000, 4, 5000, 5, 5, 6, -100, 7, 0, 8, -300, 10, -1, 11, 0};
+const int32_t kWmapLandEvent00ASequence4Params2[] = {20, 120, 4, 30, 37, 5, 0, 9999};
+const WmapFxPhase kWmapLandEvent00ASequence4[] = {
+    {wmap_fx_phase_land_effect_10_sparks_start_setup, wmap_fx_phase_land_effect_10_sparks_start_draw, kWmapLandEvent00ASequence4Params1, 29, 225},
+    {wmap_fx_phase_land_effect_10_sparks_setup, wmap_fx_phase_land_effect_10_sparks_draw, kWmapLandEvent00ASequence4Params2, 8, 32},
+};
+const int32_t kWmapLandEvent00ASequence5Params1[] = {0, 3, 3, 4, 53, 30720, 1, -32, 0, 0, 128};
+const WmapFxPhase kWmapLandEvent00ASequence5[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEvent00ASequence5Params1, 11, 8},
+};
+const int32_t kWmapLandEvent00ASequence6Params1[] = {1, 8, 5, 4, 10, 53, 30720, 1, 0, -10, 1, 8, 3, 4, 2, 129, 1};
+const int32_t kWmapLandEvent00ASequence6Params2[] = {1, 8, 5, 4, 10, 53, 30720, 1, 0, -10, 1, 8, 3, 4, -16, 0};
+const WmapFxPhase kWmapLandEvent00ASequence6[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEvent00ASequence6Params1, 17, 345},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEvent00ASequence6Params2, 16, 8},
+};
+const int32_t kWmapLandEvent00ASequence7Params1[] = {2, 8, 0, 0, 10, 53, 30784, 1, 0, -10, 2, 16, 3, 32, 8, 129, 1};
+const int32_t kWmapLandEvent00ASequence7Params2[] = {2, 8, 0, 0, 10, 53, 30784, 1, 0, -10, 2, 16, 3, 32, -16, 0};
+const WmapFxPhase kWmapLandEvent00ASequence7[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEvent00ASequence7Params1, 17, 233},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEvent00ASequence7Params2, 16, 8},
+};
+const int32_t kWmapLandEvent00ASequence8Params1[] = {3, 8, 1, 1, 10, 54, 30848, 1, 0, -10, 3, 16, 7, 8, 8, 129, 1};
+const int32_t kWmapLandEvent00ASequence8Params2[] = {3, 8, 1, 1, 10, 54, 30848, 1, 0, -10, 3, 16, 7, 8, -16, 0};
+const WmapFxPhase kWmapLandEvent00ASequence8[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEvent00ASequence8Params1, 17, 167},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEvent00ASequence8Params2, 16, 8},
+};
+const WmapFxTopEntry kWmapLandEvent00ATopEntries[] = {{WmapFxTopWait::kNone, 20, 3, 0}, {WmapFxTopWait::kScroll, 23, 5, 1}, {WmapFxTopWait::kNone, 28, 5, 0}, {WmapFxTopWait::kIdle, 33, 1, 1}, {WmapFxTopWait::kNone, 34, 1, 0}};
+constexpr WmapEffectRead kWmapLandEvent00AResourcesReads[] = {
+    {WmapEffectRoom::Bank, 0, 8192, 4635},
+    {WmapEffectRoom::LoadBuffer, 0x0, 8192, 4636},
+    {WmapEffectRoom::LoadBuffer, 0x2000, 28672, 4637},
+    {WmapEffectRoom::LoadBuffer, 0x9000, 12288, 4638},
+    {WmapEffectRoom::LoadBuffer, 0xC000, 212992, 4639},
+};
+constexpr uint32_t kWmapLandEvent00AResourcesModels[] = {0x2000, 0x9000, 0xC000, 0x10000};
+constexpr int32_t kWmapLandEvent00AResourcesImages[] = {4632, 4633, 4634};
+constexpr WmapEffectResourceSet kWmapLandEvent00AResources = {-1, kWmapLandEvent00AResourcesReads, 5, kWmapLandEvent00AResourcesModels, 4, -1, kWmapLandEvent00AResourcesImages, 3};
+const WmapFxMachine kWmapLandEvent00AMachines[] = {
+    {"land event 00 a top level", wmap_land_event_00_a_run, g_wmap_land_event_00_a_steps, 6, &g_wmap_land_event_00_a_step, &g_wmap_land_event_00_a_timer, false, nullptr, nullptr},
+    {"land event 00 a timeline", wmap_land_event_00_a_run_timeline, g_wmap_land_event_00_a_timeline_steps, 22, &g_wmap_land_event_00_a_timeline_step, &g_wmap_land_event_00_a_timeline_timer, false, nullptr, nullptr},
+    {"land event 00 a sequence 1", wmap_land_event_00_a_run_sequence_1, g_wmap_land_event_00_a_sequence_1_steps, 4, &g_wmap_land_event_00_a_sequence_1_step, &g_wmap_land_event_00_a_sequence_1_timer, false, kWmapLandEvent00ASequence1, nullptr},
+    {"land event 00 a sequence 2", wmap_land_event_00_a_run_sequence_2, g_wmap_land_event_00_a_sequence_2_steps, 4, &g_wmap_land_event_00_a_sequence_2_step, &g_wmap_land_event_00_a_sequence_2_timer, false, kWmapLandEvent00ASequence2, nullptr},
+    {"land event 00 a sequence 3", wmap_land_event_00_a_run_sequence_3, g_wmap_land_event_00_a_sequence_3_steps, 4, &g_wmap_land_event_00_a_sequence_3_step, &g_wmap_land_event_00_a_sequence_3_timer, false, kWmapLandEvent00ASequence3, nullptr},
+    {"land event 00 a sequence 4", wmap_land_event_00_a_run_sequence_4, g_wmap_land_event_00_a_sequence_4_steps, 6, &g_wmap_land_event_00_a_sequence_4_step, &g_wmap_land_event_00_a_sequence_4_timer, false, kWmapLandEvent00ASequence4, nullptr},
+    {"land event 00 a sequence 5", wmap_land_event_00_a_run_sequence_5, g_wmap_land_event_00_a_sequence_5_steps, 4, &g_wmap_land_event_00_a_sequence_5_step, &g_wmap_land_event_00_a_sequence_5_timer, false, kWmapLandEvent00ASequence5, nullptr},
+    {"land event 00 a sequence 6", wmap_land_event_00_a_run_sequence_6, g_wmap_land_event_00_a_sequence_6_steps, 6, &g_wmap_land_event_00_a_sequence_6_step, &g_wmap_land_event_00_a_sequence_6_timer, false, kWmapLandEvent00ASequence6, nullptr},
+    {"land event 00 a sequence 7", wmap_land_event_00_a_run_sequence_7, g_wmap_land_event_00_a_sequence_7_steps, 6, &g_wmap_land_event_00_a_sequence_7_step, &g_wmap_land_event_00_a_sequence_7_timer, false, kWmapLandEvent00ASequence7, nullptr},
+    {"land event 00 a sequence 8", wmap_land_event_00_a_run_sequence_8, g_wmap_land_event_00_a_sequence_8_steps, 6, &g_wmap_land_event_00_a_sequence_8_step, &g_wmap_land_event_00_a_sequence_8_timer, false, kWmapLandEvent00ASequence8, nullptr},
+};
+const WmapFxMember kWmapLandEvent00A = {"land event 00 a", WmapFxTopLevel::kOwn, WmapFxFinish::kClearOnly, kWmapLandEvent00AMachines, 10, kWmapLandEvent00ATimeline, kWmapLandEvent00AActions, 35, {20, 0}, {20, 0}, {20, 0}, {20, 0}, kWmapLandEvent00ATopEntries, &kWmapLandEvent00AResources};
+
+}  // namespace
+
+int32_t wmap_land_event_00_a_run(int32_t reset) { return wmap_fx_run(kWmapLandEvent00A, 0, reset); }
+void wmap_land_event_00_a_reset() { wmap_fx_step(kWmapLandEvent00A, 0, 0); }
+void wmap_land_event_00_a_step_01() { wmap_fx_step(kWmapLandEvent00A, 0, 1); }
+void wmap_land_event_00_a_step_02() { wmap_fx_step(kWmapLandEvent00A, 0, 2); }
+void wmap_land_event_00_a_step_03() { wmap_fx_step(kWmapLandEvent00A, 0, 3); }
+void wmap_land_event_00_a_wait_idle() { wmap_fx_step(kWmapLandEvent00A, 0, 4); }
+void wmap_land_event_00_a_step_05() { wmap_fx_step(kWmapLandEvent00A, 0, 5); }
+int32_t wmap_land_event_00_a_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEvent00A, 1, reset); }
+void wmap_land_event_00_a_timeline_reset() { wmap_fx_step(kWmapLandEvent00A, 1, 0); }
+void wmap_land_event_00_a_timeline_step_01() { wmap_fx_step(kWmapLandEvent00A, 1, 1); }
+void wmap_land_event_00_a_timeline_wait_02() { wmap_fx_step(kWmapLandEvent00A, 1, 2); }
+void wmap_land_event_00_a_timeline_step_03() { wmap_fx_step(kWmapLandEvent00A, 1, 3); }
+void wmap_land_event_00_a_timeline_wait_04() { wmap_fx_step(kWmapLandEvent00A, 1, 4); }
+void wmap_land_event_00_a_timeline_step_05() { wmap_fx_step(kWmapLandEvent00A, 1, 5); }
+void wmap_land_event_00_a_timeline_wait_06() { wmap_fx_step(kWmapLandEvent00A, 1, 6); }
+void wmap_land_event_00_a_timeline_step_07() { wmap_fx_step(kWmapLandEvent00A, 1, 7); }
+void wmap_land_event_00_a_timeline_wait_08() { wmap_fx_step(kWmapLandEvent00A, 1, 8); }
+void wmap_land_event_00_a_timeline_step_09() { wmap_fx_step(kWmapLandEvent00A, 1, 9); }
+void wmap_land_event_00_a_timeline_wait_10() { wmap_fx_step(kWmapLandEvent00A, 1, 10); }
+void wmap_land_event_00_a_timeline_step_11() { wmap_fx_step(kWmapLandEvent00A, 1, 11); }
+void wmap_land_event_00_a_timeline_wait_12() { wmap_fx_step(kWmapLandEvent00A, 1, 12); }
+void wmap_land_event_00_a_timeline_step_13() { wmap_fx_step(kWmapLandEvent00A, 1, 13); }
+void wmap_land_event_00_a_timeline_wait_14() { wmap_fx_step(kWmapLandEvent00A, 1, 14); }
+void wmap_land_event_00_a_timeline_step_15() { wmap_fx_step(kWmapLandEvent00A, 1, 15); }
+void wmap_land_event_00_a_timeline_wait_16() { wmap_fx_step(kWmapLandEvent00A, 1, 16); }
+void wmap_land_event_00_a_timeline_step_17() { wmap_fx_step(kWmapLandEvent00A, 1, 17); }
+void wmap_land_event_00_a_timeline_wait_18() { wmap_fx_step(kWmapLandEvent00A, 1, 18); }
+void wmap_land_event_00_a_timeline_step_19() { wmap_fx_step(kWmapLandEvent00A, 1, 19); }
+void wmap_land_event_00_a_timeline_wait_20() { wmap_fx_step(kWmapLandEvent00A, 1, 20); }
+void wmap_land_event_00_a_timeline_finish() { wmap_fx_step(kWmapLandEvent00A, 1, 21); }
+int32_t wmap_land_event_00_a_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEvent00A, 2, reset); }
+void wmap_land_event_00_a_sequence_1_reset() { wmap_fx_step(kWmapLandEvent00A, 2, 0); }
+void wmap_land_event_00_a_sequence_1_step_01() { wmap_fx_step(kWmapLandEvent00A, 2, 1); }
+void wmap_land_event_00_a_sequence_1_step_02() { wmap_fx_step(kWmapLandEvent00A, 2, 2); }
+void wmap_land_event_00_a_sequence_1_end() { wmap_fx_step(kWmapLandEvent00A, 2, 3); }
+int32_t wmap_land_event_00_a_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEvent00A, 3, reset); }
+void wmap_land_event_00_a_sequence_2_reset() { wmap_fx_step(kWmapLandEvent00A, 3, 0); }
+void wmap_land_event_00_a_sequence_2_step_01() { wmap_fx_step(kWmapLandEvent00A, 3, 1); }
+void wmap_land_event_00_a_sequence_2_step_02() { wmap_fx_step(kWmapLandEvent00A, 3, 2); }
+void wmap_land_event_00_a_sequence_2_end() { wmap_fx_step(kWmapLandEvent00A, 3, 3); }
+int32_t wmap_land_event_00_a_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEvent00A, 4, reset); }
+void wmap_land_event_00_a_sequence_3_reset() { wmap_fx_step(kWmapLandEvent00A, 4, 0); }
+void wmap_land_event_00_a_sequence_3_step_01() { wmap_fx_step(kWmapLandEvent00A, 4, 1); }
+void wmap_land_event_00_a_sequence_3_step_02() { wmap_fx_step(kWmapLandEvent00A, 4, 2); }
+void wmap_land_event_00_a_sequence_3_end() { wmap_fx_step(kWmapLandEvent00A, 4, 3); }
+int32_t wmap_land_event_00_a_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEvent00A, 5, reset); }
+void wmap_land_event_00_a_sequence_4_reset() { wmap_fx_step(kWmapLandEvent00A, 5, 0); }
+void wmap_land_event_00_a_sequence_4_step_01() { wmap_fx_step(kWmapLandEvent00A, 5, 1); }
+void wmap_land_event_00_a_sequence_4_step_02() { wmap_fx_step(kWmapLandEvent00A, 5, 2); }
+void wmap_land_event_00_a_sequence_4_step_03() { wmap_fx_step(kWmapLandEvent00A, 5, 3); }
+void wmap_land_event_00_a_sequence_4_step_04() { wmap_fx_step(kWmapLandEvent00A, 5, 4); }
+void wmap_land_event_00_a_sequence_4_end() { wmap_fx_step(kWmapLandEvent00A, 5, 5); }
+int32_t wmap_land_event_00_a_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEvent00A, 6, reset); }
+void wmap_land_event_00_a_sequence_5_reset() { wmap_fx_step(kWmapLandEvent00A, 6, 0); }
+void wmap_land_event_00_a_sequence_5_step_01() { wmap_fx_step(kWmapLandEvent00A, 6, 1); }
+void wmap_land_event_00_a_sequence_5_step_02() { wmap_fx_step(kWmapLandEvent00A, 6, 2); }
+void wmap_land_event_00_a_sequence_5_end() { wmap_fx_step(kWmapLandEvent00A, 6, 3); }
+int32_t wmap_land_event_00_a_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEvent00A, 7, reset); }
+void wmap_land_event_00_a_sequence_6_reset() { wmap_fx_step(kWmapLandEvent00A, 7, 0); }
+void wmap_land_event_00_a_sequence_6_step_01() { wmap_fx_step(kWmapLandEvent00A, 7, 1); }
+void wmap_land_event_00_a_sequence_6_step_02() { wmap_fx_step(kWmapLandEvent00A, 7, 2); }
+void wmap_land_event_00_a_sequence_6_step_03() { wmap_fx_step(kWmapLandEvent00A, 7, 3); }
+void wmap_land_event_00_a_sequence_6_step_04() { wmap_fx_step(kWmapLandEvent00A, 7, 4); }
+void wmap_land_event_00_a_sequence_6_end() { wmap_fx_step(kWmapLandEvent00A, 7, 5); }
+int32_t wmap_land_event_00_a_run_sequence_7(int32_t reset) { return wmap_fx_run(kWmapLandEvent00A, 8, reset); }
+void wmap_land_event_00_a_sequence_7_reset() { wmap_fx_step(kWmapLandEvent00A, 8, 0); }
+void wmap_land_event_00_a_sequence_7_step_01() { wmap_fx_step(kWmapLandEvent00A, 8, 1); }
+void wmap_land_event_00_a_sequence_7_step_02() { wmap_fx_step(kWmapLandEvent00A, 8, 2); }
+void wmap_land_event_00_a_sequence_7_step_03() { wmap_fx_step(kWmapLandEvent00A, 8, 3); }
+void wmap_land_event_00_a_sequence_7_step_04() { wmap_fx_step(kWmapLandEvent00A, 8, 4); }
+void wmap_land_event_00_a_sequence_7_end() { wmap_fx_step(kWmapLandEvent00A, 8, 5); }
+int32_t wmap_land_event_00_a_run_sequence_8(int32_t reset) { return wmap_fx_run(kWmapLandEvent00A, 9, reset); }
+void wmap_land_event_00_a_sequence_8_reset() { wmap_fx_step(kWmapLandEvent00A, 9, 0); }
+void wmap_land_event_00_a_sequence_8_step_01() { wmap_fx_step(kWmapLandEvent00A, 9, 1); }
+void wmap_land_event_00_a_sequence_8_step_02() { wmap_fx_step(kWmapLandEvent00A, 9, 2); }
+void wmap_land_event_00_a_sequence_8_step_03() { wmap_fx_step(kWmapLandEvent00A, 9, 3); }
+void wmap_land_event_00_a_sequence_8_step_04() { wmap_fx_step(kWmapLandEvent00A, 9, 4); }
+void wmap_land_event_00_a_sequence_8_step_05() { wmap_fx_step(kWmapLandEvent00A, 9, 5); }
 
 namespace { WmapFxUnbuilt s_wmap_land_event_00_b_unbuilt = {"land event 00 b", false}; }
 int32_t wmap_land_event_00_b_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 b", reset); }
@@ -7369,146 +7510,367 @@ void wmap_land_event_00_b_sequence_12_step_03() { wmap_fx_step_unbuilt(s_wmap_la
 void wmap_land_event_00_b_sequence_12_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
 void wmap_land_event_00_b_sequence_12_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
 
-namespace { WmapFxUnbuilt s_wmap_land_event_17_unbuilt = {"land event 17", false}; }
-int32_t wmap_land_event_17_run(int32_t reset) { return wmap_fx_run_unbuilt("land event 17", reset); }
-void wmap_land_event_17_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_wait_idle() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-int32_t wmap_land_event_17_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land event 17", reset); }
-void wmap_land_event_17_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_step_21() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_wait_22() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_step_23() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_wait_24() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_step_25() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_wait_26() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_step_27() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_wait_28() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_step_29() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_wait_30() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_step_31() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_wait_32() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_step_33() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_wait_34() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_step_35() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_wait_36() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_step_37() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_wait_38() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_step_39() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_wait_40() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_step_41() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_wait_42() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_step_43() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_wait_44() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_step_45() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_wait_46() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_step_47() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_wait_48() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_step_49() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_wait_50() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_step_51() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_wait_52() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_step_53() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_wait_54() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_step_55() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_wait_56() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_step_57() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_wait_58() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_step_59() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_wait_60() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-int32_t wmap_land_event_17_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land event 17", reset); }
-void wmap_land_event_17_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-int32_t wmap_land_event_17_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land event 17", reset); }
-void wmap_land_event_17_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-int32_t wmap_land_event_17_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land event 17", reset); }
-void wmap_land_event_17_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-int32_t wmap_land_event_17_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land event 17", reset); }
-void wmap_land_event_17_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-int32_t wmap_land_event_17_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land event 17", reset); }
-void wmap_land_event_17_sequence_5_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_5_end() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-int32_t wmap_land_event_17_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land event 17", reset); }
-void wmap_land_event_17_sequence_6_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_6_end() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-int32_t wmap_land_event_17_run_sequence_7(int32_t reset) { return wmap_fx_run_unbuilt("land event 17", reset); }
-void wmap_land_event_17_sequence_7_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_7_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_7_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_7_end() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-int32_t wmap_land_event_17_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land event 17", reset); }
-void wmap_land_event_17_sequence_8_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_8_end() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-int32_t wmap_land_event_17_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land event 17", reset); }
-void wmap_land_event_17_sequence_9_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_9_end() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-int32_t wmap_land_event_17_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land event 17", reset); }
-void wmap_land_event_17_sequence_10_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_10_end() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-int32_t wmap_land_event_17_run_sequence_11(int32_t reset) { return wmap_fx_run_unbuilt("land event 17", reset); }
-void wmap_land_event_17_sequence_11_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_11_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_11_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_11_end() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-int32_t wmap_land_event_17_run_sequence_12(int32_t reset) { return wmap_fx_run_unbuilt("land event 17", reset); }
-void wmap_land_event_17_sequence_12_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_12_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_12_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_12_end() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-int32_t wmap_land_event_17_run_sequence_13(int32_t reset) { return wmap_fx_run_unbuilt("land event 17", reset); }
-void wmap_land_event_17_sequence_13_reset() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_13_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_13_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_13_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_13_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_13_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_13_step_06() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
-void wmap_land_event_17_sequence_13_end() { wmap_fx_step_unbuilt(s_wmap_land_event_17_unbuilt); }
+extern WmapSequenceStep g_wmap_land_event_17_steps[6];
+extern uint32_t g_wmap_land_event_17_step;
+extern int32_t g_wmap_land_event_17_timer;
+extern WmapSequenceStep g_wmap_land_event_17_timeline_steps[62];
+extern uint32_t g_wmap_land_event_17_timeline_step;
+extern int32_t g_wmap_land_event_17_timeline_timer;
+extern WmapSequenceStep g_wmap_land_event_17_sequence_1_steps[4];
+extern uint32_t g_wmap_land_event_17_sequence_1_step;
+extern int32_t g_wmap_land_event_17_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_event_17_sequence_2_steps[4];
+extern uint32_t g_wmap_land_event_17_sequence_2_step;
+extern int32_t g_wmap_land_event_17_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_event_17_sequence_3_steps[4];
+extern uint32_t g_wmap_land_event_17_sequence_3_step;
+extern int32_t g_wmap_land_event_17_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_event_17_sequence_4_steps[4];
+extern uint32_t g_wmap_land_event_17_sequence_4_step;
+extern int32_t g_wmap_land_event_17_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_event_17_sequence_5_steps[4];
+extern uint32_t g_wmap_land_event_17_sequence_5_step;
+extern int32_t g_wmap_land_event_17_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_event_17_sequence_6_steps[4];
+extern uint32_t g_wmap_land_event_17_sequence_6_step;
+extern int32_t g_wmap_land_event_17_sequence_6_timer;
+extern WmapSequenceStep g_wmap_land_event_17_sequence_7_steps[4];
+extern uint32_t g_wmap_land_event_17_sequence_7_step;
+extern int32_t g_wmap_land_event_17_sequence_7_timer;
+extern WmapSequenceStep g_wmap_land_event_17_sequence_8_steps[4];
+extern uint32_t g_wmap_land_event_17_sequence_8_step;
+extern int32_t g_wmap_land_event_17_sequence_8_timer;
+extern WmapSequenceStep g_wmap_land_event_17_sequence_9_steps[4];
+extern uint32_t g_wmap_land_event_17_sequence_9_step;
+extern int32_t g_wmap_land_event_17_sequence_9_timer;
+extern WmapSequenceStep g_wmap_land_event_17_sequence_10_steps[4];
+extern uint32_t g_wmap_land_event_17_sequence_10_step;
+extern int32_t g_wmap_land_event_17_sequence_10_timer;
+extern WmapSequenceStep g_wmap_land_event_17_sequence_11_steps[4];
+extern uint32_t g_wmap_land_event_17_sequence_11_step;
+extern int32_t g_wmap_land_event_17_sequence_11_timer;
+extern WmapSequenceStep g_wmap_land_event_17_sequence_12_steps[4];
+extern uint32_t g_wmap_land_event_17_sequence_12_step;
+extern int32_t g_wmap_land_event_17_sequence_12_timer;
+extern WmapSequenceStep g_wmap_land_event_17_sequence_13_steps[8];
+extern uint32_t g_wmap_land_event_17_sequence_13_step;
+extern int32_t g_wmap_land_event_17_sequence_13_timer;
+
+namespace {
+
+const WmapFxTimelineStep kWmapLandEvent17Timeline[] = {{0, 8, 30}, {8, 4, 18}, {12, 1, 12}, {13, 4, 4}, {17, 2, 20}, {19, 2, 4}, {21, 1, 8}, {22, 2, 14}, {24, 2, 16}, {26, 3, 24}, {29, 2, 8}, {31, 2, 12}, {33, 3, 4}, {36, 2, 20}, {38, 2, 4}, {40, 1, 8}, {41, 2, 14}, {43, 2, 16}, {45, 3, 24}, {48, 3, 8}, {51, 2, 12}, {53, 4, 4}, {57, 1, 20}, {58, 2, 4}, {60, 1, 8}, {61, 2, 14}, {63, 2, 16}, {65, 3, 24}, {68, 3, 8}, {71, 2, 84}};
+const WmapFxActionRow kWmapLandEvent17Actions[] = {
+    {WmapFxAction::kEventActive, 1, 0},
+    {WmapFxAction::kTint, 3149856, 0},
+    {WmapFxAction::kBackdrop, 4, 0},
+    {WmapFxAction::kOverlayHidden, 1, 0},
+    {WmapFxAction::kSpiritBrightness, 0, 0},
+    {WmapFxAction::kMapLabel, -1, 0},
+    {WmapFxAction::kWaitReads, 0, 0},
+    {WmapFxAction::kResources, 0, 0},
+    {WmapFxAction::kWaitReads, 0, 0},
+    {WmapFxAction::kSound, 45, 128},
+    {WmapFxAction::kUploadTextures, 0, 0},
+    {WmapFxAction::kStartSequence, 9, 0},
+    {WmapFxAction::kStartSequence, 10, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kStartSequence, 12, 0},
+    {WmapFxAction::kStartSequence, 13, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kStartSequence, 9, 0},
+    {WmapFxAction::kStartSequence, 11, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kStartSequence, 12, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kStartSequence, 9, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kStartSequence, 12, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kSound, 45, 128},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kStartSequence, 9, 0},
+    {WmapFxAction::kStartSequence, 11, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kStartSequence, 12, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kSound, 45, 128},
+    {WmapFxAction::kStartSequence, 9, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kStartSequence, 12, 0},
+    {WmapFxAction::kStartSequence, 13, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kStartSequence, 9, 0},
+    {WmapFxAction::kStartSequence, 11, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kStartSequence, 12, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kStartSequence, 9, 0},
+    {WmapFxAction::kStartSequence, 10, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kFocusAt, 3211412, 0},
+    {WmapFxAction::kLabelsHidden, 1, 0},
+    {WmapFxAction::kScrollToLand, 17, 0},
+    {WmapFxAction::kStartTimeline, 0, 0},
+    {WmapFxAction::kStartTimeline, 0, 0},
+    {WmapFxAction::kExit, 1, 0},
+    {WmapFxAction::kExit, 1, 0},
+};
+const int32_t kWmapLandEvent17Sequence1Params1[] = {4, 0, 0, 129, 129, 2, 8, 2, 0, 1, -10, 15, 50, 30};
+const WmapFxPhase kWmapLandEvent17Sequence1[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEvent17Sequence1Params1, 14, 36},
+};
+const int32_t kWmapLandEvent17Sequence2Params1[] = {5, 0, 0, 129, 129, 2, 32, 2, 0, 2, -10, 15, 50, 30};
+const WmapFxPhase kWmapLandEvent17Sequence2[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEvent17Sequence2Params1, 14, 36},
+};
+const int32_t kWmapLandEvent17Sequence3Params1[] = {6, 0, 0, 129, 129, 2, 33, 2, 0, 3, -10, 15, 50, 30};
+const WmapFxPhase kWmapLandEvent17Sequence3[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEvent17Sequence3Params1, 14, 36},
+};
+const int32_t kWmapLandEvent17Sequence4Params1[] = {9, 1, 0, 129, 129, 2, 36, 2, 0, 4, -10, 15, 50, 30};
+const WmapFxPhase kWmapLandEvent17Sequence4[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEvent17Sequence4Params1, 14, 36},
+};
+const int32_t kWmapLandEvent17Sequence5Params1[] = {8, 1, 0, 129, 129, 2, 17, 2, 0, 5, -10, 15, 50, 30};
+const WmapFxPhase kWmapLandEvent17Sequence5[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEvent17Sequence5Params1, 14, 36},
+};
+const int32_t kWmapLandEvent17Sequence6Params1[] = {7, 1, 0, 129, 129, 2, 35, 2, 0, 6, -10, 15, 50, 30};
+const WmapFxPhase kWmapLandEvent17Sequence6[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEvent17Sequence6Params1, 14, 36},
+};
+const int32_t kWmapLandEvent17Sequence7Params1[] = {10, 2, 0, 129, 129, 2, 37, 2, 0, 7, -10, 15, 50, 30};
+const WmapFxPhase kWmapLandEvent17Sequence7[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEvent17Sequence7Params1, 14, 36},
+};
+const int32_t kWmapLandEvent17Sequence8Params1[] = {11, 2, 0, 129, 129, 2, 38, 2, 0, 8, -10, 15, 50, 30};
+const WmapFxPhase kWmapLandEvent17Sequence8[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEvent17Sequence8Params1, 14, 36},
+};
+const int32_t kWmapLandEvent17Sequence9Params1[] = {12, 2, 0, 129, 129, 2, 39, 2, 0, 9, -10, 15, 50, 30};
+const WmapFxPhase kWmapLandEvent17Sequence9[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEvent17Sequence9Params1, 14, 36},
+};
+const int32_t kWmapLandEvent17Sequence10Params1[] = {0, 0, 0, 4, 53, 30720, 1, -4, 0, 0, 128, 50, -20};
+const WmapFxPhase kWmapLandEvent17Sequence10[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEvent17Sequence10Params1, 13, 32},
+};
+const int32_t kWmapLandEvent17Sequence11Params1[] = {1, 1, 1, 4, 53, 30720, 1, -8, 0, 0, 128, -25, -50};
+const WmapFxPhase kWmapLandEvent17Sequence11[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEvent17Sequence11Params1, 13, 16},
+};
+const int32_t kWmapLandEvent17Sequence12Params1[] = {2, 2, 2, 4, 53, 30720, 1, -8, 0, 0, 128, 15, -55};
+const WmapFxPhase kWmapLandEvent17Sequence12[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapLandEvent17Sequence12Params1, 13, 16},
+};
+const int32_t kWmapLandEvent17Sequence13Params1[] = {80, 124, 2, -1, 1, 2, 120, 8, -50, 100, -40, 80, 100, 0, 129, 2, 1, 0, 1, 2};
+const int32_t kWmapLandEvent17Sequence13Params2[] = {80, 124, 2, -1, 1, 2, 120, 8, -50, 100, -40, 80, 100, 0, 129, 2, 1};
+const int32_t kWmapLandEvent17Sequence13Params3[] = {80, 124, 2, -1, 1, 2, 120, 8, -50, 100, -40, 80, 100, 0, 129, 2, 1};
+const WmapFxPhase kWmapLandEvent17Sequence13[] = {
+    {wmap_fx_phase_falling_start_setup, wmap_fx_phase_falling_start_draw, kWmapLandEvent17Sequence13Params1, 20, 16},
+    {wmap_fx_phase_falling_setup, wmap_fx_phase_falling_draw, kWmapLandEvent17Sequence13Params2, 17, 88},
+    {wmap_fx_phase_falling_stop_setup, wmap_fx_phase_falling_stop_draw, kWmapLandEvent17Sequence13Params3, 17, 100},
+};
+const WmapFxTopEntry kWmapLandEvent17TopEntries[] = {{WmapFxTopWait::kNone, 73, 3, 0}, {WmapFxTopWait::kScroll, 76, 1, 1}, {WmapFxTopWait::kNone, 77, 1, 0}, {WmapFxTopWait::kIdle, 78, 1, 1}, {WmapFxTopWait::kNone, 79, 1, 0}};
+constexpr WmapEffectRead kWmapLandEvent17ResourcesReads[] = {
+    {WmapEffectRoom::Texture, 0, 33792, 4613},
+    {WmapEffectRoom::Texture, 1, 33792, 4614},
+    {WmapEffectRoom::Texture, 2, 39936, 4615},
+    {WmapEffectRoom::Bank, 0, 8192, 4616},
+    {WmapEffectRoom::Bank, 1, 8192, 4617},
+    {WmapEffectRoom::Bank, 2, 8192, 4618},
+    {WmapEffectRoom::LoadBuffer, 0x0, 8192, 4619},
+    {WmapEffectRoom::LoadBuffer, 0x2000, 8192, 4620},
+    {WmapEffectRoom::LoadBuffer, 0x4000, 245760, 4621},
+};
+constexpr uint32_t kWmapLandEvent17ResourcesModels[] = {0x2000, 0x4000};
+constexpr WmapEffectResourceSet kWmapLandEvent17Resources = {-1, kWmapLandEvent17ResourcesReads, 9, kWmapLandEvent17ResourcesModels, 2, -1};
+const WmapFxMachine kWmapLandEvent17Machines[] = {
+    {"land event 17 top level", wmap_land_event_17_run, g_wmap_land_event_17_steps, 6, &g_wmap_land_event_17_step, &g_wmap_land_event_17_timer, false, nullptr, nullptr},
+    {"land event 17 timeline", wmap_land_event_17_run_timeline, g_wmap_land_event_17_timeline_steps, 62, &g_wmap_land_event_17_timeline_step, &g_wmap_land_event_17_timeline_timer, false, nullptr, nullptr},
+    {"land event 17 sequence 1", wmap_land_event_17_run_sequence_1, g_wmap_land_event_17_sequence_1_steps, 4, &g_wmap_land_event_17_sequence_1_step, &g_wmap_land_event_17_sequence_1_timer, false, kWmapLandEvent17Sequence1, nullptr},
+    {"land event 17 sequence 2", wmap_land_event_17_run_sequence_2, g_wmap_land_event_17_sequence_2_steps, 4, &g_wmap_land_event_17_sequence_2_step, &g_wmap_land_event_17_sequence_2_timer, false, kWmapLandEvent17Sequence2, nullptr},
+    {"land event 17 sequence 3", wmap_land_event_17_run_sequence_3, g_wmap_land_event_17_sequence_3_steps, 4, &g_wmap_land_event_17_sequence_3_step, &g_wmap_land_event_17_sequence_3_timer, false, kWmapLandEvent17Sequence3, nullptr},
+    {"land event 17 sequence 4", wmap_land_event_17_run_sequence_4, g_wmap_land_event_17_sequence_4_steps, 4, &g_wmap_land_event_17_sequence_4_step, &g_wmap_land_event_17_sequence_4_timer, false, kWmapLandEvent17Sequence4, nullptr},
+    {"land event 17 sequence 5", wmap_land_event_17_run_sequence_5, g_wmap_land_event_17_sequence_5_steps, 4, &g_wmap_land_event_17_sequence_5_step, &g_wmap_land_event_17_sequence_5_timer, false, kWmapLandEvent17Sequence5, nullptr},
+    {"land event 17 sequence 6", wmap_land_event_17_run_sequence_6, g_wmap_land_event_17_sequence_6_steps, 4, &g_wmap_land_event_17_sequence_6_step, &g_wmap_land_event_17_sequence_6_timer, false, kWmapLandEvent17Sequence6, nullptr},
+    {"land event 17 sequence 7", wmap_land_event_17_run_sequence_7, g_wmap_land_event_17_sequence_7_steps, 4, &g_wmap_land_event_17_sequence_7_step, &g_wmap_land_event_17_sequence_7_timer, false, kWmapLandEvent17Sequence7, nullptr},
+    {"land event 17 sequence 8", wmap_land_event_17_run_sequence_8, g_wmap_land_event_17_sequence_8_steps, 4, &g_wmap_land_event_17_sequence_8_step, &g_wmap_land_event_17_sequence_8_timer, false, kWmapLandEvent17Sequence8, nullptr},
+    {"land event 17 sequence 9", wmap_land_event_17_run_sequence_9, g_wmap_land_event_17_sequence_9_steps, 4, &g_wmap_land_event_17_sequence_9_step, &g_wmap_land_event_17_sequence_9_timer, false, kWmapLandEvent17Sequence9, nullptr},
+    {"land event 17 sequence 10", wmap_land_event_17_run_sequence_10, g_wmap_land_event_17_sequence_10_steps, 4, &g_wmap_land_event_17_sequence_10_step, &g_wmap_land_event_17_sequence_10_timer, false, kWmapLandEvent17Sequence10, nullptr},
+    {"land event 17 sequence 11", wmap_land_event_17_run_sequence_11, g_wmap_land_event_17_sequence_11_steps, 4, &g_wmap_land_event_17_sequence_11_step, &g_wmap_land_event_17_sequence_11_timer, false, kWmapLandEvent17Sequence11, nullptr},
+    {"land event 17 sequence 12", wmap_land_event_17_run_sequence_12, g_wmap_land_event_17_sequence_12_steps, 4, &g_wmap_land_event_17_sequence_12_step, &g_wmap_land_event_17_sequence_12_timer, false, kWmapLandEvent17Sequence12, nullptr},
+    {"land event 17 sequence 13", wmap_land_event_17_run_sequence_13, g_wmap_land_event_17_sequence_13_steps, 8, &g_wmap_land_event_17_sequence_13_step, &g_wmap_land_event_17_sequence_13_timer, false, kWmapLandEvent17Sequence13, nullptr},
+};
+const WmapFxMember kWmapLandEvent17 = {"land event 17", WmapFxTopLevel::kOwn, WmapFxFinish::kClearOnly, kWmapLandEvent17Machines, 15, kWmapLandEvent17Timeline, kWmapLandEvent17Actions, 80, {73, 0}, {73, 0}, {73, 0}, {73, 0}, kWmapLandEvent17TopEntries, &kWmapLandEvent17Resources};
+
+}  // namespace
+
+int32_t wmap_land_event_17_run(int32_t reset) { return wmap_fx_run(kWmapLandEvent17, 0, reset); }
+void wmap_land_event_17_reset() { wmap_fx_step(kWmapLandEvent17, 0, 0); }
+void wmap_land_event_17_step_01() { wmap_fx_step(kWmapLandEvent17, 0, 1); }
+void wmap_land_event_17_step_02() { wmap_fx_step(kWmapLandEvent17, 0, 2); }
+void wmap_land_event_17_step_03() { wmap_fx_step(kWmapLandEvent17, 0, 3); }
+void wmap_land_event_17_wait_idle() { wmap_fx_step(kWmapLandEvent17, 0, 4); }
+void wmap_land_event_17_step_05() { wmap_fx_step(kWmapLandEvent17, 0, 5); }
+int32_t wmap_land_event_17_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEvent17, 1, reset); }
+void wmap_land_event_17_timeline_reset() { wmap_fx_step(kWmapLandEvent17, 1, 0); }
+void wmap_land_event_17_timeline_step_01() { wmap_fx_step(kWmapLandEvent17, 1, 1); }
+void wmap_land_event_17_timeline_wait_02() { wmap_fx_step(kWmapLandEvent17, 1, 2); }
+void wmap_land_event_17_timeline_step_03() { wmap_fx_step(kWmapLandEvent17, 1, 3); }
+void wmap_land_event_17_timeline_wait_04() { wmap_fx_step(kWmapLandEvent17, 1, 4); }
+void wmap_land_event_17_timeline_step_05() { wmap_fx_step(kWmapLandEvent17, 1, 5); }
+void wmap_land_event_17_timeline_wait_06() { wmap_fx_step(kWmapLandEvent17, 1, 6); }
+void wmap_land_event_17_timeline_step_07() { wmap_fx_step(kWmapLandEvent17, 1, 7); }
+void wmap_land_event_17_timeline_wait_08() { wmap_fx_step(kWmapLandEvent17, 1, 8); }
+void wmap_land_event_17_timeline_step_09() { wmap_fx_step(kWmapLandEvent17, 1, 9); }
+void wmap_land_event_17_timeline_wait_10() { wmap_fx_step(kWmapLandEvent17, 1, 10); }
+void wmap_land_event_17_timeline_step_11() { wmap_fx_step(kWmapLandEvent17, 1, 11); }
+void wmap_land_event_17_timeline_wait_12() { wmap_fx_step(kWmapLandEvent17, 1, 12); }
+void wmap_land_event_17_timeline_step_13() { wmap_fx_step(kWmapLandEvent17, 1, 13); }
+void wmap_land_event_17_timeline_wait_14() { wmap_fx_step(kWmapLandEvent17, 1, 14); }
+void wmap_land_event_17_timeline_step_15() { wmap_fx_step(kWmapLandEvent17, 1, 15); }
+void wmap_land_event_17_timeline_wait_16() { wmap_fx_step(kWmapLandEvent17, 1, 16); }
+void wmap_land_event_17_timeline_step_17() { wmap_fx_step(kWmapLandEvent17, 1, 17); }
+void wmap_land_event_17_timeline_wait_18() { wmap_fx_step(kWmapLandEvent17, 1, 18); }
+void wmap_land_event_17_timeline_step_19() { wmap_fx_step(kWmapLandEvent17, 1, 19); }
+void wmap_land_event_17_timeline_wait_20() { wmap_fx_step(kWmapLandEvent17, 1, 20); }
+void wmap_land_event_17_timeline_step_21() { wmap_fx_step(kWmapLandEvent17, 1, 21); }
+void wmap_land_event_17_timeline_wait_22() { wmap_fx_step(kWmapLandEvent17, 1, 22); }
+void wmap_land_event_17_timeline_step_23() { wmap_fx_step(kWmapLandEvent17, 1, 23); }
+void wmap_land_event_17_timeline_wait_24() { wmap_fx_step(kWmapLandEvent17, 1, 24); }
+void wmap_land_event_17_timeline_step_25() { wmap_fx_step(kWmapLandEvent17, 1, 25); }
+void wmap_land_event_17_timeline_wait_26() { wmap_fx_step(kWmapLandEvent17, 1, 26); }
+void wmap_land_event_17_timeline_step_27() { wmap_fx_step(kWmapLandEvent17, 1, 27); }
+void wmap_land_event_17_timeline_wait_28() { wmap_fx_step(kWmapLandEvent17, 1, 28); }
+void wmap_land_event_17_timeline_step_29() { wmap_fx_step(kWmapLandEvent17, 1, 29); }
+void wmap_land_event_17_timeline_wait_30() { wmap_fx_step(kWmapLandEvent17, 1, 30); }
+void wmap_land_event_17_timeline_step_31() { wmap_fx_step(kWmapLandEvent17, 1, 31); }
+void wmap_land_event_17_timeline_wait_32() { wmap_fx_step(kWmapLandEvent17, 1, 32); }
+void wmap_land_event_17_timeline_step_33() { wmap_fx_step(kWmapLandEvent17, 1, 33); }
+void wmap_land_event_17_timeline_wait_34() { wmap_fx_step(kWmapLandEvent17, 1, 34); }
+void wmap_land_event_17_timeline_step_35() { wmap_fx_step(kWmapLandEvent17, 1, 35); }
+void wmap_land_event_17_timeline_wait_36() { wmap_fx_step(kWmapLandEvent17, 1, 36); }
+void wmap_land_event_17_timeline_step_37() { wmap_fx_step(kWmapLandEvent17, 1, 37); }
+void wmap_land_event_17_timeline_wait_38() { wmap_fx_step(kWmapLandEvent17, 1, 38); }
+void wmap_land_event_17_timeline_step_39() { wmap_fx_step(kWmapLandEvent17, 1, 39); }
+void wmap_land_event_17_timeline_wait_40() { wmap_fx_step(kWmapLandEvent17, 1, 40); }
+void wmap_land_event_17_timeline_step_41() { wmap_fx_step(kWmapLandEvent17, 1, 41); }
+void wmap_land_event_17_timeline_wait_42() { wmap_fx_step(kWmapLandEvent17, 1, 42); }
+void wmap_land_event_17_timeline_step_43() { wmap_fx_step(kWmapLandEvent17, 1, 43); }
+void wmap_land_event_17_timeline_wait_44() { wmap_fx_step(kWmapLandEvent17, 1, 44); }
+void wmap_land_event_17_timeline_step_45() { wmap_fx_step(kWmapLandEvent17, 1, 45); }
+void wmap_land_event_17_timeline_wait_46() { wmap_fx_step(kWmapLandEvent17, 1, 46); }
+void wmap_land_event_17_timeline_step_47() { wmap_fx_step(kWmapLandEvent17, 1, 47); }
+void wmap_land_event_17_timeline_wait_48() { wmap_fx_step(kWmapLandEvent17, 1, 48); }
+void wmap_land_event_17_timeline_step_49() { wmap_fx_step(kWmapLandEvent17, 1, 49); }
+void wmap_land_event_17_timeline_wait_50() { wmap_fx_step(kWmapLandEvent17, 1, 50); }
+void wmap_land_event_17_timeline_step_51() { wmap_fx_step(kWmapLandEvent17, 1, 51); }
+void wmap_land_event_17_timeline_wait_52() { wmap_fx_step(kWmapLandEvent17, 1, 52); }
+void wmap_land_event_17_timeline_step_53() { wmap_fx_step(kWmapLandEvent17, 1, 53); }
+void wmap_land_event_17_timeline_wait_54() { wmap_fx_step(kWmapLandEvent17, 1, 54); }
+void wmap_land_event_17_timeline_step_55() { wmap_fx_step(kWmapLandEvent17, 1, 55); }
+void wmap_land_event_17_timeline_wait_56() { wmap_fx_step(kWmapLandEvent17, 1, 56); }
+void wmap_land_event_17_timeline_step_57() { wmap_fx_step(kWmapLandEvent17, 1, 57); }
+void wmap_land_event_17_timeline_wait_58() { wmap_fx_step(kWmapLandEvent17, 1, 58); }
+void wmap_land_event_17_timeline_step_59() { wmap_fx_step(kWmapLandEvent17, 1, 59); }
+void wmap_land_event_17_timeline_wait_60() { wmap_fx_step(kWmapLandEvent17, 1, 60); }
+void wmap_land_event_17_timeline_finish() { wmap_fx_step(kWmapLandEvent17, 1, 61); }
+int32_t wmap_land_event_17_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEvent17, 2, reset); }
+void wmap_land_event_17_sequence_1_reset() { wmap_fx_step(kWmapLandEvent17, 2, 0); }
+void wmap_land_event_17_sequence_1_step_01() { wmap_fx_step(kWmapLandEvent17, 2, 1); }
+void wmap_land_event_17_sequence_1_step_02() { wmap_fx_step(kWmapLandEvent17, 2, 2); }
+void wmap_land_event_17_sequence_1_end() { wmap_fx_step(kWmapLandEvent17, 2, 3); }
+int32_t wmap_land_event_17_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEvent17, 3, reset); }
+void wmap_land_event_17_sequence_2_reset() { wmap_fx_step(kWmapLandEvent17, 3, 0); }
+void wmap_land_event_17_sequence_2_step_01() { wmap_fx_step(kWmapLandEvent17, 3, 1); }
+void wmap_land_event_17_sequence_2_step_02() { wmap_fx_step(kWmapLandEvent17, 3, 2); }
+void wmap_land_event_17_sequence_2_end() { wmap_fx_step(kWmapLandEvent17, 3, 3); }
+int32_t wmap_land_event_17_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEvent17, 4, reset); }
+void wmap_land_event_17_sequence_3_reset() { wmap_fx_step(kWmapLandEvent17, 4, 0); }
+void wmap_land_event_17_sequence_3_step_01() { wmap_fx_step(kWmapLandEvent17, 4, 1); }
+void wmap_land_event_17_sequence_3_step_02() { wmap_fx_step(kWmapLandEvent17, 4, 2); }
+void wmap_land_event_17_sequence_3_end() { wmap_fx_step(kWmapLandEvent17, 4, 3); }
+int32_t wmap_land_event_17_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEvent17, 5, reset); }
+void wmap_land_event_17_sequence_4_reset() { wmap_fx_step(kWmapLandEvent17, 5, 0); }
+void wmap_land_event_17_sequence_4_step_01() { wmap_fx_step(kWmapLandEvent17, 5, 1); }
+void wmap_land_event_17_sequence_4_step_02() { wmap_fx_step(kWmapLandEvent17, 5, 2); }
+void wmap_land_event_17_sequence_4_end() { wmap_fx_step(kWmapLandEvent17, 5, 3); }
+int32_t wmap_land_event_17_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEvent17, 6, reset); }
+void wmap_land_event_17_sequence_5_reset() { wmap_fx_step(kWmapLandEvent17, 6, 0); }
+void wmap_land_event_17_sequence_5_step_01() { wmap_fx_step(kWmapLandEvent17, 6, 1); }
+void wmap_land_event_17_sequence_5_step_02() { wmap_fx_step(kWmapLandEvent17, 6, 2); }
+void wmap_land_event_17_sequence_5_end() { wmap_fx_step(kWmapLandEvent17, 6, 3); }
+int32_t wmap_land_event_17_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEvent17, 7, reset); }
+void wmap_land_event_17_sequence_6_reset() { wmap_fx_step(kWmapLandEvent17, 7, 0); }
+void wmap_land_event_17_sequence_6_step_01() { wmap_fx_step(kWmapLandEvent17, 7, 1); }
+void wmap_land_event_17_sequence_6_step_02() { wmap_fx_step(kWmapLandEvent17, 7, 2); }
+void wmap_land_event_17_sequence_6_end() { wmap_fx_step(kWmapLandEvent17, 7, 3); }
+int32_t wmap_land_event_17_run_sequence_7(int32_t reset) { return wmap_fx_run(kWmapLandEvent17, 8, reset); }
+void wmap_land_event_17_sequence_7_reset() { wmap_fx_step(kWmapLandEvent17, 8, 0); }
+void wmap_land_event_17_sequence_7_step_01() { wmap_fx_step(kWmapLandEvent17, 8, 1); }
+void wmap_land_event_17_sequence_7_step_02() { wmap_fx_step(kWmapLandEvent17, 8, 2); }
+void wmap_land_event_17_sequence_7_end() { wmap_fx_step(kWmapLandEvent17, 8, 3); }
+int32_t wmap_land_event_17_run_sequence_8(int32_t reset) { return wmap_fx_run(kWmapLandEvent17, 9, reset); }
+void wmap_land_event_17_sequence_8_reset() { wmap_fx_step(kWmapLandEvent17, 9, 0); }
+void wmap_land_event_17_sequence_8_step_01() { wmap_fx_step(kWmapLandEvent17, 9, 1); }
+void wmap_land_event_17_sequence_8_step_02() { wmap_fx_step(kWmapLandEvent17, 9, 2); }
+void wmap_land_event_17_sequence_8_end() { wmap_fx_step(kWmapLandEvent17, 9, 3); }
+int32_t wmap_land_event_17_run_sequence_9(int32_t reset) { return wmap_fx_run(kWmapLandEvent17, 10, reset); }
+void wmap_land_event_17_sequence_9_reset() { wmap_fx_step(kWmapLandEvent17, 10, 0); }
+void wmap_land_event_17_sequence_9_step_01() { wmap_fx_step(kWmapLandEvent17, 10, 1); }
+void wmap_land_event_17_sequence_9_step_02() { wmap_fx_step(kWmapLandEvent17, 10, 2); }
+void wmap_land_event_17_sequence_9_end() { wmap_fx_step(kWmapLandEvent17, 10, 3); }
+int32_t wmap_land_event_17_run_sequence_10(int32_t reset) { return wmap_fx_run(kWmapLandEvent17, 11, reset); }
+void wmap_land_event_17_sequence_10_reset() { wmap_fx_step(kWmapLandEvent17, 11, 0); }
+void wmap_land_event_17_sequence_10_step_01() { wmap_fx_step(kWmapLandEvent17, 11, 1); }
+void wmap_land_event_17_sequence_10_step_02() { wmap_fx_step(kWmapLandEvent17, 11, 2); }
+void wmap_land_event_17_sequence_10_end() { wmap_fx_step(kWmapLandEvent17, 11, 3); }
+int32_t wmap_land_event_17_run_sequence_11(int32_t reset) { return wmap_fx_run(kWmapLandEvent17, 12, reset); }
+void wmap_land_event_17_sequence_11_reset() { wmap_fx_step(kWmapLandEvent17, 12, 0); }
+void wmap_land_event_17_sequence_11_step_01() { wmap_fx_step(kWmapLandEvent17, 12, 1); }
+void wmap_land_event_17_sequence_11_step_02() { wmap_fx_step(kWmapLandEvent17, 12, 2); }
+void wmap_land_event_17_sequence_11_end() { wmap_fx_step(kWmapLandEvent17, 12, 3); }
+int32_t wmap_land_event_17_run_sequence_12(int32_t reset) { return wmap_fx_run(kWmapLandEvent17, 13, reset); }
+void wmap_land_event_17_sequence_12_reset() { wmap_fx_step(kWmapLandEvent17, 13, 0); }
+void wmap_land_event_17_sequence_12_step_01() { wmap_fx_step(kWmapLandEvent17, 13, 1); }
+void wmap_land_event_17_sequence_12_step_02() { wmap_fx_step(kWmapLandEvent17, 13, 2); }
+void wmap_land_event_17_sequence_12_end() { wmap_fx_step(kWmapLandEvent17, 13, 3); }
+int32_t wmap_land_event_17_run_sequence_13(int32_t reset) { return wmap_fx_run(kWmapLandEvent17, 14, reset); }
+void wmap_land_event_17_sequence_13_reset() { wmap_fx_step(kWmapLandEvent17, 14, 0); }
+void wmap_land_event_17_sequence_13_step_01() { wmap_fx_step(kWmapLandEvent17, 14, 1); }
+void wmap_land_event_17_sequence_13_step_02() { wmap_fx_step(kWmapLandEvent17, 14, 2); }
+void wmap_land_event_17_sequence_13_step_03() { wmap_fx_step(kWmapLandEvent17, 14, 3); }
+void wmap_land_event_17_sequence_13_step_04() { wmap_fx_step(kWmapLandEvent17, 14, 4); }
+void wmap_land_event_17_sequence_13_step_05() { wmap_fx_step(kWmapLandEvent17, 14, 5); }
+void wmap_land_event_17_sequence_13_step_06() { wmap_fx_step(kWmapLandEvent17, 14, 6); }
+void wmap_land_event_17_sequence_13_end() { wmap_fx_step(kWmapLandEvent17, 14, 7); }
 
 namespace { WmapFxUnbuilt s_wmap_special_effect_34_unbuilt = {"special effect 34", false}; }
 void wmap_special_effect_34_step_00() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
@@ -8464,4 +8826,54 @@ void wmap_fx_bind_tables_in_place() {
       std::copy(std::begin(t), std::end(t), g_wmap_land_effect_33_sequence_9_steps); }
     { const WmapSequenceStep t[] = {wmap_land_effect_33_sequence_10_step_00, wmap_land_effect_33_sequence_10_step_01, wmap_land_effect_33_sequence_10_step_02, wmap_land_effect_33_sequence_10_step_03};
       std::copy(std::begin(t), std::end(t), g_wmap_land_effect_33_sequence_10_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_a_reset, wmap_land_event_00_a_step_01, wmap_land_event_00_a_step_02, wmap_land_event_00_a_step_03, wmap_land_event_00_a_wait_idle, wmap_land_event_00_a_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_a_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_a_timeline_reset, wmap_land_event_00_a_timeline_step_01, wmap_land_event_00_a_timeline_wait_02, wmap_land_event_00_a_timeline_step_03, wmap_land_event_00_a_timeline_wait_04, wmap_land_event_00_a_timeline_step_05, wmap_land_event_00_a_timeline_wait_06, wmap_land_event_00_a_timeline_step_07, wmap_land_event_00_a_timeline_wait_08, wmap_land_event_00_a_timeline_step_09, wmap_land_event_00_a_timeline_wait_10, wmap_land_event_00_a_timeline_step_11, wmap_land_event_00_a_timeline_wait_12, wmap_land_event_00_a_timeline_step_13, wmap_land_event_00_a_timeline_wait_14, wmap_land_event_00_a_timeline_step_15, wmap_land_event_00_a_timeline_wait_16, wmap_land_event_00_a_timeline_step_17, wmap_land_event_00_a_timeline_wait_18, wmap_land_event_00_a_timeline_step_19, wmap_land_event_00_a_timeline_wait_20, wmap_land_event_00_a_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_a_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_a_sequence_1_reset, wmap_land_event_00_a_sequence_1_step_01, wmap_land_event_00_a_sequence_1_step_02, wmap_land_event_00_a_sequence_1_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_a_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_a_sequence_2_reset, wmap_land_event_00_a_sequence_2_step_01, wmap_land_event_00_a_sequence_2_step_02, wmap_land_event_00_a_sequence_2_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_a_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_a_sequence_3_reset, wmap_land_event_00_a_sequence_3_step_01, wmap_land_event_00_a_sequence_3_step_02, wmap_land_event_00_a_sequence_3_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_a_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_a_sequence_4_reset, wmap_land_event_00_a_sequence_4_step_01, wmap_land_event_00_a_sequence_4_step_02, wmap_land_event_00_a_sequence_4_step_03, wmap_land_event_00_a_sequence_4_step_04, wmap_land_event_00_a_sequence_4_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_a_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_a_sequence_5_reset, wmap_land_event_00_a_sequence_5_step_01, wmap_land_event_00_a_sequence_5_step_02, wmap_land_event_00_a_sequence_5_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_a_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_a_sequence_6_reset, wmap_land_event_00_a_sequence_6_step_01, wmap_land_event_00_a_sequence_6_step_02, wmap_land_event_00_a_sequence_6_step_03, wmap_land_event_00_a_sequence_6_step_04, wmap_land_event_00_a_sequence_6_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_a_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_a_sequence_7_reset, wmap_land_event_00_a_sequence_7_step_01, wmap_land_event_00_a_sequence_7_step_02, wmap_land_event_00_a_sequence_7_step_03, wmap_land_event_00_a_sequence_7_step_04, wmap_land_event_00_a_sequence_7_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_a_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_a_sequence_8_reset, wmap_land_event_00_a_sequence_8_step_01, wmap_land_event_00_a_sequence_8_step_02, wmap_land_event_00_a_sequence_8_step_03, wmap_land_event_00_a_sequence_8_step_04, wmap_land_event_00_a_sequence_8_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_a_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_17_reset, wmap_land_event_17_step_01, wmap_land_event_17_step_02, wmap_land_event_17_step_03, wmap_land_event_17_wait_idle, wmap_land_event_17_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_17_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_17_timeline_reset, wmap_land_event_17_timeline_step_01, wmap_land_event_17_timeline_wait_02, wmap_land_event_17_timeline_step_03, wmap_land_event_17_timeline_wait_04, wmap_land_event_17_timeline_step_05, wmap_land_event_17_timeline_wait_06, wmap_land_event_17_timeline_step_07, wmap_land_event_17_timeline_wait_08, wmap_land_event_17_timeline_step_09, wmap_land_event_17_timeline_wait_10, wmap_land_event_17_timeline_step_11, wmap_land_event_17_timeline_wait_12, wmap_land_event_17_timeline_step_13, wmap_land_event_17_timeline_wait_14, wmap_land_event_17_timeline_step_15, wmap_land_event_17_timeline_wait_16, wmap_land_event_17_timeline_step_17, wmap_land_event_17_timeline_wait_18, wmap_land_event_17_timeline_step_19, wmap_land_event_17_timeline_wait_20, wmap_land_event_17_timeline_step_21, wmap_land_event_17_timeline_wait_22, wmap_land_event_17_timeline_step_23, wmap_land_event_17_timeline_wait_24, wmap_land_event_17_timeline_step_25, wmap_land_event_17_timeline_wait_26, wmap_land_event_17_timeline_step_27, wmap_land_event_17_timeline_wait_28, wmap_land_event_17_timeline_step_29, wmap_land_event_17_timeline_wait_30, wmap_land_event_17_timeline_step_31, wmap_land_event_17_timeline_wait_32, wmap_land_event_17_timeline_step_33, wmap_land_event_17_timeline_wait_34, wmap_land_event_17_timeline_step_35, wmap_land_event_17_timeline_wait_36, wmap_land_event_17_timeline_step_37, wmap_land_event_17_timeline_wait_38, wmap_land_event_17_timeline_step_39, wmap_land_event_17_timeline_wait_40, wmap_land_event_17_timeline_step_41, wmap_land_event_17_timeline_wait_42, wmap_land_event_17_timeline_step_43, wmap_land_event_17_timeline_wait_44, wmap_land_event_17_timeline_step_45, wmap_land_event_17_timeline_wait_46, wmap_land_event_17_timeline_step_47, wmap_land_event_17_timeline_wait_48, wmap_land_event_17_timeline_step_49, wmap_land_event_17_timeline_wait_50, wmap_land_event_17_timeline_step_51, wmap_land_event_17_timeline_wait_52, wmap_land_event_17_timeline_step_53, wmap_land_event_17_timeline_wait_54, wmap_land_event_17_timeline_step_55, wmap_land_event_17_timeline_wait_56, wmap_land_event_17_timeline_step_57, wmap_land_event_17_timeline_wait_58, wmap_land_event_17_timeline_step_59, wmap_land_event_17_timeline_wait_60, wmap_land_event_17_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_17_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_17_sequence_1_reset, wmap_land_event_17_sequence_1_step_01, wmap_land_event_17_sequence_1_step_02, wmap_land_event_17_sequence_1_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_17_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_17_sequence_2_reset, wmap_land_event_17_sequence_2_step_01, wmap_land_event_17_sequence_2_step_02, wmap_land_event_17_sequence_2_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_17_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_17_sequence_3_reset, wmap_land_event_17_sequence_3_step_01, wmap_land_event_17_sequence_3_step_02, wmap_land_event_17_sequence_3_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_17_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_17_sequence_4_reset, wmap_land_event_17_sequence_4_step_01, wmap_land_event_17_sequence_4_step_02, wmap_land_event_17_sequence_4_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_17_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_17_sequence_5_reset, wmap_land_event_17_sequence_5_step_01, wmap_land_event_17_sequence_5_step_02, wmap_land_event_17_sequence_5_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_17_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_17_sequence_6_reset, wmap_land_event_17_sequence_6_step_01, wmap_land_event_17_sequence_6_step_02, wmap_land_event_17_sequence_6_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_17_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_17_sequence_7_reset, wmap_land_event_17_sequence_7_step_01, wmap_land_event_17_sequence_7_step_02, wmap_land_event_17_sequence_7_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_17_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_17_sequence_8_reset, wmap_land_event_17_sequence_8_step_01, wmap_land_event_17_sequence_8_step_02, wmap_land_event_17_sequence_8_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_17_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_17_sequence_9_reset, wmap_land_event_17_sequence_9_step_01, wmap_land_event_17_sequence_9_step_02, wmap_land_event_17_sequence_9_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_17_sequence_9_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_17_sequence_10_reset, wmap_land_event_17_sequence_10_step_01, wmap_land_event_17_sequence_10_step_02, wmap_land_event_17_sequence_10_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_17_sequence_10_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_17_sequence_11_reset, wmap_land_event_17_sequence_11_step_01, wmap_land_event_17_sequence_11_step_02, wmap_land_event_17_sequence_11_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_17_sequence_11_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_17_sequence_12_reset, wmap_land_event_17_sequence_12_step_01, wmap_land_event_17_sequence_12_step_02, wmap_land_event_17_sequence_12_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_17_sequence_12_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_17_sequence_13_reset, wmap_land_event_17_sequence_13_step_01, wmap_land_event_17_sequence_13_step_02, wmap_land_event_17_sequence_13_step_03, wmap_land_event_17_sequence_13_step_04, wmap_land_event_17_sequence_13_step_05, wmap_land_event_17_sequence_13_step_06, wmap_land_event_17_sequence_13_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_17_sequence_13_steps); }
 }

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 extern uint8_t g_wmap_actor_motions[256][20];
 extern uint8_t g_wmap_animation_bank_0[49152];
@@ -28,8 +29,25 @@ extern int32_t g_wmap_selected_artifact, g_wmap_event_active, g_wmap_focus_cell_
 extern int32_t g_wmap_focus_screen_position;
 extern SVECTOR g_wmap_camera_rotation;
 extern VECTOR g_wmap_camera_translation;
+extern int32_t g_wmap_scroll_remaining_x, g_wmap_scroll_remaining_y;
 
 namespace kesh::test {
+
+void wmap_run_view_scroll() {
+    if (g_wmap_view_scroll_mode == 0) {
+        return;
+    }
+    if (g_wmap_scroll_remaining_x == 0 && g_wmap_scroll_remaining_y == 0) {
+        g_wmap_view_scroll_mode = 0;
+        return;
+    }
+    for (auto [view, remaining] : {std::pair{&g_wmap_view.x, &g_wmap_scroll_remaining_x},
+                                   std::pair{&g_wmap_view.y, &g_wmap_scroll_remaining_y}}) {
+        const int32_t step = std::clamp(*remaining, -4, 4);
+        *view += step;
+        *remaining -= step;
+    }
+}
 
 namespace {
 
@@ -169,6 +187,7 @@ WmapEffectTrace wmap_play_effect(const WmapEffectMember &member, const WmapEffec
         const uint32_t before = *member.timeline_step;
         // The map's frame runs its callbacks (an effect's camera move) before its sequences.
         wmap_update_callbacks();
+        wmap_run_view_scroll();
         wmap_update_sequences();
         if (play.after_frame) {
             play.after_frame(frame);

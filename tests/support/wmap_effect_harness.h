@@ -73,6 +73,9 @@ WmapEffectTrace wmap_play_effect(const WmapEffectMember &member, const WmapEffec
 
 // Whether a sequence slot holds the run function now.
 bool wmap_effect_holds_slot(WmapSequenceCallback run);
+// The map view's scroll that a scene waits for, without the rest of the view: 4 units a frame on each axis,
+// over on the frame that finds nothing left. The harness's loop runs it every frame.
+void wmap_run_view_scroll();
 // The frame (from 1) on which timeline entry `entry` ran, or 0.
 int wmap_effect_entry_frame(const WmapEffectTrace &trace, uint32_t entry);
 // The frame on which the machine whose flag `held` reads stopped holding its slot, or 0.

@@ -279,8 +279,18 @@ TEST(WmapEffectGenerator, BadDataIsRefusedWithItsLineAndNothingWritten) {
         {good + "names wmap_test_effect_90 top 8=step_08\n", "", "members.tsv:3: wmap_test_effect_90 top has no entry 8"},
         {good + "names wmap_test_effect_90 top 2=step_01\n", "", "members.tsv:3: wmap_test_effect_90 top names two"},
         {good + "names wmap_test_effect_91 top indexed\n", "", "members.tsv:3: 'names PREFIX MACHINES RULE...'"},
-        {"90\twmap_test_effect_90\tx\town4\tclear\t6\t4\n", "member wmap_test_effect_90\n",
-         "m.fx:1: the engine plays no top level 'own4'"},
+        {"90\twmap_test_effect_90\tx\tcallback4\tclear\t6\t4\n", "member wmap_test_effect_90\n",
+         "m.fx:1: the engine plays no top level 'callback4'"},
+        {"90\twmap_test_effect_90\tx\town4\tclear\t6\t4\n", "member wmap_test_effect_90\nentry 4 exit 2\n",
+         "m.fx:2: wmap_test_effect_90's top level has no entry 4"},
+        {"90\twmap_test_effect_90\tx\town4\tclear\t6\t4\n", "member wmap_test_effect_90\nentry 3 exit 2 skip 1\n",
+         "m.fx:2: entry 3 skips past the top level's end"},
+        {"90\twmap_test_effect_90\tx\town4\tclear\t6\t4\n", "member wmap_test_effect_90\nentry 1 until later\n",
+         "m.fx:2: an entry waits until one of scroll, idle"},
+        {kMembers, "member wmap_test_effect_90\nentry 1 exit 2\n", "m.fx:2: only a member's own top level has entries"},
+        {"90\twmap_test_effect_90\tx\town4\tclear\t6\t4\n",
+         "member wmap_test_effect_90\nresources - tbl - 0:4635 0:4636,0:4637 -\n",
+         "m.fx:2: two files read to one load-buffer offset"},
     };
     for (const Case &c : cases) {
         TempDir dir;

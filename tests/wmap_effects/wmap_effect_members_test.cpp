@@ -339,4 +339,82 @@ TEST(WmapLandEffect02, TheTopLevelPassesOverEntries3And5) {
     EXPECT_EQ(6u, g_wmap_land_effect_02_step);
 }
 
+// The map-event scenes scroll the view to their land's cell, start the timeline only once the scroll is
+// over, and ask for the map's exit in their own mode only after the finish.
+TEST(WmapLandEvents, ScenesWaitForTheScrollAndLeaveInTheirModeAfterTheFinish) {
+    struct Case {
+        const char *prefix;
+        int32_t land;
+        int32_t exit_mode;
+    };
+    const Case cases[] = {{"wmap_land_event_00_a", 0, WMAP_EXIT_DIRECT}, {"wmap_land_event_17", 17, WMAP_EXIT_FADE_OVERLAY}};
+    for (const Case &c : cases) {
+        const WmapEffectMember &m = wmap_effect_required_member(c.prefix);
+        static int32_t s_land = 0;
+        static int s_scrolling_at_start = 0, s_exit_at = 0;
+        s_land = c.land;
+        s_scrolling_at_start = s_exit_at = 0;
+        static uint32_t *s_timeline = nullptr;
+        s_timeline = m.timeline_step;
+        WmapEffectPlay play;
+        play.before_start = [] {
+            for (auto &column : g_wmap_cells) {
+                for (auto &cell : column) {
+                    cell.land_id = -1;
+                }
+            }
+            g_wmap_cells[4][5].land_id = s_land;
+            g_wmap_view.x = g_wmap_view.y = 0;
+            g_wmap_exit_frame = 0;
+        };
+        play.after_frame = [](int frame) {
+            if (*s_timeline == 2 && g_wmap_view_scroll_mode == 2) {
+                ++s_scrolling_at_start;
+            }
+            if (g_wmap_exit_frame != 0 && s_exit_at == 0) {
+                s_exit_at = frame;
+            }
+        };
+        const WmapEffectTrace trace = kesh::test::wmap_play_effect(m, play);
+        const Timeline t = timeline_of(trace);
+        // The view moves 4 units a frame on each axis from (0, 0) to centre cell 4, 5: 192 units in y.
+        EXPECT_GT(t.first, 192 / 4) << c.prefix;
+        EXPECT_EQ(0, s_scrolling_at_start) << c.prefix;
+        EXPECT_EQ(48 * 4 - 48, g_wmap_view.x) << c.prefix;
+        EXPECT_EQ(48 * 5 - 48, g_wmap_view.y) << c.prefix;
+        const int finish = kesh::test::wmap_effect_entry_frame(trace, m.timeline_length - 1);
+        ASSERT_NE(0, finish) << c.prefix;
+        EXPECT_GE(s_exit_at, finish) << c.prefix;
+        EXPECT_LE(s_exit_at, finish + 1) << c.prefix;
+        EXPECT_EQ(c.exit_mode, g_wmap_exit_mode) << c.prefix;
+    }
+}
+
+// Land event 00_a starts each flash sprite a second time while it runs: the machine then sits in two slots
+// and steps twice a frame, so its second flash lasts 8 frames, not 16.
+TEST(WmapLandEvents, ASecondStartOfARunningSpriteStepsItTwiceAFrame) {
+    const WmapEffectMember &m = wmap_effect_required_member("wmap_land_event_00_a");
+    static std::vector<int> s_slots;
+    s_slots.clear();
+    WmapEffectPlay play;
+    play.after_frame = [](int) {
+        int held = 0;
+        for (int32_t slot = 0; slot < kWmapSequenceSlots; ++slot) {
+            held += g_wmap_sequence_active[slot] != 0 && g_wmap_sequences[slot] == wmap_land_event_00_a_run_sequence_1;
+        }
+        s_slots.push_back(held);
+    };
+    const WmapEffectTrace trace = kesh::test::wmap_play_effect(m, play);
+    const int first = kesh::test::wmap_effect_entry_frame(trace, 1);
+    const int started = first + 107, restarted = first + 112;  // timeline frames 108 and 113
+    ASSERT_LT(static_cast<size_t>(restarted + 16), s_slots.size());
+    EXPECT_EQ(1, s_slots[started - 1]);
+    EXPECT_EQ(2, s_slots[restarted - 1]);
+    int last = restarted;
+    while (s_slots[last] != 0) {
+        ++last;
+    }
+    EXPECT_EQ(restarted + 8, last) << "frames the sequence held a slot after its second start";
+}
+
 }  // namespace

@@ -18,6 +18,7 @@ import os
 import re
 import sys
 
+import loaders
 from output import write_or_check
 
 IDENT = re.compile(r"^[a-z_][a-z0-9_]*$")
@@ -38,7 +39,15 @@ ACTIONS = {"event_active": ("kEventActive", 1), "tint": ("kTint", 1), "backdrop"
            "gradient_reset": ("kGradientReset", 0), "view_mode": ("kViewMode", 1),
            "screen_fade": ("kScreenFade", 1), "models_use_effect_camera": ("kModelsUseEffectCamera", 1),
            "display_limit": ("kDisplayLimit", 1), "forced_land": ("kForcedLand", 1), "focus_at": ("kFocusAt", 1),
-           "reset_focus": ("kResetFocus", 0), "cell": ("kCell", 1), "fade_sounds": ("kFadeSounds", 2)}
+           "reset_focus": ("kResetFocus", 0), "cell": ("kCell", 1), "fade_sounds": ("kFadeSounds", 2),
+           "resources": ("kResources", 0), "actor_resource": ("kActorResource", 2),
+           "scroll_to_land": ("kScrollToLand", 1), "wait_reads": ("kWaitReads", 0),
+           "labels_hidden": ("kLabelsHidden", 1), "overlay_fade": ("kOverlayFade", 3),
+           "overlay_target": ("kOverlayTarget", 1), "start_timeline": ("kStartTimeline", 0),
+           "exit": ("kExit", 1), "spirit_brightness": ("kSpiritBrightness", 1), "map_label": ("kMapLabel", 1),
+           "upload_textures": ("kUploadTextures", 0)}
+# What an entry of a member's own top level waits for: `entry K [until WAIT] ACTIONS... [skip N]`.
+TOP_WAITS = {"scroll": "kScroll", "idle": "kIdle"}
 # An action of more values than a value and a pan keeps them all in the member's table of action values.
 ROW_VALUES = 2
 # When the top level runs a data file's own actions: `top WHEN ACTION VALUES...`, just before it starts the
@@ -107,6 +116,7 @@ class Member:
                             f"callbackN, none")
         self.top_length = TOP_LEVELS[self.top][1] if self.top in TOP_LEVELS else int(own.group(2)) if own else 0
         self.callback = bool(own and own.group(1) == "callback")
+        self.own = bool(own and own.group(1) == "own")  # a top level the engine plays from its entries
         if self.finish not in FINISHES and self.finish != OWN_FINISH:
             raise DataError(f"{where}: finish '{self.finish}' is none of {', '.join(FINISHES)}, {OWN_FINISH}")
         self.timeline = number(timeline, where)
@@ -127,6 +137,8 @@ class Member:
         self.phases = None      # sequence K -> [(kind, length, params)]
         self.ends = {}          # sequence K -> (kind, params): what its end step does first
         self.variants = set()
+        self.top_entries = {}   # own top level: entry K -> (wait, [(action, values)], skip)
+        self.resources = None   # the member's own resource set (a loaders.Row), or none
         self.machines = self.named_machines()
 
     def named_machines(self):
@@ -227,7 +239,7 @@ def read_fx(path, members):
             if len(rest) != 1 or not found:
                 raise DataError(f"{where}: 'member PREFIX' names a member of the members table")
             member = found[0]
-            if member.top not in TOP_LEVELS or member.finish not in FINISHES:
+            if (member.top not in TOP_LEVELS and not member.own) or member.finish not in FINISHES:
                 raise DataError(f"{where}: the engine plays no top level '{member.top}' or finish "
                                 f"'{member.finish}' ({member.prefix})")
             if member.steps is not None:
@@ -272,11 +284,43 @@ def read_fx(path, members):
             if sequence in member.ends:
                 raise DataError(f"{where}: {member.prefix} sequence {sequence} has an end already")
             member.ends[sequence] = (rest[0], [word(v, where) for v in rest[1:]])
+        elif head == "entry":
+            if not member.own or not rest:
+                raise DataError(f"{where}: only a member's own top level has entries: entry K [until WAIT] "
+                                f"ACTIONS... [skip N]")
+            k = number(rest[0], where)
+            if not 1 <= k < member.top_length or k in member.top_entries:
+                raise DataError(f"{where}: {member.prefix}'s top level has no entry {k}, or has it twice")
+            rest = rest[1:]
+            wait = None
+            if rest[:1] == ["until"]:
+                if len(rest) < 2 or rest[1] not in TOP_WAITS:
+                    raise DataError(f"{where}: an entry waits until one of {', '.join(TOP_WAITS)}")
+                wait, rest = rest[1], rest[2:]
+            skip = 0
+            if len(rest) >= 2 and rest[-2] == "skip":
+                skip = number(rest[-1], where)
+                if k + 1 + skip > member.top_length:
+                    raise DataError(f"{where}: entry {k} skips past the top level's end")
+                rest = rest[:-2]
+            member.top_entries[k] = (wait, actions_of(rest, member, where), skip)
+        elif head == "resources":
+            if len(rest) != 6:
+                raise DataError(f"{where}: a member's resources are: resources IMAGES ORDER TEXTURES BANKS LOAD "
+                                f"MODELS")
+            if member.resources is not None:
+                raise DataError(f"{where}: {member.prefix} has its resources already")
+            try:
+                row = loaders.Row(where, ["0", "-", rest[1], rest[2], rest[3], rest[4], rest[5], "-"])
+                row.images = [] if rest[0] == "-" else [loaders.number(i, where) for i in rest[0].split(",")]
+            except loaders.DataError as e:
+                raise DataError(str(e)) from None
+            member.resources = row
         elif head == "ranges":
             pass  # the pool indices the member writes: read by the tests, not the engine
         else:
             raise DataError(f"{where}: '{head}' is none of member, step, top, finish, sequence, phase, end, "
-                            f"ranges")
+                            f"entry, resources, ranges")
     if member is None:
         raise DataError(f"{path}: the file names no member")
     if len(member.steps) != member.timeline // 2 - 1:
@@ -415,6 +459,12 @@ def generate(members, bind="wmap_fx_bind_tables_in_place", unit=None):
             rows(m.top_actions[hook])
         at_finish = f"{{{len(actions)}, {len(m.at_finish)}}}"
         rows(m.at_finish)
+        entries = []
+        for k in range(1, m.top_length if m.own else 0):
+            wait, acts, skip = m.top_entries.get(k, (None, [], 0))
+            entries.append(f"{{WmapFxTopWait::{TOP_WAITS[wait] if wait else 'kNone'}, {len(actions)}, {len(acts)}, "
+                           f"{skip}}}")
+            rows(acts)
         c.append(f"const WmapFxTimelineStep {ident}Timeline[] = {{{', '.join(steps)}}};")
         if more:
             c.append(f"const int32_t {ident}ActionValues[] = {{{', '.join(map(str, more))}}};")
@@ -440,6 +490,14 @@ def generate(members, bind="wmap_fx_bind_tables_in_place", unit=None):
                     c.append(f"const int32_t {p}[] = {{{', '.join(map(str, params))}}};")
                 c.append(f"const WmapFxPhase {ident}Sequence{k}End = "
                          f"{{wmap_fx_phase_{kind}_setup, wmap_fx_phase_{kind}_draw, {p}, {len(params)}, 0}};")
+        own = ""
+        if m.own or m.resources:
+            own = f", {ident}TopEntries" if m.own else ", nullptr"
+        if m.own:
+            c.append(f"const WmapFxTopEntry {ident}TopEntries[] = {{{', '.join(entries)}}};")
+        if m.resources:
+            c.extend(loaders.set_source(m.resources, f"{ident}Resources", m.resources.images))
+            own += f", &{ident}Resources"
         c.append(f"const WmapFxMachine {ident}Machines[] = {{")
         for i, machine in enumerate(ms):
             k = i - 1
@@ -450,9 +508,10 @@ def generate(members, bind="wmap_fx_bind_tables_in_place", unit=None):
             c.append(f"    {{\"{machine.label}\", {machine.run}, {g}_steps, {len(machine.names)}, "
                      f"&{g}_step, &{g}_timer, {first}, {phases}, {end}}},")
         c.append("};")
-        c.append(f"const WmapFxMember {ident} = {{\"{m.name}\", WmapFxTopLevel::{TOP_LEVELS[m.top][0]}, "
+        top = "kOwn" if m.own else TOP_LEVELS[m.top][0]
+        c.append(f"const WmapFxMember {ident} = {{\"{m.name}\", WmapFxTopLevel::{top}, "
                  f"WmapFxFinish::{FINISHES[m.finish]}, {ident}Machines, {len(ms)}, {ident}Timeline, "
-                 f"{ident}Actions, {len(actions)}, {', '.join(top_runs)}, {at_finish}}};")
+                 f"{ident}Actions, {len(actions)}, {', '.join(top_runs)}, {at_finish}{own}}};")
         c.append("")
         c.append("}  // namespace")
         c.append("")
@@ -474,6 +533,8 @@ def generate(members, bind="wmap_fx_bind_tables_in_place", unit=None):
     c.append("}")
     if binds:
         c[5:5] = ["", "#include <algorithm>", "#include <iterator>"]
+    if any(m.resources for m in members if m.steps is not None):
+        c[5:5] = ['#include "game/src/overlays/wmap/effects/wmap_effect_resources.h"']
     return {"wmap_effect_members.cpp": "\n".join(c) + "\n", "wmap_effect_entry_points.h": "\n".join(h),
             "wmap_effect_callbacks.cpp": "\n".join(cb) + "\n"}
 

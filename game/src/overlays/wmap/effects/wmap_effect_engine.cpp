@@ -3,11 +3,16 @@
 
 #include "game/src/overlays/wmap/effects/wmap_effect_phases.h"
 #include "game/src/overlays/wmap/effects/wmap_effect_primitives.h"
+#include "game/src/overlays/wmap/effects/wmap_effect_resources.h"
 #include "game/src/overlays/wmap/map/wmap_land_layout.h"
 #include "game/src/overlays/wmap/map/wmap_resource_support.h"
+#include "game/src/overlays/wmap/render/wmap_map_labels.h"
+#include "game/src/overlays/wmap/render/wmap_sprite_render.h"
 #include "game/src/overlays/wmap/render/wmap_view_effects.h"
 #include "game/src/overlays/wmap/wmap_main.h"
+#include "game/src/overlays/wmap/wmap_wrapping.h"
 #include "src/audio/sound_calls.h"
+#include "src/cd/cdrom.h"
 #include "src/core/diag.h"
 
 #include <iterator>
@@ -19,11 +24,16 @@ extern int32_t g_wmap_effect_camera_move_active;
 extern SVECTOR g_wmap_effect_camera_rotation_step, g_wmap_effect_camera_rotation_target;
 extern VECTOR g_wmap_effect_camera_translation_step, g_wmap_effect_camera_translation_target;
 extern int32_t g_wmap_land_display_limit, g_wmap_forced_animated_land_id;
+extern int32_t g_wmap_vehicle_cell_x, g_wmap_vehicle_cell_y, g_wmap_scroll_remaining_x, g_wmap_scroll_remaining_y;
+extern int32_t g_wmap_auxiliary_labels_hidden, g_wmap_overlay_fade_depth, g_wmap_overlay_fade_target;
+extern int32_t g_wmap_overlay_fade_level, g_wmap_spirit_target_brightness;
 
 namespace {
 
 constexpr int32_t kRisenLand = 0x100;  // the cell's land has risen
 constexpr int32_t kLingerFrames = 5;   // the longer top level's count after the timeline
+constexpr int32_t kCellPixels = 48;    // a grid cell's width and height in view units
+constexpr int32_t kScrolling = 2;      // g_wmap_view_scroll_mode while the view scrolls to its target
 
 bool s_phase_ended = false;  // the running phase's draw work has ended its phase
 
@@ -134,6 +144,61 @@ void act_models_use_effect_camera(const WmapFxMember &, const WmapFxActionRow &r
     g_wmap_models_use_effect_camera = row.value;
 }
 
+// A scene's own loading, view and exit.
+void act_resources(const WmapFxMember &member, const WmapFxActionRow &) {
+    if (member.resources == nullptr) {
+        kesh_native_diag("WMAP %s has no resources of its own; nothing is queued.\n", member.name);
+        return;
+    }
+    wmap_queue_effect_resource_set(*member.resources);
+}
+void act_actor_resource(const WmapFxMember &member, const WmapFxActionRow &row) {
+    if (row.value < 0 || row.value >= static_cast<int32_t>(std::size(g_wmap_sprite_actors))) {
+        kesh_native_diag("WMAP %s names sprite actor %d, which is none.\n", member.name, row.value);
+        return;
+    }
+    g_wmap_sprite_actors[row.value].resource_index = static_cast<int16_t>(row.pan);
+}
+// The view scrolls so that the land's cell is in its middle; a land not on the grid leaves the vehicle
+// cell as it was, and the view scrolls to that.
+void act_scroll_to_land(const WmapFxMember &, const WmapFxActionRow &row) {
+    wmap_find_land_cell(row.value, &g_wmap_vehicle_cell_x, &g_wmap_vehicle_cell_y);
+    g_wmap_view_scroll_mode = kScrolling;
+    g_wmap_scroll_remaining_x =
+        wmap_wrap_sub(wmap_wrap_sub(wmap_wrap_mul(kCellPixels, g_wmap_vehicle_cell_x), g_wmap_view.x), kCellPixels);
+    g_wmap_scroll_remaining_y =
+        wmap_wrap_sub(wmap_wrap_sub(wmap_wrap_mul(kCellPixels, g_wmap_vehicle_cell_y), g_wmap_view.y), kCellPixels);
+}
+void act_wait_reads(const WmapFxMember &, const WmapFxActionRow &) { cdrom_wait_queue_empty(); }
+void act_labels_hidden(const WmapFxMember &, const WmapFxActionRow &row) { g_wmap_auxiliary_labels_hidden = row.value; }
+void act_overlay_fade(const WmapFxMember &, const WmapFxActionRow &row) {
+    if (row.values != nullptr) {
+        g_wmap_overlay_fade_depth = row.values[0];
+        g_wmap_overlay_fade_target = row.values[1];
+        g_wmap_overlay_fade_level = row.values[2];
+    }
+}
+void act_overlay_target(const WmapFxMember &, const WmapFxActionRow &row) { g_wmap_overlay_fade_target = row.value; }
+void act_start_timeline(const WmapFxMember &member, const WmapFxActionRow &) {
+    if (wmap_start_sequence(member.machines[kWmapFxTimeline].run)) {
+        g_wmap_sequence_busy = 1;
+    }
+}
+void act_exit(const WmapFxMember &, const WmapFxActionRow &row) {
+    g_wmap_exit_frame = 1;
+    g_wmap_exit_mode = row.value;
+}
+
+void act_spirit_brightness(const WmapFxMember &, const WmapFxActionRow &row) {
+    g_wmap_spirit_target_brightness = row.value;
+}
+void act_map_label(const WmapFxMember &, const WmapFxActionRow &row) { wmap_set_map_label(row.value); }
+void act_upload_textures(const WmapFxMember &, const WmapFxActionRow &) {
+    wmap_upload_tim(g_wmap_effect_texture_buffer_0);
+    wmap_upload_tim(g_wmap_effect_texture_buffer_1);
+    wmap_upload_tim(g_wmap_effect_texture_buffer_2);
+}
+
 using ActionWork = void (*)(const WmapFxMember &, const WmapFxActionRow &);
 constexpr ActionWork kActions[] = {
     act_event_active, act_tint,           act_backdrop,           act_sound,           act_start_sequence,
@@ -141,7 +206,9 @@ constexpr ActionWork kActions[] = {
     act_camera_move_active, act_camera_install, act_camera_targets, act_backdrop_colors, act_backdrop_pair,
     act_gradient_reset, act_view_mode,    act_screen_fade,        act_models_use_effect_camera,
     act_display_limit, act_forced_land,   act_focus_at,           act_reset_focus,     act_cell,
-    act_fade_sounds};
+    act_fade_sounds,   act_resources,     act_actor_resource,     act_scroll_to_land,  act_wait_reads,
+    act_labels_hidden, act_overlay_fade,  act_overlay_target,     act_start_timeline,  act_exit,
+    act_spirit_brightness, act_map_label, act_upload_textures};
 static_assert(std::size(kActions) == static_cast<size_t>(WmapFxAction::kCount));
 
 void run_actions(const WmapFxMember &member, WmapFxActionRun run) {
@@ -195,8 +262,28 @@ void exit_top_level_step(const WmapFxMember &member, uint32_t entry) {
     }
 }
 
+// A member's own top level: entry k waits for its condition, acts, and passes on.
+void own_top_level_step(const WmapFxMember &member, uint32_t entry) {
+    const WmapFxMachine &top = member.machines[kWmapFxTopLevel];
+    if (member.top_entries == nullptr || entry >= top.length) {
+        advance(top);
+        return;
+    }
+    const WmapFxTopEntry &e = member.top_entries[entry - 1];
+    if ((e.wait == WmapFxTopWait::kScroll && g_wmap_view_scroll_mode == kScrolling) ||
+        (e.wait == WmapFxTopWait::kIdle && g_wmap_sequence_busy != 0)) {
+        return;
+    }
+    run_actions(member, {e.first_action, e.action_count});
+    *top.step += 1u + e.skip;
+}
+
 void top_level_step(const WmapFxMember &member, uint32_t entry) {
     const WmapFxMachine &top = member.machines[kWmapFxTopLevel];
+    if (member.top_level == WmapFxTopLevel::kOwn) {
+        own_top_level_step(member, entry);
+        return;
+    }
     if (member.top_level == WmapFxTopLevel::kExit) {
         exit_top_level_step(member, entry);
         return;

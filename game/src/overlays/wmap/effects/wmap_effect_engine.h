@@ -17,6 +17,8 @@ enum class WmapFxTopLevel : uint8_t {
     kLocked,  // 6 entries: as kCommon, with input locked by its first step
     kExit,    // 4 entries: no land focus; the timeline with the busy flag at once, then the world-map exit
               // in fade mode on the frame the flag clears (entry 3 is passed over)
+    kOwn,     // the member's own entries (WmapFxTopEntry): each waits for its condition, runs its actions and
+              // moves the counter on
 };
 
 // What the timeline's last entry does besides clearing the busy flag.
@@ -53,6 +55,18 @@ enum class WmapFxAction : uint8_t {
     kResetFocus,        // wmap_reset_focus_screen_position()
     kCell,              // the focused cell's land := value, whatever artifact is placed
     kFadeSounds,        // kesh_sound_fade_all_effects_volume(value ticks, pan as the volume)
+    kResources,         // the member's own resource set: checked against its rooms, then loaded and queued
+    kActorResource,     // sprite actor `value`'s resource_index := pan
+    kScrollToLand,      // the vehicle cell := the cell holding land `value`, and the view scrolls to centre it
+    kWaitReads,         // cdrom_wait_queue_empty()
+    kLabelsHidden,      // g_wmap_auxiliary_labels_hidden := value
+    kOverlayFade,       // the overlay fade's depth, target and level (3 values)
+    kOverlayTarget,     // g_wmap_overlay_fade_target := value
+    kStartTimeline,     // starts the timeline; the busy flag := 1 when it got a slot
+    kExit,              // the world map is left from the next frame on in exit mode `value`
+    kSpiritBrightness,  // g_wmap_spirit_target_brightness := value
+    kMapLabel,          // wmap_set_map_label(value) (-1 clears it)
+    kUploadTextures,    // the three effect texture buffers go to video memory (wmap_upload_tim)
     kCount,
 };
 
@@ -68,6 +82,24 @@ struct WmapFxActionRun {
     uint16_t first_action;
     uint16_t action_count;
 };
+
+// What an entry of a member's own top level waits for before it acts.
+enum class WmapFxTopWait : uint8_t {
+    kNone,
+    kScroll,  // the view scroll has ended (g_wmap_view_scroll_mode is no longer 2)
+    kIdle,    // the busy flag is clear
+};
+
+// One entry of a member's own top level: once its wait is over, its actions, then the counter moves on by
+// 1 + skip (the entries after it that it passes over).
+struct WmapFxTopEntry {
+    WmapFxTopWait wait;
+    uint16_t first_action;
+    uint16_t action_count;
+    uint8_t skip;
+};
+
+struct WmapEffectResourceSet;
 
 // One timeline step: its actions (a run of the member's action rows), then the wait in frames.
 struct WmapFxTimelineStep {
@@ -119,6 +151,8 @@ struct WmapFxMember {
     WmapFxActionRun before_focus;     // ... just before it starts the land focus
     WmapFxActionRun at_end;           // ... once it has seen the timeline's busy flag clear
     WmapFxActionRun at_finish;        // the finish's own actions, after it clears the busy flag
+    const WmapFxTopEntry *top_entries = nullptr;  // kOwn: entries 1 .. top level length - 1
+    const WmapEffectResourceSet *resources = nullptr;  // what kResources loads and queues
 };
 
 // A machine's run function: the plain form, or the form whose reset also runs entry 1 through the table.

@@ -51,6 +51,8 @@ extern int32_t g_wmap_particle_fall_range, g_wmap_particle_shade;
 extern int32_t g_wmap_falling_spawn_timers[4], g_wmap_falling_spawn_counts[4];
 extern int32_t g_wmap_focus_screen_position;
 extern int32_t g_wmap_effect_sprite_position_a, g_wmap_effect_sprite_position_b, g_wmap_effect_sprite_position_c;
+extern int32_t g_wmap_effect_sprite_position_d, g_wmap_effect_sprite_position_e, g_wmap_effect_sprite_position_f;
+extern int32_t g_wmap_effect_sprite_position_g, g_wmap_effect_sprite_position_h, g_wmap_effect_sprite_position_i;
 extern int32_t g_wmap_land_effect_27_model_frames[6];
 extern int32_t *g_wmap_effect_params;
 
@@ -104,8 +106,11 @@ int32_t *const kSettings[] = {&g_wmap_particle_velocity_min,      &g_wmap_partic
                               &g_wmap_particle_arc_apex_lifetime, &g_wmap_particle_arc_peak,
                               &g_wmap_particle_arc_divisor,       &g_wmap_particle_arc_base,
                               &g_wmap_particle_fall_range};
-int32_t *const kScreenPositions[] = {&g_wmap_focus_screen_position, &g_wmap_effect_sprite_position_a,
-                                     &g_wmap_effect_sprite_position_b, &g_wmap_effect_sprite_position_c};
+int32_t *const kScreenPositions[] = {&g_wmap_focus_screen_position,    &g_wmap_effect_sprite_position_a,
+                                     &g_wmap_effect_sprite_position_b, &g_wmap_effect_sprite_position_c,
+                                     &g_wmap_effect_sprite_position_d, &g_wmap_effect_sprite_position_e,
+                                     &g_wmap_effect_sprite_position_f, &g_wmap_effect_sprite_position_g,
+                                     &g_wmap_effect_sprite_position_h, &g_wmap_effect_sprite_position_i};
 struct FrameTable {
     const int32_t *images;
     int32_t count;
@@ -228,12 +233,17 @@ int32_t moved(int32_t value, int32_t step, int32_t limit) {
 
 constexpr uint32_t kSpriteActor = 0, kSpriteBank = 1, kSpriteSequence = 2, kSpriteTarget = 3, kSpriteShade = 4,
                    kSpriteStep = 5, kSpriteTexture = 6, kSpriteOt = 7, kSpriteGain = 8, kSpriteAt = 9,
-                   kSpriteDx = 10, kSpriteDy = 11;
+                   kSpriteDx = 10, kSpriteDy = 11, kSpriteXRange = 12, kSpriteYRange = 13;
 constexpr uint32_t kFadeActor = 0, kFadeTarget = 1, kFadeStep = 2, kFadeTexture = 3, kFadeOt = 4, kFadeGain = 5;
 constexpr uint32_t kChangeActor = 0, kChangeSequence = 1, kChangeTexture = 2, kChangeOt = 3, kChangeGain = 4;
 
 // The focused cell's screen position moved by dx, dy: x moves within its low 16 bits, and y in the high half
 // takes no carry from it.
+// (rand × range) >> 15: 0 up to just below `range` for a positive range.
+int32_t random_share(int32_t range) {
+    return static_cast<int32_t>((int64_t{kesh_native_rand()} * range) >> 15);
+}
+
 int32_t focus_moved(int32_t dx, int32_t dy) {
     const auto focus = static_cast<uint32_t>(g_wmap_focus_screen_position);
     const auto x = static_cast<uint16_t>(focus + static_cast<uint32_t>(dx));
@@ -260,7 +270,7 @@ void draw_focus_sprite(const WmapFxPhase &phase, uint32_t actor, uint32_t textur
 
 constexpr uint32_t kModelTable = 0, kModelRotation = 1, kModelFade = 2, kModelOt = 3, kModelTpage = 4,
                    kModelClut = 5, kModelBlend = 6, kModelFadeStep = 7, kModelFadeLimit = 8, kModelFlags = 9;
-constexpr uint32_t kFlashStart = 10;
+constexpr uint32_t kFlashStart = 10, kFlashX = 11, kFlashY = 12;
 constexpr uint32_t kTurningX = 10, kTurningY = 11, kTurningTurn = 12, kTurningStartFade = 13,
                    kTurningStartDepth = 14;
 
@@ -697,7 +707,12 @@ void wmap_fx_phase_focus_sprite_setup(const WmapFxPhase &phase) {
     }
     int32_t *at = has(phase, kSpriteDy) ? screen_position(phase, kSpriteAt) : nullptr;
     if (at != nullptr) {
-        *at = focus_moved(param(phase, kSpriteDx), param(phase, kSpriteDy));
+        int32_t dx = param(phase, kSpriteDx), dy = param(phase, kSpriteDy);
+        if (has(phase, kSpriteYRange)) {  // a random share of each range on top, x drawn first
+            dx = wmap_wrap_add(dx, random_share(param(phase, kSpriteXRange)));
+            dy = wmap_wrap_add(dy, random_share(param(phase, kSpriteYRange)));
+        }
+        *at = focus_moved(dx, dy);
     }
 }
 void wmap_fx_phase_focus_sprite_draw(const WmapFxPhase &phase) {
@@ -743,8 +758,9 @@ void wmap_fx_phase_flash_model_setup(const WmapFxPhase &phase) {
 void wmap_fx_phase_flash_model_draw(const WmapFxPhase &phase) {
     int32_t ot = 0, tpage = 0, clut = 0, blend = 0;
     model_args(phase, ot, tpage, clut, blend);
+    const int32_t x = param(phase, kFlashX), y = param(phase, kFlashY);
     draw_model_phase(phase, [&](void *table, int32_t scale) {
-        wmap_draw_model_default(table, 0, ot, tpage, clut, blend, scale);
+        wmap_draw_model(table, 0, ot, tpage, clut, blend, scale, x, y, kOwnDepths);
     });
 }
 

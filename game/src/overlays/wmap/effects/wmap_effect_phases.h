@@ -16,24 +16,26 @@
 //             5 radial_step, 6 first_motion, 7 texture_index, 8 sequence, 9 radius, 10 arc_apex_lifetime,
 //             11 arc_peak, 12 arc_divisor, 13 arc_base, 14 fall_range (the g_wmap_particle_ settings)
 //   field     0-9 the fields of a WmapParticleConfig from velocity_min to radius, numbered as the settings
-//   at        0 g_wmap_focus_screen_position, 1-3 g_wmap_effect_sprite_position_a .. _c (screen positions)
+//   at        0 g_wmap_focus_screen_position, 1-9 g_wmap_effect_sprite_position_a .. _i (screen positions)
 //   frames    0 g_wmap_land_effect_27_model_frames (a table of model images)
 // An index outside its table is reported once a phase and that part of the phase is left out.
 //
 // The kinds and their parameters (ACTOR, SLOT and motion numbers index the 256-record pools; a range
 // beyond a pool is cut to it):
 //
-//   focus_sprite       ACTOR BANK SEQUENCE TARGET SHADE STEP TEXTURE OT [GAIN AT DX DY]
+//   focus_sprite       ACTOR BANK SEQUENCE TARGET SHADE STEP TEXTURE OT [GAIN AT DX DY [X_RANGE Y_RANGE]]
 //     sets up the actor with the bank (STEP kWmapFxKeep leaves its shade step as it was) and draws it on
 //     the focused cell, or at screen position AT, every frame; GAIN is added to its shade after each
-//     drawing. With DX, DY the setup first puts AT at the focused cell moved by DX, DY.
+//     drawing. With DX, DY the setup first puts AT at the focused cell moved by DX, DY, and with the ranges
+//     by (rand × X_RANGE) >> 15 and (rand × Y_RANGE) >> 15 more, x drawn first.
 //   focus_sprite_fade  ACTOR TARGET STEP TEXTURE OT [GAIN AT]
 //     a later phase of the same sprite: a new target shade (and step, unless kWmapFxKeep), drawn the same.
 //   focus_sprite_sequence  ACTOR SEQUENCE TEXTURE OT [GAIN AT]
 //     a later phase of the same sprite playing another sequence, which does not restart its animation.
-//   flash_model        TABLE ROTATION FADE OT TPAGE CLUT BLEND FADE_STEP FADE_LIMIT FLAGS START
+//   flash_model        TABLE ROTATION FADE OT TPAGE CLUT BLEND FADE_STEP FADE_LIMIT FLAGS START [X_OFFSET Y_OFFSET]
 //     the rotation from zero and the fade from START; each frame model 0 of the table drawn with the fade
-//     as its colour scale, then the fade moved by FADE_STEP towards FADE_LIMIT, never past it.
+//     as its colour scale (at the screen offsets), then the fade moved by FADE_STEP towards FADE_LIMIT,
+//     never past it.
 //   turning_model      TABLE ROTATION FADE OT TPAGE CLUT BLEND FADE_STEP FADE_LIMIT FLAGS X_OFFSET
 //                      Y_OFFSET TURN [START_FADE START_DEPTH]
 //     as flash_model, drawn with the offsets and a depth divisor of g_wmap_particle_velocity_min / 16,

@@ -86,6 +86,9 @@ void wmap_queue_effect_resource_set(const WmapEffectResourceSet &set) {
     if (set.palette >= 0) {
         wmap_load_tim_file(set.palette);
     }
+    for (size_t i = 0; i < set.image_count; ++i) {
+        wmap_load_tim_file(set.images[i]);
+    }
     for (size_t i = 0; i < set.read_count; ++i) {
         queue(set.reads[i]);
     }

@@ -44,7 +44,8 @@ struct WmapEffectRead {
 };
 
 // One effect's resources: an optional palette uploaded at once, the reads in queue order, and the
-// load-buffer offsets of model pointers 1, 2, ... and of the empty model slot (-1: left alone).
+// load-buffer offsets of model pointers 1, 2, ... and of the empty model slot (-1: left alone); a scene's
+// set may also load texture images straight into video memory, after the palette.
 struct WmapEffectResourceSet {
     int32_t palette;  // -1: none
     const WmapEffectRead *reads;
@@ -52,6 +53,8 @@ struct WmapEffectResourceSet {
     const uint32_t *models;
     size_t model_count;
     int32_t empty_model_slot;
+    const int32_t *images = nullptr;  // loaded with wmap_load_tim_file, in order
+    size_t image_count = 0;
 };
 
 // Queues the resource set of one effect, once: asking again for the set asked for last queues nothing
@@ -61,5 +64,5 @@ void wmap_queue_effect_resources(int32_t effect_index);
 void wmap_queue_effect_texture_0(int32_t resource_index);
 void wmap_queue_effect_texture_1(int32_t resource_index);
 // Checks every file of the set against its room, failing the visit with "resource read" when one does
-// not fit, then uploads the palette, queues the reads and sets the model pointers.
+// not fit, then uploads the palette and the images, queues the reads and sets the model pointers.
 void wmap_queue_effect_resource_set(const WmapEffectResourceSet &set);
