@@ -2,7 +2,9 @@
 // flies on an arc, bounces off the ground, and is collected by the leader standing where it comes down.
 // Each frame runs the slots (which advance and spawn the records) and the effect pass, and the frame's
 // packets, read back through the console layer's ordering-table walk, show the record where the Python
-// model of the flight (tests/field_effects/motion_model.py) puts it.
+// model of the flight (tests/field_effects/motion_model.py) puts it. The same flight runs a second time through
+// the frame driver's steps over a generated room: the actors' update, the slots, the room's drawing and the
+// actors' render step, which runs the effect pass.
 #include "tests/field_render/render_fixture.h"
 
 #include "external/psrt/src/geom/tables.h"
@@ -13,6 +15,10 @@
 #include "game/src/overlays/field/runtime/frame_commands.h"
 #include "src/audio/sound_calls.h"
 #include "src/core/boundary.h"
+#include "game/src/overlays/field/actors/actor_update.h"
+#include "game/src/overlays/field/actors/animation_slots.h"
+#include "tests/support/field_kit.h"
+#include "tests/support/scene_rooms.h"
 #include "tests/support/animation_blob.h"
 #include "tests/support/run_program.h"
 
@@ -61,14 +67,10 @@ protected:
         for (int i = 0; i < kFieldActors; ++i) {
             g_field_actors[i].presence = FieldActor::kAbsent;
         }
-        FieldActor &monster = g_field_actors[kMonster];
-        monster.presence = 0;
+        FieldActor &monster = place_field_actor(kMonster, 20);
         monster.x = 60 * 256;
         monster.z = 20 * 512;
-        g_field_object_states[kMonster].key = 20;
-        FieldActor &leader = g_field_actors[0];
-        leader.presence = 0;
-        g_field_object_states[0].key = 0;
+        place_field_actor(0, 0);
         g_field_object_states[0].current_hp.word = 50;
         for (FieldPlayerRecord &p : g_field_player_records) {
             std::fill(std::begin(p.pickup_counts), std::end(p.pickup_counts), uint8_t{0});
@@ -110,12 +112,40 @@ protected:
     // One frame of what the test follows: the slots, then the effect pass; the frame's marker lines.
     std::vector<DrawnPrimitive> frame() {
         g_field_pickup_sound_played = 0;  // the frame driver's clear
+        if (room_) {
+            field_update_actor_objects();
+        }
         field_update_actor_animations();
         ClearOTagR(context_->ordering_table, kFieldOrderingTableEntries);
         context_->packet_cursor = area_.data();
-        field_render_effects(context_.get());
-        return with_code(drawn(), kLineG2);
+        if (room_) {
+            field_draw_scene_objects(room_bytes_.data(), room_bytes_.data() + room_bytes_.size(),
+                                     &context_->ordering_table[kFieldSceneFirstEntry], 0);
+            field_prepare_actor_render_commands(context_.get());
+        } else {
+            field_render_effects(context_.get());
+        }
+        const std::vector<DrawnPrimitive> all = drawn();
+        room_prims_ = all.size() - with_code(all, kLineG2).size();
+        return with_code(all, kLineG2);
     }
+
+    // The whole frame's steps over a room of one fixed sprite-grid layer behind the actors; the camera follows
+    // the leader.
+    static constexpr uint32_t kLayerEnabled = 0x1, kLayerFixed = 0x2, kRoomPage = 0xE1000005;
+    void generate_room() {
+        room_ = std::make_unique<SceneRoom>();
+        room_->layer(kLayerEnabled | kLayerFixed);
+        room_->part(0, 2, 2, 40, 100 - 224 + 32, 0, kRoomPage);
+        room_->install();
+        room_bytes_.assign(1 << 16, 0);
+    }
+
+    void fly_and_collect();
+
+    std::unique_ptr<SceneRoom> room_;
+    std::vector<uint8_t> room_bytes_;
+    size_t room_prims_ = 0;
 
     struct Point {
         Vec3i at;
@@ -145,11 +175,14 @@ protected:
         return points;
     }
 
-    // The record's screen point (view offsets 0).
-    static std::pair<int, int> screen(const Vec3i &p) { return {p.x / 256 + 160, p.y / 256 - p.z / 512 + 112}; }
+    // The record's screen point under the frame's view offsets (0 but where the camera follows the leader).
+    static std::pair<int, int> screen(const Vec3i &p) {
+        return {g_field_view_offset_x / 256 + p.x / 256 + 160,
+                g_field_view_offset_y / 256 + p.y / 256 - p.z / 512 - g_field_view_offset_z / 512 + 112};
+    }
 };
 
-TEST_F(PickupFrameTest, AThrownPickupFliesBouncesAndIsCollectedByTheLeaderWithOneSound) {
+void PickupFrameTest::fly_and_collect() {
     ASSERT_EQ(1, field_start_builtin_animation(kMonster, kSlot, kPickupAnimation));
     field_start_actor_animation(kSlot, 0, nullptr);
     const FieldActorSlot &slot = g_field_actor_slots[kSlot];
@@ -196,6 +229,9 @@ TEST_F(PickupFrameTest, AThrownPickupFliesBouncesAndIsCollectedByTheLeaderWithOn
             break;
         }
         ASSERT_EQ(1u, lines.size()) << "frame " << f;
+        if (room_) {
+            EXPECT_GT(room_prims_, 0u) << "the room is drawn with it, frame " << f;
+        }
         ASSERT_TRUE(s_grants.empty()) << "frame " << f;
         const auto [sx, sy] = screen(path[f].at);
         EXPECT_EQ(sx, word_x(lines[0].words[1])) << "frame " << f;
@@ -212,6 +248,13 @@ TEST_F(PickupFrameTest, AThrownPickupFliesBouncesAndIsCollectedByTheLeaderWithOn
     for (int f = 0; f < 3; ++f) {
         EXPECT_TRUE(frame().empty()) << "nothing spawns again";
     }
+}
+
+TEST_F(PickupFrameTest, AThrownPickupFliesBouncesAndIsCollectedByTheLeaderWithOneSound) { fly_and_collect(); }
+
+TEST_F(PickupFrameTest, TheSameFlightThroughTheFramesStepsOverARoom) {
+    generate_room();
+    fly_and_collect();
 }
 
 }  // namespace
