@@ -13,7 +13,6 @@
 #include "src/cd/cdrom.h"
 #include "src/core/arena.h"
 #include "src/core/boundary.h"
-#include "src/core/little_endian.h"
 #include "src/gpu/graphics_boundary.h"
 #include "tests/support/party_fixtures.h"
 #include "tests/support/tim.h"
@@ -39,13 +38,6 @@ void observe(KeshBoundary boundary, uint32_t what, uint32_t a, uint32_t b) {
 }
 
 }  // namespace
-
-Bytes icon_sheet(uint32_t w, uint32_t h, uint32_t icons, uint32_t radius) {
-    TimImage tim = indexed_tim(4, 64, 64, static_cast<uint16_t>(16 * (icons == 0 ? 1 : icons)));
-    Bytes bytes = tim_bytes(tim);
-    le::write_u32(bytes.data() + 500, w / 8 | (h / 8) << 5 | icons << 10 | (radius / 8) << 16);
-    return bytes;
-}
 
 void RingTest::SetUp() {
     std::memset(static_cast<void *>(g_field_actors), 0, sizeof g_field_actors);

@@ -7,6 +7,7 @@
 #include "tests/support/frame_reader.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tim.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +19,6 @@ namespace kesh::test {
 
 // "read N" and "upload x,y wxh", in order.
 std::vector<std::string> &ring_log();
-
-// An icon sheet of `icons` icons of w × h texels, 4-bit, 16 colours an icon, with the ring radius `radius`
-// in its info word at byte 500.
-Bytes icon_sheet(uint32_t w, uint32_t h, uint32_t icons, uint32_t radius);
 
 class RingTest : public ::testing::Test {
 protected:

@@ -1,5 +1,7 @@
 #include "tests/support/tim.h"
 
+#include "src/core/little_endian.h"
+
 namespace kesh::test {
 
 namespace {
@@ -108,6 +110,12 @@ TimImage indexed_tim(int bits, uint16_t width, uint16_t height, uint16_t colours
         image.pixels.words.push_back(static_cast<uint16_t>(seed + i));
     }
     return image;
+}
+
+Bytes icon_sheet(uint32_t w, uint32_t h, uint32_t icons, uint32_t radius) {
+    Bytes bytes = tim_bytes(indexed_tim(4, 64, 64, static_cast<uint16_t>(16 * (icons == 0 ? 1 : icons))));
+    le::write_u32(bytes.data() + 500, w / 8 | (h / 8) << 5 | icons << 10 | (radius / 8) << 16);
+    return bytes;
 }
 
 }  // namespace kesh::test

@@ -46,5 +46,8 @@ Bytes tim_bytes(const TimImage &image);
 // An indexed image of `width` 16-bit units × `height` rows (4-bit: 4 pixels a unit, 8-bit: 2), its words
 // counting up from `seed`; with a palette of `colours` opaque entries (0: none) made from the seed.
 TimImage indexed_tim(int bits, uint16_t width, uint16_t height, uint16_t colours, uint16_t seed = 1);
+// A ring menu's icon sheet: `icons` icons of w × h texels, 4-bit, 16 colours an icon, with the ring radius
+// `radius` in its info word at byte 500.
+Bytes icon_sheet(uint32_t w, uint32_t h, uint32_t icons, uint32_t radius);
 
 }  // namespace kesh::test
