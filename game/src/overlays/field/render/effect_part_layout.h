@@ -83,6 +83,7 @@ inline constexpr FieldPartBits kFieldObjectPartBits[] = {
     {"track_flags", "pitch_spread_track", 1u << 11},
     {"track_flags", "pitch_offset_track", 1u << 12},
     {"track_flags", "motion_scale_track", 1u << 13},
+    {"track_flags", "sprite_raised", 1u << 16},
     {"track_flags", "quarter_turn_x", 1u << 17},
     {"track_flags", "palette_track", 1u << 21},
     {"track_flags", "screen_plane", 1u << 23},
