@@ -63,7 +63,7 @@ void scroll(FieldMeshTexturePart &t, uint32_t direction, int s) {
     auto *p = const_cast<uint16_t *>(t.pixels);
     std::array<uint16_t, kMostScrollWords> saved{};
     if (direction == kUp || direction == kDown) {
-        const int rows = std::min(s, h);
+        const int rows = s % h;
         const size_t moved = static_cast<size_t>(rows) * w;
         const size_t total = static_cast<size_t>(h) * w;
         if (direction == kUp) {
