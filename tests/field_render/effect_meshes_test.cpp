@@ -238,7 +238,7 @@ TEST_F(EffectMeshesTest, AMeshOfMoreFacesThanTheBuffersHoldIsSkippedWithOneDiagn
 TEST_F(EffectMeshesTest, AMeshWithoutRoomWritesOnlyTheFacesThatFit) {
     const std::vector<Triangle> faces(3, Triangle{{v(0, 0, 0), v(10, 0, 0), v(0, 10, 0)}});
     FieldMotionRecord &e = record(EffectPartWriter{}.set("linked_part", 8), faces, 0);
-    uint8_t *start = with_room(2 * sizeof(POLY_FT3) + 4);
+    uint8_t *start = with_room(2 * sizeof(POLY_FT3) + 8);
     EXPECT_EQ(start + 2 * sizeof(POLY_FT3), field_render_effect_mesh(&e, start, table(), 0));
 }
 
