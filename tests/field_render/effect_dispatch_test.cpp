@@ -24,9 +24,6 @@ uint8_t *field_render_lit_effect_mesh(FieldMotionRecord *, uint8_t *cursor, OT_T
     s_mesh_calls.push_back("lit " + std::to_string(mesh));
     return cursor;
 }
-// The meshes' animation at the end of an effect advance: nothing here.
-void field_update_actor_palette_animation(FieldActorSlot *) {}
-void field_animate_mesh_textures(FieldActorSlot *, FieldObjectPart *, int32_t) {}
 
 namespace kesh::test {
 namespace {

@@ -61,6 +61,16 @@ uint8_t *field_render_lit_effect_mesh(FieldMotionRecord *record, uint8_t *cursor
 struct FieldActorSlot;
 struct FieldObjectPart;
 
+// The mesh's transform into `matrix` (turns, orientation, stretch, scale) and its pure rotation into `base`.
+void field_build_part_matrix(FieldActorSlot *slot, FieldMotionRecord *record, FieldObjectPart *part, MATRIX *matrix,
+                             MATRIX *base);
+void field_copy_matrix_rotation(MATRIX *destination, const MATRIX *source);
+// The mesh's screen words and depth offsets, through the loaded transform; its normals turned by `rotation`.
+void field_transform_mesh_vertices(FieldActorSlot *slot, FieldMotionRecord *record, FieldObjectPart *part,
+                                   int32_t mesh);
+void field_transform_mesh_normals(FieldActorSlot *slot, FieldMotionRecord *record, FieldObjectPart *part,
+                                  int32_t mesh, const MATRIX *rotation);
+
 // The end of a slot's effect advance: palette cycling of the slot's owner group, then texture scrolling and
 // frame flipping of the slot's mesh parts.
 void field_update_actor_palette_animation(FieldActorSlot *slot);

@@ -79,15 +79,20 @@ struct FieldPartBits {
 };
 
 inline constexpr FieldPartBits kFieldObjectPartBits[] = {
+    {"track_flags", "texture_scroll_direction", 0x00000003},
     {"track_flags", "rotation_mode", 0x000000C0},
+    {"track_flags", "texture_scroll_step", 0x00000700},
     {"track_flags", "pitch_spread_track", 1u << 11},
     {"track_flags", "pitch_offset_track", 1u << 12},
     {"track_flags", "motion_scale_track", 1u << 13},
+    {"track_flags", "sprite_raised", 1u << 16},
     {"track_flags", "quarter_turn_x", 1u << 17},
     {"track_flags", "palette_track", 1u << 21},
+    {"track_flags", "texture_frames", 1u << 22},
     {"track_flags", "screen_plane", 1u << 23},
     {"track_flags", "rotation_axis", 0x03000000},
     {"track_flags", "rotation_track", 0xFC000000},
+    {"behavior_flags", "texture_scrolls", 1u << 0},
     {"behavior_flags", "semitransparent", 1u << 1},
     {"behavior_flags", "pitch_acceleration", 1u << 2},
     {"behavior_flags", "oriented", 1u << 3},

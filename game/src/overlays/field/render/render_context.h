@@ -23,6 +23,7 @@ struct FieldRenderContext {
 // The diagnostics of the field's renderers (status FIELD_DIAG_STATUS).
 inline constexpr int32_t FIELD_DIAG_PRIMITIVE_AREA = 630;  // arg0 the bytes refused, arg1 the bytes left
 inline constexpr int32_t FIELD_DIAG_FRAME_BOUNDS = 631;    // arg0 the record's resource entry
+inline constexpr int32_t FIELD_DIAG_MESH_FACES = 633;      // arg0 the mesh's faces, arg1 the most it may have
 
 // A field position's point on the screen, (x, y) in pixels of the 320 × 224 drawing area.
 struct FieldScreenPoint {
