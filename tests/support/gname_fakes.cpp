@@ -1,11 +1,10 @@
 // The name-entry unit's globals, which the unit's bindings define in the game, and recording fakes of the
-// screen's neighbours, for the name entry's tests and fuzz target (no test framework).
+// screen's graphics neighbours, for the name entry's tests and fuzz target (no test framework).
 #include "tests/support/gname_fakes.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "game/src/overlays/field/ui/shared_text.h"
 #include "game/src/overlays/gname/gname.h"
 
 int32_t g_pad_input;
@@ -20,19 +19,11 @@ GlyphSeqEntry g_layout_sprite_sequence[kGnameBackgroundSprites];
 GlyphAppendAnimSlot g_glyph_append_anim_frames[kGnameAnimFrames][kGnameAnimSlots];
 
 namespace gname_test {
-std::vector<int32_t> g_sounds;
 std::vector<Upload> g_uploads;
-std::vector<Text> g_texts;
 int g_high_definition = 0;
 }  // namespace gname_test
 
-void field_play_sound(int32_t sound_id, int32_t) { gname_test::g_sounds.push_back(sound_id); }
 void field_reset_input_repeat() {}
-
-uint8_t *field_draw_text(uint8_t *cursor, OT_TYPE *ot, const uint8_t *text, int32_t, int32_t x, int32_t y, int32_t) {
-    gname_test::g_texts.push_back({reinterpret_cast<const char *>(text), x, y, ot});
-    return cursor;
-}
 
 void kesh_draw_gname_background(uint32_t *, int, int) {}
 void kesh_draw_gname_glyph(uint32_t *, int, int, int) {}
