@@ -1,8 +1,8 @@
-// The settings menu in the running game program, with its drawing still to come: a scripted resident
+// The settings menu in the running game program: a scripted resident
 // program reads its pads every frame under a window, keys held by the test. F1 opens the menu, which
 // pauses the game while the pads read nothing; Escape closes it, and neither it nor a key held through it
 // reaches the game until everything is let go. Losing the window's focus pauses the game when the
-// preferences say so, and focus back resumes it. Escape on the running game quits it.
+// preferences say so, and focus back resumes it. Escape on the running game asks, and the answer quits it.
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL_events.h>
@@ -170,10 +170,14 @@ void main_game_run_state() {
     default:
         break;
     }
-    // Escape on the running game ends it: no quit question can be shown yet, so the quit goes through.
+    // Escape on the running game asks whether to quit; Right picks "Quit game" and Return answers.
     if (++s_run.frame == kFrames) {
         s_run.quitting = true;
         push(key_down(SDL_SCANCODE_ESCAPE));
+    } else if (s_run.frame == kFrames + 1) {
+        push(key_down(SDL_SCANCODE_RIGHT));
+    } else if (s_run.frame == kFrames + 2) {
+        push(key_down(SDL_SCANCODE_RETURN));
     } else if (s_run.frame == kFrames + kQuitFrames) {
         kesh_native_game_stop(KESH_NATIVE_GAME_ERROR);
     }
