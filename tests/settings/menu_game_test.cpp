@@ -53,6 +53,7 @@ struct GameRun {
     bool pads_read_in_pause = false;
     int runaway = 0;
     bool quitting = false;  // the menu stays up while the game shuts down
+    int quit_presents = 0;  // presents of the quit question
 };
 
 GameRun s_run;
@@ -92,6 +93,17 @@ SDL_Event focus_event(bool gained) { return kesh::test::FocusEvent(game_window()
 // Every present; while the game stands still, the pause's own presents. The test ends each pause from
 // here, as the player would: Escape for the menu, focus back for the window.
 void on_present() {
+    if (s_run.quitting && kesh_native_menu_paused()) {
+        // The quit question: Right picks "Quit game" and Return answers; a question never answered ends
+        // the run as an error.
+        if (s_run.quit_presents++ == 0) {
+            push(key_down(SDL_SCANCODE_RIGHT));
+            push(key_down(SDL_SCANCODE_RETURN));
+        } else if (s_run.quit_presents == kRunawayPause) {
+            kesh_native_game_stop(KESH_NATIVE_GAME_ERROR);
+        }
+        return;
+    }
     if (!kesh_native_menu_paused() || s_run.quitting) {
         return;
     }
@@ -174,10 +186,6 @@ void main_game_run_state() {
     if (++s_run.frame == kFrames) {
         s_run.quitting = true;
         push(key_down(SDL_SCANCODE_ESCAPE));
-    } else if (s_run.frame == kFrames + 1) {
-        push(key_down(SDL_SCANCODE_RIGHT));
-    } else if (s_run.frame == kFrames + 2) {
-        push(key_down(SDL_SCANCODE_RETURN));
     } else if (s_run.frame == kFrames + kQuitFrames) {
         kesh_native_game_stop(KESH_NATIVE_GAME_ERROR);
     }
