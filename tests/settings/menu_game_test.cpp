@@ -34,6 +34,7 @@ constexpr int kFrames = 16;
 constexpr int kQuitFrames = 10;     // frames the quit may take before the test gives up on it
 constexpr int kPausedPresents = 2;  // presents of a pause before the test ends it
 constexpr int kRunawayPause = 300;  // a pause the test could not end
+constexpr int kQuitAnswer = 5;      // presents of the quit question before the test answers it
 
 enum class Pause { None, Menu, Focus };
 
@@ -96,7 +97,10 @@ void on_present() {
     if (s_run.quitting && kesh_native_menu_paused()) {
         // The quit question: Right picks "Quit game" and Return answers; a question never answered ends
         // the run as an error.
+        // The menu acts on no key while one is still held, so the held keys are let go first.
         if (s_run.quit_presents++ == 0) {
+            s_keys->release_all();
+        } else if (s_run.quit_presents == kQuitAnswer) {
             push(key_down(SDL_SCANCODE_RIGHT));
             push(key_down(SDL_SCANCODE_RETURN));
         } else if (s_run.quit_presents == kRunawayPause) {
