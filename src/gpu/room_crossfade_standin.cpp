@@ -4,3 +4,4 @@
 
 int kesh_crossfade_hold() { return 0; }
 void kesh_crossfade_release() {}
+KeshCrossfadeOverlay kesh_crossfade_overlay() { return {}; }

@@ -71,7 +71,7 @@ TEST_F(GameBackendTest, AVolumeAndABindingChangedInTheMenuReachTheGameAndTheFile
     EXPECT_EQ(kCross, backend_.binding_button());
     EXPECT_FALSE(backend_.binding_pad());
     kesh_native_menu_refresh_capture();  // nothing held: the capture listens
-    EXPECT_TRUE(kesh_native_menu_event(&static_cast<const SDL_Event &>(KeyDownEvent(SDL_SCANCODE_J))));
+    EXPECT_TRUE(kesh::settings::menu_runtime().handle_event(KeyDownEvent(SDL_SCANCODE_J)).consumed);
     EXPECT_FALSE(backend_.binding_active());
     EXPECT_EQ("Binding updated. Existing bindings within a player swap when needed.", backend_.binding_message());
     EXPECT_EQ(SDL_SCANCODE_J, kesh_native_controls_key(0, kCross));
@@ -87,8 +87,7 @@ TEST_F(GameBackendTest, UnboundAndUnpluggedBindingsAreNamedInTheMenusLanguage) {
     kesh::settings::menu_runtime().set_open(true);
     backend_.begin_binding(1, kTriangle, false);
     kesh_native_menu_refresh_capture();
-    SDL_Event unbind = KeyDownEvent(SDL_SCANCODE_F2);
-    kesh_native_menu_event(&unbind);
+    kesh::settings::menu_runtime().handle_event(KeyDownEvent(SDL_SCANCODE_F2));
     ASSERT_EQ(0, kesh_native_controls_key(1, kTriangle));
     EXPECT_EQ("Unbound", backend_.binding_name(1, kTriangle, false));
     kesh::ui::set_menu_language("de");

@@ -1,8 +1,8 @@
-// The settings menu in the running game program, with its drawing still to come: a scripted resident
+// The settings menu in the running game program: a scripted resident
 // program reads its pads every frame under a window, keys held by the test. F1 opens the menu, which
 // pauses the game while the pads read nothing; Escape closes it, and neither it nor a key held through it
 // reaches the game until everything is let go. Losing the window's focus pauses the game when the
-// preferences say so, and focus back resumes it. Escape on the running game quits it.
+// preferences say so, and focus back resumes it. Escape on the running game asks, and the answer quits it.
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL_events.h>
@@ -34,6 +34,7 @@ constexpr int kFrames = 16;
 constexpr int kQuitFrames = 10;     // frames the quit may take before the test gives up on it
 constexpr int kPausedPresents = 2;  // presents of a pause before the test ends it
 constexpr int kRunawayPause = 300;  // a pause the test could not end
+constexpr int kQuitAnswer = 5;      // presents of the quit question before the test answers it
 
 enum class Pause { None, Menu, Focus };
 
@@ -53,6 +54,7 @@ struct GameRun {
     bool pads_read_in_pause = false;
     int runaway = 0;
     bool quitting = false;  // the menu stays up while the game shuts down
+    int quit_presents = 0;  // presents of the quit question
 };
 
 GameRun s_run;
@@ -92,6 +94,20 @@ SDL_Event focus_event(bool gained) { return kesh::test::FocusEvent(game_window()
 // Every present; while the game stands still, the pause's own presents. The test ends each pause from
 // here, as the player would: Escape for the menu, focus back for the window.
 void on_present() {
+    if (s_run.quitting && kesh_native_menu_paused()) {
+        // The quit question: Right picks "Quit game" and Return answers; a question never answered ends
+        // the run as an error.
+        // The menu acts on no key while one is still held, so the held keys are let go first.
+        if (s_run.quit_presents++ == 0) {
+            s_keys->release_all();
+        } else if (s_run.quit_presents == kQuitAnswer) {
+            push(key_down(SDL_SCANCODE_RIGHT));
+            push(key_down(SDL_SCANCODE_RETURN));
+        } else if (s_run.quit_presents == kRunawayPause) {
+            kesh_native_game_stop(KESH_NATIVE_GAME_ERROR);
+        }
+        return;
+    }
     if (!kesh_native_menu_paused() || s_run.quitting) {
         return;
     }
@@ -170,7 +186,7 @@ void main_game_run_state() {
     default:
         break;
     }
-    // Escape on the running game ends it: no quit question can be shown yet, so the quit goes through.
+    // Escape on the running game asks whether to quit; Right picks "Quit game" and Return answers.
     if (++s_run.frame == kFrames) {
         s_run.quitting = true;
         push(key_down(SDL_SCANCODE_ESCAPE));

@@ -1,0 +1,251 @@
+// The settings menu's view without a GPU: an ImGui context of the test's own, frames built into its draw
+// lists, a test clock, and SDL events made by hand. Checks the layout grid, the notices' timing, the
+// gamepad repeat and stick threshold, clicks on the recorded boxes and Escape in the rows.
+#include "src/ui/menu.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL3/SDL_events.h>
+#include <SDL3/SDL_init.h>
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <string>
+
+#include "src/settings/menu_runtime.h"
+#include "src/settings/notices.h"
+#include "src/settings/settings_service.h"
+#include "tests/support/temp_dir.h"
+
+namespace kesh::test {
+namespace {
+
+using settings::Hit;
+using settings::MenuCategory;
+using settings::MenuDevice;
+using settings::MenuInput;
+
+uint64_t s_now_ns = 0;
+uint64_t test_clock() { return s_now_ns; }
+constexpr uint64_t ms = 1000000;
+
+class MenuViewTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_EVENTS)) << SDL_GetError();
+        settings::settings().enable((dir_.path() / "preferences.ini").c_str());
+        context_ = ImGui::CreateContext();
+        ImGuiIO &io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DeltaTime = 1.0f / 60;
+        io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
+        menu().use_context(context_);
+        menu().set_clock(test_clock);
+        s_now_ns = 1000 * ms;
+    }
+    void TearDown() override {
+        menu().use_context(nullptr);
+        menu().set_clock(nullptr);
+        settings::menu_runtime().set_open(false);
+        ImGui::DestroyContext(context_);
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    }
+
+    static settings::Menu &menu() { return settings::menu(); }
+
+    // One frame of the given display size.
+    void frame(float width = 1120, float height = 720, uint64_t now_ms = 0) {
+        ImGui::GetIO().DisplaySize = ImVec2(width, height);
+        ImGui::NewFrame();
+        menu().build_frame(ImVec2(width, height), now_ms);
+        ImGui::Render();
+    }
+    void open() {
+        settings::menu_runtime().set_open(true);
+        menu().model().opened();
+    }
+    const Hit *first_hit(Hit::Kind kind, int index = -1) const {
+        for (const Hit &hit : menu().hits()) {
+            if (hit.kind == kind && (index < 0 || hit.index == index)) {
+                return &hit;
+            }
+        }
+        return nullptr;
+    }
+    static SDL_Event pad_button(SDL_GamepadButton button, bool down) {
+        SDL_Event event{};
+        event.type = down ? SDL_EVENT_GAMEPAD_BUTTON_DOWN : SDL_EVENT_GAMEPAD_BUTTON_UP;
+        event.gbutton.which = 3;
+        event.gbutton.button = static_cast<Uint8>(button);
+        event.gbutton.down = down;
+        return event;
+    }
+    static SDL_Event axis(SDL_GamepadAxis which, int16_t value) {
+        SDL_Event event{};
+        event.type = SDL_EVENT_GAMEPAD_AXIS_MOTION;
+        event.gaxis.which = 3;
+        event.gaxis.axis = static_cast<Uint8>(which);
+        event.gaxis.value = value;
+        return event;
+    }
+    static SDL_Event click(ImVec2 at) {
+        SDL_Event event{};
+        event.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.down = true;
+        event.button.x = at.x;
+        event.button.y = at.y;
+        return event;
+    }
+
+    TempDir dir_;
+    ImGuiContext *context_ = nullptr;
+};
+
+TEST_F(MenuViewTest, TheLayoutGridFollowsTheDisplayAndKeepsAFrameOfSixteenByNine) {
+    struct Case {
+        float width, height;
+        float scale, left, right, header_bottom, footer_top;
+    };
+    const Case cases[] = {
+        {1120, 720, 1.0f, 41, 1079, 95, 654},
+        {3840, 2160, 3.0f, 123, 3717, 285, 1962},
+        {300, 200, 0.55f, 41 * 0.55f, 300 - 41 * 0.55f, 95 * 0.55f, 200 - 66 * 0.55f},
+        // 21:9: a centred 1920-wide content area, 300 units of margin on each side.
+        {2520, 1080, 1.5f, 300 + 61.5f, 2220 - 61.5f, 142.5f, 1080 - 99},
+    };
+    open();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        frame(c.width, c.height);
+        const settings::Menu::Layout &l = menu().layout();
+        EXPECT_FLOAT_EQ(c.scale, l.scale);
+        EXPECT_FLOAT_EQ(c.left, l.left);
+        EXPECT_FLOAT_EQ(c.right, l.right);
+        EXPECT_FLOAT_EQ(c.header_bottom, l.header_bottom);
+        EXPECT_FLOAT_EQ(c.footer_top, l.footer_top);
+        EXPECT_FLOAT_EQ(l.left + 0.26f * (l.right - l.left), l.categories_right);
+        EXPECT_FLOAT_EQ(l.categories_right + 38 * l.scale, l.rows_left);
+        // Every category entry lies in the left column, the last one (Quit) lowest.
+        const auto &hits = menu().hits();
+        const auto categories = std::count_if(hits.begin(), hits.end(), [](const Hit &h) { return h.kind == Hit::Kind::Category; });
+        EXPECT_EQ(static_cast<long>(settings::MenuModel::categories().size()), categories);
+        for (const Hit &h : hits) {
+            if (h.kind == Hit::Kind::Category) {
+                EXPECT_FLOAT_EQ(l.left, h.min.x);
+                EXPECT_FLOAT_EQ(l.categories_right, h.max.x);
+            }
+        }
+    }
+}
+
+TEST_F(MenuViewTest, NoticesShowTwelveSecondsFromTheirFirstShowingAtMostThreeAndNotWhileTheMenuIsOpen) {
+    for (int i = 0; i < 4; ++i) {
+        kesh_native_notice_post(KESH_NOTICE_MOD_REFUSED, ("mod" + std::to_string(i)).c_str(), "broken");
+    }
+    std::vector<std::string> shown = menu().visible_notices(1000);
+    ASSERT_EQ(3u, shown.size());
+    EXPECT_EQ("The mod mod1 wasn't loaded: broken.", shown[0]);
+    EXPECT_EQ("The mod mod3 wasn't loaded: broken.", shown[2]);
+    EXPECT_EQ(3u, menu().visible_notices(1000 + 11999).size());
+    EXPECT_TRUE(menu().visible_notices(1000 + 12000).empty());
+    EXPECT_FALSE(menu().closed_frame_wanted(1000 + 12000));
+
+    // Posted while the menu is open: first shown, and timed from, when it closes.
+    open();
+    kesh_native_notice_post(KESH_NOTICE_MOD_STOPPED, "late", "ran out of time");
+    settings::menu_runtime().set_open(false);
+    shown = menu().visible_notices(50000);
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ("The mod late stopped, and the game carries on without it: ran out of time.", shown[0]);
+    frame(2520, 1080, 50000);
+    EXPECT_EQ(1u, menu().visible_notices(50000 + 11999).size());
+    EXPECT_TRUE(menu().visible_notices(50000 + 12000).empty());
+}
+
+TEST_F(MenuViewTest, AHeldDpadRepeatsAfter350MsThenEvery110AndTheStickMovesFrom16000) {
+    open();
+    const auto category = [&] { return menu().model().category(); };
+    const MenuCategory start = category();
+    const auto steps = [&] {
+        const auto &all = settings::MenuModel::categories();
+        return std::find(all.begin(), all.end(), category()) - std::find(all.begin(), all.end(), start);
+    };
+    menu().translate(pad_button(SDL_GAMEPAD_BUTTON_DPAD_DOWN, true));
+    EXPECT_EQ(1, steps());
+    struct Tick {
+        uint64_t at_ms;
+        long steps;
+    };
+    const Tick ticks[] = {{349, 1}, {350, 2}, {459, 2}, {460, 3}};
+    const uint64_t pressed = s_now_ns;
+    for (const Tick &t : ticks) {
+        s_now_ns = pressed + t.at_ms * ms;
+        menu().repeat_held();
+        EXPECT_EQ(t.steps, steps()) << t.at_ms << " ms";
+    }
+    menu().translate(pad_button(SDL_GAMEPAD_BUTTON_DPAD_DOWN, false));
+    s_now_ns += 1000 * ms;
+    menu().repeat_held();
+    EXPECT_EQ(3, steps()) << "released";
+
+    menu().translate(axis(SDL_GAMEPAD_AXIS_LEFTY, -15999));
+    EXPECT_EQ(3, steps());
+    menu().translate(axis(SDL_GAMEPAD_AXIS_LEFTY, -16000));
+    EXPECT_EQ(2, steps());
+    menu().translate(axis(SDL_GAMEPAD_AXIS_LEFTY, -32768));
+    EXPECT_EQ(2, steps()) << "the same direction again";
+    EXPECT_EQ(MenuDevice::Gamepad, menu().model().device());
+
+    // Return selects once, however long its key repeats.
+    SDL_Event key{};
+    key.type = SDL_EVENT_KEY_DOWN;
+    key.key.scancode = SDL_SCANCODE_RETURN;
+    key.key.down = true;
+    key.key.repeat = true;
+    menu().translate(key);
+    EXPECT_FALSE(menu().model().in_rows()) << "a repeated Return";
+}
+
+TEST_F(MenuViewTest, AClickFocusesASecondActivatesAndAMeterTakesThePointsFraction) {
+    open();
+    frame();
+    // Into the audio page's rows by mouse: a first click on its entry points at it, a second enters it.
+    const int audio = static_cast<int>(std::find(settings::MenuModel::categories().begin(),
+                                                 settings::MenuModel::categories().end(), MenuCategory::Audio) -
+                                       settings::MenuModel::categories().begin());
+    const Hit *entry = first_hit(Hit::Kind::Category, audio);
+    ASSERT_NE(nullptr, entry);
+    const ImVec2 centre((entry->min.x + entry->max.x) / 2, (entry->min.y + entry->max.y) / 2);
+    menu().translate(click(centre));
+    EXPECT_EQ(MenuCategory::Audio, menu().model().category());
+    EXPECT_FALSE(menu().model().in_rows());
+    frame();
+    menu().translate(click(centre));
+    EXPECT_TRUE(menu().model().in_rows());
+    frame();
+
+    const Hit *meter = first_hit(Hit::Kind::Meter);
+    ASSERT_NE(nullptr, meter);
+    const int row = meter->index;
+    menu().translate(click(ImVec2((meter->bar_left + meter->bar_right) / 2, (meter->min.y + meter->max.y) / 2)));
+    EXPECT_EQ(50, menu().model().rows()[static_cast<size_t>(row)].percent);
+    menu().translate(click(ImVec2(meter->bar_left - 9, (meter->min.y + meter->max.y) / 2)));
+    EXPECT_EQ(0, menu().model().rows()[static_cast<size_t>(row)].percent);
+
+    // Escape in the rows goes back to the category list and the menu stays open.
+    settings::menu_runtime().attach_window(5);
+    SDL_Event escape{};
+    escape.type = SDL_EVENT_KEY_DOWN;
+    escape.key.scancode = SDL_SCANCODE_ESCAPE;
+    escape.key.down = true;
+    escape.key.windowID = 5;
+    EXPECT_TRUE(menu().handle_event(escape));
+    EXPECT_FALSE(menu().model().in_rows());
+    EXPECT_TRUE(settings::menu_runtime().open());
+    settings::menu_runtime().detach_window();
+}
+
+}  // namespace
+}  // namespace kesh::test
