@@ -5,8 +5,7 @@
 // for 300 frames, spawning every part again each tenth frame. Nothing is read or written outside the pool,
 // the slot's parts or the path tables (AddressSanitizer, UndefinedBehaviorSanitizer); a neighbour's
 // stand-in that stops the field ends the run.
-#include "game/src/overlays/field/actors/animation_slots.h"
-#include "game/src/overlays/field/actors/map_actors.h"
+#include "fuzz/field_effects/slot_input.h"
 #include "game/src/overlays/field/render/effect_motion.h"
 #include "game/src/overlays/field/render/effect_records.h"
 #include "game/src/overlays/field/runtime/frame_commands.h"
@@ -14,8 +13,6 @@
 #include "src/field/field_failure.h"
 
 #include <csetjmp>
-#include <cstring>
-#include <memory>
 
 namespace {
 
@@ -23,41 +20,16 @@ std::jmp_buf s_run;
 
 [[noreturn]] void end_run() { std::longjmp(s_run, 1); }
 
-void spawn_all(FieldActorSlot &slot, size_t count) {
-    for (int t = 0; t < 3; ++t) {
-        g_field_track_index = t;
-        for (size_t p = 0; p < count; ++p) {
-            g_field_spawn_ground_point = 0;
-            field_spawn_actor_effect(&slot, static_cast<int32_t>(p), 0);
-        }
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size) {
     constexpr size_t kHeader = 6;
     constexpr int kFrames = 300;
-    if (size < kHeader + sizeof(FieldObjectPart)) {
+    const fuzz_field_effects::SlotInput in = fuzz_field_effects::slot_from_input(input, size, kHeader);
+    if (in.slot == nullptr) {
         return 0;
     }
-    const size_t count = std::min<size_t>((size - kHeader) / sizeof(FieldObjectPart), FieldActorSlot::kParts);
-    auto parts = std::make_unique<FieldObjectPart[]>(count);
-    std::memcpy(static_cast<void *>(parts.get()), input + kHeader, count * sizeof(FieldObjectPart));
-
-    std::memset(static_cast<void *>(g_field_actor_slots), 0, sizeof g_field_actor_slots);
-    std::memset(static_cast<void *>(g_field_actors), 0, sizeof g_field_actors);
-    std::memset(static_cast<void *>(g_field_object_states), 0, sizeof g_field_object_states);
-    std::memset(static_cast<void *>(g_field_player_records), 0, sizeof g_field_player_records);
-    field_reset_effect_pool();
-    FieldActorSlot &slot = g_field_actor_slots[5];
-    slot.slot_index = 5;
-    slot.parts = parts.get();
-    slot.part_count = static_cast<uint8_t>(count);
-    slot.owner_object_index = input[0];
-    for (uint8_t &target : slot.targets) {
-        target = input[1];
-    }
+    FieldActorSlot &slot = *in.slot;
     slot.status.set_animation_id(input[2]);
     slot.track_frames[0] = input[3];
     // The image's next group may be any value: the paths take it modulo 32.
@@ -70,12 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size) {
     }
     kesh_native_field_set_failure_unwind(end_run);
     if (setjmp(s_run) == 0) {
-        spawn_all(slot, count);
+        fuzz_field_effects::spawn_all(in);
         for (int f = 0; f < kFrames; ++f) {
             g_field_pickup_sound_played = 0;
             field_advance_actor_effects(&slot);
             if (f % 10 == 9) {
-                spawn_all(slot, count);
+                fuzz_field_effects::spawn_all(in);
             }
         }
     }
