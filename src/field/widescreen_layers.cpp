@@ -404,7 +404,7 @@ void kesh_native_field_widescreen_wrap_done(size_t bytes_written) {
 }
 
 void kesh_native_field_widescreen_draw_actors(FieldRenderHalf *render, int32_t) {
-    // The actors' own rendering is not built yet: what the frame holds of them is shifted.
+    // The field has drawn its actors into the half just before: what the frame holds of them is shifted.
     const SceneState &state = field_scene_state();
     const int32_t wide = kesh_native_field_widescreen_camera_x(state.camera_x);
     const int32_t shift = (wide + g_field_view_offset_x - state.camera_x) / 256 - g_field_view_offset_x / 256;

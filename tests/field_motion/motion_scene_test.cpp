@@ -1,6 +1,7 @@
 // A scene actor's motion script through the whole game program on a generated disc: scene 0's main script
 // starts the actor's script, and the field's own frames run it with the map actors present: free of the
-// map's collision, a walk, a turn, a jump and a wait, each waiting for its command, then the script's end.
+// map's collision, a walk, a turn, a jump and a wait, each waiting for its command, then the script's end;
+// and the actor's sprite is in the frames the field draws.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,9 +13,11 @@
 #include "game/src/overlays/field/actors/map_actors.h"
 #include "generated/units/field_globals.h"
 #include "src/cd/resource_table.h"
+#include "src/core/boundary.h"
 #include "src/core/game.h"
 #include "src/core/resident_loader.h"
 #include "src/field/field_run.h"
+#include "src/gpu/graphics_boundary.h"
 #include "tests/support/actor_packages.h"
 #include "tests/support/event_scripts.h"
 #include "tests/support/field_kit.h"
@@ -23,6 +26,7 @@
 #include "tests/support/motion_scripts.h"
 #include "tests/support/overlay_image.h"
 #include "tests/support/scene_layout.h"
+#include "tests/support/sprite_sheets.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unit_image.h"
@@ -43,6 +47,17 @@ struct Seen {
 };
 std::vector<Seen> s_seen;
 bool s_started = false;
+int s_frames_with_actor = 0;
+
+// Every field frame counts the sprites the actor drew in the frame before: the draw hook reports each
+// sprite it links with the actor's x.
+int s_actor_sprites = 0;
+void count_actor_sprites(KeshBoundary boundary, uint32_t what, uint32_t, uint32_t b) {
+    if (boundary == KESH_BOUNDARY_GRAPHICS && what == KESH_GRAPHICS_DRAW_FIELD_SPRITE &&
+        static_cast<int16_t>(b & 0xFFFF) == static_cast<int16_t>(g_field_actors[kActor].x)) {
+        ++s_actor_sprites;
+    }
+}
 
 int script_ended() { return s_started && g_field_actors[kActor].script_index == FieldActor::kNoScript ? 1 : 0; }
 
@@ -70,7 +85,7 @@ TEST(MotionScene, ASceneActorsScriptRunsThroughTheFieldsFrames) {
     // Both records' actors show 64 animations of one frame of four ticks.
     SpriteFrames frames;
     frames.animations.assign(64, {{{0, kFrameTicks, 0, 12}}, true});
-    frames.images = {Bytes(4, 0xC0)};
+    frames.images = {FrameSheetWriter().drawn({.x = -8, .y = -16, .width = 16, .height = 16}).frame8()};
     scene.actors = {SceneActorDescription{.geometry = frames.bytes()}};
     disc.scene_set(scene.bytes());
 
@@ -79,6 +94,7 @@ TEST(MotionScene, ASceneActorsScriptRunsThroughTheFieldsFrames) {
     g_game_state = 0;
     s_seen.clear();
     s_started = false;
+    s_frames_with_actor = 0;
     // Nothing holds the map actors: they are updated on every field frame.
     kesh_native_field_set_frame_hook([] {
         const FieldActor &a = g_field_actors[kActor];
@@ -86,8 +102,12 @@ TEST(MotionScene, ASceneActorsScriptRunsThroughTheFieldsFrames) {
         if (s_started) {
             s_seen.push_back({a.command, a.x});
         }
+        s_frames_with_actor += s_actor_sprites > 0 ? 1 : 0;
+        s_actor_sprites = 0;
     });
+    kesh_native_boundary_set_observer(count_actor_sprites);
     const int stopped = kesh_native_field_checkpoint_until(script_ended, 100);
+    kesh_native_boundary_set_observer(nullptr);
     kesh_native_field_set_frame_hook(nullptr);
 
     EXPECT_EQ(0, stopped) << "the actor's script did not end";
@@ -104,6 +124,7 @@ TEST(MotionScene, ASceneActorsScriptRunsThroughTheFieldsFrames) {
     EXPECT_GT(s_seen.back().x, 100 * 256) << "the walk went right";
     const auto walking = std::ranges::count_if(s_seen, [](const Seen &s) { return s.command == FIELD_ACTOR_COMMAND_WALK; });
     EXPECT_EQ(2 * kFrameTicks, walking) << "the walk played its animation twice";
+    EXPECT_GE(s_frames_with_actor, static_cast<int>(s_seen.size())) << "the actor's sprite is drawn every frame";
     kesh_native_game_shutdown();
 }
 

@@ -173,7 +173,8 @@ const std::vector<std::string> kFullFrame = {
     "field_update_input_repeat", "field_process_input", "FIELD fade", "field_update_battle_entry",
     "field_draw_actor_hud", "FIELD actor panels", "field_runtime_update", "field_update_actor_objects",
     "field_update_ring_menu", "FIELD ring menu", "field_cancel_animation_bindings", "field_update_actor_animations",
-    "kesh_native_field_widescreen_draw_actors", "FIELD actors", "field_draw_fade_prims", "FIELD fade",
+    "field_prepare_actor_render_commands", "field_render_actor_objects", "kesh_native_field_widescreen_draw_actors",
+    "FIELD actors", "field_draw_fade_prims", "FIELD fade",
     "field_update_pair_indicators", "FIELD pair indicators", "field_pair_indicators_get_list",
     "field_poll_streamed_animations", "field_restart_pending_bindings", "field_update_dialog_runtime", "FIELD dialog",
     "field_update_return_to_title_prompt", "FIELD return to title", "field_update_battle_end",
@@ -186,10 +187,14 @@ TEST_F(FieldFrame, TheDriverRunsTheFramesStepsInOrderAndLabelsWhatEachDrew) {
     set_fade(256, 256, 256);
     g_field_active_group = 2;
     g_field_run.drawn_bytes["field_update_ring_menu"] = 24;
+    g_field_run.drawn_bytes["field_prepare_actor_render_commands"] = 16;
+    g_field_run.drawn_bytes["field_render_actor_objects"] = 40;
     g_field_action_context = 0x1234;
     field_build_frame_commands(half, 1);
     EXPECT_EQ(field_steps(), kFullFrame);
     EXPECT_EQ(g_field_run.named("FIELD ring menu"), (std::vector<kesh::test::FieldCall>{{"FIELD ring menu", {0, 24}}}));
+    // The actors are drawn into the half before the wide-screen pass shifts them, all under one label.
+    EXPECT_EQ(g_field_run.named("FIELD actors"), (std::vector<kesh::test::FieldCall>{{"FIELD actors", {0, 56}}}));
     EXPECT_EQ(g_field_run.named("kesh_native_field_widescreen_draw_actors")[0].args, std::vector<int64_t>{1});
     EXPECT_EQ(g_frame_counter, 1);
     EXPECT_EQ(g_field_render_half, half);

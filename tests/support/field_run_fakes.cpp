@@ -9,6 +9,7 @@
 #include "game/src/main/main_game.h"
 #include "game/src/overlays/field/actors/actor_services.h"
 #include "game/src/overlays/field/actors/actor_update.h"
+#include "game/src/overlays/field/actors/animation_slots.h"
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/render/effects_hud.h"
 #include "game/src/overlays/field/runtime/card_clock.h"
@@ -210,6 +211,12 @@ KESH_FAKE(field_reset_global_color_scale)
 KESH_FAKE(field_update_battle_entry)
 KESH_FAKE(field_cancel_animation_bindings)
 KESH_FAKE(field_update_actor_animations)
+void field_prepare_actor_render_commands(FieldRenderContext *context) {
+    draw("field_prepare_actor_render_commands", reinterpret_cast<FieldRenderHalf *>(context));
+}
+void field_render_actor_objects(FieldRenderContext *context) {
+    draw("field_render_actor_objects", reinterpret_cast<FieldRenderHalf *>(context));
+}
 const uint8_t *field_pair_indicators_get_list() {
     static const uint8_t kEmpty[] = {255};
     record("field_pair_indicators_get_list");

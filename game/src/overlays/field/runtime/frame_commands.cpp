@@ -4,9 +4,11 @@
 #include "game/src/main/resident_globals.h"
 #include "game/src/overlays/field/actors/actor_services.h"
 #include "game/src/overlays/field/actors/actor_update.h"
+#include "game/src/overlays/field/actors/animation_slots.h"
 #include "game/src/overlays/field/actors/party_routes.h"
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/render/effects_hud.h"
+#include "game/src/overlays/field/render/render_context.h"
 #include "game/src/overlays/field/runtime/card_clock.h"
 #include "game/src/overlays/field/runtime/field_audio.h"
 #include "game/src/overlays/field/runtime/field_runtime.h"
@@ -148,7 +150,13 @@ void field_build_frame_commands(FieldRenderHalf *render_half, int32_t alternate)
     if (!field_holds_still() && g_field_ring_menu_state == 0) {
         field_update_actor_animations();
     }
-    labelled(render, "FIELD actors", [&] { kesh_native_field_widescreen_draw_actors(render, alternate); });
+    labelled(render, "FIELD actors", [&] {
+        // The frame half leads with the members of the field's render context, in the same order.
+        auto *context = reinterpret_cast<FieldRenderContext *>(render);
+        field_prepare_actor_render_commands(context);
+        field_render_actor_objects(context);
+        kesh_native_field_widescreen_draw_actors(render, alternate);
+    });
     labelled(render, "FIELD fade", [&] { field_draw_fade_prims(render); });
     labelled(render, "FIELD pair indicators", [&] { field_update_pair_indicators(render); });
     field_pair_indicators_get_list();
