@@ -16,6 +16,7 @@
 #include "tests/support/actor_packages.h"
 #include "tests/support/compressed_data.h"
 #include "tests/support/field_map_file.h"
+#include "tests/support/field_scene_file.h"
 #include "tests/support/overlay_image.h"
 #include "tests/support/psx_exe.h"
 #include "tests/support/tim.h"
@@ -124,6 +125,12 @@ void SyntheticDisc::boot_set(const UnitImage &resident_unit, const Bytes &font) 
         if (kesh_native_cd_resource_name(image) != nullptr) {
             whole(image, tim_bytes(indexed_tim(4, 4, 4, 16)));
         }
+    }
+    // Where the program's table has those rows, the field a new game enters finds scene 0: an empty room,
+    // which a test's own scene_set replaces.
+    constexpr int32_t kFirstSoundBank = 81;
+    if (kesh_native_cd_resource_name(kFirstSoundBank) != nullptr) {
+        scene_set(SceneFile{}.bytes());
     }
 }
 

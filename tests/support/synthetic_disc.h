@@ -69,11 +69,12 @@ public:
     // What the boot and every screen of the state machine load: the resident executable (`resident` as it is
     // given), the field font (`font`), the movie player, the overlays of the field, the world map, the
     // title, the name entry, the home placement and the continue screen, the field's common effect set and
-    // its text windows' textures.
+    // its text windows' textures; where the program's table has the rows of tests/support/field_images.tsv,
+    // also those images and scene_set with an empty scene 0.
     void boot_set(const UnitImage &resident, const Bytes &font) const;
     // Scene 0's file and what the field reads as it enters it: the open room's map, portraits the party does
     // not wear, the party's first script pages, song 0 and sound bank 0's effect set (disc resource 81, a row
-    // of the test's own table).
+    // of tests/support/field_images.tsv).
     void scene_set(const Bytes &scene) const;
     // The partner's and the third member's first script pages (disc resources 2615 and 2715, rows of
     // tests/support/field_images.tsv), empty: no action and no script byte.

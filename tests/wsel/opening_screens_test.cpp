@@ -13,6 +13,7 @@
 
 #include "game/src/main/main_game.h"
 #include "game/src/main/resident_globals.h"
+#include "game/src/overlays/field/actors/party_setup.h"
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/runtime/frame_commands.h"
 #include "game/src/overlays/gname/gname.h"
@@ -28,6 +29,10 @@
 #include "src/field/field_run.h"
 #include "src/gpu/graphics_boundary.h"
 #include "src/mods/switches.h"
+#include "tests/support/actor_packages.h"
+#include "tests/support/field_kit.h"
+#include "tests/support/field_scene_file.h"
+#include "tests/support/tim.h"
 #include "tests/support/gname_image.h"
 #include "tests/support/held_keys.h"
 #include "tests/support/instant_time.h"
@@ -42,6 +47,9 @@
 int32_t run_world_map() { return 0; }
 
 namespace {
+
+// The scene the home cell the test picks leads to.
+constexpr int32_t kHomeScene = 13;
 
 constexpr uint32_t kSubScreen = 0x80140000;
 constexpr uint32_t kNameEntryRender = 0x80160000;
@@ -147,9 +155,14 @@ bool uploaded(int x, int y, int w, int h) {
 
 std::string text(const uint8_t *name) { return reinterpret_cast<const char *>(name); }
 
-// The hero chosen on the title is hero 1, named "Kay"; the new game leaves the home to be placed.
+// The hero chosen on the title is hero 1, named "Kay", and goes alone; the new game leaves the home to be
+// placed.
 kesh::test::TitleImage title_image() {
     kesh::test::TitleImage image = kesh::test::TitleImage::defaults();
+    for (int member = 1; member < 3; ++member) {
+        image.new_game[offsetof(SavedGameLayout, characters) + member * sizeof(FieldCharacterRecord) +
+                       offsetof(FieldCharacterRecord, name)] = 0;
+    }
     std::fill(image.hero1.begin(), image.hero1.begin() + 24, 0);
     std::memcpy(image.hero1.data(), "Kay", 3);
     image.new_game[offsetof(SavedGameLayout, options)] |= SavedOptions::kWorldSelectPendingBit;
@@ -171,6 +184,13 @@ protected:
         disc.land_song(0, kesh::test::sound_container({kesh::test::Bytes(40, 0x5A), kesh::test::Bytes(30, 0xB4)}));
         disc.streamed(CD_RES_GNAME_BIN, kesh::test::GnameImage::defaults().image().image());
         disc.streamed(CD_RES_WSEL_BIN, kesh::test::WselImage::defaults().image().image());
+        // The home cell's scene, an empty room, and hero 1's field sheet, a 256-colour image of its place.
+        disc.whole(CD_RES_FIELD_SCENE_BASE + kHomeScene, kesh::test::SceneFile{}.bytes());
+        kesh::test::SpriteFrames frames;
+        frames.images = {kesh::test::Bytes(8, 0)};
+        frames.animations.resize(20, kesh::test::SpriteFrames::Animation{{kesh::test::SpriteFrames::Frame{}}});
+        disc.whole(kFieldHeroAltSheet, kesh::test::actor_package({kesh::test::tim_bytes(kesh::test::indexed_tim(8, 64, 256, 256, 7))},
+                                                                 frames.bytes()));
         static const kesh::test::ScopedEnv no_dialog("KESH_NO_ERROR_DIALOG", "1");
         kesh::test::use_instant_time();
         ASSERT_EQ(0, kesh_native_game_initialize(s_folder->str().c_str()));
@@ -379,7 +399,7 @@ TEST_F(OpeningScreens, ANewGameReachesTheFieldWithItsNameAndHome) {
     EXPECT_EQ((std::vector<uint32_t>{GAME_STATE_TITLE, GAME_STATE_NAME_ENTRY, GAME_STATE_WORLD_SELECT,
                                      GAME_STATE_WORLD_MAP, GAME_STATE_FIELD}),
               states);
-    EXPECT_EQ(13u, g_field_entry_scene);
+    EXPECT_EQ(static_cast<uint32_t>(kHomeScene), g_field_entry_scene);
     const SavedGameLayout &save = kesh_saved_game_record();
     EXPECT_EQ("KayA", text(save.characters[0].name));
     EXPECT_EQ(200, save.world_map_cell);
