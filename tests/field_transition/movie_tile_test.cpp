@@ -1,8 +1,12 @@
 // An in-scene movie through the whole game program on a generated disc, with the system's ffmpeg and
 // graphics started for real: scene 0's room has a movie tile over two cels; the movie plays into its two
-// rectangles, the tile shows its still picture and ends; a field run ended during the movie leaves no
-// decoder and no temporary file.
+// rectangles, the tile shows its still picture and ends; a scene change during the movie stops it before the
+// new scene's map is read. After each, the field run's end leaves no decoder and no temporary file.
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cerrno>
 
 #include <optional>
 #include <string>
@@ -12,9 +16,12 @@
 #include "game/src/overlays/field/actors/map_actors.h"
 #include "game/src/overlays/field/runtime/frame_commands.h"
 #include "game/src/overlays/field/scene/scene_graph.h"
+#include "game/src/overlays/field/scene/scene_transition.h"
 #include "generated/units/field_globals.h"
 #include "psrt/gpu.h"
+#include "src/cd/cdrom.h"
 #include "src/cd/resource_table.h"
+#include "src/core/boundary.h"
 #include "src/core/game.h"
 #include "src/core/resident_loader.h"
 #include "src/field/field_run.h"
@@ -186,13 +193,48 @@ TEST_F(MovieTile, TheMoviePlaysIntoItsRectanglesAndTheTileShowsItsStill) {
     EXPECT_EQ(tile->flags.state, 0) << "the tile is idle again";
 }
 
-TEST_F(MovieTile, AFieldRunEndedDuringTheMovieLeavesNoDecoderNorFile) {
+// A scene change asked for once the movie has loaded a frame: what was left when the new scene's map was read.
+bool s_change_asked = false;
+int s_map_reads = 0;
+size_t s_files_at_map_read = 0;
+bool s_child_at_map_read = false;
+int s_frames_after_change = 0;
+
+void observe_map_reads(KeshBoundary boundary, uint32_t what, uint32_t resource, uint32_t) {
+    const bool read = boundary == KESH_BOUNDARY_FILES && (what == KESH_BOUNDARY_FILE_READ || what == KESH_BOUNDARY_FILE_STREAM);
+    if (!read || resource != 180 || ++s_map_reads != 2) return;
+    s_files_at_map_read = movie_temp_files().size();
+    errno = 0;
+    const pid_t left = ::waitpid(-1, nullptr, WNOHANG);
+    s_child_at_map_read = !(left == -1 && errno == ECHILD);
+}
+
+void change_scene_during_movie() {
+    watch_movie();
+    if (s_seen_frames >= 1 && !s_change_asked) {
+        field_set_scene_parameters(1, 0, 0, -1, 0, -1);
+        s_change_asked = true;
+    }
+    if (s_map_reads >= 2) ++s_frames_after_change;
+}
+
+TEST_F(MovieTile, ASceneChangeDuringTheMovieStopsItBeforeTheNewMapIsRead) {
+    SceneFile second;
+    second.layout = {layout_record({.kind = 9})};
+    disc_.whole(CD_RES_FIELD_SCENE_BASE + 1, second.bytes());
+    s_change_asked = false;
+    s_map_reads = 0;
+    s_frames_after_change = 0;
+    kesh_native_field_set_frame_hook(change_scene_during_movie);
+    kesh_native_boundary_set_observer(observe_map_reads);
     testing::internal::CaptureStderr();
-    const int stopped = kesh_native_field_checkpoint_until([] { return static_cast<int>(s_seen_frames >= 1); }, 300);
+    const int stopped = kesh_native_field_checkpoint_until([] { return static_cast<int>(s_frames_after_change >= 3); }, 300);
     const std::string said = testing::internal::GetCapturedStderr();
+    kesh_native_boundary_set_observer(nullptr);
     ASSERT_EQ(0, stopped) << said;
-    EXPECT_EQ(field_movie_state().end_state, 0) << "the movie was playing";
-    EXPECT_TRUE(movie_temp_files().empty());
+    EXPECT_EQ(s_loaded.size(), 1u) << "the change came after the first frame";
+    EXPECT_EQ(s_files_at_map_read, 0u) << "a prepared file was left";
+    EXPECT_FALSE(s_child_at_map_read) << "the decoder was left";
 }
 
 }  // namespace
