@@ -20,6 +20,7 @@
 #include "src/movie/field_movie.h"
 #include "tests/field_scene/scene_fixture.h"
 #include "tests/support/field_map_file.h"
+#include "tests/support/field_movie_fakes.h"
 #include "tests/support/field_stop.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -469,7 +470,9 @@ TEST_F(SceneAnimation, AMovieTilePlaysBetweenItsCelsThenShowsItsStill) {
     s_movie_ends = 0;
     field_set_movie_tile_end([] { ++s_movie_ends; });
     disc_.whole(5799, still_picture(4, 16));
+    const int resets = field_movie_decoder_resets();
     FieldScene *scene = build(movie_map(0, 4));
+    EXPECT_EQ(field_movie_decoder_resets(), resets + 1) << "the scene build prepares the movie decoder";
     FieldAnim *tile = scene->anims;
     FieldPart *cels = scene->objects[0].parts;
     std::vector<std::array<int, 4>> seen;  // state, first cel shown, second cel shown, ends so far

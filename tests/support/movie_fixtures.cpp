@@ -51,6 +51,21 @@ void write_disc_movie(const std::filesystem::path &disc_root, uint32_t index, co
     SyntheticDisc(disc_root).whole(kFirstMovieResource + static_cast<int32_t>(index), dump);
 }
 
+Bytes field_movie_dump(uint16_t width, uint16_t height, uint32_t frames, bool sound) {
+    StrMovie movie{width, height, {}, {}};
+    for (uint32_t f = 0; f < frames; ++f) {
+        movie.colours.push_back(disc_movie_colour(f));
+    }
+    if (sound) {
+        movie.sound.emplace_back(adpcm_encode(tone(0, 0), 2), adpcm_encode(tone(0, 1), 3));
+    }
+    return str_dump(str_movie_sectors(movie), StrLayout::Raw2352);
+}
+
+void write_movie_resource(const std::filesystem::path &disc_root, int32_t resource, const Bytes &dump) {
+    SyntheticDisc(disc_root).whole(resource, dump);
+}
+
 bool write_hd_movie(const std::filesystem::path &file, uint32_t frames, bool silent, uint32_t width,
                     uint32_t height) {
     std::filesystem::create_directories(file.parent_path());

@@ -30,6 +30,12 @@ Rgb disc_movie_colour(uint32_t frame);
 // Writes movie `index`'s dump at its resource's path below the disc root.
 void write_disc_movie(const std::filesystem::path &disc_root, uint32_t index, const Bytes &dump);
 
+// An in-scene movie: `frames` flat pictures of `width` × `height` (whole 16-pixel macroblocks), the colours of
+// disc_movie_colour, with a sound frame after the first picture when `sound`. As a raw 2,352-byte sector dump.
+Bytes field_movie_dump(uint16_t width, uint16_t height, uint32_t frames, bool sound = false);
+// Writes a movie's dump at the path of disc resource `resource` below the disc root.
+void write_movie_resource(const std::filesystem::path &disc_root, int32_t resource, const Bytes &dump);
+
 // An HD movie as the edition's player reads it (its file has no extension): `frames` pictures of ffmpeg's
 // test pattern at `width` × `height` and 30 frames a second, with a sine tone unless `silent`. False when
 // ffmpeg failed.

@@ -12,6 +12,7 @@
 #include "src/field/field_run.h"
 #include "src/field/map_decoder.h"
 #include "src/gpu/draw_hooks.h"
+#include "src/movie/field_movie.h"
 
 namespace {
 
@@ -691,6 +692,7 @@ void field_build_render_records(FieldMapObject *map, int32_t object_index) {
     }
     if (s_movie_requested) {
         scene->vlc_table = carve_bytes(kMovieTableBytes);
+        kesh_movie_prepare_decoder(scene->vlc_table);
     }
     field_workspace().top = s_carve.cursor;
     map->built = 1;

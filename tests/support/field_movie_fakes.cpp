@@ -1,11 +1,15 @@
-// Stand-in for the field's in-scene movie player until it is built: it decodes nothing and loads no pixels;
-// it publishes a started movie, counts one frame ready each step once the last one was shown, and ends after
-// the movie's frame count, so that a movie tile runs through its steps to its still picture.
+#include "tests/support/field_movie_fakes.h"
+
 #include "src/movie/field_movie.h"
 
 namespace {
 MovieState s_state{};
+int s_resets = 0;
 }  // namespace
+
+namespace kesh::test {
+int field_movie_decoder_resets() { return s_resets; }
+}  // namespace kesh::test
 
 MovieState &field_movie_state() { return s_state; }
 
@@ -17,12 +21,9 @@ void movie_init(int32_t resource, int32_t, int32_t frames, int32_t page) {
     m.resource_index = static_cast<uint32_t>(resource);
     m.current_frame = 0;
     m.total_frames = frames > 0 ? static_cast<uint32_t>(frames) : 0;
-    m.gpu_mode = 1;
-    m.use_cd_audio = 0;
     m.chunk_idx = page != 0 ? 1 : 0;
     m.rects[2] = m.rects[m.chunk_idx];
-    m.frame_ready = m.end_of_stream = m.pending_vram_upload = m.pending_mdec_decode = 0;
-    m.mdec_busy = 0;
+    m.frame_ready = 0;
     m.end_state = m.total_frames == 0 ? 2 : 0;
     m.end_of_stream = m.end_state == 2;
 }
@@ -41,3 +42,6 @@ void movie_update() {
 }
 
 void movie_service_video_ops() {}
+void kesh_native_field_movie_shutdown() {}
+void kesh_movie_prepare_decoder(void *) { ++s_resets; }
+void DecDCTvlcBuild(uint16_t *) {}
