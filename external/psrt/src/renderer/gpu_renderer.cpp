@@ -4,6 +4,7 @@
 #include "psrt/video_memory.h"
 #include "renderer/batch.h"
 #include "renderer/display.h"
+#include "renderer/hd_textures.h"
 #include "renderer/platform_hooks.h"
 #include "renderer/vram.h"
 
@@ -61,6 +62,7 @@ void RendererPlatformStarted() {
 
 void RendererPlatformStopping() {
     ReleaseVideoMemory();
+    ReleaseHdTextures();
     if (PsrtRenderer *previous = Psrt_GpuSetRenderer(nullptr); previous != &platform_renderer) {
         Psrt_GpuSetRenderer(previous);
     }
