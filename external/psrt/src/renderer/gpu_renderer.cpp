@@ -54,6 +54,7 @@ namespace psrt::renderer {
 
 void RendererPlatformStarted() {
     ResetTexturePage();
+    ClearHdPlaceholder();
     // A renderer installed by someone else (a test's recorder) stays.
     if (PsrtRenderer *previous = Psrt_GpuSetRenderer(&platform_renderer)) {
         Psrt_GpuSetRenderer(previous);

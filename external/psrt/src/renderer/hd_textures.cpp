@@ -54,7 +54,43 @@ void release(HdSlot &slot) {
     slot = {};
 }
 
+// One texel of nothing, uploaded into `texture`'s first page.
+bool upload_transparent_texel(SDL_GPUTexture *texture) {
+    SDL_GPUTransferBufferCreateInfo info{};
+    info.usage = SDL_GPU_TRANSFERBUFFERUSAGE_UPLOAD;
+    info.size = kTexelBytes;
+    SDL_GPUTransferBuffer *transfer = SDL_CreateGPUTransferBuffer(device(), &info);
+    if (!transfer) {
+        return false;
+    }
+    void *mapped = SDL_MapGPUTransferBuffer(device(), transfer, false);
+    SDL_GPUCommandBuffer *commands = mapped ? PendingCommands() : nullptr;
+    if (commands) {
+        std::memset(mapped, 0, kTexelBytes);
+        SDL_UnmapGPUTransferBuffer(device(), transfer);
+        SDL_GPUCopyPass *copy = SDL_BeginGPUCopyPass(commands);
+        const SDL_GPUTextureTransferInfo source{transfer, 0, 1, 1};
+        SDL_GPUTextureRegion destination{};
+        destination.texture = texture;
+        destination.w = 1;
+        destination.h = 1;
+        destination.d = 1;
+        SDL_UploadToGPUTexture(copy, &source, &destination, false);
+        SDL_EndGPUCopyPass(copy);
+    } else if (mapped) {
+        SDL_UnmapGPUTransferBuffer(device(), transfer);
+    }
+    SDL_ReleaseGPUTransferBuffer(device(), transfer);
+    return commands != nullptr;
+}
+
 }  // namespace
+
+void ClearHdPlaceholder() {
+    if (device() && psrt_platform.gpu.hd_empty && !upload_transparent_texel(psrt_platform.gpu.hd_empty)) {
+        PSRT_LOG(LOG_LEVEL_W, "the empty HD page could not be cleared: %s", SDL_GetError());
+    }
+}
 
 SDL_GPUTexture *HdSlotTexture(int which) { return valid_slot(which) ? hd_textures[which].texture : nullptr; }
 

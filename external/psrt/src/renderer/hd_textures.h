@@ -9,6 +9,8 @@ inline constexpr int kHdSlots = 2;
 
 // The slot's texture, or null when it is empty.
 SDL_GPUTexture *HdSlotTexture(int which);
+// The placeholder an empty slot is drawn with made transparent, as the platform starts.
+void ClearHdPlaceholder();
 // Both slots emptied, before the platform's device goes.
 void ReleaseHdTextures();
 
