@@ -101,7 +101,7 @@ void render(SDL_GPUCommandBuffer *commands, const BatchView &batch, const Vertex
     const SDL_GPUBufferBinding indices{gpu.ibuf, 0};
     SDL_BindGPUIndexBuffer(pass, &indices, SDL_GPU_INDEXELEMENTSIZE_16BIT);
     // An empty HD slot is bound as the placeholder, so that every slot has a texture.
-    const auto hd = [&gpu](int which) {
+    const auto hd = [&](int which) {
         SDL_GPUTexture *texture = HdSlotTexture(which);
         return texture ? texture : gpu.hd_empty;
     };
