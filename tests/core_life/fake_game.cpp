@@ -7,6 +7,7 @@
 //   stop S          stop with status S
 //   crash           a write into the unmapped first page
 //   fatal S         a console-layer routine gives up with exit status S
+//   hd-support      the boot routine says whether the remaster offers HD art and HD menus
 // It says what it does on standard output, a line at a time.
 #include <cstring>
 
@@ -16,6 +17,7 @@
 #include "src/core/game.h"
 #include "src/core/game_loop.h"
 #include "src/core/startup.h"
+#include "src/remaster/remaster.h"
 #include "tests/support/program_script.h"
 
 namespace {
@@ -25,6 +27,7 @@ using kesh::test::say;
 struct Script {
     int boot_frames = 0;
     bool boot_stops = false;
+    bool says_hd_support = false;
     int boot_status = 0;
     int frames = 3;
     enum { kQuit, kStop, kCrash, kFatal } end = kQuit;
@@ -50,6 +53,8 @@ Script read_script() {
             script.status = words.number();
         } else if (std::strcmp(word, "crash") == 0) {
             script.end = Script::kCrash;
+        } else if (std::strcmp(word, "hd-support") == 0) {
+            script.says_hd_support = true;
         } else if (std::strcmp(word, "fatal") == 0) {
             script.end = Script::kFatal;
             script.status = words.number();
@@ -76,6 +81,10 @@ void main_game_start() {
     g_current_land = 2;
     g_field_entry_scene = 0x1F0;
     say("boot");
+    if (s_script.says_hd_support) {
+        say(kesh_native_remaster_hd_supported() != 0 ? "hd art supported" : "no hd art");
+        say(kesh_native_remaster_hd_ui_supported() != 0 ? "hd menus supported" : "no hd menus");
+    }
     for (int i = 0; i < s_script.boot_frames; ++i) {
         kesh_time_wait(0);
         say("boot frame");

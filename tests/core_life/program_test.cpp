@@ -258,3 +258,12 @@ TEST_F(Program, TheGameNamesTheRemasterItFindsInItsReport) {
         EXPECT_EQ(c.section, section(system_report(), "[remaster]")) << c.named;
     }
 }
+
+TEST_F(Program, WithARemasterFoundTheGameOffersHdArtAndHdMenus) {
+    kesh::test::write_remaster_folder(dir_.path() / "remaster");
+    const ProgramResult r =
+        run("hd-support frames 1 quit", {}, built_program("life_fake_game"), (dir_.path() / "remaster").string());
+    ASSERT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(0, r.exit_status) << r.err;
+    EXPECT_EQ("controllers up\nboot\nhd art supported\nhd menus supported\nframe\ncontrollers down\n", r.out);
+}

@@ -2,12 +2,15 @@
 // and when the batch goes out. A recording sink stands in for the GPU.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "psrt/gpu_queue.h"
+#include "psrt/hd_textures.h"
 #include "psrt/video_memory.h"
 #include "renderer/batch.h"
 #include "tests/psrt_raster/prim_words.h"
+#include "tests/support/log_capture.h"
 
 using namespace psrt::renderer;
 using namespace psrt::video;
@@ -21,6 +24,7 @@ struct Flushed {
     VramRect scissor;
     DrawPoint offset;
     std::vector<BatchDraw> draws;
+    bool samples_vram = false;
 };
 
 std::vector<Flushed> flushed;
@@ -31,6 +35,7 @@ bool record(const BatchView &batch) {
     f.indices.assign(batch.indices, batch.indices + batch.n_indices);
     f.scissor = batch.scissor;
     f.offset = batch.offset;
+    f.samples_vram = batch.samples_vram;
     static std::array<BatchDraw, kMaxBatchDraws> draws;
     f.draws.assign(draws.begin(), draws.begin() + PlanBatchDraws(batch, draws));
     flushed.push_back(std::move(f));
@@ -345,4 +350,131 @@ TEST_F(BatchTest, TheTextureWindowBecomesMasksAndValues) {
         const Flushed f = batch_of({tile({1, 1, 1}, 0, 0, 1, 1)});
         EXPECT_EQ(c.twin, f.vertices[0].twin) << std::hex << c.mask_x << " " << c.mask_y;
     }
+}
+
+namespace {
+
+constexpr int16_t kHdXy[8] = {10, 20, 90, 21, 11, 80, 92, 83};
+constexpr uint16_t kHdUv[8] = {0, 1, 64, 2, 3, 64, 65000, 66};
+
+}  // namespace
+
+TEST_F(BatchTest, AnHdQuadCarriesItsArtColourPageFlagsAndCellAndReadsNoVideoMemory) {
+    struct Case {
+        uint32_t current_page;
+        uint32_t rgba;
+        int tpage;
+        int flags;
+        uint16_t t;
+        PsrtBlendPipeline blend;
+    };
+    const Case cases[] = {
+        {0x000, 0x1122'3344, 0x0A5, KESH_HD_CELL_ART, 0x10A5, BLEND_ADD},
+        // Only the page's nine bits are taken.
+        {0x000, 0x8080'80FF, 0x3FF, KESH_HD_PICTURE_ART | KESH_HD_HALF_PIXEL, 0x39FF, BLEND_ADD},
+        // -1: the current page.
+        {0x1A7, 0x8080'8080, -1, KESH_HD_CELL_ART, 0x11A7, BLEND_ADD},
+        // Subtraction needs alpha exactly 128 with mode 2; it is then drawn in two passes like textured
+        // console primitives.
+        {0x000, 0x8080'8080, 0x040, KESH_HD_PICTURE_ART, 0x1840, BLEND_SUB},
+        {0x040, 0x8080'807F, -1, KESH_HD_PICTURE_ART, 0x1840, BLEND_ADD},
+    };
+    send({0xE200'0000 | 0x1E | 0x1E << 5 | 0x02 << 10 | 0x01 << 15});
+    for (const Case &c : cases) {
+        send({texpage(c.current_page)});
+        flushed.clear();
+        kesh_hd_quad(kHdXy, kHdUv, c.rgba, c.tpage, c.flags, 0x0305);
+        Draw_FlushBuffer();
+        ASSERT_EQ(1u, flushed.size());
+        const Flushed &f = flushed[0];
+        ASSERT_EQ(4u, f.vertices.size());
+        EXPECT_EQ((std::vector<uint16_t>{0, 1, 2, 1, 3, 2}), f.indices);
+        EXPECT_FALSE(f.samples_vram);
+        for (int k = 0; k < 4; ++k) {
+            const PsxVertex &v = f.vertices[static_cast<size_t>(k)];
+            EXPECT_EQ(kHdXy[2 * k], v.x);
+            EXPECT_EQ(kHdXy[2 * k + 1], v.y);
+            EXPECT_EQ(kHdUv[2 * k], v.u);
+            EXPECT_EQ(kHdUv[2 * k + 1], v.v);
+            EXPECT_EQ(c.rgba >> 24, v.r);
+            EXPECT_EQ((c.rgba >> 16) & 0xFF, v.g);
+            EXPECT_EQ((c.rgba >> 8) & 0xFF, v.b);
+            EXPECT_EQ(c.rgba & 0xFF, v.a);
+            EXPECT_EQ(c.t, v.t) << std::hex << c.tpage;
+            EXPECT_EQ(0x0305, v.c);
+            EXPECT_EQ(0x0010'0F0Fu, v.twin);
+        }
+        ASSERT_FALSE(f.draws.empty());
+        EXPECT_EQ(c.blend, f.draws[0].blend) << std::hex << c.rgba;
+        EXPECT_EQ(c.blend == BLEND_SUB ? 2u : 1u, f.draws.size());
+    }
+}
+
+TEST_F(BatchTest, AnHdQuadFlushesFirstOnlyWhenItsFourVerticesWouldNotFit) {
+    // 1,023 tiles: 4,092 vertices and 6,138 indices; the quad's four vertices and six indices fill both.
+    for (int i = 0; i < 1023; ++i) {
+        send(tile({1, 1, 1}, 0, 0, 2, 2));
+    }
+    kesh_hd_quad(kHdXy, kHdUv, 0x8080'80FF, 0, KESH_HD_CELL_ART, 0);
+    Draw_FlushBuffer();
+    ASSERT_EQ(1u, flushed.size());
+    EXPECT_EQ(4096u, flushed[0].vertices.size());
+    EXPECT_EQ(6144u, flushed[0].indices.size());
+    // 1,021 tiles and three triangles: 4,093 vertices, so the quad goes into the next batch.
+    flushed.clear();
+    for (int i = 0; i < 1021; ++i) {
+        send(tile({1, 1, 1}, 0, 0, 2, 2));
+    }
+    for (int i = 0; i < 3; ++i) {
+        send(poly_f({1, 1, 1}, {{0, 0}, {4, 0}, {0, 4}}));
+    }
+    kesh_hd_quad(kHdXy, kHdUv, 0x8080'80FF, 0, KESH_HD_CELL_ART, 0);
+    Draw_FlushBuffer();
+    ASSERT_EQ(2u, flushed.size());
+    EXPECT_EQ(4093u, flushed[0].vertices.size());
+    EXPECT_EQ(4u, flushed[1].vertices.size());
+}
+
+TEST(HdUpload, AnUploadMustLieInsideOnePageOfTheSlot) {
+    struct Case {
+        int layers, size, layer, x, y, w, h;
+        bool inside;
+    };
+    const Case cases[] = {
+        {1, 1024, 0, 0, 0, 1024, 1024, true},
+        {4, 1024, 3, 1000, 1020, 24, 4, true},
+        {4, 1024, 4, 0, 0, 1, 1, false},  // past the last page
+        {4, 1024, -1, 0, 0, 1, 1, false},
+        {1, 1024, 0, 1001, 0, 24, 1, false},  // past the right edge
+        {1, 1024, 0, 0, 1021, 1, 4, false},   // past the bottom
+        {1, 1024, 0, -1, 0, 2, 2, false},
+        {1, 1024, 0, 0, -1, 2, 2, false},
+        {1, 1024, 0, 0, 0, 0, 1, false},
+        {1, 1024, 0, 0, 0, 1, -5, false},
+        {1, 1024, 0, 0, 0, 1025, 1, false},
+        // Sums that would overflow are still outside.
+        {1, 1024, 0, INT_MAX, 0, 1, 1, false},
+        {1, 1024, 0, 0, 0, INT_MAX, INT_MAX, false},
+        {1, 1024, 0, 1000, 0, INT_MIN, 1, false},
+        {0, 1024, 0, 0, 0, 1, 1, false},  // an empty slot has no page
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.inside, kesh_hd_upload_inside(c.layers, c.size, c.layer, c.x, c.y, c.w, c.h))
+            << c.layers << " of " << c.size << ": page " << c.layer << " " << c.w << "x" << c.h << " at " << c.x
+            << "," << c.y;
+    }
+}
+
+TEST(HdUpload, WithoutAGpuNoSlotIsMadeAndNothingIsUploaded) {
+    kesh::test::SdlLogCapture log;
+    const uint32_t pixel = 0xFF00'00FF;
+    EXPECT_EQ(-1, kesh_hd_texture_create(0, 1, 1024, 1));
+    EXPECT_EQ(1u, log.lines_with("HD texture 0 (1 of 1024x1024): no GPU device").size());
+    EXPECT_EQ(-1, kesh_hd_texture_create(2, 1, 1024, 1));
+    EXPECT_EQ(-1, kesh_hd_texture_upload(0, 0, 0, 0, 1, 1, &pixel));
+    EXPECT_EQ(-1, kesh_hd_texture_upload(5, 0, 0, 0, 1, 1, &pixel));
+    EXPECT_EQ(1u, log.lines_with("HD upload to slot 0: the slot is empty").size());
+    kesh_hd_texture_mipmaps(1);
+    kesh_hd_texture_release(-3);
+    kesh_hd_texture_release(1);
 }

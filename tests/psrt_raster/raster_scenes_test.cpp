@@ -297,6 +297,11 @@ TEST(RasterScenes, TheReplayToolRefusesBadScenesAndWritesNothing) {
         {"sync now\n", "line 1: \"sync\" takes nothing after it"},
         {"display 0a000000\n", "line 1: display command 0A is not one the renderer takes"},
         {"display\n", "line 1: \"display\" takes one 32-bit hex word"},
+        {"hd-create 2 1 8 1\n", "line 1: \"hd-create\" needs SLOT LAYERS SIZE LEVELS, with SLOT 0 or 1"},
+        {"hd-upload 1 0 0 0 2 1 000000ff\n", "line 1: a 2 x 1 HD upload needs 2 pixels, the line has 1"},
+        {"hd-upload 1 0 0 0 1 1 00ff\n", "line 1: HD pixel \"00ff\" is not eight hex digits"},
+        {"hd-mipmaps\n", "line 1: \"hd-mipmaps\" needs SLOT, 0 or 1"},
+        {"hd-quad 0 0 8 0 0 8 8 8 0 0 8 0 0 8 8 -8 808080ff 0 1800 0\n", "line 1: \"hd-quad\" needs 8 signed"},
     };
     for (const Case &c : cases) {
         const fs::path scene = dir / "bad.scene";

@@ -445,6 +445,7 @@ TEST_F(Remaster, HdArtIsOfferedOnlyWhenTheRendererCanDrawIt) {
         EXPECT_EQ(c.hd_ui, kesh_native_remaster_hd_ui_supported());
     }
     kesh_hd_use_renderer_provider(nullptr);
-    EXPECT_EQ(0, kesh_native_remaster_hd_supported()) << "this build's renderer has no HD texture slots yet";
+    EXPECT_EQ(1, kesh_native_remaster_hd_supported()) << "the platform's HD texture slots";
+    EXPECT_EQ(1, kesh_native_remaster_hd_ui_supported());
     EXPECT_EQ(0, kesh_native_remaster_hd_movies_supported()) << "nor an HD movie layer";
 }

@@ -110,6 +110,12 @@ using PsrtOverlayCb = void (*)();
 PsrtOverlayEventCb Psrt_OverlayEvent_SDL3(PsrtOverlayEventCb callback);  // every event reaching the platform
 PsrtOverlayCb Psrt_OverlayFrameCB(PsrtOverlayCb callback);               // once per present
 PsrtOverlayCb Psrt_OverlayDestroyCB(PsrtOverlayCb callback);             // at shutdown
+// An overlay that draws with the GPU: it is given the window and the device once the platform has started,
+// and each present's command buffer with a render pass over the frame.
+using PsrtOverlayInitCB_SDL3GPU = void (*)(SDL_Window *window, SDL_GPUDevice *device);
+using PsrtOverlayRenderCB_SDL3GPU = void (*)(SDL_GPUCommandBuffer *commands, SDL_GPURenderPass *pass);
+PsrtOverlayInitCB_SDL3GPU Psrt_OverlayInit_SDL3GPU(PsrtOverlayInitCB_SDL3GPU callback);
+PsrtOverlayRenderCB_SDL3GPU Psrt_OverlayRender_SDL3GPU(PsrtOverlayRenderCB_SDL3GPU callback);
 
 // SDL event watch for the application's lifecycle; may run on any thread. Always lets the event through.
 bool Sdl3Common_AppEventWatch(void *userdata, SDL_Event *event);

@@ -24,6 +24,7 @@ constexpr int kVertices = static_cast<int>(kVertexCount);
 constexpr int kIndices = static_cast<int>(kIndexCount);
 constexpr int kMaxPrimVertices = 4;
 constexpr int kRoomVertices = kVertices - 1 - kMaxPrimVertices;  // 4,091
+constexpr int kHdRoomVertices = kVertices - kMaxPrimVertices;     // 4,092
 constexpr int kQuadIndices = 6;
 constexpr uint32_t kIdentityWindow = 0x0000'FFFF;
 constexpr int kAreaEndAtStart = 65536;
@@ -492,6 +493,29 @@ int Draw_PushPrim(const uint64_t *entries, int available) {
         PSRT_LOG(LOG_LEVEL_W, "code %02X not supported", prim.raw >> 24);
         return 1;
     }
+}
+
+void Draw_PushHdQuad(const int16_t xy[8], const uint16_t uv[8], uint32_t rgba, int tpage, int flags, int clut) {
+    make_room([] { return n_vertices > kHdRoomVertices || n_indices + kQuadIndices > kIndices; });
+    PsxVertex v{};
+    v.r = static_cast<uint8_t>(rgba >> 24);
+    v.g = static_cast<uint8_t>(rgba >> 16);
+    v.b = static_cast<uint8_t>(rgba >> 8);
+    v.a = static_cast<uint8_t>(rgba);
+    const uint32_t page = tpage >= 0 ? static_cast<uint32_t>(tpage) : state.cur_tpage;
+    v.t = static_cast<uint16_t>((page & PsxVertex::kPageMask) | static_cast<uint32_t>(flags));
+    v.c = static_cast<uint16_t>(clut);
+    v.twin = state.cur_twin;
+    const uint16_t base = n_vertices;
+    for (int k = 0; k < 4; ++k) {
+        v.x = xy[2 * k];
+        v.y = xy[2 * k + 1];
+        v.u = uv[2 * k];
+        v.v = uv[2 * k + 1];
+        add_vertex(v);
+    }
+    add_triangle(base, base + 1, base + 2);
+    add_triangle(base + 1, base + 3, base + 2);
 }
 
 void Draw_FlushBuffer() {

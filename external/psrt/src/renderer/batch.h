@@ -101,6 +101,9 @@ void RederiveScissor();
 // One whole primitive (codes 0x20-0x7F) of `available` entries, each one GPU word in its low half.
 // Returns the entries it occupies.
 int Draw_PushPrim(const uint64_t *entries, int available);
+// One HD quad (psrt/hd_textures.h): four vertices of art with one colour, the page's bits 0-8 (the current
+// page for a negative `tpage`) with `flags`, and `clut` as its palette word. It reads no video memory.
+void Draw_PushHdQuad(const int16_t xy[8], const uint16_t uv[8], uint32_t rgba, int tpage, int flags, int clut);
 void Draw_FlushBuffer();
 void Draw_ResetBuffer();
 

@@ -12,6 +12,7 @@
 #include "renderer/batch.h"
 #include "renderer/platform_hooks.h"
 #include "renderer/display.h"
+#include "renderer/hd_textures.h"
 #include "renderer/staging.h"
 #include "video/platform_state.h"
 #include "video/presentation.h"
@@ -99,9 +100,13 @@ void render(SDL_GPUCommandBuffer *commands, const BatchView &batch, const Vertex
     SDL_BindGPUVertexBuffers(pass, 0, &vertices, 1);
     const SDL_GPUBufferBinding indices{gpu.ibuf, 0};
     SDL_BindGPUIndexBuffer(pass, &indices, SDL_GPU_INDEXELEMENTSIZE_16BIT);
-    // The remaster's art slots are empty until it fills them; the placeholder stands in.
+    // An empty HD slot is bound as the placeholder, so that every slot has a texture.
+    const auto hd = [&](int which) {
+        SDL_GPUTexture *texture = HdSlotTexture(which);
+        return texture ? texture : gpu.hd_empty;
+    };
     const SDL_GPUTextureSamplerBinding samplers[3] = {
-        {gpu.vram_sample, gpu.vram_sampler}, {gpu.hd_empty, gpu.hd_sampler}, {gpu.hd_empty, gpu.image_sampler}};
+        {gpu.vram_sample, gpu.vram_sampler}, {hd(0), gpu.hd_sampler}, {hd(1), gpu.image_sampler}};
     SDL_BindGPUFragmentSamplers(pass, 0, samplers, 3);
     const DrawUniforms uniforms{{static_cast<float>(target.offset.x), static_cast<float>(target.offset.y)},
                                 {0.5f / (s * scale), 0.5f / scale},

@@ -4,6 +4,7 @@
 #include "psrt/video_memory.h"
 #include "renderer/batch.h"
 #include "renderer/display.h"
+#include "renderer/hd_textures.h"
 #include "renderer/platform_hooks.h"
 #include "renderer/vram.h"
 
@@ -53,6 +54,7 @@ namespace psrt::renderer {
 
 void RendererPlatformStarted() {
     ResetTexturePage();
+    ClearHdPlaceholder();
     // A renderer installed by someone else (a test's recorder) stays.
     if (PsrtRenderer *previous = Psrt_GpuSetRenderer(&platform_renderer)) {
         Psrt_GpuSetRenderer(previous);
@@ -61,6 +63,7 @@ void RendererPlatformStarted() {
 
 void RendererPlatformStopping() {
     ReleaseVideoMemory();
+    ReleaseHdTextures();
     if (PsrtRenderer *previous = Psrt_GpuSetRenderer(nullptr); previous != &platform_renderer) {
         Psrt_GpuSetRenderer(previous);
     }

@@ -451,3 +451,15 @@ PsrtOverlayCb Psrt_OverlayDestroyCB(PsrtOverlayCb callback) {
     overlay_destroy_cb = callback;
     return previous;
 }
+
+PsrtOverlayInitCB_SDL3GPU Psrt_OverlayInit_SDL3GPU(PsrtOverlayInitCB_SDL3GPU callback) {
+    const PsrtOverlayInitCB_SDL3GPU previous = psrt_platform.overlay_init_cb;
+    psrt_platform.overlay_init_cb = callback;
+    return previous;
+}
+
+PsrtOverlayRenderCB_SDL3GPU Psrt_OverlayRender_SDL3GPU(PsrtOverlayRenderCB_SDL3GPU callback) {
+    const PsrtOverlayRenderCB_SDL3GPU previous = psrt_platform.overlay_render_cb;
+    psrt_platform.overlay_render_cb = callback;
+    return previous;
+}

@@ -32,9 +32,9 @@ struct PsrtPlatformState {
     bool debug_show_vram = false;  // F6: the presentation shows all of video memory
     PsrtSize simulated_display{0, 0};
     PsrtGpuObjects gpu;
-    // Set by the HD overlay hooks.
-    void (*overlay_init_cb)(SDL_Window *window, SDL_GPUDevice *device) = nullptr;
-    void (*overlay_render_cb)(SDL_GPUCommandBuffer *commands, SDL_GPURenderPass *pass) = nullptr;
+    // Set by the GPU overlay's hooks.
+    PsrtOverlayInitCB_SDL3GPU overlay_init_cb = nullptr;
+    PsrtOverlayRenderCB_SDL3GPU overlay_render_cb = nullptr;
 };
 
 extern PsrtPlatformState psrt_platform;

@@ -1,5 +1,5 @@
 // psrt-gpu-replay [--scale N] [--pipelines-first] OUTDIR SCENE...: draws each scene (see scene.h) with the real renderer on the
-// GPU device, each from cleared video memory and the drawing state at start, and writes OUTDIR/NAME.vram
+// GPU device, each from cleared video memory, empty HD texture slots and the drawing state at start, and writes OUTDIR/NAME.vram
 // (all of video memory: 1024 x 512 16-bit little-endian words, mask bit included) and OUTDIR/NAME.png (its
 // colours), NAME being the scene file's name without its extension. --scale draws at that internal
 // resolution (1 to 8, default 1); the files always hold the native 1024 x 512 memory. The renderer makes each
@@ -29,10 +29,12 @@
 #include "png_writer.h"
 #include "psrt/gpu.h"
 #include "psrt/gpu_queue.h"
+#include "psrt/hd_textures.h"
 #include "psrt/platform.h"
 #include "psrt/video_clock.h"
 #include "psrt/video_layout.h"
 #include "psrt/video_memory.h"
+#include "renderer/batch.h"
 #include "renderer/pixels.h"
 #include "renderer/platform_hooks.h"
 #include "scene.h"
@@ -108,6 +110,8 @@ bool write_file(const std::filesystem::path &path, const std::string &bytes) {
 }
 
 void start_scene() {
+    kesh_hd_texture_release(0);
+    kesh_hd_texture_release(1);
     for (uint32_t word : kStartState) {
         Psrt_GpuWriteGP0(word);
     }
@@ -115,6 +119,25 @@ void start_scene() {
     const RECT all{0, 0, kVramWidth, kVramHeight};
     LoadImage(&all, cleared.data());
     DrawSync(0);
+}
+
+void draw_hd(const replay::SceneItem &item) {
+    switch (item.kind) {
+    case replay::SceneItem::Kind::HdCreate:
+        kesh_hd_texture_create(item.slot, item.layers, item.size, item.levels);
+        break;
+    case replay::SceneItem::Kind::HdUpload:
+        kesh_hd_texture_upload(item.slot, item.layer, item.x, item.y, item.w, item.h, item.hd_pixels.data());
+        break;
+    case replay::SceneItem::Kind::HdMipmaps:
+        kesh_hd_texture_mipmaps(item.slot);
+        break;
+    default:
+        kesh_hd_quad(item.quad_xy, item.quad_uv, item.rgba, item.tpage, item.flags, item.clut);
+        // The next queue execution starts from an empty batch: the quad is drawn now.
+        psrt::renderer::Draw_FlushBuffer();
+        break;
+    }
 }
 
 void draw_scene(const replay::Scene &scene) {
@@ -142,6 +165,15 @@ void draw_scene(const replay::Scene &scene) {
         case replay::SceneItem::Kind::Sync:
             DrawSync(0);
             queued = 0;
+            break;
+        case replay::SceneItem::Kind::HdCreate:
+        case replay::SceneItem::Kind::HdUpload:
+        case replay::SceneItem::Kind::HdMipmaps:
+        case replay::SceneItem::Kind::HdQuad:
+            // Queued packets are drawn first, in order with the HD work.
+            Psrt_GpuExeque();
+            queued = 0;
+            draw_hd(item);
             break;
         case replay::SceneItem::Kind::Display:
             // What was queued before it is drawn before it.

@@ -140,6 +140,110 @@ bool parse_load(std::istringstream &in, int line, SceneItem &item, std::string &
     return true;
 }
 
+// What an HD texture may be: the sides of the largest page a GPU is sure to take, and a page count to match.
+constexpr long kMaxHdSize = 16384;
+constexpr long kMaxHdLayers = 2048;
+constexpr long kMaxHdLevels = 15;
+
+bool no_more(std::istringstream &in) {
+    std::string extra;
+    return !(in >> extra);
+}
+
+bool parse_hd_create(std::istringstream &in, int line, SceneItem &item, std::string &error) {
+    item.kind = SceneItem::Kind::HdCreate;
+    std::string slot, layers, size, levels;
+    in >> slot >> layers >> size >> levels;
+    if (!parse_decimal(slot, 0, 1, item.slot) || !parse_decimal(layers, 1, kMaxHdLayers, item.layers) ||
+        !parse_decimal(size, 1, kMaxHdSize, item.size) || !parse_decimal(levels, 1, kMaxHdLevels, item.levels) ||
+        !no_more(in)) {
+        error = at_line(line, "\"hd-create\" needs SLOT LAYERS SIZE LEVELS, with SLOT 0 or 1");
+        return false;
+    }
+    return true;
+}
+
+bool parse_hd_upload(std::istringstream &in, int line, SceneItem &item, std::string &error) {
+    item.kind = SceneItem::Kind::HdUpload;
+    std::string slot, layer, x, y, w, h;
+    in >> slot >> layer >> x >> y >> w >> h;
+    // Any rectangle is taken here: the renderer checks it against the slot.
+    if (!parse_decimal(slot, 0, 1, item.slot) || !parse_decimal(layer, -kMaxHdLayers, kMaxHdLayers, item.layer) ||
+        !parse_decimal(x, -kMaxHdSize, kMaxHdSize, item.x) || !parse_decimal(y, -kMaxHdSize, kMaxHdSize, item.y) ||
+        !parse_decimal(w, 1, kMaxHdSize, item.w) || !parse_decimal(h, 1, kMaxHdSize, item.h)) {
+        error = at_line(line, "\"hd-upload\" needs SLOT LAYER X Y W H, with SLOT 0 or 1 and W and H at least 1");
+        return false;
+    }
+    const size_t count = static_cast<size_t>(item.w) * static_cast<size_t>(item.h);
+    std::string token;
+    while (in >> token) {
+        uint32_t pixel = 0;
+        if (token.size() != 8 || !parse_hex(token, 0xFFFF'FFFF, pixel)) {
+            error = at_line(line, "HD pixel \"" + token + "\" is not eight hex digits");
+            return false;
+        }
+        if (item.hd_pixels.size() == 4 * count) {
+            error = at_line(line, "a " + w + " x " + h + " HD upload has more than " + std::to_string(count) + " pixels");
+            return false;
+        }
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            item.hd_pixels.push_back(static_cast<uint8_t>(pixel >> shift));
+        }
+    }
+    if (item.hd_pixels.size() != 4 * count) {
+        error = at_line(line, "a " + w + " x " + h + " HD upload needs " + std::to_string(count) +
+                                  " pixels, the line has " + std::to_string(item.hd_pixels.size() / 4));
+        return false;
+    }
+    return true;
+}
+
+bool parse_hd_mipmaps(std::istringstream &in, int line, SceneItem &item, std::string &error) {
+    item.kind = SceneItem::Kind::HdMipmaps;
+    std::string slot;
+    in >> slot;
+    if (!parse_decimal(slot, 0, 1, item.slot) || !no_more(in)) {
+        error = at_line(line, "\"hd-mipmaps\" needs SLOT, 0 or 1");
+        return false;
+    }
+    return true;
+}
+
+bool parse_hd_quad(std::istringstream &in, int line, SceneItem &item, std::string &error) {
+    item.kind = SceneItem::Kind::HdQuad;
+    const std::string usage = "\"hd-quad\" needs 8 signed and 8 unsigned 16-bit points, RGBA, TPAGE, FLAGS and CLUT";
+    for (int16_t &v : item.quad_xy) {
+        std::string token;
+        int value = 0;
+        if (!(in >> token) || !parse_decimal(token, -32768, 32767, value)) {
+            error = at_line(line, usage);
+            return false;
+        }
+        v = static_cast<int16_t>(value);
+    }
+    for (uint16_t &v : item.quad_uv) {
+        std::string token;
+        int value = 0;
+        if (!(in >> token) || !parse_decimal(token, 0, 65535, value)) {
+            error = at_line(line, usage);
+            return false;
+        }
+        v = static_cast<uint16_t>(value);
+    }
+    std::string rgba, tpage, flags, clut;
+    in >> rgba >> tpage >> flags >> clut;
+    uint32_t flag_bits = 0;
+    uint32_t clut_bits = 0;
+    if (!parse_hex(rgba, 0xFFFF'FFFF, item.rgba) || !parse_decimal(tpage, -1, 0x1FF, item.tpage) ||
+        !parse_hex(flags, 0xFFFF, flag_bits) || !parse_hex(clut, 0xFFFF, clut_bits) || !no_more(in)) {
+        error = at_line(line, usage);
+        return false;
+    }
+    item.flags = static_cast<int>(flag_bits);
+    item.clut = static_cast<int>(clut_bits);
+    return true;
+}
+
 bool parse_packet(std::istringstream &in, int line, SceneItem &item, std::string &error) {
     std::string token;
     while (in >> token) {
@@ -185,6 +289,14 @@ bool parse_scene(const std::string &text, Scene &scene, std::string &error) {
             ok = parse_load(in, line, item, error);
         } else if (first == "display") {
             ok = parse_display(in, line, item, error);
+        } else if (first == "hd-create") {
+            ok = parse_hd_create(in, line, item, error);
+        } else if (first == "hd-upload") {
+            ok = parse_hd_upload(in, line, item, error);
+        } else if (first == "hd-mipmaps") {
+            ok = parse_hd_mipmaps(in, line, item, error);
+        } else if (first == "hd-quad") {
+            ok = parse_hd_quad(in, line, item, error);
         } else if (first == "sync") {
             item.kind = SceneItem::Kind::Sync;
             std::string extra;

@@ -11,6 +11,13 @@
 // - "sync": the queued work is drawn now (the console's DrawSync), which also empties the batch.
 // - "display WORD": one display command in hex, as the display port takes it: reset (00), display on or off
 //   (03), display area (05), horizontal and vertical range (06, 07) and video mode (08).
+// - "hd-create SLOT LAYERS SIZE LEVELS" (decimal): makes HD texture slot 0 or 1 (psrt/hd_textures.h).
+// - "hd-upload SLOT LAYER X Y W H" (decimal) followed by the W x H pixels, rows top first, each eight hex
+//   digits giving its bytes B, G, R, A in that order (premultiplied colour), on the same line.
+// - "hd-mipmaps SLOT": builds the slot's mip levels.
+// - "hd-quad X0 Y0 .. X3 Y3 U0 V0 .. U3 V3 RGBA TPAGE FLAGS CLUT": one HD quad; the points in decimal, the
+//   colour 0xRRGGBBAA in hex, the texture page in decimal (-1: the current one), the flags and the cell or
+//   page word in hex.
 
 #include <cstdint>
 #include <string>
@@ -19,11 +26,18 @@
 namespace replay {
 
 struct SceneItem {
-    enum class Kind { Packet, Load, Sync, Display };
+    enum class Kind { Packet, Load, Sync, Display, HdCreate, HdUpload, HdMipmaps, HdQuad };
     Kind kind = Kind::Packet;
     std::vector<uint32_t> words;    // the packet's words, or the display command
     int x = 0, y = 0, w = 0, h = 0;  // the upload's rectangle
     std::vector<uint16_t> pixels;   // the upload's pixels
+    // HD items: the slot, and its layers, size and levels or the upload's page.
+    int slot = 0, layers = 0, size = 0, levels = 0, layer = 0;
+    std::vector<uint8_t> hd_pixels;  // B, G, R, A
+    int16_t quad_xy[8] = {};
+    uint16_t quad_uv[8] = {};
+    uint32_t rgba = 0;
+    int tpage = 0, flags = 0, clut = 0;
 };
 
 struct Scene {

@@ -16,13 +16,16 @@ layout(set = 1, binding = 0) uniform DrawUniforms {
 layout(location = 0) out vec4 v_colour;
 layout(location = 1) out vec2 v_texel;
 layout(location = 2) flat out uvec4 v_window;
-// mode (0 untextured, 1 direct 15-bit, 2 palette), page word, palette word, dither
+// mode (0 untextured, 1 direct 15-bit, 2 palette, 3 HD cell, 4 HD picture), page word, palette word (HD: cell
+// and page, or page), dither
 layout(location = 3) flat out uvec4 v_mode;
 // page base x, page base y, texel shift, sub-texel mask
 layout(location = 4) flat out uvec4 v_page;
 // index shift, index mask
 layout(location = 5) flat out uvec2 v_index;
 
+const uint kImageFlag = 0x0800u;
+const uint kHdFlag = 0x1000u;
 const uint kHalfPixelFlag = 0x2000u;
 const uint kDitherFlag = 0x4000u;
 const uint kUntexturedFlag = 0x8000u;
@@ -44,7 +47,12 @@ void main() {
     v_colour = in_colour;
     v_page = uvec4((page & 15u) * 64u, ((page >> 4) & 1u) * 256u, 0u, 0u);
     v_index = uvec2(0u);
-    if ((t & kUntexturedFlag) == 0u) {
+    if ((t & kHdFlag) != 0u) {
+        // HD art: colours doubled like textured ones, art positions as given.
+        v_colour.rgb *= 2.0;
+        v_texel = vec2(in_texture.xy);
+        mode = (t & kImageFlag) != 0u ? 4u : 3u;
+    } else if ((t & kUntexturedFlag) == 0u) {
         // Textured colours are doubled so that 128 modulates by one.
         v_colour.rgb *= 2.0;
         if (depth >= 2u) {

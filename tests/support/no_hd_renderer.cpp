@@ -1,5 +1,5 @@
-// Stand-in for the HD renderer provider until the platform's HD texture slots are built: the default
-// provider offers no operation, so no HD art is offered; a provider can still be installed.
+// For programs without the GPU platform (the hand-driven clocks replace it): an HD renderer provider that
+// offers no operation, so no HD art is offered; a provider can still be installed.
 #include "src/gpu/hd_renderer.h"
 
 namespace {
