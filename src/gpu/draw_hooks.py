@@ -7,8 +7,9 @@ The stand-ins can be written apart by screen, the word after "kesh_remaster_" in
 --only writes those of the words given, --without the others, so that a test can replace one screen's.
 
 The table (src/gpu/draw_hooks.tsv) says for each hook its result, its parameters, the remaster's function
-it hands them to and what the remaster's stand-in answers; its own comment says how. A row the script
-cannot read is refused by file and line.
+it hands them to and what the remaster's stand-in answers, and marks the rows whose remaster function is
+built (no stand-in is written for those); its own comment says how. A row the script cannot read is
+refused by file and line.
 """
 
 import re
@@ -48,7 +49,10 @@ def parameters_of(text, where):
 
 class Row:
     def __init__(self, fields, where):
-        hook, result, parameters, remaster, unfound = fields
+        hook, result, parameters, remaster, unfound = fields[:5]
+        if len(fields) == 6 and fields[5] != "built":
+            fail(where, f"the sixth column is 'built' or nothing, not {fields[5]!r}")
+        self.built = len(fields) == 6
         if not HOOK_NAME.match(hook):
             fail(where, f"hook {hook!r} is not named kesh_draw_...")
         if result not in RESULTS:
@@ -89,8 +93,9 @@ def read_rows(path):
             if not text.strip() or text.lstrip().startswith("#"):
                 continue
             fields = [field.strip() for field in text.split("\t")]
-            if len(fields) != 5:
-                fail(where, "a row is a hook, a result, the arguments, the remaster's function and the stand-in's answer")
+            if len(fields) not in (5, 6):
+                fail(where, "a row is a hook, a result, the arguments, the remaster's function, the stand-in's answer"
+                            " and, for a built one, 'built'")
             rows.append(Row(fields, where))
     if not rows:
         fail(path, "no rows")
@@ -148,6 +153,8 @@ def standins(rows):
     lines = ["// While no remastered edition exists, its drawing answers 0 or none, or hands a value back", "// unchanged.",
              "#include <cstdint>", "", '#include "psrt/gpu_types.h"', ""]
     for row in rows:
+        if row.built:
+            continue
         head = f"{typed(row.remaster_result, row.remaster)}({parameter_list(row.remaster_parameters, lambda name: name == row.unfound)})"
         if row.unfound is not None:
             body = f" {{ return {row.unfound}; }}"

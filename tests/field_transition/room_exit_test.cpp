@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "src/core/game.h"
 #include "src/core/resident_loader.h"
 #include "src/field/field_run.h"
+#include "src/gpu/widescreen.h"
 #include "src/mods/mod_hooks.h"
 #include "tests/support/actor_packages.h"
 #include "tests/support/event_scripts.h"
@@ -26,6 +29,7 @@
 #include "tests/support/field_scene_file.h"
 #include "tests/support/overlay_image.h"
 #include "tests/support/party_resources.h"
+#include "tests/support/recording_hd_renderer.h"
 #include "tests/support/room_exit_scenes.h"
 #include "tests/support/scene_layout.h"
 #include "tests/support/synthetic_disc.h"
@@ -65,7 +69,8 @@ bool entered(int32_t scene) {
     return std::find(s_events.begin(), s_events.end(), "enter " + std::to_string(scene)) != s_events.end();
 }
 
-TEST(RoomExit, ARegionsSceneChangeEntersTheNextScene) {
+// Runs the room exit on a generated disc until scene 1 is entered, and checks the road it took.
+void run_room_exit() {
     TempDir folder;
     SyntheticDisc disc{folder.path()};
     ScopedEnv no_dialog{"KESH_NO_ERROR_DIALOG", "1"};
@@ -110,6 +115,38 @@ TEST(RoomExit, ARegionsSceneChangeEntersTheNextScene) {
     // empty portraits resource, the hand-placed leader's missing sprite frames).
     EXPECT_EQ((std::vector<int>{FIELD_DIAG_ACTOR_PACKAGE, FIELD_DIAG_PORTRAITS, FIELD_DIAG_SPRITE_FRAME_DATA}), s_diagnostics);
     kesh_native_game_shutdown();
+}
+
+TEST(RoomExit, ARegionsSceneChangeEntersTheNextScene) {
+    ScopedEnv no_remaster{"KESH_REMASTER_ROOT", ""};
+    run_room_exit();
+}
+
+// With a remastered edition's folder and an HD provider, the exit fade is the HD fade square drawn over
+// the whole screen in its place in the frame.
+TEST(RoomExit, WithTheRemasterTheExitFadeIsDrawnInHighDefinition) {
+    TempDir remaster;
+    std::filesystem::create_directories(remaster.path() / "hdmap");
+    ScopedEnv root{"KESH_REMASTER_ROOT", remaster.str().c_str()};
+    RecordingHdRenderer hd;
+    run_room_exit();
+    ASSERT_FALSE(hd.quads.empty()) << "no HD quad was drawn";
+    ASSERT_EQ(1u, hd.creates.size());
+    EXPECT_EQ((RecordingHdRenderer::Create{1, 4, 2048, 5}), hd.creates[0]) << "the picture atlas";
+    const int margin = kesh_native_widescreen_margin();
+    for (const RecordingHdRenderer::Quad &q : hd.quads) {
+        EXPECT_EQ((std::array<int16_t, 8>{static_cast<int16_t>(-margin), 0, static_cast<int16_t>(320 + margin), 0,
+                                          static_cast<int16_t>(-margin), 240, static_cast<int16_t>(320 + margin), 240}),
+                  q.xy);
+        EXPECT_EQ(0x808080FFu, q.rgba);
+        EXPECT_EQ(0x1800, q.flags);
+        // The fade squares' inner texels, 2 x 2 inside their 8-pixel border.
+        EXPECT_EQ(q.uv[0] + 2, q.uv[2]);
+        EXPECT_EQ(q.uv[1] + 2, q.uv[5]);
+        EXPECT_EQ(1, (q.uv[0] - 8) % 32) << "a slot of 32, past the border";
+    }
+    // The fade squares were made from the fade's levels, and a darker square is drawn as the fade goes on.
+    EXPECT_GE(hd.uploads.size(), 2u);
 }
 
 }  // namespace

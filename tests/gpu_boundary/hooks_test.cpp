@@ -104,6 +104,8 @@ TEST(DrawHookTable, TheGeneratorRefusesRowsItCannotForwardAndLeavesConvertingHoo
          "the stand-in cannot answer 's'"},
         {"a hook twice", "kesh_draw_a\tvoid\t-\tkesh_remaster_a\t-\nkesh_draw_a\tvoid\t-\tkesh_remaster_b\t-\n",
          "kesh_draw_a is already given at"},
+        {"a sixth column other than the built mark", "kesh_draw_a\tvoid\t-\tkesh_remaster_a\t-\tdone\n",
+         "the sixth column is 'built' or nothing"},
     };
     kesh::test::TempDir dir;
     const std::string generator = (kesh::test::source_dir() / "src/gpu/draw_hooks.py").string();
@@ -127,4 +129,14 @@ TEST(DrawHookTable, TheGeneratorRefusesRowsItCannotForwardAndLeavesConvertingHoo
     EXPECT_EQ(std::string::npos, forwarders.find("void kesh_draw_a(")) << "its forwarder is written by hand";
     ASSERT_TRUE(generate("standins").exit_status == 0);
     EXPECT_NE(std::string::npos, kesh::test::read_text(dir / "out.cpp").find("void kesh_remaster_a(const char *) {}"));
+
+    // A row whose remaster function is built is forwarded but has no stand-in.
+    kesh::test::write_file(dir / "rows.tsv", std::string_view("kesh_draw_a\tint\tint x\tkesh_remaster_a\t-\tbuilt\n"
+                                                              "kesh_draw_b\tint\tint x\tkesh_remaster_b\t-\n"));
+    ASSERT_TRUE(generate("forwarders").exit_status == 0);
+    EXPECT_NE(std::string::npos, kesh::test::read_text(dir / "out.cpp").find("int kesh_draw_a(int x) { return kesh_remaster_a(x); }"));
+    ASSERT_TRUE(generate("standins").exit_status == 0);
+    const std::string standins = kesh::test::read_text(dir / "out.cpp");
+    EXPECT_EQ(std::string::npos, standins.find("kesh_remaster_a")) << standins;
+    EXPECT_NE(std::string::npos, standins.find("int kesh_remaster_b(int) { return 0; }")) << standins;
 }
