@@ -39,10 +39,14 @@
 namespace {
 
 std::vector<std::string> s_events;
-std::vector<int> s_diagnostics;  // the codes of the diagnostics recorded, one each frame at most
+// The codes of the diagnostics recorded, one each frame at most; a frame's that repeats the one before is
+// left out (the hand-placed leader's missing frames are said every frame its sprite is drawn).
+std::vector<int> s_diagnostics;
 
 void take_diagnostic() {
-    if (g_game_diagnostic_status != 0) s_diagnostics.push_back(g_game_diagnostic_code);
+    if (g_game_diagnostic_status != 0 && (s_diagnostics.empty() || s_diagnostics.back() != g_game_diagnostic_code)) {
+        s_diagnostics.push_back(g_game_diagnostic_code);
+    }
     g_game_diagnostic_status = 0;
 }
 
@@ -91,10 +95,8 @@ void run_room_exit() {
     s_events.clear();
     s_diagnostics.clear();
     kesh_native_boundary_set_observer(observe);
-    // The ring menu, a stand-in that is never drawn, holds the map actors, whose neighbours are not built.
     // The new game's party is empty: once scene 0 is entered the leader stands in the region, off the spawn.
     kesh_native_field_set_frame_hook([] {
-        g_field_ring_menu_state = 1;
         take_diagnostic();
         if (entered(0) && !entered(1) && g_field_actors[0].presence == FieldActor::kAbsent) {
             g_field_actors[0].presence = 0;
