@@ -8,6 +8,8 @@
 #include "game/src/overlays/field/runtime/frame_commands.h"
 #include "game/src/overlays/field/ui/modal_runtime.h"
 #include "game/src/main/resident_globals.h"
+#include "game/src/overlays/common/card_panels.h"
+#include "tests/support/card_hd_hooks.h"
 #include "tests/support/card_saves.h"
 #include "tests/support/faulty_card.h"
 
@@ -269,6 +271,37 @@ TEST_F(Partner, TheDetailsWindowSaysWhyASaveCannotBeTakenOrWhereThePartnerIs) {
         frame();
         const std::vector<std::string> drawn = texts();
         EXPECT_NE(std::find(drawn.begin(), drawn.end(), c.third_line), drawn.end()) << "row " << c.row;
+    }
+}
+
+TEST_F(Partner, WithTheHdCardsTheSelectedRowCarriesTheNoteTheDetailsWouldShow) {
+    struct Case {
+        int32_t row;
+        const char *note;  // null: none
+    };
+    const Case cases[] = {{0, "C40"}, {1, nullptr}, {2, "C39"}, {3, "C42"}};
+    four_saves();
+    kesh::test::CardHdHooks &hd = kesh::test::CardHdHooks::get();
+    hd.on = true;
+    hd.accepts = true;
+    open(Screen::Partner, 0);
+    settle();
+    EXPECT_EQ(6, screen().elements[2].y()) << "the title at its HD place";
+    for (const Case &c : cases) {
+        select(c.row);
+        hd.calls.clear();
+        field().clear();
+        frame();
+        const int32_t baseline = 35 * (c.row - card_menu_hd_rows_top()) + 66;
+        std::vector<std::string> notes;
+        for (const kesh::test::CardHdCall &call : hd.calls) {
+            if (call.kind == "text" && call.a == 140 && call.b == baseline) {
+                notes.push_back(call.text);
+            }
+        }
+        EXPECT_EQ(c.note != nullptr ? std::vector<std::string>{c.note} : std::vector<std::string>{}, notes)
+            << "row " << c.row;
+        EXPECT_TRUE(texts().empty()) << "the details window stays empty with the HD rows, row " << c.row;
     }
 }
 
