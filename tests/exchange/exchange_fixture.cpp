@@ -61,7 +61,9 @@ void ExchangeTest::SetUp() {
 }
 
 void ExchangeTest::TearDown() {
-    kesh::test::keep_for_inspection(cards_.root());
+    // The running game as the screens left it (its guest place, its guest's origin), beside the cards.
+    kesh::test::write_file(dir_ / "running_game.bin", g_saved_game_ctx, sizeof *g_saved_game_ctx);
+    kesh::test::keep_for_inspection(dir_.path());
     for (int handle = 1; handle <= 8; ++handle) {
         kesh_native_card_close(handle);
         kesh_native_card_close_event(handle);

@@ -3,7 +3,8 @@
 // both screens' overlay images loaded into their units, the field's names, a running game of game id 1 and
 // compatibility tag 7, and one frame half that each frame starts empty. Pads come one word a frame; the
 // field services are recorded; the card calls go through the faulty layer. With KESH_TEST_KEEP set, each
-// test's card root (and with it the saves the screens wrote) is kept there.
+// test's folder is kept there: its card root with the saves the screens wrote, and running_game.bin, the
+// running game's saved game as the screens left it.
 
 #include "game/src/main/field_loop.h"
 #include "game/src/overlays/common/card_screen.h"
