@@ -25,7 +25,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <initializer_list>
 #include <numeric>
 #include <optional>
 
@@ -162,20 +161,12 @@ uint8_t *text(uint8_t *cursor, OT_TYPE *ot, const uint8_t *encoded, int32_t x, i
     return card_menu_field_text(cursor, ot, encoded, kColour, x, y, flags);
 }
 
-uint8_t *lines(uint8_t *cursor, OT_TYPE *ot, std::initializer_list<int32_t> texts, int32_t x_inset, int32_t y_inset) {
+// Card texts on the lines of a window, centred.
+uint8_t *lines(uint8_t *cursor, OT_TYPE *ot, std::span<const int32_t> texts, int32_t x_inset, int32_t y_inset) {
     int32_t y = 0;
     for (const int32_t entry : texts) {
         cursor = text(cursor, ot, card_text(entry), kLineX - x_inset, y - y_inset, kFieldTextCentred);
         y += kLinePitch;
-    }
-    return cursor;
-}
-
-template <size_t N>
-uint8_t *lines(uint8_t *cursor, OT_TYPE *ot, const int32_t (&texts)[N], int32_t x_inset, int32_t y_inset) {
-    for (size_t i = 0; i < N; ++i) {
-        cursor = text(cursor, ot, card_text(texts[i]), kLineX - x_inset,
-                      kLinePitch * static_cast<int32_t>(i) - y_inset, kFieldTextCentred);
     }
     return cursor;
 }
@@ -291,8 +282,9 @@ void build_elements(const CardExchange &x, int32_t mode) {
     }
 }
 
-// Whether member k of n is drawn wider at the phase: its growing period, or the shrinking one after it
-// (which for the last members lies past the cycle's wrap, so the phase is counted on by one cycle there).
+// Member k's width at the phase: wider through its growing period and the shrinking one after it, the base
+// width otherwise. For the last members the shrinking period lies past the cycle's wrap, where the phase is
+// counted on by one cycle, so that the members always share the same width in all.
 int32_t portrait_width(int32_t k, int32_t base, int32_t period, int32_t cycle, int32_t phase) {
     const int32_t start = k * period;
     if (phase >= start && phase < start + period) {
@@ -660,7 +652,7 @@ uint8_t *card_exchange_draw_state_page(OT_TYPE *ot, uint8_t *cursor, int32_t x_i
             }
         }
     } else if (state == kPageConfirm) {
-        cursor = lines(cursor, ot, {x.give_texts[0], x.give_texts[1]}, x_inset, y_inset);
+        cursor = lines(cursor, ot, x.give_texts, x_inset, y_inset);
         cursor = card_menu_draw_choice_prompt(cursor, ot, kLineX - x_inset, 2 * kLinePitch - y_inset);
         if (pressed(kCardCancelButton) || (confirm && s.choice_toggle != 0)) {
             s.choice_toggle = 0;
@@ -671,7 +663,7 @@ uint8_t *card_exchange_draw_state_page(OT_TYPE *ot, uint8_t *cursor, int32_t x_i
             give_back();
         }
     } else if (state == kPageAbandon) {
-        cursor = lines(cursor, ot, {x.abandon_text}, x_inset, y_inset);
+        cursor = lines(cursor, ot, {&x.abandon_text, 1}, x_inset, y_inset);
         cursor = card_menu_draw_choice_prompt(cursor, ot, kLineX - x_inset, kLinePitch - y_inset);
         if (confirm && s.choice_toggle == 0) {
             play(kCardSoundMove);
@@ -695,7 +687,7 @@ uint8_t *card_exchange_draw_state_page(OT_TYPE *ot, uint8_t *cursor, int32_t x_i
     } else {
         for (const StateLine &line : kStateLines) {
             if (line.state == state) {
-                cursor = lines(cursor, ot, {line.text}, x_inset, y_inset);
+                cursor = lines(cursor, ot, {&line.text, 1}, x_inset, y_inset);
             }
         }
     }
