@@ -8,6 +8,7 @@
 #include "game/src/overlays/field/runtime/frame_commands.h"
 #include "game/src/overlays/field/ui/modal_runtime.h"
 #include "game/src/main/resident_globals.h"
+#include "game/src/overlays/niki/niki_unit.h"
 #include "game/src/overlays/common/card_panels.h"
 #include "tests/support/card_hd_hooks.h"
 #include "tests/support/card_saves.h"
@@ -172,6 +173,36 @@ TEST_F(Partner, ModeOneReadsTheRowsInTurnAndGivesTheItemsBackIntoThePartnerSave)
             ASSERT_EQ(before[i], after[i]) << "byte " << i;
         }
     }
+}
+
+TEST_F(Partner, ThePartnerOnTheSecondSlotIsTakenAndFoundAgainThereAfterASwitch) {
+    put(kesh::test::exchange_save(kRunningGame, 1, kRunningTag), 1, 1);
+    partner_name_ = put(partner_save(), 2, 2, 1);
+    open(Screen::Partner, 0);
+    settle();
+    press(kRight);
+    EXPECT_EQ(1, g_niki_card_slot);
+    EXPECT_EQ(0, screen().selected_row) << "the partner is slot 1's only row";
+    take_selected();
+    EXPECT_EQ(1, run_to_end());
+    EXPECT_EQ(1, g_field_niki_card_slot);
+    EXPECT_EQ("bu10:" + partner_name_, std::string(g_field_niki_save_path));
+
+    fill_items(g_field_shared_items, {true, true, true, false});
+    open(Screen::Partner, 1);
+    frames_until([&] { return screen().entry_state == CARD_ENTRIES_NONE_WANTED; });
+    ASSERT_EQ(CARD_ENTRIES_NONE_WANTED, screen().entry_state) << "slot 0 holds only the running game's save";
+    frame(kRight);
+    frames_until([&] { return screen().entry_state == kGiveConfirm; });
+    ASSERT_EQ(kGiveConfirm, screen().entry_state);
+    frame(kConfirm);
+    EXPECT_EQ(1, run_to_end());
+    EXPECT_EQ(0, g_field_niki_state);
+    ::SaveFile written;
+    const kesh::test::Bytes after = file(partner_name_, 1);
+    ASSERT_EQ(1, validate_save_file(after));
+    std::memcpy(&written, after.data(), sizeof written);
+    EXPECT_EQ(3, written.saved_game.summary_slot_count);
 }
 
 TEST_F(Partner, AbandoningTheGiveBackLeavesThePartnerSaveAsItWas) {
