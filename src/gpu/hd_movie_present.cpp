@@ -14,6 +14,7 @@ namespace {
 
 // The movie's picture on the GPU: kept across movies, remade when the movie's size changes.
 struct MoviePicture {
+    SDL_GPUDevice *device = nullptr;  // the device that made them
     SDL_GPUTexture *texture = nullptr;
     SDL_GPUTransferBuffer *transfer = nullptr;
     uint32_t width = 0;
@@ -45,6 +46,7 @@ bool make_picture(SDL_GPUDevice *device, const KeshHdMovieFrame &movie) {
         release_picture(device);
         return false;
     }
+    s_picture.device = device;
     s_picture.width = movie.width;
     s_picture.height = movie.height;
     return true;
@@ -112,8 +114,9 @@ int kesh_hd_movie_present(SDL_GPUDevice *device, SDL_GPUCommandBuffer *commands,
 }
 
 void kesh_hd_movie_release(SDL_GPUDevice *device) {
-    if (device) {
-        release_picture(device);
+    // The platform may not know the device when no picture went through the filters.
+    if (SDL_GPUDevice *made_on = device ? device : s_picture.device) {
+        release_picture(made_on);
     }
     s_picture = MoviePicture{};
 }
