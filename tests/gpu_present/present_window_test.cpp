@@ -215,6 +215,31 @@ TEST(PresentWindow, EachFilterScalesThePictureItsOwnWay) {
     }
 }
 
+// ImageMagick's peak signal-to-noise ratio of two pictures in dB, or -1.
+double psnr(const fs::path &a, const fs::path &b) {
+    const ProgramResult r = kesh::test::run_program("/usr/bin/compare", {"-metric", "PSNR", a.string(), b.string(), "null:"});
+    return r.exited && r.exit_status <= 1 ? std::atof(r.err.c_str()) : -1.0;
+}
+
+TEST(PresentWindow, XbrIsCloserToFfmpegsXbrThanPointScalingIs) {
+    // ffmpeg's filter is another variant of xBR, so only the likeness is compared.
+    kesh::test::TempDir dir;
+    const fs::path png = dir / "lena.png";
+    ASSERT_TRUE(succeeded(imagemagick({picture_path().string(), png.string()})));
+    const ProgramResult theirs = kesh::test::run_program(
+        "/usr/bin/ffmpeg", {"-loglevel", "error", "-i", png.string(), "-vf", "xbr=4", (dir / "xbr.png").string()});
+    ASSERT_TRUE(succeeded(theirs)) << describe(theirs);
+    ASSERT_TRUE(succeeded(imagemagick({png.string(), "-filter", "point", "-resize", "400%", (dir / "point.png").string()})));
+
+    const Screenshot shot = present(dir, "1280x960", scene(true), {"--filter", "xBR"});
+    ASSERT_TRUE(succeeded(shot.run)) << describe(shot.run);
+    ASSERT_TRUE(succeeded(imagemagick({shot.png.string(), "-crop", "512x512+0+0", "+repage", (dir / "ours.png").string()})));
+    const double ours = psnr(dir / "ours.png", dir / "xbr.png");
+    const double point = psnr(dir / "point.png", dir / "xbr.png");
+    EXPECT_GT(point, 20.0);
+    EXPECT_GT(ours, point + 3.0) << "ours " << ours << " dB from ffmpeg's, point scaling " << point << " dB";
+}
+
 TEST(PresentWindow, AWideScreenFrameShowsTheMarginsAtTheirAspect) {
     kesh::test::TempDir dir;
     const std::string request = std::to_string(KESH_WIDESCREEN_WIDTH) + "x240";
