@@ -294,5 +294,47 @@ TEST_F(SongRender, AStreamPlaysEachHalfOnceUpToItsEndAsFfmpegDecodesIt) {
         EXPECT_LT(tail, 64) << "nothing plays after the last heard half";
     }
 }
+
+TEST_F(SongRender, StreamCommandsAtTheirTimesStopTheStreamAndSetItsVolumeAndPan) {
+    kesh::test::write_file(dir_.path() / "stream.tesk", stream_program(oracle_blocks()));
+    const auto rms = [](const kesh::test::Bytes &wav, double from, double to, int channel) {
+        double sum = 0;
+        const auto first = static_cast<size_t>(from * 44100);
+        const auto last = static_cast<size_t>(to * 44100);
+        for (size_t i = first; i < last; ++i) {
+            const double v = static_cast<int16_t>(kesh::test::read_u16le(wav.data() + 44 + 4 * i + 2 * channel));
+            sum += v * v;
+        }
+        return std::sqrt(sum / static_cast<double>(last - first));
+    };
+    // Pan 0 of a mono stream: each side gets its own gain entry, where the centre gave both the same.
+    const double panned = tables_.pan_gains[0] / static_cast<double>(tables_.pan_gains[0xFF]);
+    struct Case {
+        const char *command;
+        bool silent;         // after the command
+        double left_by_right;  // after the command, when not silent
+    };
+    const Case cases[] = {{"stop-stream", true, 0}, {"stream-volume,0", true, 0}, {"stream-pan,0", false, panned}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::string out = (dir_.path() / "commands.wav").string();
+        const ProgramResult r = run_program(KESH_SONG_RENDER, {"--disc", dir_.str(), "--stream", "buffer",
+                                                               (dir_.path() / "stream.tesk").string(), "--seconds",
+                                                               "0.5", "--at", "0.2", c.command, out});
+        ASSERT_TRUE(r.exited && r.exit_status == 0) << r.err;
+        const kesh::test::Bytes wav = kesh::test::read_file(out);
+        const double left = rms(wav, 0.10, 0.18, 0);
+        ASSERT_GT(left, 100) << "the stream plays before the command";
+        EXPECT_NEAR(1.0, left / rms(wav, 0.10, 0.18, 1), 0.01) << "centred";
+        const double left_after = rms(wav, 0.25, 0.35, 0);
+        const double right_after = rms(wav, 0.25, 0.35, 1);
+        if (c.silent) {
+            EXPECT_LT(std::max(left_after, right_after), left / 100);
+        } else {
+            ASSERT_GT(right_after, 1);
+            EXPECT_NEAR(c.left_by_right, left_after / right_after, c.left_by_right * 0.02);
+        }
+    }
+}
 }  // namespace
 }  // namespace sound_commands_test
