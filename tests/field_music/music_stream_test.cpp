@@ -155,6 +155,20 @@ TEST_F(MusicStream, FrameByFrameTheSongGathersAsideUntilItIsPublished) {
     EXPECT_GE(frames, 6) << "one sector a frame, and a frame for each chunk's transfer";
 }
 
+TEST_F(MusicStream, AContainerThatFitsOneSectorUploadsItsWholeBankOnItsFirstDelivery) {
+    const TeskBankStream b = bank(600);
+    disc_.whole(kSongs + 5, container(song(8), b.bytes()));
+    s_index = 5;
+    ASSERT_FALSE(kesh::test::run_until_field_stop([] { kesh_sound_start_music_stream(s_index); }).stopped);
+    cdrom_process_state();
+    ASSERT_FALSE(kesh::test::run_until_field_stop([] { kesh_sound_update_music_stream(); }).stopped);
+    EXPECT_EQ(4, g_field_stream_state) << "the last chunk went at once";
+    EXPECT_TRUE(samples_hold(b.samples));
+    ASSERT_FALSE(kesh::test::run_until_field_stop([] { kesh_sound_update_music_stream(); }).stopped);
+    EXPECT_EQ(0, g_field_stream_resource) << "published on the next step";
+    EXPECT_EQ(8, g_tesk_seq_master_state.song_id);
+}
+
 TEST_F(MusicStream, TheBanksTailPaddingIsAppendedAsZeros) {
     TeskBankStream b = bank(1024);
     b.samples.resize(1024 - 32);
