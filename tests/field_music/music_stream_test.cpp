@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -295,6 +296,12 @@ TEST_F(MusicStream, BrokenTransportsStopTheFieldWithTheirReasons) {
         EXPECT_TRUE(stop.stopped);
         EXPECT_NE(std::string::npos, stop.error_output.find(c.reason)) << stop.error_output;
     }
+    // The file shrinks under the read: the next sector cannot be read.
+    kesh_sound_start_music_stream(4);
+    std::filesystem::resize_file(disc_.path_of(kSongs + 4), 100);
+    const kesh::test::FieldStop shrunk = kesh::test::run_until_field_stop([] { kesh_native_field_music_drain(); });
+    EXPECT_TRUE(shrunk.stopped);
+    EXPECT_NE(std::string::npos, shrunk.error_output.find("music callback transport failed")) << shrunk.error_output;
     const kesh::test::FieldStop missing = kesh::test::run_until_field_stop([] { kesh_sound_start_music_stream(200); });
     EXPECT_TRUE(missing.stopped);
     EXPECT_NE(std::string::npos, missing.error_output.find("music callback read could not be queued"));
