@@ -3,10 +3,12 @@
 // loaded.
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "src/remaster/effect_recordings.h"
+#include "src/remaster/remaster.h"
 #include "tests/support/fuzz_reader.h"
 
 namespace {

@@ -183,13 +183,14 @@ TEST_F(EffectPlayback, AQueuedDataBlockPlaysOnEveryChannelThatStartsIt) {
     bank({});
     kesh::test::ByteWriter block;
     block.text("TESK").u32le(2).u32le(0x40).fill(36, 0x5A);
-    const Bytes spell = block.data();
-    kesh_remaster_effects_file("ESK/EFFECT/VV124.STV", spell.data(), spell.size());
+    std::vector<uint8_t> buffer;
+    const uint8_t *spell = place_data_block(buffer, block.data());
+    kesh_remaster_effects_file("ESK/EFFECT/VV124.STV", spell, block.size());
     testing::internal::CaptureStderr();
     kesh::remaster::load_waiting_archives();
     testing::internal::GetCapturedStderr();
-    kesh_remaster_effects_data(spell.data());
-    const auto id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(spell.data()));
+    kesh_remaster_effects_data(spell);
+    const uint32_t id = data_block_id(spell);
     driver_effect(4, id, 0, 127, 128, 16);
     driver_effect(5, id, 0, 127, 128, 17);
     const Frame f = effects();

@@ -69,6 +69,17 @@ void RemasterSound::driver_effect_ends(int channel) {
     g_tesk_sfx_control.paused_mask &= ~bit;
 }
 
+const uint8_t *RemasterSound::place_data_block(std::vector<uint8_t> &buffer, const kesh::test::Bytes &block) {
+    constexpr size_t kApart = 2048;
+    buffer.assign(2 * kApart + block.size(), 0);
+    uint8_t *at = buffer.data();
+    if (data_block_id(at) < 1024) {
+        at += kApart;
+    }
+    std::memcpy(at, block.data(), block.size());
+    return at;
+}
+
 Frame RemasterSound::music() {
     Frame f;
     int32_t out[2] = {0, 0};

@@ -39,6 +39,13 @@ protected:
     static void driver_effect_paused(int channel, bool paused);
     static void driver_effect_ends(int channel);
 
+    // A copy of `block` placed inside `buffer` where the low 32 bits of its address, the identifier the driver
+    // gives a sound played from a data block, are 1024 or more (below, they would name a numbered sound).
+    static const uint8_t *place_data_block(std::vector<uint8_t> &buffer, const kesh::test::Bytes &block);
+    static uint32_t data_block_id(const uint8_t *block) {
+        return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(block));
+    }
+
     static Frame music();
     static Frame effects();
     // `count` frames of a source, left and right interleaved.

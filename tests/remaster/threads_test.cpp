@@ -42,8 +42,10 @@ TEST_F(RemasterThreads, LoadersAndSourcesRunTogether) {
     remaster_file("sound/effect_y2.psb", kesh::test::effect_archive({{"360012", tone}}));
     kesh::test::ByteWriter block;
     block.text("TESK").u32le(1).u32le(0x40).fill(36, 0x21);
-    const Bytes spell = block.take();
-    const auto block_id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(spell.data()));
+    std::vector<uint8_t> buffer;
+    const uint8_t *spell = place_data_block(buffer, block.data());
+    const size_t spell_size = block.size();
+    const uint32_t block_id = data_block_id(spell);
 
     kesh_remaster_music_start();
     kesh_remaster_effects_start();
@@ -72,9 +74,9 @@ TEST_F(RemasterThreads, LoadersAndSourcesRunTogether) {
         }
     });
     for (int round = 0; !done.load(); ++round) {
-        kesh_remaster_effects_file("ESK/EFFECT/VV124.STV", spell.data(), spell.size());
-        kesh_remaster_effects_file(round % 2 == 0 ? "SOUND/EFFECT.SET" : "SND_HERO/EFFECT00.DAT", spell.data(), spell.size());
-        kesh_remaster_effects_data(spell.data());
+        kesh_remaster_effects_file("ESK/EFFECT/VV124.STV", spell, spell_size);
+        kesh_remaster_effects_file(round % 2 == 0 ? "SOUND/EFFECT.SET" : "SND_HERO/EFFECT00.DAT", spell, spell_size);
+        kesh_remaster_effects_data(spell);
         if (round % 7 == 0) kesh_remaster_effects_stopped();
         if (round % 1000 == 999) kesh_native_remaster_set_effects(round % 2000 == 999 ? 0 : 1);
         std::this_thread::yield();
