@@ -181,7 +181,8 @@ void follow_channels() {
     }
 }
 
-// One slot's frame; false when the slot has nothing to do with this frame.
+// One slot's frame: the voices it replaces, its gain and pan from the channels that follow it, and one frame
+// of its recording unless every such channel is paused; the slot is freed at its end or when faded out.
 void mix_slot(Playing &p, int32_t frame[2], uint32_t *muted) {
     const uint32_t stops = s_stops.load(std::memory_order_relaxed);
     bool live = false, all_paused = true;

@@ -287,4 +287,21 @@ TEST_F(EffectPlayback, AnMsAdpcmRecordingPlaysItsDecodedSamplesAcrossBlocks) {
     }
 }
 
+
+TEST_F(EffectPlayback, TheLogNamesEachNewSoundAndEachPlayedBlock) {
+    kesh::test::ScopedEnv log("KESH_REMASTER_EFFECT_LOG", "1");
+    bank({{5, constant(100, 1000)}});
+    testing::internal::CaptureStderr();
+    driver_effect(2, 5);
+    effects();
+    driver_effect(3, 6);
+    effects();
+    const uint8_t other[64] = {};
+    kesh_remaster_effects_data(other);
+    EXPECT_EQ("[kesh-native] effect 5 of set 1 on channel 2, the Remaster's\n"
+              "[kesh-native] effect 6 of set 1 on channel 3\n"
+              "[kesh-native] effect from data\n",
+              testing::internal::GetCapturedStderr());
+}
+
 }  // namespace

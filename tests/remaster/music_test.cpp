@@ -82,23 +82,49 @@ TEST_F(Music, SongsAreNamedByTheirSetFilesOrTheirNumbers) {
 }
 
 TEST_F(Music, ConversionEqualsTheModelAtEveryRateAndDepth) {
+    struct Fixture {
+        uint32_t rate;
+        int bits;
+        Bytes data;
+    };
+    std::vector<Fixture> fixtures;
     for (uint32_t rate : {22050u, 44100u, 48000u, 192000u}) {
         for (int bits : {16, 24}) {
-            SCOPED_TRACE(std::to_string(rate) + " Hz, " + std::to_string(bits) + " bits");
-            const int width = bits / 8;
+            // A twentieth of a second of noise: audible from its first frame, so playback starts there.
             const uint64_t frames = rate / 20;
-            const Bytes data = kesh::test::random_bytes(frames * 2 * width, rate + bits);
-            const std::string file = (folder_ / "samples.raw").string();
-            kesh::test::write_file(file, data);
-            const kesh::remaster::MusicSamples s{data.data(), frames, rate, width};
-            const uint64_t count = kesh::remaster::converted_frames(s);
-            ASSERT_EQ(frames * 44100 / rate, count);
-            std::vector<int16_t> out(2 * count);
-            kesh::remaster::convert_music(s, 0, count, out.data());
-            const std::vector<int32_t> model = kesh::test::model_numbers(
-                KESH_PYTHON3, "tests/remaster/music_model.py", file + " " + std::to_string(rate) + " " + std::to_string(width));
-            EXPECT_EQ(model, std::vector<int32_t>(out.begin(), out.end()));
+            fixtures.push_back({rate, bits, kesh::test::random_bytes(frames * 2 * (bits / 8), rate + bits)});
+            MusicRecording r;
+            r.format.rate = rate;
+            r.format.bits = static_cast<uint16_t>(bits);
+            r.format.align = static_cast<uint16_t>(2 * bits / 8);
+            r.data = fixtures.back().data;
+            char code[4];
+            std::snprintf(code, sizeof code, "%03zu", fixtures.size() - 1);
+            song_file(code, r);
         }
+    }
+    kesh_remaster_music_build_table();
+    int song = 1;
+    for (const Fixture &f : fixtures) {
+        SCOPED_TRACE(std::to_string(f.rate) + " Hz, " + std::to_string(f.bits) + " bits");
+        const std::string file = (folder_ / "samples.raw").string();
+        kesh::test::write_file(file, f.data);
+        const std::vector<int32_t> model = kesh::test::model_numbers(
+            KESH_PYTHON3, "tests/remaster/music_model.py",
+            file + " " + std::to_string(f.rate) + " " + std::to_string(f.bits / 8));
+        ASSERT_EQ(2 * (f.data.size() / (f.bits / 4) * 44100 / f.rate), model.size());
+        // Played at full volume, each side is twice the converted sample (the mixer halves its sum).
+        std::vector<int32_t> played;
+        const Frame first = start(song++);
+        played.push_back(first.left / 2);
+        played.push_back(first.right / 2);
+        for (size_t i = 1; i < model.size() / 2; ++i) {
+            const Frame next = music();
+            played.push_back(next.left / 2);
+            played.push_back(next.right / 2);
+        }
+        EXPECT_EQ(model, played);
+        EXPECT_EQ(0, music().left) << "the recording ended";
     }
 }
 
