@@ -78,6 +78,7 @@ struct Pending {
 };
 
 Effect s_banks[kBanks][kBankEffects];
+uint8_t *s_bank_data[kBanks];  // the banks' archive buffers, which their effects point into
 // Written by the main thread as it reads the bank files, read by the mixer on the audio thread.
 std::atomic<int> s_set{1};
 std::atomic<int> s_loaded{0};
@@ -279,6 +280,7 @@ void load_bank(int bank) {
         read += read_member(psb, voice, member, &s_banks[bank][number]) ? 1 : 0;
     }
     kesh_psb_close(&psb);
+    s_bank_data[bank] = data;
     kesh_native_diag("The Remaster's sound/%s.psb, %d effects.", name, read);
 }
 

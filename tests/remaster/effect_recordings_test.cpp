@@ -3,6 +3,7 @@
 // and the bounds of the archive list and of the table files' offsets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
@@ -216,8 +217,13 @@ TEST_F(EffectRecordings, ATableFilesEntriesPlayTheirRowsRecordings) {
               "[kesh-native] The Remaster's sound/ef_two.psb, 3 effects.\n"
               "[kesh-native] The Remaster's sound/hero_hero1.psb, 1 effects.\n",
               testing::internal::GetCapturedStderr());
-    // The game plays an entry from the file's bytes, so what follows the entry is there too.
-    const auto from = [](const Bytes &file, size_t at) { return Bytes(file.begin() + static_cast<ptrdiff_t>(at), file.end()); };
+    // The game plays an entry from the file's bytes, so what follows the entry is there too, and the game's
+    // memory goes on after the file's end.
+    const auto from = [](const Bytes &file, size_t at) {
+        Bytes played(file.begin() + static_cast<ptrdiff_t>(at), file.end());
+        played.resize(std::max<size_t>(played.size(), 48));
+        return played;
+    };
     struct Case {
         const char *what;
         Bytes played;
