@@ -56,6 +56,3 @@ void load_effect_banks();
 void load_waiting_archives();
 
 }  // namespace kesh::remaster
-
-// The disc layer delivered the file at `path` (relative to the disc folder) with these bytes.
-void kesh_remaster_effects_file(const char *path, const uint8_t *bytes, size_t size);
