@@ -6,6 +6,7 @@
 #include "game/src/overlays/field/runtime/battle_entry.h"
 #include "game/src/overlays/field/runtime/field_runtime.h"
 #include "game/src/overlays/field/runtime/frame_commands.h"
+#include "game/src/overlays/field/runtime/screen_fade.h"
 #include "game/src/overlays/field/scene/scene_files.h"
 #include "game/src/overlays/field/ui/battle_results.h"
 #include "game/src/overlays/field/ui/dialog_screens.h"
@@ -88,6 +89,7 @@ void ResultsTest::SetUp() {
         *word = 0;
     }
     g_field_progression_unlock_count = 0;
+    field_reset_fade_state();
     g_field_party_reload_resource_ids[0] = g_field_party_reload_resource_ids[1] = 0;
     g_field_cd_buffer = kesh_native_arena_place(0x80140000);
     g_field_actor_heap = kesh_native_arena_place(0x80158000);
@@ -135,6 +137,7 @@ void ResultsTest::member(int k, uint32_t type, uint32_t weapon) {
     c.info.set_type(type);
     c.equipment[0].name[0] = 'w';
     c.equipment[0].info.set_item_type(weapon);
+    c.hp = 100;
     g_field_object_states[k].maximum_hp = 100;
 }
 
