@@ -10,7 +10,6 @@
 #include "game/src/overlays/field/ui/menu_windows.h"
 #include "game/src/overlays/field/ui/shared_text.h"
 #include "game/src/overlays/field/ui/text_texture.h"
-#include "game/src/overlays/field/ui/modal_runtime.h"
 #include "psrt/gpu.h"
 #include "src/cd/resource_table.h"
 #include "src/mods/switches.h"
@@ -199,10 +198,10 @@ TEST_F(BattleResults, WithoutTheNamesResourceOrWithANameOutsideItTheListShowsNoN
     bad_offset[6] = 0x7F;  // the ability table far past the resource's end
     Bytes unterminated = kesh::test::text_resource({kesh::test::text_table({}), kesh::test::text_table({})});
     const Case cases[] = {
-        {"no resource", {}, 603, CD_RES_FIELD_UNLOCK_NAMES},
-        {"an ability table outside it", bad_offset, 642, 40},
-        {"too short for its header", Bytes{1, 2, 3}, 642, 40},
-        {"an empty table", unterminated, 642, 40},
+        {"no resource", {}, FIELD_DIAG_RESOURCE_READ, CD_RES_FIELD_UNLOCK_NAMES},
+        {"an ability table outside it", bad_offset, FIELD_DIAG_UNLOCK_NAME, 40},
+        {"too short for its header", Bytes{1, 2, 3}, FIELD_DIAG_UNLOCK_NAME, 40},
+        {"an empty table", unterminated, FIELD_DIAG_UNLOCK_NAME, 40},
     };
     for (const Case &c : cases) {
         SetUp();

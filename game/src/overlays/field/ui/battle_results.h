@@ -91,7 +91,9 @@ uint8_t *field_draw_experience_ranking(OT_TYPE *ot, uint8_t *cursor, int32_t x, 
                                        FieldMenuElement *element);
 
 // Disc resource 1503 as the unlock list reads it: an unused word, then the byte offsets of the ability and
-// the technique name tables. `bytes` is what was read (0 after a failed read). A name outside the
-// resource is null.
+// the technique name tables, `bytes` long (null after a failed read). A name outside the
+// resource is null; the first listed unlock without a name records FIELD_DIAG_UNLOCK_NAME (status 0x8001,
+// arg0 the unlock).
+inline constexpr int32_t FIELD_DIAG_UNLOCK_NAME = 642;
 void field_set_unlock_names(const uint8_t *resource, size_t bytes);
 const uint8_t *field_unlock_name(uint16_t unlock);

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <iterator>
 
 namespace {
 
@@ -50,7 +49,6 @@ struct UnlockNames {
     int32_t technique_names;
 };
 static_assert(sizeof(UnlockNames) == 12);
-constexpr int32_t kDiagUnlockName = 642;  // arg0 the unlock, arg1 the table offset
 
 const uint8_t *s_names = nullptr;
 size_t s_names_bytes = 0;
@@ -144,7 +142,7 @@ void field_set_unlock_names(const uint8_t *resource, size_t bytes) {
     // One line for the first listed name the resource does not hold.
     for (uint16_t i = 0; i < std::min<uint16_t>(g_field_progression_unlock_count, kFieldMostListedUnlocks); ++i) {
         if (field_unlock_name(g_field_progression_unlocks[i]) == nullptr) {
-            record_game_diagnostic(FIELD_DIAG_STATUS, kDiagUnlockName, g_field_progression_unlocks[i], 0);
+            record_game_diagnostic(FIELD_DIAG_STATUS, FIELD_DIAG_UNLOCK_NAME, g_field_progression_unlocks[i], 0);
             return;
         }
     }

@@ -7,7 +7,6 @@
 #include "game/src/overlays/field/scene/scene_transition.h"
 #include "game/src/overlays/field/ui/field_menus.h"
 #include "game/src/overlays/field/ui/return_to_title.h"
-#include "src/input/published_state.h"
 #include "src/mods/switches.h"
 
 #include <cstring>
@@ -25,14 +24,6 @@ uint32_t s_field_entry_hp[kFieldPartyMembers];
 
 // The saved game and the two words after it, as one block of bytes.
 uint8_t *carried() { return reinterpret_cast<uint8_t *>(&kesh_saved_game_block().carried); }
-
-void stop_vibration() {
-    ControllerPortState *ports = kesh_input_ports();
-    for (int32_t port = 0; port < 2; ++port) {
-        ports[port].small_motor_command = 0;
-        ports[port].actuator_control.set_large_motor_command(0);
-    }
-}
 
 // The entrance's entry as the restored save holds it; the party's resources are read again there.
 void enter_saved_scene() {
@@ -85,7 +76,7 @@ void field_continue_from_snapshot() {
     if (s.retry_count != kUncounted) {
         ++s.retry_count;
     }
-    stop_vibration();
+    field_stop_pad_vibration();
     field_rebuild_party_actions(kRebuildAll);
     if (from_entrance) {
         enter_saved_scene();
