@@ -158,7 +158,8 @@ TEST_F(BattleResults, TwelveUnlocksOfOneKindScrollInAWindowOfOneHundredSixty) {
     EXPECT_TRUE(shows(list, text_sprites(ascii("A42"), 4, 128, 0, kFieldTextCentred)));
     EXPECT_TRUE(shows(list, text_sprites(ascii("A50"), 4, 128, 128, kFieldTextCentred)));
     EXPECT_FALSE(shows(list, text_sprites(ascii("A51"), 4, 128, 144, kFieldTextCentred)));
-    EXPECT_TRUE(shows(drawn(field_draw_unlock_list, 160, 64), text_sprites(ascii("A51"), 4, 128, 128, kFieldTextCentred)));
+    EXPECT_TRUE(
+        shows(drawn(field_draw_unlock_list, 160, 64), text_sprites(ascii("A51"), 4, 128, 128, kFieldTextCentred)));
 }
 
 TEST_F(BattleResults, WithTheSkipSwitchOnlyUnlocksAreShownAndTheirConfirmEndsEverything) {

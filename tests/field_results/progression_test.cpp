@@ -106,7 +106,8 @@ TEST_F(Progression, RulesNamingSomethingOutsideTheTablesHoldAsNotMet) {
     std::vector<uint8_t> before(reinterpret_cast<uint8_t *>(&saved()), reinterpret_cast<uint8_t *>(&saved() + 1));
     g_field_ability_unlock_rules[0] = {{{255, 0}, {255, 0}}, 96};   // past the ability bits
     g_field_ability_unlock_rules[1] = {{{90, 0}, {255, 0}}, 20};    // a prerequisite past the table
-    g_field_technique_unlock_rules[0] = {{{255, 0}, {255, 0}, {255, 0}, {255, 0}}, (11 << 4) | FIELD_WEAPON_SWORD, 2, 0};
+    g_field_technique_unlock_rules[0] = {
+        {{255, 0}, {255, 0}, {255, 0}, {255, 0}}, (11 << 4) | FIELD_WEAPON_SWORD, 2, 0};  // technique word 11
     g_field_technique_unlock_rules[1] = {{{255, 0}, {255, 0}, {255, 0}, {255, 0}}, 12, 2, 0};  // weapon type 12
     g_field_technique_unlock_rules[2] = {{{88, 0}, {255, 0}, {255, 0}, {255, 0}}, FIELD_WEAPON_SWORD, 2, 0};
     field_advance_ability_progression();

@@ -80,7 +80,9 @@ void ResultsTest::SetUp() {
     std::memset(static_cast<void *>(g_field_technique_unlock_rules), 0, sizeof g_field_technique_unlock_rules);
     // Rules that name no real ability never hold: the tables start out as rules nothing satisfies.
     for (FieldAbilityUnlockRule &rule : g_field_ability_unlock_rules) rule = {{{0, 200}, {0, 200}}, 0};
-    for (FieldTechniqueUnlockRule &rule : g_field_technique_unlock_rules) rule = {{{0, 200}, {255, 0}, {255, 0}, {255, 0}}, 0, 0, 0};
+    for (FieldTechniqueUnlockRule &rule : g_field_technique_unlock_rules) {
+        rule = {{{0, 200}, {255, 0}, {255, 0}, {255, 0}}, 0, 0, 0};
+    }
     field_bind_saved_game_context();
     for (int32_t *word : {&g_field_dialog_screen_mode, &g_field_return_to_title_prompt_state,
                           &g_field_return_to_title_prompt_delay, &g_field_return_to_title_choice, &g_frame_counter,
@@ -108,7 +110,9 @@ void ResultsTest::SetUp() {
     sounds.clear();
     s_sounds = &sounds;
     tesk_recording_set_recorder([](const TeskRecordedCall &call) {
-        if (std::string(call.name) == "tesk_play_sfx" && s_sounds != nullptr) s_sounds->push_back(static_cast<int>(call.args[0]));
+        if (std::string(call.name) == "tesk_play_sfx" && s_sounds != nullptr) {
+            s_sounds->push_back(static_cast<int>(call.args[0]));
+        }
     });
 }
 
@@ -150,7 +154,9 @@ std::vector<DrawnPrimitive> ResultsTest::frame_with(void (*update)(FieldRenderHa
     return kesh::test::read_frame(&half_->ordering_table[FieldRenderHalf::kOrderingTableEntries - 1]);
 }
 
-std::vector<DrawnPrimitive> ResultsTest::results_frame(uint32_t pad) { return frame_with(field_update_dialog_runtime, pad); }
+std::vector<DrawnPrimitive> ResultsTest::results_frame(uint32_t pad) {
+    return frame_with(field_update_dialog_runtime, pad);
+}
 
 std::vector<DrawnPrimitive> ResultsTest::prompt_frame(uint32_t pad) {
     return frame_with(field_update_return_to_title_prompt, pad);

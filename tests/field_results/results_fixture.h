@@ -55,6 +55,7 @@ private:
 };
 
 // The primitives of `frame` whose sprites spell `expected` (the same sprites, in order, anywhere in it).
-bool shows(const std::vector<kesh::test::DrawnPrimitive> &frame, const std::vector<kesh::test::DrawnPrimitive> &expected);
+bool shows(const std::vector<kesh::test::DrawnPrimitive> &frame,
+           const std::vector<kesh::test::DrawnPrimitive> &expected);
 
 }  // namespace results_test

@@ -79,7 +79,8 @@ TEST_F(ReturnToTitle, ThePromptWaitsTogglesWithTheDirectionsAndConfirmingTheTitl
     EXPECT_EQ((std::vector<int>{185}), sounds);
     EXPECT_EQ(0, g_field_player_records[0].revive_delay) << "nobody gets up alone meanwhile";
     const FieldMenuElement &panel = g_field_menu_elements[0], &choices = g_field_menu_elements[1];
-    EXPECT_EQ((std::vector<int>{32, 48, 256, 48}), (std::vector<int>{panel.x(), panel.y(), panel.width(), panel.height()}));
+    EXPECT_EQ((std::vector<int>{32, 48, 256, 48}),
+              (std::vector<int>{panel.x(), panel.y(), panel.width(), panel.height()}));
     EXPECT_EQ((std::vector<int>{80, 128, 160, 34}),
               (std::vector<int>{choices.x(), choices.y(), choices.width(), choices.height()}));
 
@@ -275,14 +276,17 @@ TEST_F(ReturnToTitle, AnIconIsItsQuadItsShadowAndItsPageAndFlippingMirrorsIt) {
         EXPECT_EQ(kTexturedQuad, icon->code);
         EXPECT_EQ(128, icon->r0);
         EXPECT_EQ((std::vector<int>{100, 147, 50, 97}), (std::vector<int>{icon->x0, icon->x1, icon->y0, icon->y2}));
-        EXPECT_EQ((std::vector<int>{c.u0, c.u1, c.v0, c.v0 + 47}), (std::vector<int>{icon->u0, icon->u1, icon->v0, icon->v2}))
+        EXPECT_EQ((std::vector<int>{c.u0, c.u1, c.v0, c.v0 + 47}),
+                  (std::vector<int>{icon->u0, icon->u1, icon->v0, icon->v2}))
             << c.selector << (c.flip ? " flipped" : "");
         EXPECT_EQ(GetClut(272, 472 + c.selector), icon->clut);
     }
 }
 
 TEST_F(ReturnToTitle, TheIconsGoUpAsPalettesAndPictures) {
-    for (size_t i = 0; i < sizeof g_field_party_portraits; ++i) g_field_party_portraits[i] = static_cast<uint8_t>(i * 3);
+    for (size_t i = 0; i < sizeof g_field_party_portraits; ++i) {
+        g_field_party_portraits[i] = static_cast<uint8_t>(i * 3);
+    }
     kesh::test::RecordingRenderer renderer;
     renderer.keep_loads(true);
     field_upload_player_icons();

@@ -65,7 +65,8 @@ void open_totals() {
     field_play_sound(kWindowSound, kPanCentre);
     field_close_menu_elements();
     field_open_dialog_window(field_draw_party_totals, kTotalsX, kTotalsY, kTotalsWidth, kTotalsHeight);
-    field_open_dialog_window(field_draw_experience_ranking, kTotalsX, kRankingY, kTotalsWidth, kRankingRow * active_members() + kRow);
+    field_open_dialog_window(field_draw_experience_ranking, kTotalsX, kRankingY, kTotalsWidth,
+                             kRankingRow * active_members() + kRow);
 }
 
 // The unlock names are read into the start of the field's disc buffer, before the party's sheets.
@@ -93,12 +94,13 @@ void open_unlocks() {
                                         [](uint16_t u) { return u >= kFieldUnlockTechnique; });
     const int32_t content = kRow * (count + (abilities ? 1 : 0) + (techniques ? 1 : 0));
     if (content <= kUnlocksMostHeight) {
-        FieldMenuElement &e = field_open_dialog_window(field_draw_unlock_list, kUnlocksX, kUnlocksCentreY - content / 2, kUnlocksWidth,
-                                     content);
+        FieldMenuElement &e = field_open_dialog_window(field_draw_unlock_list, kUnlocksX,
+                                                       kUnlocksCentreY - content / 2, kUnlocksWidth, content);
         e.set_blink(true);
         return;
     }
-    FieldMenuElement &e = field_open_dialog_window(field_draw_unlock_list, kUnlocksX, kUnlocksScrollY, kUnlocksWidth, kUnlocksMostHeight);
+    FieldMenuElement &e =
+        field_open_dialog_window(field_draw_unlock_list, kUnlocksX, kUnlocksScrollY, kUnlocksWidth, kUnlocksMostHeight);
     e.set_blink(true);
     e.set_scroll_mode(FIELD_MENU_SCROLL_PAD);
     e.set_content_height(content);
@@ -231,7 +233,8 @@ void field_close_dialog_screen() {
         actor.animation = static_cast<uint8_t>((actor.animation & FieldActor::kMirroredBit) | kWaitForSheetAnimation);
         g_field_object_states[k].movement.clear_sequence();
         actor.animation_frame = 0;
-        actor.control.word &= ~(FieldActorControl::kModeMask | FieldActorControl::kMovingBit | FieldActorControl::kPlayOnceBit);
+        actor.control.word &=
+            ~(FieldActorControl::kModeMask | FieldActorControl::kMovingBit | FieldActorControl::kPlayOnceBit);
         field_restart_actor_animation(&actor);
     }
     for (FieldActionCommandMap &map : g_field_action_command_maps) {

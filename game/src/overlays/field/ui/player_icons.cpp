@@ -24,7 +24,8 @@ struct IconPlace {
     int16_t x, y;  // video memory, in 16-bit words
     uint8_t u, v;  // the texture page
 };
-constexpr std::array<IconPlace, kIcons> kIconPlaces = {{{1012, 288, 208, 32}, {1012, 336, 208, 80}, {1000, 336, 160, 80}}};
+constexpr std::array<IconPlace, kIcons> kIconPlaces = {
+    {{1012, 288, 208, 32}, {1012, 336, 208, 80}, {1000, 336, 160, 80}}};
 
 // A portrait of the field image: its palette, then the icon's pixels four bits each.
 const uint8_t *portrait(int32_t k) {
