@@ -9,6 +9,7 @@
 #include "game/src/overlays/addhero/addhero_unit.h"
 #include "game/src/overlays/common/card_screen.h"
 #include "game/src/overlays/common/save_file.h"
+#include "game/src/overlays/field/actors/map_actors.h"
 #include "game/src/overlays/field/actors/party_setup.h"
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/runtime/frame_commands.h"
@@ -70,7 +71,8 @@ constexpr int32_t kAsked = 244;                   // a give-back or return page'
 
 // The scene's main script: the partner exchange with the mode its local block keeps (0, take), the field's
 // wait for the partner state, the shared items' sync (the mode follows the state), record 2 set aside, the
-// give-back visit and its sync; then the guest-hero screen twice, its mode by the guest's presence.
+// give-back visit and its sync; then the guest-hero screen twice, its mode by the guest's presence. Each visit
+// done is recorded and followed by a wait, so that the test reads what it left at the next frame's start.
 Bytes exchange_scene() {
     const auto visit = [](EventScriptAssembler &a, Visit v) { a.set_variable(pair_ref(kVisitVariable), pair_u8(v)); };
     EventScriptAssembler a;
@@ -203,6 +205,7 @@ struct Run {
     FieldCharacterRecord guest_after_import = {};
     SaveIdentity origin_after_import = {};
     uint16_t loaded_after_import = 0;
+    bool guest_actor_after_import = false;
     uint32_t frames_after = 0;
 };
 Run s_run;
@@ -242,6 +245,7 @@ void field_frame() {
             r.guest_after_import = running().characters[1];
             r.origin_after_import = running().guest_origin;
             r.loaded_after_import = running().guest_loaded;
+            r.guest_actor_after_import = g_field_player_records[1].head.active();
         }
     }
     if (r.visits == kReturned) {
@@ -318,6 +322,8 @@ TEST(ExchangeScene, AScenesPartnerExchangeAndGuestHeroGoThereAndBackThroughAnoth
     EXPECT_EQ(0, std::memcmp(&imported, &s_run.guest_after_import, sizeof imported));
     EXPECT_EQ(partner.saved_game.identity.word, s_run.origin_after_import.word);
     EXPECT_EQ(1, s_run.loaded_after_import);
+    EXPECT_TRUE(s_run.guest_actor_after_import) << "the field brought the guest's actor in";
+    EXPECT_FALSE(g_field_player_records[1].head.active()) << "and let it go with the return";
     EXPECT_EQ(0, running().characters[1].name[0]) << "the guest place is empty";
 
     // The other player's save: valid, with the items given back, its hero returned, every other byte as before.
