@@ -135,7 +135,7 @@ UnitImage field_image() {
     return field;
 }
 
-// The partner's save: four items waiting, its hero not pad-controlled in its own game.
+// The partner's save: four items waiting, and its hero.
 ::SaveFile partner_save() {
     ::SaveFile save = exchange_save(kPartnerGame, kPartnerSave, kTag);
     SavedGameLayout &game = save.saved_game;
@@ -152,7 +152,7 @@ UnitImage field_image() {
         hero[i] = static_cast<uint8_t>(i * 7 + 3);
     }
     std::memcpy(game.characters[0].name, "HERO", 5);
-    game.characters[0].info.bytes[0] = 0x01;  // the hero's second appearance
+    game.characters[0].info.bytes[0] = 0x01 | kPadBit;  // the hero's second appearance, pad-controlled there
     return save;
 }
 
@@ -225,7 +225,7 @@ void field_frame() {
     if (!r.set_up) {
         running().identity.ids.game_id = kRunningGame;
         running().identity.ids.save_id = 1;
-        running().characters[1].info.bytes[0] = kPadBit;  // a pad controls the guest place
+        running().characters[1].info.bytes[0] = 0;  // no pad controls the guest place
         r.set_up = true;
     }
     const size_t answered = r.presses.answered();
@@ -318,7 +318,7 @@ TEST(ExchangeScene, AScenesPartnerExchangeAndGuestHeroGoThereAndBackThroughAnoth
 
     // The guest came from that save with the place's pad bit, and went back to it.
     FieldCharacterRecord imported = partner.saved_game.characters[0];
-    imported.info.bytes[0] |= kPadBit;
+    imported.info.bytes[0] &= static_cast<uint8_t>(~kPadBit);
     EXPECT_EQ(0, std::memcmp(&imported, &s_run.guest_after_import, sizeof imported));
     EXPECT_EQ(partner.saved_game.identity.word, s_run.origin_after_import.word);
     EXPECT_EQ(1, s_run.loaded_after_import);
@@ -343,7 +343,8 @@ TEST(ExchangeScene, AScenesPartnerExchangeAndGuestHeroGoThereAndBackThroughAnoth
             EXPECT_EQ(0, std::memcmp(&taken, &given, sizeof taken));
         }
     }
-    EXPECT_EQ(0, std::memcmp(&imported, &written.saved_game.characters[0], sizeof imported));
+    EXPECT_EQ(0, std::memcmp(&partner.saved_game.characters[0], &written.saved_game.characters[0], sizeof imported))
+        << "the hero comes back pad-controlled";
     const size_t count = offsetof(::SaveFile, saved_game) + offsetof(SavedGameLayout, summary_slot_count);
     const size_t items = offsetof(::SaveFile, saved_game) + offsetof(SavedGameLayout, pending_items);
     const size_t hero = offsetof(::SaveFile, saved_game) + offsetof(SavedGameLayout, characters);
