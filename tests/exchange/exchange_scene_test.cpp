@@ -41,7 +41,9 @@
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 
