@@ -1,7 +1,7 @@
 // The settings menu's view without a GPU: an ImGui context of the test's own, frames built into its draw
 // lists, a test clock, and SDL events made by hand. Checks the layout grid, the smallest text, the notices'
-// timing, the scrolling of a long page, meter fills and binding boxes (from the drawn vertices), the gamepad repeat and stick threshold, clicks on the recorded boxes
-// and Escape in the rows.
+// timing, the scrolling of a long page, meter fills and binding boxes (from the drawn vertices), the gamepad
+// repeat and stick threshold, clicks on the recorded boxes and Escape in the rows.
 #include "src/ui/menu.h"
 
 #include <gtest/gtest.h>
