@@ -34,6 +34,3 @@ int32_t cdrom_queue_read_room(int32_t resource, void *destination, size_t room) 
 void cdrom_wait_queue_empty() {}
 
 int32_t cdrom_get_error_status() { return s_failed ? 1 : 0; }
-
-// No room is known: the remaster's screen tables answer the disc's own.
-bool kesh_native_cd_known_room(const void *, size_t *) { return false; }

@@ -138,9 +138,6 @@ int kesh_remaster_menu_text(uint32_t *, const char *, int, int, int, int, int *,
     *width = fakes().menu_text_width;
     return 1;
 }
-const void *kesh_native_text_menu(const void *table) { return table; }
-const void *kesh_native_text_field_ui(const void *table) { return table; }
-const void *kesh_native_text_gosub(const void *table) { return table; }
 
 // ---- The field.
 
