@@ -108,6 +108,8 @@ void kesh_native_remaster_set_text_supported(int on);
 int kesh_native_remaster_text_supported();
 // What every text replacement asks: 0 unless text is supported, else kesh_native_remaster_text().
 int kesh_native_remaster_text_in_use();
+// Set by the translations while an archive of theirs is loaded; kesh_native_text_in_use answers it.
+void kesh_remaster_set_text_active(int on);
 
 // What this build can draw, whatever was found or switched on.
 int kesh_native_remaster_hd_supported();
