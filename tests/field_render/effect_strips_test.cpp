@@ -105,19 +105,17 @@ TEST_F(EffectStripsTest, ATrailIsABandToThePreviousRecordOfItsChain) {
         uint8_t previous;
         uint8_t previous_state;
         bool drawn;
-    } cases[] = {{"no previous record", 255, 1, false}, {"a freed previous record", 1, 255, false},
-                 {"a live previous record", 1, 5, true}};
+    } cases[] = {{"no previous record", 255, 1, false}, {"a freed previous record", 0, 255, false},
+                 {"a live previous record", 0, 5, true}};
     for (const Case &c : cases) {
         SetUp();
-        FieldMotionRecord &b = record(EffectPartWriter{}, 1);
-        b.state = c.previous_state;
-        b.x = 60 * 256;
-        b.work_x = 3;
-        b.work_y = static_cast<uint32_t>(-4);
-        FieldMotionRecord &e = record(EffectPartWriter{}, 0);
+        record();
+        // Record 1 chained to record 0.
+        chain_trail(0, kSlot, 0, 5, {{.x = 60 * 256, .z = 20 * 512, .half_x = 3, .half_y = -4},
+                                     {.x = 50 * 256, .z = 20 * 512, .half_x = 2, .half_y = 1}});
+        FieldMotionRecord &e = g_field_effect_records[1];
+        g_field_effect_records[0].state = c.previous_state;
         e.previous_effect_index = c.previous;
-        e.work_x = 2;
-        e.work_y = 1;
         uint8_t *end = field_render_effect_trail(&e, cursor(), table());
         if (!c.drawn) {
             EXPECT_EQ(cursor(), end) << c.name;
