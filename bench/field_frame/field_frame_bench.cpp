@@ -1,8 +1,10 @@
 // The render pass of a worst-case field frame without a GPU: the 13 map actors moving, each a 16 × 24 sprite
 // of two pieces with its footprint and shadow (8-bit and 16-bit sheets), and 256 live effect records of mixed
 // kinds (rings, fans, radial lines, markers and records that are advanced but not drawn), and the slot update
-// of 61 running slots. The target is under 2 ms a frame for both, and the primitive bytes must fit a frame
-// half's smallest primitive area (73,728 bytes).
+// of 61 running slots; and a mesh frame: the same actors beside the three owners' streamed packages, each a
+// mesh of 256 faces drawn flat and lit by three records. The target is under 2 ms a frame for each, and the
+// primitive bytes are reported against a frame half's smallest primitive area (73,728 bytes); what does not
+// fit the area is refused, not written.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -13,16 +15,20 @@
 #include "game/src/overlays/field/actors/animation_slots.h"
 #include "game/src/overlays/field/actors/map_actors.h"
 #include "game/src/overlays/field/actors/resource_entries.h"
+#include "game/src/overlays/field/actors/streamed_packages.h"
 #include "game/src/overlays/field/render/effect_dispatch.h"
 #include "game/src/overlays/field/render/effect_motion.h"
 #include "game/src/overlays/field/render/effect_records.h"
 #include "game/src/overlays/field/render/render_context.h"
+#include "game/src/overlays/field/runtime/block_heap.h"
 #include "game/src/overlays/field/render/sprite_renderers.h"
 #include "game/src/overlays/field/scene/scene_data.h"
 #include "game/src/overlays/field/ui/text_windows.h"
 #include "psrt/gpu.h"
+#include "src/core/arena.h"
 #include "src/core/random.h"
 #include "src/gpu/draw_labels.h"
+#include "tests/support/actor_packages.h"
 #include "tests/support/animation_blob.h"
 #include "tests/support/effect_parts.h"
 #include "tests/support/sprite_sheets.h"
@@ -130,6 +136,77 @@ void BM_RenderPass(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_RenderPass)->Unit(benchmark::kMicrosecond);
+
+// The mesh frame: the actors as above, and for each owner (objects 0, 1 and 2) a package unpacked into slot
+// 20 + owner whose mesh 0 is a 16 × 16 grid of facing flat triangle pairs (256 faces); one record draws it
+// unlit and one lit by the records of parts 1-3.
+void BM_MeshFrame(benchmark::State &state) {
+    Frame frame;
+    for (FieldMotionRecord &e : g_field_effect_records) {
+        e = FieldMotionRecord{};
+        e.state = kFieldEffectFree;
+    }
+    g_field_actor_heap = kesh_native_arena_place(kFieldActorHeapAddress);
+    field_reset_actor_resources();
+    kesh::test::StreamedMesh grid;
+    for (int16_t row = 0; row < 16; ++row) {
+        for (int16_t column = 0; column < 8; ++column) {
+            const int16_t x = static_cast<int16_t>(4 * column - 16), y = static_cast<int16_t>(4 * row - 32);
+            const kesh::test::MeshVector n{0, -4096, 0};
+            const auto a = kesh::test::MeshVector{x, y, 0}, b = kesh::test::MeshVector{static_cast<int16_t>(x + 4), y, 0};
+            const auto c = kesh::test::MeshVector{x, static_cast<int16_t>(y + 4), 0};
+            const auto d = kesh::test::MeshVector{static_cast<int16_t>(x + 4), static_cast<int16_t>(y + 4), 0};
+            grid.faces.push_back(kesh::test::flat_face({a, b, c}, {140, 120, 100}, n));
+            grid.faces.push_back(kesh::test::flat_face({b, d, c}, {100, 120, 140}, n));
+        }
+    }
+    const auto part = [](uint8_t light, uint8_t tint) {
+        const auto bytes = kesh::test::EffectPartWriter{}
+                               .set("scale_xz", 64).set("scale_y", 64).set("linked_part", light)
+                               .set("effect_flags", light == 8 ? 0xFFFF : 0x0302)
+                               .set("tint_red", tint).set("tint_green", tint).set("tint_blue", tint)
+                               .bytes();
+        return kesh::test::Bytes(bytes.begin(), bytes.end());
+    };
+    std::vector<kesh::test::Bytes> packages;
+    int r = 0;
+    for (int owner = 0; owner < 3; ++owner) {
+        kesh::test::StreamedPackage p;
+        p.parts = {part(8, 100), part(1, 60), part(8, 20), part(8, 10)};
+        p.meshes = {grid};
+        p.definition = kesh::test::animation_definition(0);
+        packages.push_back(p.bytes());
+        const int slot = 20 + owner;
+        if (!field_unpack_streamed_package(packages.back(), owner, slot)) {
+            state.SkipWithError("a package did not unpack");
+            return;
+        }
+        g_field_actor_slots[slot].owner_object_index = static_cast<uint8_t>(owner);
+        g_field_actor_slots[slot].active = 1;
+        for (int part_index = 0; part_index < 5; ++part_index) {
+            FieldMotionRecord &e = g_field_effect_records[r++];
+            e.owner_slot = static_cast<uint8_t>(slot);
+            e.owner_part = static_cast<uint8_t>(part_index < 2 ? part_index : part_index - 1);
+            e.heading = static_cast<int16_t>(300 * part_index);
+            e.state = part_index < 2 ? 249 : kFieldEffectFree;  // the lights are found, not drawn
+            e.x = (owner * 100 + part_index * 40) * 256;
+            e.z = 60 * 512;
+        }
+    }
+    kesh_native_srand(7);
+    size_t bytes = 0;
+    int step = 0;
+    for (auto _ : state) {
+        bytes = frame.draw(step++);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["primitive_bytes"] = static_cast<double>(bytes);
+    state.counters["area_bytes"] = static_cast<double>(kAreaBytes);
+    if (bytes > kAreaBytes) {
+        state.SkipWithError("primitives were written past the primitive area");
+    }
+}
+BENCHMARK(BM_MeshFrame)->Unit(benchmark::kMicrosecond);
 
 // The slot update of the same frame: the 48 pool slots and the 13 status slots each run a looping built-in
 // animation of one part on 8 targets. The records' own advance (their motion) is in the same call.

@@ -1,14 +1,21 @@
 // A whole field frame of the renderers: the 13 map actors from 8-bit and 16-bit sheets (one mirrored, one
 // with a tilted piece) and a marker, a ring, a fan and radial lines, drawn twice from the same random
-// sequence; and, drawn by the real renderer through psrt-gpu-replay, the picture of its ring and marker.
+// sequence; and, drawn by the real renderer through psrt-gpu-replay, the pictures of its ring and marker
+// and of a frame with a lit mesh, a trail and a ribbon.
 #include "tests/field_render/render_fixture.h"
 
 #include "game/src/overlays/field/render/effect_dispatch.h"
+#include "game/src/overlays/field/render/effect_meshes.h"
+#include "game/src/overlays/field/render/effect_strips.h"
 #include "game/src/overlays/field/render/sprite_renderers.h"
 #include "src/core/random.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace kesh::test {
@@ -112,18 +119,19 @@ TEST_F(EffectFrameTest, TheSameSequenceDrawsTheSameFrame) {
 
 // The picture's colour at (x, y) as "r,g,b", through ImageMagick.
 std::string pixel(const std::filesystem::path &png, int x, int y) {
+    const std::string at = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
     const ProgramResult r = run_program("/usr/bin/convert", {png.string(), "-format",
-                                                             "%[fx:int(255*p{" + std::to_string(x) + "," +
-                                                                 std::to_string(y) + "}.r)],%[fx:int(255*p{" +
-                                                                 std::to_string(x) + "," + std::to_string(y) +
-                                                                 "}.g)]",
+                                                             "%[fx:int(255*" + at + ".r)],%[fx:int(255*" + at +
+                                                                 ".g)],%[fx:int(255*" + at + ".b)]",
                                                              "info:"});
     return r.out;
 }
 
-int channel(const std::string &rg, int index) {
-    const size_t comma = rg.find(',');
-    return std::stoi(index == 0 ? rg.substr(0, comma) : rg.substr(comma + 1));
+int channel(const std::string &rgb, int index) {
+    std::istringstream in(rgb);
+    std::string value;
+    for (int i = 0; i <= index; ++i) std::getline(in, value, ',');
+    return std::stoi(value);
 }
 
 TEST_F(EffectFrameTest, TheRingShowsItsBandAtAQuarterOfItsRadiusAndTheMarkerFadesToItsSource) {
@@ -145,6 +153,94 @@ TEST_F(EffectFrameTest, TheRingShowsItsBandAtAQuarterOfItsRadiusAndTheMarkerFade
     EXPECT_GE(near_record, 220);
     EXPECT_LE(near_source, 24);
     EXPECT_GT(channel(pixel(png, 640, 300), 1), near_source);
+}
+
+// A frame of a lit mesh, a trail and a ribbon, drawn by the dispatch; the ribbon's 4-bit texture (every texel
+// colour 1 of its palette, pure blue) goes up before the packets.
+TEST_F(EffectFrameTest, ALitMeshATrailAndARibbonShowWhereTheModelsPutThem) {
+    EffectSlotSetup setup;
+    setup.slot_index = kSlot;
+    setup.owner = 0;
+    setup.target = 2;
+    const auto full = [] { return EffectPartWriter{}.set("scale_xz", 64).set("scale_y", 64); };
+    setup.parts = {full().set("tint_red", 60).set("linked_part", 1).set("effect_flags", 0xFFFF).part(),  // the mesh
+                   full().set("tint_green", 200).part(),                                               // its light
+                   full().set("tint_red", 250).set("tint_green", 250).part(),                          // the trail
+                   full().set("scale_y", 8).set("tint_red", 128).set("tint_green", 128).set("tint_blue", 128).part()};
+    prepare_effect_slot(setup, parts_);
+    // The mesh: one triangle of 40 units a side facing its light, at screen (600, 120): (600, 120),
+    // (680, 120), (600, 200) by the projection. Its colour: the background's red, the tint's, and the light's green
+    // (its colour column 200 × 16, fully along the normal).
+    std::array<SVECTOR, 3> corners = {SVECTOR{0, 0, 0, 0}, SVECTOR{40, 0, 0, 0}, SVECTOR{0, 40, 0, 0}};
+    SVECTOR normal{0, -4096, 0, 0}, offset{};
+    FieldMeshFace face{};
+    face.texture[0] = face.texture[1] = face.texture[2] = 128;
+    face.kind = 1 << 1;
+    FieldMeshResource meshes[3]{};
+    meshes[0] = {1, 0, nullptr, corners.data(), &normal, &offset, &face};
+    g_field_actor_slots[kSlot].meshes = meshes;
+    std::array<uint32_t, 3 * 256> screen{};
+    std::array<int32_t, 256> depth{};
+    std::array<SVECTOR, 256> normals{};
+    g_field_mesh_screen_vertices = screen.data();
+    g_field_mesh_depth_offsets = depth.data();
+    g_field_mesh_transformed_normals = normals.data();
+    FieldMotionRecord &mesh = g_field_effect_records[10];
+    mesh.state = 249;
+    mesh.owner_slot = kSlot;
+    place(mesh, 600, 120);
+    FieldMotionRecord &light = g_field_effect_records[11];
+    light.owner_slot = kSlot;
+    light.owner_part = 1;  // found although free
+    // The trail: a band 12 pixels high from (300, 200) to (500, 200).
+    chain_trail(20, kSlot, 2, 5, {{.half_y = 6}, {.half_y = 6}});
+    place(g_field_effect_records[20], 500, 200);
+    place(g_field_effect_records[21], 300, 200);
+    // The ribbon: one quad from (200, 400) to its target, the owner at (500, 400), 2 × 8 pixels high.
+    FieldMotionRecord &ribbon = g_field_effect_records[30];
+    ribbon.state = 6;
+    ribbon.owner_slot = kSlot;
+    ribbon.owner_part = 3;
+    ribbon.animation_active = 1;
+    ribbon.color_position.position_source = 2;
+    place(ribbon, 200, 400);
+    g_field_actors[0].x = ribbon.x + 300 * 256;
+    g_field_actors[0].y = ribbon.y;
+    g_field_actors[0].z = ribbon.z;
+    g_field_ribbon_frame_flags[0] = 0;
+    const uint16_t uv[2][4] = {{0x0000, 0x000F, 0x0F00, 0x0F0F}, {0x0000, 0x000F, 0x0F00, 0x0F0F}};
+    std::memcpy(g_field_ribbon_uv_corners, uv, sizeof uv);
+
+    field_render_effects(context_.get());
+    g_field_mesh_screen_vertices = nullptr;
+    g_field_mesh_depth_offsets = nullptr;
+    g_field_mesh_transformed_normals = nullptr;
+    TempDir dir;
+    write_scene(dir / "packets.scene", drawn());
+    std::ostringstream scene;
+    scene << "load 448 0 4 16";
+    for (int i = 0; i < 4 * 16; ++i) scene << " 1111";
+    scene << "\nload 80 492 16 1 0000 7c00";
+    for (int i = 2; i < 16; ++i) scene << " 0000";
+    scene << "\n" << std::ifstream(dir / "packets.scene").rdbuf();
+    std::ofstream(dir / "frame.scene") << scene.str();
+    std::filesystem::remove(dir / "packets.scene");
+    const ProgramResult run = run_program(built_program("psrt-gpu-replay"), {dir.str(), (dir / "frame.scene").string()});
+    ASSERT_TRUE(run.exited && run.exit_status == 0) << run.err;
+    const std::filesystem::path png = dir / "frame.png";
+    // The lit face: red 60 and green 200 (within a 5-bit step), and nothing beyond its long edge.
+    const std::string lit = pixel(png, 620, 140);
+    EXPECT_NEAR(60, channel(lit, 0), 9) << lit;
+    EXPECT_NEAR(200, channel(lit, 1), 9) << lit;
+    EXPECT_EQ(0, channel(pixel(png, 670, 190), 1)) << "beyond the hypotenuse";
+    // The trail's band between its records, 6 pixels either side of the line.
+    EXPECT_GE(channel(pixel(png, 400, 203), 0), 240);
+    EXPECT_EQ(0, channel(pixel(png, 400, 210), 0));
+    EXPECT_EQ(0, channel(pixel(png, 290, 200), 0)) << "past the band's end";
+    // The ribbon's blue band, 8 pixels either side of the line from the record to its target.
+    EXPECT_GE(channel(pixel(png, 350, 405), 2), 240);
+    EXPECT_EQ(0, channel(pixel(png, 350, 412), 2));
+    EXPECT_EQ(0, channel(pixel(png, 520, 400), 2)) << "past the target";
 }
 
 }  // namespace

@@ -34,8 +34,8 @@ struct Uploads {
 };
 
 std::vector<uint16_t> row_of(int group, int first, int count) {
-    const auto *row = reinterpret_cast<const uint16_t *>(group < 2 ? g_field_actor_clut_buffers[group] : g_field_shared_clut_buffer);
-    return {row + first, row + first + count};
+    const std::vector<uint16_t> row = clut_row(group);
+    return {row.begin() + first, row.begin() + first + count};
 }
 
 TEST(MeshPaletteAnimation, CyclesOnePaletteOrTheWholeRowAroundColourZero) {
@@ -56,10 +56,7 @@ TEST(MeshPaletteAnimation, CyclesOnePaletteOrTheWholeRowAroundColourZero) {
     };
     for (const Case &c : cases) {
         Uploads uploads;
-        for (int g = 0; g < 3; ++g) {
-            auto *row = reinterpret_cast<uint16_t *>(g < 2 ? g_field_actor_clut_buffers[g] : g_field_shared_clut_buffer);
-            std::iota(row, row + 512, uint16_t{1000});
-        }
+        fill_clut_buffers(1000);
         const int group = std::min<int>(c.owner, 2);
         const std::vector<uint16_t> before = row_of(group, 0, 256);
         FieldAnimationDef animation{};
@@ -79,6 +76,7 @@ TEST(MeshPaletteAnimation, CyclesOnePaletteOrTheWholeRowAroundColourZero) {
         }
         EXPECT_EQ(expected, row_of(group, 0, 256)) << c.name;
         EXPECT_EQ(before[c.first], row_of(group, c.first, 1)[0]) << c.name << ": colour 0 stays";
+        EXPECT_EQ(clut_row(group, 1)[0], 1256) << c.name << ": the second row stays";
     }
 }
 

@@ -2,13 +2,23 @@
 // colours, the depth entry, the lit faces against a model of the lights, and the meshes they refuse.
 #include "tests/field_render/render_fixture.h"
 
+#include "external/psrt/src/geom/tables.h"
+
 #include "game/src/main/game_diagnostic.h"
+#include "game/src/overlays/field/actors/streamed_packages.h"
 #include "game/src/overlays/field/render/effect_meshes.h"
 #include "game/src/overlays/field/render/sprite_renderers.h"
+#include "game/src/overlays/field/runtime/block_heap.h"
+#include "src/core/arena.h"
+#include "tests/support/actor_packages.h"
+#include "tests/support/run_program.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <sstream>
+#include <string>
 
 namespace kesh::test {
 namespace {
@@ -240,6 +250,188 @@ TEST_F(EffectMeshesTest, AMeshWithoutRoomWritesOnlyTheFacesThatFit) {
     FieldMotionRecord &e = record(EffectPartWriter{}.set("linked_part", 8), faces, 0);
     uint8_t *start = with_room(2 * sizeof(POLY_FT3) + 8);
     EXPECT_EQ(start + 2 * sizeof(POLY_FT3), field_render_effect_mesh(&e, start, table(), 0));
+}
+
+// Meshes unpacked from a streamed package into the slot, its parts and curves with them.
+class PackagedMeshesTest : public RenderTest {
+public:
+    void SetUp() override {
+        RenderTest::SetUp();
+        g_field_actor_heap = kesh_native_arena_place(kFieldActorHeapAddress);
+        field_reset_actor_resources();
+    }
+
+    // The package of the part and the meshes, curve i holding values[i]; record 0 draws mesh 0 of it.
+    FieldMotionRecord &unpack(EffectPartWriter part, std::vector<StreamedMesh> meshes,
+                              const std::vector<int16_t> &values = {}) {
+        StreamedPackage p;
+        const auto &bytes = part.set("scale_xz", 64).set("scale_y", 64).set("linked_part", 8).bytes();
+        p.parts = {Bytes(bytes.begin(), bytes.end())};
+        for (int16_t v : values) {
+            const Bytes c = constant_curve(v);
+            p.curves.insert(p.curves.end(), c.begin(), c.end());
+        }
+        p.meshes = std::move(meshes);
+        p.definition = animation_definition(0);
+        package_ = p.bytes();
+        EXPECT_TRUE(field_unpack_streamed_package(package_, 0, kSlot));
+        FieldActorSlot &slot = g_field_actor_slots[kSlot];
+        slot.owner_object_index = 0;
+        slot.active = 1;
+        FieldMotionRecord &e = g_field_effect_records[0];
+        e = FieldMotionRecord{};
+        e.state = 249;
+        e.owner_slot = kSlot;
+        e.x = 50 * 256;
+        e.z = 20 * 512;
+        return e;
+    }
+
+    // The corners of the flat faces drawn, as "x0 y0 x1 y1 x2 y2", sorted.
+    std::vector<std::string> drawn_faces() const {
+        std::vector<std::string> faces;
+        for (const DrawnPrimitive &p : with_code(drawn(), 0x20)) {
+            std::ostringstream line;
+            for (int c = 1; c <= 3; ++c) {
+                line << (c > 1 ? " " : "") << word_x(p.words[c]) << " " << word_y(p.words[c]);
+            }
+            faces.push_back(line.str());
+        }
+        std::sort(faces.begin(), faces.end());
+        return faces;
+    }
+
+    Bytes package_;
+};
+
+TEST_F(PackagedMeshesTest, ABoxTurnedByItsRotationTrackDrawsTheFacesTheProjectionModelSees) {
+    const StreamedMesh box = box_mesh(20, 1);
+    struct Case {
+        uint32_t axis;
+        int16_t track;  // the angle in 16ths of a turn's 4096ths
+    } cases[] = {{0, 0}, {0, 20}, {0, 128}, {1, 32}, {1, 200}, {2, 16}, {2, 64}, {2, 100}};
+    std::ostringstream json;
+    json << "{\"origin\": [" << kQx << ", " << kQy << "], \"cases\": [";
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const psrt::geom::SineCosine sc = psrt::geom::rcossin_tbl[(cases[i].track * 16) & 4095];
+        json << (i ? ", " : "") << "{\"axis\": " << cases[i].axis << ", \"sin\": " << sc.sine << ", \"cos\": " << sc.cosine
+             << ", \"faces\": [";
+        for (size_t k = 0; k < box.faces.size(); ++k) {
+            json << (k ? ", " : "") << "[";
+            for (int c = 0; c < 3; ++c) {
+                const MeshVector &v = box.faces[k].corners[c];
+                json << (c ? ", " : "") << "[" << v.x << ", " << v.y << ", " << v.z << "]";
+            }
+            json << "]";
+        }
+        json << "]}";
+    }
+    json << "]}";
+    const ProgramResult model = run_program("/usr/bin/python3",
+                                            {(source_dir() / "tests/field_render/mesh_projection_model.py").string(), json.str()});
+    ASSERT_TRUE(model.exited && model.exit_status == 0) << model.err;
+    std::vector<std::vector<std::string>> expected(std::size(cases));
+    std::istringstream out(model.out);
+    for (std::string line; std::getline(out, line);) {
+        std::istringstream fields(line);
+        size_t index = 0, face = 0;
+        fields >> index >> face;
+        std::string rest;
+        std::getline(fields, rest);
+        expected.at(index).push_back(rest.substr(1));
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SetUp();
+        FieldMotionRecord &e = unpack(EffectPartWriter{}.set_bits("track_flags", "rotation_mode", 1)
+                                          .set_bits("track_flags", "rotation_axis", cases[i].axis)
+                                          .set_bits("track_flags", "rotation_track", 1),
+                                      {box}, {0, cases[i].track});
+        field_render_effect_mesh(&e, cursor(), table(), 0);
+        std::sort(expected[i].begin(), expected[i].end());
+        EXPECT_FALSE(expected[i].empty());
+        EXPECT_LT(expected[i].size(), box.faces.size());
+        EXPECT_EQ(expected[i], drawn_faces()) << "axis " << cases[i].axis << ", track " << cases[i].track;
+    }
+}
+
+// One facing triangle and its screen corners at the record.
+const MeshCorners kSmall = {MeshVector{0, 0, 0}, MeshVector{10, 0, 0}, MeshVector{0, 10, 0}};
+const MeshCorners kLarge = {MeshVector{0, 0, 0}, MeshVector{30, 0, 0}, MeshVector{0, 30, 0}};
+
+std::string corners_at(int x1, int y2) {
+    return std::to_string(kQx) + " " + std::to_string(kQy) + " " + std::to_string(kQx + 2 * x1) + " " +
+           std::to_string(kQy) + " " + std::to_string(kQx) + " " + std::to_string(kQy + 2 * y2);
+}
+
+TEST_F(PackagedMeshesTest, MorphsRunTowardTheTargetMeshOrAlongTheOffsetsOnlyWhereTheyCan) {
+    StreamedMesh own{{flat_face(kSmall, {128, 128, 128})}, {}, {}};
+    own.faces[0].offset = {20, 0, 0};
+    StreamedMesh target{{flat_face(kLarge, {128, 128, 128})}, {}, {}};
+    StreamedMesh two_faces{{flat_face(kLarge, {128, 128, 128}), flat_face(kLarge, {128, 128, 128})}, {}, {}};
+    struct Case {
+        const char *name;
+        uint32_t mode;
+        int16_t m;
+        std::vector<StreamedMesh> meshes;
+        std::string corners;
+    } cases[] = {
+        {"toward mesh 1, none of the way", 1, 0, {own, target}, corners_at(10, 10)},
+        {"toward mesh 1, all the way", 1, 4096, {own, target}, corners_at(30, 30)},
+        {"toward mesh 1, half the way", 1, 2048, {own, target}, corners_at(20, 20)},
+        {"toward itself", 0, 4096, {own, target}, corners_at(10, 10)},
+        {"toward a mesh the package lacks", 2, 4096, {own, target}, corners_at(10, 10)},
+        {"toward a mesh of fewer faces: not at all", 1, 4096, {two_faces, own}, corners_at(30, 30)},
+        {"along the offsets, in full", 3, 256, {own}, std::to_string(kQx + 40) + " " + std::to_string(kQy) + " " +
+                                                          std::to_string(kQx + 60) + " " + std::to_string(kQy) + " " +
+                                                          std::to_string(kQx + 40) + " " + std::to_string(kQy + 20)},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        FieldMotionRecord &e = unpack(EffectPartWriter{}.set_bits("track_flags", "morph", 1)
+                                          .set_bits("track_flags", "morph_mode", c.mode)
+                                          .set_bits("track_flags", "morph_track", 1),
+                                      c.meshes, {0, c.m});
+        field_render_effect_mesh(&e, cursor(), table(), 0);
+        const std::vector<std::string> faces = drawn_faces();
+        ASSERT_FALSE(faces.empty()) << c.name;
+        EXPECT_EQ(c.corners, faces.front()) << c.name;
+    }
+}
+
+TEST_F(EffectMeshesTest, TheStretchScalesYByTheDistanceToTheTargetAndTheFootprintNarrows) {
+    struct Stretch {
+        const char *name;
+        int32_t dx;  // of the record from its target, the owner, in record units
+        int16_t y_scale;
+    } stretches[] = {{"at the target", 0, 64}, {"nearer than 2", 256, 64}, {"30 away", 30 * 256, 30 * 64}};
+    for (const Stretch &c : stretches) {
+        SetUp();
+        FieldMotionRecord &e = record(EffectPartWriter{}.set_bits("placement_flags", "stretch_to_source", 1), {}, 0);
+        e.color_position.position_source = 2;  // the owner, object 0
+        e.x = g_field_actors[0].x + c.dx;
+        e.y = g_field_actors[0].y;
+        e.z = g_field_actors[0].z;
+        MATRIX m{}, base{};
+        field_build_part_matrix(&g_field_actor_slots[kSlot], &e, &storage_.at(0), &m, &base);
+        EXPECT_EQ(c.y_scale, m.m[1][1]) << c.name;
+        EXPECT_EQ(4096, m.m[0][0]) << c.name;
+        EXPECT_EQ(4096, base.m[1][1]) << c.name << ": the base is the rotation alone";
+    }
+    struct Footprint {
+        uint8_t bits;
+        uint16_t strength;
+        int16_t xz, y;  // the diagonal's scales
+    } footprints[] = {{0x6, 256, 4096, 4096}, {0x6, 0, 39 * 64, 39 * 64}, {0x2, 100, 52 * 64, 4096}, {0x4, 0, 4096, 39 * 64}};
+    for (const Footprint &c : footprints) {
+        SetUp();
+        FieldMotionRecord &e = record(EffectPartWriter{}.set("scale_extent_flags", c.bits), {}, 0);
+        g_field_object_states[0].effect_footprint_strength = c.strength;
+        MATRIX m{}, base{};
+        field_build_part_matrix(&g_field_actor_slots[kSlot], &e, &storage_.at(0), &m, &base);
+        EXPECT_EQ(c.xz, m.m[0][0]) << int{c.bits} << " " << c.strength;
+        EXPECT_EQ(c.y, m.m[1][1]) << int{c.bits} << " " << c.strength;
+        EXPECT_EQ(c.xz, m.m[2][2]) << int{c.bits} << " " << c.strength;
+    }
 }
 
 }  // namespace

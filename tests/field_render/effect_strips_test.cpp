@@ -9,6 +9,7 @@
 #include "src/field/field_math.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace kesh::test {
@@ -105,19 +106,17 @@ TEST_F(EffectStripsTest, ATrailIsABandToThePreviousRecordOfItsChain) {
         uint8_t previous;
         uint8_t previous_state;
         bool drawn;
-    } cases[] = {{"no previous record", 255, 1, false}, {"a freed previous record", 1, 255, false},
-                 {"a live previous record", 1, 5, true}};
+    } cases[] = {{"no previous record", 255, 1, false}, {"a freed previous record", 0, 255, false},
+                 {"a live previous record", 0, 5, true}};
     for (const Case &c : cases) {
         SetUp();
-        FieldMotionRecord &b = record(EffectPartWriter{}, 1);
-        b.state = c.previous_state;
-        b.x = 60 * 256;
-        b.work_x = 3;
-        b.work_y = static_cast<uint32_t>(-4);
-        FieldMotionRecord &e = record(EffectPartWriter{}, 0);
+        record();
+        // Record 1 chained to record 0.
+        chain_trail(0, kSlot, 0, 5, {{.x = 60 * 256, .z = 20 * 512, .half_x = 3, .half_y = -4},
+                                     {.x = 50 * 256, .z = 20 * 512, .half_x = 2, .half_y = 1}});
+        FieldMotionRecord &e = g_field_effect_records[1];
+        g_field_effect_records[0].state = c.previous_state;
         e.previous_effect_index = c.previous;
-        e.work_x = 2;
-        e.work_y = 1;
         uint8_t *end = field_render_effect_trail(&e, cursor(), table());
         if (!c.drawn) {
             EXPECT_EQ(cursor(), end) << c.name;
@@ -271,6 +270,34 @@ TEST_F(EffectStripsTest, SpritePiecesTakeThePaletteOfTheirSourceAndMode) {
         field_render_effect_sprite_frames(&e, cursor(), table(), frame_of({piece}));
         EXPECT_EQ(c.clut, at<POLY_FT4>(0).clut) << c.name;
         EXPECT_EQ(6, at<POLY_FT4>(0).tpage & 0x1F) << c.name;
+    }
+}
+
+TEST_F(EffectStripsTest, EveryStripTakesTheBaseColourAndTheSemiTransparentCode) {
+    const std::array<uint8_t, 9> piece{0, 0, 0, 0, 8, 8, 5, 0x00, 0};
+    struct Case {
+        const char *name;
+        uint8_t code;
+    } cases[] = {{"fan", 0x40}, {"trail", 0x28}, {"ribbon", 0x2C}, {"sprite frame", 0x2C}};
+    for (const Case &c : cases) {
+        for (const bool semi : {false, true}) {
+            SetUp();
+            record(EffectPartWriter{}.set("tint_red", 10).set("tint_green", 20).set("tint_blue", 30), 1);
+            FieldMotionRecord &e = record(EffectPartWriter{}, 0);
+            e.flags = semi ? 1u << 23 : 0;
+            e.previous_effect_index = 1;
+            e.animation_active = 3;
+            const std::string name = c.name;
+            if (name == "fan") field_render_effect_radial_fan(&e, cursor(), table());
+            if (name == "trail") field_render_effect_trail(&e, cursor(), table());
+            if (name == "ribbon") field_render_effect_ribbon(&e, cursor(), table());
+            if (name == "sprite frame") field_render_effect_sprite_frames(&e, cursor(), table(), frame_of({piece}));
+            const POLY_F4 &p = at<POLY_F4>(0);
+            EXPECT_EQ(c.code + (semi ? 2 : 0), p.code) << c.name << " " << semi;
+            EXPECT_EQ(10, p.r0) << c.name;
+            EXPECT_EQ(20, p.g0) << c.name;
+            EXPECT_EQ(30, p.b0) << c.name;
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "tests/support/actor_packages.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace kesh::test {
@@ -140,5 +141,87 @@ Bytes object_part(uint8_t seed, uint8_t mode) {
 }
 
 TimImage mesh_texture(uint16_t height, uint16_t seed) { return indexed_tim(8, kTextureWidth, height, kTextureColours, seed); }
+
+namespace {
+
+constexpr size_t kKindAt = 6;
+constexpr size_t kVertexColorsAt = 7;
+
+StreamedMesh::Face face_of(const MeshCorners &corners, uint8_t kind, MeshVector normal) {
+    StreamedMesh::Face f;
+    f.corners = corners;
+    f.normal = normal;
+    f.record[kKindAt] = static_cast<uint8_t>(kind << 1);
+    return f;
+}
+
+void put_uv(StreamedMesh::Face &f, const std::array<uint16_t, 3> &uv) {
+    for (size_t c = 0; c < uv.size(); ++c) {
+        f.record[2 * c] = static_cast<uint8_t>(uv[c]);
+        f.record[2 * c + 1] = static_cast<uint8_t>(uv[c] >> 8);
+    }
+}
+
+}  // namespace
+
+StreamedMesh::Face textured_face(const MeshCorners &corners, const std::array<uint16_t, 3> &uv, MeshVector normal) {
+    StreamedMesh::Face f = face_of(corners, 0, normal);
+    put_uv(f, uv);
+    return f;
+}
+
+StreamedMesh::Face flat_face(const MeshCorners &corners, const std::array<uint8_t, 3> &rgb, MeshVector normal) {
+    StreamedMesh::Face f = face_of(corners, 1, normal);
+    std::copy(rgb.begin(), rgb.end(), f.record.begin());
+    return f;
+}
+
+StreamedMesh::Face gouraud_face(const MeshCorners &corners, const std::array<uint16_t, 3> &uv,
+                                const std::array<uint8_t, 9> &rgb, MeshVector normal) {
+    StreamedMesh::Face f = face_of(corners, 2, normal);
+    put_uv(f, uv);
+    std::copy(rgb.begin(), rgb.end(), f.record.begin() + kVertexColorsAt);
+    return f;
+}
+
+StreamedMesh box_mesh(int16_t half, uint8_t kind) {
+    StreamedMesh mesh;
+    // Each side: its axis and sign; its square's corners run counter-clockwise seen from outside.
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int sign : {1, -1}) {
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            const auto corner = [&](int a, int b) {
+                int16_t p[3];
+                p[axis] = static_cast<int16_t>(sign * half);
+                p[u] = static_cast<int16_t>(a * half);
+                p[v] = static_cast<int16_t>(sign * b * half);
+                return MeshVector{p[0], p[1], p[2]};
+            };
+            int16_t n[3] = {0, 0, 0};
+            n[axis] = static_cast<int16_t>(sign * 4096);
+            const MeshVector normal{n[0], n[1], n[2]};
+            const MeshCorners halves[2] = {{corner(-1, -1), corner(1, -1), corner(1, 1)},
+                                           {corner(-1, -1), corner(1, 1), corner(-1, 1)}};
+            for (const MeshCorners &c : halves) {
+                const auto i = static_cast<uint8_t>(mesh.faces.size());
+                if (kind == 1) {
+                    mesh.faces.push_back(flat_face(c, {i, 128, 128}, normal));
+                } else if (kind == 2) {
+                    mesh.faces.push_back(gouraud_face(c, {i, i, i}, {128, 128, 128, 128, 128, 128, 128, 128, 128}, normal));
+                } else {
+                    mesh.faces.push_back(textured_face(c, {i, i, i}, normal));
+                }
+                mesh.faces.back().record[kKindAt] = static_cast<uint8_t>(kind << 1);
+            }
+        }
+    }
+    return mesh;
+}
+
+Bytes constant_curve(int16_t value) {
+    ByteWriter w;
+    w.u8(0).u8(0).u16le(static_cast<uint16_t>(value)).u16le(static_cast<uint16_t>(value));
+    return w.take();
+}
 
 }  // namespace kesh::test

@@ -78,4 +78,17 @@ Bytes object_part(uint8_t seed, uint8_t mode = 2);
 // A texture for a package's meshes: 64 units wide with a 256-colour CLUT, as the texture parts expect.
 TimImage mesh_texture(uint16_t height, uint16_t seed = 1);
 
+// Mesh faces of the three kinds: 0 textured (a u/v word a corner, u in the low byte), 1 flat (one colour),
+// 2 textured gouraud (u/v words and a colour a corner).
+using MeshCorners = std::array<MeshVector, 3>;
+StreamedMesh::Face textured_face(const MeshCorners &corners, const std::array<uint16_t, 3> &uv, MeshVector normal = {});
+StreamedMesh::Face flat_face(const MeshCorners &corners, const std::array<uint8_t, 3> &rgb, MeshVector normal = {});
+StreamedMesh::Face gouraud_face(const MeshCorners &corners, const std::array<uint16_t, 3> &uv,
+                                const std::array<uint8_t, 9> &rgb, MeshVector normal = {});
+// A closed box about the origin, each side two triangles of kind `kind` wound the same way seen from outside,
+// with outward normals of length 4096; each face's colour or u is its index.
+StreamedMesh box_mesh(int16_t half, uint8_t kind);
+// A curve without segments: it holds `value` at every frame (6 bytes of StreamedPackage::curves).
+Bytes constant_curve(int16_t value);
+
 }  // namespace kesh::test

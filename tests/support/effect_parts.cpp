@@ -1,6 +1,7 @@
 #include "tests/support/effect_parts.h"
 
 #include "game/src/overlays/field/render/effect_part_layout.h"
+#include "game/src/overlays/field/actors/streamed_packages.h"
 #include "game/src/overlays/field/render/effect_records.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,37 @@ FieldActorSlot &prepare_effect_slot(const EffectSlotSetup &setup, std::vector<Fi
     slot.status.set_flags(setup.status_flags);
     slot.active = 1;
     return slot;
+}
+
+void fill_clut_buffers(uint16_t first) {
+    uint8_t *buffers[3] = {g_field_actor_clut_buffers[0], g_field_actor_clut_buffers[1], g_field_shared_clut_buffer};
+    for (uint8_t *buffer : buffers) {
+        for (int i = 0; i < kFieldClutBytes / 2; ++i) {
+            const auto colour = static_cast<uint16_t>(first + i);
+            std::memcpy(buffer + 2 * i, &colour, sizeof colour);
+        }
+    }
+}
+
+std::vector<uint16_t> clut_row(int group, int row) {
+    const uint8_t *buffer = group < 2 ? g_field_actor_clut_buffers[group] : g_field_shared_clut_buffer;
+    std::vector<uint16_t> colours(256);
+    std::memcpy(colours.data(), buffer + 512 * row, 512);
+    return colours;
+}
+
+void chain_trail(int first, int slot_index, uint8_t part, uint8_t state, const std::vector<TrailJoint> &joints) {
+    for (size_t i = 0; i < joints.size(); ++i) {
+        FieldMotionRecord &e = g_field_effect_records[first + static_cast<int>(i)];
+        e = FieldMotionRecord{};
+        e.state = state;
+        e.owner_slot = static_cast<uint8_t>(slot_index);
+        e.owner_part = part;
+        e.x = joints[i].x, e.y = joints[i].y, e.z = joints[i].z;
+        e.work_x = static_cast<uint32_t>(static_cast<int32_t>(joints[i].half_x));
+        e.work_y = static_cast<uint32_t>(static_cast<int32_t>(joints[i].half_y));
+        e.previous_effect_index = i == 0 ? 255 : static_cast<uint8_t>(first + static_cast<int>(i) - 1);
+    }
 }
 
 void write_resident_sine_table() {

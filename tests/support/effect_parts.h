@@ -43,6 +43,19 @@ struct EffectSlotSetup {
 // outlive the slot's use.
 FieldActorSlot &prepare_effect_slot(const EffectSlotSetup &setup, std::vector<FieldObjectPart> &storage);
 
+// The three owner groups' CLUT buffers (objects 0 and 1, then every other object): both rows of 256 colours
+// filled with colours counting up from `first`, and a row's colours read back.
+void fill_clut_buffers(uint16_t first);
+std::vector<uint16_t> clut_row(int group, int row = 0);
+
+// A trail: records `first`, `first` + 1, ... of the slot's part, each at its point (in record units) with its
+// band's half-width offsets, each chained to the one before it (the first to none).
+struct TrailJoint {
+    int32_t x = 0, y = 0, z = 0;
+    int16_t half_x = 0, half_y = 0;
+};
+void chain_trail(int first, int slot_index, uint8_t part, uint8_t state, const std::vector<TrailJoint> &joints);
+
 // The resident program's sine and cosine table, round(4096 sin) and round(4096 cos) of each of the 4096
 // angles, at the place the field's rotations read it.
 void write_resident_sine_table();

@@ -23,9 +23,9 @@ namespace {
 
 using namespace kesh::field_effects;
 
-constexpr uint32_t kMorphTrackMask = 0x0000003C;   // of track_flags
-constexpr uint32_t kMorphOnBit = 1u << 18;
-constexpr uint32_t kMorphModeMask = 0x00180000;
+constexpr uint32_t kMorphTrackMask = field_part_bits("track_flags", "morph_track");
+constexpr uint32_t kMorphOnBit = field_part_bits("track_flags", "morph");
+constexpr uint32_t kMorphModeMask = field_part_bits("track_flags", "morph_mode");
 constexpr uint32_t kMorphByOffsets = 3;
 constexpr uint32_t kSecondRowBit = field_part_bits("track_flags", "palette_track");
 constexpr uint32_t kAxisMask = field_part_bits("track_flags", "rotation_axis");

@@ -80,6 +80,7 @@ struct FieldPartBits {
 
 inline constexpr FieldPartBits kFieldObjectPartBits[] = {
     {"track_flags", "texture_scroll_direction", 0x00000003},
+    {"track_flags", "morph_track", 0x0000003C},
     {"track_flags", "rotation_mode", 0x000000C0},
     {"track_flags", "texture_scroll_step", 0x00000700},
     {"track_flags", "pitch_spread_track", 1u << 11},
@@ -87,6 +88,8 @@ inline constexpr FieldPartBits kFieldObjectPartBits[] = {
     {"track_flags", "motion_scale_track", 1u << 13},
     {"track_flags", "sprite_raised", 1u << 16},
     {"track_flags", "quarter_turn_x", 1u << 17},
+    {"track_flags", "morph", 1u << 18},
+    {"track_flags", "morph_mode", 0x00180000},
     {"track_flags", "palette_track", 1u << 21},
     {"track_flags", "texture_frames", 1u << 22},
     {"track_flags", "screen_plane", 1u << 23},

@@ -115,9 +115,13 @@ bool begin(FieldMotionRecord *e, OT_TYPE *table, Strip &s) {
     return true;
 }
 
-void set_color(void *primitive, uint32_t color, uint8_t code) {
-    const uint32_t word = color | static_cast<uint32_t>(code) << 24;
-    std::memcpy(static_cast<uint8_t *>(primitive) + sizeof(uint32_t), &word, 4);
+// The primitive's colour and command byte: its code with the colour word's semi-transparency bit.
+template <typename Primitive>
+void set_color(Primitive *primitive, uint32_t color, uint8_t code) {
+    primitive->r0 = static_cast<uint8_t>(color);
+    primitive->g0 = static_cast<uint8_t>(color >> 8);
+    primitive->b0 = static_cast<uint8_t>(color >> 16);
+    primitive->code = static_cast<uint8_t>(code | color >> 24);
 }
 
 uint32_t blend_of(const FieldObjectPart &part) { return (part.behavior_flags >> kBlendShiftToPage) & kPageBlendMask; }
