@@ -141,6 +141,7 @@ int kesh_native_text_type_first() { return 0; }
 const void *kesh_native_text_menu(const void *table) { return table; }
 const void *kesh_native_text_field_ui(const void *table) { return table; }
 const void *kesh_native_text_gosub(const void *table) { return table; }
+const uint8_t *kesh_native_text_zukan(const uint8_t *table) { return table; }
 
 // ---- The field.
 
