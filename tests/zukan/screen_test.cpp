@@ -26,9 +26,6 @@
 #include "tests/support/recording_renderer.h"
 #include "tests/support/zukan_image.h"
 
-// The fake disc has no paths: a page's picture has none for the remaster.
-const char *kesh_native_cd_resource_name(int32_t) { return nullptr; }
-
 namespace {
 
 using kesh::test::DiscResources;
