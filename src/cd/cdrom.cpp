@@ -637,6 +637,15 @@ const char *kesh_native_cd_resource_name(int32_t resource) {
                                                                                             : nullptr;
 }
 
+int64_t kesh_native_cd_resource_file_size(int32_t resource) {
+    char path[kPathBytes];
+    if (resolve(low16(resource), path) == nullptr) {
+        return -1;
+    }
+    const KeshDiscFilesProvider *files = kesh_disc_files_provider();
+    return files->size(files->context, path);
+}
+
 KeshNativeCdError kesh_native_cd_get_last_error() { return g_last_error; }
 
 int32_t kesh_native_cd_stream(int32_t resource, void *destination) {

@@ -202,7 +202,10 @@ TEST_F(DiscQueue, AStatedRoomBoundsEveryRead) {
     // A room larger than the arena has left is the arena's.
     EXPECT_EQ(-1, cdrom_queue_read_room(kData, ram(KESH_NATIVE_RAM_BYTES - 4095), 0x100000));
 
-    // A buffer of the caller's own, outside the arena and the units, has the room stated.
+    // A buffer of the caller's own, outside the arena and the units, has the room stated; its caller can
+    // size the file first.
+    EXPECT_EQ(4096, kesh_native_cd_resource_file_size(kData));
+    EXPECT_EQ(-1, kesh_native_cd_resource_file_size(kOther));
     static uint8_t s_own[5000];
     EXPECT_EQ(-1, cdrom_queue_read_room(kData, s_own, 4095));
     EXPECT_EQ(KESH_NATIVE_CD_ERROR_INVALID_DESTINATION, last_error());

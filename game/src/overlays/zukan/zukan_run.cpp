@@ -261,7 +261,13 @@ void start_page_turn(int32_t direction, uint32_t arrow, int32_t related, int32_t
 bool queue_page(int32_t page_value) {
     const int32_t resource = page_value + kZukanPageResourceBase;
     s_loading_resource = resource;
-    s_loading_bytes = cdrom_queue_read_room(resource, s_resource_buffer, sizeof s_resource_buffer);
+    s_loading_bytes = -1;
+    // A page too large for the buffer is refused before it is read, so that the screen stays on its list; the
+    // read's own room still bounds what a mod's edit makes of it.
+    const int64_t size = kesh_native_cd_resource_file_size(resource);
+    if (size >= 0 && size <= static_cast<int64_t>(sizeof s_resource_buffer)) {
+        s_loading_bytes = cdrom_queue_read_room(resource, s_resource_buffer, sizeof s_resource_buffer);
+    }
     if (s_loading_bytes < 0) {
         kesh_native_diag("Encyclopedia page %d is not shown: it cannot be read into the %zu bytes a page may take.",
                          resource, sizeof s_resource_buffer);
