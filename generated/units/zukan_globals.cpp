@@ -9,39 +9,63 @@ int32_t g_zukan_category_ranges[13];  // until the zukan_objects code defines it
 int32_t g_zukan_group_ranges[7];  // until the zukan_objects code defines it
 int16_t g_zukan_entry_values[1018];  // until the zukan_objects code defines it
 uint16_t g_zukan_display_order[719];  // until the zukan_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_zukan_resource_archive[74876] __asm__("g_zukan_resource_archive");
-alignas(8) unsigned char kesh_unit_storage_g_zukan_ui_sprites[252] __asm__("g_zukan_ui_sprites");
-void *kesh_unit_storage_g_zukan_resource_buffer __asm__("g_zukan_resource_buffer");
+uint8_t g_zukan_resource_archive[74876];
+ZukanUiSpriteRecord g_zukan_ui_sprites[21];
+uint8_t *g_zukan_resource_buffer;
 RenderContext *g_zukan_render_buffers;  // until the zukan_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_zukan_exit_requested[4] __asm__("g_zukan_exit_requested");
-alignas(8) unsigned char kesh_unit_storage_g_zukan_list_entries[2048] __asm__("g_zukan_list_entries");
+int32_t g_zukan_exit_requested;
+ZukanListEntry g_zukan_list_entries[512];
 ScreenFade kesh_unit_storage_g_screen_fade_target __asm__("g_zukan_screen_fade_target");  // until the zukan_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_zukan_category[4] __asm__("g_zukan_category");
-alignas(8) unsigned char kesh_unit_storage_g_zukan_entry_count[4] __asm__("g_zukan_entry_count");
-alignas(8) unsigned char kesh_unit_storage_g_zukan_previous_resource_id[4] __asm__("g_zukan_previous_resource_id");
+int32_t g_zukan_category;
+int32_t g_zukan_entry_count;
+int32_t g_zukan_previous_resource_id;
 ScreenFade kesh_unit_storage_g_screen_fade_current __asm__("g_zukan_screen_fade_current");  // until the zukan_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_zukan_displayed_entry[4] __asm__("g_zukan_displayed_entry");
-alignas(8) unsigned char kesh_unit_storage_g_zukan_transition_frame[4] __asm__("g_zukan_transition_frame");
-alignas(8) unsigned char kesh_unit_storage_g_zukan_view_mode[4] __asm__("g_zukan_view_mode");
-alignas(8) unsigned char kesh_unit_storage_g_zukan_image_mode[4] __asm__("g_zukan_image_mode");
-alignas(8) unsigned char kesh_unit_storage_g_zukan_selected_entry[4] __asm__("g_zukan_selected_entry");
-alignas(8) unsigned char kesh_unit_storage_g_zukan_transition_state[4] __asm__("g_zukan_transition_state");
-alignas(8) unsigned char kesh_unit_storage_g_zukan_scroll_steps[4] __asm__("g_zukan_scroll_steps");
-void *kesh_unit_storage_g_zukan_work_buffer __asm__("g_zukan_work_buffer");
-alignas(8) unsigned char kesh_unit_storage_g_zukan_scroll_y[4] __asm__("g_zukan_scroll_y");
-alignas(8) unsigned char kesh_unit_storage_g_zukan_scroll_target_y[4] __asm__("g_zukan_scroll_target_y");
-alignas(8) unsigned char kesh_unit_storage_g_zukan_next_resource_id[4] __asm__("g_zukan_next_resource_id");
+int32_t g_zukan_displayed_entry;
+int32_t g_zukan_transition_frame;
+int32_t g_zukan_view_mode;
+int32_t g_zukan_image_mode;
+int32_t g_zukan_selected_entry;
+int32_t g_zukan_transition_state;
+int32_t g_zukan_scroll_steps;
+uint8_t *g_zukan_work_buffer;
+int32_t g_zukan_scroll_y;
+int32_t g_zukan_scroll_target_y;
+int32_t g_zukan_next_resource_id;
 static_assert(sizeof(g_zukan_category_ranges) == 52, "g_zukan_category_ranges is 52 native bytes");
 static_assert(sizeof(g_zukan_group_ranges) == 28, "g_zukan_group_ranges is 28 native bytes");
 static_assert(sizeof(g_zukan_entry_values) == 2036, "g_zukan_entry_values is 2036 native bytes");
 static_assert(sizeof(g_zukan_display_order) == 1438, "g_zukan_display_order is 1438 native bytes");
+static_assert(sizeof(g_zukan_resource_archive) == 74876, "g_zukan_resource_archive is 74876 native bytes");
+static_assert(sizeof(g_zukan_ui_sprites) == 252, "g_zukan_ui_sprites is 252 native bytes");
+static_assert(sizeof(g_zukan_resource_buffer) == 8, "g_zukan_resource_buffer is 8 native bytes");
 static_assert(sizeof(g_zukan_render_buffers) == 8, "g_zukan_render_buffers is 8 native bytes");
+static_assert(sizeof(g_zukan_exit_requested) == 4, "g_zukan_exit_requested is 4 native bytes");
+static_assert(sizeof(g_zukan_list_entries) == 2048, "g_zukan_list_entries is 2048 native bytes");
 static_assert(sizeof(kesh_unit_storage_g_screen_fade_target) == 8, "g_screen_fade_target is 8 native bytes");
+static_assert(sizeof(g_zukan_category) == 4, "g_zukan_category is 4 native bytes");
+static_assert(sizeof(g_zukan_entry_count) == 4, "g_zukan_entry_count is 4 native bytes");
+static_assert(sizeof(g_zukan_previous_resource_id) == 4, "g_zukan_previous_resource_id is 4 native bytes");
 static_assert(sizeof(kesh_unit_storage_g_screen_fade_current) == 8, "g_screen_fade_current is 8 native bytes");
+static_assert(sizeof(g_zukan_displayed_entry) == 4, "g_zukan_displayed_entry is 4 native bytes");
+static_assert(sizeof(g_zukan_transition_frame) == 4, "g_zukan_transition_frame is 4 native bytes");
+static_assert(sizeof(g_zukan_view_mode) == 4, "g_zukan_view_mode is 4 native bytes");
+static_assert(sizeof(g_zukan_image_mode) == 4, "g_zukan_image_mode is 4 native bytes");
+static_assert(sizeof(g_zukan_selected_entry) == 4, "g_zukan_selected_entry is 4 native bytes");
+static_assert(sizeof(g_zukan_transition_state) == 4, "g_zukan_transition_state is 4 native bytes");
+static_assert(sizeof(g_zukan_scroll_steps) == 4, "g_zukan_scroll_steps is 4 native bytes");
+static_assert(sizeof(g_zukan_work_buffer) == 8, "g_zukan_work_buffer is 8 native bytes");
+static_assert(sizeof(g_zukan_scroll_y) == 4, "g_zukan_scroll_y is 4 native bytes");
+static_assert(sizeof(g_zukan_scroll_target_y) == 4, "g_zukan_scroll_target_y is 4 native bytes");
+static_assert(sizeof(g_zukan_next_resource_id) == 4, "g_zukan_next_resource_id is 4 native bytes");
 
 // Native counterparts whose code is not built yet: each stops the game, naming itself, when called.
 inline void kesh_unit_pending_zukan_run() { kesh_unit_call_pending("zukan_run"); }
 inline void kesh_unit_pending_zukan_build_category_entries() { kesh_unit_call_pending("zukan_build_category_entries"); }
+
+KeshUnitFunction kesh_unit_zukan_functions[2] = {
+    {0x80140E00, &kesh_unit_pending_zukan_run, "zukan_run"},
+    {0x80142D08, &kesh_unit_pending_zukan_build_category_entries, "zukan_build_category_entries"},
+};
 
 namespace {
 
@@ -78,27 +102,27 @@ void encode_g_zukan_display_order(uint8_t *destination) {
 }
 
 void decode_g_zukan_resource_archive(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_zukan_resource_archive), source, 74876);
+    std::memcpy(static_cast<void *>(&g_zukan_resource_archive), source, 74876);
 }
 
 void encode_g_zukan_resource_archive(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_zukan_resource_archive), 74876);
+    std::memcpy(destination, static_cast<void *>(&g_zukan_resource_archive), 74876);
 }
 
 void decode_g_zukan_ui_sprites(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_zukan_ui_sprites), source, 252);
+    std::memcpy(static_cast<void *>(&g_zukan_ui_sprites), source, 252);
 }
 
 void encode_g_zukan_ui_sprites(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_zukan_ui_sprites), 252);
+    std::memcpy(destination, static_cast<void *>(&g_zukan_ui_sprites), 252);
 }
 
 void decode_g_zukan_resource_buffer(const uint8_t *source, KeshUnitDecodeContext *context) {
-    kesh_unit_store_pointer(kesh_unit_storage_g_zukan_resource_buffer, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_zukan_resource_buffer"));
+    kesh_unit_store_pointer(g_zukan_resource_buffer, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_zukan_resource_buffer"));
 }
 
 void encode_g_zukan_resource_buffer(uint8_t *destination) {
-    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(kesh_unit_storage_g_zukan_resource_buffer), "g_zukan_resource_buffer"));
+    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(g_zukan_resource_buffer), "g_zukan_resource_buffer"));
 }
 
 void decode_g_zukan_render_buffers(const uint8_t *source, KeshUnitDecodeContext *context) {
@@ -110,19 +134,19 @@ void encode_g_zukan_render_buffers(uint8_t *destination) {
 }
 
 void decode_g_zukan_exit_requested(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_zukan_exit_requested), source, 4);
+    std::memcpy(static_cast<void *>(&g_zukan_exit_requested), source, 4);
 }
 
 void encode_g_zukan_exit_requested(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_zukan_exit_requested), 4);
+    std::memcpy(destination, static_cast<void *>(&g_zukan_exit_requested), 4);
 }
 
 void decode_g_zukan_list_entries(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_zukan_list_entries), source, 2048);
+    std::memcpy(static_cast<void *>(&g_zukan_list_entries), source, 2048);
 }
 
 void encode_g_zukan_list_entries(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_zukan_list_entries), 2048);
+    std::memcpy(destination, static_cast<void *>(&g_zukan_list_entries), 2048);
 }
 
 void decode_g_screen_fade_target(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -134,27 +158,27 @@ void encode_g_screen_fade_target(uint8_t *destination) {
 }
 
 void decode_g_zukan_category(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_zukan_category), source, 4);
+    std::memcpy(static_cast<void *>(&g_zukan_category), source, 4);
 }
 
 void encode_g_zukan_category(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_zukan_category), 4);
+    std::memcpy(destination, static_cast<void *>(&g_zukan_category), 4);
 }
 
 void decode_g_zukan_entry_count(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_zukan_entry_count), source, 4);
+    std::memcpy(static_cast<void *>(&g_zukan_entry_count), source, 4);
 }
 
 void encode_g_zukan_entry_count(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_zukan_entry_count), 4);
+    std::memcpy(destination, static_cast<void *>(&g_zukan_entry_count), 4);
 }
 
 void decode_g_zukan_previous_resource_id(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_zukan_previous_resource_id), source, 4);
+    std::memcpy(static_cast<void *>(&g_zukan_previous_resource_id), source, 4);
 }
 
 void encode_g_zukan_previous_resource_id(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_zukan_previous_resource_id), 4);
+    std::memcpy(destination, static_cast<void *>(&g_zukan_previous_resource_id), 4);
 }
 
 void decode_g_screen_fade_current(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -166,91 +190,91 @@ void encode_g_screen_fade_current(uint8_t *destination) {
 }
 
 void decode_g_zukan_displayed_entry(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_zukan_displayed_entry), source, 4);
+    std::memcpy(static_cast<void *>(&g_zukan_displayed_entry), source, 4);
 }
 
 void encode_g_zukan_displayed_entry(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_zukan_displayed_entry), 4);
+    std::memcpy(destination, static_cast<void *>(&g_zukan_displayed_entry), 4);
 }
 
 void decode_g_zukan_transition_frame(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_zukan_transition_frame), source, 4);
+    std::memcpy(static_cast<void *>(&g_zukan_transition_frame), source, 4);
 }
 
 void encode_g_zukan_transition_frame(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_zukan_transition_frame), 4);
+    std::memcpy(destination, static_cast<void *>(&g_zukan_transition_frame), 4);
 }
 
 void decode_g_zukan_view_mode(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_zukan_view_mode), source, 4);
+    std::memcpy(static_cast<void *>(&g_zukan_view_mode), source, 4);
 }
 
 void encode_g_zukan_view_mode(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_zukan_view_mode), 4);
+    std::memcpy(destination, static_cast<void *>(&g_zukan_view_mode), 4);
 }
 
 void decode_g_zukan_image_mode(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_zukan_image_mode), source, 4);
+    std::memcpy(static_cast<void *>(&g_zukan_image_mode), source, 4);
 }
 
 void encode_g_zukan_image_mode(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_zukan_image_mode), 4);
+    std::memcpy(destination, static_cast<void *>(&g_zukan_image_mode), 4);
 }
 
 void decode_g_zukan_selected_entry(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_zukan_selected_entry), source, 4);
+    std::memcpy(static_cast<void *>(&g_zukan_selected_entry), source, 4);
 }
 
 void encode_g_zukan_selected_entry(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_zukan_selected_entry), 4);
+    std::memcpy(destination, static_cast<void *>(&g_zukan_selected_entry), 4);
 }
 
 void decode_g_zukan_transition_state(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_zukan_transition_state), source, 4);
+    std::memcpy(static_cast<void *>(&g_zukan_transition_state), source, 4);
 }
 
 void encode_g_zukan_transition_state(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_zukan_transition_state), 4);
+    std::memcpy(destination, static_cast<void *>(&g_zukan_transition_state), 4);
 }
 
 void decode_g_zukan_scroll_steps(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_zukan_scroll_steps), source, 4);
+    std::memcpy(static_cast<void *>(&g_zukan_scroll_steps), source, 4);
 }
 
 void encode_g_zukan_scroll_steps(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_zukan_scroll_steps), 4);
+    std::memcpy(destination, static_cast<void *>(&g_zukan_scroll_steps), 4);
 }
 
 void decode_g_zukan_work_buffer(const uint8_t *source, KeshUnitDecodeContext *context) {
-    kesh_unit_store_pointer(kesh_unit_storage_g_zukan_work_buffer, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_zukan_work_buffer"));
+    kesh_unit_store_pointer(g_zukan_work_buffer, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_zukan_work_buffer"));
 }
 
 void encode_g_zukan_work_buffer(uint8_t *destination) {
-    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(kesh_unit_storage_g_zukan_work_buffer), "g_zukan_work_buffer"));
+    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(g_zukan_work_buffer), "g_zukan_work_buffer"));
 }
 
 void decode_g_zukan_scroll_y(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_zukan_scroll_y), source, 4);
+    std::memcpy(static_cast<void *>(&g_zukan_scroll_y), source, 4);
 }
 
 void encode_g_zukan_scroll_y(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_zukan_scroll_y), 4);
+    std::memcpy(destination, static_cast<void *>(&g_zukan_scroll_y), 4);
 }
 
 void decode_g_zukan_scroll_target_y(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_zukan_scroll_target_y), source, 4);
+    std::memcpy(static_cast<void *>(&g_zukan_scroll_target_y), source, 4);
 }
 
 void encode_g_zukan_scroll_target_y(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_zukan_scroll_target_y), 4);
+    std::memcpy(destination, static_cast<void *>(&g_zukan_scroll_target_y), 4);
 }
 
 void decode_g_zukan_next_resource_id(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_zukan_next_resource_id), source, 4);
+    std::memcpy(static_cast<void *>(&g_zukan_next_resource_id), source, 4);
 }
 
 void encode_g_zukan_next_resource_id(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_zukan_next_resource_id), 4);
+    std::memcpy(destination, static_cast<void *>(&g_zukan_next_resource_id), 4);
 }
 
 const KeshUnitGlobal globals[] = {
@@ -258,37 +282,32 @@ const KeshUnitGlobal globals[] = {
     {"g_zukan_group_ranges", 0x80140050, 28, static_cast<void *>(&g_zukan_group_ranges), 28, 1, 0, 0, decode_g_zukan_group_ranges, encode_g_zukan_group_ranges},
     {"g_zukan_entry_values", 0x8014006C, 2036, static_cast<void *>(&g_zukan_entry_values), 2036, 1, 0, 0, decode_g_zukan_entry_values, encode_g_zukan_entry_values},
     {"g_zukan_display_order", 0x80140860, 1438, static_cast<void *>(&g_zukan_display_order), 1438, 1, 0, 0, decode_g_zukan_display_order, encode_g_zukan_display_order},
-    {"g_zukan_resource_archive", 0x8014471C, 74876, static_cast<void *>(&kesh_unit_storage_g_zukan_resource_archive), 74876, 1, 0, 0, decode_g_zukan_resource_archive, encode_g_zukan_resource_archive},
-    {"g_zukan_ui_sprites", 0x80156B98, 252, static_cast<void *>(&kesh_unit_storage_g_zukan_ui_sprites), 252, 1, 0, 0, decode_g_zukan_ui_sprites, encode_g_zukan_ui_sprites},
-    {"g_zukan_resource_buffer", 0x80156C98, 4, static_cast<void *>(&kesh_unit_storage_g_zukan_resource_buffer), 8, 0, 0, 0, decode_g_zukan_resource_buffer, encode_g_zukan_resource_buffer},
+    {"g_zukan_resource_archive", 0x8014471C, 74876, static_cast<void *>(&g_zukan_resource_archive), 74876, 1, 0, 0, decode_g_zukan_resource_archive, encode_g_zukan_resource_archive},
+    {"g_zukan_ui_sprites", 0x80156B98, 252, static_cast<void *>(&g_zukan_ui_sprites), 252, 1, 0, 0, decode_g_zukan_ui_sprites, encode_g_zukan_ui_sprites},
+    {"g_zukan_resource_buffer", 0x80156C98, 4, static_cast<void *>(&g_zukan_resource_buffer), 8, 0, 0, 0, decode_g_zukan_resource_buffer, encode_g_zukan_resource_buffer},
     {"g_zukan_render_buffers", 0x80156C9C, 4, static_cast<void *>(&g_zukan_render_buffers), 8, 0, 0, 0, decode_g_zukan_render_buffers, encode_g_zukan_render_buffers},
-    {"g_zukan_exit_requested", 0x80156CA0, 4, static_cast<void *>(&kesh_unit_storage_g_zukan_exit_requested), 4, 1, 0, 0, decode_g_zukan_exit_requested, encode_g_zukan_exit_requested},
-    {"g_zukan_list_entries", 0x80156CA8, 2048, static_cast<void *>(&kesh_unit_storage_g_zukan_list_entries), 2048, 1, 0, 0, decode_g_zukan_list_entries, encode_g_zukan_list_entries},
+    {"g_zukan_exit_requested", 0x80156CA0, 4, static_cast<void *>(&g_zukan_exit_requested), 4, 1, 0, 0, decode_g_zukan_exit_requested, encode_g_zukan_exit_requested},
+    {"g_zukan_list_entries", 0x80156CA8, 2048, static_cast<void *>(&g_zukan_list_entries), 2048, 1, 0, 0, decode_g_zukan_list_entries, encode_g_zukan_list_entries},
     {"g_screen_fade_target", 0x801574A8, 8, static_cast<void *>(&kesh_unit_storage_g_screen_fade_target), 8, 1, 0, 0, decode_g_screen_fade_target, encode_g_screen_fade_target},
-    {"g_zukan_category", 0x801574B0, 4, static_cast<void *>(&kesh_unit_storage_g_zukan_category), 4, 1, 0, 0, decode_g_zukan_category, encode_g_zukan_category},
-    {"g_zukan_entry_count", 0x801574B4, 4, static_cast<void *>(&kesh_unit_storage_g_zukan_entry_count), 4, 1, 0, 0, decode_g_zukan_entry_count, encode_g_zukan_entry_count},
-    {"g_zukan_previous_resource_id", 0x801574B8, 4, static_cast<void *>(&kesh_unit_storage_g_zukan_previous_resource_id), 4, 1, 0, 0, decode_g_zukan_previous_resource_id, encode_g_zukan_previous_resource_id},
+    {"g_zukan_category", 0x801574B0, 4, static_cast<void *>(&g_zukan_category), 4, 1, 0, 0, decode_g_zukan_category, encode_g_zukan_category},
+    {"g_zukan_entry_count", 0x801574B4, 4, static_cast<void *>(&g_zukan_entry_count), 4, 1, 0, 0, decode_g_zukan_entry_count, encode_g_zukan_entry_count},
+    {"g_zukan_previous_resource_id", 0x801574B8, 4, static_cast<void *>(&g_zukan_previous_resource_id), 4, 1, 0, 0, decode_g_zukan_previous_resource_id, encode_g_zukan_previous_resource_id},
     {"g_screen_fade_current", 0x801574C0, 8, static_cast<void *>(&kesh_unit_storage_g_screen_fade_current), 8, 1, 0, 0, decode_g_screen_fade_current, encode_g_screen_fade_current},
-    {"g_zukan_displayed_entry", 0x801574C8, 4, static_cast<void *>(&kesh_unit_storage_g_zukan_displayed_entry), 4, 1, 0, 0, decode_g_zukan_displayed_entry, encode_g_zukan_displayed_entry},
-    {"g_zukan_transition_frame", 0x801574CC, 4, static_cast<void *>(&kesh_unit_storage_g_zukan_transition_frame), 4, 1, 0, 0, decode_g_zukan_transition_frame, encode_g_zukan_transition_frame},
-    {"g_zukan_view_mode", 0x801574D0, 4, static_cast<void *>(&kesh_unit_storage_g_zukan_view_mode), 4, 1, 0, 0, decode_g_zukan_view_mode, encode_g_zukan_view_mode},
-    {"g_zukan_image_mode", 0x801574D4, 4, static_cast<void *>(&kesh_unit_storage_g_zukan_image_mode), 4, 1, 0, 0, decode_g_zukan_image_mode, encode_g_zukan_image_mode},
-    {"g_zukan_selected_entry", 0x801574D8, 4, static_cast<void *>(&kesh_unit_storage_g_zukan_selected_entry), 4, 1, 0, 0, decode_g_zukan_selected_entry, encode_g_zukan_selected_entry},
-    {"g_zukan_transition_state", 0x801574DC, 4, static_cast<void *>(&kesh_unit_storage_g_zukan_transition_state), 4, 1, 0, 0, decode_g_zukan_transition_state, encode_g_zukan_transition_state},
-    {"g_zukan_scroll_steps", 0x801574E0, 4, static_cast<void *>(&kesh_unit_storage_g_zukan_scroll_steps), 4, 1, 0, 0, decode_g_zukan_scroll_steps, encode_g_zukan_scroll_steps},
-    {"g_zukan_work_buffer", 0x801574E4, 4, static_cast<void *>(&kesh_unit_storage_g_zukan_work_buffer), 8, 0, 0, 0, decode_g_zukan_work_buffer, encode_g_zukan_work_buffer},
-    {"g_zukan_scroll_y", 0x801574E8, 4, static_cast<void *>(&kesh_unit_storage_g_zukan_scroll_y), 4, 1, 0, 0, decode_g_zukan_scroll_y, encode_g_zukan_scroll_y},
-    {"g_zukan_scroll_target_y", 0x801574EC, 4, static_cast<void *>(&kesh_unit_storage_g_zukan_scroll_target_y), 4, 1, 0, 0, decode_g_zukan_scroll_target_y, encode_g_zukan_scroll_target_y},
-    {"g_zukan_next_resource_id", 0x801574F0, 4, static_cast<void *>(&kesh_unit_storage_g_zukan_next_resource_id), 4, 1, 0, 0, decode_g_zukan_next_resource_id, encode_g_zukan_next_resource_id},
-};
-
-const KeshUnitFunction functions[] = {
-    {0x80140E00, &kesh_unit_pending_zukan_run, "zukan_run"},
-    {0x80142D08, &kesh_unit_pending_zukan_build_category_entries, "zukan_build_category_entries"},
+    {"g_zukan_displayed_entry", 0x801574C8, 4, static_cast<void *>(&g_zukan_displayed_entry), 4, 1, 0, 0, decode_g_zukan_displayed_entry, encode_g_zukan_displayed_entry},
+    {"g_zukan_transition_frame", 0x801574CC, 4, static_cast<void *>(&g_zukan_transition_frame), 4, 1, 0, 0, decode_g_zukan_transition_frame, encode_g_zukan_transition_frame},
+    {"g_zukan_view_mode", 0x801574D0, 4, static_cast<void *>(&g_zukan_view_mode), 4, 1, 0, 0, decode_g_zukan_view_mode, encode_g_zukan_view_mode},
+    {"g_zukan_image_mode", 0x801574D4, 4, static_cast<void *>(&g_zukan_image_mode), 4, 1, 0, 0, decode_g_zukan_image_mode, encode_g_zukan_image_mode},
+    {"g_zukan_selected_entry", 0x801574D8, 4, static_cast<void *>(&g_zukan_selected_entry), 4, 1, 0, 0, decode_g_zukan_selected_entry, encode_g_zukan_selected_entry},
+    {"g_zukan_transition_state", 0x801574DC, 4, static_cast<void *>(&g_zukan_transition_state), 4, 1, 0, 0, decode_g_zukan_transition_state, encode_g_zukan_transition_state},
+    {"g_zukan_scroll_steps", 0x801574E0, 4, static_cast<void *>(&g_zukan_scroll_steps), 4, 1, 0, 0, decode_g_zukan_scroll_steps, encode_g_zukan_scroll_steps},
+    {"g_zukan_work_buffer", 0x801574E4, 4, static_cast<void *>(&g_zukan_work_buffer), 8, 0, 0, 0, decode_g_zukan_work_buffer, encode_g_zukan_work_buffer},
+    {"g_zukan_scroll_y", 0x801574E8, 4, static_cast<void *>(&g_zukan_scroll_y), 4, 1, 0, 0, decode_g_zukan_scroll_y, encode_g_zukan_scroll_y},
+    {"g_zukan_scroll_target_y", 0x801574EC, 4, static_cast<void *>(&g_zukan_scroll_target_y), 4, 1, 0, 0, decode_g_zukan_scroll_target_y, encode_g_zukan_scroll_target_y},
+    {"g_zukan_next_resource_id", 0x801574F0, 4, static_cast<void *>(&g_zukan_next_resource_id), 4, 1, 0, 0, decode_g_zukan_next_resource_id, encode_g_zukan_next_resource_id},
 };
 
 }  // namespace
 
 extern const KeshUnit kesh_unit_zukan = {
-    "zukan", 0x80140000, 0x174F4, globals, 26, functions, 2,
+    "zukan", 0x80140000, 0x174F4, globals, 26, kesh_unit_zukan_functions, 2,
 };

@@ -217,9 +217,10 @@ int32_t after_read(int32_t resource, uint8_t *destination, int32_t size, size_t 
     return g_replacement(resource, destination, size, room);
 }
 
-// The room a read may fill: the layer's own, narrowed to what the caller stated (0: nothing stated).
+// The room a read may fill: the layer's own, narrowed to what the caller stated (0: nothing stated); in a
+// buffer the layer does not know, what the caller stated.
 size_t read_room(const void *destination, size_t stated) {
-    const size_t known = room_at(destination, 0);
+    const size_t known = room_at(destination, stated);
     return stated != 0 && stated < known ? stated : known;
 }
 
@@ -373,7 +374,9 @@ void pump_read() {
     // A callback's buffer takes one sector, rounded up to whole words; that is what a callback promises.
     const int32_t amount = read->callback != nullptr ? (sector + 3) & ~3 : sector;
     bool failed = false;
-    if (room_at(buffer, read->callback != nullptr ? kSectorBytes : 0) < static_cast<size_t>(amount)) {
+    // A read into the caller's own buffer has what is left of the room it stated.
+    const size_t stated_left = read->room > static_cast<size_t>(read->delivered) ? read->room - read->delivered : 0;
+    if (room_at(buffer, read->callback != nullptr ? kSectorBytes : stated_left) < static_cast<size_t>(amount)) {
         set_error(KESH_NATIVE_CD_ERROR_INVALID_DESTINATION);
         failed = true;
     } else if (std::fread(buffer, 1, static_cast<size_t>(sector), read->file) != static_cast<size_t>(sector)) {
@@ -621,6 +624,15 @@ const char *kesh_native_cd_resource_name(int32_t resource) {
     const KeshNativeCdResourcePath *row = find_row(resource);
     return row != nullptr && row->relative_path != nullptr && row->relative_path[0] != '\0' ? row->relative_path
                                                                                             : nullptr;
+}
+
+int64_t kesh_native_cd_resource_file_size(int32_t resource) {
+    char path[kPathBytes];
+    if (resolve(low16(resource), path) == nullptr) {
+        return -1;
+    }
+    const KeshDiscFilesProvider *files = kesh_disc_files_provider();
+    return files->size(files->context, path);
 }
 
 KeshNativeCdError kesh_native_cd_get_last_error() { return g_last_error; }

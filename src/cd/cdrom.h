@@ -101,6 +101,8 @@ const char *kesh_native_cd_get_disc_root();
 int kesh_native_cd_resolve_resource_path(int32_t resource, char *buffer, size_t buffer_size);
 // The resource's relative path, or null when it has no row.
 const char *kesh_native_cd_resource_name(int32_t resource);
+// The size of the resource's file as the disc holds it, before a mod edits it; -1 when it has none.
+int64_t kesh_native_cd_resource_file_size(int32_t resource);
 KeshNativeCdError kesh_native_cd_get_last_error();
 int32_t kesh_native_cd_stream(int32_t resource, void *destination);
 int32_t kesh_native_cd_queue_read(int32_t resource, void *destination);

@@ -201,6 +201,24 @@ TEST_F(DiscQueue, AStatedRoomBoundsEveryRead) {
     EXPECT_EQ(data, Bytes(ram(0x10000), ram(0x11000)));
     // A room larger than the arena has left is the arena's.
     EXPECT_EQ(-1, cdrom_queue_read_room(kData, ram(KESH_NATIVE_RAM_BYTES - 4095), 0x100000));
+
+    // A buffer of the caller's own, outside the arena and the units, has the room stated; its caller can
+    // size the file first.
+    EXPECT_EQ(4096, kesh_native_cd_resource_file_size(kData));
+    EXPECT_EQ(-1, kesh_native_cd_resource_file_size(kOther));
+    static uint8_t s_own[5000];
+    EXPECT_EQ(-1, cdrom_queue_read_room(kData, s_own, 4095));
+    EXPECT_EQ(KESH_NATIVE_CD_ERROR_INVALID_DESTINATION, last_error());
+    EXPECT_EQ(4096, cdrom_queue_read_room(kData, s_own, sizeof s_own));
+    EXPECT_EQ(data, Bytes(s_own, s_own + 4096));
+    EXPECT_EQ(-1, cdrom_queue_read(kData, s_own));
+    // And behind a pending read.
+    std::memset(s_own, 0, sizeof s_own);
+    ASSERT_EQ(4096, cdrom_queue_read_with_callback(kData, sector_callback));
+    EXPECT_EQ(4096, cdrom_queue_read_room(kData, s_own, sizeof s_own));
+    cdrom_wait_queue_empty();
+    EXPECT_EQ(KESH_NATIVE_CD_ERROR_NONE, last_error());
+    EXPECT_EQ(data, Bytes(s_own, s_own + 4096));
 }
 
 // A loaded unit with one global of 300 native bytes.

@@ -1,7 +1,6 @@
-// Entering a screen or a run whose code is not built yet: a clear line, and the game stops with the error
-// status. And a movie through the same entries, which the disc here does not hold.
+// The overlay entries' stops: a movie the disc here does not hold stops the game with the error status, and
+// a field stop with no field running ends the program.
 #include "game/src/overlays/shop/shop.h"
-#include "game/src/overlays/zukan/zukan.h"
 #include "src/core/arena.h"
 #include "src/core/overlay.h"
 #include "src/field/field_run.h"
@@ -47,29 +46,6 @@ protected:
         kesh_native_overlay_set_gname_entry(nullptr);
     }
 };
-
-TEST_F(StandIns, ScreensAndRunsNotBuiltYetStopTheGame) {
-    struct Case {
-        const char *what;
-        uint8_t *place;
-        uint32_t id;
-        std::function<void()> enter;
-    };
-    const Case cases[] = {
-        {"The encyclopedia (zukan_run) isn't", nullptr, 0, [] { zukan_run(nullptr, 0); }},
-    };
-    for (const Case &c : cases) {
-        if (c.place != nullptr) {
-            place_id(c.place, c.id);
-        }
-        testing::internal::CaptureStderr();
-        const Stop stop = stop_of(c.enter);
-        EXPECT_EQ("[kesh-native] " + std::string(c.what) + " built yet, so the game stops here.\n",
-                  testing::internal::GetCapturedStderr());
-        EXPECT_EQ(Stop::kGame, stop.kind) << c.what;
-        EXPECT_EQ(-1, stop.status) << c.what;
-    }
-}
 
 TEST_F(StandIns, AMovieTheDiscLacksStopsTheGame) {
     testing::internal::CaptureStderr();

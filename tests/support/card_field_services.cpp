@@ -74,6 +74,12 @@ uint8_t *field_draw_number(OT_TYPE *, uint8_t *cursor, int32_t value, int32_t co
     return cursor;
 }
 
+uint8_t *field_draw_number_wide(OT_TYPE *, uint8_t *cursor, int32_t value, int32_t colour, int32_t x, int32_t y,
+                                int32_t flags) {
+    note("wide_number", std::to_string(value), colour, x, y, flags);
+    return cursor;
+}
+
 uint8_t *field_draw_menu_frame(uint8_t *cursor, OT_TYPE *, int32_t x, int32_t y, int32_t width, int32_t height,
                                int32_t lower_half, int32_t bright) {
     note("frame", {}, x, y, width, height, lower_half, bright);

@@ -33,4 +33,12 @@ int32_t cdrom_queue_read_room(int32_t resource, void *destination, size_t room) 
 
 void cdrom_wait_queue_empty() {}
 
+// The fake disc has no paths.
+const char *kesh_native_cd_resource_name(int32_t) { return nullptr; }
+
+int64_t kesh_native_cd_resource_file_size(int32_t resource) {
+    const auto found = DiscResources::get().resources.find(resource);
+    return found == DiscResources::get().resources.end() ? -1 : static_cast<int64_t>(found->second.size());
+}
+
 int32_t cdrom_get_error_status() { return s_failed ? 1 : 0; }

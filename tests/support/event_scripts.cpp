@@ -212,13 +212,15 @@ uint32_t place_event_scripts(FieldImage &image, const Bytes &block) {
     return at;
 }
 
-Bytes menu_operation_scene(uint32_t op) {
+Bytes menu_operation_scene(uint32_t op) { return misc_command_scene("menu", op); }
+
+Bytes misc_command_scene(const std::string &mnemonic, uint32_t operand) {
     SceneFile scene;
     SceneLayoutRecord event = layout_record({.kind = 1});
     event.scripts[15] = 0x8000;  // event script 0 as the main script
     scene.layout = {event};
     scene.event_scripts = event_scripts_block(
-        {EventScriptAssembler().wait_frames(script_u8(3)).misc("menu", pair_u32(op)).ret().bytes()});
+        {EventScriptAssembler().wait_frames(script_u8(3)).misc(mnemonic, pair_u32(operand)).ret().bytes()});
     return scene.bytes();
 }
 

@@ -103,5 +103,7 @@ Bytes scene_item_records(int count);
 // A scene of one event record whose main script waits three frames, then asks for the field's menu operation
 // `op` (the way a scene opens a sub-screen).
 Bytes menu_operation_scene(uint32_t op);
+// The same with the misc command `mnemonic` and its operand in place of the menu operation.
+Bytes misc_command_scene(const std::string &mnemonic, uint32_t operand);
 
 }  // namespace kesh::test

@@ -1,5 +1,5 @@
 #pragma once
-// Recording fakes of the ring menu's (and the golem editor's) neighbours for their tests and fuzz targets: the host's frame wait, frame
+// Recording fakes of the ring menu's (and the golem editor's and the encyclopedia's) neighbours for their tests and fuzz targets: the host's frame wait, frame
 // submission, overlay check, labels, controllers, disc service and sound output mode; the remaster's menu and
 // text hooks; the field's input repeat, audio timer, sprite digits and text sprites. The field's texts,
 // numbers, sounds and resets are the shared recording stand-ins (card_field_services.h). A program linking

@@ -4,3 +4,4 @@
 const void *kesh_native_text_menu(const void *table) { return table; }
 const void *kesh_native_text_field_ui(const void *table) { return table; }
 const void *kesh_native_text_gosub(const void *table) { return table; }
+const uint8_t *kesh_native_text_zukan(const uint8_t *table) { return table; }
