@@ -1,0 +1,229 @@
+// A party member's action hits a monster through the whole game program on a generated disc: the leader
+// walks into a battle region, the battle is built with the scene's monster from its template, the pad's
+// button starts the hero's attack, and the hit quad of the attack's sprite frames meets the monster's
+// contact quad as the field draws its actors: the battle rules resolve the hit once for the animation, and
+// the monster's hit points fall by the rules' damage.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/src/main/field_loop.h"
+#include "game/src/main/resident_globals.h"
+#include "game/src/overlays/field/actors/battle_services.h"
+#include "game/src/overlays/field/actors/map_actors.h"
+#include "game/src/overlays/field/records/battle_context.h"
+#include "game/src/overlays/field/records/saved_game.h"
+#include "game/src/overlays/field/render/sprite_renderers.h"
+#include "game/src/overlays/field/runtime/battle_entry.h"
+#include "game/src/overlays/field/runtime/field_runtime.h"
+#include "game/src/overlays/field/scene/scene_data.h"
+#include "generated/units/field_globals.h"
+#include "src/cd/resource_table.h"
+#include "src/core/game.h"
+#include "src/core/resident_loader.h"
+#include "src/field/field_run.h"
+#include "src/input/published_state.h"
+#include "tests/support/actor_packages.h"
+#include "tests/support/battle_fixtures.h"
+#include "tests/support/event_scripts.h"
+#include "tests/support/field_kit.h"
+#include "tests/support/field_scene_file.h"
+#include "tests/support/overlay_image.h"
+#include "tests/support/party_fixtures.h"
+#include "tests/support/party_resources.h"
+#include "tests/support/save_image.h"
+#include "tests/support/scene_layout.h"
+#include "tests/support/sprite_sheets.h"
+#include "tests/support/synthetic_disc.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/unit_image.h"
+
+namespace kesh::test {
+namespace {
+
+constexpr uint32_t kSquare = 0x0010;  // pad bit 4, which the hint map gives button action 3
+constexpr uint8_t kAttackAnimation = 37;  // the party's default action 3
+constexpr uint8_t kTemplate = 7;
+constexpr int kMonster = 3;  // the scene's second layout record's actor
+constexpr uint16_t kMonsterHp = 400;
+// The hero's blow by the battle's rules: weapon entry 0 of the bank (action 3 takes the knife's derived byte
+// 3, 0), power 16 of the hero's stat 5 (10) with the knife's power 60, against the monster's armour 0: attack
+// (10 + 20) × 60 / 20 = 90, defense 0, base 90, damage (16 × 90) >> 4 = 90.
+constexpr uint32_t kDamage = 90;
+
+// The console addresses the field unit binds the eight action handlers to, in the handler table's order.
+constexpr uint32_t kHandlerAddresses[8] = {0x800B64A4, 0x800B65C4, 0x800B673C, 0x800B685C,
+                                           0x800B6950, 0x800B6AD4, 0x800B6C34, 0x800B6D00};
+
+// Every animation of a sheet: one frame of 4 ticks with a drawn piece, a footprint 16 wide and a contact
+// quad over the sprite; with the attack, its two frames of 6 ticks draw a hit quad 80 wide across the space
+// in front of and behind the member in place of the contact quad.
+SpriteFrames sheet_frames(bool with_attack) {
+    SpriteFrames frames;
+    FrameSheetWriter standing;
+    standing.drawn({.x = -8, .y = -16, .width = 16, .height = 16}).footprint(-8, 8);
+    standing.control(FIELD_FRAME_PIECE_CONTACT_QUAD, {{-8, 8, 8, -8}, {-16, -16, 0, 0}});
+    FrameSheetWriter attack;
+    attack.drawn({.x = -8, .y = -16, .width = 16, .height = 16}).footprint(-8, 8);
+    attack.control(FIELD_FRAME_PIECE_HIT_QUAD, {{-40, 40, -40, 40}, {-12, -12, -4, -4}});
+    frames.images = {standing.frame8(), attack.frame8()};
+    frames.animations.assign(64, {{{0, 4, 0, 0}}, false});
+    if (with_attack) {
+        frames.animations[kAttackAnimation] = {{{1, 6, 0, 0}, {1, 6, 0, 0}}, false};
+    }
+    return frames;
+}
+
+// The game's disc: the boot files; the field image with the pad's tables (button bit 4 gives action 3, code
+// k on button k), the action bank and the handlers; the scene with its battle region of group 1 and the
+// monster of template 7 beside it; and the party's sheets.
+void write_disc(SyntheticDisc &disc) {
+    disc.boot_set(resident_image(), random_bytes(3000, 181));
+    UnitImage field = overlay_image(kesh_unit_field, kFieldOverlayId);
+    const uint8_t codes[8] = {128, 112, 96, 80, 64, 48, 32, 16};
+    const uint8_t hints[8] = {0, 1, 2, 3, 3, 5, 6, 7};
+    const uint8_t binding_codes[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    const uint8_t binding_buttons[8] = {1, 2, 4, 8, 16, 32, 64, 128};
+    field.bytes(unit_row(kesh_unit_field, "g_field_action_command_codes").address, codes, sizeof codes);
+    field.bytes(unit_row(kesh_unit_field, "g_field_hint_button_map").address, hints, sizeof hints);
+    field.bytes(unit_row(kesh_unit_field, "g_field_action_binding_codes").address, binding_codes, sizeof binding_codes);
+    field.bytes(unit_row(kesh_unit_field, "g_field_binding_buttons").address, binding_buttons, sizeof binding_buttons);
+    ActionBank bank;
+    ActionDescriptorSpec blow;
+    blow.params = status_params(5, 6, 0);
+    bank.tables[ACTION_TABLE_WEAPON].push_back(blow);
+    const Bytes bank_bytes = bank.bytes();
+    field.bytes(unit_row(kesh_unit_field, "g_field_default_action_bank").address, bank_bytes.data(), bank_bytes.size());
+    const uint32_t handlers = unit_row(kesh_unit_field, "g_field_action_handlers").address;
+    for (size_t i = 0; i < std::size(kHandlerAddresses); ++i) {
+        field.u32(handlers + 4 * static_cast<uint32_t>(i), kHandlerAddresses[i]);
+    }
+    disc.streamed(CD_RES_FIELD_BIN, field.image());
+
+    SceneFile scene;
+    SceneLayoutRecord event = layout_record({.kind = 1});
+    event.scripts[15] = 0x8000;  // event script 0 as the main script: it installs the trigger table
+    SceneLayoutRecord monster = layout_record({.kind = 0, .selector = kTemplate, .trigger_group = 1});
+    monster.position = 34 | 12u << 16;  // x 34, z 12: beside the region
+    scene.layout = {event, monster};
+    scene.actors = {SceneActorDescription{.geometry = sheet_frames(false).bytes()}};
+    scene.event_scripts =
+        event_scripts_block({EventScriptAssembler().op("debug_command", {script_u8(3)}).ret().bytes()});
+    BattleResource battle;
+    MonsterTemplate foe;
+    foe.id = kTemplate;
+    foe.hp_base = kMonsterHp;
+    battle.templates = {foe};
+    scene.records =
+        scene_resource_table({trigger_table(6, {{0, 0, 20, 20, 1}}), ClassThresholds{}.bytes(), battle.bytes()});
+    disc.scene_set(scene.bytes());
+
+    const Bytes sheet = actor_package({tim_bytes(indexed_tim(8, 64, 256, 256, 7))}, sheet_frames(true).bytes());
+    for (int32_t resource : {2572, 2795, 2595, 2798}) {
+        disc.whole(resource, sheet);
+    }
+}
+
+// The hero on the pad with a knife of power 60 and stats of 10, nobody else; the buttons' actions the
+// identity.
+void load_save() {
+    SaveImage save(95);
+    SavedMember hero;
+    hero.name = "Hero";
+    hero.type = 0;
+    hero.hp = 100;
+    hero.stats = {10, 10, 10, 10, 10, 10, 10, 10};
+    hero.equipment[0] = SavedItem::weapon("Knife", 60, FIELD_WEAPON_KNIFE);
+    write_member(save, 0, hero);
+    save.set("characters[0].info.pad_controlled", 1);
+    write_member(save, 1, SavedMember{});
+    write_member(save, 2, SavedMember{});
+    for (int i = 0; i < 8; ++i) {
+        save.set("characters[0].button_actions[" + std::to_string(i) + "]", i);
+    }
+    save.set("words[127]", 0);  // no script holds the field busy
+    std::memcpy(g_saved_game, save.bytes().data(), SaveImage::kBytes);
+}
+
+// What the leader did and the monster's hit points after each field frame, from the battle's first idle one.
+struct Seen {
+    int16_t command;
+    uint32_t monster_hp;
+};
+std::vector<Seen> s_seen;
+std::vector<size_t> s_presses;  // the entries of s_seen whose frame saw the button pressed
+
+// The button goes down on a frame the leader is free, twice; the run ends once the second attack is over.
+void press_while_free() {
+    FieldActor &leader = g_field_actors[0];
+    const bool battle = g_field_battle != nullptr && g_field_battle_entry_state == FIELD_BATTLE_ENTRY_IDLE;
+    if (!s_seen.empty()) {
+        s_seen.back() = {leader.command, g_field_object_states[kMonster].current_hp.value()};
+    }
+    bool press = false;
+    if (battle) {
+        press = s_presses.size() < 2 && leader.command == FIELD_ACTOR_COMMAND_NONE &&
+                (s_presses.empty() || s_presses.back() + 1 < s_seen.size());
+        if (press) {
+            s_presses.push_back(s_seen.size());
+        }
+        s_seen.push_back({});
+    }
+    kesh_input_ports()[0].published_sample = pad_sample(press ? kSquare : 0);
+}
+
+int second_attack_over() {
+    return s_presses.size() == 2 && s_seen.size() > s_presses[1] + 1 &&
+                   g_field_actors[0].command == FIELD_ACTOR_COMMAND_NONE
+               ? 1
+               : 0;
+}
+
+TEST(ActionBattleRun, ThePadsButtonStrikesTheMonsterOnceAnAnimationThroughTheFieldsFrames) {
+    TempDir folder;
+    SyntheticDisc disc{folder.path()};
+    ScopedEnv no_dialog{"KESH_NO_ERROR_DIALOG", "1"};
+    write_disc(disc);
+
+    ASSERT_EQ(0, kesh_native_load_resident(folder.str().c_str()));
+    ASSERT_EQ(0, kesh_native_game_initialize(folder.str().c_str()));
+    load_save();
+    g_game_state = 0;
+    s_seen.clear();
+    s_presses.clear();
+    // Nothing holds the map actors: they are updated and drawn on every field frame.
+    kesh_native_field_set_frame_hook(press_while_free);
+    const int stopped = kesh_native_field_checkpoint_until(second_attack_over, 300);
+    kesh_native_field_set_frame_hook(nullptr);
+    if (!s_seen.empty()) {
+        s_seen.back() = {g_field_actors[0].command, g_field_object_states[kMonster].current_hp.value()};
+    }
+    kesh_native_game_shutdown();
+
+    ASSERT_EQ(0, stopped) << "the leader's two attacks did not end";
+    ASSERT_EQ(2u, s_presses.size());
+    // Each press starts the attack in its own frame: the animation's two frames of 6 ticks, the first of
+    // which strikes as it is drawn; then the strong attack's wait of 20 frames, and the leader is free.
+    for (size_t p : s_presses) {
+        std::vector<int16_t> commands;
+        for (size_t i = p; i < s_seen.size() && (i == p || s_seen[i - 1].command != FIELD_ACTOR_COMMAND_NONE); ++i) {
+            commands.push_back(s_seen[i].command);
+        }
+        std::vector<int16_t> expected(12, FIELD_ACTOR_COMMAND_RECOVER);
+        expected.insert(expected.end(), 20, FIELD_ACTOR_COMMAND_SEQUENCE_WAIT);
+        expected.push_back(FIELD_ACTOR_COMMAND_NONE);
+        EXPECT_EQ(expected, commands) << "the press at " << p;
+    }
+    // The hit points fall once an animation, although both of its frames hold the hit quad.
+    for (size_t i = 0; i < s_seen.size(); ++i) {
+        const uint32_t before = i == 0 ? kMonsterHp : s_seen[i - 1].monster_hp;
+        EXPECT_EQ(i == s_presses[0] || i == s_presses[1] ? before - kDamage : before, s_seen[i].monster_hp)
+            << "after frame " << i;
+    }
+    EXPECT_EQ(kMonsterHp - 2 * kDamage, s_seen.back().monster_hp);
+}
+
+}  // namespace
+}  // namespace kesh::test
