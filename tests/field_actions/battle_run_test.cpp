@@ -1,8 +1,8 @@
-// A party member's action hits a monster through the whole game program on a generated disc: the leader
-// walks into a battle region, the battle is built with the scene's monster from its template, the pad's
-// button starts the hero's attack, and the hit quad of the attack's sprite frames meets the monster's
-// contact quad as the field draws its actors: the battle rules resolve the hit once for the animation, and
-// the monster's hit points fall by the rules' damage.
+// A party member's actions in a battle through the whole game program on a generated disc: the leader
+// stands in a battle region, the battle is built with the scene's monster from its template, and the pad's
+// buttons start the hero's actions. The hit quad of the attack's sprite frames meets the monster's contact
+// quad as the field draws its actors: the battle rules resolve the hit once for the animation, and the
+// monster's hit points fall by the rules' damage. The attack presses of a combo run to the combo wait.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -121,21 +121,21 @@ void write_disc(SyntheticDisc &disc) {
     disc.scene_set(scene.bytes());
 
     const Bytes sheet = actor_package({tim_bytes(indexed_tim(8, 64, 256, 256, 7))}, sheet_frames(true).bytes());
-    for (int32_t resource : {2572, 2795, 2595, 2798}) {
+    for (int32_t resource : {2572, 2582, 2795, 2595, 2798}) {
         disc.whole(resource, sheet);
     }
 }
 
-// The hero on the pad with a knife of power 60 and stats of 10, nobody else; the buttons' actions the
-// identity.
-void load_save() {
+// The hero on the pad with a weapon of power 60 (a knife unless told) and stats of 10, nobody else; the
+// buttons' actions the identity.
+void load_save(FieldWeaponType weapon = FIELD_WEAPON_KNIFE) {
     SaveImage save(95);
     SavedMember hero;
     hero.name = "Hero";
     hero.type = 0;
     hero.hp = 100;
     hero.stats = {10, 10, 10, 10, 10, 10, 10, 10};
-    hero.equipment[0] = SavedItem::weapon("Knife", 60, FIELD_WEAPON_KNIFE);
+    hero.equipment[0] = SavedItem::weapon("Weapon", 60, weapon);
     write_member(save, 0, hero);
     save.set("characters[0].info.pad_controlled", 1);
     write_member(save, 1, SavedMember{});
@@ -223,6 +223,67 @@ TEST(ActionBattleRun, ThePadsButtonStrikesTheMonsterOnceAnAnimationThroughTheFie
             << "after frame " << i;
     }
     EXPECT_EQ(kMonsterHp - 2 * kDamage, s_seen.back().monster_hp);
+}
+
+// The combo of the pad's attack presses through the field's frames: each press during a swing is read as the
+// swing ends and the next swing starts; a bow user's fourth press starts the combo wait in place of a fourth
+// swing, a knife user's sixth in place of a sixth. The knife's swings take the combo's animations 31 to 35,
+// the bow's stay on 31.
+constexpr uint32_t kAttackButton = 0x0004;  // pad bit 2: button action 2, the attack
+struct Combo {
+    std::vector<uint8_t> swings;  // the animation of each swing
+    int presses = 0;
+    int recovering = 0;  // frames of the swing under way
+    bool waiting = false;
+};
+Combo s_combo;
+
+void press_each_swing() {
+    const FieldActor &leader = g_field_actors[0];
+    const bool battle = g_field_battle != nullptr && g_field_battle_entry_state == FIELD_BATTLE_ENTRY_IDLE;
+    bool press = false;
+    if (battle && !s_combo.waiting) {
+        if (leader.command == FIELD_ACTOR_COMMAND_RECOVER) {
+            if (s_combo.recovering++ == 0) {
+                s_combo.swings.push_back(leader.animation_index());
+            }
+            press = s_combo.recovering == 2;  // one press a swing, as it plays
+        } else {
+            s_combo.waiting = leader.command == FIELD_ACTOR_COMMAND_SEQUENCE_WAIT;
+            press = s_combo.presses == 0 && leader.command == FIELD_ACTOR_COMMAND_NONE;
+            s_combo.recovering = 0;
+        }
+    }
+    s_combo.presses += press ? 1 : 0;
+    kesh_input_ports()[0].published_sample = pad_sample(press ? kAttackButton : 0);
+}
+
+TEST(ActionBattleRun, ABowUsersFourthComboPressStartsTheComboWaitAKnifeUsersSixth) {
+    TempDir folder;
+    SyntheticDisc disc{folder.path()};
+    ScopedEnv no_dialog{"KESH_NO_ERROR_DIALOG", "1"};
+    write_disc(disc);
+    ASSERT_EQ(0, kesh_native_load_resident(folder.str().c_str()));
+    ASSERT_EQ(0, kesh_native_game_initialize(folder.str().c_str()));
+    struct Case {
+        FieldWeaponType weapon;
+        int presses;
+        std::vector<uint8_t> swings;
+    };
+    const Case cases[] = {{FIELD_WEAPON_BOW, 4, {31, 31, 31}}, {FIELD_WEAPON_KNIFE, 6, {31, 32, 33, 34, 35}}};
+    for (const Case &c : cases) {
+        // The field entered again with the hero of this weapon.
+        load_save(c.weapon);
+        g_game_state = 0;
+        s_combo = {};
+        kesh_native_field_set_frame_hook(press_each_swing);
+        const int stopped = kesh_native_field_checkpoint_until([] { return s_combo.waiting ? 1 : 0; }, 300);
+        kesh_native_field_set_frame_hook(nullptr);
+        EXPECT_EQ(0, stopped) << "no combo wait with weapon " << c.weapon;
+        EXPECT_EQ(c.presses, s_combo.presses) << "weapon " << c.weapon;
+        EXPECT_EQ(c.swings, s_combo.swings) << "weapon " << c.weapon;
+    }
+    kesh_native_game_shutdown();
 }
 
 }  // namespace
