@@ -2,7 +2,8 @@
 // stands in a battle region, the battle is built with the scene's monster from its template, and the pad's
 // buttons start the hero's actions. The hit quad of the attack's sprite frames meets the monster's contact
 // quad as the field draws its actors: the battle rules resolve the hit once for the animation, and the
-// monster's hit points fall by the rules' damage. The attack presses of a combo run to the combo wait.
+// monster's hit points fall by the rules' damage. The attack presses of a combo run to the combo wait, and a
+// full gauge's technique runs its sequence.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "game/src/main/resident_globals.h"
 #include "game/src/overlays/field/actors/battle_services.h"
 #include "game/src/overlays/field/actors/map_actors.h"
+#include "game/src/overlays/field/actors/sequences.h"
 #include "game/src/overlays/field/records/battle_context.h"
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/render/sprite_renderers.h"
@@ -52,6 +54,8 @@ constexpr uint16_t kMonsterHp = 400;
 // 3, 0), power 16 of the hero's stat 5 (10) with the knife's power 60, against the monster's armour 0: attack
 // (10 + 20) × 60 / 20 = 90, defense 0, base 90, damage (16 × 90) >> 4 = 90.
 constexpr uint32_t kDamage = 90;
+constexpr int32_t kSequencesResource = 1501;
+constexpr int32_t kTechniquePackage = 732 + 136;  // technique 0 of the knife
 
 // The console addresses the field unit binds the eight action handlers to, in the handler table's order.
 constexpr uint32_t kHandlerAddresses[8] = {0x800B64A4, 0x800B65C4, 0x800B673C, 0x800B685C,
@@ -93,6 +97,7 @@ void write_disc(SyntheticDisc &disc) {
     ActionBank bank;
     ActionDescriptorSpec blow;
     blow.params = status_params(5, 6, 0);
+    blow.intensity_shift = 7;  // the hero's technique gauge fills at the first hit: 4 << 7
     bank.tables[ACTION_TABLE_WEAPON].push_back(blow);
     const Bytes bank_bytes = bank.bytes();
     field.bytes(unit_row(kesh_unit_field, "g_field_default_action_bank").address, bank_bytes.data(), bank_bytes.size());
@@ -124,6 +129,14 @@ void write_disc(SyntheticDisc &disc) {
     for (int32_t resource : {2572, 2582, 2795, 2595, 2798}) {
         disc.whole(resource, sheet);
     }
+    // The actor sequences, one byte ahead of the table: every sequence ends at once. The knife's technique 0
+    // streams package 136.
+    Bytes sequences(1 + kFieldSequenceDataBytes, FIELD_SEQUENCE_END);
+    sequences[0] = 0;
+    disc.whole(kSequencesResource, sequences);
+    StreamedPackage package;
+    package.definition = animation_definition(0);
+    disc.whole(kTechniquePackage, package.bytes());
 }
 
 // The hero on the pad with a weapon of power 60 (a knife unless told) and stats of 10, nobody else; the
@@ -284,6 +297,64 @@ TEST(ActionBattleRun, ABowUsersFourthComboPressStartsTheComboWaitAKnifeUsersSixt
         EXPECT_EQ(c.swings, s_combo.swings) << "weapon " << c.weapon;
     }
     kesh_native_game_shutdown();
+}
+
+// A technique through the field's frames: the strong attack's hit fills the hero's technique gauge, and the
+// skill button (pad bit 5, action 5: the saved skill 0, the knife's technique 0) prepares the technique,
+// which streams its package and empties the gauge; its sequence ends it, and the hero is free.
+constexpr uint32_t kSkillButton = 0x0020;
+struct Technique {
+    std::vector<int16_t> commands;  // the leader's after each frame from the skill's press
+    uint16_t gauge_before = 0;
+    int strikes = 0;  // the presses so far: the attack, then the skill
+};
+Technique s_technique;
+
+void strike_then_technique() {
+    const FieldActor &leader = g_field_actors[0];
+    const bool battle = g_field_battle != nullptr && g_field_battle_entry_state == FIELD_BATTLE_ENTRY_IDLE;
+    uint32_t buttons = 0;
+    if (s_technique.strikes == 2) {
+        s_technique.commands.push_back(leader.command);
+    } else if (battle && leader.command == FIELD_ACTOR_COMMAND_NONE) {
+        if (s_technique.strikes == 1) {
+            s_technique.gauge_before = g_field_object_states[0].technique_gauge;
+        }
+        buttons = s_technique.strikes == 0 ? kSquare : kSkillButton;
+        ++s_technique.strikes;
+    }
+    kesh_input_ports()[0].published_sample = pad_sample(buttons);
+}
+
+TEST(ActionBattleRun, AFullGaugesTechniqueRunsThroughTheFieldsFrames) {
+    TempDir folder;
+    SyntheticDisc disc{folder.path()};
+    ScopedEnv no_dialog{"KESH_NO_ERROR_DIALOG", "1"};
+    write_disc(disc);
+    ASSERT_EQ(0, kesh_native_load_resident(folder.str().c_str()));
+    ASSERT_EQ(0, kesh_native_game_initialize(folder.str().c_str()));
+    load_save();
+    g_game_state = 0;
+    s_technique = {};
+    kesh_native_field_set_frame_hook(strike_then_technique);
+    const int stopped = kesh_native_field_checkpoint_until(
+        [] {
+            const std::vector<int16_t> &c = s_technique.commands;
+            return c.size() > 1 && c.back() == FIELD_ACTOR_COMMAND_NONE ? 1 : 0;
+        },
+        300);
+    kesh_native_field_set_frame_hook(nullptr);
+    const uint16_t gauge_after = g_field_object_states[0].technique_gauge;
+    kesh_native_game_shutdown();
+
+    ASSERT_EQ(0, stopped) << "the technique did not end";
+    EXPECT_EQ(255, s_technique.gauge_before) << "the hit filled the gauge";
+    EXPECT_EQ(0, gauge_after);
+    // The technique slides while the sprite it restarted plays (the attack's animation, still shown: two
+    // frames of 6 ticks), then runs its sequence, which ends it.
+    std::vector<int16_t> expected(12, FIELD_ACTOR_COMMAND_TECHNIQUE);
+    expected.push_back(FIELD_ACTOR_COMMAND_NONE);
+    EXPECT_EQ(expected, s_technique.commands);
 }
 
 }  // namespace
