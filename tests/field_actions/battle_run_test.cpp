@@ -6,6 +6,7 @@
 // full gauge's technique runs its sequence.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -55,7 +56,8 @@ constexpr uint16_t kMonsterHp = 400;
 // (10 + 20) × 60 / 20 = 90, defense 0, base 90, damage (16 × 90) >> 4 = 90.
 constexpr uint32_t kDamage = 90;
 constexpr int32_t kSequencesResource = 1501;
-constexpr int32_t kTechniquePackage = 732 + 136;  // technique 0 of the knife
+constexpr int32_t kTechniquePackage = 136;  // technique 0 of the knife: 136 + 24 × weapon type + technique
+constexpr int32_t kFirstStreamedPackage = 732;  // the disc resource of package 0
 
 // The console addresses the field unit binds the eight action handlers to, in the handler table's order.
 constexpr uint32_t kHandlerAddresses[8] = {0x800B64A4, 0x800B65C4, 0x800B673C, 0x800B685C,
@@ -135,8 +137,10 @@ void write_disc(SyntheticDisc &disc) {
     sequences[0] = 0;
     disc.whole(kSequencesResource, sequences);
     StreamedPackage package;
+    package.parts = {object_part(10)};
+    package.parts[0][11] = FieldObjectPart::kSpawnsNothing;  // its effect kind
     package.definition = animation_definition(0);
-    disc.whole(kTechniquePackage, package.bytes());
+    disc.whole(kFirstStreamedPackage + kTechniquePackage, package.bytes());
 }
 
 // The hero on the pad with a weapon of power 60 (a knife unless told) and stats of 10, nobody else; the
@@ -305,6 +309,7 @@ TEST(ActionBattleRun, ABowUsersFourthComboPressStartsTheComboWaitAKnifeUsersSixt
 constexpr uint32_t kSkillButton = 0x0020;
 struct Technique {
     std::vector<int16_t> commands;  // the leader's after each frame from the skill's press
+    std::vector<int32_t> package_states;  // the state of the hero's binding to the package (-1 another's)
     uint16_t gauge_before = 0;
     int strikes = 0;  // the presses so far: the attack, then the skill
 };
@@ -316,6 +321,8 @@ void strike_then_technique() {
     uint32_t buttons = 0;
     if (s_technique.strikes == 2) {
         s_technique.commands.push_back(leader.command);
+        const FieldActorBinding &binding = g_field_actor_bindings[0];
+        s_technique.package_states.push_back(binding.resource_id == kTechniquePackage ? binding.state : -1);
     } else if (battle && leader.command == FIELD_ACTOR_COMMAND_NONE) {
         if (s_technique.strikes == 1) {
             s_technique.gauge_before = g_field_object_states[0].technique_gauge;
@@ -355,6 +362,12 @@ TEST(ActionBattleRun, AFullGaugesTechniqueRunsThroughTheFieldsFrames) {
     std::vector<int16_t> expected(12, FIELD_ACTOR_COMMAND_TECHNIQUE);
     expected.push_back(FIELD_ACTOR_COMMAND_NONE);
     EXPECT_EQ(expected, s_technique.commands);
+    // The package is read into the hero's binding while the technique plays and let go as it ends.
+    const std::vector<int32_t> &states = s_technique.package_states;
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(FieldActorBinding::kLoading, states.front());
+    EXPECT_NE(states.end(), std::ranges::find(states, FieldActorBinding::kLoaded));
+    EXPECT_EQ(FieldActorBinding::kFree, states.back());
 }
 
 }  // namespace
