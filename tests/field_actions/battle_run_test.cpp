@@ -36,6 +36,7 @@
 #include "tests/support/overlay_image.h"
 #include "tests/support/party_fixtures.h"
 #include "tests/support/party_resources.h"
+#include "tests/support/run_program.h"
 #include "tests/support/save_image.h"
 #include "tests/support/scene_layout.h"
 #include "tests/support/sprite_sheets.h"
@@ -57,7 +58,13 @@ constexpr uint16_t kMonsterHp = 400;
 constexpr uint32_t kDamage = 90;
 constexpr int32_t kSequencesResource = 1501;
 constexpr int32_t kTechniquePackage = 136;  // technique 0 of the knife: 136 + 24 × weapon type + technique
+constexpr int32_t kFlutePackage = 24;  // spell 0 of spirit 0: 24 + 14 × spirit + spell
 constexpr int32_t kFirstStreamedPackage = 732;  // the disc resource of package 0
+constexpr uint32_t kWithinDistanceAddress = 0x8009CB78;  // target filter 0
+constexpr uint8_t kFluteIcon = 5;  // the instrument's own animation as its charge passes 65
+// The flute's tune on the monster, collected as the charge is released: the instrument's power 40 of stat 5
+// (10): attack (10 + 20) × 40 / 20 = 60, defense 0, damage (16 × 60) >> 4 = 60.
+constexpr uint32_t kTuneDamage = 60;
 
 // The console addresses the field unit binds the eight action handlers to, in the handler table's order.
 constexpr uint32_t kHandlerAddresses[8] = {0x800B64A4, 0x800B65C4, 0x800B673C, 0x800B685C,
@@ -101,12 +108,16 @@ void write_disc(SyntheticDisc &disc) {
     blow.params = status_params(5, 6, 0);
     blow.intensity_shift = 7;  // the hero's technique gauge fills at the first hit: 4 << 7
     bank.tables[ACTION_TABLE_WEAPON].push_back(blow);
+    bank.tables[ACTION_TABLE_ITEM].push_back(blow);  // the flute's spell 0
     const Bytes bank_bytes = bank.bytes();
     field.bytes(unit_row(kesh_unit_field, "g_field_default_action_bank").address, bank_bytes.data(), bank_bytes.size());
     const uint32_t handlers = unit_row(kesh_unit_field, "g_field_action_handlers").address;
     for (size_t i = 0; i < std::size(kHandlerAddresses); ++i) {
         field.u32(handlers + 4 * static_cast<uint32_t>(i), kHandlerAddresses[i]);
     }
+    field.u32(unit_row(kesh_unit_field, "g_field_target_filters").address, kWithinDistanceAddress);
+    const uint8_t icons[8] = {kFluteIcon};
+    field.bytes(unit_row(kesh_unit_field, "g_field_instrument_icons").address, icons, sizeof icons);
     disc.streamed(CD_RES_FIELD_BIN, field.image());
 
     SceneFile scene;
@@ -141,6 +152,7 @@ void write_disc(SyntheticDisc &disc) {
     package.parts[0][11] = FieldObjectPart::kSpawnsNothing;  // its effect kind
     package.definition = animation_definition(0);
     disc.whole(kFirstStreamedPackage + kTechniquePackage, package.bytes());
+    disc.whole(kFirstStreamedPackage + kFlutePackage, package.bytes());
 }
 
 // The hero on the pad with a weapon of power 60 (a knife unless told) and stats of 10, nobody else; the
@@ -153,6 +165,8 @@ void load_save(FieldWeaponType weapon = FIELD_WEAPON_KNIFE) {
     hero.hp = 100;
     hero.stats = {10, 10, 10, 10, 10, 10, 10, 10};
     hero.equipment[0] = SavedItem::weapon("Weapon", 60, weapon);
+    hero.skills = {0, 0, 0x80, 0};  // skill 2: the first instrument; the others technique 0
+    hero.instruments[0] = SavedItem::instrument("Flute", 0, 0, 40);
     write_member(save, 0, hero);
     save.set("characters[0].info.pad_controlled", 1);
     write_member(save, 1, SavedMember{});
@@ -368,6 +382,76 @@ TEST(ActionBattleRun, AFullGaugesTechniqueRunsThroughTheFieldsFrames) {
     EXPECT_EQ(FieldActorBinding::kLoading, states.front());
     EXPECT_NE(states.end(), std::ranges::find(states, FieldActorBinding::kLoaded));
     EXPECT_EQ(FieldActorBinding::kFree, states.back());
+}
+
+// A held instrument charges over its dome through the field's frames and plays its tune on the monster: the
+// hero holds the skill button (pad bit 6, action 6: the saved skill 0x80, the flute) for 40 frames, the
+// charge follows the model frame by frame and passes 65; the release marks the monster in reach of the dome
+// and the tune starts in the flute's streamed package, and as the instrument ends the collected hit lands.
+constexpr uint32_t kInstrumentButton = 0x0040;
+constexpr int kHeldFrames = 40;
+struct Tune {
+    std::vector<int32_t> charges;  // after each frame the hero held the action
+    std::vector<Seen> released;  // after each frame from the release on
+    int held = -1;  // frames the button was held; -1 before
+    bool targeted = false;  // the monster was marked as the release's target
+};
+Tune s_tune;
+
+void hold_then_release() {
+    const FieldActor &leader = g_field_actors[0];
+    const FieldObjectState &hero = g_field_object_states[0];
+    const bool battle = g_field_battle != nullptr && g_field_battle_entry_state == FIELD_BATTLE_ENTRY_IDLE;
+    if (s_tune.held > 0 && s_tune.held <= kHeldFrames) {
+        s_tune.charges.push_back(leader.command == FIELD_ACTOR_COMMAND_ACTION ? hero.action_charge : -1);
+    } else if (s_tune.held > kHeldFrames) {
+        s_tune.released.push_back({leader.command, g_field_object_states[kMonster].current_hp.value()});
+        s_tune.targeted = s_tune.targeted || g_field_object_states[kMonster].contact.targeted();
+    }
+    if (s_tune.held < 0 && battle && leader.command == FIELD_ACTOR_COMMAND_NONE) {
+        s_tune.held = 0;
+    }
+    const bool holding = s_tune.held >= 0 && s_tune.held < kHeldFrames;
+    if (s_tune.held >= 0) {
+        ++s_tune.held;
+    }
+    kesh_input_ports()[0].published_sample = pad_sample(holding ? kInstrumentButton : 0);
+}
+
+TEST(ActionBattleRun, AHeldInstrumentChargesOverItsDomeAndPlaysItsTuneOnTheMonster) {
+    TempDir folder;
+    SyntheticDisc disc{folder.path()};
+    ScopedEnv no_dialog{"KESH_NO_ERROR_DIALOG", "1"};
+    write_disc(disc);
+    ASSERT_EQ(0, kesh_native_load_resident(folder.str().c_str()));
+    ASSERT_EQ(0, kesh_native_game_initialize(folder.str().c_str()));
+    load_save();
+    g_game_state = 0;
+    s_tune = {};
+    kesh_native_field_set_frame_hook(hold_then_release);
+    const int stopped = kesh_native_field_checkpoint_until(
+        [] {
+            const std::vector<Seen> &r = s_tune.released;
+            return r.size() > 1 && r.back().command == FIELD_ACTOR_COMMAND_NONE ? 1 : 0;
+        },
+        300);
+    kesh_native_field_set_frame_hook(nullptr);
+    kesh_native_game_shutdown();
+
+    ASSERT_EQ(0, stopped) << "the instrument did not end";
+    const std::vector<int32_t> model = model_numbers(KESH_PYTHON3, "tests/field_actions/charge_model.py",
+                                                     "{\"kind\": 0, \"frames\": 40}");
+    EXPECT_EQ(model, s_tune.charges) << "the dome's charge while the button is held";
+    // Released charged, the instrument plays while the tune's animation (30 frames) runs in the hero's
+    // binding; then the collected hit lands, once, and the hero is free.
+    EXPECT_TRUE(s_tune.targeted) << "the monster in the dome's reach was the tune's target";
+    std::vector<Seen> expected(31, {FIELD_ACTOR_COMMAND_INSTRUMENT, kMonsterHp});
+    expected.push_back({FIELD_ACTOR_COMMAND_NONE, kMonsterHp - kTuneDamage});
+    ASSERT_EQ(expected.size(), s_tune.released.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(expected[i].command, s_tune.released[i].command) << "after frame " << i << " of the release";
+        EXPECT_EQ(expected[i].monster_hp, s_tune.released[i].monster_hp) << "after frame " << i << " of the release";
+    }
 }
 
 }  // namespace
