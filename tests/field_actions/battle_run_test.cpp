@@ -2,8 +2,9 @@
 // stands in a battle region, the battle is built with the scene's monster from its template, and the pad's
 // buttons start the hero's actions. The hit quad of the attack's sprite frames meets the monster's contact
 // quad as the field draws its actors: the battle rules resolve the hit once for the animation, and the
-// monster's hit points fall by the rules' damage. The attack presses of a combo run to the combo wait, and a
-// full gauge's technique runs its sequence.
+// monster's hit points fall by the rules' damage. The attack presses of a combo run to the combo wait, a
+// full gauge's technique runs its sequence, and a held instrument charges over its dome and plays its tune
+// on the monster.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,8 +91,9 @@ SpriteFrames sheet_frames(bool with_attack) {
 }
 
 // The game's disc: the boot files; the field image with the pad's tables (button bit 4 gives action 3, code
-// k on button k), the action bank and the handlers; the scene with its battle region of group 1 and the
-// monster of template 7 beside it; and the party's sheets.
+// k on button k), the action bank, the handlers, target filter 0 and the flute's icon; the scene with its
+// battle region of group 1 and the monster of template 7 beside it; the party's sheets, the actor sequences
+// and two streamed packages.
 void write_disc(SyntheticDisc &disc) {
     disc.boot_set(resident_image(), random_bytes(3000, 181));
     UnitImage field = overlay_image(kesh_unit_field, kFieldOverlayId);
@@ -142,8 +144,8 @@ void write_disc(SyntheticDisc &disc) {
     for (int32_t resource : {2572, 2582, 2795, 2595, 2798}) {
         disc.whole(resource, sheet);
     }
-    // The actor sequences, one byte ahead of the table: every sequence ends at once. The knife's technique 0
-    // streams package 136.
+    // The actor sequences, one byte ahead of the table: every sequence ends at once. The packages of the
+    // technique and the tune: one part that spawns nothing, one animation of 30 frames.
     Bytes sequences(1 + kFieldSequenceDataBytes, FIELD_SEQUENCE_END);
     sequences[0] = 0;
     disc.whole(kSequencesResource, sequences);
