@@ -1,19 +1,26 @@
 // The actor sequences over the real slots, actors and action commands: a technique run frame by frame (its
 // slot allocated and started on the collected targets, the slide of its delay, the hits resolved once at
-// its end), the interpreter's edges (ended, unloaded, allocated, bounded), the combo continuation and the
-// held-button follow-ups.
+// its end), the interpreter's edges (ended, unloaded, allocated, bounded), the combo continuation, the
+// held-button follow-ups and the throw of a grappled monster in a battle, by the roll.
 #include "tests/field_actions/actions_fixture.h"
 
+#include "game/src/main/game_diagnostic.h"
 #include "game/src/overlays/field/actors/action_commands.h"
+#include "game/src/overlays/field/actors/battle_services.h"
 #include "game/src/overlays/field/actors/command_history.h"
 #include "game/src/overlays/field/actors/pad_movement.h"
 #include "game/src/overlays/field/actors/sequences.h"
+#include "game/src/overlays/field/records/battle_context.h"
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/runtime/frame_commands.h"
 #include "game/src/overlays/field/ui/field_input.h"
+#include "tests/support/battle_fixtures.h"
 #include "tests/support/party_fixtures.h"
 #include "tests/support/sequence_tables.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace kesh::test {
@@ -373,6 +380,67 @@ TEST_F(Sequences, ThePadsInputStepGivesPatternZerosCommandForRightAndTheCode80Bu
     EXPECT_EQ((std::vector<int16_t>{0, 0, 0, FIELD_ACTOR_COMMAND_RECOVER}), commands);
     EXPECT_EQ(9, object().action);
     EXPECT_EQ(0, g_field_command_history_count[0]) << "the match consumed what it read";
+}
+
+// The throw of a grappled monster by the roll between the two: with the monster's evasion of 100 the roll
+// succeeds and the member hits it with action slot 12 (the bank's command entry 5); with 0 it fails and the
+// monster hits back with slot 23, which gives a monster no descriptor: nobody is hurt and no missing action
+// is reported. Either way the member stands and the monster is let go.
+TEST_F(Sequences, AGrappledMonsterIsThrownOrHitsBackByTheRoll) {
+    g_field_battle_context = FieldBattleContext{};
+    g_field_battle = &g_field_battle_context;
+    std::copy(std::begin(kActionHandlers), std::end(kActionHandlers), g_field_action_handlers);
+    ActionBank bank;
+    ActionDescriptorSpec blow;
+    blow.params = status_params(5, 6, 0);
+    bank.tables[ACTION_TABLE_COMMAND].assign(6, blow);
+    const Bytes bank_bytes = bank.bytes();
+    std::memcpy(g_field_default_action_bank, bank_bytes.data(), bank_bytes.size());
+    g_field_action_bank = g_field_default_action_bank;
+    for (int i = 0; i < kFieldBindingButtons; ++i) {
+        g_field_action_binding_codes[i] = static_cast<uint8_t>(i);
+        g_field_binding_buttons[i] = static_cast<uint8_t>(1u << i);
+        g_field_game_state->characters[0].button_actions[i] = static_cast<uint8_t>(i);
+    }
+    constexpr int kMonster = 3;
+    g_field_object_states[kMonster].key = kMonster;
+    for (const int record : {0, kMonster}) {
+        FieldStatusRecord &r = g_field_battle_context.records[record];
+        r.meta.set_id(static_cast<uint32_t>(record));
+        r.meta.set_active(true);
+        r.meta.set_kind(record == 0 ? 0 : FieldStatusRecordMeta::kKindMonster);
+        r.meta.set_ally(record == 0);
+        r.side = record == 0 ? FieldStatusRecord::kSideParty : FieldStatusRecord::kSideMonster;
+        r.state = &g_field_object_states[record];
+        r.power = 60;
+        std::fill(std::begin(r.stats), std::end(r.stats), uint8_t{10});
+    }
+    struct Case {
+        uint8_t evasion;
+        uint32_t hero_hp, monster_hp;
+    };
+    // The blow: (10 + 20) × 60 / 20 = 90 against no armour, power 16: 90.
+    for (const Case &c : {Case{100, 100, 10}, Case{0, 100, 100}}) {
+        g_field_battle_context.records[kMonster].evasion = c.evasion;
+        g_field_object_states[0].current_hp.word = 100;
+        g_field_object_states[kMonster].current_hp.word = 100;
+        g_field_object_states[kMonster].flags = FIELD_OBJECT_FRAME_HELD;
+        object().contact.set_linked(true);
+        object().linked_object_index = kMonster;
+        actor().control.set_mode(FIELD_ACTOR_MODE_PAD);
+        actor().command = FIELD_ACTOR_COMMAND_RECOVER;
+        actor().animation = FIELD_ABILITY_GRAPPLE;
+        g_game_diagnostic_code = 0;
+        publish_pad(0, pad_sample(0x0004));  // the button of binding code 2, the attack's
+        field_update_actor_action_chain(&actor());
+        EXPECT_EQ(c.hero_hp, g_field_object_states[0].current_hp.value()) << int{c.evasion};
+        EXPECT_EQ(c.monster_hp, g_field_object_states[kMonster].current_hp.value()) << int{c.evasion};
+        EXPECT_NE(FIELD_BATTLE_DIAG_MONSTER_SLOT, g_game_diagnostic_code) << int{c.evasion};
+        EXPECT_EQ(FIELD_ACTOR_COMMAND_NONE, actor().command) << int{c.evasion};
+        EXPECT_EQ(0u, g_field_object_states[kMonster].flags & FIELD_OBJECT_FRAME_HELD) << int{c.evasion};
+    }
+    publish_pad(0, pad_sample(0));
+    g_field_battle = nullptr;
 }
 
 }  // namespace
