@@ -457,4 +457,34 @@ TEST(WmapLandEvents, TheOverlayFadeTurnsBackBeforeItReachesItsLowTarget) {
     EXPECT_EQ(255, s_levels[static_cast<size_t>(finish - 1)]);
 }
 
+// Land event 00_b's sub-sequences all end before its finish at timeline frame 546: 9 and 6 together on
+// frame 496, 4 on 501, 3 on 517 and 5 on 531 (a sub-sequence's first step counted on the frame that starts it).
+TEST(WmapLandEvents, TheSubSequencesOf00bEndBeforeItsFinish) {
+    const WmapEffectMember &m = wmap_effect_required_member("wmap_land_event_00_b");
+    struct Last {
+        WmapSequenceCallback run;
+        int expected;
+        int frame;
+    };
+    static std::vector<Last> s_last;
+    s_last = {{wmap_land_event_00_b_run_sequence_9, 496, 0}, {wmap_land_event_00_b_run_sequence_6, 496, 0},
+              {wmap_land_event_00_b_run_sequence_4, 501, 0}, {wmap_land_event_00_b_run_sequence_3, 517, 0},
+              {wmap_land_event_00_b_run_sequence_5, 531, 0}};
+    WmapEffectPlay play;
+    play.after_frame = [](int frame) {
+        for (Last &l : s_last) {
+            if (kesh::test::wmap_effect_holds_slot(l.run)) {
+                l.frame = frame;
+            }
+        }
+    };
+    const WmapEffectTrace trace = kesh::test::wmap_play_effect(m, play);
+    const int first = kesh::test::wmap_effect_entry_frame(trace, 1);
+    for (const Last &l : s_last) {
+        // The last frame that holds the slot is the end step's, one after the last drawn frame.
+        const int last_held = l.frame - first + 1;  // in timeline frames
+        EXPECT_EQ(l.expected + 1, last_held) << l.expected;
+    }
+}
+
 }  // namespace
