@@ -3006,6 +3006,13 @@ void wmap_land_event_00_a_sequence_8_step_04();
 void wmap_land_event_00_a_sequence_8_step_05();
 
 // land event 00 b
+int32_t wmap_land_event_00_b_run_sequence_1(int32_t reset);
+void wmap_land_event_00_b_sequence_1_step_00();
+void wmap_land_event_00_b_sequence_1_step_01();
+void wmap_land_event_00_b_sequence_1_step_02();
+void wmap_land_event_00_b_sequence_1_step_03();
+void wmap_land_event_00_b_sequence_1_step_04();
+void wmap_land_event_00_b_sequence_1_step_05();
 int32_t wmap_land_event_00_b_run_timeline(int32_t reset);
 void wmap_land_event_00_b_timeline_step_00();
 void wmap_land_event_00_b_timeline_step_01();
@@ -3029,13 +3036,6 @@ void wmap_land_event_00_b_timeline_step_18();
 void wmap_land_event_00_b_timeline_step_19();
 void wmap_land_event_00_b_timeline_step_20();
 void wmap_land_event_00_b_timeline_finish();
-int32_t wmap_land_event_00_b_run_sequence_1(int32_t reset);
-void wmap_land_event_00_b_sequence_1_step_00();
-void wmap_land_event_00_b_sequence_1_step_01();
-void wmap_land_event_00_b_sequence_1_step_02();
-void wmap_land_event_00_b_sequence_1_step_03();
-void wmap_land_event_00_b_sequence_1_step_04();
-void wmap_land_event_00_b_sequence_1_step_05();
 int32_t wmap_land_event_00_b_run_sequence_2(int32_t reset);
 void wmap_land_event_00_b_sequence_2_step_00();
 void wmap_land_event_00_b_sequence_2_step_01();

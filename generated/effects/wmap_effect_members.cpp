@@ -7407,68 +7407,233 @@ void wmap_land_event_00_a_sequence_8_step_03() { wmap_fx_step(kWmapLandEvent00A,
 void wmap_land_event_00_a_sequence_8_step_04() { wmap_fx_step(kWmapLandEvent00A, 9, 4); }
 void wmap_land_event_00_a_sequence_8_step_05() { wmap_fx_step(kWmapLandEvent00A, 9, 5); }
 
-namespace { WmapFxUnbuilt s_wmap_land_event_00_b_unbuilt = {"land event 00 b", false}; }
-int32_t wmap_land_event_00_b_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 b", reset); }
-void wmap_land_event_00_b_timeline_step_00() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_timeline_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_timeline_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_timeline_step_06() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_timeline_step_08() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_timeline_step_10() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_timeline_step_12() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_timeline_step_13() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_timeline_step_14() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_timeline_step_15() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_timeline_step_16() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_timeline_step_17() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_timeline_step_18() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_timeline_step_19() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_timeline_step_20() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-int32_t wmap_land_event_00_b_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 b", reset); }
-void wmap_land_event_00_b_sequence_1_step_00() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_1_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_1_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_1_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-int32_t wmap_land_event_00_b_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 b", reset); }
-void wmap_land_event_00_b_sequence_2_step_00() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_2_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-int32_t wmap_land_event_00_b_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 b", reset); }
-void wmap_land_event_00_b_sequence_3_step_00() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_3_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-int32_t wmap_land_event_00_b_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 b", reset); }
-void wmap_land_event_00_b_sequence_4_step_00() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_4_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_4_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_4_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-int32_t wmap_land_event_00_b_run_sequence_5(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 b", reset); }
-void wmap_land_event_00_b_sequence_5_step_00() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_5_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_5_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_5_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_5_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_5_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-int32_t wmap_land_event_00_b_run_sequence_6(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 b", reset); }
-void wmap_land_event_00_b_sequence_6_step_00() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_6_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_6_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_6_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_6_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_6_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+extern WmapSequenceStep g_wmap_land_event_00_b_sequence_1_steps[6];
+extern uint32_t g_wmap_land_event_00_b_sequence_1_step;
+extern int32_t g_wmap_land_event_00_b_sequence_1_timer;
+extern WmapSequenceStep g_wmap_land_event_00_b_timeline_steps[22];
+extern uint32_t g_wmap_land_event_00_b_timeline_step;
+extern int32_t g_wmap_land_event_00_b_timeline_timer;
+extern WmapSequenceStep g_wmap_land_event_00_b_sequence_2_steps[4];
+extern uint32_t g_wmap_land_event_00_b_sequence_2_step;
+extern int32_t g_wmap_land_event_00_b_sequence_2_timer;
+extern WmapSequenceStep g_wmap_land_event_00_b_sequence_3_steps[4];
+extern uint32_t g_wmap_land_event_00_b_sequence_3_step;
+extern int32_t g_wmap_land_event_00_b_sequence_3_timer;
+extern WmapSequenceStep g_wmap_land_event_00_b_sequence_4_steps[6];
+extern uint32_t g_wmap_land_event_00_b_sequence_4_step;
+extern int32_t g_wmap_land_event_00_b_sequence_4_timer;
+extern WmapSequenceStep g_wmap_land_event_00_b_sequence_5_steps[6];
+extern uint32_t g_wmap_land_event_00_b_sequence_5_step;
+extern int32_t g_wmap_land_event_00_b_sequence_5_timer;
+extern WmapSequenceStep g_wmap_land_event_00_b_sequence_6_steps[6];
+extern uint32_t g_wmap_land_event_00_b_sequence_6_step;
+extern int32_t g_wmap_land_event_00_b_sequence_6_timer;
+extern WmapSequenceStep g_wmap_land_event_00_b_sequence_7_steps[6];
+extern uint32_t g_wmap_land_event_00_b_sequence_7_step;
+extern int32_t g_wmap_land_event_00_b_sequence_7_timer;
+extern WmapSequenceStep g_wmap_land_event_00_b_sequence_8_steps[6];
+extern uint32_t g_wmap_land_event_00_b_sequence_8_step;
+extern int32_t g_wmap_land_event_00_b_sequence_8_timer;
+extern WmapSequenceStep g_wmap_land_event_00_b_sequence_9_steps[6];
+extern uint32_t g_wmap_land_event_00_b_sequence_9_step;
+extern int32_t g_wmap_land_event_00_b_sequence_9_timer;
+extern WmapSequenceStep g_wmap_land_event_00_b_sequence_10_steps[6];
+extern uint32_t g_wmap_land_event_00_b_sequence_10_step;
+extern int32_t g_wmap_land_event_00_b_sequence_10_timer;
+extern WmapSequenceStep g_wmap_land_event_00_b_sequence_11_steps[4];
+extern uint32_t g_wmap_land_event_00_b_sequence_11_step;
+extern int32_t g_wmap_land_event_00_b_sequence_11_timer;
+extern WmapSequenceStep g_wmap_land_event_00_b_sequence_12_steps[6];
+extern uint32_t g_wmap_land_event_00_b_sequence_12_step;
+extern int32_t g_wmap_land_event_00_b_sequence_12_timer;
+
+namespace {
+
+const WmapFxTimelineStep kWmapLandEvent00BTimeline[] = {{0, 8, 90}, {8, 1, 4}, {9, 2, 119}, {11, 2, 20}, {13, 1, 36}, {14, 4, 20}, {18, 1, 4}, {19, 3, 30}, {22, 1, 100}, {23, 1, 112}};
+const int32_t kWmapLandEvent00BActionValues[] = {4, 255, 255, 4, 255, 255};
+const WmapFxActionRow kWmapLandEvent00BActions[] = {
+    {WmapFxAction::kEventActive, 1, 0},
+    {WmapFxAction::kSound, 56, 128},
+    {WmapFxAction::kOverlayTarget, 127, 0},
+    {WmapFxAction::kStartSequence, 9, 0},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kTint, 9453664, 0},
+    {WmapFxAction::kBackdrop, 14, 0},
+    {WmapFxAction::kStartSequence, 11, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kBackdrop, 9, 0},
+    {WmapFxAction::kOverlayTarget, 1, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kBackdrop, 17, 0},
+    {WmapFxAction::kTint, 7688325, 0},
+    {WmapFxAction::kOverlayTarget, 35, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kBackdrop, 14, 0},
+    {WmapFxAction::kTint, 6635648, 0},
+    {WmapFxAction::kBackdrop, 10, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kOverlayTarget, 255, 0},
+    {WmapFxAction::kResources, 0, 0},
+    {WmapFxAction::kScrollToLand, 0, 0},
+    {WmapFxAction::kWaitReads, 0, 0},
+    {WmapFxAction::kFocusAt, 3211412, 0},
+    {WmapFxAction::kOverlayFade, 0, 0, kWmapLandEvent00BActionValues + 0},
+    {WmapFxAction::kStartTimeline, 0, 0},
+    {WmapFxAction::kWaitReads, 0, 0},
+    {WmapFxAction::kFocusAt, 3211412, 0},
+    {WmapFxAction::kOverlayFade, 0, 0, kWmapLandEvent00BActionValues + 3},
+    {WmapFxAction::kStartTimeline, 0, 0},
+    {WmapFxAction::kExit, 2, 0},
+    {WmapFxAction::kExit, 2, 0},
+};
+const int32_t kWmapLandEvent00BSequence2Params1[] = {4, 0, 0, 1, 129, 16, 15, 2};
+const WmapFxPhase kWmapLandEvent00BSequence2[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEvent00BSequence2Params1, 8, 16},
+};
+const int32_t kWmapLandEvent00BSequence3Params1[] = {5, 0, 1, 129, 1, 2, 15, 5};
+const WmapFxPhase kWmapLandEvent00BSequence3[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapLandEvent00BSequence3Params1, 8, 280},
+};
+const int32_t kWmapLandEvent00BSequence4Params1[] = {1, 8, 4, 11, 5, 55, 30720, 1, -90, -10, 0, 4, 3, 0, 2, 129, 1};
+const int32_t kWmapLandEvent00BSequence4Params2[] = {1, 8, 4, 11, 5, 55, 30720, 1, -90, -10, 0, 4, 3, 0, -4, 0};
+const WmapFxPhase kWmapLandEvent00BSequence4[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEvent00BSequence4Params1, 17, 169},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEvent00BSequence4Params2, 16, 32},
+};
+const int32_t kWmapLandEvent00BSequence5Params1[] = {2, 8, 5, 4, 5, 55, 30720, 1, 95, -20, 1, 4, 3, 0, 4, 113, 1};
+const int32_t kWmapLandEvent00BSequence5Params2[] = {2, 8, 5, 4, 5, 55, 30720, 1, 95, -20, 1, 4, 3, 0, -4, 0};
+const WmapFxPhase kWmapLandEvent00BSequence5[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEvent00BSequence5Params1, 17, 168},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEvent00BSequence5Params2, 16, 32},
+};
+const int32_t kWmapLandEvent00BSequence6Params1[] = {3, 8, 0, 0, 5, 55, 30720, 1, 20, 10, 2, 4, 3, 0, 2, 129, 1};
+const int32_t kWmapLandEvent00BSequence6Params2[] = {3, 8, 0, 0, 5, 55, 30720, 1, 20, 10, 2, 4, 3, 0, -4, 0};
+const WmapFxPhase kWmapLandEvent00BSequence6[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEvent00BSequence6Params1, 17, 190},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEvent00BSequence6Params2, 16, 32},
+};
+const int32_t kWmapLandEvent00BSequence8Params1[] = {5, 8, 2, 2, 10, 53, 30720, 1, 0, -10, 4, 16, 3, 32, 8, 129, 1};
+const int32_t kWmapLandEvent00BSequence8Params2[] = {5, 8, 2, 2, 10, 53, 30720, 1, 0, -10, 4, 16, 3, 32, -2, 0};
+const WmapFxPhase kWmapLandEvent00BSequence8[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEvent00BSequence8Params1, 17, 180},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEvent00BSequence8Params2, 16, 64},
+};
+const int32_t kWmapLandEvent00BSequence9Params1[] = {6, 8, 3, 3, 10, 53, 30720, 1, 0, 0, 5, 8, 3, 4, 2, 129, 1};
+const int32_t kWmapLandEvent00BSequence9Params2[] = {6, 8, 3, 3, 10, 53, 30720, 1, 0, 0, 5, 8, 3, 4, -4, 0};
+const WmapFxPhase kWmapLandEvent00BSequence9[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEvent00BSequence9Params1, 17, 248},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEvent00BSequence9Params2, 16, 32},
+};
+const int32_t kWmapLandEvent00BSequence10Params1[] = {7, 8, 6, 10, 10, 53, 30720, 1, 0, -10, 6, 8, 3, 4, 8, 129, 1};
+const int32_t kWmapLandEvent00BSequence10Params2[] = {7, 8, 6, 10, 10, 53, 30720, 1, 0, -10, 6, 8, 3, 4, -2, 0};
+const WmapFxPhase kWmapLandEvent00BSequence10[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEvent00BSequence10Params1, 17, 180},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapLandEvent00BSequence10Params2, 16, 64},
+};
+const int32_t kWmapLandEvent00BSequence12Params1[] = {20, 120, 4, 30, 37, 5, 2, 0, 1, 1, 5, 2, -1000, 3, 6000, 4, 5000, 5, 5, 6, -100, 7, 0, 8, -300, 10, -1, 11, 0};
+const int32_t kWmapLandEvent00BSequence12Params2[] = {20, 120, 4, 30, 37, 5, 0, 9999};
+const WmapFxPhase kWmapLandEvent00BSequence12[] = {
+    {wmap_fx_phase_land_effect_10_sparks_start_setup, wmap_fx_phase_land_effect_10_sparks_start_draw, kWmapLandEvent00BSequence12Params1, 29, 180},
+    {wmap_fx_phase_land_effect_10_sparks_setup, wmap_fx_phase_land_effect_10_sparks_draw, kWmapLandEvent00BSequence12Params2, 8, 32},
+};
+const WmapFxTopEntry kWmapLandEvent00BTopEntries[] = {{WmapFxTopWait::kNone, 24, 2, 0}, {WmapFxTopWait::kScroll, 26, 4, 1}, {WmapFxTopWait::kNone, 30, 4, 0}, {WmapFxTopWait::kIdle, 34, 1, 1}, {WmapFxTopWait::kNone, 35, 1, 0}};
+constexpr WmapEffectRead kWmapLandEvent00BResourcesReads[] = {
+    {WmapEffectRoom::Bank, 0, 8192, 4643},
+    {WmapEffectRoom::LoadBuffer, 0x0, 8192, 4644},
+    {WmapEffectRoom::LoadBuffer, 0x2000, 12288, 4645},
+    {WmapEffectRoom::LoadBuffer, 0x5000, 12288, 4646},
+    {WmapEffectRoom::LoadBuffer, 0x8000, 12288, 4647},
+    {WmapEffectRoom::LoadBuffer, 0xB000, 12288, 4648},
+    {WmapEffectRoom::LoadBuffer, 0x14000, 180224, 4649},
+    {WmapEffectRoom::LoadBuffer, 0xE000, 12288, 4650},
+    {WmapEffectRoom::LoadBuffer, 0x11000, 12288, 4651},
+};
+constexpr uint32_t kWmapLandEvent00BResourcesModels[] = {0x2000, 0x5000, 0x8000, 0xB000, 0xE000, 0x11000, 0x14000};
+constexpr int32_t kWmapLandEvent00BResourcesImages[] = {4640, 4641, 4642};
+constexpr WmapEffectResourceSet kWmapLandEvent00BResources = {-1, kWmapLandEvent00BResourcesReads, 9, kWmapLandEvent00BResourcesModels, 7, -1, kWmapLandEvent00BResourcesImages, 3};
+const WmapFxMachine kWmapLandEvent00BMachines[] = {
+    {"land event 00 b sequence 1", wmap_land_event_00_b_run_sequence_1, g_wmap_land_event_00_b_sequence_1_steps, 6, &g_wmap_land_event_00_b_sequence_1_step, &g_wmap_land_event_00_b_sequence_1_timer, false, nullptr, nullptr},
+    {"land event 00 b timeline", wmap_land_event_00_b_run_timeline, g_wmap_land_event_00_b_timeline_steps, 22, &g_wmap_land_event_00_b_timeline_step, &g_wmap_land_event_00_b_timeline_timer, false, nullptr, nullptr},
+    {"land event 00 b sequence 2", wmap_land_event_00_b_run_sequence_2, g_wmap_land_event_00_b_sequence_2_steps, 4, &g_wmap_land_event_00_b_sequence_2_step, &g_wmap_land_event_00_b_sequence_2_timer, false, kWmapLandEvent00BSequence2, nullptr},
+    {"land event 00 b sequence 3", wmap_land_event_00_b_run_sequence_3, g_wmap_land_event_00_b_sequence_3_steps, 4, &g_wmap_land_event_00_b_sequence_3_step, &g_wmap_land_event_00_b_sequence_3_timer, false, kWmapLandEvent00BSequence3, nullptr},
+    {"land event 00 b sequence 4", wmap_land_event_00_b_run_sequence_4, g_wmap_land_event_00_b_sequence_4_steps, 6, &g_wmap_land_event_00_b_sequence_4_step, &g_wmap_land_event_00_b_sequence_4_timer, false, kWmapLandEvent00BSequence4, nullptr},
+    {"land event 00 b sequence 5", wmap_land_event_00_b_run_sequence_5, g_wmap_land_event_00_b_sequence_5_steps, 6, &g_wmap_land_event_00_b_sequence_5_step, &g_wmap_land_event_00_b_sequence_5_timer, false, kWmapLandEvent00BSequence5, nullptr},
+    {"land event 00 b sequence 6", wmap_land_event_00_b_run_sequence_6, g_wmap_land_event_00_b_sequence_6_steps, 6, &g_wmap_land_event_00_b_sequence_6_step, &g_wmap_land_event_00_b_sequence_6_timer, false, kWmapLandEvent00BSequence6, nullptr},
+    {"land event 00 b sequence 7", wmap_land_event_00_b_run_sequence_7, g_wmap_land_event_00_b_sequence_7_steps, 6, &g_wmap_land_event_00_b_sequence_7_step, &g_wmap_land_event_00_b_sequence_7_timer, false, nullptr, nullptr},
+    {"land event 00 b sequence 8", wmap_land_event_00_b_run_sequence_8, g_wmap_land_event_00_b_sequence_8_steps, 6, &g_wmap_land_event_00_b_sequence_8_step, &g_wmap_land_event_00_b_sequence_8_timer, false, kWmapLandEvent00BSequence8, nullptr},
+    {"land event 00 b sequence 9", wmap_land_event_00_b_run_sequence_9, g_wmap_land_event_00_b_sequence_9_steps, 6, &g_wmap_land_event_00_b_sequence_9_step, &g_wmap_land_event_00_b_sequence_9_timer, false, kWmapLandEvent00BSequence9, nullptr},
+    {"land event 00 b sequence 10", wmap_land_event_00_b_run_sequence_10, g_wmap_land_event_00_b_sequence_10_steps, 6, &g_wmap_land_event_00_b_sequence_10_step, &g_wmap_land_event_00_b_sequence_10_timer, false, kWmapLandEvent00BSequence10, nullptr},
+    {"land event 00 b sequence 11", wmap_land_event_00_b_run_sequence_11, g_wmap_land_event_00_b_sequence_11_steps, 4, &g_wmap_land_event_00_b_sequence_11_step, &g_wmap_land_event_00_b_sequence_11_timer, false, nullptr, nullptr},
+    {"land event 00 b sequence 12", wmap_land_event_00_b_run_sequence_12, g_wmap_land_event_00_b_sequence_12_steps, 6, &g_wmap_land_event_00_b_sequence_12_step, &g_wmap_land_event_00_b_sequence_12_timer, false, kWmapLandEvent00BSequence12, nullptr},
+};
+const WmapFxMember kWmapLandEvent00B = {"land event 00 b", WmapFxTopLevel::kOwn, WmapFxFinish::kClearOnly, kWmapLandEvent00BMachines, 13, kWmapLandEvent00BTimeline, kWmapLandEvent00BActions, 36, {24, 0}, {24, 0}, {24, 0}, {24, 0}, kWmapLandEvent00BTopEntries, &kWmapLandEvent00BResources};
+
+}  // namespace
+
+int32_t wmap_land_event_00_b_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapLandEvent00B, 0, reset); }
+void wmap_land_event_00_b_sequence_1_step_00() { wmap_fx_step(kWmapLandEvent00B, 0, 0); }
+void wmap_land_event_00_b_sequence_1_step_01() { wmap_fx_step(kWmapLandEvent00B, 0, 1); }
+void wmap_land_event_00_b_sequence_1_step_02() { wmap_fx_step(kWmapLandEvent00B, 0, 2); }
+void wmap_land_event_00_b_sequence_1_step_03() { wmap_fx_step(kWmapLandEvent00B, 0, 3); }
+void wmap_land_event_00_b_sequence_1_step_04() { wmap_fx_step(kWmapLandEvent00B, 0, 4); }
+void wmap_land_event_00_b_sequence_1_step_05() { wmap_fx_step(kWmapLandEvent00B, 0, 5); }
+int32_t wmap_land_event_00_b_run_timeline(int32_t reset) { return wmap_fx_run(kWmapLandEvent00B, 1, reset); }
+void wmap_land_event_00_b_timeline_step_00() { wmap_fx_step(kWmapLandEvent00B, 1, 0); }
+void wmap_land_event_00_b_timeline_step_01() { wmap_fx_step(kWmapLandEvent00B, 1, 1); }
+void wmap_land_event_00_b_timeline_step_02() { wmap_fx_step(kWmapLandEvent00B, 1, 2); }
+void wmap_land_event_00_b_timeline_step_03() { wmap_fx_step(kWmapLandEvent00B, 1, 3); }
+void wmap_land_event_00_b_timeline_step_04() { wmap_fx_step(kWmapLandEvent00B, 1, 4); }
+void wmap_land_event_00_b_timeline_step_05() { wmap_fx_step(kWmapLandEvent00B, 1, 5); }
+void wmap_land_event_00_b_timeline_step_06() { wmap_fx_step(kWmapLandEvent00B, 1, 6); }
+void wmap_land_event_00_b_timeline_step_07() { wmap_fx_step(kWmapLandEvent00B, 1, 7); }
+void wmap_land_event_00_b_timeline_step_08() { wmap_fx_step(kWmapLandEvent00B, 1, 8); }
+void wmap_land_event_00_b_timeline_step_09() { wmap_fx_step(kWmapLandEvent00B, 1, 9); }
+void wmap_land_event_00_b_timeline_step_10() { wmap_fx_step(kWmapLandEvent00B, 1, 10); }
+void wmap_land_event_00_b_timeline_step_11() { wmap_fx_step(kWmapLandEvent00B, 1, 11); }
+void wmap_land_event_00_b_timeline_step_12() { wmap_fx_step(kWmapLandEvent00B, 1, 12); }
+void wmap_land_event_00_b_timeline_step_13() { wmap_fx_step(kWmapLandEvent00B, 1, 13); }
+void wmap_land_event_00_b_timeline_step_14() { wmap_fx_step(kWmapLandEvent00B, 1, 14); }
+void wmap_land_event_00_b_timeline_step_15() { wmap_fx_step(kWmapLandEvent00B, 1, 15); }
+void wmap_land_event_00_b_timeline_step_16() { wmap_fx_step(kWmapLandEvent00B, 1, 16); }
+void wmap_land_event_00_b_timeline_step_17() { wmap_fx_step(kWmapLandEvent00B, 1, 17); }
+void wmap_land_event_00_b_timeline_step_18() { wmap_fx_step(kWmapLandEvent00B, 1, 18); }
+void wmap_land_event_00_b_timeline_step_19() { wmap_fx_step(kWmapLandEvent00B, 1, 19); }
+void wmap_land_event_00_b_timeline_step_20() { wmap_fx_step(kWmapLandEvent00B, 1, 20); }
+void wmap_land_event_00_b_timeline_finish() { wmap_fx_step(kWmapLandEvent00B, 1, 21); }
+int32_t wmap_land_event_00_b_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapLandEvent00B, 2, reset); }
+void wmap_land_event_00_b_sequence_2_step_00() { wmap_fx_step(kWmapLandEvent00B, 2, 0); }
+void wmap_land_event_00_b_sequence_2_step_01() { wmap_fx_step(kWmapLandEvent00B, 2, 1); }
+void wmap_land_event_00_b_sequence_2_step_02() { wmap_fx_step(kWmapLandEvent00B, 2, 2); }
+void wmap_land_event_00_b_sequence_2_step_03() { wmap_fx_step(kWmapLandEvent00B, 2, 3); }
+int32_t wmap_land_event_00_b_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapLandEvent00B, 3, reset); }
+void wmap_land_event_00_b_sequence_3_step_00() { wmap_fx_step(kWmapLandEvent00B, 3, 0); }
+void wmap_land_event_00_b_sequence_3_step_01() { wmap_fx_step(kWmapLandEvent00B, 3, 1); }
+void wmap_land_event_00_b_sequence_3_step_02() { wmap_fx_step(kWmapLandEvent00B, 3, 2); }
+void wmap_land_event_00_b_sequence_3_step_03() { wmap_fx_step(kWmapLandEvent00B, 3, 3); }
+int32_t wmap_land_event_00_b_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapLandEvent00B, 4, reset); }
+void wmap_land_event_00_b_sequence_4_step_00() { wmap_fx_step(kWmapLandEvent00B, 4, 0); }
+void wmap_land_event_00_b_sequence_4_step_01() { wmap_fx_step(kWmapLandEvent00B, 4, 1); }
+void wmap_land_event_00_b_sequence_4_step_02() { wmap_fx_step(kWmapLandEvent00B, 4, 2); }
+void wmap_land_event_00_b_sequence_4_step_03() { wmap_fx_step(kWmapLandEvent00B, 4, 3); }
+void wmap_land_event_00_b_sequence_4_step_04() { wmap_fx_step(kWmapLandEvent00B, 4, 4); }
+void wmap_land_event_00_b_sequence_4_step_05() { wmap_fx_step(kWmapLandEvent00B, 4, 5); }
+int32_t wmap_land_event_00_b_run_sequence_5(int32_t reset) { return wmap_fx_run(kWmapLandEvent00B, 5, reset); }
+void wmap_land_event_00_b_sequence_5_step_00() { wmap_fx_step(kWmapLandEvent00B, 5, 0); }
+void wmap_land_event_00_b_sequence_5_step_01() { wmap_fx_step(kWmapLandEvent00B, 5, 1); }
+void wmap_land_event_00_b_sequence_5_step_02() { wmap_fx_step(kWmapLandEvent00B, 5, 2); }
+void wmap_land_event_00_b_sequence_5_step_03() { wmap_fx_step(kWmapLandEvent00B, 5, 3); }
+void wmap_land_event_00_b_sequence_5_step_04() { wmap_fx_step(kWmapLandEvent00B, 5, 4); }
+void wmap_land_event_00_b_sequence_5_step_05() { wmap_fx_step(kWmapLandEvent00B, 5, 5); }
+int32_t wmap_land_event_00_b_run_sequence_6(int32_t reset) { return wmap_fx_run(kWmapLandEvent00B, 6, reset); }
+void wmap_land_event_00_b_sequence_6_step_00() { wmap_fx_step(kWmapLandEvent00B, 6, 0); }
+void wmap_land_event_00_b_sequence_6_step_01() { wmap_fx_step(kWmapLandEvent00B, 6, 1); }
+void wmap_land_event_00_b_sequence_6_step_02() { wmap_fx_step(kWmapLandEvent00B, 6, 2); }
+void wmap_land_event_00_b_sequence_6_step_03() { wmap_fx_step(kWmapLandEvent00B, 6, 3); }
+void wmap_land_event_00_b_sequence_6_step_04() { wmap_fx_step(kWmapLandEvent00B, 6, 4); }
+void wmap_land_event_00_b_sequence_6_step_05() { wmap_fx_step(kWmapLandEvent00B, 6, 5); }
 int32_t wmap_land_event_00_b_run_sequence_7(int32_t) { return 0; }
 void wmap_land_event_00_b_sequence_7_step_00() {}
 void wmap_land_event_00_b_sequence_7_step_01() {}
@@ -7476,39 +7641,39 @@ void wmap_land_event_00_b_sequence_7_step_02() {}
 void wmap_land_event_00_b_sequence_7_step_03() {}
 void wmap_land_event_00_b_sequence_7_step_04() {}
 void wmap_land_event_00_b_sequence_7_step_05() {}
-int32_t wmap_land_event_00_b_run_sequence_8(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 b", reset); }
-void wmap_land_event_00_b_sequence_8_step_00() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_8_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_8_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_8_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_8_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_8_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-int32_t wmap_land_event_00_b_run_sequence_9(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 b", reset); }
-void wmap_land_event_00_b_sequence_9_step_00() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_9_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_9_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_9_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_9_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_9_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-int32_t wmap_land_event_00_b_run_sequence_10(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 b", reset); }
-void wmap_land_event_00_b_sequence_10_step_00() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_10_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_10_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_10_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_10_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_10_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+int32_t wmap_land_event_00_b_run_sequence_8(int32_t reset) { return wmap_fx_run(kWmapLandEvent00B, 8, reset); }
+void wmap_land_event_00_b_sequence_8_step_00() { wmap_fx_step(kWmapLandEvent00B, 8, 0); }
+void wmap_land_event_00_b_sequence_8_step_01() { wmap_fx_step(kWmapLandEvent00B, 8, 1); }
+void wmap_land_event_00_b_sequence_8_step_02() { wmap_fx_step(kWmapLandEvent00B, 8, 2); }
+void wmap_land_event_00_b_sequence_8_step_03() { wmap_fx_step(kWmapLandEvent00B, 8, 3); }
+void wmap_land_event_00_b_sequence_8_step_04() { wmap_fx_step(kWmapLandEvent00B, 8, 4); }
+void wmap_land_event_00_b_sequence_8_step_05() { wmap_fx_step(kWmapLandEvent00B, 8, 5); }
+int32_t wmap_land_event_00_b_run_sequence_9(int32_t reset) { return wmap_fx_run(kWmapLandEvent00B, 9, reset); }
+void wmap_land_event_00_b_sequence_9_step_00() { wmap_fx_step(kWmapLandEvent00B, 9, 0); }
+void wmap_land_event_00_b_sequence_9_step_01() { wmap_fx_step(kWmapLandEvent00B, 9, 1); }
+void wmap_land_event_00_b_sequence_9_step_02() { wmap_fx_step(kWmapLandEvent00B, 9, 2); }
+void wmap_land_event_00_b_sequence_9_step_03() { wmap_fx_step(kWmapLandEvent00B, 9, 3); }
+void wmap_land_event_00_b_sequence_9_step_04() { wmap_fx_step(kWmapLandEvent00B, 9, 4); }
+void wmap_land_event_00_b_sequence_9_step_05() { wmap_fx_step(kWmapLandEvent00B, 9, 5); }
+int32_t wmap_land_event_00_b_run_sequence_10(int32_t reset) { return wmap_fx_run(kWmapLandEvent00B, 10, reset); }
+void wmap_land_event_00_b_sequence_10_step_00() { wmap_fx_step(kWmapLandEvent00B, 10, 0); }
+void wmap_land_event_00_b_sequence_10_step_01() { wmap_fx_step(kWmapLandEvent00B, 10, 1); }
+void wmap_land_event_00_b_sequence_10_step_02() { wmap_fx_step(kWmapLandEvent00B, 10, 2); }
+void wmap_land_event_00_b_sequence_10_step_03() { wmap_fx_step(kWmapLandEvent00B, 10, 3); }
+void wmap_land_event_00_b_sequence_10_step_04() { wmap_fx_step(kWmapLandEvent00B, 10, 4); }
+void wmap_land_event_00_b_sequence_10_step_05() { wmap_fx_step(kWmapLandEvent00B, 10, 5); }
 int32_t wmap_land_event_00_b_run_sequence_11(int32_t) { return 0; }
 void wmap_land_event_00_b_sequence_11_step_00() {}
 void wmap_land_event_00_b_sequence_11_step_01() {}
 void wmap_land_event_00_b_sequence_11_step_02() {}
 void wmap_land_event_00_b_sequence_11_step_03() {}
-int32_t wmap_land_event_00_b_run_sequence_12(int32_t reset) { return wmap_fx_run_unbuilt("land event 00 b", reset); }
-void wmap_land_event_00_b_sequence_12_step_00() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_12_step_01() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_12_step_02() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_12_step_03() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_12_step_04() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
-void wmap_land_event_00_b_sequence_12_step_05() { wmap_fx_step_unbuilt(s_wmap_land_event_00_b_unbuilt); }
+int32_t wmap_land_event_00_b_run_sequence_12(int32_t reset) { return wmap_fx_run(kWmapLandEvent00B, 12, reset); }
+void wmap_land_event_00_b_sequence_12_step_00() { wmap_fx_step(kWmapLandEvent00B, 12, 0); }
+void wmap_land_event_00_b_sequence_12_step_01() { wmap_fx_step(kWmapLandEvent00B, 12, 1); }
+void wmap_land_event_00_b_sequence_12_step_02() { wmap_fx_step(kWmapLandEvent00B, 12, 2); }
+void wmap_land_event_00_b_sequence_12_step_03() { wmap_fx_step(kWmapLandEvent00B, 12, 3); }
+void wmap_land_event_00_b_sequence_12_step_04() { wmap_fx_step(kWmapLandEvent00B, 12, 4); }
+void wmap_land_event_00_b_sequence_12_step_05() { wmap_fx_step(kWmapLandEvent00B, 12, 5); }
 
 extern WmapSequenceStep g_wmap_land_event_17_steps[6];
 extern uint32_t g_wmap_land_event_17_step;
@@ -8846,6 +9011,32 @@ void wmap_fx_bind_tables_in_place() {
       std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_a_sequence_7_steps); }
     { const WmapSequenceStep t[] = {wmap_land_event_00_a_sequence_8_reset, wmap_land_event_00_a_sequence_8_step_01, wmap_land_event_00_a_sequence_8_step_02, wmap_land_event_00_a_sequence_8_step_03, wmap_land_event_00_a_sequence_8_step_04, wmap_land_event_00_a_sequence_8_step_05};
       std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_a_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_b_sequence_1_step_00, wmap_land_event_00_b_sequence_1_step_01, wmap_land_event_00_b_sequence_1_step_02, wmap_land_event_00_b_sequence_1_step_03, wmap_land_event_00_b_sequence_1_step_04, wmap_land_event_00_b_sequence_1_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_b_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_b_timeline_step_00, wmap_land_event_00_b_timeline_step_01, wmap_land_event_00_b_timeline_step_02, wmap_land_event_00_b_timeline_step_03, wmap_land_event_00_b_timeline_step_04, wmap_land_event_00_b_timeline_step_05, wmap_land_event_00_b_timeline_step_06, wmap_land_event_00_b_timeline_step_07, wmap_land_event_00_b_timeline_step_08, wmap_land_event_00_b_timeline_step_09, wmap_land_event_00_b_timeline_step_10, wmap_land_event_00_b_timeline_step_11, wmap_land_event_00_b_timeline_step_12, wmap_land_event_00_b_timeline_step_13, wmap_land_event_00_b_timeline_step_14, wmap_land_event_00_b_timeline_step_15, wmap_land_event_00_b_timeline_step_16, wmap_land_event_00_b_timeline_step_17, wmap_land_event_00_b_timeline_step_18, wmap_land_event_00_b_timeline_step_19, wmap_land_event_00_b_timeline_step_20, wmap_land_event_00_b_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_b_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_b_sequence_2_step_00, wmap_land_event_00_b_sequence_2_step_01, wmap_land_event_00_b_sequence_2_step_02, wmap_land_event_00_b_sequence_2_step_03};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_b_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_b_sequence_3_step_00, wmap_land_event_00_b_sequence_3_step_01, wmap_land_event_00_b_sequence_3_step_02, wmap_land_event_00_b_sequence_3_step_03};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_b_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_b_sequence_4_step_00, wmap_land_event_00_b_sequence_4_step_01, wmap_land_event_00_b_sequence_4_step_02, wmap_land_event_00_b_sequence_4_step_03, wmap_land_event_00_b_sequence_4_step_04, wmap_land_event_00_b_sequence_4_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_b_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_b_sequence_5_step_00, wmap_land_event_00_b_sequence_5_step_01, wmap_land_event_00_b_sequence_5_step_02, wmap_land_event_00_b_sequence_5_step_03, wmap_land_event_00_b_sequence_5_step_04, wmap_land_event_00_b_sequence_5_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_b_sequence_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_b_sequence_6_step_00, wmap_land_event_00_b_sequence_6_step_01, wmap_land_event_00_b_sequence_6_step_02, wmap_land_event_00_b_sequence_6_step_03, wmap_land_event_00_b_sequence_6_step_04, wmap_land_event_00_b_sequence_6_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_b_sequence_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_b_sequence_7_step_00, wmap_land_event_00_b_sequence_7_step_01, wmap_land_event_00_b_sequence_7_step_02, wmap_land_event_00_b_sequence_7_step_03, wmap_land_event_00_b_sequence_7_step_04, wmap_land_event_00_b_sequence_7_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_b_sequence_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_b_sequence_8_step_00, wmap_land_event_00_b_sequence_8_step_01, wmap_land_event_00_b_sequence_8_step_02, wmap_land_event_00_b_sequence_8_step_03, wmap_land_event_00_b_sequence_8_step_04, wmap_land_event_00_b_sequence_8_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_b_sequence_8_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_b_sequence_9_step_00, wmap_land_event_00_b_sequence_9_step_01, wmap_land_event_00_b_sequence_9_step_02, wmap_land_event_00_b_sequence_9_step_03, wmap_land_event_00_b_sequence_9_step_04, wmap_land_event_00_b_sequence_9_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_b_sequence_9_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_b_sequence_10_step_00, wmap_land_event_00_b_sequence_10_step_01, wmap_land_event_00_b_sequence_10_step_02, wmap_land_event_00_b_sequence_10_step_03, wmap_land_event_00_b_sequence_10_step_04, wmap_land_event_00_b_sequence_10_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_b_sequence_10_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_b_sequence_11_step_00, wmap_land_event_00_b_sequence_11_step_01, wmap_land_event_00_b_sequence_11_step_02, wmap_land_event_00_b_sequence_11_step_03};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_b_sequence_11_steps); }
+    { const WmapSequenceStep t[] = {wmap_land_event_00_b_sequence_12_step_00, wmap_land_event_00_b_sequence_12_step_01, wmap_land_event_00_b_sequence_12_step_02, wmap_land_event_00_b_sequence_12_step_03, wmap_land_event_00_b_sequence_12_step_04, wmap_land_event_00_b_sequence_12_step_05};
+      std::copy(std::begin(t), std::end(t), g_wmap_land_event_00_b_sequence_12_steps); }
     { const WmapSequenceStep t[] = {wmap_land_event_17_reset, wmap_land_event_17_step_01, wmap_land_event_17_step_02, wmap_land_event_17_step_03, wmap_land_event_17_wait_idle, wmap_land_event_17_step_05};
       std::copy(std::begin(t), std::end(t), g_wmap_land_event_17_steps); }
     { const WmapSequenceStep t[] = {wmap_land_event_17_timeline_reset, wmap_land_event_17_timeline_step_01, wmap_land_event_17_timeline_wait_02, wmap_land_event_17_timeline_step_03, wmap_land_event_17_timeline_wait_04, wmap_land_event_17_timeline_step_05, wmap_land_event_17_timeline_wait_06, wmap_land_event_17_timeline_step_07, wmap_land_event_17_timeline_wait_08, wmap_land_event_17_timeline_step_09, wmap_land_event_17_timeline_wait_10, wmap_land_event_17_timeline_step_11, wmap_land_event_17_timeline_wait_12, wmap_land_event_17_timeline_step_13, wmap_land_event_17_timeline_wait_14, wmap_land_event_17_timeline_step_15, wmap_land_event_17_timeline_wait_16, wmap_land_event_17_timeline_step_17, wmap_land_event_17_timeline_wait_18, wmap_land_event_17_timeline_step_19, wmap_land_event_17_timeline_wait_20, wmap_land_event_17_timeline_step_21, wmap_land_event_17_timeline_wait_22, wmap_land_event_17_timeline_step_23, wmap_land_event_17_timeline_wait_24, wmap_land_event_17_timeline_step_25, wmap_land_event_17_timeline_wait_26, wmap_land_event_17_timeline_step_27, wmap_land_event_17_timeline_wait_28, wmap_land_event_17_timeline_step_29, wmap_land_event_17_timeline_wait_30, wmap_land_event_17_timeline_step_31, wmap_land_event_17_timeline_wait_32, wmap_land_event_17_timeline_step_33, wmap_land_event_17_timeline_wait_34, wmap_land_event_17_timeline_step_35, wmap_land_event_17_timeline_wait_36, wmap_land_event_17_timeline_step_37, wmap_land_event_17_timeline_wait_38, wmap_land_event_17_timeline_step_39, wmap_land_event_17_timeline_wait_40, wmap_land_event_17_timeline_step_41, wmap_land_event_17_timeline_wait_42, wmap_land_event_17_timeline_step_43, wmap_land_event_17_timeline_wait_44, wmap_land_event_17_timeline_step_45, wmap_land_event_17_timeline_wait_46, wmap_land_event_17_timeline_step_47, wmap_land_event_17_timeline_wait_48, wmap_land_event_17_timeline_step_49, wmap_land_event_17_timeline_wait_50, wmap_land_event_17_timeline_step_51, wmap_land_event_17_timeline_wait_52, wmap_land_event_17_timeline_step_53, wmap_land_event_17_timeline_wait_54, wmap_land_event_17_timeline_step_55, wmap_land_event_17_timeline_wait_56, wmap_land_event_17_timeline_step_57, wmap_land_event_17_timeline_wait_58, wmap_land_event_17_timeline_step_59, wmap_land_event_17_timeline_wait_60, wmap_land_event_17_timeline_finish};

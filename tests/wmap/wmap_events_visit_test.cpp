@@ -1,6 +1,7 @@
 // The map events and the vehicle on whole visits over the synthetic disc: the journey to land 24's cell
 // that confirming it starts, the journey home from it, the vehicle's departure of event 24, the land changes
-// of events 12 and 13, the walkers of events 15, 16 and 21 and the visitors of events 17 to 20 and 25.
+// of events 12 and 13, the walkers of events 15, 16 and 21, the visitors of events 17 to 20 and 25, and the
+// scenes of events 9, 10 and 11.
 #include "game/src/main/controllers.h"
 #include "game/src/main/resident_globals.h"
 #include "game/src/overlays/field/records/saved_game.h"
@@ -21,6 +22,7 @@
 #include "tests/support/wmap_fakes.h"
 #include "tests/support/wmap_fixtures.h"
 #include "tests/support/wmap_lands.h"
+#include "tests/support/tim.h"
 
 #include <gtest/gtest.h>
 
@@ -460,6 +462,71 @@ TEST(WmapArrivalVisit, Event25ComesFirstAndALandOffTheGridLeavesTheCellAsItWas) 
         EXPECT_EQ(0, v.result) << c.what;
         EXPECT_EQ(c.centres, centres) << c.what;
         EXPECT_EQ(0, g_wmap_pending_event_count) << c.what;
+    }
+}
+
+// --- The scenes of map events 9, 10 and 11.
+
+// The scenes' own files, given as each scene asks for them: the images and textures a small picture, the
+// animation banks the events' animation and the load-buffer files the effect fixture's model file.
+bool scene_file(const std::string &, int32_t resource, std::vector<uint8_t> &out) {
+    const auto within = [resource](int32_t first, int32_t last) { return resource >= first && resource <= last; };
+    if (within(4613, 4615) || within(4632, 4634) || within(4640, 4642)) {
+        out = kesh::test::tim_bytes(kesh::test::indexed_tim(4, 16, 16, 16));
+    } else if (within(4616, 4618) || resource == 4635 || resource == 4643) {
+        out = kesh::test::wmap_event_animation();
+    } else if (within(4619, 4621) || within(4636, 4639) || within(4644, 4651)) {
+        out = kesh::test::wmap_effect_model_file();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+TEST(WmapSceneVisit, EachSceneCentresItsLandPlaysItsTimelineAndLeavesInItsMode) {
+    struct Case {
+        int event;
+        WmapSequenceCallback top, timeline;
+        int32_t land;
+        int finish;  // the timeline's frames up to its finish
+        int32_t mode;
+    };
+    const Case cases[] = {
+        {9, wmap_land_event_00_a_run, wmap_land_event_00_a_run_timeline, 0, 373, WMAP_EXIT_DIRECT},
+        {10, wmap_land_event_00_b_run_sequence_1, wmap_land_event_00_b_run_timeline, 0, 546, WMAP_EXIT_DIRECT},
+        {11, wmap_land_event_17_run, wmap_land_event_17_run_timeline, 17, 493, WMAP_EXIT_FADE_OVERLAY},
+    };
+    for (const Case &c : cases) {
+        start_visit();
+        wmap_test::fakes().on_missing = scene_file;
+        WmapSaveBuilder().place(0, 2, 2).place(17, 4, 3).events({c.event});
+        int started = 0, timeline_from = 0, timeline_to = 0;
+        std::array<int32_t, 2> view_at_timeline = {};
+        Leaving leaving;
+        const Visit v = run_visit([&](int frame) {
+            leaving.watch(frame);
+            if (started == 0 && running(c.top)) {
+                started = frame;
+            }
+            if (timeline_from == 0 && running(c.timeline)) {
+                timeline_from = frame;
+                view_at_timeline = view();
+            }
+            if (timeline_from != 0 && timeline_to == 0 && !running(c.timeline)) {
+                timeline_to = frame;
+            }
+            return false;
+        });
+        EXPECT_LT(v.frames, kLongestVisit) << c.event << ": the scene leaves the map";
+        EXPECT_EQ(51, started) << c.event;
+        EXPECT_EQ(0, count_of(v.lines, "is not built yet")) << c.event;
+        EXPECT_EQ(0, count_of(v.lines, "resource read")) << c.event << v.lines;
+        ASSERT_NE(0, timeline_to) << c.event << v.lines;
+        EXPECT_EQ(c.finish, timeline_to - timeline_from) << c.event;
+        const std::array<int32_t, 2> cell = c.land == 0 ? std::array<int32_t, 2>{2, 2} : std::array<int32_t, 2>{4, 3};
+        EXPECT_EQ(centred(cell[0], cell[1]), view_at_timeline) << c.event << ": the timeline waits for the scroll";
+        EXPECT_GE(leaving.from, timeline_to - 1) << c.event << ": the map is left after the finish";
+        EXPECT_EQ(c.mode, leaving.mode) << c.event;
     }
 }
 

@@ -150,6 +150,41 @@ TEST(WmapEffectGenerator, AnExitMemberNamesThreeStepsAndRunsItsFinishActions) {
     EXPECT_NE(std::string::npos, code.find("kWmapFx93Actions, 6, {2, 2}, {4, 0}, {4, 0}, {4, 2}};")) << code;
 }
 
+// A member without a top level of its own form plays its sequence 1 as one: the engine gets sequence 1 as
+// its top level and sequence K as its sub-sequence K - 1, so a start of sequence 3 starts its second.
+TEST(WmapEffectGenerator, ANoneMemberPlaysItsSequence1AsItsTopLevel) {
+    TempDir dir;
+    kesh::test::write_file(dir / "members.tsv",
+                           std::string_view("id\tprefix\tname\ttop\tfinish\ttimeline\tsequences\n"
+                                            "94\twmap_fx_94\tfx_94\tnone\tclear\t4\t4,4,4\n"));
+    kesh::test::write_file(dir / "m.fx", std::string_view("member wmap_fx_94\n"
+                                                          "entry 1 start_timeline\n"
+                                                          "entry 2 until idle exit 2\n"
+                                                          "step start 3 wait 2\n"
+                                                          "sequence 2\n"
+                                                          "phase shake 4 7 0 4 128\n"
+                                                          "sequence 3\n"
+                                                          "phase shake 5 7 0 4 128\n"));
+    const ProgramResult r =
+        run_generator({"--out", (dir / "out").string(), (dir / "members.tsv").string(), (dir / "m.fx").string()});
+    ASSERT_TRUE(r.exited && r.exit_status == 0) << r.err;
+    const std::string code = read_text(dir / "out" / "wmap_effect_members.cpp");
+    EXPECT_NE(std::string::npos, code.find("{WmapFxAction::kStartSequence, 2, 0},")) << code;
+    EXPECT_NE(std::string::npos, code.find("WmapFxTopLevel::kOwn")) << code;
+    const size_t machines = code.find("kWmapFx94Machines[] = {");
+    ASSERT_NE(std::string::npos, machines) << code;
+    const size_t top = code.find("wmap_fx_94_run_sequence_1,", machines);
+    const size_t timeline = code.find("wmap_fx_94_run_timeline,", machines);
+    const size_t second = code.find("wmap_fx_94_run_sequence_2, g_wmap_fx_94_sequence_2_steps, 4, "
+                                    "&g_wmap_fx_94_sequence_2_step, &g_wmap_fx_94_sequence_2_timer, false, "
+                                    "kWmapFx94Sequence2,", machines);
+    EXPECT_LT(top, timeline);
+    EXPECT_LT(timeline, second);
+    EXPECT_NE(std::string::npos, second) << code;
+    EXPECT_NE(std::string::npos, code.find("wmap_fx_94_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapFx94, 0, "))
+        << code;
+}
+
 // Each naming form of the members table: the names it must give and a name of the plain rule it replaces.
 TEST(WmapEffectGenerator, EveryNamingFormNamesItsEntries) {
     struct Case {
@@ -288,6 +323,10 @@ TEST(WmapEffectGenerator, BadDataIsRefusedWithItsLineAndNothingWritten) {
         {"90\twmap_test_effect_90\tx\town4\tclear\t6\t4\n", "member wmap_test_effect_90\nentry 1 until later\n",
          "m.fx:2: an entry waits until one of scroll, idle"},
         {kMembers, "member wmap_test_effect_90\nentry 1 exit 2\n", "m.fx:2: only a member's own top level has entries"},
+        {"90\twmap_test_effect_90\tx\tnone\tclear\t6\t4,4\n", "member wmap_test_effect_90\nsequence 1\n",
+         "m.fx:2: wmap_test_effect_90 has no sequence 1"},
+        {"90\twmap_test_effect_90\tx\tnone\tclear\t6\t4,4\n", "member wmap_test_effect_90\nstep start 1 wait 3\n",
+         "m.fx:2: wmap_test_effect_90 has no sequence 1"},
         {"90\twmap_test_effect_90\tx\town4\tclear\t6\t4\n",
          "member wmap_test_effect_90\nresources - tbl - 0:4635 0:4636,0:4637 -\n",
          "m.fx:2: two files read to one load-buffer offset"},

@@ -3,6 +3,7 @@
 // same trace for the same seed, and any parameter block. Then land effect 02's own edges.
 #include "game/src/overlays/wmap/map/wmap_land_layout.h"
 #include "game/src/overlays/wmap/render/wmap_sprite_render.h"
+#include "game/src/overlays/wmap/render/wmap_view_effects.h"
 #include "game/src/overlays/wmap/wmap_main.h"
 #include "generated/effects/wmap_effect_entry_points.h"
 #include "tests/support/wmap_effect_harness.h"
@@ -25,6 +26,7 @@
 extern uint8_t g_wmap_actor_motions[256][20];
 extern WmapSequenceStep g_wmap_land_effect_02_steps[6];
 extern uint32_t g_wmap_land_effect_02_step;
+extern int32_t g_wmap_overlay_fade_level;
 
 namespace kesh::test {
 void PrintTo(const WmapEffectMember &member, std::ostream *out) { *out << member.prefix; }
@@ -347,7 +349,9 @@ TEST(WmapLandEvents, ScenesWaitForTheScrollAndLeaveInTheirModeAfterTheFinish) {
         int32_t land;
         int32_t exit_mode;
     };
-    const Case cases[] = {{"wmap_land_event_00_a", 0, WMAP_EXIT_DIRECT}, {"wmap_land_event_17", 17, WMAP_EXIT_FADE_OVERLAY}};
+    const Case cases[] = {{"wmap_land_event_00_a", 0, WMAP_EXIT_DIRECT},
+                          {"wmap_land_event_00_b", 0, WMAP_EXIT_DIRECT},
+                          {"wmap_land_event_17", 17, WMAP_EXIT_FADE_OVERLAY}};
     for (const Case &c : cases) {
         const WmapEffectMember &m = wmap_effect_required_member(c.prefix);
         static int32_t s_land = 0;
@@ -390,31 +394,97 @@ TEST(WmapLandEvents, ScenesWaitForTheScrollAndLeaveInTheirModeAfterTheFinish) {
     }
 }
 
-// Land event 00_a starts each flash sprite a second time while it runs: the machine then sits in two slots
-// and steps twice a frame, so its second flash lasts 8 frames, not 16.
+// Land events 00_a and 00_b start a flash sprite a second time while it runs: the machine then sits in two
+// slots and steps twice a frame, so its second flash lasts 8 frames, not 16.
 TEST(WmapLandEvents, ASecondStartOfARunningSpriteStepsItTwiceAFrame) {
-    const WmapEffectMember &m = wmap_effect_required_member("wmap_land_event_00_a");
-    static std::vector<int> s_slots;
-    s_slots.clear();
+    struct Case {
+        const char *prefix;
+        WmapSequenceCallback sprite;
+        int started, restarted;  // timeline frames
+    };
+    const Case cases[] = {{"wmap_land_event_00_a", wmap_land_event_00_a_run_sequence_1, 108, 113},
+                          {"wmap_land_event_00_b", wmap_land_event_00_b_run_sequence_2, 92, 97}};
+    for (const Case &c : cases) {
+        const WmapEffectMember &m = wmap_effect_required_member(c.prefix);
+        static std::vector<int> s_slots;
+        static WmapSequenceCallback s_sprite = nullptr;
+        s_slots.clear();
+        s_sprite = c.sprite;
+        WmapEffectPlay play;
+        play.after_frame = [](int) {
+            int held = 0;
+            for (int32_t slot = 0; slot < kWmapSequenceSlots; ++slot) {
+                held += g_wmap_sequence_active[slot] != 0 && g_wmap_sequences[slot] == s_sprite;
+            }
+            s_slots.push_back(held);
+        };
+        const WmapEffectTrace trace = kesh::test::wmap_play_effect(m, play);
+        const int first = kesh::test::wmap_effect_entry_frame(trace, 1);
+        const int started = first + c.started - 1, restarted = first + c.restarted - 1;
+        ASSERT_LT(static_cast<size_t>(restarted + 16), s_slots.size()) << c.prefix;
+        EXPECT_EQ(1, s_slots[started - 1]) << c.prefix;
+        EXPECT_EQ(2, s_slots[restarted - 1]) << c.prefix;
+        int last = restarted;
+        while (s_slots[last] != 0) {
+            ++last;
+        }
+        EXPECT_EQ(restarted + 8, last) << c.prefix << ": frames the sequence held a slot after its second start";
+    }
+}
+
+// Land event 00_b's overlay fade starts at 255 and moves 2 grey levels a frame: it sinks to 127, then
+// toward 1, but the target 35 turns it back at 11; it climbs to 255 again just before the finish.
+TEST(WmapLandEvents, TheOverlayFadeTurnsBackBeforeItReachesItsLowTarget) {
+    const WmapEffectMember &m = wmap_effect_required_member("wmap_land_event_00_b");
+    static std::vector<int32_t> s_levels;
+    s_levels.clear();
     WmapEffectPlay play;
     play.after_frame = [](int) {
-        int held = 0;
-        for (int32_t slot = 0; slot < kWmapSequenceSlots; ++slot) {
-            held += g_wmap_sequence_active[slot] != 0 && g_wmap_sequences[slot] == wmap_land_event_00_a_run_sequence_1;
+        wmap_run_overlay_fade(0);
+        s_levels.push_back(g_wmap_overlay_fade_level);
+    };
+    const WmapEffectTrace trace = kesh::test::wmap_play_effect(m, play);
+    const Timeline t = timeline_of(trace);
+    const int finish = kesh::test::wmap_effect_entry_frame(trace, m.timeline_length - 1);
+    ASSERT_LT(static_cast<size_t>(finish), s_levels.size());
+    const auto at = [&](int timeline_frame) { return s_levels[static_cast<size_t>(t.first + timeline_frame - 2)]; };
+    EXPECT_EQ(127, at(70));
+    const int32_t lowest = *std::min_element(s_levels.begin() + t.first + 215, s_levels.begin() + t.first + 431);
+    EXPECT_GE(lowest, 9);
+    EXPECT_LE(lowest, 13);
+    EXPECT_EQ(35, at(420));
+    EXPECT_LT(at(530), 255);
+    EXPECT_EQ(255, s_levels[static_cast<size_t>(finish - 1)]);
+}
+
+// Land event 00_b's sub-sequences all end before its finish at timeline frame 546: 9 and 6 together on
+// frame 496, 4 on 501, 3 on 517 and 5 on 531 (a sub-sequence's first step counted on the frame that starts it).
+TEST(WmapLandEvents, TheSubSequencesOf00bEndBeforeItsFinish) {
+    const WmapEffectMember &m = wmap_effect_required_member("wmap_land_event_00_b");
+    struct Last {
+        WmapSequenceCallback run;
+        int expected;
+        int frame;
+    };
+    static std::vector<Last> s_last;
+    s_last = {{wmap_land_event_00_b_run_sequence_9, 496, 0}, {wmap_land_event_00_b_run_sequence_6, 496, 0},
+              {wmap_land_event_00_b_run_sequence_4, 501, 0}, {wmap_land_event_00_b_run_sequence_3, 517, 0},
+              {wmap_land_event_00_b_run_sequence_5, 531, 0}};
+    WmapEffectPlay play;
+    play.after_frame = [](int frame) {
+        for (Last &l : s_last) {
+            if (kesh::test::wmap_effect_holds_slot(l.run)) {
+                l.frame = frame;
+            }
         }
-        s_slots.push_back(held);
     };
     const WmapEffectTrace trace = kesh::test::wmap_play_effect(m, play);
     const int first = kesh::test::wmap_effect_entry_frame(trace, 1);
-    const int started = first + 107, restarted = first + 112;  // timeline frames 108 and 113
-    ASSERT_LT(static_cast<size_t>(restarted + 16), s_slots.size());
-    EXPECT_EQ(1, s_slots[started - 1]);
-    EXPECT_EQ(2, s_slots[restarted - 1]);
-    int last = restarted;
-    while (s_slots[last] != 0) {
-        ++last;
+    for (const Last &l : s_last) {
+        // The last frame that holds the slot is the end step's, one after the last drawn frame.
+        const int last_held = l.frame - first + 1;  // in timeline frames
+        EXPECT_EQ(l.expected + 1, last_held) << l.expected;
     }
-    EXPECT_EQ(restarted + 8, last) << "frames the sequence held a slot after its second start";
 }
 
 }  // namespace

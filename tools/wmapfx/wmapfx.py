@@ -97,8 +97,9 @@ def words_of(path):
 class Machine:
     """One step machine: its key in `names` lines, run function, globals' stem and entries' names."""
 
-    def __init__(self, key, label, run, stem, names):
+    def __init__(self, key, label, run, stem, names, number=0):
         self.key, self.label, self.run, self.stem, self.names = key, label, run, stem, names
+        self.number = number  # a sub-sequence's number in the members table and the data file (0: none)
         self.inert = False  # nothing starts it: its run function ends at once, its steps do nothing
 
 
@@ -139,6 +140,7 @@ class Member:
         self.variants = set()
         self.top_entries = {}   # own top level: entry K -> (wait, [(action, values)], skip)
         self.resources = None   # the member's own resource set (a loaders.Row), or none
+        self.first_sequence = 1  # the data file's first sub-sequence (2 where sequence 1 is the top level)
         self.machines = self.named_machines()
 
     def named_machines(self):
@@ -154,8 +156,20 @@ class Member:
             key = label or f"sequence_{k}"
             names = ["reset"] + [f"step_{i:02d}" for i in range(1, length - 1)] + ["end"]
             out.append(Machine(key, f"{self.name} {key.replace('_', ' ')}", f"{self.prefix}_run_{label or key}",
-                               f"_{key}", names))
+                               f"_{key}", names, k))
         return out
+
+    def play_sequence_1_as_top(self):
+        """A member without a top level of its own form plays its sequence 1 as its own top level: the engine's
+        machines become sequence 1, the timeline, then sequences 2, 3, ... as its sub-sequences 1, 2, ..."""
+        self.own, self.top_length, self.first_sequence = True, self.sequences[0], 2
+        first = self.machines.pop(1)
+        first.number = 0
+        self.machines.insert(0, first)
+
+    def engine_sequence(self, k):
+        """The engine's number of the data file's sub-sequence k."""
+        return k - self.first_sequence + 1
 
     def machine(self, key, where):
         found = [m for m in self.machines if m.key == key]
@@ -222,7 +236,7 @@ def actions_of(words, member, where):
         if len(words) < 1 + count:
             raise DataError(f"{where}: {action} takes {count} value(s)")
         values = [word(v, where) for v in words[1:1 + count]]
-        if action == "start" and not 1 <= values[0] <= len(member.sequences):
+        if action == "start" and not member.first_sequence <= values[0] <= len(member.sequences):
             raise DataError(f"{where}: {member.prefix} has no sequence {values[0]}")
         actions.append((action, values))
         words = words[1 + count:]
@@ -239,12 +253,15 @@ def read_fx(path, members):
             if len(rest) != 1 or not found:
                 raise DataError(f"{where}: 'member PREFIX' names a member of the members table")
             member = found[0]
+            if member.top == "none" and member.sequences and member.steps is None:
+                member.play_sequence_1_as_top()
             if (member.top not in TOP_LEVELS and not member.own) or member.finish not in FINISHES:
                 raise DataError(f"{where}: the engine plays no top level '{member.top}' or finish "
                                 f"'{member.finish}' ({member.prefix})")
             if member.steps is not None:
                 raise DataError(f"{where}: {member.prefix} has a data file already")
-            member.steps, member.phases = [], {k: [] for k in range(1, len(member.sequences) + 1)}
+            member.steps = []
+            member.phases = {k: [] for k in range(member.first_sequence, len(member.sequences) + 1)}
             continue
         if member is None:
             raise DataError(f"{where}: the file starts with 'member PREFIX'")
@@ -326,8 +343,9 @@ def read_fx(path, members):
     if len(member.steps) != member.timeline // 2 - 1:
         raise DataError(f"{path}: {member.prefix} has {len(member.steps)} timeline steps; its timeline of "
                         f"{member.timeline} entries takes {member.timeline // 2 - 1}")
+    inert = {m.number for m in member.machines if m.inert}
     for k, length in enumerate(member.sequences, 1):
-        if len(member.phases[k]) != length // 2 - 1 and not member.machines[k + 1].inert:
+        if k in member.phases and len(member.phases[k]) != length // 2 - 1 and k not in inert:
             raise DataError(f"{path}: {member.prefix} sequence {k} has {len(member.phases[k])} phases; "
                             f"its {length} entries take {length // 2 - 1}")
 
@@ -447,6 +465,8 @@ def generate(members, bind="wmap_fx_bind_tables_in_place", unit=None):
                     more.extend(values)
                     continue
                 value = values[0] if values else 0
+                if action == "start":
+                    value = m.engine_sequence(value)
                 pan = values[1] if len(values) > 1 else 0
                 actions.append(f"{{WmapFxAction::{ACTIONS[action][0]}, {value}, {pan}}}")
 
@@ -500,7 +520,7 @@ def generate(members, bind="wmap_fx_bind_tables_in_place", unit=None):
             own += f", &{ident}Resources"
         c.append(f"const WmapFxMachine {ident}Machines[] = {{")
         for i, machine in enumerate(ms):
-            k = i - 1
+            k = machine.number
             first = "true" if k in m.variants else "false"
             phases = f"{ident}Sequence{k}" if i >= 2 and m.phases[k] else "nullptr"
             end = f"&{ident}Sequence{k}End" if i >= 2 and k in m.ends else "nullptr"
