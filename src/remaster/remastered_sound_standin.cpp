@@ -7,6 +7,8 @@ void kesh_remaster_music_start() {}
 
 void kesh_remaster_effects_start() {}
 
+void kesh_remaster_effects_file(const char *, const uint8_t *, size_t) {}
+
 void kesh_remaster_effects_data(const void *) {}
 
 void kesh_remaster_effects_stopped() {}
