@@ -20,6 +20,7 @@
 #include "psrt/sdk_misc.h"
 #include "src/core/arena.h"
 #include "src/gpu/hd_renderer.h"
+#include "src/remaster/disc_hook.h"
 #include "src/remaster/hd_backgrounds.h"
 #include "src/remaster/hd_pictures.h"
 #include "src/remaster/remaster.h"

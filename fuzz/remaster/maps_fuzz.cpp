@@ -11,6 +11,7 @@
 
 #include "src/core/arena.h"
 #include "src/gpu/hd_renderer.h"
+#include "src/remaster/disc_hook.h"
 #include "src/remaster/hd_backgrounds.h"
 #include "src/remaster/hd_pictures.h"
 #include "src/remaster/remaster.h"

@@ -10,14 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "src/cd/cdrom.h"
 #include "src/core/arena.h"
 #include "src/core/diag.h"
 #include "src/remaster/hd_layers.h"
 #include "src/remaster/psb.h"
 #include "src/remaster/remaster.h"
-#include "src/remaster/remastered_sound.h"
-#include "src/remaster/scene_strings.h"
 
 namespace {
 
@@ -531,11 +528,6 @@ int32_t swap_map(const char *path, uint8_t *destination, int32_t size, size_t ro
     return static_cast<int32_t>(map_size);
 }
 
-bool is_scene_text(const char *path, size_t length) {
-    return length > 16 && (starts_with(path, "ESK/MAPINFO/") || starts_with(path, "ESK/INFO_")) &&
-           ends_with(path, length, ".IMG");
-}
-
 bool is_map(const char *path, size_t length) {
     return length >= 9 && starts_with(path, "MAP/MAP") && (ends_with(path, length, ".PRS") || ends_with(path, length, ".MPD"));
 }
@@ -555,22 +547,11 @@ int16_t high_half(uint64_t entry) { return static_cast<int16_t>((entry >> 16) & 
 
 }  // namespace
 
-int32_t replace_map(int32_t resource, uint8_t *destination, int32_t size, size_t room) {
-    const char *path = kesh_native_cd_resource_name(resource);
-    if (path == nullptr || destination == nullptr) {
+int32_t kesh_remaster_map_file(const char *path, uint8_t *destination, int32_t size, size_t room) {
+    if (path == nullptr || destination != kMapPlace || size <= 0 || !is_map(path, std::strlen(path))) {
         return size;
     }
-    if (size > 0) {
-        kesh_remaster_effects_file(path, destination, static_cast<size_t>(size));
-    }
-    const size_t length = std::strlen(path);
-    if (is_scene_text(path, length)) {
-        return kesh_remaster_text_scene(path, destination, size, room);
-    }
-    if (destination == kMapPlace && size > 0 && is_map(path, length)) {
-        return swap_map(path, destination, size, room);
-    }
-    return size;
+    return swap_map(path, destination, size, room);
 }
 
 void kesh_remaster_map_ready(const void *lookup) {

@@ -1,13 +1,14 @@
 #pragma once
-// HD field backgrounds: the disc layer's replacement hook, which sees every resource as it is delivered and
-// swaps a field room's map for the remastered edition's; the field's map hooks, which upload the room's HD
-// pages and remember the HD cell of each tile record; and the handlers of the HD cell commands the field's
-// tile primitives become. Main thread only.
+// HD field backgrounds: a field room's map swapped for the remastered edition's as the disc delivers it; the
+// field's map hooks, which upload the room's HD pages and remember the HD cell of each tile record; and the
+// handlers of the HD cell commands the field's tile primitives become. Main thread only.
 #include <cstddef>
 #include <cstdint>
 
-// A KeshNativeCdReplacement: the size the read reports for the resource just placed at `destination`.
-int32_t replace_map(int32_t resource, uint8_t *destination, int32_t size, size_t room);
+// The disc file at `path` (below the disc folder) was just placed at `destination`, which has `room` bytes:
+// a room's map read into the field's map buffer is replaced by the remastered edition's when it can be. The
+// size the read reports.
+int32_t kesh_remaster_map_file(const char *path, uint8_t *destination, int32_t size, size_t room);
 
 // Handlers (PsrtGpuCommandHandler) of the HD cell sprite, commands 0x14-0x17, and the HD cell quad,
 // commands 0x18-0x1B: each takes one 32-bit word an entry and answers the entries it consumed.

@@ -3,6 +3,7 @@
 // decoded, beside a Python model of the recolouring and premultiplication, and cached between loads; tile
 // records turn the field's tile primitives into HD cell commands that the console layer's command queue
 // hands to the cell handlers; the room geometry the wide-screen code asks for.
+#include "src/remaster/disc_hook.h"
 #include "src/remaster/hd_backgrounds.h"
 #include "src/remaster/hd_layers.h"
 #include "src/remaster/remaster.h"
