@@ -47,9 +47,10 @@ Bytes tiled_room() {
     MapDescription::Part part;
     part.def.cols = 4;
     part.def.rows = 2;
-    part.def.position = {0, 0, 0};
     for (uint8_t t = 0; t < 8; ++t) part.tiles.push_back(MapTile{0x80, 0, static_cast<uint8_t>(16 + t), 0});
-    map.objects.push_back({.parts = {part}});
+    MapDescription::Object object;
+    object.parts.push_back(part);
+    map.objects.push_back(object);
     map.width = 320;
     map.depth = 240;
     map.spawns.push_back({.body = {10, 0, 12, 0}});
