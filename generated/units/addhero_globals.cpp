@@ -119,6 +119,11 @@ static_assert(sizeof(kesh_unit_storage_g_glyph_raster_cursor) == 8, "g_glyph_ras
 // Native counterparts whose code is not built yet: each stops the game, naming itself, when called.
 inline void kesh_unit_pending_expand_text_glyph_codes() { kesh_unit_call_pending("expand_text_glyph_codes"); }
 
+KeshUnitFunction kesh_unit_addhero_functions[2] = {
+    {0x8014011C, nullptr, "addhero_init"},
+    {0x80146E28, &kesh_unit_pending_expand_text_glyph_codes, "expand_text_glyph_codes"},
+};
+
 namespace {
 
 void decode_g_card_menu_text_table(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -830,13 +835,8 @@ const KeshUnitGlobal globals[] = {
     {"g_glyph_raster_cursor", 0x8016E71C, 4, static_cast<void *>(&kesh_unit_storage_g_glyph_raster_cursor), 8, 0, 0, 0, decode_g_glyph_raster_cursor, encode_g_glyph_raster_cursor},
 };
 
-const KeshUnitFunction functions[] = {
-    {0x8014011C, nullptr, "addhero_init"},
-    {0x80146E28, &kesh_unit_pending_expand_text_glyph_codes, "expand_text_glyph_codes"},
-};
-
 }  // namespace
 
 extern const KeshUnit kesh_unit_addhero = {
-    "addhero", 0x80140000, 0x2E720, globals, 74, functions, 2,
+    "addhero", 0x80140000, 0x2E720, globals, 74, kesh_unit_addhero_functions, 2,
 };

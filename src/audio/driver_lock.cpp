@@ -90,6 +90,21 @@ void tesk_tick() {
     release_driver_lock();
 }
 
+void kesh_native_tesk_run_interrupt(void (*callback)()) {
+    if (s_data_lock_depth != 0) {
+        kesh_native_tesk_disable_event(0);
+        callback();
+        kesh_native_tesk_enable_event(0);
+        return;
+    }
+    take_driver_lock();
+    kesh_native_spu_shadow_begin(kesh_native_spu_registers);
+    callback();
+    kesh::audio::publish_effect_voices();
+    kesh_native_spu_shadow_commit(kesh_native_spu_registers);
+    release_driver_lock();
+}
+
 unsigned kesh_native_tesk_tick_count() { return s_tick_count.load(std::memory_order_relaxed); }
 
 void kesh_native_tesk_set_audio_mutex_for_test(void (*lock)(), void (*unlock)()) {

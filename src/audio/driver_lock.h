@@ -21,6 +21,10 @@ long kesh_native_tesk_enable_event(long event);
 
 // One driver tick: root counter 2's interrupt callback.
 void tesk_tick();
+// The sound processor's interrupt reaches the driver's streams through this: the callback runs as the tick
+// runs, under the driver's lock inside an open register shadow that is committed after it (on a thread that
+// already holds the data lock, inside its shadow).
+void kesh_native_tesk_run_interrupt(void (*callback)());
 // Ticks run since the driver started; any thread, without the lock.
 unsigned kesh_native_tesk_tick_count();
 // Test hook: the data lock takes and releases this audio mutex (null: the audio output's again).

@@ -6,6 +6,8 @@
 namespace {
 
 long s_reverb_mode_type = 0;
+void (*s_write_observer)(uint32_t address, uint32_t size) = nullptr;
+constexpr unsigned kAddressShift = 3;
 
 }  // namespace
 
@@ -28,6 +30,16 @@ void SpuGetReverbModeType(SpuReverbAttr *attributes) {
     }
 }
 
-uint32_t kesh_native_tesk_spu_write_complete(const void *bytes, uint32_t size) { return SpuWrite(bytes, size); }
+uint32_t kesh_native_tesk_spu_write_complete(const void *bytes, uint32_t size) {
+    const uint32_t moved = SpuWrite(bytes, size);
+    if (s_write_observer != nullptr) {
+        s_write_observer(static_cast<uint32_t>(Psrt_SpuRead(SPU_REG_TRANS_ADDR)) << kAddressShift, moved);
+    }
+    return moved;
+}
+
+void kesh_native_tesk_spu_set_write_observer_for_test(void (*observe)(uint32_t address, uint32_t size)) {
+    s_write_observer = observe;
+}
 
 uint32_t kesh_native_tesk_spu_read_complete(void *bytes, uint32_t size) { return SpuRead(bytes, size); }

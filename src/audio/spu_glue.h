@@ -21,3 +21,6 @@ void SpuGetReverbModeType(SpuReverbAttr *attributes);
 // The transfer is complete, and its callback has run, when the call returns.
 uint32_t kesh_native_tesk_spu_write_complete(const void *bytes, uint32_t size);
 uint32_t kesh_native_tesk_spu_read_complete(void *bytes, uint32_t size);
+// Test hook: every write above is told to `observe` (sound-memory address, bytes moved) once it is done
+// (null: to nothing).
+void kesh_native_tesk_spu_set_write_observer_for_test(void (*observe)(uint32_t address, uint32_t size));

@@ -118,19 +118,8 @@ const KeshNativeCdResourcePath *resolve(int32_t resource, char (&path)[kPathByte
 // itself included, with no room), to a global's end inside a loaded unit. Anything else is not known: a
 // pointer's value says nothing about what lies behind it.
 std::optional<size_t> known_room(const void *p) {
-    if (p == nullptr) {
-        return std::nullopt;
-    }
-    const auto at = reinterpret_cast<uintptr_t>(p);
-    const auto ram = reinterpret_cast<uintptr_t>(kesh_native_ram);
-    if (at >= ram && at <= ram + KESH_NATIVE_RAM_BYTES) {
-        return ram + KESH_NATIVE_RAM_BYTES - at;
-    }
-    const size_t unit = kesh_unit_host_bytes_left(p);
-    if (unit != 0) {
-        return unit;
-    }
-    return std::nullopt;
+    size_t room = 0;
+    return kesh_native_cd_known_room(p, &room) ? std::optional<size_t>(room) : std::nullopt;
 }
 
 // The known room, else the size the call itself states for the buffer (0: none stated, refused).
@@ -664,14 +653,6 @@ int32_t kesh_native_cd_queue_read(int32_t resource, void *destination) {
 void kesh_native_cd_wait() { drain(); }
 
 void kesh_native_cd_set_hooks(const KeshNativeCdHooks *hooks) { g_hooks = hooks; }
-
-bool kesh_native_cd_known_room(const void *p, size_t *room) {
-    const std::optional<size_t> known = known_room(p);
-    if (known) {
-        *room = *known;
-    }
-    return known.has_value();
-}
 
 void kesh_native_cd_set_replacement(KeshNativeCdReplacement replacement) { g_replacement = replacement; }
 

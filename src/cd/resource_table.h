@@ -41,6 +41,7 @@ enum CdResourceId : int32_t {
     CD_RES_FIELD_WINDOW_TEXTURES = 177,
     CD_RES_FIELD_FONT = 178,
     CD_RES_FIELD_MAP_BASE = 180,  // field map n is this + n
+    CD_RES_FIELD_UNLOCK_NAMES = 1503,  // the ability and technique names the battle results list
     CD_RES_POCKETSTATION_PET_TRANSFER = 1506,
     CD_RES_ZUKAN_MAP_TEXTURE = 1507,
     CD_RES_CLOAD_ICON_SET = 1508,

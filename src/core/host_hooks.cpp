@@ -22,11 +22,7 @@ PsrtHostHooks host_table() {
     hooks.controls_read_gamepad = kesh_native_controls_read_gamepad;
     hooks.menu_audio_stream = kesh_native_menu_audio_stream;
     hooks.menu_update = kesh_native_menu_update;
-    hooks.present_apply = kesh_present_apply_resolution;
-    hooks.present_request_resolution = kesh_present_request_resolution;
-    hooks.present_resolution_pending = kesh_present_resolution_pending;
-    hooks.present_blit = kesh_present_blit;
-    hooks.hd_movie_present = kesh_hd_movie_present;
+    kesh_present_install(hooks);
     hooks.menu_open = kesh_native_menu_open;
     hooks.menu_draw = kesh_native_menu_draw;
     hooks.widescreen_margin = kesh_native_widescreen_margin;

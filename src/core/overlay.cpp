@@ -7,7 +7,6 @@
 #include "game/src/overlays/addhero/addhero.h"
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/gname/gname.h"
-#include "game/src/overlays/gover/gover.h"
 #include "game/src/overlays/niki/niki.h"
 #include "game/src/overlays/shop/shop.h"
 #include "game/src/overlays/title/title.h"
@@ -37,7 +36,6 @@ using namespace kesh::overlay;
 namespace {
 
 // The game-over screen's id word.
-constexpr uint32_t kGoverId = 10;
 
 // The overlays whose screens are entered natively: their resource, id word, kind and name.
 struct NativeEntryRow {
@@ -250,13 +248,6 @@ void kesh_overlay_play_movie(int index) {
         kesh_native_game_stop(KESH_NATIVE_GAME_ERROR);
     }
     kesh_overlay_stop_if_quitting();
-}
-
-void kesh_native_gover_entry(void *work, int32_t image, int32_t music, int32_t sound) {
-    if (disc_error() || sub_screen_id("kesh_native_gover_entry") != kGoverId) {
-        kesh_native_field_fail("GOVER overlay unavailable or invalid");
-    }
-    gover_show_screen(static_cast<Tim *>(work), image, music, sound);
 }
 
 int32_t kesh_native_run_title(intptr_t menu_context) {

@@ -1,11 +1,12 @@
 // The host core's entries of the sub-screens the field streams to console 0x80140000: the name entry, the
-// shop, the partner-save reader and the guest-hero import. Each checks that the overlay it enters is the one
+// shop, the partner-save reader, the guest-hero import and the game-over screen. Each checks that the overlay it enters is the one
 // loaded there; a missing or damaged one stops the field with its name.
 #include "src/core/overlay.h"
 
 #include "game/src/overlays/addhero/addhero.h"
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/gname/gname.h"
+#include "game/src/overlays/gover/gover.h"
 #include "game/src/overlays/niki/niki.h"
 #include "game/src/overlays/shop/shop.h"
 #include "src/cd/cdrom.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr uint32_t kShopId = 7;
 constexpr uint32_t kNikiId = 19;
 constexpr uint32_t kAddheroId = 20;
+constexpr uint32_t kGoverId = 10;
 
 }  // namespace
 
@@ -82,4 +84,11 @@ void niki_addhero_init(void *work, int32_t mode) {
     }
     kesh_draw_cards_end();
     kesh_native_addhero_init(work, mode);
+}
+
+void kesh_native_gover_entry(void *work, int32_t image, int32_t music, int32_t sound) {
+    if (disc_error() || sub_screen_id("kesh_native_gover_entry") != kGoverId) {
+        kesh_native_field_fail("GOVER overlay unavailable or invalid");
+    }
+    gover_show_screen(static_cast<Tim *>(work), image, music, sound);
 }

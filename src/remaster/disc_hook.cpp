@@ -6,7 +6,7 @@
 
 #include "src/cd/cdrom.h"
 #include "src/remaster/hd_backgrounds.h"
-#include "src/remaster/remastered_sound.h"
+#include "src/remaster/remaster.h"
 #include "src/remaster/scene_strings.h"
 
 namespace {

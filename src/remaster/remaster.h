@@ -2,6 +2,9 @@
 // The remastered edition: finding its files, starting its music, and the user's switches of its parts.
 // Discovery and the setters run on the main thread; any thread may call the readers.
 
+#include <cstddef>
+#include <cstdint>
+
 // Looks for the remastered edition's files (KESH_REMASTER_ROOT, else the default Steam libraries) and, on
 // the first find, applies the environment's overrides and installs its hooks. 1 when found by this call or
 // an earlier one, 0 otherwise; remaster text is switched off on every call.
@@ -18,6 +21,9 @@ void kesh_remaster_set_found(const char *root);
 // sound for a block it knows. And one stop or release of the game's effects, which the mixer counts.
 void kesh_remaster_effects_data(const void *effects);
 void kesh_remaster_effects_stopped();
+// The disc layer delivered the file at `path` (relative to the disc folder) with these bytes: the effect
+// mixer learns the bank in use and the effect files whose blocks have recordings.
+void kesh_remaster_effects_file(const char *path, const uint8_t *bytes, size_t size);
 
 // Open and close the remaster's high-definition name-entry layout around the name-entry screen.
 void kesh_remaster_gname_begin();
@@ -102,6 +108,8 @@ void kesh_native_remaster_set_text_supported(int on);
 int kesh_native_remaster_text_supported();
 // What every text replacement asks: 0 unless text is supported, else kesh_native_remaster_text().
 int kesh_native_remaster_text_in_use();
+// Set by the translations while an archive of theirs is loaded; kesh_native_text_in_use answers it.
+void kesh_remaster_set_text_active(int on);
 
 // What this build can draw, whatever was found or switched on.
 int kesh_native_remaster_hd_supported();

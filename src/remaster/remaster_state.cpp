@@ -8,6 +8,7 @@
 #include "src/gpu/hd_movie_layer.h"
 #include "src/gpu/hd_renderer.h"
 #include "src/remaster/remaster.h"
+#include "src/remaster/translations.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ static_assert(sizeof s_switches / sizeof s_switches[0] == KESH_REMASTER_SWITCH_C
 
 std::atomic<int> s_text_language{KESH_REMASTER_TEXT_ENGLISH};
 std::atomic<int> s_text_supported{1};
+// Whether a translation archive is loaded: kept here, below the text decoder, which asks it.
+std::atomic<int> s_text_active{0};
 
 // The screen switches kesh_native_remaster_set_hd_ui sets together.
 constexpr KeshRemasterSwitch kHdUiSwitches[] = {
@@ -146,6 +149,10 @@ int kesh_native_remaster_text_supported() { return s_text_supported.load(std::me
 int kesh_native_remaster_text_in_use() {
     return kesh_native_remaster_text_supported() != 0 ? kesh_native_remaster_text() : 0;
 }
+
+void kesh_remaster_set_text_active(int on) { s_text_active.store(on != 0 ? 1 : 0, std::memory_order_relaxed); }
+
+int kesh_native_text_in_use() { return s_text_active.load(std::memory_order_relaxed); }
 
 int kesh_native_remaster_hd_supported() {
     const KeshHdRendererProvider *hd = kesh_hd_renderer_provider();

@@ -11,6 +11,11 @@ int kesh_native_text_type_first();
 // The 24-byte bitmap (12 rows of 16 bits, most significant bit leftmost) to draw for a glyph code above
 // 255 while remastered text is active, or null to use the game's font.
 const uint8_t *kesh_native_text_glyph(uint32_t code);
+// The advance of the glyph kesh_native_text_glyph answers, 0 when it answers none.
+int kesh_native_text_glyph_width(uint32_t code);
+// The line-break class of a wide glyph's character (0 none, 1 opening, 2 closing, 3 other CJK); 0 for other
+// codes. For the game's text layout.
+int kesh_native_text_breaks(uint32_t code);
 
 // Each answers the translated copy of the disc table it is given, or that table.
 const void *kesh_native_text_menu(const void *table);

@@ -163,20 +163,26 @@ void Menu::load_fonts() {
         SDL_free(data);
         return &font_data_.back();
     };
+    const auto cjk_path = [](const FontFace &face) {
+        return std::string(KESH_MENU_CJK_FONT_DIR "/") + (face.bold_cjk ? cjk_bold : cjk_regular);
+    };
     for (const FontFace &face : font_faces) {
         std::vector<unsigned char> *data = read(folder + face.file);
+        // Without its Latin face, a CJK menu is drawn in the Noto face alone, which holds Latin letters too;
+        // any other menu falls back to ImGui's own font.
+        const bool cjk_alone = data == nullptr && cjk != nullptr && (data = read(cjk_path(face))) != nullptr;
         if (data == nullptr) {
             continue;  // a font that cannot be read is skipped
         }
         ImFontConfig config;
         config.FontDataOwnedByAtlas = false;
+        config.FontNo = cjk_alone ? cjk->face : 0;
         ImFont *font = io.Fonts->AddFontFromMemoryTTF(data->data(), static_cast<int>(data->size()), font_pixels, &config);
         if (font == nullptr) {
             continue;
         }
-        if (cjk != nullptr) {
-            std::vector<unsigned char> *merged =
-                read(std::string(KESH_MENU_CJK_FONT_DIR "/") + (face.bold_cjk ? cjk_bold : cjk_regular));
+        if (cjk != nullptr && !cjk_alone) {
+            std::vector<unsigned char> *merged = read(cjk_path(face));
             if (merged != nullptr) {
                 ImFontConfig merge;
                 merge.FontDataOwnedByAtlas = false;
@@ -267,6 +273,7 @@ void Menu::draw(SDL_GPUCommandBuffer *commands, SDL_GPUTexture *target, uint32_t
     color.store_op = SDL_GPU_STOREOP_STORE;
     SDL_GPURenderPass *pass = SDL_BeginGPURenderPass(commands, &color, 1, nullptr);
     if (pass != nullptr) {
+        ++render_passes_;
         ImGui_ImplSDLGPU3_RenderDrawData(data, commands, pass);
         SDL_EndGPURenderPass(pass);
     }

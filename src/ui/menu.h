@@ -70,6 +70,8 @@ public:
     void set_clock(Clock clock) { clock_ = clock; }
     // Whether the closed menu has anything to draw now; false adds no render pass.
     bool closed_frame_wanted(uint64_t now_ms);
+    // Render passes added over presented frames since start.
+    uint64_t render_passes() const { return render_passes_; }
 
     void translate(const SDL_Event &event);
     void click_at(float x, float y);
@@ -133,6 +135,7 @@ private:
 
     bool headless_ = false;
     Clock clock_ = nullptr;
+    uint64_t render_passes_ = 0;
     std::vector<std::vector<unsigned char>> font_data_;  // the atlas reads these, it does not own them
 };
 

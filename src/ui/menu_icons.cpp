@@ -117,11 +117,11 @@ constexpr void (*kIcons[])(const Grid &) = {resume_icon,  display_icon,  audio_i
 ImFont *bold_font(const GlyphStyle &style) { return style.bold != nullptr ? style.bold : ImGui::GetFont(); }
 
 float text_width(const GlyphStyle &style, const char *text) {
-    return bold_font(style)->CalcTextSizeA(style.bold_size * style.scale, FLT_MAX, 0.0f, text).x;
+    return bold_font(style)->CalcTextSizeA(style.bold_size, FLT_MAX, 0.0f, text).x;
 }
 
 void centred_text(ImDrawList *list, const GlyphStyle &style, ImVec2 centre, ImU32 color, const char *text) {
-    const float size = style.bold_size * style.scale;
+    const float size = style.bold_size;
     const ImVec2 extent = bold_font(style)->CalcTextSizeA(size, FLT_MAX, 0.0f, text);
     list->AddText(bold_font(style), size, {centre.x - extent.x / 2, centre.y - extent.y / 2}, color, text);
 }

@@ -29,7 +29,7 @@ struct GlyphStyle {
     ImU32 hairline = IM_COL32(255, 255, 255, 96);
     ImU32 dpad_dim = IM_COL32(255, 255, 255, 80);
     ImFont *bold = nullptr;  // null: the draw list's current font
-    float bold_size = 12.75f;
+    float bold_size = 12.75f;  // in pixels, already scaled (and held at the menu's smallest text size)
     bool keyboard = true;                          // key caps rather than pad glyphs
     SDL_GamepadType pad = SDL_GAMEPAD_TYPE_UNKNOWN;  // the gamepad in use
     SDL_GamepadButton confirm = SDL_GAMEPAD_BUTTON_SOUTH;

@@ -35,7 +35,7 @@ class BattlePhaseTest : public ::testing::Test {
 protected:
     static constexpr KeshSwitch kSwitches[] = {
         KESH_SWITCH_NO_NATURAL_HEALING, KESH_SWITCH_SKIP_BATTLES, KESH_SWITCH_WIN_REGULAR_BATTLES,
-        KESH_SWITCH_WIN_BOSS_BATTLES, KESH_SWITCH_GET_UP_WITH_QUARTER_HP,
+        KESH_SWITCH_WIN_BOSS_BATTLES, KESH_SWITCH_GET_UP_WITH_QUARTER_HP, KESH_SWITCH_SKIP_BATTLE_RESULTS,
     };
 
     void SetUp() override;

@@ -287,6 +287,8 @@ protected:
 };
 
 TEST_F(PostBattleWait, TheResultsOpenOnTheFifteenthQuietFrame) {
+    // Skipped results wait only for the party's sheets, with no window to draw.
+    set_switch(KESH_SWITCH_SKIP_BATTLE_RESULTS, true);
     run(14);
     EXPECT_EQ(14, g_field_battle_idle_checks);
     EXPECT_EQ(1, g_field_actions_limited);

@@ -62,9 +62,6 @@ void observe(KeshBoundary boundary, uint32_t what, uint32_t a, uint32_t) {
 }
 
 void field_frame() {
-    // The ring menu's state word holds the map actors, whose neighbours in a scene of the synthetic disc are
-    // not built (the ring itself is a stand-in that draws nothing).
-    g_field_ring_menu_state = 1;
     const uint32_t frame = kesh_native_field_draw_count();
     if (frame == kMenuCallFrame) {
         s_run.field_frames_before = frame;
@@ -120,7 +117,6 @@ TEST_F(MenuEntry, TheMenuCalledFromAFieldFrameRunsAndGivesTheFieldBack) {
 
 // START pressed on the field: the field's own input, not the test, opens the menu.
 void field_frame_with_start() {
-    g_field_ring_menu_state = 1;
     if (kesh_native_field_draw_count() == kMenuCallFrame) {
         s_keys->hold(SDL_SCANCODE_RETURN);
     }
@@ -162,7 +158,6 @@ TEST_F(MenuEntry, TheSoftResetFadesTheSongBackAndLeavesForTheTitle) {
     s_resumes.clear();
     kesh_native_boundary_set_observer(observe_sound);
     kesh_native_field_set_frame_hook([] {
-        g_field_ring_menu_state = 1;
         if (kesh_native_field_draw_count() == kMenuCallFrame) {
             // L2, R2, L1, R1, SELECT and START of the keyboard's pad.
             for (SDL_Scancode key : {SDL_SCANCODE_W, SDL_SCANCODE_E, SDL_SCANCODE_Q, SDL_SCANCODE_R,

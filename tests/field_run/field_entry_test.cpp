@@ -65,10 +65,6 @@ protected:
 // One test: the game program starts once a process.
 // The blanks a frame waits are the wall clock's here; the loop's tests pin the two-blank wait.
 TEST_F(FieldEntry, ABoundedRunPresentsEachHalfInTurnAndADiscFailureEndsTheGame) {
-    // The ring menu, a stand-in that is never drawn, holds the map actors: their status visuals and motion
-    // scripts run, but the game program's scene change is its stand-in, which builds no scene for the actors'
-    // collision. (tests/field_motion/motion_scene_test.cpp runs a scene actor's script, and
-    // tests/field_render/status_frame_test.cpp a status visual, in the frame.)
     // Two scripted mods listen: one counts the frames and notes the scene, one loops in its frame handler.
     std::string start_error;
     const auto counting = kesh::test::ScriptedMod("counting")
@@ -85,7 +81,6 @@ TEST_F(FieldEntry, ABoundedRunPresentsEachHalfInTurnAndADiscFailureEndsTheGame) 
     kesh::test::script_ticks() = {};
     kesh::test::script_notes().clear();
 
-    kesh_native_field_set_frame_hook([] { g_field_ring_menu_state = 1; });
     testing::internal::CaptureStderr();
     EXPECT_EQ(kesh_native_field_checkpoint_until([] { return 0; }, 40), -1);  // ended by its limit
     const std::string mods_log = testing::internal::GetCapturedStderr();
@@ -111,7 +106,6 @@ TEST_F(FieldEntry, ABoundedRunPresentsEachHalfInTurnAndADiscFailureEndsTheGame) 
     // Then the game's own host loop (one game start a process): a failed read inside the running field.
     g_game_state = 0;
     kesh_native_field_set_frame_hook([] {
-        g_field_ring_menu_state = 1;
         cdrom_queue_read(1499, kesh_native_arena_place(0x80140000));
     });
     testing::internal::CaptureStderr();

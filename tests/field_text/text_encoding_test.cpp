@@ -1,5 +1,6 @@
 // The one decoder of the game's text encoding, and the readers built on it.
 #include "game/src/overlays/field/ui/text_encoding.h"
+#include "src/remaster/remaster.h"
 #include "tests/field_text/text_fixture.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ TEST(TextEncoding, EveryKindOfUnitDecodes) {
         {"31 untranslated is two bytes", {31, 0x40, 0x85}, false, K::Glyph, 2, 7 * 256 + 0x40},
     };
     for (const Case &c : cases) {
-        g_remaster_text.in_use = c.translated;
+        kesh_remaster_set_text_active(c.translated ? 1 : 0);
         const FieldTextUnit unit = field_text_decode(c.bytes.data(), c.bytes.size());
         EXPECT_EQ(c.kind, unit.kind) << c.name;
         EXPECT_EQ(c.size, unit.bytes) << c.name;
@@ -48,17 +49,17 @@ TEST(TextEncoding, EveryKindOfUnitDecodes) {
             EXPECT_EQ(c.bytes[0], unit.command) << c.name;
         }
     }
-    g_remaster_text.in_use = false;
+    kesh_remaster_set_text_active(false ? 1 : 0);
 }
 
 TEST(TextEncoding, NoByteIsReadPastWhatIsAvailable) {
     // Bytes past the limit are poison: a unit that would need them only says how many it needs.
     const Bytes bytes = {31, 0x40, 0};
-    g_remaster_text.in_use = true;
+    kesh_remaster_set_text_active(true ? 1 : 0);
     EXPECT_EQ(3, field_text_decode(bytes.data(), 2).bytes);
     EXPECT_EQ(2, field_text_decode(bytes.data(), 1).bytes);
     EXPECT_EQ(2, field_text_decode(Bytes{14}.data(), 1).bytes);
-    g_remaster_text.in_use = false;
+    kesh_remaster_set_text_active(false ? 1 : 0);
 }
 
 TEST(TextEncoding, WidthsAndCounts) {
@@ -71,10 +72,10 @@ TEST(TextEncoding, WidthsAndCounts) {
     const Bytes name = text("A{19}{41}{0B}{00}{10}{02}{14}B{00}");
     EXPECT_EQ(9u, field_text_byte_length(name.data()));
     EXPECT_EQ(3u, field_text_glyph_count(name.data())) << "codes, their operands and skipped bytes are no glyphs";
-    g_remaster_text.in_use = true;
+    kesh_remaster_set_text_active(true ? 1 : 0);
     const Bytes converted = text("{1F}{40}{85}A{00}");
     EXPECT_EQ(4u, field_text_byte_length(converted.data()));
-    g_remaster_text.in_use = false;
+    kesh_remaster_set_text_active(false ? 1 : 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "src/input/published_state.h"
 #include "src/core/resident_loader.h"
 #include "src/mods/mods.h"
+#include "src/remaster/remaster.h"
 #include "src/remaster/scene_strings.h"
 #include "src/remaster/translations.h"
 #include "tests/support/synthetic_disc.h"
@@ -23,8 +24,6 @@ namespace kesh::test {
 RemasterText g_remaster_text;
 
 }  // namespace kesh::test
-
-int kesh_native_text_in_use() { return kesh::test::g_remaster_text.in_use ? 1 : 0; }
 
 const uint8_t *kesh_native_text_glyph(uint32_t code) {
     const auto found = kesh::test::g_remaster_text.glyphs.find(code);
@@ -60,6 +59,7 @@ Bytes text(const std::string &written) {
 
 void TextWindowsTest::SetUp() {
     g_remaster_text = {};
+    kesh_remaster_set_text_active(0);
     place_font(font);
     layouts.install();
     SyntheticDisc(disc_.path()).streamed(CD_RES_FIELD_WINDOW_TEXTURES, window_textures());

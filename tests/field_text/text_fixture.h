@@ -36,9 +36,9 @@ struct Upload {
     Bytes data;  // width × height 16-bit words
 };
 
-// The remaster's text as the tests set it: a translation in use, and glyphs it adds.
+// The remaster's text as the tests set it: glyphs a translation adds (whether one is in use is the remaster's
+// flag, kesh_remaster_set_text_active).
 struct RemasterText {
-    bool in_use = false;
     std::map<uint32_t, Bytes> glyphs;
 };
 extern RemasterText g_remaster_text;

@@ -149,6 +149,8 @@ TEST(BattleRegion, TheLeaderWalkingIntoABattleRegionStartsTheBattleItsPanelShows
     ASSERT_EQ(0, kesh_native_load_resident(folder.str().c_str()));
     ASSERT_EQ(0, kesh_native_game_initialize(folder.str().c_str()));
     g_game_state = 0;
+    // The results after the battle are skipped: the party waits for its sheets alone.
+    kesh_native_switch_set_setting(KESH_SWITCH_SKIP_BATTLE_RESULTS, 1);
     s_events.clear();
     static std::vector<std::pair<int, int>> s_panels;
     static int s_entry_frames, s_panels_outside, s_hidden_panels, s_group_drawn;
@@ -201,6 +203,7 @@ TEST(BattleRegion, TheLeaderWalkingIntoABattleRegionStartsTheBattleItsPanelShows
     EXPECT_EQ(nullptr, g_field_battle);
     EXPECT_EQ(0, g_field_active_group);
     EXPECT_FALSE(g_field_runtime_context.battle_active());
+    kesh_native_switch_set_setting(KESH_SWITCH_SKIP_BATTLE_RESULTS, 0);
     kesh_native_game_shutdown();
 }
 
@@ -260,6 +263,7 @@ TEST(BattleRegion, TwoSceneMonstersOfTheRegionsGroupAreWonBySwitchAndTheBattleRu
     g_game_state = 0;
     s_events.clear();
     kesh_native_switch_set_setting(KESH_SWITCH_WIN_REGULAR_BATTLES, 1);
+    kesh_native_switch_set_setting(KESH_SWITCH_SKIP_BATTLE_RESULTS, 1);
     static std::vector<uint32_t> s_monster_hp;
     static int32_t s_monsters_standing;
     static int s_falling_frames, s_quiet_frames, s_most_idle_checks;
@@ -305,6 +309,7 @@ TEST(BattleRegion, TwoSceneMonstersOfTheRegionsGroupAreWonBySwitchAndTheBattleRu
     kesh_native_field_set_frame_hook(nullptr);
     kesh_native_boundary_set_observer(nullptr);
     kesh_native_switch_set_setting(KESH_SWITCH_WIN_REGULAR_BATTLES, 0);
+    kesh_native_switch_set_setting(KESH_SWITCH_SKIP_BATTLE_RESULTS, 0);
 
     // A frame each; the sheets' reads, queued as state 2 ends, are done two frames later, as state 4 ends.
     EXPECT_EQ((std::vector<int32_t>{1, 2, 3, 4}), s_entry_states) << "the entry's states after each frame";

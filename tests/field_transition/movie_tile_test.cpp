@@ -122,7 +122,6 @@ std::vector<uint16_t> read_back(RECT rect) {
 }
 
 void watch_movie() {
-    g_field_ring_menu_state = 1;
     const MovieState &m = field_movie_state();
     if (m.resource_index == static_cast<uint32_t>(kMovie) && m.current_frame > s_seen_frames) {
         s_seen_frames = m.current_frame;

@@ -3,6 +3,8 @@
 // scene, the exit fade runs and the next frame's scene update enters scene 1.
 #include <gtest/gtest.h>
 
+#include <SDL3/SDL_timer.h>
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -21,8 +23,10 @@
 #include "src/core/game.h"
 #include "src/core/resident_loader.h"
 #include "src/field/field_run.h"
+#include "src/gpu/room_crossfade.h"
 #include "src/gpu/widescreen.h"
 #include "src/mods/mod_hooks.h"
+#include "src/mods/switches.h"
 #include "tests/support/actor_packages.h"
 #include "tests/support/event_scripts.h"
 #include "tests/support/field_map_file.h"
@@ -39,10 +43,14 @@
 namespace {
 
 std::vector<std::string> s_events;
-std::vector<int> s_diagnostics;  // the codes of the diagnostics recorded, one each frame at most
+// The codes of the diagnostics recorded, one each frame at most; a frame's that repeats the one before is
+// left out (the hand-placed leader's missing frames are said every frame its sprite is drawn).
+std::vector<int> s_diagnostics;
 
 void take_diagnostic() {
-    if (g_game_diagnostic_status != 0) s_diagnostics.push_back(g_game_diagnostic_code);
+    if (g_game_diagnostic_status != 0 && (s_diagnostics.empty() || s_diagnostics.back() != g_game_diagnostic_code)) {
+        s_diagnostics.push_back(g_game_diagnostic_code);
+    }
     g_game_diagnostic_status = 0;
 }
 
@@ -69,11 +77,9 @@ bool entered(int32_t scene) {
     return std::find(s_events.begin(), s_events.end(), "enter " + std::to_string(scene)) != s_events.end();
 }
 
-// Runs the room exit on a generated disc until scene 1 is entered, and checks the road it took.
-void run_room_exit() {
-    TempDir folder;
+// The generated two-room disc in `folder`, the game started on it; false when it did not start.
+bool start_two_rooms(const TempDir &folder) {
     SyntheticDisc disc{folder.path()};
-    ScopedEnv no_dialog{"KESH_NO_ERROR_DIALOG", "1"};
     disc.boot_set(resident_image(), random_bytes(3000, 178));
     // The field image brings the widths of the script variables' classes.
     UnitImage field = overlay_image(kesh_unit_field, kFieldOverlayId);
@@ -84,24 +90,33 @@ void run_room_exit() {
     disc.scene_set(scenes.first.bytes());
     disc.whole(CD_RES_FIELD_SCENE_BASE + 1, scenes.second.bytes());
 
-    ASSERT_EQ(0, kesh_native_load_resident(folder.str().c_str()));
-    ASSERT_EQ(0, kesh_native_game_initialize(folder.str().c_str()));
+    if (kesh_native_load_resident(folder.str().c_str()) != 0 || kesh_native_game_initialize(folder.str().c_str()) != 0) {
+        return false;
+    }
     g_game_state = 0;
     g_game_diagnostic_status = 0;
     s_events.clear();
     s_diagnostics.clear();
+    return true;
+}
+
+// The new game's party is empty: once scene 0 is entered the leader stands in the region, off the spawn.
+void walk_into_the_exit() {
+    take_diagnostic();
+    if (entered(0) && !entered(1) && g_field_actors[0].presence == FieldActor::kAbsent) {
+        g_field_actors[0].presence = 0;
+        g_field_actors[0].x = 30 * 256;
+        g_field_actors[0].z = 30 * 256;
+    }
+}
+
+// Runs the room exit on the two-room disc until scene 1 is entered, and checks the road it took.
+void run_room_exit() {
+    TempDir folder;
+    ScopedEnv no_dialog{"KESH_NO_ERROR_DIALOG", "1"};
+    ASSERT_TRUE(start_two_rooms(folder));
     kesh_native_boundary_set_observer(observe);
-    // The ring menu, a stand-in that is never drawn, holds the map actors, whose neighbours are not built.
-    // The new game's party is empty: once scene 0 is entered the leader stands in the region, off the spawn.
-    kesh_native_field_set_frame_hook([] {
-        g_field_ring_menu_state = 1;
-        take_diagnostic();
-        if (entered(0) && !entered(1) && g_field_actors[0].presence == FieldActor::kAbsent) {
-            g_field_actors[0].presence = 0;
-            g_field_actors[0].x = 30 * 256;
-            g_field_actors[0].z = 30 * 256;
-        }
-    });
+    kesh_native_field_set_frame_hook(walk_into_the_exit);
     const int stopped = kesh_native_field_checkpoint_until([] { return static_cast<int>(entered(1)); }, 300);
     kesh_native_boundary_set_observer(nullptr);
     kesh_native_field_set_frame_hook(nullptr);
@@ -147,6 +162,65 @@ TEST(RoomExit, WithTheRemasterTheExitFadeIsDrawnInHighDefinition) {
     }
     // The fade squares were made from the fade's levels, and a darker square is drawn as the fade goes on.
     EXPECT_GE(hd.uploads.size(), 2u);
+}
+
+// With quick room changes on, the old room stays on screen while the next one loads, then fades out over it:
+// the settings menu paints the crossfade's answer each frame, which this frame hook asks in its place.
+struct Crossfade {
+    int held_frames = 0;
+    bool released = false;
+    uint64_t released_at = 0;
+    uint64_t ended_at = 0;
+    float last_alpha = 1.0f;
+    bool alpha_rose = false;
+};
+Crossfade s_crossfade;
+
+TEST(RoomExit, AQuickRoomChangeFadesTheOldRoomOutOverTheNewOne) {
+    TempDir folder;
+    ScopedEnv no_dialog{"KESH_NO_ERROR_DIALOG", "1"};
+    kesh_native_switch_set_setting(KESH_SWITCH_QUICK_ROOM_CHANGES, 1);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(start_two_rooms(folder));
+    s_crossfade = {};
+    kesh_native_boundary_set_observer(observe);
+    kesh_native_field_set_frame_hook([] {
+        walk_into_the_exit();
+        Crossfade &c = s_crossfade;
+        c.held_frames += kesh_crossfade_holding();
+        // The question that finds the release starts the fade.
+        const KeshCrossfadeOverlay overlay = kesh_crossfade_overlay();
+        if (c.held_frames > 0 && kesh_crossfade_holding() == 0 && !c.released) {
+            c.released = true;
+            c.released_at = SDL_GetTicks();
+        }
+        if (c.released && c.ended_at == 0) {
+            if (overlay.texture == nullptr) {
+                c.ended_at = SDL_GetTicks();
+            } else {
+                c.alpha_rose = c.alpha_rose || overlay.alpha > c.last_alpha;
+                c.last_alpha = overlay.alpha;
+            }
+        }
+    });
+    const int stopped =
+        kesh_native_field_checkpoint_until([] { return static_cast<int>(entered(1) && s_crossfade.ended_at != 0); }, 300);
+    kesh_native_boundary_set_observer(nullptr);
+    kesh_native_field_set_frame_hook(nullptr);
+    kesh_native_game_shutdown();
+    kesh_native_switch_set_setting(KESH_SWITCH_QUICK_ROOM_CHANGES, 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(0, stopped) << "the crossfade did not end after scene 1 was entered";
+    EXPECT_GT(s_crossfade.held_frames, 0) << "the old room was not held";
+    EXPECT_FALSE(s_crossfade.alpha_rose);
+    // 350 ms, to the clock's millisecond, and ended by the first frame after them.
+    EXPECT_GE(s_crossfade.ended_at - s_crossfade.released_at, 349u);
+    EXPECT_LT(s_crossfade.ended_at - s_crossfade.released_at, 350u + 1000u);
+    const std::string kept = "[kesh-native] quick_room_changes: keeping the old room's picture (";
+    const size_t first = said.find(kept);
+    EXPECT_NE(std::string::npos, first) << said;
+    EXPECT_EQ(first, said.rfind(kept)) << "the line is written once";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // from outside the project at its top-left corner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -176,6 +177,69 @@ TEST(PresentWindow, A4To3DisplayFillsTheWindowsHeightBetweenBlackBars) {
     EXPECT_EQ(std::string(6, static_cast<char>(kGrey)), rgb_of({shot.png.string(), "-crop", "2x1+1193+767"}));
 }
 
+// The largest difference of any channel between two RGB strings of the same size; 256 when the sizes differ.
+int most_apart(const std::string &a, const std::string &b) {
+    if (a.size() != b.size() || a.empty()) {
+        return 256;
+    }
+    int most = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        most = std::max(most, std::abs(static_cast<uint8_t>(a[i]) - static_cast<uint8_t>(b[i])));
+    }
+    return most;
+}
+
+TEST(PresentWindow, EachFilterScalesThePictureItsOwnWay) {
+    // At 4x every console pixel is a 4 x 4 block for Sharp and Integer, as ImageMagick's point resize makes it;
+    // Smooth and xBR blend.
+    const std::string point = rgb_of({picture_path().string(), "-filter", "point", "-resize", "400%"});
+    ASSERT_EQ(size_t{3} * 512 * 512, point.size());
+    struct Case {
+        const char *filter;
+        bool point_scaled;
+    };
+    for (const Case &c : {Case{"Sharp", true}, Case{"Integer", true}, Case{"Smooth", false}, Case{"xBR", false}}) {
+        SCOPED_TRACE(c.filter);
+        kesh::test::TempDir dir;
+        const Screenshot shot = present(dir, "1280x960", scene(true), {"--filter", c.filter});
+        ASSERT_TRUE(succeeded(shot.run)) << describe(shot.run);
+        // The grey fill reaches the window's far corner.
+        EXPECT_EQ(std::string(3, static_cast<char>(kGrey)), rgb_of({shot.png.string(), "-crop", "1x1+1279+959"}));
+        const int apart = most_apart(rgb_of({shot.png.string(), "-crop", "512x512+0+0"}), point);
+        if (c.point_scaled) {
+            EXPECT_LE(apart, 1);
+        } else {
+            EXPECT_GT(apart, 16);
+            EXPECT_LE(apart, 255);
+        }
+    }
+}
+
+// ImageMagick's peak signal-to-noise ratio of two pictures in dB, or -1.
+double psnr(const fs::path &a, const fs::path &b) {
+    const ProgramResult r = kesh::test::run_program("/usr/bin/compare", {"-metric", "PSNR", a.string(), b.string(), "null:"});
+    return r.exited && r.exit_status <= 1 ? std::atof(r.err.c_str()) : -1.0;
+}
+
+TEST(PresentWindow, XbrIsCloserToFfmpegsXbrThanPointScalingIs) {
+    // ffmpeg's filter is another variant of xBR, so only the likeness is compared.
+    kesh::test::TempDir dir;
+    const fs::path png = dir / "lena.png";
+    ASSERT_TRUE(succeeded(imagemagick({picture_path().string(), png.string()})));
+    const ProgramResult theirs = kesh::test::run_program(
+        "/usr/bin/ffmpeg", {"-loglevel", "error", "-i", png.string(), "-vf", "xbr=4", (dir / "xbr.png").string()});
+    ASSERT_TRUE(succeeded(theirs)) << describe(theirs);
+    ASSERT_TRUE(succeeded(imagemagick({png.string(), "-filter", "point", "-resize", "400%", (dir / "point.png").string()})));
+
+    const Screenshot shot = present(dir, "1280x960", scene(true), {"--filter", "xBR"});
+    ASSERT_TRUE(succeeded(shot.run)) << describe(shot.run);
+    ASSERT_TRUE(succeeded(imagemagick({shot.png.string(), "-crop", "512x512+0+0", "+repage", (dir / "ours.png").string()})));
+    const double ours = psnr(dir / "ours.png", dir / "xbr.png");
+    const double point = psnr(dir / "point.png", dir / "xbr.png");
+    EXPECT_GT(point, 20.0);
+    EXPECT_GT(ours, point + 3.0) << "ours " << ours << " dB from ffmpeg's, point scaling " << point << " dB";
+}
+
 TEST(PresentWindow, AWideScreenFrameShowsTheMarginsAtTheirAspect) {
     kesh::test::TempDir dir;
     const std::string request = std::to_string(KESH_WIDESCREEN_WIDTH) + "x240";
@@ -206,6 +270,7 @@ TEST(PresentWindow, TheToolRefusesAPresentItCannotMake) {
         {{"--present", "1366x768", scene_file.string()}, "no_display sets up no display"},
         {{"--present", "0x768", scene_file.string()}, "--present does not take \"0x768\""},
         {{"--present", "640x480", "--margin", "x", scene_file.string()}, "--margin does not take \"x\""},
+        {{"--present", "640x480", "--filter", "Blurry", scene_file.string()}, "--filter does not take \"Blurry\""},
         {{"--present", "640x480"}, "usage: psrt-gpu-replay --present"},
     };
     for (const Case &c : cases) {

@@ -10,6 +10,7 @@
 #include "game/src/overlays/field/ui/text_texture.h"
 #include "game/src/overlays/menu/menu_packets.h"
 #include "psrt/gpu.h"
+#include "src/remaster/remaster.h"
 #include "tests/support/bytes.h"
 #include "tests/support/frame_reader.h"
 
@@ -203,7 +204,7 @@ TEST_F(MenuFrameTest, TheHelpLineStaysOnOneLineOrSplits) {
         {"longer than 255 bytes", std::string(256, 'A'), 400, 0, {{std::string(256, 'A'), 202}}},
         {"HD columns centre", "HELP", 100, 1, {{"HELP", 202}}},
     };
-    fakes().translated = true;
+    kesh_remaster_set_text_active(1);
     fakes().menu_text_measures = true;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,7 +225,7 @@ TEST_F(MenuFrameTest, TheHelpLineStaysOnOneLineOrSplits) {
 }
 
 TEST_F(MenuFrameTest, AHelpLineMeasuredBySpritesIsPlacedByThem) {
-    fakes().translated = true;
+    kesh_remaster_set_text_active(1);
     // 26 glyphs of 12 pixels and a space: 324 pixels, split at the space into 13 and 13 glyphs.
     const std::string text = std::string(13, 'A') + " " + std::string(13, 'B');
     frame_->prim_cursor = menu_draw_help(frame_->prim_cursor, entry(MENU_OT_SCENE),
@@ -237,7 +238,7 @@ TEST_F(MenuFrameTest, AHelpLineMeasuredBySpritesIsPlacedByThem) {
     std::sort(ys.begin(), ys.end());
     EXPECT_EQ((std::vector<int>{196, 208}), ys);
     // Without translated text or HD columns the line goes to the field's text whole.
-    fakes().translated = false;
+    kesh_remaster_set_text_active(0);
     field().clear();
     menu_draw_help(frame_->prim_cursor, entry(MENU_OT_SCENE), reinterpret_cast<const uint8_t *>(text.c_str()));
     const auto texts = field().of("text");
@@ -316,7 +317,7 @@ TEST_F(MenuFrameTest, ABusyFrameStaysInsideThePacketArea) {
     g_menu_hit_item_idx = 0;
     g_menu_prev_node = 18;
 
-    fakes().translated = true;
+    kesh_remaster_set_text_active(1);
     menu_reset_slots();
     for (int32_t page : {MENU_PAGE_WEAPONS, MENU_PAGE_EVENTS, MENU_PAGE_ITEMS, MENU_PAGE_ARTIFACTS}) {
         menu_open_content_page(page);

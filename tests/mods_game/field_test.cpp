@@ -65,7 +65,6 @@ TEST(ModsInTheField, AScriptedModHearsTheNewGameTheSceneAndEachFrameAndItsEditRe
     // A new game into the field; after its frames a read of a resource the disc lacks ends it.
     g_game_state = 0;
     kesh_native_field_set_frame_hook([] {
-        g_field_ring_menu_state = 1;  // the ring menu, a stand-in, holds the map actors, whose neighbours are not built
         if (++s_frames == kFrames) cdrom_queue_read(1499, kesh_native_arena_place(0x80140000));
     });
     int status = KESH_NATIVE_GAME_RUNNING;

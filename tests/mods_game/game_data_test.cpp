@@ -133,7 +133,6 @@ TEST(ModsGameData, AModReadsASceneAtTheGameStartAndTheJapaneseItemsAndLandsThrou
     ASSERT_EQ(0, kesh_native_game_initialize(folder.str().c_str()));
     g_game_state = 0;
     kesh_native_field_set_frame_hook([] {
-        g_field_ring_menu_state = 1;
         // The field has loaded its overlays: the game data's overlays take their place on the disc.
         if (++s_frames == 1) write_game_data_disc(s_folder->path(), kJp);
         if (s_frames == kFrames) cdrom_queue_read(1499, kesh_native_arena_place(0x80140000));

@@ -1,7 +1,5 @@
 // Entering a screen or a run whose code is not built yet: a clear line, and the game stops with the error
 // status. And a movie through the same entries, which the disc here does not hold.
-#include "game/src/overlays/addhero/addhero.h"
-#include "game/src/overlays/niki/niki.h"
 #include "game/src/overlays/shop/shop.h"
 #include "game/src/overlays/zukan/zukan.h"
 #include "src/core/arena.h"
@@ -51,7 +49,6 @@ protected:
 };
 
 TEST_F(StandIns, ScreensAndRunsNotBuiltYetStopTheGame) {
-    uint8_t work[16] = {};
     struct Case {
         const char *what;
         uint8_t *place;
@@ -59,10 +56,6 @@ TEST_F(StandIns, ScreensAndRunsNotBuiltYetStopTheGame) {
         std::function<void()> enter;
     };
     const Case cases[] = {
-        {"The partner-save reader (niki_init) isn't", kSubScreen, 19, [&] { niki_addhero_init(work, 0); }},
-        {"The guest-hero import (kesh_native_addhero_init) isn't", kSubScreen, 20, [&] { niki_addhero_init(work, 0); }},
-        {"The partner-save reader (niki_update_frame) isn't", nullptr, 0, [] { niki_update_frame(nullptr); }},
-        {"The guest-hero import (addhero_state_step) isn't", nullptr, 0, [] { addhero_state_step(nullptr); }},
         {"The encyclopedia (zukan_run) isn't", nullptr, 0, [] { zukan_run(nullptr, 0); }},
     };
     for (const Case &c : cases) {

@@ -83,6 +83,22 @@ TEST_F(SpuVoice, BlockEndsStopOrRepeat) {
     EXPECT_EQ(envelope(0), 0x7FFF);
 }
 
+TEST_F(SpuVoice, ARepeatAddressWrittenWhileTheVoicePlaysIsWhereItsNextLoopEndGoes) {
+    std::array<int8_t, 28> up;
+    std::array<int8_t, 28> down;
+    up.fill(3);
+    down.fill(-3);
+    upload(0x2000, adpcm_block(2, 0, kAdpcmLoopEnd | kAdpcmLoopRepeat, up));
+    upload(0x3000, adpcm_block(2, 0, kAdpcmLoopEnd | kAdpcmLoopRepeat, down));
+    set_voice(0, {.start = 0x2000, .repeat = 0x2000});
+    key_on(0);
+    pull(60);
+    EXPECT_GT(pull(1)[0], 0) << "looping on the first block";
+    write(14, 0x3000 / 8);
+    pull(60);
+    EXPECT_LT(pull(1)[0], 0) << "the next loop end went to the new repeat address";
+}
+
 TEST_F(SpuVoice, PitchesAboveTheLimitPlayAtTheLimit) {
     auto render = [this](uint16_t pitch) {
         SetUp();

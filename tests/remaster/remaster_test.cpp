@@ -450,5 +450,5 @@ TEST_F(Remaster, HdArtIsOfferedOnlyWhenTheRendererCanDrawIt) {
     kesh_hd_use_renderer_provider(nullptr);
     EXPECT_EQ(1, kesh_native_remaster_hd_supported()) << "the platform's HD texture slots";
     EXPECT_EQ(1, kesh_native_remaster_hd_ui_supported());
-    EXPECT_EQ(0, kesh_native_remaster_hd_movies_supported()) << "nor an HD movie layer";
+    EXPECT_EQ(1, kesh_native_remaster_hd_movies_supported()) << "the HD movie layer is built";
 }

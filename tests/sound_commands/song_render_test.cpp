@@ -5,10 +5,15 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "src/core/little_endian.h"
+#include "tests/support/adpcm_peers.h"
 #include "tests/support/bytes.h"
 #include "tests/support/run_program.h"
 #include "tests/support/spu_adpcm.h"
@@ -194,5 +199,142 @@ TEST_F(SongRender, TheWavHoldsTheFramesAskedForAndAFailedRunLeavesNoFile) {
     }
 }
 
+// ---- Streams ----
+
+constexpr size_t kVagHeader = 48;
+constexpr size_t kAdpcmBlock = 16;
+constexpr size_t kHalf = 2048;
+constexpr size_t kSamplesAHalf = kHalf / kAdpcmBlock * 28;
+
+kesh::test::Bytes oracle_blocks() {
+    const char *oracles = std::getenv("KESH_ORACLES");
+    std::ifstream in(std::filesystem::path(oracles != nullptr ? oracles : "") / "samples" / "voice_1_left.vag",
+                     std::ios::binary);
+    kesh::test::Bytes all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    kesh::test::Bytes blocks = all.size() > kVagHeader ? kesh::test::Bytes(all.begin() + kVagHeader, all.end())
+                                                       : kesh::test::Bytes{};
+    blocks.resize(blocks.size() / kAdpcmBlock * kAdpcmBlock);
+    for (size_t at = 0; at < blocks.size(); at += kAdpcmBlock) {
+        blocks[at + 1] = 0;
+    }
+    return blocks;
+}
+
+// A streamed program of the blocks as a disc's stream holds them: every 2,048 bytes end on a block that
+// sends the voice to its repeat address.
+kesh::test::Bytes stream_program(const kesh::test::Bytes &blocks) {
+    kesh::test::Bytes program(64, 0);
+    std::memcpy(program.data(), "TESK", 4);
+    kesh::le::write_u32(program.data() + 16, static_cast<uint32_t>(blocks.size()));
+    kesh::le::write_u16(program.data() + 28, 0x1000);
+    program.insert(program.end(), blocks.begin(), blocks.end());
+    for (size_t end = kHalf; end <= blocks.size(); end += kHalf) {
+        program[64 + end - kAdpcmBlock + 1] = kesh::test::kAdpcmLoopEnd | kesh::test::kAdpcmLoopRepeat;
+    }
+    return program;
+}
+
+// The normalised correlation of `a` from `lag` with `b`, over `count` samples.
+double correlation(const std::vector<int16_t> &a, size_t lag, const std::vector<int16_t> &b, size_t count) {
+    double ab = 0, aa = 0, bb = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const double x = a[lag + i];
+        const double y = b[i];
+        ab += x * y;
+        aa += x * x;
+        bb += y * y;
+    }
+    return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+}
+
+TEST_F(SongRender, AStreamPlaysEachHalfOnceUpToItsEndAsFfmpegDecodesIt) {
+    const kesh::test::Bytes blocks = oracle_blocks();
+    ASSERT_GT(blocks.size(), 8 * kHalf) << "the oracle sample needs refills";
+    const std::vector<int16_t> reference = kesh::test::ffmpeg_adpcm_decode(dir_.path(), blocks);
+    // The half the last refill writes is not heard: the stream ends with the half before it.
+    const size_t heard_halves = 2 + (blocks.size() - 3 * kHalf + kHalf - 1) / kHalf;
+    const size_t heard = heard_halves * kSamplesAHalf;
+    ASSERT_GE(reference.size(), heard);
+    kesh::test::write_file(dir_.path() / "stream.tesk", stream_program(blocks));
+    for (const char *kind : {"buffer", "ring"}) {
+        SCOPED_TRACE(kind);
+        const std::string out = (dir_.path() / "stream.wav").string();
+        const ProgramResult r = run_program(KESH_SONG_RENDER, {"--disc", dir_.str(), "--stream", kind,
+                                                               (dir_.path() / "stream.tesk").string(), "--seconds",
+                                                               "1.0", out});
+        ASSERT_TRUE(r.exited && r.exit_status == 0) << r.err;
+        const kesh::test::Bytes wav = kesh::test::read_file(out);
+        std::vector<int16_t> left((wav.size() - 44) / 4);
+        for (size_t i = 0; i < left.size(); ++i) {
+            left[i] = static_cast<int16_t>(kesh::test::read_u16le(wav.data() + 44 + 4 * i));
+        }
+        constexpr size_t kLags = 3000;
+        ASSERT_GT(left.size(), kLags + heard + kSamplesAHalf);
+        size_t best = 0;
+        double best_value = -1;
+        int peaks = 0;
+        std::vector<double> c(kLags);
+        for (size_t lag = 0; lag < kLags; ++lag) {
+            c[lag] = correlation(left, lag, reference, heard);
+            if (c[lag] > best_value) {
+                best_value = c[lag];
+                best = lag;
+            }
+        }
+        for (size_t lag = 1; lag + 1 < kLags; ++lag) {
+            peaks += c[lag] > 0.99 && c[lag] >= c[lag - 1] && c[lag] >= c[lag + 1];
+        }
+        EXPECT_GT(best_value, 0.99) << "at lag " << best;
+        EXPECT_EQ(1, peaks);
+        // Past the stream's end the voices sit on the silent block.
+        double tail = 0;
+        for (size_t i = best + heard + 64; i < best + heard + kSamplesAHalf; ++i) {
+            tail = std::max(tail, std::abs(static_cast<double>(left[i])));
+        }
+        EXPECT_LT(tail, 64) << "nothing plays after the last heard half";
+    }
+}
+
+TEST_F(SongRender, StreamCommandsAtTheirTimesStopTheStreamAndSetItsVolumeAndPan) {
+    kesh::test::write_file(dir_.path() / "stream.tesk", stream_program(oracle_blocks()));
+    const auto rms = [](const kesh::test::Bytes &wav, double from, double to, int channel) {
+        double sum = 0;
+        const auto first = static_cast<size_t>(from * 44100);
+        const auto last = static_cast<size_t>(to * 44100);
+        for (size_t i = first; i < last; ++i) {
+            const double v = static_cast<int16_t>(kesh::test::read_u16le(wav.data() + 44 + 4 * i + 2 * channel));
+            sum += v * v;
+        }
+        return std::sqrt(sum / static_cast<double>(last - first));
+    };
+    // Pan 0 of a mono stream: each side gets its own gain entry, where the centre gave both the same.
+    const double panned = tables_.pan_gains[0] / static_cast<double>(tables_.pan_gains[0xFF]);
+    struct Case {
+        const char *command;
+        bool silent;         // after the command
+        double left_by_right;  // after the command, when not silent
+    };
+    const Case cases[] = {{"stop-stream", true, 0}, {"stream-volume,0", true, 0}, {"stream-pan,0", false, panned}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::string out = (dir_.path() / "commands.wav").string();
+        const ProgramResult r = run_program(KESH_SONG_RENDER, {"--disc", dir_.str(), "--stream", "buffer",
+                                                               (dir_.path() / "stream.tesk").string(), "--seconds",
+                                                               "0.5", "--at", "0.2", c.command, out});
+        ASSERT_TRUE(r.exited && r.exit_status == 0) << r.err;
+        const kesh::test::Bytes wav = kesh::test::read_file(out);
+        const double left = rms(wav, 0.10, 0.18, 0);
+        ASSERT_GT(left, 100) << "the stream plays before the command";
+        EXPECT_NEAR(1.0, left / rms(wav, 0.10, 0.18, 1), 0.01) << "centred";
+        const double left_after = rms(wav, 0.25, 0.35, 0);
+        const double right_after = rms(wav, 0.25, 0.35, 1);
+        if (c.silent) {
+            EXPECT_LT(std::max(left_after, right_after), left / 100);
+        } else {
+            ASSERT_GT(right_after, 1);
+            EXPECT_NEAR(c.left_by_right, left_after / right_after, c.left_by_right * 0.02);
+        }
+    }
+}
 }  // namespace
 }  // namespace sound_commands_test

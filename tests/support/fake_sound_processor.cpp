@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "psrt/spu.h"
+#include "src/audio/spu_glue.h"
 #include "src/audio/spu_shadow.h"
 #include "src/core/arena.h"
 #include "src/core/little_endian.h"
@@ -14,6 +15,8 @@ namespace {
 
 FakeSoundProcessor *s_active = nullptr;
 constexpr unsigned kEnvelopeMember = 12;
+constexpr unsigned kRepeatMember = 14;
+constexpr unsigned kAddressShift = 3;
 
 unsigned envelope_register(unsigned voice) { return voice * SPU_VOICE_REG_BYTES + kEnvelopeMember; }
 
@@ -28,10 +31,13 @@ FakeSoundProcessor::FakeSoundProcessor() : envelopes_(SPU_VOICE_COUNT, -1) {
     Psrt_SpuReset(0);
     std::memset(kesh_native_spu_registers, 0, KESH_NATIVE_SPU_REGISTER_BYTES);
     kesh_native_spu_shadow_set_writer_for_test(take);
+    kesh_native_tesk_spu_set_write_observer_for_test(take_ram_write);
 }
 
 FakeSoundProcessor::~FakeSoundProcessor() {
     kesh_native_spu_shadow_set_writer_for_test(nullptr);
+    kesh_native_tesk_spu_set_write_observer_for_test(nullptr);
+    Psrt_SpuSetIrqCallback(nullptr);
     s_active = nullptr;
 }
 
@@ -58,6 +64,28 @@ std::vector<uint16_t> FakeSoundProcessor::writes_to(unsigned offset) const {
 }
 
 uint16_t FakeSoundProcessor::reg(unsigned offset) const { return Psrt_SpuRead(offset); }
+
+bool FakeSoundProcessor::raise_interrupt() {
+    const SpuIRQCallbackProc callback = Psrt_SpuSetIrqCallback(nullptr);
+    Psrt_SpuSetIrqCallback(callback);
+    if (callback == nullptr) {
+        return false;
+    }
+    callback();
+    return true;
+}
+
+uint32_t FakeSoundProcessor::interrupt_address() const {
+    return static_cast<uint32_t>(Psrt_SpuRead(SPU_REG_IRQ_ADDR)) << kAddressShift;
+}
+
+uint32_t FakeSoundProcessor::repeat_address(unsigned voice) const {
+    return static_cast<uint32_t>(Psrt_SpuRead(voice * SPU_VOICE_REG_BYTES + kRepeatMember)) << kAddressShift;
+}
+
+void FakeSoundProcessor::take_ram_write(uint32_t address, uint32_t length) {
+    s_active->ram_writes_.push_back({address, length});
+}
 
 void FakeSoundProcessor::take(unsigned offset, uint16_t value) {
     s_active->writes_.push_back({offset, value});

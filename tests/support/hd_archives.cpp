@@ -82,6 +82,10 @@ PictureItem tiled_item(const std::string &label, int w, int h, const Bytes &patt
 
 Bytes font_archive(const std::vector<FontLetter> &letters, const std::vector<FontSource> &sources) {
     std::vector<std::string> names = kFontNames;
+    const bool inked = std::any_of(letters.begin(), letters.end(), [](const FontLetter &l) { return l.a.has_value(); });
+    const bool tall = std::any_of(sources.begin(), sources.end(), [](const FontSource &s) { return s.height.has_value(); });
+    if (inked) names.push_back("a");
+    if (tall) names.push_back("height");
     std::set<std::string> seen(names.begin(), names.end());
     for (const FontLetter &l : letters) {
         if (seen.insert(l.key).second) names.push_back(l.key);
@@ -93,15 +97,40 @@ Bytes font_archive(const std::vector<FontLetter> &letters, const std::vector<Fon
                                                               {"y", psb_int(l.y, 8)},   {"w", psb_int(l.w, 8)},
                                                               {"h", psb_int(l.h, 8)},   {"b", psb_int(l.b, 8)}};
         if (l.width) members.emplace_back("width", psb_int(*l.width, 8));
+        if (l.a) members.emplace_back("a", psb_int(*l.a, 8));
         code.emplace_back(l.key, writer.object(members));
     }
     std::vector<Bytes> pages;
     for (const FontSource &s : sources) {
-        pages.push_back(writer.object({{"type", psb_string_ref(writer.add_string(s.type))},
-                                       {"width", psb_int(s.width, 8)},
-                                       {"pixel", psb_chunk_ref(writer.add_chunk(s.pixels))}}));
+        std::vector<std::pair<std::string, Bytes>> members = {{"type", psb_string_ref(writer.add_string(s.type))},
+                                                              {"width", psb_int(s.width, 8)}};
+        if (s.height) members.emplace_back("height", psb_int(*s.height, 8));
+        members.emplace_back("pixel", psb_chunk_ref(writer.add_chunk(s.pixels)));
+        pages.push_back(writer.object(members));
     }
     return writer.build(writer.object({{"code", writer.object(code)}, {"source", psb_list(pages)}}));
+}
+
+Bytes translation_archive(const std::vector<TranslationMember> &members) {
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    const auto name = [&](const std::string &n) {
+        if (seen.insert(n).second) names.push_back(n);
+    };
+    for (const TranslationMember &m : members) {
+        name(m.first);
+        for (const auto &entry : m.second) name(entry.first);
+    }
+    PsbWriter writer(names);
+    std::vector<std::pair<std::string, Bytes>> root;
+    for (const TranslationMember &m : members) {
+        std::vector<std::pair<std::string, Bytes>> strings;
+        for (const auto &entry : m.second) {
+            strings.emplace_back(entry.first, psb_string_ref(writer.add_string(entry.second)));
+        }
+        root.emplace_back(m.first, writer.object(strings));
+    }
+    return writer.build(writer.object(root));
 }
 
 }  // namespace kesh::test

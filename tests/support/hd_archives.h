@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/bytes.h"
@@ -38,14 +39,20 @@ struct FontLetter {
     int64_t id = 0, x = 0, y = 0, w = 0, h = 0;
     std::optional<int64_t> width;  // the advance; absent: left out
     int64_t b = 0;
+    std::optional<int64_t> a;      // the cell row the ink box starts at, negated; absent: left out
 };
 
 struct FontSource {
     int64_t width = 0;  // the row stride in bytes
     Bytes pixels;       // coverage bytes
     std::string type = "A8";
+    std::optional<int64_t> height;  // absent: left out
 };
 
 Bytes font_archive(const std::vector<FontLetter> &letters, const std::vector<FontSource> &sources);
+
+// A translation archive: root members, each an object of keyed strings in the order given.
+using TranslationMember = std::pair<std::string, std::vector<std::pair<std::string, std::string>>>;
+Bytes translation_archive(const std::vector<TranslationMember> &members);
 
 }  // namespace kesh::test

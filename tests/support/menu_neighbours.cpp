@@ -16,6 +16,7 @@
 #include "src/cd/cdrom.h"
 #include "src/gpu/draw_labels.h"
 #include "src/gpu/graphics_boundary.h"
+#include "src/remaster/remaster.h"
 #include "src/remaster/translations.h"
 #include "src/audio/sound_boundary.h"
 #include "src/input/published_state.h"
@@ -34,6 +35,7 @@ void reset_menu_neighbours() {
     menu_neighbours() = MenuNeighbours{};
     FieldServices::get().reset();
     g_pad_input_inject = 0;
+    kesh_remaster_set_text_active(0);
 }
 
 void plug_menu_second_pad(bool plugged) {
@@ -136,11 +138,6 @@ int kesh_remaster_menu_text(uint32_t *, const char *, int, int, int, int, int *,
     *width = fakes().menu_text_width;
     return 1;
 }
-int kesh_native_text_in_use() { return fakes().translated ? 1 : 0; }
-int kesh_native_text_type_first() { return 0; }
-const void *kesh_native_text_menu(const void *table) { return table; }
-const void *kesh_native_text_field_ui(const void *table) { return table; }
-const void *kesh_native_text_gosub(const void *table) { return table; }
 
 // ---- The field.
 

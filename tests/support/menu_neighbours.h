@@ -29,7 +29,6 @@ struct MenuNeighbours {
     int screen_text_left = 0;        // the x it answers
     bool menu_text_measures = false; // the menu text hook answers a width
     int menu_text_width = 0;
-    bool translated = false;  // translated text in use
     std::vector<std::string> hooks;  // "menu_begin", "menu_end", "menu_frame", "background STRIDE COUNT"
     std::vector<std::string> screen_texts;
 

@@ -93,6 +93,10 @@ int32_t secondary_overlay_entry(void *work, intptr_t arg0, intptr_t arg1, intptr
 
 void niki_addhero_init(void *work, int32_t mode) { record("niki_addhero_init", address(work), mode); }
 
+void kesh_native_gover_entry(void *work, int32_t image, int32_t music, int32_t sound) {
+    record("kesh_native_gover_entry", address(work), image, music, sound);
+}
+
 void kesh_overlay_run_name_entry(uint8_t *initial, uint8_t *active, int source, int history, const uint8_t *custom) {
     record("kesh_overlay_run_name_entry", address(initial), address(active), source, history, address(custom));
 }

@@ -1,6 +1,7 @@
 // The settings menu's view without a GPU: an ImGui context of the test's own, frames built into its draw
-// lists, a test clock, and SDL events made by hand. Checks the layout grid, the notices' timing, the
-// gamepad repeat and stick threshold, clicks on the recorded boxes and Escape in the rows.
+// lists, a test clock, and SDL events made by hand. Checks the layout grid, the smallest text, the notices'
+// timing, the scrolling of a long page, meter fills and binding boxes (from the drawn vertices), the gamepad
+// repeat and stick threshold, clicks on the recorded boxes and Escape in the rows.
 #include "src/ui/menu.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +10,18 @@
 #include <SDL3/SDL_init.h>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <string>
+#include <tuple>
+#include <utility>
 
+#include "src/mods/mod_registries.h"
 #include "src/settings/menu_runtime.h"
 #include "src/settings/notices.h"
 #include "src/settings/settings_service.h"
+#include "src/ui/menu_colors.h"
 #include "tests/support/temp_dir.h"
 
 namespace kesh::test {
@@ -47,7 +53,11 @@ protected:
     void TearDown() override {
         menu().use_context(nullptr);
         menu().set_clock(nullptr);
+        settings::menu_runtime().cancel_quit();
         settings::menu_runtime().set_open(false);
+        menu().model().point(MenuCategory::Display, -1);
+        menu().model().opened();
+        kesh_native_mod_options_reset();
         ImGui::DestroyContext(context_);
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
     }
@@ -64,6 +74,11 @@ protected:
     void open() {
         settings::menu_runtime().set_open(true);
         menu().model().opened();
+    }
+    void enter(MenuCategory category) {
+        menu().model().point(category, -1);
+        menu().model().handle(MenuInput::Select, MenuDevice::Keyboard);
+        ASSERT_TRUE(menu().model().in_rows());
     }
     const Hit *first_hit(Hit::Kind kind, int index = -1) const {
         for (const Hit &hit : menu().hits()) {
@@ -97,6 +112,20 @@ protected:
         event.button.x = at.x;
         event.button.y = at.y;
         return event;
+    }
+
+    // The box of the vertices drawn in `color` inside `within`; an empty box (min > max) when none is.
+    static std::pair<ImVec2, ImVec2> drawn(ImU32 color, ImVec2 within_min, ImVec2 within_max) {
+        std::pair<ImVec2, ImVec2> box{ImVec2(FLT_MAX, FLT_MAX), ImVec2(-FLT_MAX, -FLT_MAX)};
+        const ImDrawList *list = ImGui::GetBackgroundDrawList();
+        for (const ImDrawVert &v : list->VtxBuffer) {
+            if (v.col == color && v.pos.x >= within_min.x && v.pos.x <= within_max.x && v.pos.y >= within_min.y &&
+                v.pos.y <= within_max.y) {
+                box.first = ImVec2(std::min(box.first.x, v.pos.x), std::min(box.first.y, v.pos.y));
+                box.second = ImVec2(std::max(box.second.x, v.pos.x), std::max(box.second.y, v.pos.y));
+            }
+        }
+        return box;
     }
 
     TempDir dir_;
@@ -140,6 +169,29 @@ TEST_F(MenuViewTest, TheLayoutGridFollowsTheDisplayAndKeepsAFrameOfSixteenByNine
     }
 }
 
+TEST_F(MenuViewTest, OnATinyWindowNoTextIsDrawnBelowTenAndAHalfPixels) {
+    // Every text size the menu measures or draws is baked once in the font atlas; a fresh context holds
+    // only this test's sizes. ImGui rounds them to whole pixels, so the floor of 10.5 shows as 11.
+    kesh_native_notice_post(KESH_NOTICE_MOD_STOPPED, "tiny", "a notice on the small window");
+    frame(300, 200, 1000);
+    open();
+    frame(300, 200);
+    enter(MenuCategory::Controls);
+    frame(300, 200);
+    settings::menu_runtime().request_quit();
+    ASSERT_TRUE(menu().model().confirming_quit());
+    frame(300, 200);
+    ASSERT_FLOAT_EQ(0.55f, menu().layout().scale);
+
+    const ImFontAtlasBuilder *builder = ImGui::GetIO().Fonts->Builder;
+    ASSERT_NE(nullptr, builder);
+    float smallest = 1000.0f;
+    for (int i = 0; i < builder->BakedPool.Size; ++i) {
+        smallest = std::min(smallest, builder->BakedPool[i].Size);
+    }
+    EXPECT_FLOAT_EQ(11.0f, smallest) << "the 14-unit binding names and 15-unit lines stop at the floor";
+}
+
 TEST_F(MenuViewTest, NoticesShowTwelveSecondsFromTheirFirstShowingAtMostThreeAndNotWhileTheMenuIsOpen) {
     for (int i = 0; i < 4; ++i) {
         kesh_native_notice_post(KESH_NOTICE_MOD_REFUSED, ("mod" + std::to_string(i)).c_str(), "broken");
@@ -162,6 +214,133 @@ TEST_F(MenuViewTest, NoticesShowTwelveSecondsFromTheirFirstShowingAtMostThreeAnd
     frame(2520, 1080, 50000);
     EXPECT_EQ(1u, menu().visible_notices(50000 + 11999).size());
     EXPECT_TRUE(menu().visible_notices(50000 + 12000).empty());
+}
+
+TEST_F(MenuViewTest, ALongPageScrollsJustEnoughToShowTheFocusedRowAndTheWheelIsClampedAtTheNextFrame) {
+    for (int i = 0; i < 24; ++i) {
+        const std::string id = "option_" + std::to_string(i);
+        const int option = kesh_native_mod_options_add("author.long", "A long mod", id.c_str(), id.c_str(), "", 1);
+        kesh_native_mod_options_add_choice(option, "on", "On", "");
+        kesh_native_mod_options_add_choice(option, "off", "Off", "");
+    }
+    open();
+    enter(MenuCategory::Mods);
+    frame();
+    const settings::Menu::Layout &l = menu().layout();
+    const float list_bottom = l.footer_top - 10 * l.scale;
+    EXPECT_FLOAT_EQ(0.0f, menu().rows_scroll()) << "a page starts at its top";
+    const Hit *first = first_hit(Hit::Kind::Row, 0);
+    ASSERT_NE(nullptr, first);
+    const float list_top = first->min.y;
+
+    const int rows = menu().model().row_count();
+    ASSERT_GE(rows, 24);
+    bool scrolled = false;
+    for (int row = 1; row < rows; ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        const float before = menu().rows_scroll();
+        menu().model().handle(MenuInput::Down, MenuDevice::Keyboard);
+        frame();
+        ASSERT_EQ(row, menu().model().row());
+        const Hit *focused = first_hit(Hit::Kind::Row, row);
+        ASSERT_NE(nullptr, focused) << "the focused row is drawn";
+        EXPECT_GE(focused->min.y, list_top - 0.01f);
+        EXPECT_LE(focused->max.y, list_bottom + 0.01f);
+        if (menu().rows_scroll() != before) {
+            scrolled = true;
+            EXPECT_NEAR(list_bottom, focused->max.y, 0.01f) << "moved by exactly what shows the row";
+        }
+    }
+    EXPECT_TRUE(scrolled);
+
+    // The wheel moves the list but not the focus; the next frame clamps it at either end.
+    SDL_Event wheel{};
+    wheel.type = SDL_EVENT_MOUSE_WHEEL;
+    wheel.wheel.y = 1000;
+    menu().translate(wheel);
+    EXPECT_LT(menu().rows_scroll(), 0.0f);
+    frame();
+    EXPECT_FLOAT_EQ(0.0f, menu().rows_scroll());
+    EXPECT_EQ(rows - 1, menu().model().row());
+    const Hit *top = first_hit(Hit::Kind::Row, 0);
+    ASSERT_NE(nullptr, top);
+    EXPECT_FLOAT_EQ(list_top, top->min.y);
+    wheel.wheel.y = -1000;
+    menu().translate(wheel);
+    frame();
+    const Hit *last = first_hit(Hit::Kind::Row, rows - 1);
+    ASSERT_NE(nullptr, last);
+    EXPECT_NEAR(list_bottom, last->max.y, 0.01f) << "the last row ends at the list's bottom";
+    EXPECT_EQ(rows - 1, menu().model().row());
+}
+
+TEST_F(MenuViewTest, MetersFillToTheirShareAndBindingBoxesCutLongNamesAndShowACapture) {
+    // Unfocused audio rows: no arrows, so the only gold on a meter's track is its fill (ImGui insets a
+    // filled shape's solid vertices half a pixel from its edge).
+    open();
+    menu().model().point(MenuCategory::Audio, -1);
+    frame();
+    const Hit *meter = first_hit(Hit::Kind::Meter);
+    ASSERT_NE(nullptr, meter);
+    const int row = meter->index;
+    struct Fill {
+        int percent;
+        float reaches;  // share of the track
+    };
+    for (const Fill f : {Fill{0, 0.0f}, Fill{50, 0.5f}, Fill{100, 1.0f}}) {
+        SCOPED_TRACE(f.percent);
+        menu().model().set_meter(row, f.percent);
+        frame();
+        meter = first_hit(Hit::Kind::Meter, row);
+        ASSERT_NE(nullptr, meter);
+        const auto gold = drawn(settings::color::accent, ImVec2(meter->bar_left - 1, meter->min.y),
+                                ImVec2(meter->bar_right + 1, meter->max.y));
+        if (f.percent == 0) {
+            EXPECT_GT(gold.first.x, gold.second.x) << "no fill at 0 %";
+        } else {
+            EXPECT_NEAR(meter->bar_left + (meter->bar_right - meter->bar_left) * f.reaches, gold.second.x, 0.75f);
+        }
+    }
+
+    // The first binding (Up) on a key with a long name: its text stays inside the key box; then a capture
+    // fills the box in gold with "Press..." in dark text.
+    settings::settings().values().controls.keys[0][12] = SDL_SCANCODE_KP_MEMSUBTRACT;
+    enter(MenuCategory::Controls);
+    frame();
+    // The key box of the first binding's cell as this frame drew it (a focused row's description above
+    // moves the grid).
+    const auto key_box = [&] {
+        const Hit *cell = first_hit(Hit::Kind::Row, 1);
+        EXPECT_NE(nullptr, cell);
+        const settings::Menu::Layout &l = menu().layout();
+        const float s = l.scale;
+        const float column = (l.right - l.rows_left - 20 * s) / 2;
+        const float w = std::min(0.34f * column, 118 * s);
+        const float right = cell != nullptr ? cell->max.x - 10 * s - w - 8 * s : 0.0f;
+        return std::pair<ImVec2, ImVec2>{ImVec2(right - w, cell != nullptr ? cell->min.y : 0.0f),
+                                         ImVec2(right, cell != nullptr ? cell->max.y : 0.0f)};
+    };
+    const float s = menu().layout().scale;
+    auto [key_min, key_max] = key_box();
+    // Only the gaps between the boxes, no other text, lie on either side of the key box.
+    const auto name = drawn(settings::color::dim, ImVec2(key_min.x - 7 * s, key_min.y), ImVec2(key_max.x + 7 * s, key_max.y));
+    ASSERT_LE(name.first.x, name.second.x) << "the key's name is drawn";
+    EXPECT_GE(name.first.x, key_min.x + 5 * s - 1);
+    EXPECT_LE(name.second.x, key_max.x - 5 * s + 1);
+    EXPECT_GT(name.second.x - name.first.x, (key_max.x - key_min.x - 10 * s) * 0.75f) << "cut no further than it must";
+
+    menu().model().point(MenuCategory::Controls, 1);
+    menu().model().handle(MenuInput::Select, MenuDevice::Keyboard);
+    ASSERT_TRUE(menu().model().rows()[1].listening_key);
+    frame();
+    std::tie(key_min, key_max) = key_box();
+    const auto fill = drawn(settings::color::accent, key_min, key_max);
+    EXPECT_NEAR(key_min.x, fill.first.x, 1.0f);
+    EXPECT_NEAR(key_max.x, fill.second.x, 1.0f);
+    const auto press = drawn(settings::color::dark_on_gold, key_min, key_max);
+    EXPECT_LT(press.first.x, press.second.x) << "\"Press...\" in the box";
+    EXPECT_GT(press.first.x, key_min.x) << "centred in it";
+    menu().model().handle(MenuInput::Back, MenuDevice::Keyboard);
 }
 
 TEST_F(MenuViewTest, AHeldDpadRepeatsAfter350MsThenEvery110AndTheStickMovesFrom16000) {

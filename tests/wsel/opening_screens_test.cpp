@@ -383,8 +383,6 @@ TEST_F(OpeningScreens, ANewGameReachesTheFieldWithItsNameAndHome) {
     g_game_state = GAME_STATE_TITLE;
     g_previous_game_state = GAME_STATE_INTRO_MOVIE;
     kesh_native_switch_set_setting(KESH_SWITCH_SKIP_MOVIES, 1);
-    // The ring menu, a stand-in that is never drawn, holds the map actors, whose neighbours are not built.
-    kesh_native_field_set_frame_hook([] { g_field_ring_menu_state = 1; });
     std::vector<uint32_t> states;
     int status = KESH_NATIVE_GAME_RUNNING;
     for (int i = 0; i < 20000 && status == KESH_NATIVE_GAME_RUNNING && s_field_publications < 10; ++i) {
@@ -393,7 +391,6 @@ TEST_F(OpeningScreens, ANewGameReachesTheFieldWithItsNameAndHome) {
             states.push_back(g_game_state);
         }
     }
-    kesh_native_field_set_frame_hook(nullptr);
 
     EXPECT_EQ(KESH_NATIVE_GAME_RUNNING, status);
     EXPECT_EQ((std::vector<uint32_t>{GAME_STATE_TITLE, GAME_STATE_NAME_ENTRY, GAME_STATE_WORLD_SELECT,

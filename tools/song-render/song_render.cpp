@@ -1,17 +1,24 @@
-// song-render --disc DIR --song FILE [--bank FILE]... [--bank-slot N FILE]... [--effects FILE]
-//             [--seconds S] [--at SECONDS COMMAND]... [--registers FILE] OUT.wav
+// song-render --disc DIR (--song FILE | --stream buffer|one-shot|ring PROGRAM) [--bank FILE]...
+//             [--bank-slot N FILE]... [--effects FILE] [--seconds S] [--at SECONDS COMMAND]...
+//             [--registers FILE] OUT.wav
 //
 // DIR holds the disc's resident program, whose image gives the driver its tables. Banks go to their own
-// places, or with --bank-slot to bank slot N. A command is its name and arguments joined by commas:
-// play-effect,ID[,TAG,PAN,VOLUME], fade-song,TICKS,VOLUME, stop, pause, resume. The WAV is 16-bit stereo at 44,100 Hz; the register file has one line a
-// committed write: the driver ticks run before it, the register offset and the value, in hexadecimal.
+// places, or with --bank-slot to bank slot N. --stream plays a streamed program (its 64-byte head, then its
+// samples) from the start: as a buffer stream, as a one-shot at bank slot 0's sound memory, or fed block by
+// block through a ring of four blocks, each carrying 2,048 bytes of the program's samples. A command is its
+// name and arguments joined by commas: play-effect,ID[,TAG,PAN,VOLUME], fade-song,TICKS,VOLUME, stop, pause,
+// resume, and for the stream stop-stream, stream-volume,VOLUME (0-127), stream-pan,PAN (0-255). The WAV is
+// 16-bit stereo at 44,100 Hz; the register file has one line a committed write: the driver ticks run before
+// it, the register offset and the value, in hexadecimal.
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +41,8 @@ constexpr double kMostSeconds = 24000;
 struct Options {
     std::string disc;
     std::string song;
+    std::string stream_kind;
+    std::string stream;
     std::vector<std::string> banks;
     std::vector<std::pair<int, std::string>> slot_banks;
     std::string effects;
@@ -46,8 +55,9 @@ struct Options {
 int usage(const char *why) {
     std::fprintf(stderr, "song-render: %s\n", why);
     std::fprintf(stderr,
-                 "usage: song-render --disc DIR --song FILE [--bank FILE]... [--bank-slot N FILE]... [--effects FILE]\n"
-                 "                   [--seconds S] [--at SECONDS COMMAND[,ARG]...]... [--registers FILE] OUT.wav\n");
+                 "usage: song-render --disc DIR (--song FILE | --stream buffer|one-shot|ring PROGRAM) [--bank FILE]...\n"
+                 "                   [--bank-slot N FILE]... [--effects FILE] [--seconds S]\n"
+                 "                   [--at SECONDS COMMAND[,ARG]...]... [--registers FILE] OUT.wav\n");
     return 2;
 }
 
@@ -78,6 +88,10 @@ const char *parse(int argc, char **argv, Options &o) {
             if (!value(o.disc)) return "--disc needs a folder";
         } else if (w == "--song") {
             if (!value(o.song)) return "--song needs a file";
+        } else if (w == "--stream") {
+            if (!value(o.stream_kind) || !value(o.stream)) return "--stream needs a kind and a file";
+            if (o.stream_kind != "buffer" && o.stream_kind != "one-shot" && o.stream_kind != "ring")
+                return "--stream takes buffer, one-shot or ring";
         } else if (w == "--bank") {
             if (!value(text)) return "--bank needs a file";
             o.banks.push_back(text);
@@ -113,8 +127,8 @@ const char *parse(int argc, char **argv, Options &o) {
             return "one output file";
         }
     }
-    if (o.disc.empty() || o.song.empty() || o.out.empty()) {
-        return "--disc, --song and the output file are needed";
+    if (o.disc.empty() || (o.song.empty() && o.stream.empty()) || o.out.empty()) {
+        return "--disc, --song or --stream, and the output file are needed";
     }
     return nullptr;
 }
@@ -149,7 +163,8 @@ bool start_driver(const std::string &disc) {
 
 bool known(const std::vector<std::string> &w) {
     return (w[0] == "play-effect" && w.size() >= 2) || (w[0] == "fade-song" && w.size() >= 3) || w[0] == "stop" ||
-           w[0] == "pause" || w[0] == "resume";
+           w[0] == "pause" || w[0] == "resume" || w[0] == "stop-stream" || (w[0] == "stream-volume" && w.size() >= 2) ||
+           (w[0] == "stream-pan" && w.size() >= 2);
 }
 
 void run(const std::vector<std::string> &w) {
@@ -164,7 +179,96 @@ void run(const std::vector<std::string> &w) {
         tesk_pause_audio(TESK_AUDIO_ALL);
     } else if (w[0] == "resume") {
         tesk_resume_audio(TESK_AUDIO_ALL);
+    } else if (w[0] == "stop-stream") {
+        tesk_stop_xa();
+    } else if (w[0] == "stream-volume") {
+        tesk_set_xa_volume(arg(1, 0x7F));
+    } else if (w[0] == "stream-pan") {
+        tesk_set_xa_pan(arg(1, 0x80));
     }
+}
+
+// The game's side of a ring stream: the program's samples cut into blocks of 2,048 bytes, each written into
+// the next free block of a ring of four (the block's head with the stream's size and the block's end as its
+// position, then the samples, and the same bytes again for the second voice as far as the block holds them)
+// once the driver has moved the block that was there into sound memory.
+class RingFeeder {
+public:
+    static constexpr uint32_t kBlocks = 4;
+    static constexpr uint32_t kBlockBytes = 4096;
+    static constexpr uint32_t kHead = 128;
+    static constexpr uint32_t kSamples = 208;
+    static constexpr uint32_t kChunk = 2048;
+
+    explicit RingFeeder(const std::vector<uint8_t> &program) : program_(program), ring_(kBlocks * kBlockBytes) {
+        std::memcpy(&head_, program.data(), sizeof head_);
+        const size_t have = program.size() - sizeof head_;
+        size_ = static_cast<uint32_t>(std::min<size_t>(head_.sample_size, have));
+        chunks_ = (size_ + kChunk - 1) / kChunk;
+    }
+
+    bool start() { return tesk_start_xa_stream(ring_.data(), static_cast<int32_t>(ring_.size())) == 0; }
+
+    // Fills every block the driver has moved on from.
+    void feed() {
+        kesh_native_tesk_data_lock();
+        const auto uploaded = static_cast<uint32_t>(g_tesk_xa_tracker.uploaded_blocks);
+        kesh_native_tesk_data_unlock();
+        while (next_ < chunks_ && next_ - uploaded < kBlocks) {
+            fill(next_ % kBlocks, next_);
+            tesk_xa_advance_frame();
+            ++next_;
+        }
+    }
+
+private:
+    void fill(uint32_t block, uint32_t chunk) {
+        uint8_t *at = ring_.data() + block * kBlockBytes;
+        std::memset(at, 0, kBlockBytes);
+        TeskXaProgramHeader head = head_;
+        head.sample_size = size_;
+        head.spu_addr = std::min(size_, (chunk + 1) * kChunk);
+        head.fade_in_ticks = 0;
+        std::memcpy(at + kHead, &head, sizeof head);
+        const uint32_t from = chunk * kChunk;
+        const uint32_t count = std::min(kChunk, size_ - from);
+        const uint8_t *samples = program_.data() + sizeof head_ + from;
+        std::memcpy(at + kSamples, samples, count);
+        std::memcpy(at + kSamples + kChunk, samples, std::min(count, kBlockBytes - kSamples - kChunk));
+    }
+
+    const std::vector<uint8_t> &program_;
+    std::vector<uint8_t> ring_;
+    TeskXaProgramHeader head_{};
+    uint32_t size_ = 0;
+    uint32_t chunks_ = 0;
+    uint32_t next_ = 0;
+};
+
+// Starts the stream of `kind`; false when the driver refused the program.
+bool start_stream(const std::string &kind, const std::vector<uint8_t> &program, std::unique_ptr<RingFeeder> &ring) {
+    if (program.size() < sizeof(TeskXaProgramHeader)) {
+        return false;
+    }
+    // The driver reads what the head declares: the file must hold it.
+    TeskXaProgramHeader head;
+    std::memcpy(&head, program.data(), sizeof head);
+    const uint64_t declared = uint64_t{head.sample_size} * ((head.flags & 1) != 0 ? 2 : 1);
+    if (declared > program.size() - sizeof head) {
+        return false;
+    }
+    if (kind == "buffer") {
+        return tesk_play_xa_buffer(program.data(), 0x80, 0) == 0;
+    }
+    if (kind == "one-shot") {
+        return tesk_play_xa_one_shot(program.data(), 0x80, 0, 0) == 0;
+    }
+    ring = std::make_unique<RingFeeder>(program);
+    if (tesk_check_magic(program.data()) != 0 || !ring->start()) {
+        return false;
+    }
+    ring->feed();
+    return true;
 }
 
 // The WAV streams to a temporary sibling as it renders, so memory stays flat whatever the length; the header's
@@ -265,10 +369,16 @@ int main(int argc, char **argv) {
     }
     // The driver keeps pointers into the images: they live until the end.
     std::vector<uint8_t> song;
+    std::vector<uint8_t> program;
+    std::unique_ptr<RingFeeder> ring;
     std::vector<std::vector<uint8_t>> banks(o.banks.size() + o.slot_banks.size());
     std::vector<uint8_t> effects;
-    if (!read_file(o.song, song)) {
+    if (!o.song.empty() && !read_file(o.song, song)) {
         std::fprintf(stderr, "song-render: cannot read %s\n", o.song.c_str());
+        return 1;
+    }
+    if (!o.stream.empty() && !read_file(o.stream, program)) {
+        std::fprintf(stderr, "song-render: cannot read %s\n", o.stream.c_str());
         return 1;
     }
     if (!start_driver(o.disc)) {
@@ -304,8 +414,12 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "song-render: cannot register the effect bank %s\n", o.effects.c_str());
         return 1;
     }
-    if (tesk_play_song(song.data()) < 0) {
+    if (!o.song.empty() && tesk_play_song(song.data()) < 0) {
         std::fprintf(stderr, "song-render: %s is not a song\n", o.song.c_str());
+        return 1;
+    }
+    if (!o.stream.empty() && !start_stream(o.stream_kind, program, ring)) {
+        std::fprintf(stderr, "song-render: %s is not a streamed program\n", o.stream.c_str());
         return 1;
     }
     const auto total = static_cast<int64_t>(o.seconds * kSampleRate);
@@ -331,6 +445,9 @@ int main(int argc, char **argv) {
         Psrt_AudioUnlock();
         wav.append(frames, 2 * static_cast<size_t>(count));
         at += count;
+        if (ring != nullptr) {
+            ring->feed();
+        }
     }
     kesh_native_tesk_shutdown();
     kesh_native_spu_shadow_set_writer_for_test(nullptr);

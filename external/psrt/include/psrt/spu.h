@@ -21,7 +21,7 @@ struct tagSpuVoiceRegister {
     uint16_t addr;         // start address / 8, taken at key-on
     uint16_t adsr[2];      // envelope words: [0] attack, decay, sustain level; [1] sustain, release
     uint16_t volumex;      // current envelope level, written by the emulation every frame
-    uint16_t loop_addr;    // repeat address / 8, taken at key-on
+    uint16_t loop_addr;    // repeat address / 8, taken at key-on and by a write while the voice plays
 };
 
 // The reverb parameters, in register order.

@@ -168,6 +168,12 @@ void Psrt_SpuWrite(unsigned reg_offset, uint16_t value) {
         regs.spustat = static_cast<uint16_t>((regs.spustat & ~SPUSTAT_MODE_MIRROR_MASK) | ControlWord{value}.mode_bits());
         break;
     default:
+        // A voice's repeat address is live: the voice goes there at its next loop end, as a stream's
+        // refills rely on; a loop-start block sets it again.
+        if (reg_offset < SPU_VOICE_COUNT * SPU_VOICE_REG_BYTES &&
+            reg_offset % SPU_VOICE_REG_BYTES == offsetof(tagSpuVoiceRegister, loop_addr)) {
+            spu.voice[reg_offset / SPU_VOICE_REG_BYTES].repeat_addr = (value * 8u) & kRamMask;
+        }
         break;
     }
 }

@@ -6,11 +6,13 @@
 // triangle pipeline when it first draws with it; --pipelines-first makes them all before the first scene, as a
 // start that made them up front would, for comparison.
 //
-// psrt-gpu-replay --present WxH [--request WxH --margin M] [--frames N] SCENE: draws the scene and presents
-// its display area in a window of W x H pixels at the screen's top-left corner for N frames (default 3), as
-// the player would see it; --request asks for an output resolution and --margin gives a wide-screen margin
-// of M console pixels a side, as the game's wide-screen frames do. Then it says "presented" on its output
-// and goes on presenting until its input closes (at most a minute), so that a screenshot can be taken.
+// psrt-gpu-replay --present WxH [--request WxH --margin M] [--filter NAME] [--frames N] SCENE: draws the
+// scene and presents its display area in a window of W x H pixels at the screen's top-left corner for N
+// frames (default 3), as the player would see it; --request asks for an output resolution and --margin gives
+// a wide-screen margin of M console pixels a side, as the game's wide-screen frames do; --filter presents
+// through the game's scaling filter of that name (Sharp, Integer, Smooth or xBR), else by one nearest blit.
+// Then it says "presented" on its output and goes on presenting until its input closes (at most a minute),
+// so that a screenshot can be taken.
 
 #include <poll.h>
 #include <unistd.h>
@@ -38,6 +40,7 @@
 #include "renderer/pixels.h"
 #include "renderer/platform_hooks.h"
 #include "scene.h"
+#include "src/gpu/presentation_filters.h"
 #include "video/platform_state.h"
 
 using psrt::renderer::ConsolePixel;
@@ -224,10 +227,29 @@ struct PresentOptions {
     PsrtSize request{0, 0};
     int margin = 0;
     int frames = 3;
+    int filter = -1;  // the scaling filter, -1 for none
 };
 
 int s_margin = 0;
 constexpr PsrtHostHooks kWideScreenHooks{.widescreen_margin = [] { return s_margin; }};
+
+// The wide-screen margin and the game's presentation entries.
+PsrtHostHooks filter_hooks() {
+    PsrtHostHooks hooks = kWideScreenHooks;
+    kesh_present_install(hooks);
+    return hooks;
+}
+const PsrtHostHooks kFilterHooks = filter_hooks();
+
+bool parse_filter(const std::string &text, int &filter) {
+    for (int mode = 0; mode < KESH_PRESENT_COUNT; ++mode) {
+        if (text == kesh_present_name(mode)) {
+            filter = mode;
+            return true;
+        }
+    }
+    return false;
+}
 
 // "WxH" with both sides in 1..most.
 bool parse_size(const std::string &text, int most, PsrtSize &size) {
@@ -265,6 +287,8 @@ bool parse_present(std::vector<std::string> &args, PresentOptions &o, std::strin
             ok = parse_count(value, 1, 512, o.margin);
         } else if (option == "--frames") {
             ok = parse_count(value, 1, kMaxFrames, o.frames);
+        } else if (option == "--filter") {
+            ok = parse_filter(value, o.filter);
         } else {
             break;
         }
@@ -275,7 +299,7 @@ bool parse_present(std::vector<std::string> &args, PresentOptions &o, std::strin
         args.erase(args.begin(), args.begin() + 2);
     }
     if (o.window.w == 0 || args.size() != 1) {
-        error = "usage: psrt-gpu-replay --present WxH [--request WxH --margin M] [--frames N] SCENE";
+        error = "usage: psrt-gpu-replay --present WxH [--request WxH --margin M] [--filter NAME] [--frames N] SCENE";
         return false;
     }
     return true;
@@ -309,7 +333,10 @@ void place_window(PsrtSize size) {
 
 int present(const replay::Scene &scene, const PresentOptions &o) {
     s_margin = o.margin;
-    if (o.margin > 0) {
+    if (o.filter >= 0) {
+        Psrt_SetHostHooks(&kFilterHooks);
+        Psrt_VideoPresentation().mode = o.filter;
+    } else if (o.margin > 0) {
         Psrt_SetHostHooks(&kWideScreenHooks);
     }
     if (!InitPlatform()) {

@@ -321,6 +321,11 @@ uint8_t *draw_hd_row(uint8_t *cursor, OT_TYPE *ot, size_t cache, int32_t index, 
         cursor = hd_picture(cursor, ot, row.hero != 0 ? KESH_CARDS_FACE_HEROINE : KESH_CARDS_FACE_HERO, kHdFaceX,
                             t + kHdFaceY, kHdFaceSide, kHdFaceSide);
     }
+    if (const auto note = card_screen_parameters().row_note; note != nullptr) {
+        if (const uint8_t *text = note(index); text != nullptr) {
+            cursor = row_text(cursor, ot, text, kHdLandX, t + 66, kFieldTextLeft);
+        }
+    }
     return cursor;
 }
 

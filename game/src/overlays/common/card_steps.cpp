@@ -448,6 +448,8 @@ int32_t card_run_step(std::span<const CardStepHandler> handlers, std::span<const
     return handlers[code](run);
 }
 
+std::span<const CardStepHandler> card_step_table() { return kHandlers; }
+
 int32_t card_step_done(CardStepRun &run) { return done(run); }
 int32_t card_step_card_info(CardStepRun &run) { return card_info(run); }
 int32_t card_step_clear_software(CardStepRun &run) { return clear_software(run); }

@@ -95,6 +95,8 @@ struct CardScreenParameters {
     uint8_t *(*draw_list_arrows)(uint8_t *cursor, OT_TYPE *ot);
     // A screen's own step table, run once a step (null: the library's interpreter).
     int32_t (*advance_sequence)();
+    // The partner exchange screen's note on an HD row (null: none, or no text for the row).
+    const uint8_t *(*row_note)(int32_t row);
 };
 
 // Executes the step at the program position once.
@@ -111,6 +113,8 @@ struct CardStepRun {
 };
 using CardStepHandler = int32_t (*)(CardStepRun &run);
 int32_t card_run_step(std::span<const CardStepHandler> handlers, std::span<const uint8_t> block);
+// The interpreter's own handlers by step code, for a screen that runs them over its program block.
+std::span<const CardStepHandler> card_step_table();
 
 // Steps every screen's programs share.
 int32_t card_step_done(CardStepRun &run);

@@ -2,8 +2,8 @@
 // What the field's scripts call of the battle, the companions' logic, the status records and the hand-overs
 // to the title and game-over screens. The status records and the companions' logic are the battle context's
 // (records/battle_context.*), the monsters' records the battle rules' (records/battle_rules.h); the battle's
-// suspension and entry changes are the battle phase's (runtime/battle_entry.*); the screen hand-overs are not
-// built yet: a stand-in stops the field when a script reaches one.
+// suspension and entry changes are the battle phase's (runtime/battle_entry.*); the screen hand-overs are the
+// return-to-title prompt's and the game-over hand-over's (ui/return_to_title.h).
 
 #include "game/src/overlays/field/records/battle_context.h"
 

@@ -3,6 +3,8 @@
 // field is entered, and the per-frame driver that runs the field's logic and builds the frame's primitives
 // in a fixed order. Also the draw-state reset and a debug load bar.
 
+#include "game/src/overlays/field/records/saved_game.h"
+
 #include <cstdint>
 
 struct FieldRenderHalf;
@@ -18,7 +20,14 @@ extern int32_t g_field_gover_load_countdown;
 extern int32_t g_field_return_to_title_prompt_delay;
 extern int32_t g_field_hide_actor_panels;
 extern int32_t g_field_actions_limited;
-extern int32_t g_field_niki_state;
+extern int32_t g_field_niki_state;  // the partner exchange: 1 a partner taken, 0 items given back, 2 abandoned
+// The partner save the exchange took items from: its identity, card slot and path; the items taken.
+extern int32_t g_field_niki_partner_game_id;
+extern int32_t g_field_niki_partner_save_id;
+extern int32_t g_field_niki_card_slot;
+extern char g_field_niki_save_path[64];
+extern FieldItemRecord g_field_shared_items[4];
+extern int32_t g_field_addhero_cancel_result;  // 3 when the player left the guest-hero screen
 extern int32_t g_field_gosub_state;
 extern int32_t g_field_preserve_entry_music;  // 1: a field entry keeps the land's song playing
 extern int32_t g_field_camera_offset_x;

@@ -301,7 +301,10 @@ void field_upload_actor_image(const uint8_t *image, int32_t image_slot, int32_t 
     kesh_graphics_wait(0);
 }
 
+int32_t g_field_last_actor_multi_image = 0;
+
 void field_load_actor_resources(const uint8_t *file) {
+    g_field_last_actor_multi_image = 0;
     for (int32_t i = kFirstSceneEntry; i < kFieldActors; ++i) g_field_actors[i].presence = FieldActor::kAbsent;
     bool last_several = false, any_with_images = false;
     FieldResourceEntry &chest = g_field_resource_entries[kChestEntry];
@@ -333,6 +336,7 @@ void field_load_actor_resources(const uint8_t *file) {
             entry.multi_image = k > 1 && any_with_images && !last_several;
             last_several = k > 1;
             any_with_images = true;
+            g_field_last_actor_multi_image = last_several ? 1 : 0;
         }
         entry.start = g_field_resource_cursor;
         field_copy_scene_geometry(geometry + read_s32(geometry + 4 * c), geometry + read_s32(geometry + 4 * (c + 1)));

@@ -83,6 +83,9 @@ void field_preserve_scene_sections(const uint8_t *scene_file);
 // Fills resource entries 3 on and their action rows from the scene's actor descriptions, uploading their
 // images; entry 8 becomes the chest.
 void field_load_actor_resources(const uint8_t *scene_file);
+// 1 when the last of those descriptions with images listed several, 0 when it listed one; the battle's
+// proficiencies grow faster after such a scene.
+extern int32_t g_field_last_actor_multi_image;
 // Creates the layout's actors from object slot 3 on.
 void field_load_scene_actors(const FieldSceneLayout *layout);
 // Copies [src, end), the length raised to whole words, to the resource cursor and advances it.

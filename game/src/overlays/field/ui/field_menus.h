@@ -44,7 +44,8 @@ void field_pick_up_item_actor(int32_t actor_index);
 
 // The pause screen with its actor labels.
 void field_begin_text_session();
-// The party's icons: uploaded for the duel panels, and one drawn (player 0 or 1, mirrored unless `flip`).
+// The party's icons: uploaded for the prompt and the duel panels, and one drawn (member 0, 1 or 2; mirrored
+// with `flip`), with its shadow.
 void field_upload_player_icons();
 uint8_t *field_draw_player_icon(uint8_t *cursor, OT_TYPE *ot, int32_t player, int32_t x, int32_t y, int32_t flip);
 // Closes the battle results (and with them the duel result).
