@@ -70,6 +70,8 @@ struct Reader {
 
 void maps(const uint8_t *disc, size_t disc_size, const uint16_t *lookup) {
     std::memcpy(kMapPlace, disc, disc_size);
+    // No tag of an earlier input's map right after this one.
+    std::memset(kMapPlace + disc_size, 0, 8);
     const auto size = static_cast<int32_t>(disc_size);
     const int32_t result = replace_map(kTestMap, kMapPlace, size, kRoom);
     if (result != size || std::memcmp(kMapPlace, "SKmapDat", 8) == 0) {
