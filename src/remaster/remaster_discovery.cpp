@@ -9,6 +9,7 @@
 #include "psrt/gpu_queue.h"
 #include "src/cd/cdrom.h"
 #include "src/core/diag.h"
+#include "src/remaster/disc_hook.h"
 #include "src/remaster/hd_backgrounds.h"
 #include "src/remaster/hd_pictures.h"
 #include "src/remaster/remaster.h"

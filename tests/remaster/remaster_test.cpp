@@ -118,6 +118,9 @@ fs::path path_of_length(const fs::path &base, size_t length) {
 
 void kesh_native_cd_set_replacement(KeshNativeCdReplacement replacement) { s_replacement = replacement; }
 
+// No resource has a disc path here: the hook hands every one back as it came.
+const char *kesh_native_cd_resource_name(int32_t) { return nullptr; }
+
 TEST_F(Remaster, StartsWithEverythingOnButTheArrangedMusicAndEnglishText) {
     Switches expected = all_on();
     expected[KESH_REMASTER_SWITCH_ARRANGED] = 0;
