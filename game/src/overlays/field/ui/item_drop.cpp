@@ -270,7 +270,8 @@ uint8_t *field_draw_item_drop_list(OT_TYPE *ot, uint8_t *cursor, int32_t x, int3
         if (top < -(kRowHeight - 1) || top >= height) {
             continue;
         }
-        cursor = field_draw_text(cursor, ot, overlay_text(names, listed_kind(row)), kTextStyle, -x, top, kFieldTextLeft);
+        const uint8_t *name = overlay_text(names, listed_kind(row));
+        cursor = field_draw_text(cursor, ot, name, kTextStyle, -x, top, kFieldTextLeft);
         std::array<uint8_t, kFieldNumberTextBytes> number{};
         field_format_number(number.data(), listed_count(row), 0);
         cursor = field_draw_text(cursor, ot, number.data(), kTextStyle, kCountX - x, top, kFieldTextRight);

@@ -146,8 +146,8 @@ const uint8_t *hint_text(int32_t player, int32_t button, std::array<uint8_t, kFi
                               sizeof(character.instruments[slot].name));
         return instrument.data();
     }
-    const uint32_t entry = (row.slots[action].command & kCommandIndexMask) +
-                           kTechniquesPerWeapon * static_cast<uint32_t>(g_field_player_records[player].head.weapon_type);
+    const uint32_t weapon = g_field_player_records[player].head.weapon_type;
+    const uint32_t entry = (row.slots[action].command & kCommandIndexMask) + kTechniquesPerWeapon * weapon;
     return table_name(g_field_technique_names, entry);
 }
 
@@ -162,7 +162,8 @@ uint8_t *draw_hints(uint8_t *cursor, OT_TYPE *entry) {
         const uint8_t *text = hint_text(player, std::countr_zero(held), instrument);
         const int32_t row = kPlayerRowStep * player;
         cursor = field_emit_actor_portrait(cursor, entry, player, kPortraitX, kPortraitY + row);
-        cursor = field_draw_text(cursor, entry, text, kTextStyle, kHintX, kHintY + row, kFieldTextLeft | kFieldTextOutline);
+        cursor = field_draw_text(cursor, entry, text, kTextStyle, kHintX, kHintY + row,
+                                 kFieldTextLeft | kFieldTextOutline);
     }
     return cursor;
 }

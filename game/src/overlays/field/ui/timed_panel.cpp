@@ -64,8 +64,8 @@ constexpr uint32_t kFlashXor = 0x7F;
 // The set's quad k, read from the table as the console stores it.
 FieldTransitionQuad quad_of(int32_t set, int32_t k) {
     FieldTransitionQuad quad{};
-    std::memcpy(&quad, g_field_timed_panel_quads + sizeof(FieldTransitionQuad) * (kFieldTimedPanelQuadsPerSet * set + k),
-                sizeof quad);
+    const size_t at = sizeof(FieldTransitionQuad) * static_cast<size_t>(kFieldTimedPanelQuadsPerSet * set + k);
+    std::memcpy(&quad, g_field_timed_panel_quads + at, sizeof quad);
     return quad;
 }
 
@@ -183,7 +183,8 @@ void draw_quad(FieldRenderHalf *render, const FieldTransitionQuad &set_quad, int
         case kFlash:
             set_box(quad, x, x + w - 1, y, y + h - 1);
             set_grey(quad, brightness < kFlashDark ? 4 * brightness
-                                                   : static_cast<int32_t>((2u * static_cast<uint32_t>(brightness)) ^ kFlashXor));
+                                                   : static_cast<int32_t>((2u * static_cast<uint32_t>(brightness)) ^
+                                                                          kFlashXor));
             break;
         case kSpin:
             spin_corners(quad, x, y, w, h, e);
