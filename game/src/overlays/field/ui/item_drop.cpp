@@ -130,6 +130,9 @@ void place_item(int32_t kind) {
 void choose() {
     close_menu();
     field_play_sound(kChooseSound, kPanCentre);
+    if (listed() == 0) {
+        return;
+    }
     const int32_t kind = listed_kind(std::clamp(g_field_item_list_cursor, 0, listed() - 1));
     uint8_t &count = saved().item_counts[kind];
     if (count > 0) {
@@ -150,6 +153,9 @@ void move_cursor(FieldMenuElement *element, uint32_t event) {
     }
     g_field_buffered_input = static_cast<int32_t>(event);
     const int32_t last = listed() - 1;
+    if (last < 0) {
+        return;
+    }
     int32_t &cursor = g_field_item_list_cursor;
     for (int32_t step = 0; step < steps; ++step) {
         if ((event & kNextRowButtons) != 0) {
