@@ -6,6 +6,7 @@
 #include "game/src/overlays/field/actors/command_history.h"
 #include "game/src/overlays/field/actors/map_actors.h"
 #include "game/src/overlays/field/actors/pad_movement.h"
+#include "game/src/overlays/field/actors/party_setup.h"
 #include "game/src/overlays/field/records/field_services.h"
 #include "game/src/overlays/field/render/effects_hud.h"
 #include "game/src/overlays/field/runtime/field_runtime.h"
@@ -543,6 +544,31 @@ TEST_F(PauseTest, ADiscErrorPauseShowsOnlyItsMessage) {
     const auto frame = pause_frame();
     EXPECT_TRUE(results_test::shows(frame, text_sprites(ui(8), 4, 160, 100, 2)));
     EXPECT_FALSE(results_test::shows(frame, text_sprites({'A'}, 4, 100, 100, 2)));
+}
+
+// --- Through the field's input -----------------------------------------------------------------------------
+
+TEST_F(PauseTest, TheFieldsInputOpensTheDropListAndWithTheMenuLockedThePause) {
+    static const uint8_t kName[] = {'A', 'B', 0};
+    g_field_actors[0].presence = 0;
+    g_field_game_state->item_counts[97] = 1;
+    g_field_game_state->item_counts[100] = 4;
+    g_field_item_drop_enabled = 1;
+    frame_with(field_process_input, PAD_BTN_TRIANGLE);
+    EXPECT_EQ(1, g_field_item_drop_menu_open);
+    EXPECT_EQ(2, g_field_item_list_count);
+    field_reset_item_menu();
+
+    labelled_actor(3, 100, 120, kName);
+    g_field_menu_locked = 1;
+    frame_with(field_process_input, PAD_BTN_START);
+    EXPECT_EQ(1, g_field_text_session_active);
+    ASSERT_EQ(1, g_field_label_actor_count);
+    // The next frames draw the label until Start ends the pause.
+    EXPECT_TRUE(results_test::shows(frame_with(field_process_input, 0), text_sprites({'A', 'B'}, 4, 100, 120, 2)));
+    frame_with(field_process_input, PAD_BTN_START);
+    EXPECT_EQ(0, g_field_text_session_active);
+    g_field_menu_locked = 0;
 }
 
 }  // namespace
