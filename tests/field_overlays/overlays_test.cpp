@@ -11,6 +11,7 @@
 #include "game/src/overlays/field/render/effects_hud.h"
 #include "game/src/overlays/field/runtime/field_runtime.h"
 #include "game/src/overlays/field/runtime/frame_commands.h"
+#include "game/src/overlays/field/scene/actor_movement.h"
 #include "game/src/overlays/field/scene/scene_data.h"
 #include "game/src/overlays/field/ui/actor_texts.h"
 #include "game/src/overlays/field/ui/dialog_screens.h"
@@ -226,7 +227,10 @@ TEST_F(OverlaysTest, DroppingPutsAnItemActorBehindTheLeaderAndPickingItUpRestore
     EXPECT_EQ(1, g_field_object_states[12].interaction_kind);
     EXPECT_TRUE(std::find(sounds.begin(), sounds.end(), 126) != sounds.end());
 
-    field_pick_up_item_actor(12);
+    // The leader's probe ahead of it meets the item (outside a map it lies where the leader stands).
+    g_field_object_states[0].collision.extent = 40;
+    g_field_object_states[12].collision.extent = 40;
+    field_probe_actor_interaction(&g_field_actors[0]);
     EXPECT_EQ(3, g_field_game_state->item_counts[97]);
     EXPECT_EQ(FieldActor::kAbsent, item.presence);
     EXPECT_EQ(0, g_field_object_states[12].interaction_kind);
