@@ -48,8 +48,11 @@ protected:
 
     std::vector<int> sounds;  // the sound effects played, by number
 
-private:
+    // One frame of `update` with the pad's events; what it drew.
     std::vector<kesh::test::DrawnPrimitive> frame_with(void (*update)(FieldRenderHalf *), uint32_t pad);
+    FieldRenderHalf *half() { return half_.get(); }
+
+private:
     kesh::test::TempDir disc_;
     std::unique_ptr<FieldRenderHalf> half_;
 };

@@ -315,18 +315,9 @@ uint8_t *field_render_effect_trail(FieldMotionRecord *record, uint8_t *cursor, O
     return draw_mode(*s.part, cursor + sizeof(POLY_F4), s.entry);
 }
 
-uint8_t *field_render_effect_ribbon(FieldMotionRecord *record, uint8_t *cursor, OT_TYPE *ordering_table) {
-    const int32_t n = std::clamp<int32_t>(record->animation_active, 1, kMostRibbonQuads);
-    if (slot_of(*record) == nullptr || part_of(*record) == nullptr ||
-        !field_primitive_fits(cursor, n * sizeof(POLY_FT4))) {
-        return cursor;
-    }
-    Strip s;
-    begin(record, ordering_table, s);
-    FieldObjectPart &part = *s.part;
-    const uint8_t f = g_field_ribbon_frame_flags[static_cast<uint16_t>(record->age) % kRibbonFrames];
-    uint16_t uv[4];
-    std::memcpy(uv, g_field_ribbon_uv_corners[f & 1], sizeof uv);
+void field_ribbon_frame_uv(uint32_t frame, uint16_t uv[4]) {
+    const uint8_t f = g_field_ribbon_frame_flags[frame % kRibbonFrames];
+    std::memcpy(uv, g_field_ribbon_uv_corners[f & 1], 4 * sizeof(uint16_t));
     const auto swap_bytes = [&](int a, int b, uint16_t mask) {
         const uint16_t ka = uv[a] & mask, kb = uv[b] & mask;
         uv[a] = static_cast<uint16_t>((uv[a] & ~mask) | kb);
@@ -338,6 +329,20 @@ uint8_t *field_render_effect_ribbon(FieldMotionRecord *record, uint8_t *cursor, 
     if ((f & 0x40) != 0) {
         swap_bytes(0, 2, 0xFF00), swap_bytes(1, 3, 0xFF00);
     }
+}
+
+uint8_t *field_render_effect_ribbon(FieldMotionRecord *record, uint8_t *cursor, OT_TYPE *ordering_table) {
+    const int32_t n = std::clamp<int32_t>(record->animation_active, 1, kMostRibbonQuads);
+    if (slot_of(*record) == nullptr || part_of(*record) == nullptr ||
+        !field_primitive_fits(cursor, n * sizeof(POLY_FT4))) {
+        return cursor;
+    }
+    Strip s;
+    begin(record, ordering_table, s);
+    FieldObjectPart &part = *s.part;
+    const uint8_t f = g_field_ribbon_frame_flags[static_cast<uint16_t>(record->age) % kRibbonFrames];
+    uint16_t uv[4];
+    field_ribbon_frame_uv(static_cast<uint16_t>(record->age), uv);
     const int32_t step = static_cast<int32_t>(2048u / static_cast<uint32_t>(n));
     VECTOR t{record->x, record->y, record->z, 0};
     field_resolve_effect_position(record, &part, &t);

@@ -35,6 +35,8 @@ void field_save_retry_snapshot();
 // Per-frame menus, texts and panels (the input: ui/field_input.h).
 void field_update_ring_menu(FieldRenderHalf *render);
 void field_update_pair_indicators(FieldRenderHalf *render);
+// Indicator slot 0 (the pair of two members) or 1..3 (the pairs of three), advancing its counter.
+void field_draw_pair_indicator(int32_t slot, FieldRenderHalf *render);
 void field_update_actor_texts(FieldRenderHalf *render);
 void field_update_modal(FieldRenderHalf *render);
 void field_modal_frame_stub(FieldRenderHalf *render);
