@@ -31,8 +31,9 @@ const uint8_t *kesh_native_text_glyph(uint32_t code) {
 }
 
 const uint8_t *kesh_native_text_item_name(const uint8_t *text) { return text; }
-// The field's UI texts are the disc's.
+// The field's UI texts and the card screens' are the disc's.
 const void *kesh_native_text_field_ui(const void *table) { return table; }
+const void *kesh_native_text_card(const void *table) { return table; }
 
 // The disc layer's neighbour: no unit is streamed (no mod edits what is read: the mods' stand-in says so).
 void kesh_native_unit_streamed(int, void *, int) {}
