@@ -146,7 +146,8 @@ TEST(EffectsScene, AThrownPickupMovesOnEveryFieldFrameUntilTheLeaderCollectsIt) 
     SceneFile scene;
     SceneLayoutRecord event = layout_record({.kind = 1});
     SceneLayoutRecord actor = layout_record({.kind = 0});
-    // Where the leader stands (x 160, z 224) once the flight has come down twice, 12.8 map units nearer.
+    // The leader enters at x 160, z 224; thrown from 12.8 map units behind, the flight comes down the second
+    // time where the leader stands.
     actor.position = 237u << 16 | 160u;
     scene.layout = {event, actor};
     SpriteFrames frames;
