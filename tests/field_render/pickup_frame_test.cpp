@@ -7,7 +7,6 @@
 // actors' render step, which runs the effect pass.
 #include "tests/field_render/render_fixture.h"
 
-#include "external/psrt/src/geom/tables.h"
 #include "game/src/overlays/field/records/battle_rules.h"
 #include "game/src/overlays/field/render/effect_dispatch.h"
 #include "game/src/overlays/field/render/effect_part_bits.h"
@@ -20,12 +19,11 @@
 #include "tests/support/field_kit.h"
 #include "tests/support/scene_rooms.h"
 #include "tests/support/animation_blob.h"
-#include "tests/support/run_program.h"
+#include "tests/field_effects/flight_model.h"
 
 #include "psrt/libgte.h"
 
 #include <cstring>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -51,6 +49,7 @@ constexpr int32_t kPickupAnimation = FIELD_PICKUP_EXPERIENCE_OR_CURRENCY;
 constexpr uint8_t kMarker = 252;
 constexpr uint8_t kLineG2 = 0x50;
 constexpr uint8_t kMoneyAnimation = 24;  // reward kind 2
+constexpr int kPull = 3;
 
 class PickupFrameTest : public RenderTest {
 protected:
@@ -86,7 +85,7 @@ protected:
             .set("motion_scale", 256)
             .set("facing_or_reward_kind", kMoneyAnimation)
             .set("tint_green", 255)
-            .set("pitch_acceleration", 3)
+            .set("pitch_acceleration", kPull)
             .set_bits("behavior_flags", "pitch_acceleration", 1)
             .set_bits("behavior_flags", "ground_bounce", 1)
             .set_bits("orientation_flags", "motion_parameter", 40)
@@ -147,36 +146,8 @@ protected:
     std::vector<uint8_t> room_bytes_;
     size_t room_prims_ = 0;
 
-    struct Point {
-        Vec3i at;
-        int32_t moved_y;  // before the bounce: where the pickup looks
-    };
-    static std::vector<Point> model_flight(const FieldMotionRecord &e, int frames) {
-        std::ostringstream json;
-        json << "{\"ratan\": [";
-        for (size_t i = 0; i < psrt::geom::ratan_tbl.size(); ++i) {
-            json << (i ? "," : "") << psrt::geom::ratan_tbl[i];
-        }
-        json << "], \"sin_cos\": [";
-        for (size_t i = 0; i < psrt::geom::rcossin_tbl.size(); ++i) {
-            json << (i ? "," : "") << "[" << psrt::geom::rcossin_tbl[i].sine << "," << psrt::geom::rcossin_tbl[i].cosine << "]";
-        }
-        json << "], \"rule\": \"flight\", \"x\": " << e.x << ", \"y\": " << e.y << ", \"z\": " << e.z
-             << ", \"heading\": " << e.heading << ", \"pitch\": " << e.pitch << ", \"speed\": " << e.motion_parameter
-             << ", \"pull\": 3, \"frames\": " << frames << "}";
-        const std::string script = (source_dir() / "tests/field_effects/motion_model.py").string();
-        const ProgramResult result = run_program("/usr/bin/python3", {script, json.str()});
-        EXPECT_TRUE(result.exited && result.exit_status == 0) << result.err;
-        std::vector<Point> points;
-        std::istringstream in(result.out);
-        for (Point p{}; in >> p.at.x >> p.at.y >> p.at.z >> p.moved_y;) {
-            points.push_back(p);
-        }
-        return points;
-    }
-
     // The record's screen point under the frame's view offsets (0 but where the camera follows the leader).
-    static std::pair<int, int> screen(const Vec3i &p) {
+    static std::pair<int, int> screen(const FlightPoint &p) {
         return {g_field_view_offset_x / 256 + p.x / 256 + 160,
                 g_field_view_offset_y / 256 + p.y / 256 - p.z / 512 - g_field_view_offset_z / 512 + 112};
     }
@@ -200,7 +171,7 @@ void PickupFrameTest::fly_and_collect() {
     // 16th frame on, the test's frame 15.
     constexpr int kFrames = 120;
     constexpr int kFirstPickupFrame = 15;
-    const std::vector<Point> path = model_flight(e, kFrames);
+    const std::vector<FlightPoint> path = model_flight(e, kPull, kFrames);
     ASSERT_EQ(static_cast<size_t>(kFrames), path.size());
     std::vector<int> bounces;
     for (int f = 0; f < kFrames; ++f) {
@@ -209,13 +180,13 @@ void PickupFrameTest::fly_and_collect() {
         }
     }
     ASSERT_GE(bounces.size(), 2u) << "the model's flight bounces";
-    g_field_actors[0].x = path[bounces[1]].at.x;
-    g_field_actors[0].z = path[bounces[1]].at.z;
+    g_field_actors[0].x = path[bounces[1]].x;
+    g_field_actors[0].z = path[bounces[1]].z;
     // The first frame the record is in the leader's reach (5 map units), as the range query measures it.
     int collected = -1;
     for (int f = kFirstPickupFrame; f <= bounces[1] && collected < 0; ++f) {
-        const int32_t dx = (g_field_actors[0].x - path[f].at.x) >> 8, dy = (0 - path[f].moved_y) >> 8,
-                      dz = (g_field_actors[0].z - path[f].at.z) >> 8;
+        const int32_t dx = (g_field_actors[0].x - path[f].x) >> 8, dy = (0 - path[f].moved_y) >> 8,
+                      dz = (g_field_actors[0].z - path[f].z) >> 8;
         collected = SquareRoot0(dx * dx + dy * dy + dz * dz) < 5 ? f : -1;
     }
     ASSERT_GT(collected, 0);
@@ -233,11 +204,11 @@ void PickupFrameTest::fly_and_collect() {
             EXPECT_GT(room_prims_, 0u) << "the room is drawn with it, frame " << f;
         }
         ASSERT_TRUE(s_grants.empty()) << "frame " << f;
-        const auto [sx, sy] = screen(path[f].at);
+        const auto [sx, sy] = screen(path[f]);
         EXPECT_EQ(sx, word_x(lines[0].words[1])) << "frame " << f;
         EXPECT_EQ(sy, word_y(lines[0].words[1])) << "frame " << f;
-        EXPECT_EQ(path[f].at.x, e.x) << "frame " << f;
-        EXPECT_EQ(path[f].at.y, e.y) << "frame " << f;
+        EXPECT_EQ(path[f].x, e.x) << "frame " << f;
+        EXPECT_EQ(path[f].y, e.y) << "frame " << f;
         bounced = bounced || path[f].moved_y > 0;
     }
     EXPECT_TRUE(bounced) << "it bounced on its way to the leader";

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "src/core/arena.h"
+#include "src/core/unit.h"
 
 #include <bit>
 #include <cmath>
@@ -19,7 +20,10 @@ namespace {
 
 constexpr uint32_t kSineCosineTable = 0x8003744C;
 
-void put_s16(uint32_t address, int16_t value) { std::memcpy(kesh_native_arena_place(address), &value, sizeof value); }
+// Written where the field's rotations read it: the loaded resident program's image, else the arena.
+void put_s16(uint32_t address, int16_t value) {
+    std::memcpy(kesh_unit_host_address(address, "the sine table"), &value, sizeof value);
+}
 
 }  // namespace
 
