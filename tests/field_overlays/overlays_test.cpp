@@ -308,8 +308,9 @@ TEST_F(PairTest, TheIndicatorFadesAfter256FramesRunsOutAt384AndHoldsDuringThePau
 
 class PanelTest : public OverlaysTest {
 protected:
-    // A quad set of one quad: (x, y) w × h with its motion type.
+    // A quad set of one quad: (x, y) w × h with its motion type; nothing for a set past the table.
     void one_quad(int set, uint16_t x, uint16_t y, uint16_t w, uint16_t h, uint16_t motion) {
+        if (48 * (set + 1) > kFieldTimedPanelQuadBytes) return;
         for (int k = 0; k < 4; ++k) {
             FieldTransitionQuad q{};
             q.x = k == 0 ? x : FieldTransitionQuad::kEmpty;
