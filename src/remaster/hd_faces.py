@@ -11,36 +11,27 @@ sorted by hash; a hash may appear only once.
 import re
 import sys
 
+from row_tables import Tables, table_names
+
 HASH = re.compile(r"^[0-9a-f]{16}$")
 FILE = re.compile(r"^[a-z0-9_./]{1,63}$")
 LABEL = re.compile(r"^[A-Za-z0-9_]{1,63}$")
+TABLES = Tables("hd_faces")
 
 
-def fail(where, message):
-    sys.stderr.write(f"hd_faces: {where}: {message}\n")
-    sys.exit(1)
-
-
-def read_rows(path):
+def read_rows(paths):
     rows = []
-    with open(path, encoding="ascii") as f:
-        for line_number, line in enumerate(f, 1):
-            where = f"{path}:{line_number}"
-            fields = line.split("#", 1)[0].split()
-            if not fields:
-                continue
-            if len(fields) != 4:
-                fail(where, "a row is a hash, an archive, a label and the mirrored flag")
-            hash_text, file, label, mirrored = fields
-            if not HASH.match(hash_text):
-                fail(where, f"hash {hash_text!r} is not 16 lower-case hex digits")
-            if not FILE.match(file) or ".." in file:
-                fail(where, f"archive {file!r} is not a plain relative path")
-            if not LABEL.match(label):
-                fail(where, f"label {label!r} is not letters, digits and '_'")
-            if mirrored not in ("0", "1"):
-                fail(where, f"mirrored {mirrored!r} is not 0 or 1")
-            rows.append((int(hash_text, 16), file, label, int(mirrored), where))
+    for (hash_text, file, label, mirrored), where in TABLES.rows(
+            paths, 4, "a row is a hash, an archive, a label and the mirrored flag"):
+        if not HASH.match(hash_text):
+            TABLES.fail(where, f"hash {hash_text!r} is not 16 lower-case hex digits")
+        if not FILE.match(file) or ".." in file:
+            TABLES.fail(where, f"archive {file!r} is not a plain relative path")
+        if not LABEL.match(label):
+            TABLES.fail(where, f"label {label!r} is not letters, digits and '_'")
+        if mirrored not in ("0", "1"):
+            TABLES.fail(where, f"mirrored {mirrored!r} is not 0 or 1")
+        rows.append((int(hash_text, 16), file, label, int(mirrored), where))
     return rows
 
 
@@ -49,26 +40,24 @@ def main(argv):
         sys.stderr.write(__doc__)
         return 2
     output, tables = argv[1], argv[2:]
-    rows = []
-    for table in tables:
-        rows.extend(read_rows(table))
+    rows = read_rows(tables)
     rows.sort(key=lambda r: r[0])
     for before, after in zip(rows, rows[1:]):
         if before[0] == after[0]:
-            fail(after[4], f"{after[0]:016x} is already given at {before[4]}")
+            TABLES.fail(after[4], f"{after[0]:016x} is already given at {before[4]}")
     if not rows:
-        fail(tables[0], "no rows")
-    names = ", ".join(t.rsplit("/", 1)[-1] for t in tables)
-    with open(output, "w", encoding="ascii") as out:
-        out.write(f"// Made by src/remaster/hd_faces.py from {names}; do not edit.\n")
-        out.write('#include "src/remaster/hd_faces.h"\n\n')
-        out.write("namespace kesh::remaster {\n\n")
-        out.write("const Face s_faces[] = {\n")
-        for hash_value, file, label, mirrored, _ in rows:
-            out.write(f'    {{0x{hash_value:016x}ull, "{file}", "{label}", {mirrored}}},\n')
-        out.write("};\n\n")
-        out.write(f"const size_t s_face_count = {len(rows)};\n\n")
-        out.write("}  // namespace kesh::remaster\n")
+        TABLES.fail(tables[0], "no rows")
+    names = table_names(tables)
+    text = f"// Made by src/remaster/hd_faces.py from {names}; do not edit.\n"
+    text += '#include "src/remaster/hd_faces.h"\n\n'
+    text += "namespace kesh::remaster {\n\n"
+    text += "const Face s_faces[] = {\n"
+    for hash_value, file, label, mirrored, _ in rows:
+        text += f'    {{0x{hash_value:016x}ull, "{file}", "{label}", {mirrored}}},\n'
+    text += "};\n\n"
+    text += f"const size_t s_face_count = {len(rows)};\n\n"
+    text += "}  // namespace kesh::remaster\n"
+    TABLES.write(output, text)
     return 0
 
 
