@@ -34,6 +34,9 @@ int Psrt_AudioIsVirtualClock();
 void Psrt_AudioSetVirtualBlankFrames(int frames);
 // One blank's frames on the virtual clock (called by the video clock for each delivered blank).
 void Psrt_AudioAdvanceVirtualBlank();
+// On the virtual clock, every batch of frames pulled from the mixer (interleaved stereo) is also handed to
+// `tap`, under the audio mutex; null removes it. For replay drivers that check the sound.
+void Psrt_AudioSetVirtualFrameTap(void (*tap)(const int16_t *frames, int count));
 
 // Frames pulled from the mixer since start, by either clock.
 uint64_t Psrt_AudioPulledFrames();

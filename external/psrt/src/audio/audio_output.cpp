@@ -33,9 +33,11 @@ std::atomic<int> s_virtual_clock{0};
 std::atomic<int> s_virtual_paused{0};
 uint32_t s_virtual_remainder = 0;
 int s_virtual_next_frames = -1;
+std::atomic<void (*)(const int16_t *, int)> s_frame_tap{nullptr};
 
-// Mixes the frames in batches, each put into the stream when there is one. The caller holds the mutex.
+// Mixes the frames in batches, each put into the stream when there is one, else handed to the tap. The caller holds the mutex.
 void pull_frames(int frames, SDL_AudioStream *stream) {
+    void (*const tap)(const int16_t *, int) = s_frame_tap.load(std::memory_order_acquire);
     int16_t batch_frames[kBatchFrames * kChannels] = {};
     while (frames > 0) {
         const int batch = std::min(frames, kBatchFrames);
@@ -43,6 +45,8 @@ void pull_frames(int frames, SDL_AudioStream *stream) {
         s_pulled_frames += static_cast<uint64_t>(batch);
         if (stream != nullptr) {
             SDL_PutAudioStreamData(stream, batch_frames, batch * kFrameBytes);
+        } else if (tap != nullptr) {
+            tap(batch_frames, batch);
         }
         frames -= batch;
     }
@@ -179,6 +183,10 @@ void Psrt_AudioSetVirtualClock(int enabled) { s_virtual_clock = enabled; }
 int Psrt_AudioIsVirtualClock() { return s_virtual_clock.load(); }
 
 void Psrt_AudioSetVirtualBlankFrames(int frames) { s_virtual_next_frames = frames; }
+
+void Psrt_AudioSetVirtualFrameTap(void (*tap)(const int16_t *frames, int count)) {
+    s_frame_tap.store(tap, std::memory_order_release);
+}
 
 void Psrt_AudioAdvanceVirtualBlank() {
     // A count set for a blank that pulls nothing is dropped.

@@ -1,0 +1,174 @@
+// The replay driver (tools/session-replay) on a recording of the built game program: a run of the game on a
+// synthetic boot disc recorded with KESH_RECORD, then replayed twice with the same hashes of video memory and
+// sound, a changed byte shown as a divergence at its place, and recordings it cannot replay refused, with the
+// recording left as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/session/session_fixture.h"
+#include "tests/support/bytes.h"
+#include "tests/support/run_program.h"
+#include "tests/support/synthetic_disc.h"
+#include "tests/support/temp_dir.h"
+
+namespace kesh::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file of the folder with its bytes.
+std::map<std::string, Bytes> folder_bytes(const fs::path &folder) {
+    std::map<std::string, Bytes> files;
+    for (const auto &entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            files[fs::relative(entry.path(), folder).string()] = read_file(entry.path());
+        }
+    }
+    return files;
+}
+
+std::vector<std::string> lines_starting(const std::string &text, const std::string &start) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        if (text.compare(at, start.size(), start) == 0) {
+            lines.push_back(text.substr(at, end - at));
+        }
+        at = end + 1;
+    }
+    return lines;
+}
+
+class SessionDriver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SyntheticDisc(disc()).boot_set(resident_image(), random_bytes(3000, 178));
+        fs::create_directories(dir_.path() / "cards" / "slot0");
+        write_file(dir_.path() / "cards" / "slot0" / "BISLPS-03382SAVE0", random_bytes(8192, 3));
+        const ProgramResult r = run_program(built_program("kesh-native"), {disc().string()}, options({{"KESH_RECORD", "1"}}));
+        ASSERT_TRUE(r.exited) << r.err;
+        const std::vector<fs::path> folders = session_folders(dir_.path() / "sessions");
+        ASSERT_EQ(1u, folders.size()) << r.err;
+        session_ = folders[0];
+        recorded_ = folder_bytes(session_);
+    }
+
+    ProgramOptions options(std::vector<std::pair<std::string, std::string>> extra = {}) const {
+        ProgramOptions o;
+        o.working_directory = dir_.path();
+        o.env_set = {{"XDG_DATA_HOME", dir_.str() + "/data"},
+                     {"KESH_REPORT_PREFIX", dir_.str() + "/run"},
+                     {"KESH_REMASTER_ROOT", ""},
+                     {"KESH_NO_ERROR_DIALOG", "1"},
+                     {"KESH_CARD_ROOT", dir_.str() + "/cards"},
+                     {"KESH_SESSION_DIR", dir_.str() + "/sessions"}};
+        o.env_set.insert(o.env_set.end(), extra.begin(), extra.end());
+        o.env_unset = {"KESH_MODS_DIR", "KESH_BUNDLED_MODS_DIR", "KESH_DISC_PATH", "KESH_SESSION_REPLAY", "KESH_RECORD"};
+        return o;
+    }
+
+    ProgramResult replay(const fs::path &session, std::vector<std::string> args = {}) const {
+        args.push_back(session.string());
+        ProgramResult r = run_program(built_program("session-replay"), args, options());
+        r.out = without_graphics_start_lines(r.out);
+        return r;
+    }
+
+    // A copy of the recording with `change` made to its inputs.
+    template <typename Change>
+    fs::path changed(const std::string &name, Change change) {
+        const fs::path copy = dir_.path() / name;
+        fs::remove_all(copy);
+        fs::copy(session_, copy, fs::copy_options::recursive);
+        Bytes inputs = read_file(copy / "inputs.bin");
+        change(inputs);
+        write_file(copy / "inputs.bin", inputs);
+        return copy;
+    }
+
+    fs::path disc() const { return dir_.path() / "disc"; }
+
+    TempDir dir_;
+    fs::path session_;
+    std::map<std::string, Bytes> recorded_;
+};
+
+TEST_F(SessionDriver, TwoReplaysReachTheRecordingsEndWithTheSameHashes) {
+    const ProgramResult first = replay(session_);
+    ASSERT_TRUE(first.exited) << first.err;
+    EXPECT_NE(2, first.exit_status) << first.err;
+    EXPECT_FALSE(lines_starting(first.out, "frame ").empty()) << first.out;
+    const std::vector<std::string> audio = lines_starting(first.out, "audio ");
+    ASSERT_EQ(1u, audio.size()) << first.out;
+    EXPECT_NE("audio 0 ", audio[0].substr(0, 8)) << "every blank pulls its frames: " << first.out;
+    EXPECT_EQ(std::vector<std::string>{"result consumed"}, lines_starting(first.out, "result ")) << first.out << first.err;
+    EXPECT_EQ(std::string::npos, first.err.find("diverged")) << first.err;
+
+    const ProgramResult second = replay(session_);
+    ASSERT_TRUE(second.exited) << second.err;
+    EXPECT_EQ(first.exit_status, second.exit_status);
+    EXPECT_EQ(first.out, second.out);
+    EXPECT_EQ(recorded_, folder_bytes(session_)) << "a replay writes nothing into the recording";
+    EXPECT_TRUE(fs::exists(dir_.path() / "cards" / "slot0" / "BISLPS-03382SAVE0"));
+}
+
+TEST_F(SessionDriver, AChangedPadByteIsADivergenceAtItsRecord) {
+    const DecodedInputs decoded = decode_inputs(session_ / "inputs.bin");
+    ASSERT_TRUE(decoded.ok) << decoded.error;
+    const std::vector<InputRecord> pads = decoded.with_tag("P");
+    ASSERT_FALSE(pads.empty()) << decoded.tags();
+    // The pad record's tag turned into a blank's: the game samples the pads where the recording has 'V'.
+    const size_t at = pads.front().offset;
+    const fs::path copy = changed("changed", [&](Bytes &inputs) { inputs.at(at) = 'V'; });
+    const ProgramResult r = replay(copy);
+    ASSERT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(2, r.exit_status) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("[kesh-native] replay diverged at byte " + std::to_string(at) +
+                                            ": game sampled the pads, recording has 'V'\n"))
+        << r.err;
+    EXPECT_EQ(std::vector<std::string>{"result diverged"}, lines_starting(r.out, "result ")) << r.out;
+}
+
+TEST_F(SessionDriver, RecordingsItCannotReplayAreRefusedAndLeftAlone) {
+    struct Case {
+        const char *what;
+        fs::path session;
+        std::string said;
+    };
+    const fs::path damaged = changed("damaged", [](Bytes &inputs) { inputs.at(8) = 9; });
+    const fs::path short_file = changed("cut", [](Bytes &inputs) { inputs.resize(5); });
+    const std::map<std::string, Bytes> damaged_bytes = folder_bytes(damaged);
+    const Case cases[] = {
+        {"another version", damaged,
+         "[kesh-native] " + (damaged / "inputs.bin").string() + " is not a supported session version 1-6\n"},
+        {"a cut file", short_file, "[kesh-native] replay: " + (short_file / "inputs.bin").string() + " cannot be replayed\n"},
+    };
+    for (const Case &c : cases) {
+        const ProgramResult r = replay(c.session);
+        ASSERT_TRUE(r.exited) << c.what << ": " << r.err;
+        EXPECT_EQ(2, r.exit_status) << c.what << ": " << r.err;
+        EXPECT_NE(std::string::npos, r.err.find(c.said)) << c.what << ": " << r.err;
+        EXPECT_EQ("", r.out) << c.what;
+    }
+    EXPECT_EQ(damaged_bytes, folder_bytes(damaged));
+
+    // Another disc: its resident program is not the recorded size.
+    const fs::path other = dir_.path() / "other";
+    SyntheticDisc(other).boot_set(resident_image(), random_bytes(3000, 178));
+    Bytes resident = read_file(other / "SLPS_033.82");
+    resident.resize(resident.size() + 2048);
+    write_file(other / "SLPS_033.82", resident);
+    const ProgramResult r = replay(session_, {"--disc", other.string()});
+    ASSERT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(2, r.exit_status) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("[kesh-native] replay: the recording was made with SLPS_033.82 of ")) << r.err;
+    EXPECT_EQ("", r.out);
+    EXPECT_EQ(recorded_, folder_bytes(session_));
+}
+
+}  // namespace
+}  // namespace kesh::test
