@@ -12,7 +12,7 @@
 #include <vector>
 
 extern int32_t g_wmap_special_land_event, g_wmap_special_effect_34_lands[5], g_wmap_input_locked;
-extern int32_t g_wmap_event_active;
+extern int32_t g_wmap_event_active, g_wmap_effect_fade_a;
 extern uint32_t g_wmap_special_effect_34_timeline_step;
 
 namespace {
@@ -29,6 +29,7 @@ struct Tour {
     int32_t event_active = -1;
     bool cells_unchanged = false;
     bool ended = false;
+    std::vector<int32_t> fades;  // model A's fade after each frame that moved it
 };
 
 Tour play(int32_t event, std::array<int32_t, 5> lands) {
@@ -77,6 +78,10 @@ Tour play(int32_t event, std::array<int32_t, 5> lands) {
                                          : -2);
         }
         s_scrolling = g_wmap_view_scroll_mode == 2;
+        if (g_wmap_special_effect_34_timeline_step >= 2 &&
+            (s_tour.fades.empty() || s_tour.fades.back() != g_wmap_effect_fade_a)) {
+            s_tour.fades.push_back(g_wmap_effect_fade_a);
+        }
         // The finish writes no cell (the map's own refresh, when the scene hands it back, comes after).
         if (g_wmap_special_effect_34_timeline_step == 14 && !s_finished) {
             s_finished = true;
@@ -124,4 +129,19 @@ TEST(WmapSpecialEffect34, TheTourVisitsTheListedLandsOnTheGridAndHandsTheMapBack
         EXPECT_EQ(0, t.event_active) << "event " << c.event;
         EXPECT_TRUE(t.cells_unchanged) << "event " << c.event;
     }
+}
+
+// Model A's fade climbs by 2 a frame while it stays below 65, so it is drawn at 64 on its 33rd frame and at
+// its stored colours (0x10080) from the 34th on.
+TEST(WmapSpecialEffect34, TheModelFadesInBy2ToItsStoredColours) {
+    const Tour t = play(4, {20, 21, 22, 23, 24});
+    std::vector<int32_t> expected;
+    for (int32_t f = 2; f <= 64; f += 2) {
+        expected.push_back(f);
+    }
+    expected.push_back(0x10080);
+    const size_t from = t.fades.empty() || t.fades.front() != 0 ? 0 : 1;  // the setup's 0, when seen
+    ASSERT_GE(t.fades.size(), from + expected.size());
+    EXPECT_EQ(expected, std::vector<int32_t>(t.fades.begin() + static_cast<long>(from),
+                                             t.fades.begin() + static_cast<long>(from + expected.size())));
 }
