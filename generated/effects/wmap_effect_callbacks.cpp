@@ -5,4 +5,4 @@
 
 #include "game/src/overlays/wmap/effects/wmap_effect_engine.h"
 
-int32_t wmap_special_effect_34_run(int32_t reset) { return wmap_fx_run_unbuilt("special effect 34", reset); }
+int32_t wmap_special_effect_34_run(int32_t reset) { return wmap_fx_run(wmap_special_effect_34_member(), 0, reset); }

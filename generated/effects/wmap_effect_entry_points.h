@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct WmapFxMember;
+
 // Fills every built member's step tables with its own step functions, entry by entry, as loading the
 // image does.
 void wmap_fx_bind_tables_in_place();
@@ -3308,6 +3310,9 @@ void wmap_special_effect_34_sequence_4_step_02();
 void wmap_special_effect_34_sequence_4_step_03();
 void wmap_special_effect_34_sequence_4_step_04();
 void wmap_special_effect_34_sequence_4_end();
+
+// The member its callback plays.
+const WmapFxMember &wmap_special_effect_34_member();
 
 // special effect 35
 int32_t wmap_effect35_run(int32_t reset);

@@ -144,6 +144,16 @@ void wmap_fx_phase_shake_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_shake_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_shake_stop_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_shake_stop_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_special_effect_34_clear_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_special_effect_34_clear_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_special_effect_34_descent_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_special_effect_34_descent_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_special_effect_34_slide_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_special_effect_34_slide_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_special_effect_34_spin_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_special_effect_34_spin_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_special_effect_34_tour_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_special_effect_34_tour_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_spinning_models_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_spinning_models_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_spiral_copies_setup(const WmapFxPhase &phase);
@@ -8037,64 +8047,169 @@ void wmap_land_event_17_sequence_13_step_05() { wmap_fx_step(kWmapLandEvent17, 1
 void wmap_land_event_17_sequence_13_step_06() { wmap_fx_step(kWmapLandEvent17, 14, 6); }
 void wmap_land_event_17_sequence_13_end() { wmap_fx_step(kWmapLandEvent17, 14, 7); }
 
-namespace { WmapFxUnbuilt s_wmap_special_effect_34_unbuilt = {"special effect 34", false}; }
-void wmap_special_effect_34_step_00() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_step_01() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_step_02() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_step_03() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_step_04() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_step_05() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_step_06() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_step_07() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-int32_t wmap_special_effect_34_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("special effect 34", reset); }
-void wmap_special_effect_34_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_timeline_step_01() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_timeline_wait_02() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_timeline_step_03() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_timeline_step_07() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_timeline_step_09() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_timeline_step_11() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-int32_t wmap_special_effect_34_run_sequence_1(int32_t reset) { return wmap_fx_run_unbuilt("special effect 34", reset); }
-void wmap_special_effect_34_sequence_1_reset() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_sequence_1_step_01() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_sequence_1_step_02() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_sequence_1_step_03() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_sequence_1_step_04() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_sequence_1_step_05() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_sequence_1_step_06() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_sequence_1_end() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-int32_t wmap_special_effect_34_run_sequence_2(int32_t reset) { return wmap_fx_run_unbuilt("special effect 34", reset); }
-void wmap_special_effect_34_sequence_2_reset() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_sequence_2_step_01() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_sequence_2_step_02() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_sequence_2_step_03() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_sequence_2_step_04() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_sequence_2_step_05() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_sequence_2_step_06() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_sequence_2_step_07() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_sequence_2_step_08() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_sequence_2_end() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-int32_t wmap_special_effect_34_run_sequence_3(int32_t reset) { return wmap_fx_run_unbuilt("special effect 34", reset); }
-void wmap_special_effect_34_sequence_3_reset() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_sequence_3_step_01() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_sequence_3_step_02() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_sequence_3_step_03() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_sequence_3_step_04() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_sequence_3_end() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-int32_t wmap_special_effect_34_run_sequence_4(int32_t reset) { return wmap_fx_run_unbuilt("special effect 34", reset); }
-void wmap_special_effect_34_sequence_4_reset() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_sequence_4_step_01() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_sequence_4_step_02() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_sequence_4_step_03() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_sequence_4_step_04() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
-void wmap_special_effect_34_sequence_4_end() { wmap_fx_step_unbuilt(s_wmap_special_effect_34_unbuilt); }
+extern WmapSequenceStep g_wmap_special_effect_34_steps[8];
+extern uint32_t g_wmap_special_effect_34_step;
+extern int32_t g_wmap_special_effect_34_timer;
+extern WmapSequenceStep g_wmap_special_effect_34_timeline_steps[14];
+extern uint32_t g_wmap_special_effect_34_timeline_step;
+extern int32_t g_wmap_special_effect_34_timeline_timer;
+extern WmapSequenceStep g_wmap_special_effect_34_sequence_1_steps[8];
+extern uint32_t g_wmap_special_effect_34_sequence_1_step;
+extern int32_t g_wmap_special_effect_34_sequence_1_timer;
+extern WmapSequenceStep g_wmap_special_effect_34_sequence_2_steps[10];
+extern uint32_t g_wmap_special_effect_34_sequence_2_step;
+extern int32_t g_wmap_special_effect_34_sequence_2_timer;
+extern WmapSequenceStep g_wmap_special_effect_34_sequence_3_steps[6];
+extern uint32_t g_wmap_special_effect_34_sequence_3_step;
+extern int32_t g_wmap_special_effect_34_sequence_3_timer;
+extern WmapSequenceStep g_wmap_special_effect_34_sequence_4_steps[6];
+extern uint32_t g_wmap_special_effect_34_sequence_4_step;
+extern int32_t g_wmap_special_effect_34_sequence_4_timer;
+
+namespace {
+
+const WmapFxTimelineStep kWmapSpecialEffect34Timeline[] = {{0, 8, 0, WmapFxTimelineUntil::kSettingClear}, {8, 1, 0, WmapFxTimelineUntil::kScroll}, {9, 0, 3, WmapFxTimelineUntil::kSettingClear}, {9, 1, 12}, {10, 1, 90}, {11, 2, 60}};
+const WmapFxActionRow kWmapSpecialEffect34Actions[] = {
+    {WmapFxAction::kEventActive, 1, 0},
+    {WmapFxAction::kSound, 59, 128},
+    {WmapFxAction::kTint, 7352384, 0},
+    {WmapFxAction::kBackdrop, 10, 0},
+    {WmapFxAction::kSetting, 0, 1},
+    {WmapFxAction::kSetting, 3, 1},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kScrollToListedLand, 0, 0},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kTint, 8421504, 0},
+    {WmapFxAction::kBackdrop, 16, 0},
+    {WmapFxAction::kFocusAt, 6881444, 0},
+    {WmapFxAction::kSaveView, 0, 0},
+    {WmapFxAction::kMapLabel, -1, 0},
+    {WmapFxAction::kResources, 0, 0},
+    {WmapFxAction::kTopTimer, 30, 0},
+    {WmapFxAction::kWaitReads, 0, 0},
+    {WmapFxAction::kUploadTexture, 0, 0},
+    {WmapFxAction::kUploadTexture, 1, 0},
+    {WmapFxAction::kStartTimeline, 0, 0},
+    {WmapFxAction::kScrollToSavedView, 0, 0},
+    {WmapFxAction::kScrollToSavedView, 0, 0},
+    {WmapFxAction::kEventActive, 0, 0},
+    {WmapFxAction::kResetAfterTransition, 0, 0},
+    {WmapFxAction::kEventActive, 0, 0},
+    {WmapFxAction::kResetAfterTransition, 0, 0},
+};
+const int32_t kWmapSpecialEffect34Sequence1Params2[] = {4, 256, -2};
+const int32_t kWmapSpecialEffect34Sequence1Params3[] = {1, 128, -300};
+const WmapFxPhase kWmapSpecialEffect34Sequence1[] = {
+    {wmap_fx_phase_special_effect_34_descent_setup, wmap_fx_phase_special_effect_34_descent_draw, nullptr, 0, 60},
+    {wmap_fx_phase_special_effect_34_spin_setup, wmap_fx_phase_special_effect_34_spin_draw, kWmapSpecialEffect34Sequence1Params2, 3, 180},
+    {wmap_fx_phase_special_effect_34_spin_setup, wmap_fx_phase_special_effect_34_spin_draw, kWmapSpecialEffect34Sequence1Params3, 3, 30},
+};
+const int32_t kWmapSpecialEffect34Sequence1EndParams[] = {3};
+const WmapFxPhase kWmapSpecialEffect34Sequence1End = {wmap_fx_phase_special_effect_34_clear_setup, wmap_fx_phase_special_effect_34_clear_draw, kWmapSpecialEffect34Sequence1EndParams, 1, 0};
+const int32_t kWmapSpecialEffect34Sequence2Params1[] = {1};
+const int32_t kWmapSpecialEffect34Sequence2Params2[] = {2};
+const int32_t kWmapSpecialEffect34Sequence2Params3[] = {3};
+const int32_t kWmapSpecialEffect34Sequence2Params4[] = {4};
+const WmapFxPhase kWmapSpecialEffect34Sequence2[] = {
+    {wmap_fx_phase_special_effect_34_tour_setup, wmap_fx_phase_special_effect_34_tour_draw, kWmapSpecialEffect34Sequence2Params1, 1, 100000},
+    {wmap_fx_phase_special_effect_34_tour_setup, wmap_fx_phase_special_effect_34_tour_draw, kWmapSpecialEffect34Sequence2Params2, 1, 100000},
+    {wmap_fx_phase_special_effect_34_tour_setup, wmap_fx_phase_special_effect_34_tour_draw, kWmapSpecialEffect34Sequence2Params3, 1, 100000},
+    {wmap_fx_phase_special_effect_34_tour_setup, wmap_fx_phase_special_effect_34_tour_draw, kWmapSpecialEffect34Sequence2Params4, 1, 100000},
+};
+const int32_t kWmapSpecialEffect34Sequence2EndParams[] = {0};
+const WmapFxPhase kWmapSpecialEffect34Sequence2End = {wmap_fx_phase_special_effect_34_clear_setup, wmap_fx_phase_special_effect_34_clear_draw, kWmapSpecialEffect34Sequence2EndParams, 1, 0};
+const int32_t kWmapSpecialEffect34Sequence3Params2[] = {5, 0, 4, 8, 8, 0, 1};
+const WmapFxPhase kWmapSpecialEffect34Sequence3[] = {
+    {wmap_fx_phase_special_effect_34_slide_setup, wmap_fx_phase_special_effect_34_slide_draw, nullptr, 0, 100},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapSpecialEffect34Sequence3Params2, 7, 32},
+};
+const int32_t kWmapSpecialEffect34Sequence4Params1[] = {6, 1, 0, 128, 0, 16, 8, 8};
+const int32_t kWmapSpecialEffect34Sequence4Params2[] = {6, 0, 2, 8, 8};
+const WmapFxPhase kWmapSpecialEffect34Sequence4[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapSpecialEffect34Sequence4Params1, 8, 62},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapSpecialEffect34Sequence4Params2, 5, 64},
+};
+const WmapFxTopEntry kWmapSpecialEffect34TopEntries[] = {{WmapFxTopWait::kNone, 13, 5, 0}, {WmapFxTopWait::kTimer, 18, 0, 0}, {WmapFxTopWait::kNone, 18, 4, 0}, {WmapFxTopWait::kIdle, 22, 1, 1}, {WmapFxTopWait::kNone, 23, 1, 0}, {WmapFxTopWait::kScroll, 24, 2, 1}, {WmapFxTopWait::kNone, 26, 2, 0}};
+constexpr WmapEffectRead kWmapSpecialEffect34ResourcesReads[] = {
+    {WmapEffectRoom::Texture, 0, 33792, 4678},
+    {WmapEffectRoom::Texture, 1, 33792, 4679},
+    {WmapEffectRoom::Bank, 0, 8192, 4680},
+    {WmapEffectRoom::Bank, 1, 8192, 4681},
+    {WmapEffectRoom::LoadBuffer, 0x0, 262144, 4682},
+};
+constexpr WmapEffectResourceSet kWmapSpecialEffect34Resources = {-1, kWmapSpecialEffect34ResourcesReads, 5, nullptr, 0, -1};
+const WmapFxMachine kWmapSpecialEffect34Machines[] = {
+    {"special effect 34 top level", wmap_special_effect_34_run, g_wmap_special_effect_34_steps, 8, &g_wmap_special_effect_34_step, &g_wmap_special_effect_34_timer, false, nullptr, nullptr},
+    {"special effect 34 timeline", wmap_special_effect_34_run_timeline, g_wmap_special_effect_34_timeline_steps, 14, &g_wmap_special_effect_34_timeline_step, &g_wmap_special_effect_34_timeline_timer, false, nullptr, nullptr},
+    {"special effect 34 sequence 1", wmap_special_effect_34_run_sequence_1, g_wmap_special_effect_34_sequence_1_steps, 8, &g_wmap_special_effect_34_sequence_1_step, &g_wmap_special_effect_34_sequence_1_timer, false, kWmapSpecialEffect34Sequence1, &kWmapSpecialEffect34Sequence1End},
+    {"special effect 34 sequence 2", wmap_special_effect_34_run_sequence_2, g_wmap_special_effect_34_sequence_2_steps, 10, &g_wmap_special_effect_34_sequence_2_step, &g_wmap_special_effect_34_sequence_2_timer, false, kWmapSpecialEffect34Sequence2, &kWmapSpecialEffect34Sequence2End},
+    {"special effect 34 sequence 3", wmap_special_effect_34_run_sequence_3, g_wmap_special_effect_34_sequence_3_steps, 6, &g_wmap_special_effect_34_sequence_3_step, &g_wmap_special_effect_34_sequence_3_timer, false, kWmapSpecialEffect34Sequence3, nullptr},
+    {"special effect 34 sequence 4", wmap_special_effect_34_run_sequence_4, g_wmap_special_effect_34_sequence_4_steps, 6, &g_wmap_special_effect_34_sequence_4_step, &g_wmap_special_effect_34_sequence_4_timer, false, kWmapSpecialEffect34Sequence4, nullptr},
+};
+const WmapFxMember kWmapSpecialEffect34 = {"special effect 34", WmapFxTopLevel::kOwn, WmapFxFinish::kClearOnly, kWmapSpecialEffect34Machines, 6, kWmapSpecialEffect34Timeline, kWmapSpecialEffect34Actions, 28, {13, 0}, {13, 0}, {13, 0}, {13, 0}, kWmapSpecialEffect34TopEntries, &kWmapSpecialEffect34Resources};
+
+}  // namespace
+
+const WmapFxMember &wmap_special_effect_34_member() { return kWmapSpecialEffect34; }
+void wmap_special_effect_34_step_00() { wmap_fx_step(kWmapSpecialEffect34, 0, 0); }
+void wmap_special_effect_34_step_01() { wmap_fx_step(kWmapSpecialEffect34, 0, 1); }
+void wmap_special_effect_34_step_02() { wmap_fx_step(kWmapSpecialEffect34, 0, 2); }
+void wmap_special_effect_34_step_03() { wmap_fx_step(kWmapSpecialEffect34, 0, 3); }
+void wmap_special_effect_34_step_04() { wmap_fx_step(kWmapSpecialEffect34, 0, 4); }
+void wmap_special_effect_34_step_05() { wmap_fx_step(kWmapSpecialEffect34, 0, 5); }
+void wmap_special_effect_34_step_06() { wmap_fx_step(kWmapSpecialEffect34, 0, 6); }
+void wmap_special_effect_34_step_07() { wmap_fx_step(kWmapSpecialEffect34, 0, 7); }
+int32_t wmap_special_effect_34_run_timeline(int32_t reset) { return wmap_fx_run(kWmapSpecialEffect34, 1, reset); }
+void wmap_special_effect_34_timeline_reset() { wmap_fx_step(kWmapSpecialEffect34, 1, 0); }
+void wmap_special_effect_34_timeline_step_01() { wmap_fx_step(kWmapSpecialEffect34, 1, 1); }
+void wmap_special_effect_34_timeline_wait_02() { wmap_fx_step(kWmapSpecialEffect34, 1, 2); }
+void wmap_special_effect_34_timeline_step_03() { wmap_fx_step(kWmapSpecialEffect34, 1, 3); }
+void wmap_special_effect_34_timeline_wait_04() { wmap_fx_step(kWmapSpecialEffect34, 1, 4); }
+void wmap_special_effect_34_timeline_step_05() { wmap_fx_step(kWmapSpecialEffect34, 1, 5); }
+void wmap_special_effect_34_timeline_wait_06() { wmap_fx_step(kWmapSpecialEffect34, 1, 6); }
+void wmap_special_effect_34_timeline_step_07() { wmap_fx_step(kWmapSpecialEffect34, 1, 7); }
+void wmap_special_effect_34_timeline_wait_08() { wmap_fx_step(kWmapSpecialEffect34, 1, 8); }
+void wmap_special_effect_34_timeline_step_09() { wmap_fx_step(kWmapSpecialEffect34, 1, 9); }
+void wmap_special_effect_34_timeline_wait_10() { wmap_fx_step(kWmapSpecialEffect34, 1, 10); }
+void wmap_special_effect_34_timeline_step_11() { wmap_fx_step(kWmapSpecialEffect34, 1, 11); }
+void wmap_special_effect_34_timeline_wait_12() { wmap_fx_step(kWmapSpecialEffect34, 1, 12); }
+void wmap_special_effect_34_timeline_finish() { wmap_fx_step(kWmapSpecialEffect34, 1, 13); }
+int32_t wmap_special_effect_34_run_sequence_1(int32_t reset) { return wmap_fx_run(kWmapSpecialEffect34, 2, reset); }
+void wmap_special_effect_34_sequence_1_reset() { wmap_fx_step(kWmapSpecialEffect34, 2, 0); }
+void wmap_special_effect_34_sequence_1_step_01() { wmap_fx_step(kWmapSpecialEffect34, 2, 1); }
+void wmap_special_effect_34_sequence_1_step_02() { wmap_fx_step(kWmapSpecialEffect34, 2, 2); }
+void wmap_special_effect_34_sequence_1_step_03() { wmap_fx_step(kWmapSpecialEffect34, 2, 3); }
+void wmap_special_effect_34_sequence_1_step_04() { wmap_fx_step(kWmapSpecialEffect34, 2, 4); }
+void wmap_special_effect_34_sequence_1_step_05() { wmap_fx_step(kWmapSpecialEffect34, 2, 5); }
+void wmap_special_effect_34_sequence_1_step_06() { wmap_fx_step(kWmapSpecialEffect34, 2, 6); }
+void wmap_special_effect_34_sequence_1_end() { wmap_fx_step(kWmapSpecialEffect34, 2, 7); }
+int32_t wmap_special_effect_34_run_sequence_2(int32_t reset) { return wmap_fx_run(kWmapSpecialEffect34, 3, reset); }
+void wmap_special_effect_34_sequence_2_reset() { wmap_fx_step(kWmapSpecialEffect34, 3, 0); }
+void wmap_special_effect_34_sequence_2_step_01() { wmap_fx_step(kWmapSpecialEffect34, 3, 1); }
+void wmap_special_effect_34_sequence_2_step_02() { wmap_fx_step(kWmapSpecialEffect34, 3, 2); }
+void wmap_special_effect_34_sequence_2_step_03() { wmap_fx_step(kWmapSpecialEffect34, 3, 3); }
+void wmap_special_effect_34_sequence_2_step_04() { wmap_fx_step(kWmapSpecialEffect34, 3, 4); }
+void wmap_special_effect_34_sequence_2_step_05() { wmap_fx_step(kWmapSpecialEffect34, 3, 5); }
+void wmap_special_effect_34_sequence_2_step_06() { wmap_fx_step(kWmapSpecialEffect34, 3, 6); }
+void wmap_special_effect_34_sequence_2_step_07() { wmap_fx_step(kWmapSpecialEffect34, 3, 7); }
+void wmap_special_effect_34_sequence_2_step_08() { wmap_fx_step(kWmapSpecialEffect34, 3, 8); }
+void wmap_special_effect_34_sequence_2_end() { wmap_fx_step(kWmapSpecialEffect34, 3, 9); }
+int32_t wmap_special_effect_34_run_sequence_3(int32_t reset) { return wmap_fx_run(kWmapSpecialEffect34, 4, reset); }
+void wmap_special_effect_34_sequence_3_reset() { wmap_fx_step(kWmapSpecialEffect34, 4, 0); }
+void wmap_special_effect_34_sequence_3_step_01() { wmap_fx_step(kWmapSpecialEffect34, 4, 1); }
+void wmap_special_effect_34_sequence_3_step_02() { wmap_fx_step(kWmapSpecialEffect34, 4, 2); }
+void wmap_special_effect_34_sequence_3_step_03() { wmap_fx_step(kWmapSpecialEffect34, 4, 3); }
+void wmap_special_effect_34_sequence_3_step_04() { wmap_fx_step(kWmapSpecialEffect34, 4, 4); }
+void wmap_special_effect_34_sequence_3_end() { wmap_fx_step(kWmapSpecialEffect34, 4, 5); }
+int32_t wmap_special_effect_34_run_sequence_4(int32_t reset) { return wmap_fx_run(kWmapSpecialEffect34, 5, reset); }
+void wmap_special_effect_34_sequence_4_reset() { wmap_fx_step(kWmapSpecialEffect34, 5, 0); }
+void wmap_special_effect_34_sequence_4_step_01() { wmap_fx_step(kWmapSpecialEffect34, 5, 1); }
+void wmap_special_effect_34_sequence_4_step_02() { wmap_fx_step(kWmapSpecialEffect34, 5, 2); }
+void wmap_special_effect_34_sequence_4_step_03() { wmap_fx_step(kWmapSpecialEffect34, 5, 3); }
+void wmap_special_effect_34_sequence_4_step_04() { wmap_fx_step(kWmapSpecialEffect34, 5, 4); }
+void wmap_special_effect_34_sequence_4_end() { wmap_fx_step(kWmapSpecialEffect34, 5, 5); }
 
 namespace { WmapFxUnbuilt s_wmap_effect35_unbuilt = {"special effect 35", false}; }
 int32_t wmap_effect35_run(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
@@ -9067,4 +9182,16 @@ void wmap_fx_bind_tables_in_place() {
       std::copy(std::begin(t), std::end(t), g_wmap_land_event_17_sequence_12_steps); }
     { const WmapSequenceStep t[] = {wmap_land_event_17_sequence_13_reset, wmap_land_event_17_sequence_13_step_01, wmap_land_event_17_sequence_13_step_02, wmap_land_event_17_sequence_13_step_03, wmap_land_event_17_sequence_13_step_04, wmap_land_event_17_sequence_13_step_05, wmap_land_event_17_sequence_13_step_06, wmap_land_event_17_sequence_13_end};
       std::copy(std::begin(t), std::end(t), g_wmap_land_event_17_sequence_13_steps); }
+    { const WmapSequenceStep t[] = {wmap_special_effect_34_step_00, wmap_special_effect_34_step_01, wmap_special_effect_34_step_02, wmap_special_effect_34_step_03, wmap_special_effect_34_step_04, wmap_special_effect_34_step_05, wmap_special_effect_34_step_06, wmap_special_effect_34_step_07};
+      std::copy(std::begin(t), std::end(t), g_wmap_special_effect_34_steps); }
+    { const WmapSequenceStep t[] = {wmap_special_effect_34_timeline_reset, wmap_special_effect_34_timeline_step_01, wmap_special_effect_34_timeline_wait_02, wmap_special_effect_34_timeline_step_03, wmap_special_effect_34_timeline_wait_04, wmap_special_effect_34_timeline_step_05, wmap_special_effect_34_timeline_wait_06, wmap_special_effect_34_timeline_step_07, wmap_special_effect_34_timeline_wait_08, wmap_special_effect_34_timeline_step_09, wmap_special_effect_34_timeline_wait_10, wmap_special_effect_34_timeline_step_11, wmap_special_effect_34_timeline_wait_12, wmap_special_effect_34_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_special_effect_34_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_special_effect_34_sequence_1_reset, wmap_special_effect_34_sequence_1_step_01, wmap_special_effect_34_sequence_1_step_02, wmap_special_effect_34_sequence_1_step_03, wmap_special_effect_34_sequence_1_step_04, wmap_special_effect_34_sequence_1_step_05, wmap_special_effect_34_sequence_1_step_06, wmap_special_effect_34_sequence_1_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_special_effect_34_sequence_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_special_effect_34_sequence_2_reset, wmap_special_effect_34_sequence_2_step_01, wmap_special_effect_34_sequence_2_step_02, wmap_special_effect_34_sequence_2_step_03, wmap_special_effect_34_sequence_2_step_04, wmap_special_effect_34_sequence_2_step_05, wmap_special_effect_34_sequence_2_step_06, wmap_special_effect_34_sequence_2_step_07, wmap_special_effect_34_sequence_2_step_08, wmap_special_effect_34_sequence_2_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_special_effect_34_sequence_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_special_effect_34_sequence_3_reset, wmap_special_effect_34_sequence_3_step_01, wmap_special_effect_34_sequence_3_step_02, wmap_special_effect_34_sequence_3_step_03, wmap_special_effect_34_sequence_3_step_04, wmap_special_effect_34_sequence_3_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_special_effect_34_sequence_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_special_effect_34_sequence_4_reset, wmap_special_effect_34_sequence_4_step_01, wmap_special_effect_34_sequence_4_step_02, wmap_special_effect_34_sequence_4_step_03, wmap_special_effect_34_sequence_4_step_04, wmap_special_effect_34_sequence_4_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_special_effect_34_sequence_4_steps); }
 }

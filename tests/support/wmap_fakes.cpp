@@ -1,6 +1,7 @@
 #include "tests/support/wmap_fakes.h"
 
 #include "game/src/overlays/field/records/saved_game.h"
+#include "game/src/overlays/wmap/effects/wmap_effect_engine.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/wmap_main.h"
 #include "generated/effects/wmap_effect_entry_points.h"
@@ -203,8 +204,8 @@ void kesh_native_wmap_DrawOTag(const void *) {
     }
 }
 
-// Special effect 34 keeps running, so that a second install would show.
+// Special effect 34 keeps running, so that a second install would show, unless the test plays the scene.
 int32_t wmap_special_effect_34_run(int32_t reset) {
     ++(reset != 0 ? fakes().special_34_installs : fakes().special_34_frames);
-    return 1;
+    return fakes().play_special_34 ? wmap_fx_run(wmap_special_effect_34_member(), 0, reset) : 1;
 }

@@ -43,6 +43,8 @@ extern uint8_t *g_wmap_sfx_buffers[63];
 
 using kesh::test::WmapSaveBuilder;
 
+extern int32_t g_wmap_special_effect_34_lands[5], g_wmap_input_locked;
+
 namespace {
 
 constexpr int kLongestVisit = 3000;  // frames; every visit here ends well before
@@ -471,11 +473,11 @@ TEST(WmapArrivalVisit, Event25ComesFirstAndALandOffTheGridLeavesTheCellAsItWas) 
 // animation banks the events' animation and the load-buffer files the effect fixture's model file.
 bool scene_file(const std::string &, int32_t resource, std::vector<uint8_t> &out) {
     const auto within = [resource](int32_t first, int32_t last) { return resource >= first && resource <= last; };
-    if (within(4613, 4615) || within(4632, 4634) || within(4640, 4642)) {
+    if (within(4613, 4615) || within(4632, 4634) || within(4640, 4642) || within(4678, 4679)) {
         out = kesh::test::tim_bytes(kesh::test::indexed_tim(4, 16, 16, 16));
-    } else if (within(4616, 4618) || resource == 4635 || resource == 4643) {
+    } else if (within(4616, 4618) || resource == 4635 || resource == 4643 || within(4680, 4681)) {
         out = kesh::test::wmap_event_animation();
-    } else if (within(4619, 4621) || within(4636, 4639) || within(4644, 4651)) {
+    } else if (within(4619, 4621) || within(4636, 4639) || within(4644, 4651) || resource == 4682) {
         out = kesh::test::wmap_effect_model_file();
     } else {
         return false;
@@ -527,6 +529,57 @@ TEST(WmapSceneVisit, EachSceneCentresItsLandPlaysItsTimelineAndLeavesInItsMode) 
         EXPECT_EQ(centred(cell[0], cell[1]), view_at_timeline) << c.event << ": the timeline waits for the scroll";
         EXPECT_GE(leaving.from, timeline_to - 1) << c.event << ": the map is left after the finish";
         EXPECT_EQ(c.mode, leaving.mode) << c.event;
+    }
+}
+
+// Events 4 and 8 play special effect 34: the view tours the other four lands of the list in turn, centres
+// the event's own, scrolls back and gives the map back with input unlocked, without leaving it.
+TEST(WmapSceneVisit, Events4And8TourTheirLandsAndGiveTheMapBack) {
+    struct Case {
+        int event;
+        std::vector<int32_t> visited;  // list entries, -1 the view back where it stood
+    };
+    const Case cases[] = {{4, {1, 2, 3, 4, 0, -1}}, {8, {0, 1, 2, 3, 4, -1}}};
+    for (const Case &c : cases) {
+        start_visit();
+        auto &f = wmap_test::fakes();
+        f.on_missing = scene_file;
+        f.play_special_34 = true;
+        // List entry i is land 10 + i, on cells (1, 3) to (4, 3) and (2, 4), away from where the view starts.
+        const std::array<std::array<int32_t, 2>, 5> cells = {{{1, 3}, {2, 3}, {3, 3}, {4, 3}, {2, 4}}};
+        WmapSaveBuilder save;
+        for (int32_t i = 0; i < 5; ++i) {
+            save.place(10 + i, cells[i][0], cells[i][1]);
+        }
+        save.events({c.event});
+        std::vector<int32_t> visited;
+        std::array<int32_t, 2> start = {};
+        bool scrolling = false, handed_back = false;
+        const Visit v = run_visit([&](int frame) {
+            if (frame == 1) {
+                const int32_t lands[5] = {10, 11, 12, 13, 14};
+                std::copy(std::begin(lands), std::end(lands), g_wmap_special_effect_34_lands);
+                start = view();
+            }
+            if (scrolling && g_wmap_view_scroll_mode != 2) {
+                int32_t entry = -2;
+                for (int32_t i = 0; i < 5; ++i) {
+                    entry = view() == centred(cells[i][0], cells[i][1]) ? i : entry;
+                }
+                visited.push_back(view() == start ? -1 : entry);
+            }
+            scrolling = g_wmap_view_scroll_mode == 2;
+            if (frame > 2 && f.special_34_installs == 1 && !handed_back && g_wmap_input_locked == 0) {
+                handed_back = true;
+                return true;
+            }
+            return false;
+        });
+        EXPECT_TRUE(handed_back) << c.event << v.lines;
+        EXPECT_EQ(c.visited, visited) << c.event << ": the view started at " << start[0] << ", " << start[1];
+        EXPECT_EQ(1, f.special_34_installs) << c.event;
+        EXPECT_EQ(0, count_of(v.lines, "resource read")) << c.event << v.lines;
+        EXPECT_EQ(0, count_of(v.lines, "is not built yet")) << c.event;
     }
 }
 

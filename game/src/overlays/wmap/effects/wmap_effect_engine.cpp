@@ -27,6 +27,8 @@ extern int32_t g_wmap_land_display_limit, g_wmap_forced_animated_land_id;
 extern int32_t g_wmap_vehicle_cell_x, g_wmap_vehicle_cell_y, g_wmap_scroll_remaining_x, g_wmap_scroll_remaining_y;
 extern int32_t g_wmap_auxiliary_labels_hidden, g_wmap_overlay_fade_depth, g_wmap_overlay_fade_target;
 extern int32_t g_wmap_overlay_fade_level, g_wmap_spirit_target_brightness;
+extern int32_t g_wmap_special_land_event, g_wmap_special_effect_34_lands[5];
+extern WmapView g_wmap_saved_view;
 
 namespace {
 
@@ -38,6 +40,10 @@ constexpr int32_t kScrolling = 2;      // g_wmap_view_scroll_mode while the view
 bool s_phase_ended = false;  // the running phase's draw work has ended its phase
 
 void advance(const WmapFxMachine &machine) { ++*machine.step; }
+
+constexpr int32_t kFirstListedEvent = 4;  // special effect 34's events are 4..8, one land of the list each
+constexpr int32_t kListedLands = 5;
+void timeline_step(const WmapFxMember &member, uint32_t entry);
 
 // The timeline's actions, by kind.
 void act_event_active(const WmapFxMember &, const WmapFxActionRow &row) { g_wmap_event_active = row.value; }
@@ -199,6 +205,37 @@ void act_upload_textures(const WmapFxMember &, const WmapFxActionRow &) {
     wmap_upload_tim(g_wmap_effect_texture_buffer_2);
 }
 
+void act_upload_texture(const WmapFxMember &member, const WmapFxActionRow &row) {
+    const uint8_t *const buffers[] = {g_wmap_effect_texture_buffer_0, g_wmap_effect_texture_buffer_1,
+                                      g_wmap_effect_texture_buffer_2};
+    if (row.value < 0 || row.value >= static_cast<int32_t>(std::size(buffers))) {
+        kesh_native_diag("WMAP %s names effect texture buffer %d, which is none.\n", member.name, row.value);
+        return;
+    }
+    wmap_upload_tim(buffers[row.value]);
+}
+void act_top_timer(const WmapFxMember &member, const WmapFxActionRow &row) {
+    *member.machines[kWmapFxTopLevel].timer = row.value;
+}
+void act_save_view(const WmapFxMember &, const WmapFxActionRow &) { g_wmap_saved_view = g_wmap_view; }
+void act_scroll_to_saved_view(const WmapFxMember &, const WmapFxActionRow &) {
+    g_wmap_view_scroll_mode = kScrolling;
+    g_wmap_scroll_remaining_x = wmap_wrap_sub(g_wmap_saved_view.x, g_wmap_view.x);
+    g_wmap_scroll_remaining_y = wmap_wrap_sub(g_wmap_saved_view.y, g_wmap_view.y);
+}
+void act_reset_after_transition(const WmapFxMember &, const WmapFxActionRow &) { wmap_reset_after_transition(); }
+void act_setting(const WmapFxMember &member, const WmapFxActionRow &row) {
+    int32_t *setting = wmap_fx_setting(row.value);
+    if (setting == nullptr) {
+        kesh_native_diag("WMAP %s names particle setting %d, which is none.\n", member.name, row.value);
+        return;
+    }
+    *setting = row.pan;
+}
+void act_scroll_to_listed_land(const WmapFxMember &member, const WmapFxActionRow &row) {
+    act_scroll_to_land(member, {WmapFxAction::kScrollToLand, wmap_fx_listed_land(row.value), 0});
+}
+
 using ActionWork = void (*)(const WmapFxMember &, const WmapFxActionRow &);
 constexpr ActionWork kActions[] = {
     act_event_active, act_tint,           act_backdrop,           act_sound,           act_start_sequence,
@@ -208,7 +245,9 @@ constexpr ActionWork kActions[] = {
     act_display_limit, act_forced_land,   act_focus_at,           act_reset_focus,     act_cell,
     act_fade_sounds,   act_resources,     act_actor_resource,     act_scroll_to_land,  act_wait_reads,
     act_labels_hidden, act_overlay_fade,  act_overlay_target,     act_start_timeline,  act_exit,
-    act_spirit_brightness, act_map_label, act_upload_textures};
+    act_spirit_brightness, act_map_label, act_upload_textures, act_upload_texture, act_top_timer,
+    act_save_view,     act_scroll_to_saved_view, act_reset_after_transition, act_setting,
+    act_scroll_to_listed_land};
 static_assert(std::size(kActions) == static_cast<size_t>(WmapFxAction::kCount));
 
 void run_actions(const WmapFxMember &member, WmapFxActionRun run) {
@@ -270,6 +309,9 @@ void own_top_level_step(const WmapFxMember &member, uint32_t entry) {
         return;
     }
     const WmapFxTopEntry &e = member.top_entries[entry - 1];
+    if (e.wait == WmapFxTopWait::kTimer && (*top.timer)-- != 1) {
+        return;
+    }
     if ((e.wait == WmapFxTopWait::kScroll && g_wmap_view_scroll_mode == kScrolling) ||
         (e.wait == WmapFxTopWait::kIdle && g_wmap_sequence_busy != 0)) {
         return;
@@ -347,7 +389,18 @@ void timeline_step(const WmapFxMember &member, uint32_t entry) {
         return;
     }
     if (entry % 2 == 0) {
-        wmap_fx_count_down(timeline);
+        const WmapFxTimelineStep &before = member.timeline[entry / 2 - 1];
+        if (before.until == WmapFxTimelineUntil::kFrames) {
+            wmap_fx_count_down(timeline);
+            return;
+        }
+        const int32_t *setting = wmap_fx_setting(before.wait);
+        const bool met = before.until == WmapFxTimelineUntil::kScroll ? g_wmap_view_scroll_mode != kScrolling
+                                                                      : setting == nullptr || *setting == 0;
+        if (met) {
+            advance(timeline);
+            timeline_step(member, entry + 1);
+        }
         return;
     }
     const WmapFxTimelineStep &step = member.timeline[entry / 2];
@@ -387,6 +440,12 @@ void sequence_step(const WmapFxMachine &machine, uint32_t entry) {
 }
 
 }  // namespace
+
+int32_t wmap_fx_listed_land(int32_t offset) {
+    const int32_t entry = ((wmap_wrap_add(wmap_wrap_sub(g_wmap_special_land_event, kFirstListedEvent), offset) %
+                            kListedLands) + kListedLands) % kListedLands;
+    return g_wmap_special_effect_34_lands[entry];
+}
 
 void wmap_fx_count_down(const WmapFxMachine &machine) {
     if ((*machine.timer)-- == 1) {

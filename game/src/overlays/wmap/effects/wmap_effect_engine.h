@@ -67,6 +67,14 @@ enum class WmapFxAction : uint8_t {
     kSpiritBrightness,  // g_wmap_spirit_target_brightness := value
     kMapLabel,          // wmap_set_map_label(value) (-1 clears it)
     kUploadTextures,    // the three effect texture buffers go to video memory (wmap_upload_tim)
+    kUploadTexture,     // effect texture buffer `value` (0-2) goes to video memory
+    kTopTimer,          // the top level's timer := value (counted down by an entry that waits for it)
+    kSaveView,          // g_wmap_saved_view := the view
+    kScrollToSavedView,  // the view scrolls back to g_wmap_saved_view
+    kResetAfterTransition,  // wmap_reset_after_transition(): the map is the player's again
+    kSetting,           // particle setting `value` (wmap_fx_setting) := pan; scenes borrow them as flags
+    kScrollToListedLand,  // as kScrollToLand, for the land at entry (event - 4 + value) mod 5 of
+                          // g_wmap_special_effect_34_lands, the event being g_wmap_special_land_event
     kCount,
 };
 
@@ -88,6 +96,15 @@ enum class WmapFxTopWait : uint8_t {
     kNone,
     kScroll,  // the view scroll has ended (g_wmap_view_scroll_mode is no longer 2)
     kIdle,    // the busy flag is clear
+    kTimer,   // the top level's timer has run out (counted down a frame; acts on the frame it held 1)
+};
+
+// What a timeline step's wait waits for. A wait on a condition runs the next step on the frame it finds the
+// condition met.
+enum class WmapFxTimelineUntil : uint8_t {
+    kFrames,        // the step's frames
+    kScroll,        // the view scroll has ended
+    kSettingClear,  // particle setting `wait` (wmap_fx_setting) is 0
 };
 
 // One entry of a member's own top level: once its wait is over, its actions, then the counter moves on by
@@ -106,6 +123,7 @@ struct WmapFxTimelineStep {
     uint16_t first_action;
     uint16_t action_count;
     int32_t wait;
+    WmapFxTimelineUntil until = WmapFxTimelineUntil::kFrames;
 };
 
 struct WmapFxPhase;
@@ -167,6 +185,9 @@ struct WmapFxUnbuilt {
     bool said;
 };
 void wmap_fx_step_unbuilt(WmapFxUnbuilt &member);
+
+// Special effect 34's land list: the land at entry (g_wmap_special_land_event - 4 + offset) mod 5.
+int32_t wmap_fx_listed_land(int32_t offset);
 
 // Counting down: the timer loses one, and the machine advances on the frame where it held 1.
 void wmap_fx_count_down(const WmapFxMachine &machine);
