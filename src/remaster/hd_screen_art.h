@@ -31,3 +31,5 @@ int kesh_remaster_text_place(uint32_t *code, const char *text, int fill, int sha
                              int align, int *left, int *width);
 // The HD piece of a menu icon for a sprite at rect ({x, y, w, h}): 1, or 0 for an icon the menu art lacks.
 int kesh_remaster_menu_icon_part(int icon, int mirror, const int rect[4], KeshRemasterPart *part);
+// The menu's HD tab offsets for a column and row, whatever the mode.
+void kesh_remaster_menu_tab_xy(int column, int row, int *x, int *y);

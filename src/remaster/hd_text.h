@@ -21,3 +21,10 @@ void kesh_remaster_text_window_record(int window, int line, int x, uint32_t code
 int kesh_remaster_dialog_label(int window, int line, int clut_x, int clut_y, char *label, int size);
 // Whether the HD dialog windows are ready.
 int kesh_remaster_dialog_ready();
+
+// Behind the draw hooks (src/gpu/draw_hooks.h): the dialog's console advance, kept as it is, and the record of
+// the glyphs the dialog draws, empties and scrolls.
+int kesh_remaster_text_window_advance(int window, int line, int x, int code, int width);
+void kesh_remaster_text_window_glyph(int window, int line, int x, int code, int colour);
+void kesh_remaster_text_window_clear(int window);
+void kesh_remaster_text_window_scroll(int window);
