@@ -1,7 +1,35 @@
 #pragma once
-// Whether the remaster draws the title menu, the hero choice and the home-placement screen with wide
-// high-definition art; the host then begins those screens' frames wide.
+// What the remaster's HD screens share: which screens draw wide high-definition art (the host then begins
+// their frames wide), the description of one HD piece to place, the language the screens' art is drawn in,
+// and the background spread over the wide-screen margins. Main thread only.
+#include <cstdint>
 
 int kesh_remaster_title_wide();
 int kesh_remaster_hero_select_wide();
 int kesh_remaster_wsel_wide();
+
+// One HD piece: a picture (file and label), the area inside it ({x, y, w, h}; all zero: the whole picture)
+// and the four screen corners (top-left, top-right, bottom-left, bottom-right).
+struct KeshRemasterPart {
+    char file[96];
+    char label[32];
+    int area[4];
+    int xy[8];
+};
+
+// The language of the screens' art: the remaster text language when it is 1 to 8, else Japanese (5).
+int kesh_remaster_names_language();
+// The columns of a 1920-wide HD background drawn over the screen and the margins of `margin` pixels:
+// x = `spread[0]`, width `spread[1]`.
+void kesh_remaster_background_spread(int margin, int spread[2]);
+// Places `part` (null area: all of the picture) and rewrites `count` primitives `stride` bytes apart: the
+// first into the picture command of the placement, the others into commands that draw nothing. The
+// placement, or -1 (then every primitive draws nothing).
+int kesh_remaster_place_over(uint32_t *code, int words, int stride, int count, const KeshRemasterPart &part);
+// HD text placed in place of a primitive's console text; 0: nothing is placed, the caller keeps its own.
+int kesh_remaster_text_place(uint32_t *code, const char *text, int fill, int shadow, int limit, int x, int baseline,
+                             int align, int *left, int *width);
+// The HD piece of a menu icon for a sprite at rect ({x, y, w, h}): 1, or 0 for an icon the menu art lacks.
+int kesh_remaster_menu_icon_part(int icon, int mirror, const int rect[4], KeshRemasterPart *part);
+// The menu's HD tab offsets for a column and row, whatever the mode.
+void kesh_remaster_menu_tab_xy(int column, int row, int *x, int *y);
