@@ -10,7 +10,6 @@
 #include <cstring>
 #include <memory>
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -145,26 +144,34 @@ std::vector<const uint8_t *> workshop_names(const uint8_t *file, size_t size) {
     return {};
 }
 
-std::string word_order(int language, const std::string &material, const std::string &type) {
+// The made item's name in the language's word order, in `out` (room bytes); false when it does not fit.
+bool word_order(int language, const char *material, const char *type, char *out, size_t room) {
+    int n = 0;
     switch (language) {
     case 2:
-        return material + "-" + type;
+        n = std::snprintf(out, room, "%s-%s", material, type);
+        break;
     case kFrench: {
         bool vowel = false;
         for (std::string_view v : kFrenchVowels) {
-            vowel = vowel || material.compare(0, v.size(), v) == 0;
+            vowel = vowel || std::strncmp(material, v.data(), v.size()) == 0;
         }
-        return type + " " + (vowel ? "d'" : "de ") + material;
+        n = std::snprintf(out, room, "%s %s%s", type, vowel ? "d'" : "de ", material);
+        break;
     }
     case kSpanish:
-        return type + " " + material;
+        n = std::snprintf(out, room, "%s %s", type, material);
+        break;
     case 5:
     case 7:
     case 8:
-        return material + type;
+        n = std::snprintf(out, room, "%s%s", material, type);
+        break;
     default:
-        return material + " " + type;
+        n = std::snprintf(out, room, "%s %s", material, type);
+        break;
     }
+    return n >= 0 && static_cast<size_t>(n) < room;
 }
 
 int remaster_word(const KeshPsb *psb, const char *table, const char *key, char *output) {
@@ -265,9 +272,13 @@ void add_english_names(ItemNames &names, const KeshPsb *mine) {
 bool add_workshop_names(ItemNames &names, int language, const KeshPsb *psb) {
     const KeshDiscFilesProvider *disc = kesh_disc_files_provider();
     const char *root = kesh_native_cd_get_disc_root();
-    const std::string path = std::string(root != nullptr ? root : "") + "/ESK/MAPINFO/MHM_ALC0.IMG";
+    char path[4200];
+    const int n = std::snprintf(path, sizeof path, "%s/ESK/MAPINFO/MHM_ALC0.IMG", root != nullptr ? root : "");
+    if (n < 0 || static_cast<size_t>(n) >= sizeof path) {
+        return false;
+    }
     size_t size = 0;
-    std::unique_ptr<uint8_t, decltype(&std::free)> file(disc->read(disc->context, path.c_str(), &size), &std::free);
+    std::unique_ptr<uint8_t, decltype(&std::free)> file(disc->read(disc->context, path, &size), &std::free);
     const std::vector<const uint8_t *> disc_names =
         file != nullptr ? workshop_names(file.get(), size) : std::vector<const uint8_t *>{};
     if (disc_names.empty()) {
@@ -295,7 +306,10 @@ bool add_workshop_names(ItemNames &names, int language, const KeshPsb *psb) {
             uint8_t made[kMostMade];
             std::memcpy(made, disc_material, m);
             std::memcpy(made + m, disc_names[j], t);
-            add_item_name(names, name_hash(made, m + t), word_order(language, material, type).c_str());
+            char text[2 * kMostWord + 8];
+            if (word_order(language, material, type, text, sizeof text)) {
+                add_item_name(names, name_hash(made, m + t), text);
+            }
         }
     }
     add_english_names(names, psb);
@@ -309,9 +323,10 @@ ItemNames *item_names(int language) {
     const KeshPsb *psb = remaster_text_archive();
     auto names = std::make_unique<ItemNames>();
     for (const ItemTemplate &item : s_item_templates) {
-        const std::string table(item.key, 3);
+        char table[4] = {};
+        std::memcpy(table, item.key, 3);
         char text[kMostWord + 1];
-        if (remaster_word(psb, table.c_str(), item.key, text) != 0) {
+        if (remaster_word(psb, table, item.key, text) != 0) {
             add_item_name(*names, item.hash, text);
         }
     }
