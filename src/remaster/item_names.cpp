@@ -354,8 +354,3 @@ const uint8_t *kesh_native_text_item_name(const uint8_t *name) {
     const ItemName &slot = slot_of(*names, hash);
     return slot.text.empty() ? name : slot.text.data();
 }
-
-int kesh_native_text_type_first() {
-    const int language = kesh_native_remaster_text_in_use();
-    return language == kFrench || language == kSpanish ? 1 : 0;
-}
