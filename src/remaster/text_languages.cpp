@@ -1,6 +1,7 @@
 #include "src/remaster/text_languages.h"
 
 #include "src/remaster/remaster.h"
+#include "src/remaster/translations.h"
 
 namespace {
 
@@ -31,4 +32,9 @@ static_assert(numbered_in_order());
 
 const KeshRemasterTextLanguageRow *kesh_remaster_text_language_row(int language) {
     return language >= 0 && language < KESH_REMASTER_TEXT_COUNT ? &kLanguages[language] : nullptr;
+}
+
+int kesh_native_text_type_first() {
+    const int language = kesh_native_remaster_text_in_use();
+    return language == KESH_REMASTER_TEXT_FRENCH || language == KESH_REMASTER_TEXT_SPANISH ? 1 : 0;
 }
