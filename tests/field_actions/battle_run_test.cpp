@@ -214,14 +214,22 @@ int second_attack_over() {
                : 0;
 }
 
-TEST(ActionBattleRun, ThePadsButtonStrikesTheMonsterOnceAnAnimationThroughTheFieldsFrames) {
+// The game program started on the generated battle disc; each test enters the field with its saved hero.
+class ActionBattleRun : public testing::Test {
+protected:
+    void SetUp() override {
+        write_disc(disc);
+        ASSERT_EQ(0, kesh_native_load_resident(folder.str().c_str()));
+        ASSERT_EQ(0, kesh_native_game_initialize(folder.str().c_str()));
+    }
+    void TearDown() override { kesh_native_game_shutdown(); }
+
     TempDir folder;
     SyntheticDisc disc{folder.path()};
     ScopedEnv no_dialog{"KESH_NO_ERROR_DIALOG", "1"};
-    write_disc(disc);
+};
 
-    ASSERT_EQ(0, kesh_native_load_resident(folder.str().c_str()));
-    ASSERT_EQ(0, kesh_native_game_initialize(folder.str().c_str()));
+TEST_F(ActionBattleRun, ThePadsButtonStrikesTheMonsterOnceAnAnimationThroughTheFieldsFrames) {
     load_save();
     g_game_state = 0;
     s_seen.clear();
@@ -233,7 +241,6 @@ TEST(ActionBattleRun, ThePadsButtonStrikesTheMonsterOnceAnAnimationThroughTheFie
     if (!s_seen.empty()) {
         s_seen.back() = {g_field_actors[0].command, g_field_object_states[kMonster].current_hp.value()};
     }
-    kesh_native_game_shutdown();
 
     ASSERT_EQ(0, stopped) << "the leader's two attacks did not end";
     ASSERT_EQ(2u, s_presses.size());
@@ -291,13 +298,7 @@ void press_each_swing() {
     kesh_input_ports()[0].published_sample = pad_sample(press ? kAttackButton : 0);
 }
 
-TEST(ActionBattleRun, ABowUsersFourthComboPressStartsTheComboWaitAKnifeUsersSixth) {
-    TempDir folder;
-    SyntheticDisc disc{folder.path()};
-    ScopedEnv no_dialog{"KESH_NO_ERROR_DIALOG", "1"};
-    write_disc(disc);
-    ASSERT_EQ(0, kesh_native_load_resident(folder.str().c_str()));
-    ASSERT_EQ(0, kesh_native_game_initialize(folder.str().c_str()));
+TEST_F(ActionBattleRun, ABowUsersFourthComboPressStartsTheComboWaitAKnifeUsersSixth) {
     struct Case {
         FieldWeaponType weapon;
         int presses;
@@ -316,7 +317,6 @@ TEST(ActionBattleRun, ABowUsersFourthComboPressStartsTheComboWaitAKnifeUsersSixt
         EXPECT_EQ(c.presses, s_combo.presses) << "weapon " << c.weapon;
         EXPECT_EQ(c.swings, s_combo.swings) << "weapon " << c.weapon;
     }
-    kesh_native_game_shutdown();
 }
 
 // A technique through the field's frames: the strong attack's hit fills the hero's technique gauge, and the
@@ -349,13 +349,7 @@ void strike_then_technique() {
     kesh_input_ports()[0].published_sample = pad_sample(buttons);
 }
 
-TEST(ActionBattleRun, AFullGaugesTechniqueRunsThroughTheFieldsFrames) {
-    TempDir folder;
-    SyntheticDisc disc{folder.path()};
-    ScopedEnv no_dialog{"KESH_NO_ERROR_DIALOG", "1"};
-    write_disc(disc);
-    ASSERT_EQ(0, kesh_native_load_resident(folder.str().c_str()));
-    ASSERT_EQ(0, kesh_native_game_initialize(folder.str().c_str()));
+TEST_F(ActionBattleRun, AFullGaugesTechniqueRunsThroughTheFieldsFrames) {
     load_save();
     g_game_state = 0;
     s_technique = {};
@@ -368,7 +362,6 @@ TEST(ActionBattleRun, AFullGaugesTechniqueRunsThroughTheFieldsFrames) {
         300);
     kesh_native_field_set_frame_hook(nullptr);
     const uint16_t gauge_after = g_field_object_states[0].technique_gauge;
-    kesh_native_game_shutdown();
 
     ASSERT_EQ(0, stopped) << "the technique did not end";
     EXPECT_EQ(255, s_technique.gauge_before) << "the hit filled the gauge";
@@ -420,13 +413,7 @@ void hold_then_release() {
     kesh_input_ports()[0].published_sample = pad_sample(holding ? kInstrumentButton : 0);
 }
 
-TEST(ActionBattleRun, AHeldInstrumentChargesOverItsDomeAndPlaysItsTuneOnTheMonster) {
-    TempDir folder;
-    SyntheticDisc disc{folder.path()};
-    ScopedEnv no_dialog{"KESH_NO_ERROR_DIALOG", "1"};
-    write_disc(disc);
-    ASSERT_EQ(0, kesh_native_load_resident(folder.str().c_str()));
-    ASSERT_EQ(0, kesh_native_game_initialize(folder.str().c_str()));
+TEST_F(ActionBattleRun, AHeldInstrumentChargesOverItsDomeAndPlaysItsTuneOnTheMonster) {
     load_save();
     g_game_state = 0;
     s_tune = {};
@@ -438,7 +425,6 @@ TEST(ActionBattleRun, AHeldInstrumentChargesOverItsDomeAndPlaysItsTuneOnTheMonst
         },
         300);
     kesh_native_field_set_frame_hook(nullptr);
-    kesh_native_game_shutdown();
 
     ASSERT_EQ(0, stopped) << "the instrument did not end";
     const std::vector<int32_t> model = model_numbers(KESH_PYTHON3, "tests/field_actions/charge_model.py",
