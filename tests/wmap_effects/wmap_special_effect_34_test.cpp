@@ -1,5 +1,5 @@
-// Special effect 34 on the harness: the lands its tour visits for each event, lands off the grid passed
-// over, the finish writing no cell, and the map handed back (not left) with input unlocked.
+// The land tour of map events 4 to 8 on the harness: the lands it visits for each event, lands off the grid
+// passed over, the finish writing no cell, and the map handed back (not left) with input unlocked.
 #include "game/src/overlays/wmap/effects/wmap_effect_engine.h"
 #include "game/src/overlays/wmap/map/wmap_land_layout.h"
 #include "game/src/overlays/wmap/wmap_main.h"

@@ -1,5 +1,5 @@
-// Special effect 34's own drawing and the phase kinds that call it. Sums wrap as 32-bit words and a 16-bit
-// field keeps the low half, as on the console.
+// The land tour's own drawing (the scene of map events 4 to 8) and the phase kinds that call it. Sums wrap
+// as 32-bit words and a 16-bit field keeps the low half, as on the console.
 #include "game/src/overlays/wmap/effects/wmap_special_effect_34.h"
 
 #include "game/src/overlays/wmap/effects/wmap_effect_engine.h"

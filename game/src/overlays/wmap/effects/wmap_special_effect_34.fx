@@ -1,4 +1,4 @@
-# Special effect 34, the scene of map events 4 to 8, played from a world-map callback. A model comes down
+# The land tour, the scene of map events 4 to 8, played from a world-map callback. A model comes down
 # onto the map and spins while the view visits four lands of the event's land list, then centres on the
 # event's own land, where two sprites appear and fade; tint and backdrop return to normal, the view scrolls
 # back and the map is the player's again (it is not left). Each kind's parameters are listed in
@@ -6,7 +6,7 @@
 member wmap_special_effect_34
 ranges actors 5-6
 
-# images order textures banks load (hexadecimal offsets) models: effect 34's row
+# images order textures banks load (hexadecimal offsets) models: this scene's row
 resources - tbl 4678,4679 0:4680,1:4681 0:4682 -
 
 # The focus position is x 164, y 105. Settings 0 and 3 (velocity_min, lifetime_range) are borrowed as the

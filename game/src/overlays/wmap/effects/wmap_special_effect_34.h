@@ -1,5 +1,5 @@
 #pragma once
-// Special effect 34's own drawing, the scene of map events 4 to 8: a model that comes down onto the map and
+// The land tour's own drawing, the scene of map events 4 to 8: a model that comes down onto the map and
 // spins while the view tours four lands of the event's land list, and the sprite that slides in over the
 // screen. Its phases name them; the rest of the scene is data (wmap_special_effect_34.fx) played by the
 // effects' engine from a world-map callback.
