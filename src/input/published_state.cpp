@@ -16,6 +16,13 @@ ControllerPortState *kesh_input_ports() {
     return reinterpret_cast<ControllerPortState *>(kesh_native_arena_place(CONTROLLER_STATE_ADDRESS));
 }
 
+void kesh_input_stop_vibration() {
+    for (int port = 0; port < kPortCount; ++port) {
+        kesh_input_ports()[port].small_motor_command = 0;
+        kesh_input_ports()[port].actuator_control.set_large_motor_command(0);
+    }
+}
+
 ControllerSample *kesh_input_sample(int player) { return &kesh_input_ports()[player].published_sample; }
 
 void kesh_input_published() {

@@ -6,6 +6,8 @@
 
 // Port 0's state, followed by port 1's.
 ControllerPortState *kesh_input_ports();
+// Stops both motors of both ports.
+void kesh_input_stop_vibration();
 // The published sample of player 0 or 1.
 ControllerSample *kesh_input_sample(int player);
 // Reports both ports' published samples to the boundary observer, port 0 first: what = the port,

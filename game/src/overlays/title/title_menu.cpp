@@ -27,6 +27,7 @@
 #include "src/core/random.h"
 #include "src/gpu/draw_hooks.h"
 #include "src/gpu/graphics_boundary.h"
+#include "src/input/published_state.h"
 
 namespace {
 
@@ -194,10 +195,7 @@ void load_title_seq(int32_t seq_variant) { load_title_song(seq_variant); }
 void start_title_music() { screen_play_song(g_resident_song_buffer); }
 
 void init_title_display(TitleMenuContext *menu_context) {
-    for (ControllerPortState &port : controller_state().ports) {
-        port.small_motor_command = 0;
-        port.actuator_control.set_large_motor_command(0);
-    }
+    kesh_input_stop_vibration();
     kesh_sound_set_mono(0);
     SetGeomScreen(1500);
     SetGeomOffset(160, 120);

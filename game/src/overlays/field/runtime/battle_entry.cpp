@@ -696,9 +696,5 @@ void field_cancel_animation_bindings() {
     }
     g_field_camera_offset_x = g_field_camera_offset_y = g_field_camera_offset_z = 0;
     field_set_global_color_scale(kNeutralScale, kNeutralScale, kNeutralScale);
-    ControllerPortState *ports = kesh_input_ports();
-    for (int port = 0; port < 2; ++port) {
-        ports[port].small_motor_command = 0;
-        ports[port].actuator_control.set_large_motor_command(0);
-    }
+    kesh_input_stop_vibration();
 }

@@ -32,6 +32,7 @@
 #include "src/core/game_loop.h"
 #include "src/core/little_endian.h"
 #include "src/field/quick_rooms.h"
+#include "src/input/published_state.h"
 #include "src/mods/mod_hooks.h"
 
 int32_t g_field_previous_song_volume = 0;
@@ -103,13 +104,6 @@ void prepare_tiles() {
     }
 }
 
-void stop_controller_motors() {
-    for (ControllerPortState &port : controller_state().ports) {
-        port.small_motor_command = 0;
-        port.actuator_control.set_large_motor_command(0);
-    }
-}
-
 uint16_t actors_word(const uint8_t *file, uint32_t at) {
     return le::read_u16(file + le::read_u32(file + FIELD_SCENE_ACTORS) + at);
 }
@@ -140,7 +134,7 @@ void field_update_scene() {
     if (g_field_scene_request_pending == 0) {
         return;
     }
-    stop_controller_motors();
+    kesh_input_stop_vibration();
     if (g_field_audio_timer != 0) {
         fade_out_current_song();
         if (g_field_pending_music_id == kKeepSong) field_fade_song(0, 1, g_tesk_music_volume);

@@ -44,13 +44,6 @@ constexpr int32_t kMostDroppedItems = 4;
 
 ControllerPortState *ports() { return kesh_input_ports(); }
 
-void stop_vibration() {
-    for (int port = 0; port < 2; ++port) {
-        ports()[port].small_motor_command = 0;
-        ports()[port].actuator_control.set_large_motor_command(0);
-    }
-}
-
 bool present(const FieldActor &actor) { return actor.presence != FieldActor::kAbsent; }
 
 // Pad 2 counts while the second character is present and under its own pad's control.
@@ -153,7 +146,7 @@ void field_process_input(FieldRenderHalf *render) {
     }
     if (ports()[0].published_sample.held_buttons == kSoftResetButtons) {
         g_pending_game_state = kTitleState;
-        stop_vibration();
+        kesh_input_stop_vibration();
         kesh_sound_resume(kResumeAfterReset);
         field_fade_song(0, kSongFadeTicks, kFullSongVolume);
         return;
@@ -180,7 +173,7 @@ void field_process_input(FieldRenderHalf *render) {
     }
     if (cdrom_get_error_status() != 0) {
         g_field_text_session_cd_error = 1;
-        stop_vibration();
+        kesh_input_stop_vibration();
         field_begin_text_session();
         return;
     }

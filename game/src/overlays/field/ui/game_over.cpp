@@ -22,14 +22,6 @@ constexpr uint32_t kScreenWorkArea = 0x80160000;
 
 }  // namespace
 
-void field_stop_pad_vibration() {
-    ControllerPortState *ports = kesh_input_ports();
-    for (int32_t port = 0; port < 2; ++port) {
-        ports[port].small_motor_command = 0;
-        ports[port].actuator_control.set_large_motor_command(0);
-    }
-}
-
 void field_begin_gover_transition(int32_t image, int32_t music, int32_t clip) {
     if (g_field_gover_load_countdown != 0) {
         return;
@@ -49,7 +41,7 @@ void field_update_gover_load() {
     if (g_field_gover_load_countdown == 0 || --g_field_gover_load_countdown != 0) {
         return;
     }
-    field_stop_pad_vibration();
+    kesh_input_stop_vibration();
     cdrom_stream(CD_RES_GOVER_BIN, kesh_native_arena_place(kOverlayArea));
     cdrom_wait_queue_empty();
     kesh_native_gover_entry(kesh_native_arena_place(kScreenWorkArea), g_field_gover_image_resource_id,

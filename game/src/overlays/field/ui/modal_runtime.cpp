@@ -261,14 +261,6 @@ bool binding_busy() {
                        [](const FieldActorBinding &b) { return b.state != FieldActorBinding::kFree; });
 }
 
-void stop_vibration() {
-    ControllerPortState *ports = kesh_input_ports();
-    for (int port = 0; port < 2; ++port) {
-        ports[port].small_motor_command = 0;
-        ports[port].actuator_control.set_large_motor_command(0);
-    }
-}
-
 // The name entry the menu asks for, over the rename words the menu set up.
 void run_menu_name_entry(int32_t mode) {
     stream_overlay(CD_RES_GNAME_BIN);
@@ -358,7 +350,7 @@ void field_close_modal_panel() {
 // ---- Screens that run to their end.
 
 void field_run_menu() {
-    stop_vibration();
+    kesh_input_stop_vibration();
     g_field_text_session_cd_error = 0;
     if (g_field_menu_locked != 0 || binding_busy()) {
         field_begin_text_session();

@@ -7,6 +7,7 @@
 #include "game/src/overlays/field/scene/scene_transition.h"
 #include "game/src/overlays/field/ui/field_menus.h"
 #include "game/src/overlays/field/ui/return_to_title.h"
+#include "src/input/published_state.h"
 #include "src/mods/switches.h"
 
 #include <cstring>
@@ -76,7 +77,7 @@ void field_continue_from_snapshot() {
     if (s.retry_count != kUncounted) {
         ++s.retry_count;
     }
-    field_stop_pad_vibration();
+    kesh_input_stop_vibration();
     field_rebuild_party_actions(kRebuildAll);
     if (from_entrance) {
         enter_saved_scene();

@@ -37,8 +37,6 @@ uint8_t *kesh_native_return_choices(OT_TYPE *ot, uint8_t *cursor, int32_t x, int
                                     FieldMenuElement *element);
 uint8_t *field_draw_return_to_title_choices(OT_TYPE *ot, uint8_t *cursor, int32_t x, int32_t y);
 
-// Both pads' vibration off, as the game-over hand-over and the continue leave the field.
-void field_stop_pad_vibration();
 // The continue: the saved game back from the retry snapshot (the last scene entry's) or, with the switch, from
 // the entrance snapshot; the party healed and the scene change to that entry requested.
 void field_continue_from_snapshot();
