@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <fstream>
 #include <optional>
@@ -90,8 +91,24 @@ struct Ranges {
     std::vector<bool> actors = std::vector<bool>(256), motions = std::vector<bool>(256);
 };
 
+// The member's data file: the one whose member line names it.
+std::string data_file_of(const std::string &prefix) {
+    for (const auto &entry : std::filesystem::directory_iterator(KESH_WMAP_FX_DIR)) {
+        std::ifstream in(entry.path());
+        std::string line;
+        while (entry.path().extension() == ".fx" && std::getline(in, line)) {
+            std::istringstream words(line.substr(0, line.find('#')));
+            std::string head, name;
+            if (words >> head >> name && head == "member" && name == prefix) {
+                return entry.path().string();
+            }
+        }
+    }
+    return {};
+}
+
 Ranges read_ranges(const std::string &prefix) {
-    std::ifstream in(std::string(KESH_WMAP_FX_DIR) + "/" + prefix + ".fx");
+    std::ifstream in(data_file_of(prefix));
     Ranges r;
     std::string line;
     while (std::getline(in, line)) {
