@@ -27,7 +27,7 @@
 extern uint8_t g_wmap_actor_motions[256][20];
 extern WmapSequenceStep g_wmap_land_effect_02_steps[6];
 extern uint32_t g_wmap_land_effect_02_step;
-extern int32_t g_wmap_overlay_fade_level;
+extern int32_t g_wmap_overlay_fade_level, g_wmap_selected_artifact;
 
 namespace kesh::test {
 void PrintTo(const WmapEffectMember &member, std::ostream *out) { *out << member.prefix; }
@@ -195,13 +195,25 @@ TEST_P(WmapEffectMembers, StaysInItsSlotsRangesAndPacketBudget) {
     const WmapEffectMember &m = GetParam();
     Ranges ranges = read_ranges(m.prefix);
     ranges.actors[kVehicleActor] = true;  // the land focus fades the vehicle out
-    const WmapEffectTrace trace = kesh::test::wmap_play_effect(m);
+    // A scene that hands the map back (special effect 34) resets every actor's shade step and every motion
+    // with it: the frame that does so is the map's own, not the member's (the map's reset clears the artifact).
+    static int s_handed_back = 0;
+    s_handed_back = 0;
+    WmapEffectPlay play;
+    play.after_frame = [](int frame) {
+        s_handed_back = s_handed_back == 0 && g_wmap_selected_artifact == -1 ? frame : s_handed_back;
+    };
+    const WmapEffectTrace trace = kesh::test::wmap_play_effect(m, play);
     const kesh::test::Bytes *actors = &trace.actors, *animations = &trace.animations, *motions = &trace.motions;
     for (size_t i = 0; i < trace.frames.size(); ++i) {
         const WmapEffectFrame &f = trace.frames[i];
         const int frame = static_cast<int>(i) + 1;
         EXPECT_LE(f.slots, kWmapSequenceSlots) << "frame " << frame;
         EXPECT_LE(f.packet_bytes, kPacketBudget) << "frame " << frame;
+        if (frame == s_handed_back) {
+            actors = &f.actors, animations = &f.animations, motions = &f.motions;
+            continue;
+        }
         EXPECT_EQ(std::vector<int>{}, stray_writes(*actors, f.actors, sizeof(WmapSpriteActor), ranges.actors))
             << "actors, frame " << frame;
         EXPECT_EQ(std::vector<int>{}, stray_writes(*animations, f.animations, sizeof(WmapAnimationSlot), ranges.actors))
