@@ -3436,3 +3436,6 @@ void wmap_effect35_emitter_b_update();
 void wmap_effect35_emitter_b_stop();
 void wmap_effect35_emitter_b_update_stopping();
 void wmap_effect35_emitter_b_end();
+
+// The member, whose machines' run functions are its own.
+const WmapFxMember &wmap_effect35_member();

@@ -154,6 +154,12 @@ void wmap_fx_phase_special_effect_34_spin_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_special_effect_34_spin_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_special_effect_34_tour_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_special_effect_34_tour_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_special_effect_35_emitter_start_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_special_effect_35_emitter_start_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_special_effect_35_emitter_stop_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_special_effect_35_emitter_stop_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_special_effect_35_orbiter_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_special_effect_35_orbiter_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_spinning_models_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_spinning_models_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_spiral_copies_setup(const WmapFxPhase &phase);
@@ -8211,145 +8217,382 @@ void wmap_special_effect_34_sequence_4_step_03() { wmap_fx_step(kWmapSpecialEffe
 void wmap_special_effect_34_sequence_4_step_04() { wmap_fx_step(kWmapSpecialEffect34, 5, 4); }
 void wmap_special_effect_34_sequence_4_end() { wmap_fx_step(kWmapSpecialEffect34, 5, 5); }
 
-namespace { WmapFxUnbuilt s_wmap_effect35_unbuilt = {"special effect 35", false}; }
-int32_t wmap_effect35_run(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
-void wmap_effect35_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_load() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_wait_timeline() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_finish() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-[[maybe_unused]] static int32_t wmap_effect35_run_timeline(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
-void wmap_effect35_timeline_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_scroll_to_land() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_wait_scroll() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_start_sprite_a() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_wait_04() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_step_05() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_wait_06() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_start_drop_a() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_wait_08() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_start_orbiter_1() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_wait_10() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_start_orbiter_2() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_wait_12() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_start_orbiter_3() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_wait_14() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_start_orbiter_4() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_wait_16() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_start_orbiter_5() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_wait_18() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_start_orbiter_6() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_wait_20() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_start_orbiter_7() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_wait_22() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_start_emitter_a() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_wait_24() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_flash_backdrop() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_wait_26() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_start_drop_b() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_wait_28() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_start_emitter_b() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_wait_30() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_start_finale() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_wait_32() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_start_spin_b() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_wait_34() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_step_35() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_wait_36() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_timeline_finish() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-[[maybe_unused]] static int32_t wmap_effect35_run_drop_a(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
-void wmap_effect35_drop_a_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_drop_a_start() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_drop_a_update() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_drop_a_end() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-[[maybe_unused]] static int32_t wmap_effect35_run_drop_b(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
-void wmap_effect35_drop_b_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_drop_b_start() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_drop_b_update() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_drop_b_end() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-[[maybe_unused]] static int32_t wmap_effect35_run_sprite_a(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
-void wmap_effect35_sprite_a_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_sprite_a_start() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_sprite_a_draw() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_sprite_a_fade() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_sprite_a_draw_fading() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_sprite_a_end() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-[[maybe_unused]] static int32_t wmap_effect35_run_sprite_b(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
-void wmap_effect35_sprite_b_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_sprite_b_start() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_sprite_b_draw() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_sprite_b_fade() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_sprite_b_draw_fading() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_sprite_b_end() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-[[maybe_unused]] static int32_t wmap_effect35_run_sprite_c(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
-void wmap_effect35_sprite_c_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_sprite_c_start() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_sprite_c_draw() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_sprite_c_fade() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_sprite_c_draw_fading() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_sprite_c_end() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-[[maybe_unused]] static int32_t wmap_effect35_run_spin_a(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
-void wmap_effect35_spin_a_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_spin_a_start() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_spin_a_fade_in() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_spin_a_start_fade_out() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_spin_a_fade_out() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_spin_a_end() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-[[maybe_unused]] static int32_t wmap_effect35_run_spin_b(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
-void wmap_effect35_spin_b_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_spin_b_start() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_spin_b_fade_in() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_spin_b_start_fade_out() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_spin_b_fade_out() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_spin_b_end() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-[[maybe_unused]] static int32_t wmap_effect35_run_orbiter_1(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
-void wmap_effect35_orbiter_1_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_orbiter_1_start() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_orbiter_1_update() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_orbiter_1_end() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-[[maybe_unused]] static int32_t wmap_effect35_run_orbiter_2(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
-void wmap_effect35_orbiter_2_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_orbiter_2_start() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_orbiter_2_update() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_orbiter_2_end() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-[[maybe_unused]] static int32_t wmap_effect35_run_orbiter_3(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
-void wmap_effect35_orbiter_3_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_orbiter_3_start() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_orbiter_3_update() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_orbiter_3_end() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-[[maybe_unused]] static int32_t wmap_effect35_run_orbiter_4(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
-void wmap_effect35_orbiter_4_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_orbiter_4_start() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_orbiter_4_update() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_orbiter_4_end() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-[[maybe_unused]] static int32_t wmap_effect35_run_orbiter_5(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
-void wmap_effect35_orbiter_5_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_orbiter_5_start() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_orbiter_5_update() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_orbiter_5_end() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-[[maybe_unused]] static int32_t wmap_effect35_run_orbiter_6(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
-void wmap_effect35_orbiter_6_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_orbiter_6_start() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_orbiter_6_update() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_orbiter_6_end() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-[[maybe_unused]] static int32_t wmap_effect35_run_orbiter_7(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
-void wmap_effect35_orbiter_7_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_orbiter_7_start() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_orbiter_7_update() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_orbiter_7_end() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-[[maybe_unused]] static int32_t wmap_effect35_run_emitter_a(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
-void wmap_effect35_emitter_a_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_emitter_a_start() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_emitter_a_update() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_emitter_a_stop() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_emitter_a_update_stopping() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_emitter_a_end() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-[[maybe_unused]] static int32_t wmap_effect35_run_emitter_b(int32_t reset) { return wmap_fx_run_unbuilt("special effect 35", reset); }
-void wmap_effect35_emitter_b_reset() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_emitter_b_start() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_emitter_b_update() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_emitter_b_stop() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_emitter_b_update_stopping() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
-void wmap_effect35_emitter_b_end() { wmap_fx_step_unbuilt(s_wmap_effect35_unbuilt); }
+extern WmapSequenceStep g_wmap_effect35_steps[4];
+extern uint32_t g_wmap_effect35_step;
+extern int32_t g_wmap_effect35_timer;
+extern WmapSequenceStep g_wmap_effect35_timeline_steps[38];
+extern uint32_t g_wmap_effect35_timeline_step;
+extern int32_t g_wmap_effect35_timeline_timer;
+extern WmapSequenceStep g_wmap_effect35_drop_a_steps[4];
+extern uint32_t g_wmap_effect35_drop_a_step;
+extern int32_t g_wmap_effect35_drop_a_timer;
+extern WmapSequenceStep g_wmap_effect35_drop_b_steps[4];
+extern uint32_t g_wmap_effect35_drop_b_step;
+extern int32_t g_wmap_effect35_drop_b_timer;
+extern WmapSequenceStep g_wmap_effect35_sprite_a_steps[6];
+extern uint32_t g_wmap_effect35_sprite_a_step;
+extern int32_t g_wmap_effect35_sprite_a_timer;
+extern WmapSequenceStep g_wmap_effect35_sprite_b_steps[6];
+extern uint32_t g_wmap_effect35_sprite_b_step;
+extern int32_t g_wmap_effect35_sprite_b_timer;
+extern WmapSequenceStep g_wmap_effect35_sprite_c_steps[6];
+extern uint32_t g_wmap_effect35_sprite_c_step;
+extern int32_t g_wmap_effect35_sprite_c_timer;
+extern WmapSequenceStep g_wmap_effect35_spin_a_steps[6];
+extern uint32_t g_wmap_effect35_spin_a_step;
+extern int32_t g_wmap_effect35_spin_a_timer;
+extern WmapSequenceStep g_wmap_effect35_spin_b_steps[6];
+extern uint32_t g_wmap_effect35_spin_b_step;
+extern int32_t g_wmap_effect35_spin_b_timer;
+extern WmapSequenceStep g_wmap_effect35_orbiter_1_steps[4];
+extern uint32_t g_wmap_effect35_orbiter_1_step;
+extern int32_t g_wmap_effect35_orbiter_1_timer;
+extern WmapSequenceStep g_wmap_effect35_orbiter_2_steps[4];
+extern uint32_t g_wmap_effect35_orbiter_2_step;
+extern int32_t g_wmap_effect35_orbiter_2_timer;
+extern WmapSequenceStep g_wmap_effect35_orbiter_3_steps[4];
+extern uint32_t g_wmap_effect35_orbiter_3_step;
+extern int32_t g_wmap_effect35_orbiter_3_timer;
+extern WmapSequenceStep g_wmap_effect35_orbiter_4_steps[4];
+extern uint32_t g_wmap_effect35_orbiter_4_step;
+extern int32_t g_wmap_effect35_orbiter_4_timer;
+extern WmapSequenceStep g_wmap_effect35_orbiter_5_steps[4];
+extern uint32_t g_wmap_effect35_orbiter_5_step;
+extern int32_t g_wmap_effect35_orbiter_5_timer;
+extern WmapSequenceStep g_wmap_effect35_orbiter_6_steps[4];
+extern uint32_t g_wmap_effect35_orbiter_6_step;
+extern int32_t g_wmap_effect35_orbiter_6_timer;
+extern WmapSequenceStep g_wmap_effect35_orbiter_7_steps[4];
+extern uint32_t g_wmap_effect35_orbiter_7_step;
+extern int32_t g_wmap_effect35_orbiter_7_timer;
+extern WmapSequenceStep g_wmap_effect35_emitter_a_steps[6];
+extern uint32_t g_wmap_effect35_emitter_a_step;
+extern int32_t g_wmap_effect35_emitter_a_timer;
+extern WmapSequenceStep g_wmap_effect35_emitter_b_steps[6];
+extern uint32_t g_wmap_effect35_emitter_b_step;
+extern int32_t g_wmap_effect35_emitter_b_timer;
+
+static int32_t wmap_effect35_run_timeline(int32_t);
+static int32_t wmap_effect35_run_drop_a(int32_t);
+static int32_t wmap_effect35_run_drop_b(int32_t);
+static int32_t wmap_effect35_run_sprite_a(int32_t);
+static int32_t wmap_effect35_run_sprite_b(int32_t);
+static int32_t wmap_effect35_run_sprite_c(int32_t);
+static int32_t wmap_effect35_run_spin_a(int32_t);
+static int32_t wmap_effect35_run_spin_b(int32_t);
+static int32_t wmap_effect35_run_orbiter_1(int32_t);
+static int32_t wmap_effect35_run_orbiter_2(int32_t);
+static int32_t wmap_effect35_run_orbiter_3(int32_t);
+static int32_t wmap_effect35_run_orbiter_4(int32_t);
+static int32_t wmap_effect35_run_orbiter_5(int32_t);
+static int32_t wmap_effect35_run_orbiter_6(int32_t);
+static int32_t wmap_effect35_run_orbiter_7(int32_t);
+static int32_t wmap_effect35_run_emitter_a(int32_t);
+static int32_t wmap_effect35_run_emitter_b(int32_t);
+
+namespace {
+
+const WmapFxTimelineStep kWmapEffect35Timeline[] = {{0, 3, 0, WmapFxTimelineUntil::kScroll}, {3, 2, 20}, {5, 1, 45}, {6, 4, 100}, {10, 1, 100}, {11, 1, 20}, {12, 1, 15}, {13, 1, 15}, {14, 1, 10}, {15, 1, 5}, {16, 2, 8}, {18, 1, 144}, {19, 2, 8}, {21, 4, 2}, {25, 1, 13}, {26, 5, 24}, {31, 1, 124}, {32, 1, 128}};
+const int32_t kWmapEffect35ActionValues[] = {200, 200, 200, 64, 16, 32};
+const WmapFxActionRow kWmapEffect35Actions[] = {
+    {WmapFxAction::kEventActive, 1, 0},
+    {WmapFxAction::kOverlayHidden, 1, 0},
+    {WmapFxAction::kScrollToLand, 31, 0},
+    {WmapFxAction::kSound, 58, 128},
+    {WmapFxAction::kStartSequence, 3, 0},
+    {WmapFxAction::kDisplayLimit, 1, 0},
+    {WmapFxAction::kStartSequence, 1, 0},
+    {WmapFxAction::kDisplayLimit, 0, 0},
+    {WmapFxAction::kBackdrop, 3, 0},
+    {WmapFxAction::kTint, 8394032, 0},
+    {WmapFxAction::kStartSequence, 8, 0},
+    {WmapFxAction::kStartSequence, 9, 0},
+    {WmapFxAction::kStartSequence, 10, 0},
+    {WmapFxAction::kStartSequence, 11, 0},
+    {WmapFxAction::kStartSequence, 12, 0},
+    {WmapFxAction::kStartSequence, 13, 0},
+    {WmapFxAction::kStartSequence, 14, 0},
+    {WmapFxAction::kBackdrop, 0, 0},
+    {WmapFxAction::kStartSequence, 15, 0},
+    {WmapFxAction::kBackdrop, 0, 0},
+    {WmapFxAction::kBackdropColors, 0, 0, kWmapEffect35ActionValues + 0},
+    {WmapFxAction::kStartSequence, 2, 0},
+    {WmapFxAction::kMeshHidden, 1, 0},
+    {WmapFxAction::kForcedLand, -1, 0},
+    {WmapFxAction::kViewMode, -1, 0},
+    {WmapFxAction::kStartSequence, 16, 0},
+    {WmapFxAction::kStartSequence, 4, 0},
+    {WmapFxAction::kStartSequence, 6, 0},
+    {WmapFxAction::kStartSequence, 5, 0},
+    {WmapFxAction::kBackdrop, 0, 0},
+    {WmapFxAction::kBackdropColors, 0, 0, kWmapEffect35ActionValues + 3},
+    {WmapFxAction::kStartSequence, 7, 0},
+    {WmapFxAction::kOverlayTarget, 254, 0},
+    {WmapFxAction::kForcedLand, 31, 0},
+    {WmapFxAction::kResources, 0, 0},
+    {WmapFxAction::kWaitReads, 0, 0},
+    {WmapFxAction::kUploadTextures, 0, 0},
+    {WmapFxAction::kResetFocus, 0, 0},
+    {WmapFxAction::kStartTimeline, 0, 0},
+    {WmapFxAction::kExit, 2, 0},
+    {WmapFxAction::kExit, 2, 0},
+};
+const int32_t kWmapEffect35Sequence1Params1[] = {1, 0, 0, 4, 53, 30720, 1, -4, 0, 0, 128};
+const WmapFxPhase kWmapEffect35Sequence1[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapEffect35Sequence1Params1, 11, 32},
+};
+const int32_t kWmapEffect35Sequence2Params1[] = {0, 0, 1, 4, 53, 30720, 1, -1, 0, 0, 128};
+const WmapFxPhase kWmapEffect35Sequence2[] = {
+    {wmap_fx_phase_flash_model_setup, wmap_fx_phase_flash_model_draw, kWmapEffect35Sequence2Params1, 11, 128},
+};
+const int32_t kWmapEffect35Sequence3Params1[] = {5, 2, 0, 129, 1, 2, 8, 2};
+const int32_t kWmapEffect35Sequence3Params2[] = {5, 0, 8, 8, 2};
+const WmapFxPhase kWmapEffect35Sequence3[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapEffect35Sequence3Params1, 8, 502},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapEffect35Sequence3Params2, 5, 16},
+};
+const int32_t kWmapEffect35Sequence4Params1[] = {6, 1, 1, 129, 1, 128, 25, 7};
+const int32_t kWmapEffect35Sequence4Params2[] = {6, 0, 128, 25, 7};
+const WmapFxPhase kWmapEffect35Sequence4[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapEffect35Sequence4Params1, 8, 280},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapEffect35Sequence4Params2, 5, 1},
+};
+const int32_t kWmapEffect35Sequence5Params1[] = {7, 1, 0, 129, 1, 2, 25, 8};
+const int32_t kWmapEffect35Sequence5Params2[] = {7, 0, 4, 25, 8};
+const WmapFxPhase kWmapEffect35Sequence5[] = {
+    {wmap_fx_phase_focus_sprite_setup, wmap_fx_phase_focus_sprite_draw, kWmapEffect35Sequence5Params1, 8, 240},
+    {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapEffect35Sequence5Params2, 5, 32},
+};
+const int32_t kWmapEffect35Sequence6Params1[] = {2, 1032, 2, 2, 10, 53, 30720, 4097, 0, 0, 1, 8, 3, 10, 2, 129, 1};
+const int32_t kWmapEffect35Sequence6Params2[] = {2, 1032, 2, 2, 10, 53, 30720, 4097, 0, 0, 1, 8, 3, 10, -4, 0};
+const WmapFxPhase kWmapEffect35Sequence6[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapEffect35Sequence6Params1, 17, 240},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapEffect35Sequence6Params2, 16, 32},
+};
+const int32_t kWmapEffect35Sequence7Params1[] = {3, 1032, 3, 3, 10, 54, 30848, 4097, 0, 0, 5, -16, 7, 4, 2, 97, 1};
+const int32_t kWmapEffect35Sequence7Params2[] = {3, 1032, 3, 3, 10, 54, 30848, 4097, 0, 0, 5, -16, 7, 4, -8, 0};
+const WmapFxPhase kWmapEffect35Sequence7[] = {
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapEffect35Sequence7Params1, 17, 208},
+    {wmap_fx_phase_cycling_model_setup, wmap_fx_phase_cycling_model_draw, kWmapEffect35Sequence7Params2, 16, 16},
+};
+const int32_t kWmapEffect35Sequence8Params1[] = {8, 0, 0, 128, 0, 16, 3000, 100, 6500, 90, 22};
+const WmapFxPhase kWmapEffect35Sequence8[] = {
+    {wmap_fx_phase_special_effect_35_orbiter_setup, wmap_fx_phase_special_effect_35_orbiter_draw, kWmapEffect35Sequence8Params1, 11, 191},
+};
+const int32_t kWmapEffect35Sequence9Params1[] = {9, 0, 1, 128, 0, 16, 512, 100, 10000, 61, 22};
+const WmapFxPhase kWmapEffect35Sequence9[] = {
+    {wmap_fx_phase_special_effect_35_orbiter_setup, wmap_fx_phase_special_effect_35_orbiter_draw, kWmapEffect35Sequence9Params1, 11, 191},
+};
+const int32_t kWmapEffect35Sequence10Params1[] = {10, 0, 1, 128, 0, 16, 2200, 100, 10000, 61, 22};
+const WmapFxPhase kWmapEffect35Sequence10[] = {
+    {wmap_fx_phase_special_effect_35_orbiter_setup, wmap_fx_phase_special_effect_35_orbiter_draw, kWmapEffect35Sequence10Params1, 11, 191},
+};
+const int32_t kWmapEffect35Sequence11Params1[] = {14, 0, 2, 128, 0, 16, 80, 100, 10000, 38, 22};
+const WmapFxPhase kWmapEffect35Sequence11[] = {
+    {wmap_fx_phase_special_effect_35_orbiter_setup, wmap_fx_phase_special_effect_35_orbiter_draw, kWmapEffect35Sequence11Params1, 11, 191},
+};
+const int32_t kWmapEffect35Sequence12Params1[] = {15, 0, 2, 128, 0, 16, 1750, 100, 5000, 38, 22};
+const WmapFxPhase kWmapEffect35Sequence12[] = {
+    {wmap_fx_phase_special_effect_35_orbiter_setup, wmap_fx_phase_special_effect_35_orbiter_draw, kWmapEffect35Sequence12Params1, 11, 191},
+};
+const int32_t kWmapEffect35Sequence13Params1[] = {16, 0, 2, 128, 0, 16, 2700, 100, 10000, 38, 22};
+const WmapFxPhase kWmapEffect35Sequence13[] = {
+    {wmap_fx_phase_special_effect_35_orbiter_setup, wmap_fx_phase_special_effect_35_orbiter_draw, kWmapEffect35Sequence13Params1, 11, 191},
+};
+const int32_t kWmapEffect35Sequence14Params1[] = {17, 0, 2, 128, 0, 16, 800, 100, 10000, 38, 22};
+const WmapFxPhase kWmapEffect35Sequence14[] = {
+    {wmap_fx_phase_special_effect_35_orbiter_setup, wmap_fx_phase_special_effect_35_orbiter_draw, kWmapEffect35Sequence14Params1, 11, 191},
+};
+const int32_t kWmapEffect35Sequence15Params1[] = {0, 0, 20, 50, 16, 129, 1, 12000, 100, 100, 2, 1};
+const int32_t kWmapEffect35Sequence15Params2[] = {0};
+const WmapFxPhase kWmapEffect35Sequence15[] = {
+    {wmap_fx_phase_special_effect_35_emitter_start_setup, wmap_fx_phase_special_effect_35_emitter_start_draw, kWmapEffect35Sequence15Params1, 12, 144},
+    {wmap_fx_phase_special_effect_35_emitter_stop_setup, wmap_fx_phase_special_effect_35_emitter_stop_draw, kWmapEffect35Sequence15Params2, 1, 16},
+};
+const int32_t kWmapEffect35Sequence16Params1[] = {10, 1, 120, 220, 16, 129, 1, 10000, 50, 50, 2, 1};
+const int32_t kWmapEffect35Sequence16Params2[] = {10};
+const WmapFxPhase kWmapEffect35Sequence16[] = {
+    {wmap_fx_phase_special_effect_35_emitter_start_setup, wmap_fx_phase_special_effect_35_emitter_start_draw, kWmapEffect35Sequence16Params1, 12, 240},
+    {wmap_fx_phase_special_effect_35_emitter_stop_setup, wmap_fx_phase_special_effect_35_emitter_stop_draw, kWmapEffect35Sequence16Params2, 1, 32},
+};
+const WmapFxTopEntry kWmapEffect35TopEntries[] = {{WmapFxTopWait::kNone, 33, 6, 0}, {WmapFxTopWait::kIdle, 39, 1, 1}, {WmapFxTopWait::kNone, 40, 1, 0}};
+constexpr WmapEffectRead kWmapEffect35ResourcesReads[] = {
+    {WmapEffectRoom::Texture, 0, 33792, 4683},
+    {WmapEffectRoom::Texture, 1, 33792, 4684},
+    {WmapEffectRoom::Texture, 2, 39936, 4685},
+    {WmapEffectRoom::Bank, 0, 8192, 4686},
+    {WmapEffectRoom::Bank, 1, 8192, 4687},
+    {WmapEffectRoom::Bank, 2, 8192, 4688},
+    {WmapEffectRoom::LoadBuffer, 0x0, 4096, 4689},
+    {WmapEffectRoom::LoadBuffer, 0x1000, 4096, 4690},
+    {WmapEffectRoom::LoadBuffer, 0x2000, 24576, 4691},
+    {WmapEffectRoom::LoadBuffer, 0x8000, 229376, 4692},
+};
+constexpr uint32_t kWmapEffect35ResourcesModels[] = {0x1000, 0x2000, 0x8000};
+constexpr WmapEffectResourceSet kWmapEffect35Resources = {-1, kWmapEffect35ResourcesReads, 10, kWmapEffect35ResourcesModels, 3, -1};
+const WmapFxMachine kWmapEffect35Machines[] = {
+    {"special effect 35 top level", wmap_effect35_run, g_wmap_effect35_steps, 4, &g_wmap_effect35_step, &g_wmap_effect35_timer, false, nullptr, nullptr},
+    {"special effect 35 timeline", wmap_effect35_run_timeline, g_wmap_effect35_timeline_steps, 38, &g_wmap_effect35_timeline_step, &g_wmap_effect35_timeline_timer, false, nullptr, nullptr},
+    {"special effect 35 drop a", wmap_effect35_run_drop_a, g_wmap_effect35_drop_a_steps, 4, &g_wmap_effect35_drop_a_step, &g_wmap_effect35_drop_a_timer, false, kWmapEffect35Sequence1, nullptr},
+    {"special effect 35 drop b", wmap_effect35_run_drop_b, g_wmap_effect35_drop_b_steps, 4, &g_wmap_effect35_drop_b_step, &g_wmap_effect35_drop_b_timer, false, kWmapEffect35Sequence2, nullptr},
+    {"special effect 35 sprite a", wmap_effect35_run_sprite_a, g_wmap_effect35_sprite_a_steps, 6, &g_wmap_effect35_sprite_a_step, &g_wmap_effect35_sprite_a_timer, false, kWmapEffect35Sequence3, nullptr},
+    {"special effect 35 sprite b", wmap_effect35_run_sprite_b, g_wmap_effect35_sprite_b_steps, 6, &g_wmap_effect35_sprite_b_step, &g_wmap_effect35_sprite_b_timer, false, kWmapEffect35Sequence4, nullptr},
+    {"special effect 35 sprite c", wmap_effect35_run_sprite_c, g_wmap_effect35_sprite_c_steps, 6, &g_wmap_effect35_sprite_c_step, &g_wmap_effect35_sprite_c_timer, false, kWmapEffect35Sequence5, nullptr},
+    {"special effect 35 spin a", wmap_effect35_run_spin_a, g_wmap_effect35_spin_a_steps, 6, &g_wmap_effect35_spin_a_step, &g_wmap_effect35_spin_a_timer, false, kWmapEffect35Sequence6, nullptr},
+    {"special effect 35 spin b", wmap_effect35_run_spin_b, g_wmap_effect35_spin_b_steps, 6, &g_wmap_effect35_spin_b_step, &g_wmap_effect35_spin_b_timer, false, kWmapEffect35Sequence7, nullptr},
+    {"special effect 35 orbiter 1", wmap_effect35_run_orbiter_1, g_wmap_effect35_orbiter_1_steps, 4, &g_wmap_effect35_orbiter_1_step, &g_wmap_effect35_orbiter_1_timer, false, kWmapEffect35Sequence8, nullptr},
+    {"special effect 35 orbiter 2", wmap_effect35_run_orbiter_2, g_wmap_effect35_orbiter_2_steps, 4, &g_wmap_effect35_orbiter_2_step, &g_wmap_effect35_orbiter_2_timer, false, kWmapEffect35Sequence9, nullptr},
+    {"special effect 35 orbiter 3", wmap_effect35_run_orbiter_3, g_wmap_effect35_orbiter_3_steps, 4, &g_wmap_effect35_orbiter_3_step, &g_wmap_effect35_orbiter_3_timer, false, kWmapEffect35Sequence10, nullptr},
+    {"special effect 35 orbiter 4", wmap_effect35_run_orbiter_4, g_wmap_effect35_orbiter_4_steps, 4, &g_wmap_effect35_orbiter_4_step, &g_wmap_effect35_orbiter_4_timer, false, kWmapEffect35Sequence11, nullptr},
+    {"special effect 35 orbiter 5", wmap_effect35_run_orbiter_5, g_wmap_effect35_orbiter_5_steps, 4, &g_wmap_effect35_orbiter_5_step, &g_wmap_effect35_orbiter_5_timer, false, kWmapEffect35Sequence12, nullptr},
+    {"special effect 35 orbiter 6", wmap_effect35_run_orbiter_6, g_wmap_effect35_orbiter_6_steps, 4, &g_wmap_effect35_orbiter_6_step, &g_wmap_effect35_orbiter_6_timer, false, kWmapEffect35Sequence13, nullptr},
+    {"special effect 35 orbiter 7", wmap_effect35_run_orbiter_7, g_wmap_effect35_orbiter_7_steps, 4, &g_wmap_effect35_orbiter_7_step, &g_wmap_effect35_orbiter_7_timer, false, kWmapEffect35Sequence14, nullptr},
+    {"special effect 35 emitter a", wmap_effect35_run_emitter_a, g_wmap_effect35_emitter_a_steps, 6, &g_wmap_effect35_emitter_a_step, &g_wmap_effect35_emitter_a_timer, false, kWmapEffect35Sequence15, nullptr},
+    {"special effect 35 emitter b", wmap_effect35_run_emitter_b, g_wmap_effect35_emitter_b_steps, 6, &g_wmap_effect35_emitter_b_step, &g_wmap_effect35_emitter_b_timer, false, kWmapEffect35Sequence16, nullptr},
+};
+const WmapFxMember kWmapEffect35 = {"special effect 35", WmapFxTopLevel::kOwn, WmapFxFinish::kClearOnly, kWmapEffect35Machines, 18, kWmapEffect35Timeline, kWmapEffect35Actions, 41, {33, 0}, {33, 0}, {33, 0}, {33, 0}, kWmapEffect35TopEntries, &kWmapEffect35Resources};
+
+}  // namespace
+
+const WmapFxMember &wmap_effect35_member() { return kWmapEffect35; }
+int32_t wmap_effect35_run(int32_t reset) { return wmap_fx_run(kWmapEffect35, 0, reset); }
+void wmap_effect35_reset() { wmap_fx_step(kWmapEffect35, 0, 0); }
+void wmap_effect35_load() { wmap_fx_step(kWmapEffect35, 0, 1); }
+void wmap_effect35_wait_timeline() { wmap_fx_step(kWmapEffect35, 0, 2); }
+void wmap_effect35_finish() { wmap_fx_step(kWmapEffect35, 0, 3); }
+[[maybe_unused]] static int32_t wmap_effect35_run_timeline(int32_t reset) { return wmap_fx_run(kWmapEffect35, 1, reset); }
+void wmap_effect35_timeline_reset() { wmap_fx_step(kWmapEffect35, 1, 0); }
+void wmap_effect35_timeline_scroll_to_land() { wmap_fx_step(kWmapEffect35, 1, 1); }
+void wmap_effect35_timeline_wait_scroll() { wmap_fx_step(kWmapEffect35, 1, 2); }
+void wmap_effect35_timeline_start_sprite_a() { wmap_fx_step(kWmapEffect35, 1, 3); }
+void wmap_effect35_timeline_wait_04() { wmap_fx_step(kWmapEffect35, 1, 4); }
+void wmap_effect35_timeline_step_05() { wmap_fx_step(kWmapEffect35, 1, 5); }
+void wmap_effect35_timeline_wait_06() { wmap_fx_step(kWmapEffect35, 1, 6); }
+void wmap_effect35_timeline_start_drop_a() { wmap_fx_step(kWmapEffect35, 1, 7); }
+void wmap_effect35_timeline_wait_08() { wmap_fx_step(kWmapEffect35, 1, 8); }
+void wmap_effect35_timeline_start_orbiter_1() { wmap_fx_step(kWmapEffect35, 1, 9); }
+void wmap_effect35_timeline_wait_10() { wmap_fx_step(kWmapEffect35, 1, 10); }
+void wmap_effect35_timeline_start_orbiter_2() { wmap_fx_step(kWmapEffect35, 1, 11); }
+void wmap_effect35_timeline_wait_12() { wmap_fx_step(kWmapEffect35, 1, 12); }
+void wmap_effect35_timeline_start_orbiter_3() { wmap_fx_step(kWmapEffect35, 1, 13); }
+void wmap_effect35_timeline_wait_14() { wmap_fx_step(kWmapEffect35, 1, 14); }
+void wmap_effect35_timeline_start_orbiter_4() { wmap_fx_step(kWmapEffect35, 1, 15); }
+void wmap_effect35_timeline_wait_16() { wmap_fx_step(kWmapEffect35, 1, 16); }
+void wmap_effect35_timeline_start_orbiter_5() { wmap_fx_step(kWmapEffect35, 1, 17); }
+void wmap_effect35_timeline_wait_18() { wmap_fx_step(kWmapEffect35, 1, 18); }
+void wmap_effect35_timeline_start_orbiter_6() { wmap_fx_step(kWmapEffect35, 1, 19); }
+void wmap_effect35_timeline_wait_20() { wmap_fx_step(kWmapEffect35, 1, 20); }
+void wmap_effect35_timeline_start_orbiter_7() { wmap_fx_step(kWmapEffect35, 1, 21); }
+void wmap_effect35_timeline_wait_22() { wmap_fx_step(kWmapEffect35, 1, 22); }
+void wmap_effect35_timeline_start_emitter_a() { wmap_fx_step(kWmapEffect35, 1, 23); }
+void wmap_effect35_timeline_wait_24() { wmap_fx_step(kWmapEffect35, 1, 24); }
+void wmap_effect35_timeline_flash_backdrop() { wmap_fx_step(kWmapEffect35, 1, 25); }
+void wmap_effect35_timeline_wait_26() { wmap_fx_step(kWmapEffect35, 1, 26); }
+void wmap_effect35_timeline_start_drop_b() { wmap_fx_step(kWmapEffect35, 1, 27); }
+void wmap_effect35_timeline_wait_28() { wmap_fx_step(kWmapEffect35, 1, 28); }
+void wmap_effect35_timeline_start_emitter_b() { wmap_fx_step(kWmapEffect35, 1, 29); }
+void wmap_effect35_timeline_wait_30() { wmap_fx_step(kWmapEffect35, 1, 30); }
+void wmap_effect35_timeline_start_finale() { wmap_fx_step(kWmapEffect35, 1, 31); }
+void wmap_effect35_timeline_wait_32() { wmap_fx_step(kWmapEffect35, 1, 32); }
+void wmap_effect35_timeline_start_spin_b() { wmap_fx_step(kWmapEffect35, 1, 33); }
+void wmap_effect35_timeline_wait_34() { wmap_fx_step(kWmapEffect35, 1, 34); }
+void wmap_effect35_timeline_step_35() { wmap_fx_step(kWmapEffect35, 1, 35); }
+void wmap_effect35_timeline_wait_36() { wmap_fx_step(kWmapEffect35, 1, 36); }
+void wmap_effect35_timeline_finish() { wmap_fx_step(kWmapEffect35, 1, 37); }
+[[maybe_unused]] static int32_t wmap_effect35_run_drop_a(int32_t reset) { return wmap_fx_run(kWmapEffect35, 2, reset); }
+void wmap_effect35_drop_a_reset() { wmap_fx_step(kWmapEffect35, 2, 0); }
+void wmap_effect35_drop_a_start() { wmap_fx_step(kWmapEffect35, 2, 1); }
+void wmap_effect35_drop_a_update() { wmap_fx_step(kWmapEffect35, 2, 2); }
+void wmap_effect35_drop_a_end() { wmap_fx_step(kWmapEffect35, 2, 3); }
+[[maybe_unused]] static int32_t wmap_effect35_run_drop_b(int32_t reset) { return wmap_fx_run(kWmapEffect35, 3, reset); }
+void wmap_effect35_drop_b_reset() { wmap_fx_step(kWmapEffect35, 3, 0); }
+void wmap_effect35_drop_b_start() { wmap_fx_step(kWmapEffect35, 3, 1); }
+void wmap_effect35_drop_b_update() { wmap_fx_step(kWmapEffect35, 3, 2); }
+void wmap_effect35_drop_b_end() { wmap_fx_step(kWmapEffect35, 3, 3); }
+[[maybe_unused]] static int32_t wmap_effect35_run_sprite_a(int32_t reset) { return wmap_fx_run(kWmapEffect35, 4, reset); }
+void wmap_effect35_sprite_a_reset() { wmap_fx_step(kWmapEffect35, 4, 0); }
+void wmap_effect35_sprite_a_start() { wmap_fx_step(kWmapEffect35, 4, 1); }
+void wmap_effect35_sprite_a_draw() { wmap_fx_step(kWmapEffect35, 4, 2); }
+void wmap_effect35_sprite_a_fade() { wmap_fx_step(kWmapEffect35, 4, 3); }
+void wmap_effect35_sprite_a_draw_fading() { wmap_fx_step(kWmapEffect35, 4, 4); }
+void wmap_effect35_sprite_a_end() { wmap_fx_step(kWmapEffect35, 4, 5); }
+[[maybe_unused]] static int32_t wmap_effect35_run_sprite_b(int32_t reset) { return wmap_fx_run(kWmapEffect35, 5, reset); }
+void wmap_effect35_sprite_b_reset() { wmap_fx_step(kWmapEffect35, 5, 0); }
+void wmap_effect35_sprite_b_start() { wmap_fx_step(kWmapEffect35, 5, 1); }
+void wmap_effect35_sprite_b_draw() { wmap_fx_step(kWmapEffect35, 5, 2); }
+void wmap_effect35_sprite_b_fade() { wmap_fx_step(kWmapEffect35, 5, 3); }
+void wmap_effect35_sprite_b_draw_fading() { wmap_fx_step(kWmapEffect35, 5, 4); }
+void wmap_effect35_sprite_b_end() { wmap_fx_step(kWmapEffect35, 5, 5); }
+[[maybe_unused]] static int32_t wmap_effect35_run_sprite_c(int32_t reset) { return wmap_fx_run(kWmapEffect35, 6, reset); }
+void wmap_effect35_sprite_c_reset() { wmap_fx_step(kWmapEffect35, 6, 0); }
+void wmap_effect35_sprite_c_start() { wmap_fx_step(kWmapEffect35, 6, 1); }
+void wmap_effect35_sprite_c_draw() { wmap_fx_step(kWmapEffect35, 6, 2); }
+void wmap_effect35_sprite_c_fade() { wmap_fx_step(kWmapEffect35, 6, 3); }
+void wmap_effect35_sprite_c_draw_fading() { wmap_fx_step(kWmapEffect35, 6, 4); }
+void wmap_effect35_sprite_c_end() { wmap_fx_step(kWmapEffect35, 6, 5); }
+[[maybe_unused]] static int32_t wmap_effect35_run_spin_a(int32_t reset) { return wmap_fx_run(kWmapEffect35, 7, reset); }
+void wmap_effect35_spin_a_reset() { wmap_fx_step(kWmapEffect35, 7, 0); }
+void wmap_effect35_spin_a_start() { wmap_fx_step(kWmapEffect35, 7, 1); }
+void wmap_effect35_spin_a_fade_in() { wmap_fx_step(kWmapEffect35, 7, 2); }
+void wmap_effect35_spin_a_start_fade_out() { wmap_fx_step(kWmapEffect35, 7, 3); }
+void wmap_effect35_spin_a_fade_out() { wmap_fx_step(kWmapEffect35, 7, 4); }
+void wmap_effect35_spin_a_end() { wmap_fx_step(kWmapEffect35, 7, 5); }
+[[maybe_unused]] static int32_t wmap_effect35_run_spin_b(int32_t reset) { return wmap_fx_run(kWmapEffect35, 8, reset); }
+void wmap_effect35_spin_b_reset() { wmap_fx_step(kWmapEffect35, 8, 0); }
+void wmap_effect35_spin_b_start() { wmap_fx_step(kWmapEffect35, 8, 1); }
+void wmap_effect35_spin_b_fade_in() { wmap_fx_step(kWmapEffect35, 8, 2); }
+void wmap_effect35_spin_b_start_fade_out() { wmap_fx_step(kWmapEffect35, 8, 3); }
+void wmap_effect35_spin_b_fade_out() { wmap_fx_step(kWmapEffect35, 8, 4); }
+void wmap_effect35_spin_b_end() { wmap_fx_step(kWmapEffect35, 8, 5); }
+[[maybe_unused]] static int32_t wmap_effect35_run_orbiter_1(int32_t reset) { return wmap_fx_run(kWmapEffect35, 9, reset); }
+void wmap_effect35_orbiter_1_reset() { wmap_fx_step(kWmapEffect35, 9, 0); }
+void wmap_effect35_orbiter_1_start() { wmap_fx_step(kWmapEffect35, 9, 1); }
+void wmap_effect35_orbiter_1_update() { wmap_fx_step(kWmapEffect35, 9, 2); }
+void wmap_effect35_orbiter_1_end() { wmap_fx_step(kWmapEffect35, 9, 3); }
+[[maybe_unused]] static int32_t wmap_effect35_run_orbiter_2(int32_t reset) { return wmap_fx_run(kWmapEffect35, 10, reset); }
+void wmap_effect35_orbiter_2_reset() { wmap_fx_step(kWmapEffect35, 10, 0); }
+void wmap_effect35_orbiter_2_start() { wmap_fx_step(kWmapEffect35, 10, 1); }
+void wmap_effect35_orbiter_2_update() { wmap_fx_step(kWmapEffect35, 10, 2); }
+void wmap_effect35_orbiter_2_end() { wmap_fx_step(kWmapEffect35, 10, 3); }
+[[maybe_unused]] static int32_t wmap_effect35_run_orbiter_3(int32_t reset) { return wmap_fx_run(kWmapEffect35, 11, reset); }
+void wmap_effect35_orbiter_3_reset() { wmap_fx_step(kWmapEffect35, 11, 0); }
+void wmap_effect35_orbiter_3_start() { wmap_fx_step(kWmapEffect35, 11, 1); }
+void wmap_effect35_orbiter_3_update() { wmap_fx_step(kWmapEffect35, 11, 2); }
+void wmap_effect35_orbiter_3_end() { wmap_fx_step(kWmapEffect35, 11, 3); }
+[[maybe_unused]] static int32_t wmap_effect35_run_orbiter_4(int32_t reset) { return wmap_fx_run(kWmapEffect35, 12, reset); }
+void wmap_effect35_orbiter_4_reset() { wmap_fx_step(kWmapEffect35, 12, 0); }
+void wmap_effect35_orbiter_4_start() { wmap_fx_step(kWmapEffect35, 12, 1); }
+void wmap_effect35_orbiter_4_update() { wmap_fx_step(kWmapEffect35, 12, 2); }
+void wmap_effect35_orbiter_4_end() { wmap_fx_step(kWmapEffect35, 12, 3); }
+[[maybe_unused]] static int32_t wmap_effect35_run_orbiter_5(int32_t reset) { return wmap_fx_run(kWmapEffect35, 13, reset); }
+void wmap_effect35_orbiter_5_reset() { wmap_fx_step(kWmapEffect35, 13, 0); }
+void wmap_effect35_orbiter_5_start() { wmap_fx_step(kWmapEffect35, 13, 1); }
+void wmap_effect35_orbiter_5_update() { wmap_fx_step(kWmapEffect35, 13, 2); }
+void wmap_effect35_orbiter_5_end() { wmap_fx_step(kWmapEffect35, 13, 3); }
+[[maybe_unused]] static int32_t wmap_effect35_run_orbiter_6(int32_t reset) { return wmap_fx_run(kWmapEffect35, 14, reset); }
+void wmap_effect35_orbiter_6_reset() { wmap_fx_step(kWmapEffect35, 14, 0); }
+void wmap_effect35_orbiter_6_start() { wmap_fx_step(kWmapEffect35, 14, 1); }
+void wmap_effect35_orbiter_6_update() { wmap_fx_step(kWmapEffect35, 14, 2); }
+void wmap_effect35_orbiter_6_end() { wmap_fx_step(kWmapEffect35, 14, 3); }
+[[maybe_unused]] static int32_t wmap_effect35_run_orbiter_7(int32_t reset) { return wmap_fx_run(kWmapEffect35, 15, reset); }
+void wmap_effect35_orbiter_7_reset() { wmap_fx_step(kWmapEffect35, 15, 0); }
+void wmap_effect35_orbiter_7_start() { wmap_fx_step(kWmapEffect35, 15, 1); }
+void wmap_effect35_orbiter_7_update() { wmap_fx_step(kWmapEffect35, 15, 2); }
+void wmap_effect35_orbiter_7_end() { wmap_fx_step(kWmapEffect35, 15, 3); }
+[[maybe_unused]] static int32_t wmap_effect35_run_emitter_a(int32_t reset) { return wmap_fx_run(kWmapEffect35, 16, reset); }
+void wmap_effect35_emitter_a_reset() { wmap_fx_step(kWmapEffect35, 16, 0); }
+void wmap_effect35_emitter_a_start() { wmap_fx_step(kWmapEffect35, 16, 1); }
+void wmap_effect35_emitter_a_update() { wmap_fx_step(kWmapEffect35, 16, 2); }
+void wmap_effect35_emitter_a_stop() { wmap_fx_step(kWmapEffect35, 16, 3); }
+void wmap_effect35_emitter_a_update_stopping() { wmap_fx_step(kWmapEffect35, 16, 4); }
+void wmap_effect35_emitter_a_end() { wmap_fx_step(kWmapEffect35, 16, 5); }
+[[maybe_unused]] static int32_t wmap_effect35_run_emitter_b(int32_t reset) { return wmap_fx_run(kWmapEffect35, 17, reset); }
+void wmap_effect35_emitter_b_reset() { wmap_fx_step(kWmapEffect35, 17, 0); }
+void wmap_effect35_emitter_b_start() { wmap_fx_step(kWmapEffect35, 17, 1); }
+void wmap_effect35_emitter_b_update() { wmap_fx_step(kWmapEffect35, 17, 2); }
+void wmap_effect35_emitter_b_stop() { wmap_fx_step(kWmapEffect35, 17, 3); }
+void wmap_effect35_emitter_b_update_stopping() { wmap_fx_step(kWmapEffect35, 17, 4); }
+void wmap_effect35_emitter_b_end() { wmap_fx_step(kWmapEffect35, 17, 5); }
 
 void wmap_fx_bind_tables_in_place() {
     { const WmapSequenceStep t[] = {wmap_land_effect_00_reset, wmap_land_effect_00_step_01, wmap_land_effect_00_wait_idle_02, wmap_land_effect_00_step_03, wmap_land_effect_00_wait_idle_04, wmap_land_effect_00_step_05, wmap_land_effect_00_wait_06, wmap_land_effect_00_end};
@@ -9194,4 +9437,40 @@ void wmap_fx_bind_tables_in_place() {
       std::copy(std::begin(t), std::end(t), g_wmap_special_effect_34_sequence_3_steps); }
     { const WmapSequenceStep t[] = {wmap_special_effect_34_sequence_4_reset, wmap_special_effect_34_sequence_4_step_01, wmap_special_effect_34_sequence_4_step_02, wmap_special_effect_34_sequence_4_step_03, wmap_special_effect_34_sequence_4_step_04, wmap_special_effect_34_sequence_4_end};
       std::copy(std::begin(t), std::end(t), g_wmap_special_effect_34_sequence_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_effect35_reset, wmap_effect35_load, wmap_effect35_wait_timeline, wmap_effect35_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_effect35_steps); }
+    { const WmapSequenceStep t[] = {wmap_effect35_timeline_reset, wmap_effect35_timeline_scroll_to_land, wmap_effect35_timeline_wait_scroll, wmap_effect35_timeline_start_sprite_a, wmap_effect35_timeline_wait_04, wmap_effect35_timeline_step_05, wmap_effect35_timeline_wait_06, wmap_effect35_timeline_start_drop_a, wmap_effect35_timeline_wait_08, wmap_effect35_timeline_start_orbiter_1, wmap_effect35_timeline_wait_10, wmap_effect35_timeline_start_orbiter_2, wmap_effect35_timeline_wait_12, wmap_effect35_timeline_start_orbiter_3, wmap_effect35_timeline_wait_14, wmap_effect35_timeline_start_orbiter_4, wmap_effect35_timeline_wait_16, wmap_effect35_timeline_start_orbiter_5, wmap_effect35_timeline_wait_18, wmap_effect35_timeline_start_orbiter_6, wmap_effect35_timeline_wait_20, wmap_effect35_timeline_start_orbiter_7, wmap_effect35_timeline_wait_22, wmap_effect35_timeline_start_emitter_a, wmap_effect35_timeline_wait_24, wmap_effect35_timeline_flash_backdrop, wmap_effect35_timeline_wait_26, wmap_effect35_timeline_start_drop_b, wmap_effect35_timeline_wait_28, wmap_effect35_timeline_start_emitter_b, wmap_effect35_timeline_wait_30, wmap_effect35_timeline_start_finale, wmap_effect35_timeline_wait_32, wmap_effect35_timeline_start_spin_b, wmap_effect35_timeline_wait_34, wmap_effect35_timeline_step_35, wmap_effect35_timeline_wait_36, wmap_effect35_timeline_finish};
+      std::copy(std::begin(t), std::end(t), g_wmap_effect35_timeline_steps); }
+    { const WmapSequenceStep t[] = {wmap_effect35_drop_a_reset, wmap_effect35_drop_a_start, wmap_effect35_drop_a_update, wmap_effect35_drop_a_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_effect35_drop_a_steps); }
+    { const WmapSequenceStep t[] = {wmap_effect35_drop_b_reset, wmap_effect35_drop_b_start, wmap_effect35_drop_b_update, wmap_effect35_drop_b_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_effect35_drop_b_steps); }
+    { const WmapSequenceStep t[] = {wmap_effect35_sprite_a_reset, wmap_effect35_sprite_a_start, wmap_effect35_sprite_a_draw, wmap_effect35_sprite_a_fade, wmap_effect35_sprite_a_draw_fading, wmap_effect35_sprite_a_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_effect35_sprite_a_steps); }
+    { const WmapSequenceStep t[] = {wmap_effect35_sprite_b_reset, wmap_effect35_sprite_b_start, wmap_effect35_sprite_b_draw, wmap_effect35_sprite_b_fade, wmap_effect35_sprite_b_draw_fading, wmap_effect35_sprite_b_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_effect35_sprite_b_steps); }
+    { const WmapSequenceStep t[] = {wmap_effect35_sprite_c_reset, wmap_effect35_sprite_c_start, wmap_effect35_sprite_c_draw, wmap_effect35_sprite_c_fade, wmap_effect35_sprite_c_draw_fading, wmap_effect35_sprite_c_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_effect35_sprite_c_steps); }
+    { const WmapSequenceStep t[] = {wmap_effect35_spin_a_reset, wmap_effect35_spin_a_start, wmap_effect35_spin_a_fade_in, wmap_effect35_spin_a_start_fade_out, wmap_effect35_spin_a_fade_out, wmap_effect35_spin_a_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_effect35_spin_a_steps); }
+    { const WmapSequenceStep t[] = {wmap_effect35_spin_b_reset, wmap_effect35_spin_b_start, wmap_effect35_spin_b_fade_in, wmap_effect35_spin_b_start_fade_out, wmap_effect35_spin_b_fade_out, wmap_effect35_spin_b_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_effect35_spin_b_steps); }
+    { const WmapSequenceStep t[] = {wmap_effect35_orbiter_1_reset, wmap_effect35_orbiter_1_start, wmap_effect35_orbiter_1_update, wmap_effect35_orbiter_1_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_effect35_orbiter_1_steps); }
+    { const WmapSequenceStep t[] = {wmap_effect35_orbiter_2_reset, wmap_effect35_orbiter_2_start, wmap_effect35_orbiter_2_update, wmap_effect35_orbiter_2_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_effect35_orbiter_2_steps); }
+    { const WmapSequenceStep t[] = {wmap_effect35_orbiter_3_reset, wmap_effect35_orbiter_3_start, wmap_effect35_orbiter_3_update, wmap_effect35_orbiter_3_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_effect35_orbiter_3_steps); }
+    { const WmapSequenceStep t[] = {wmap_effect35_orbiter_4_reset, wmap_effect35_orbiter_4_start, wmap_effect35_orbiter_4_update, wmap_effect35_orbiter_4_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_effect35_orbiter_4_steps); }
+    { const WmapSequenceStep t[] = {wmap_effect35_orbiter_5_reset, wmap_effect35_orbiter_5_start, wmap_effect35_orbiter_5_update, wmap_effect35_orbiter_5_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_effect35_orbiter_5_steps); }
+    { const WmapSequenceStep t[] = {wmap_effect35_orbiter_6_reset, wmap_effect35_orbiter_6_start, wmap_effect35_orbiter_6_update, wmap_effect35_orbiter_6_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_effect35_orbiter_6_steps); }
+    { const WmapSequenceStep t[] = {wmap_effect35_orbiter_7_reset, wmap_effect35_orbiter_7_start, wmap_effect35_orbiter_7_update, wmap_effect35_orbiter_7_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_effect35_orbiter_7_steps); }
+    { const WmapSequenceStep t[] = {wmap_effect35_emitter_a_reset, wmap_effect35_emitter_a_start, wmap_effect35_emitter_a_update, wmap_effect35_emitter_a_stop, wmap_effect35_emitter_a_update_stopping, wmap_effect35_emitter_a_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_effect35_emitter_a_steps); }
+    { const WmapSequenceStep t[] = {wmap_effect35_emitter_b_reset, wmap_effect35_emitter_b_start, wmap_effect35_emitter_b_update, wmap_effect35_emitter_b_stop, wmap_effect35_emitter_b_update_stopping, wmap_effect35_emitter_b_end};
+      std::copy(std::begin(t), std::end(t), g_wmap_effect35_emitter_b_steps); }
 }

@@ -29,7 +29,7 @@ extern int32_t g_wmap_selected_artifact, g_wmap_event_active, g_wmap_focus_cell_
 extern int32_t g_wmap_focus_screen_position;
 extern SVECTOR g_wmap_camera_rotation;
 extern VECTOR g_wmap_camera_translation;
-extern int32_t g_wmap_scroll_remaining_x, g_wmap_scroll_remaining_y;
+extern int32_t g_wmap_scroll_remaining_x, g_wmap_scroll_remaining_y, g_wmap_vehicle_cell_x, g_wmap_vehicle_cell_y;
 
 namespace kesh::test {
 
@@ -103,6 +103,11 @@ void stage_map(const WmapEffectMember &member, const WmapEffectPlay &play) {
         g_wmap_cells[play.cell_x][play.cell_y].land_id = 0;
     }
     g_wmap_view = {48, 96, 0x6000, 0};
+    // The vehicle stands on the focused cell and the view is still: a scene that scrolls to a land not on
+    // the grid scrolls to the vehicle's cell, the same every play.
+    g_wmap_vehicle_cell_x = play.cell_x;
+    g_wmap_vehicle_cell_y = play.cell_y;
+    g_wmap_view_scroll_mode = 0;
     g_wmap_camera_rotation = SVECTOR{0, 0, 0, 0};
     g_wmap_camera_translation = VECTOR{0, 0, kCameraDistance, 0};
     g_wmap_focus_screen_position = 0;

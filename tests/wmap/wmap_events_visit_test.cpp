@@ -1,14 +1,16 @@
 // The map events and the vehicle on whole visits over the synthetic disc: the journey to land 24's cell
 // that confirming it starts, the journey home from it, the vehicle's departure of event 24, the land changes
 // of events 12 and 13, the walkers of events 15, 16 and 21, the visitors of events 17 to 20 and 25, and the
-// scenes of events 9, 10 and 11.
+// scenes of events 4 to 11 and 27.
 #include "game/src/main/controllers.h"
 #include "game/src/main/resident_globals.h"
 #include "game/src/overlays/field/records/saved_game.h"
+#include "game/src/overlays/wmap/effects/wmap_effect_engine.h"
 #include "game/src/overlays/wmap/effects/wmap_effect_primitives.h"
 #include "game/src/overlays/wmap/map/wmap_land_layout.h"
 #include "game/src/overlays/wmap/map/wmap_map_events.h"
 #include "game/src/overlays/wmap/render/wmap_sprite_render.h"
+#include "game/src/overlays/wmap/render/wmap_view_effects.h"
 #include "game/src/overlays/wmap/travel/wmap_party_travel.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/travel/wmap_travel_sequences.h"
@@ -35,8 +37,8 @@
 extern int32_t g_wmap_cursor_limits[4], g_wmap_event_active, g_wmap_land_label_updates_enabled;
 extern int32_t g_wmap_vehicle_flying, g_wmap_vehicle_cell_x, g_wmap_vehicle_cell_y;
 extern int32_t g_wmap_focus_cell_x, g_wmap_focus_cell_y, g_wmap_arrival_event_all_sides;
-extern int32_t g_wmap_scripted_travel_active;
-extern uint32_t g_wmap_land_event_24_step, g_wmap_arrival_event_step;
+extern int32_t g_wmap_scripted_travel_active, g_wmap_view_mode;
+extern uint32_t g_wmap_land_event_24_step, g_wmap_arrival_event_step, g_wmap_effect35_timeline_step;
 extern uint8_t g_wmap_arrival_event_sides[4];
 extern uint8_t g_wmap_actor_motions[256][20];
 extern uint8_t *g_wmap_sfx_buffers[63];
@@ -473,11 +475,14 @@ TEST(WmapArrivalVisit, Event25ComesFirstAndALandOffTheGridLeavesTheCellAsItWas) 
 // animation banks the events' animation and the load-buffer files the effect fixture's model file.
 bool scene_file(const std::string &, int32_t resource, std::vector<uint8_t> &out) {
     const auto within = [resource](int32_t first, int32_t last) { return resource >= first && resource <= last; };
-    if (within(4613, 4615) || within(4632, 4634) || within(4640, 4642) || within(4678, 4679)) {
+    if (within(4613, 4615) || within(4632, 4634) || within(4640, 4642) || within(4678, 4679) ||
+        within(4683, 4685)) {
         out = kesh::test::tim_bytes(kesh::test::indexed_tim(4, 16, 16, 16));
-    } else if (within(4616, 4618) || resource == 4635 || resource == 4643 || within(4680, 4681)) {
+    } else if (within(4616, 4618) || resource == 4635 || resource == 4643 || within(4680, 4681) ||
+               within(4686, 4688)) {
         out = kesh::test::wmap_event_animation();
-    } else if (within(4619, 4621) || within(4636, 4639) || within(4644, 4651) || resource == 4682) {
+    } else if (within(4619, 4621) || within(4636, 4639) || within(4644, 4651) || resource == 4682 ||
+               within(4689, 4692)) {
         out = kesh::test::wmap_effect_model_file();
     } else {
         return false;
@@ -530,6 +535,52 @@ TEST(WmapSceneVisit, EachSceneCentresItsLandPlaysItsTimelineAndLeavesInItsMode) 
         EXPECT_GE(leaving.from, timeline_to - 1) << c.event << ": the map is left after the finish";
         EXPECT_EQ(c.mode, leaving.mode) << c.event;
     }
+}
+
+// Event 27 plays special effect 35: the timeline sends the view to land 31's cell, plays its 800 frames once
+// the scroll is over and leaves the map directly, after which the visit asks for the second attract movie.
+TEST(WmapSceneVisit, Event27PlaysItsSceneThenTheVisitReturns10) {
+    start_visit();
+    wmap_test::fakes().on_missing = scene_file;
+    WmapSaveBuilder().place(0, 2, 2).place(31, 4, 3).events({27});
+    const WmapSequenceCallback timeline = wmap_effect35_member().machines[kWmapFxTimeline].run;
+    int started = 0, scene_from = 0, timeline_to = 0;
+    std::array<int32_t, 2> view_at_scene = {};
+    Leaving leaving;
+    const Visit v = run_visit([&](int frame) {
+        leaving.watch(frame);
+        if (started == 0 && running(wmap_effect35_run)) {
+            started = frame;
+        }
+        // Entry 3 is the scene's first step, run on the frame the wait finds the scroll over.
+        if (scene_from == 0 && g_wmap_effect35_timeline_step > 3 && running(timeline)) {
+            scene_from = frame;
+            view_at_scene = view();
+        }
+        if (scene_from != 0 && timeline_to == 0 && !running(timeline)) {
+            timeline_to = frame;
+        }
+        return false;
+    });
+    EXPECT_EQ(10, v.result) << v.lines;
+    EXPECT_LT(v.frames, kLongestVisit) << "the scene leaves the map";
+    EXPECT_NE(0, started);
+    EXPECT_EQ(0, count_of(v.lines, "is not built yet"));
+    EXPECT_EQ(0, count_of(v.lines, "resource read")) << v.lines;
+    ASSERT_NE(0, timeline_to) << v.lines;
+    EXPECT_EQ(centred(4, 3), view_at_scene) << "the scene waits for the scroll";
+    EXPECT_EQ(799, timeline_to - scene_from);
+    EXPECT_GE(leaving.from, timeline_to - 1) << "the map is left after the finish";
+    EXPECT_EQ(WMAP_EXIT_DIRECT, leaving.mode);
+    // The scene turned the map view off; the next visit of the run has it on again.
+    start_visit();
+    WmapSaveBuilder().place(0, 2, 2);
+    int32_t view_mode = WMAP_VIEW_OFF;
+    run_visit([&](int frame) {
+        view_mode = frame == 1 ? g_wmap_view_mode : view_mode;
+        return true;
+    });
+    EXPECT_EQ(WMAP_VIEW_CLOSE, view_mode);
 }
 
 // Events 4 and 8 play special effect 34: the view tours the other four lands of the list in turn, centres

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <fstream>
 #include <optional>
@@ -26,7 +27,7 @@
 extern uint8_t g_wmap_actor_motions[256][20];
 extern WmapSequenceStep g_wmap_land_effect_02_steps[6];
 extern uint32_t g_wmap_land_effect_02_step;
-extern int32_t g_wmap_overlay_fade_level;
+extern int32_t g_wmap_overlay_fade_level, g_wmap_selected_artifact;
 
 namespace kesh::test {
 void PrintTo(const WmapEffectMember &member, std::ostream *out) { *out << member.prefix; }
@@ -90,8 +91,24 @@ struct Ranges {
     std::vector<bool> actors = std::vector<bool>(256), motions = std::vector<bool>(256);
 };
 
+// The member's data file: the one whose member line names it.
+std::string data_file_of(const std::string &prefix) {
+    for (const auto &entry : std::filesystem::directory_iterator(KESH_WMAP_FX_DIR)) {
+        std::ifstream in(entry.path());
+        std::string line;
+        while (entry.path().extension() == ".fx" && std::getline(in, line)) {
+            std::istringstream words(line.substr(0, line.find('#')));
+            std::string head, name;
+            if (words >> head >> name && head == "member" && name == prefix) {
+                return entry.path().string();
+            }
+        }
+    }
+    return {};
+}
+
 Ranges read_ranges(const std::string &prefix) {
-    std::ifstream in(std::string(KESH_WMAP_FX_DIR) + "/" + prefix + ".fx");
+    std::ifstream in(data_file_of(prefix));
     Ranges r;
     std::string line;
     while (std::getline(in, line)) {
@@ -178,13 +195,25 @@ TEST_P(WmapEffectMembers, StaysInItsSlotsRangesAndPacketBudget) {
     const WmapEffectMember &m = GetParam();
     Ranges ranges = read_ranges(m.prefix);
     ranges.actors[kVehicleActor] = true;  // the land focus fades the vehicle out
-    const WmapEffectTrace trace = kesh::test::wmap_play_effect(m);
+    // A scene that hands the map back (special effect 34) resets every actor's shade step and every motion
+    // with it: the frame that does so is the map's own, not the member's (the map's reset clears the artifact).
+    static int s_handed_back = 0;
+    s_handed_back = 0;
+    WmapEffectPlay play;
+    play.after_frame = [](int frame) {
+        s_handed_back = s_handed_back == 0 && g_wmap_selected_artifact == -1 ? frame : s_handed_back;
+    };
+    const WmapEffectTrace trace = kesh::test::wmap_play_effect(m, play);
     const kesh::test::Bytes *actors = &trace.actors, *animations = &trace.animations, *motions = &trace.motions;
     for (size_t i = 0; i < trace.frames.size(); ++i) {
         const WmapEffectFrame &f = trace.frames[i];
         const int frame = static_cast<int>(i) + 1;
         EXPECT_LE(f.slots, kWmapSequenceSlots) << "frame " << frame;
         EXPECT_LE(f.packet_bytes, kPacketBudget) << "frame " << frame;
+        if (frame == s_handed_back) {
+            actors = &f.actors, animations = &f.animations, motions = &f.motions;
+            continue;
+        }
         EXPECT_EQ(std::vector<int>{}, stray_writes(*actors, f.actors, sizeof(WmapSpriteActor), ranges.actors))
             << "actors, frame " << frame;
         EXPECT_EQ(std::vector<int>{}, stray_writes(*animations, f.animations, sizeof(WmapAnimationSlot), ranges.actors))

@@ -175,6 +175,12 @@ class Member:
         """The engine's number of the data file's sub-sequence k."""
         return k - self.first_sequence + 1
 
+    def sequence_number(self, text, where):
+        """A sub-sequence named by its number or, where the members table names it, by its name."""
+        if text in self.sequence_names:
+            return self.sequence_names.index(text) + 1
+        return number(text, where)
+
     def machine(self, key, where):
         found = [m for m in self.machines if m.key == key]
         if not found:
@@ -239,7 +245,8 @@ def actions_of(words, member, where):
         count = ACTIONS[action][1]
         if len(words) < 1 + count:
             raise DataError(f"{where}: {action} takes {count} value(s)")
-        values = [word(v, where) for v in words[1:1 + count]]
+        values = [member.sequence_number(words[1], where) if action == "start" else word(v, where)
+                  for v in words[1:1 + count]]
         if action == "start" and not member.first_sequence <= values[0] <= len(member.sequences):
             raise DataError(f"{where}: {member.prefix} has no sequence {values[0]}")
         actions.append((action, values))
@@ -295,7 +302,7 @@ def read_fx(path, members):
         elif head == "sequence":
             if len(rest) not in (1, 2) or (len(rest) == 2 and rest[1] != "first_step"):
                 raise DataError(f"{where}: a sequence is: sequence K [first_step]")
-            sequence = number(rest[0], where)
+            sequence = member.sequence_number(rest[0], where)
             if sequence not in member.phases:
                 raise DataError(f"{where}: {member.prefix} has no sequence {sequence}")
             if len(rest) == 2:
@@ -467,6 +474,12 @@ def generate(members, bind="wmap_fx_bind_tables_in_place", unit=None):
             c.append("")
             continue
         ident = "k" + "".join(w.capitalize() for w in m.prefix.split("_"))
+        # Run functions the function map keeps file-private are named by the member's machines before they
+        # are defined, and reached from outside only through the member.
+        hidden = [machine.run for machine in ms if machine.run in private]
+        c.extend(f"static int32_t {run}(int32_t);" for run in hidden)
+        if hidden:
+            c.append("")
         c.append("namespace {")
         c.append("")
         actions, steps, more = [], [], []
@@ -549,8 +562,9 @@ def generate(members, bind="wmap_fx_bind_tables_in_place", unit=None):
         c.append("")
         c.append("}  // namespace")
         c.append("")
-        if m.callback:
-            h.append(f"// The member its callback plays.")
+        if m.callback or hidden:
+            h.append(f"// The member its callback plays." if m.callback else
+                     f"// The member, whose machines' run functions are its own.")
             h.append(f"const WmapFxMember &{m.prefix}_member();")
             h.append("")
             c.append(f"const WmapFxMember &{m.prefix}_member() {{ return {ident}; }}")

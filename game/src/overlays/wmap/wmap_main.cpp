@@ -664,6 +664,8 @@ void wmap_init_state() {
                           &g_wmap_tint_started}) {
         *zero = 0;
     }
+    // A scene may have turned the map view off (map event 27's ends the visit so); a visit starts close up.
+    g_wmap_view_mode = WMAP_VIEW_CLOSE;
     g_wmap_entry_fade_level = 255;
     g_wmap_game_start_delay = 60;
     g_wmap_map_shadow_level = 64;

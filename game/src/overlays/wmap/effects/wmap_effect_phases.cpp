@@ -1735,6 +1735,10 @@ void wmap_fx_phase_cycling_model_draw(const WmapFxPhase &phase) {
     if (f == nullptr || (r == nullptr && !effect_camera)) {
         return;
     }
+    const bool save = (flags & kWmapFxSaveMatrix) != 0;
+    if (save) {
+        PushMatrix();
+    }
     if (effect_camera) {
         wmap_set_effect_camera_transform();
     } else if ((flags & kWmapFxMapCamera) != 0) {
@@ -1755,6 +1759,9 @@ void wmap_fx_phase_cycling_model_draw(const WmapFxPhase &phase) {
         *counter = wmap_wrap_add(*counter, param(phase, kCycleCounterStep));
     }
     *f = moved(*f, param(phase, kCycleFadeStep), param(phase, kCycleFadeLimit));
+    if (save) {
+        PopMatrix();
+    }
 }
 
 // --- box_cloud, box_cloud_fade

@@ -193,7 +193,8 @@
 //     rotation alone. Its image is (setting COUNTER / 16) AND MASK, the quotient truncated (image 0 with
 //     COUNTER -1); after the drawing the rotation's z turns by TURN (ROTATION -1: none), the counter moves by
 //     COUNTER_STEP and the fade by FADE_STEP towards FADE_LIMIT. With kWmapFxSettingFade FADE names a particle
-//     setting. START_FADE starts the fade there and the counter and rotation at zero.
+//     setting; with kWmapFxSaveMatrix the transformation in force is pushed before and popped after it.
+//     START_FADE starts the fade there and the counter and rotation at zero.
 //   box_cloud          ELEMENT ROTATION TURN [FREE BANK COUNT FIRST X_MIN X_RANGE Y_MIN Y_RANGE Z_MIN Z_RANGE
 //                      TARGET SHADE SHADE_STEP DEPTH TEXTURE SEQUENCE]
 //     wmap_update_box_particles on the WmapBoxParticleConfig at element ELEMENT, made with the effect model
@@ -247,6 +248,7 @@ inline constexpr int32_t kWmapFxNoneBelowOne = 128;  // one on which it is below
 // A cycling model's FLAGS (with kWmapFxMapCamera).
 inline constexpr int32_t kWmapFxEffectCamera = 256;  // through the effect camera
 inline constexpr int32_t kWmapFxSettingFade = 512;   // its FADE is a particle setting
+inline constexpr int32_t kWmapFxSaveMatrix = 1024;   // the transformation is pushed and popped around it
 
 // Screen position `index` of the `at` table, or null.
 int32_t *wmap_fx_screen_position(int32_t index);
