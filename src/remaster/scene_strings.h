@@ -23,6 +23,9 @@ int32_t kesh_remaster_text_scene(const char *name, uint8_t *bytes, int32_t size,
 int build_scene_strings(const SceneText &scene, uint8_t *output, size_t room, int *replaced);
 // Writes a rebuilt table to the folder KESH_REMASTER_TEXT_DUMP names, if any; failures are silent.
 void dump_scene_strings(const char *name, const uint8_t *table, size_t size);
+// Whether KESH_REMASTER_TEXT_LOG asks for a line about each text that keeps the disc's (set, not empty, not
+// "0").
+bool remaster_text_logging();
 // 1 for a choice label reading yes, 2 for no, 0 otherwise.
 int yes_or_no(const char *text, size_t length);
 // The translated name of an encoded item name, or `name` itself.
