@@ -74,14 +74,6 @@ struct ItemNames {
 
 std::array<std::unique_ptr<ItemNames>, kLanguages + 1> s_item_names;
 
-uint64_t name_hash(const uint8_t *bytes, size_t length) {
-    uint64_t hash = kFnvBasis;
-    for (size_t i = 0; i < length; ++i) {
-        hash = (hash ^ bytes[i]) * kFnvPrime;
-    }
-    return hash;
-}
-
 // The slot holding `hash`, or the free slot where it would go.
 ItemName &slot_of(ItemNames &names, uint64_t hash) {
     size_t at = hash & kSlotMask;
@@ -252,7 +244,7 @@ void add_english_names(ItemNames &names, const KeshPsb *mine) {
             }
             const size_t bytes = name_length(encoded, kMostHashed);
             if (bytes <= kMostHashed) {
-                add_item_name(names, name_hash(encoded, bytes), translated);
+                add_item_name(names, remaster_item_name_hash(encoded, bytes), translated);
             }
             std::vector<uint8_t> closed;
             for (size_t b = 0; b < bytes; ++b) {
@@ -261,7 +253,7 @@ void add_english_names(ItemNames &names, const KeshPsb *mine) {
                 }
             }
             if (closed.size() < bytes && closed.size() <= kMostHashed) {
-                add_item_name(names, name_hash(closed.data(), closed.size()), translated);
+                add_item_name(names, remaster_item_name_hash(closed.data(), closed.size()), translated);
             }
         }
     }
@@ -308,7 +300,7 @@ bool add_workshop_names(ItemNames &names, int language, const KeshPsb *psb) {
             std::memcpy(made + m, disc_names[j], t);
             char text[2 * kMostWord + 8];
             if (word_order(language, material, type, text, sizeof text)) {
-                add_item_name(names, name_hash(made, m + t), text);
+                add_item_name(names, remaster_item_name_hash(made, m + t), text);
             }
         }
     }
@@ -340,6 +332,14 @@ ItemNames *item_names(int language) {
 
 }  // namespace
 
+uint64_t remaster_item_name_hash(const uint8_t *bytes, size_t length) {
+    uint64_t hash = kFnvBasis;
+    for (size_t i = 0; i < length; ++i) {
+        hash = (hash ^ bytes[i]) * kFnvPrime;
+    }
+    return hash;
+}
+
 const uint8_t *kesh_native_text_item_name(const uint8_t *name) {
     const int language = kesh_native_remaster_text_in_use();
     if (name == nullptr || name[0] == 0 || language < 1 || language > kLanguages) {
@@ -350,7 +350,7 @@ const uint8_t *kesh_native_text_item_name(const uint8_t *name) {
         return name;
     }
     ItemNames *names = item_names(language);
-    const uint64_t hash = name_hash(name, length);
+    const uint64_t hash = remaster_item_name_hash(name, length);
     const ItemName &slot = slot_of(*names, hash);
     return slot.text.empty() ? name : slot.text.data();
 }

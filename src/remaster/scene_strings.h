@@ -28,5 +28,8 @@ void dump_scene_strings(const char *name, const uint8_t *table, size_t size);
 bool remaster_text_logging();
 // 1 for a choice label reading yes, 2 for no, 0 otherwise.
 int yes_or_no(const char *text, size_t length);
+// The key of an encoded item name (its bytes before the terminator) in the tables of translated names: its
+// 64-bit FNV-1a hash.
+uint64_t remaster_item_name_hash(const uint8_t *bytes, size_t length);
 // The translated name of an encoded item name, or `name` itself.
 const uint8_t *kesh_native_text_item_name(const uint8_t *name);
