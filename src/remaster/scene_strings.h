@@ -3,6 +3,7 @@
 // item names looked up by their disc text.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // One rebuild of a scene's string table.
 struct SceneText {
@@ -31,5 +32,8 @@ int yes_or_no(const char *text, size_t length);
 // The key of an encoded item name (its bytes before the terminator) in the tables of translated names: its
 // 64-bit FNV-1a hash.
 uint64_t remaster_item_name_hash(const uint8_t *bytes, size_t length);
+// The workshop data file's 100 names (36 types, then 64 materials) pointing into `file`, each null when it
+// is absent or does not end inside the file; empty when the file holds no names record.
+std::vector<const uint8_t *> remaster_workshop_names(const uint8_t *file, size_t size);
 // The translated name of an encoded item name, or `name` itself.
 const uint8_t *kesh_native_text_item_name(const uint8_t *name);
