@@ -120,6 +120,32 @@ TEST_F(ItemNames, AWorkshopFileWithoutItsNamesLeavesMadeItemsAlone) {
     EXPECT_EQ(0, kesh_native_text_type_first());
 }
 
+TEST_F(ItemNames, AFullTableTakesNoMoreNamesAndEveryLookupEnds) {
+    // More English names than the table's 8,192 slots: one slot stays free, with one line said.
+    std::vector<std::pair<std::string, std::string>> english;
+    std::vector<std::pair<std::string, std::string>> german;
+    for (int i = 0; i < 8300; ++i) {
+        english.emplace_back(std::to_string(i), "B" + std::to_string(i));
+        german.emplace_back(std::to_string(i), "K" + std::to_string(i));
+    }
+    disc_file(workshop_file({}, {}));
+    write("text/EN_US.psb.m", translation_archive({{"wpn", english}}));
+    write("text/DE_DE.psb.m", translation_archive({{"wpn", german}}));
+    ASSERT_TRUE(use(2));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(encoded("K0"), named("B0"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ("[kesh-native] The Remaster's item names fill their table; the rest keep the PS1's names.\n", said);
+    EXPECT_EQ("B8299", named("B8299"));
+    EXPECT_EQ("Nothing", named("Nothing"));
+    int translated = 0;
+    for (int i = 0; i < 8300; ++i) {
+        const std::string disc = "B" + std::to_string(i);
+        translated += named(disc) != disc ? 1 : 0;
+    }
+    EXPECT_EQ(8191, translated);
+}
+
 TEST(ItemNameHash, EqualsAnFnv1aModelOverTheEncodedName) {
     // Names as the game writes them: plain letters, a made item's material and type, the wide blank and high
     // bytes, two-byte glyphs, a single byte and the longest name looked up.
