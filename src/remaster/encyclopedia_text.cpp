@@ -724,14 +724,15 @@ void keep_disc_lines(int page, const char *why) {
 int work_out_page(int32_t resource, const uint8_t *const lines[kEncyclopediaRows], int language) {
     const int page = page_number(kesh_native_cd_resource_name(resource));
     const std::string text = page >= 0 ? translated_page(page) : std::string();
+    if (text.empty()) {
+        // A name without a page number is named by its resource.
+        keep_disc_lines(page >= 0 ? page : resource, kNoPage);
+        return 0;
+    }
     PageRow loose[kEncyclopediaRows];
     PageRow tight[kEncyclopediaRows];
     const int widest = page_rows(resource, lines, 0, loose);
     page_rows(resource, lines, 1, tight);
-    if (text.empty()) {
-        keep_disc_lines(page >= 0 ? page : resource, kNoPage);
-        return 0;
-    }
     if (widest <= 0) {
         keep_disc_lines(page, kNoWidth);
         return 0;
