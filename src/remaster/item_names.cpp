@@ -74,14 +74,6 @@ struct ItemNames {
 
 std::array<std::unique_ptr<ItemNames>, kLanguages + 1> s_item_names;
 
-uint64_t name_hash(const uint8_t *bytes, size_t length) {
-    uint64_t hash = kFnvBasis;
-    for (size_t i = 0; i < length; ++i) {
-        hash = (hash ^ bytes[i]) * kFnvPrime;
-    }
-    return hash;
-}
-
 // The slot holding `hash`, or the free slot where it would go.
 ItemName &slot_of(ItemNames &names, uint64_t hash) {
     size_t at = hash & kSlotMask;
@@ -113,36 +105,6 @@ size_t name_length(const uint8_t *name, size_t most) {
     return n;
 }
 
-// The workshop's 100 names (types, then materials), each null when absent or not inside the file.
-std::vector<const uint8_t *> workshop_names(const uint8_t *file, size_t size) {
-    const std::span<const uint8_t> all(file, size);
-    const auto start = kesh::le::read_u32(all, kListStartAt);
-    const auto end = kesh::le::read_u32(all, kListEndAt);
-    if (!start || !end || *start > *end || *end > size || *end - *start < 4) {
-        return {};
-    }
-    const uint32_t count = kesh::le::read_u32(file + *start) / 4;
-    if (count > (*end - *start) / 4) {
-        return {};
-    }
-    for (uint32_t e = 0; e < count; ++e) {
-        const uint64_t record = uint64_t{*start} + kesh::le::read_u32(file + *start + 4 * e);
-        if (record + kNamesRecordLeast > *end || file[record] != kNamesRecordMark[0] ||
-            file[record + 1] != kNamesRecordMark[1]) {
-            continue;
-        }
-        const uint64_t base = record + kNamesRecordHead;
-        std::vector<const uint8_t *> names(kNameOffsets, nullptr);
-        for (size_t i = 0; i < kNameOffsets; ++i) {
-            const uint64_t at = base + kesh::le::read_u16(file + base + 2 * i);
-            if (at < size && std::memchr(file + at, 0, size - at) != nullptr) {
-                names[i] = file + at;
-            }
-        }
-        return names;
-    }
-    return {};
-}
 
 // The made item's name in the language's word order, in `out` (room bytes); false when it does not fit.
 bool word_order(int language, const char *material, const char *type, char *out, size_t room) {
@@ -252,7 +214,7 @@ void add_english_names(ItemNames &names, const KeshPsb *mine) {
             }
             const size_t bytes = name_length(encoded, kMostHashed);
             if (bytes <= kMostHashed) {
-                add_item_name(names, name_hash(encoded, bytes), translated);
+                add_item_name(names, remaster_item_name_hash(encoded, bytes), translated);
             }
             std::vector<uint8_t> closed;
             for (size_t b = 0; b < bytes; ++b) {
@@ -261,7 +223,7 @@ void add_english_names(ItemNames &names, const KeshPsb *mine) {
                 }
             }
             if (closed.size() < bytes && closed.size() <= kMostHashed) {
-                add_item_name(names, name_hash(closed.data(), closed.size()), translated);
+                add_item_name(names, remaster_item_name_hash(closed.data(), closed.size()), translated);
             }
         }
     }
@@ -280,7 +242,7 @@ bool add_workshop_names(ItemNames &names, int language, const KeshPsb *psb) {
     size_t size = 0;
     std::unique_ptr<uint8_t, decltype(&std::free)> file(disc->read(disc->context, path, &size), &std::free);
     const std::vector<const uint8_t *> disc_names =
-        file != nullptr ? workshop_names(file.get(), size) : std::vector<const uint8_t *>{};
+        file != nullptr ? remaster_workshop_names(file.get(), size) : std::vector<const uint8_t *>{};
     if (disc_names.empty()) {
         return false;
     }
@@ -308,7 +270,7 @@ bool add_workshop_names(ItemNames &names, int language, const KeshPsb *psb) {
             std::memcpy(made + m, disc_names[j], t);
             char text[2 * kMostWord + 8];
             if (word_order(language, material, type, text, sizeof text)) {
-                add_item_name(names, name_hash(made, m + t), text);
+                add_item_name(names, remaster_item_name_hash(made, m + t), text);
             }
         }
     }
@@ -340,6 +302,44 @@ ItemNames *item_names(int language) {
 
 }  // namespace
 
+std::vector<const uint8_t *> remaster_workshop_names(const uint8_t *file, size_t size) {
+    const std::span<const uint8_t> all(file, size);
+    const auto start = kesh::le::read_u32(all, kListStartAt);
+    const auto end = kesh::le::read_u32(all, kListEndAt);
+    if (!start || !end || *start > *end || *end > size || *end - *start < 4) {
+        return {};
+    }
+    const uint32_t count = kesh::le::read_u32(file + *start) / 4;
+    if (count > (*end - *start) / 4) {
+        return {};
+    }
+    for (uint32_t e = 0; e < count; ++e) {
+        const uint64_t record = uint64_t{*start} + kesh::le::read_u32(file + *start + 4 * e);
+        if (record + kNamesRecordLeast > *end || file[record] != kNamesRecordMark[0] ||
+            file[record + 1] != kNamesRecordMark[1]) {
+            continue;
+        }
+        const uint64_t base = record + kNamesRecordHead;
+        std::vector<const uint8_t *> names(kNameOffsets, nullptr);
+        for (size_t i = 0; i < kNameOffsets; ++i) {
+            const uint64_t at = base + kesh::le::read_u16(file + base + 2 * i);
+            if (at < size && std::memchr(file + at, 0, size - at) != nullptr) {
+                names[i] = file + at;
+            }
+        }
+        return names;
+    }
+    return {};
+}
+
+uint64_t remaster_item_name_hash(const uint8_t *bytes, size_t length) {
+    uint64_t hash = kFnvBasis;
+    for (size_t i = 0; i < length; ++i) {
+        hash = (hash ^ bytes[i]) * kFnvPrime;
+    }
+    return hash;
+}
+
 const uint8_t *kesh_native_text_item_name(const uint8_t *name) {
     const int language = kesh_native_remaster_text_in_use();
     if (name == nullptr || name[0] == 0 || language < 1 || language > kLanguages) {
@@ -350,7 +350,7 @@ const uint8_t *kesh_native_text_item_name(const uint8_t *name) {
         return name;
     }
     ItemNames *names = item_names(language);
-    const uint64_t hash = name_hash(name, length);
+    const uint64_t hash = remaster_item_name_hash(name, length);
     const ItemName &slot = slot_of(*names, hash);
     return slot.text.empty() ? name : slot.text.data();
 }

@@ -51,14 +51,6 @@ enum ChoiceOrder { kNoOrder = 0, kYesThenNo = 12, kNoThenYes = 21 };
 
 bool ascii_letter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 
-bool log_kept_strings() {
-    static const bool on = [] {
-        const char *value = std::getenv("KESH_REMASTER_TEXT_LOG");
-        return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
-    }();
-    return on;
-}
-
 // The number of choice codes in an encoded string of `length` bytes.
 int choice_count(const uint8_t *text, size_t length) {
     int count = 0;
@@ -216,6 +208,11 @@ bool scene_object(const KeshPsb *psb, const char *path, std::string *name, uint6
 
 }  // namespace
 
+bool remaster_text_logging() {
+    const char *value = std::getenv("KESH_REMASTER_TEXT_LOG");
+    return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
+}
+
 int yes_or_no(const char *text, size_t length) {
     size_t at = 0;
     while (at < length && (text[at] == '_' || text[at] == ' ' || text[at] == '\t')) {
@@ -264,7 +261,7 @@ int build_scene_strings(const SceneText &scene, uint8_t *output, size_t room, in
         const size_t disc_length = remaster_text_ps1_length(disc, scene.span - at);
         const char *text = nullptr;
         const std::vector<uint8_t> mine = translated(scene, k, disc, disc_length, &text);
-        if (mine.empty() && log_kept_strings()) {
+        if (mine.empty() && remaster_text_logging()) {
             kesh_native_diag("Text %s %d keeps the PS1's: %s", scene.name, k, text != nullptr ? text : "(none)");
         }
         const uint8_t *bytes = mine.empty() ? disc : mine.data();

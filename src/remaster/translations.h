@@ -24,3 +24,7 @@ const void *kesh_native_text_field_ui(const void *table);
 const void *kesh_native_text_card(const void *table);
 const uint8_t *kesh_native_text_shop(const uint8_t *table);
 const uint8_t *kesh_native_text_zukan(const uint8_t *table);
+// The 12 lines to show for the encyclopedia page of disc resource `resource` in place of its 12 disc
+// lines: 1 with `out` pointing at the translated page laid out around its pictures (valid until another page
+// is asked for), 0 to keep the disc's lines.
+int kesh_native_text_encyclopedia(int32_t resource, const uint8_t *const lines[12], const uint8_t *out[12]);

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A model of the face hash: 64-bit FNV-1a over the bytes given in hex.
+"""A model of the face hash and of the item names' key: 64-bit FNV-1a over the bytes given in hex.
 
     hd_faces_model.py HEX
 

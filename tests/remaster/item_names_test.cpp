@@ -3,6 +3,7 @@
 // table has none.
 #include "tests/remaster/translation_fixture.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "src/remaster/scene_strings.h"
 #include "src/remaster/translations.h"
 #include "tests/support/hd_archives.h"
+#include "tests/support/run_program.h"
 
 namespace kesh::test {
 namespace {
@@ -116,6 +118,55 @@ TEST_F(ItemNames, AWorkshopFileWithoutItsNamesLeavesMadeItemsAlone) {
     ASSERT_TRUE(use(2));
     EXPECT_EQ("IronSword", named("IronSword"));
     EXPECT_EQ(0, kesh_native_text_type_first());
+}
+
+TEST_F(ItemNames, AFullTableTakesNoMoreNamesAndEveryLookupEnds) {
+    // More English names than the table's 8,192 slots: one slot stays free, with one line said.
+    std::vector<std::pair<std::string, std::string>> english;
+    std::vector<std::pair<std::string, std::string>> german;
+    for (int i = 0; i < 8300; ++i) {
+        english.emplace_back(std::to_string(i), "B" + std::to_string(i));
+        german.emplace_back(std::to_string(i), "K" + std::to_string(i));
+    }
+    disc_file(workshop_file({}, {}));
+    write("text/EN_US.psb.m", translation_archive({{"wpn", english}}));
+    write("text/DE_DE.psb.m", translation_archive({{"wpn", german}}));
+    ASSERT_TRUE(use(2));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(encoded("K0"), named("B0"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ("[kesh-native] The Remaster's item names fill their table; the rest keep the PS1's names.\n", said);
+    EXPECT_EQ("B8299", named("B8299"));
+    EXPECT_EQ("Nothing", named("Nothing"));
+    int translated = 0;
+    for (int i = 0; i < 8300; ++i) {
+        const std::string disc = "B" + std::to_string(i);
+        translated += named(disc) != disc ? 1 : 0;
+    }
+    EXPECT_EQ(8191, translated);
+}
+
+TEST(ItemNameHash, EqualsAnFnv1aModelOverTheEncodedName) {
+    // Names as the game writes them: plain letters, a made item's material and type, the wide blank and high
+    // bytes, two-byte glyphs, a single byte and the longest name looked up.
+    const std::vector<std::string> names = {"IronSword", "Short Sword", "\x80\x81\xFE\xFF", "\x19\x05\x1F\x30" "A",
+                                            "x", std::string(32, 'Z'), ""};
+    for (const std::string &name : names) {
+        std::string hex;
+        for (unsigned char c : name) {
+            char two[3];
+            std::snprintf(two, sizeof two, "%02x", c);
+            hex += two;
+        }
+        const std::vector<int32_t> halves =
+            model_numbers(KESH_PYTHON3, "tests/remaster/hd_faces_model.py", hex);
+        const uint64_t hash = remaster_item_name_hash(reinterpret_cast<const uint8_t *>(name.data()), name.size());
+        ASSERT_EQ(4u, halves.size()) << hex;
+        EXPECT_EQ((std::vector<int32_t>{static_cast<int32_t>(hash >> 48), static_cast<int32_t>(hash >> 32 & 0xFFFF),
+                                        static_cast<int32_t>(hash >> 16 & 0xFFFF), static_cast<int32_t>(hash & 0xFFFF)}),
+                  halves)
+            << hex;
+    }
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 #include "tests/remaster/translation_fixture.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "src/cd/cdrom.h"
 #include "src/core/little_endian.h"
+#include "src/remaster/disc_hook.h"
 #include "src/remaster/scene_strings.h"
 #include "tests/support/hd_archives.h"
 
@@ -165,6 +168,42 @@ TEST_F(SceneStrings, TheDumpHoldsTheRebuiltTable) {
     std::ifstream in(dump / "FR_FR_map01a.bin", std::ios::binary);
     const Bytes written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(Bytes(out.begin() + kTableStart, out.begin() + le::read_u32(out.data() + 12)), written);
+}
+
+TEST_F(SceneStrings, ASceneFileReadThroughTheDiscLayerComesBackTranslated) {
+    // Scene 0's file, read as the field reads it, with the remaster's disc hook installed.
+    const TempDir disc;
+    const Bytes file = scene_file({"hello", "\x01" "bye", "Go?\x07Yes\x07No"});
+    std::filesystem::create_directories(disc / "ESK/MAPINFO");
+    std::ofstream(disc / "ESK/MAPINFO/INIT_MAP.IMG", std::ios::binary)
+        .write(reinterpret_cast<const char *>(file.data()), static_cast<std::streamsize>(file.size()));
+    ASSERT_EQ(0, kesh_native_cd_set_disc_root(disc.str().c_str()));
+    archive("init_map", {"Bonjour tout le monde", "Salut", "Aller ?\xE2\x97\x8ENon\xE2\x97\x8EOui"});
+    const TempDir dump;
+    const ScopedEnv env("KESH_REMASTER_TEXT_DUMP", dump.str().c_str());
+    kesh_native_cd_set_replacement(replace_map);
+    Bytes buffer(4096, 0xEE);
+    testing::internal::CaptureStderr();
+    const int32_t size = cdrom_queue_read_room(1548, buffer.data(), buffer.size());
+    cdrom_wait_queue_empty();
+    const std::string said = testing::internal::GetCapturedStderr();
+    kesh_native_cd_set_replacement(nullptr);
+    ASSERT_GT(size, static_cast<int32_t>(file.size()));
+    buffer.resize(static_cast<size_t>(size));
+    EXPECT_EQ((std::vector<std::string>{"Bonjour tout le monde", "\x01Salut", "Aller ?\x07Oui\x07Non"}), strings_of(buffer));
+    // The header's offsets behind the table moved by its growth, the others kept; the bytes behind it moved.
+    const uint32_t end = le::read_u32(buffer.data() + 12);
+    const uint32_t growth = end - le::read_u32(file.data() + 12);
+    for (size_t i = 0; i < 10; ++i) {
+        const uint32_t before = le::read_u32(file.data() + 4 * i);
+        EXPECT_EQ(before >= le::read_u32(file.data() + 12) ? before + growth : before, le::read_u32(buffer.data() + 4 * i))
+            << "offset " << i;
+    }
+    EXPECT_EQ(kBehind, std::string(buffer.begin() + end, buffer.end()));
+    std::ifstream in(dump / "FR_FR_init_map.bin", std::ios::binary);
+    const Bytes written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(Bytes(buffer.begin() + kTableStart, buffer.begin() + end), written);
+    EXPECT_EQ("[kesh-native] The Remaster's FR_FR text for init_map, 3 of 3 strings.\n", said);
 }
 
 TEST(SceneChoiceWords, LabelsAreYesNoOrNeither) {
