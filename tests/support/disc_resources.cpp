@@ -1,4 +1,5 @@
 #include "src/cd/cdrom.h"
+#include "src/cd/disc_files.h"
 #include "tests/support/carda_pet_fakes.h"
 
 #include <algorithm>
@@ -33,8 +34,20 @@ int32_t cdrom_queue_read_room(int32_t resource, void *destination, size_t room) 
 
 void cdrom_wait_queue_empty() {}
 
-// The fake disc has no paths.
+// The fake disc has no paths, so nothing is read through the disc files provider either.
 const char *kesh_native_cd_resource_name(int32_t) { return nullptr; }
+
+int kesh_native_cd_resolve_resource_path(int32_t, char *, size_t) { return -1; }
+
+const KeshDiscFilesProvider *kesh_disc_files_provider() {
+    static const KeshDiscFilesProvider none = {
+        [](void *, const char *, size_t *) -> uint8_t * { return nullptr; },
+        [](void *, const char *) { return 0; },
+        [](void *, const char *) -> int64_t { return -1; },
+        nullptr,
+    };
+    return &none;
+}
 
 int64_t kesh_native_cd_resource_file_size(int32_t resource) {
     const auto found = DiscResources::get().resources.find(resource);

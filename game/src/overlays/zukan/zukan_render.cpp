@@ -348,13 +348,22 @@ void render_page(uint8_t *&cursor) {
     if (page == nullptr) {
         return;
     }
+    // The remaster's translation of the page, when it has one, takes the place of the disc's lines row for row.
+    const uint8_t *disc_lines[kZukanPageLines];
+    for (int32_t i = 0; i < kZukanPageLines; ++i) {
+        disc_lines[i] = page->lines[i].data();
+    }
+    const uint8_t *translated[kZukanPageLines] = {};
+    const bool use_translation = kesh_native_text_encyclopedia(zukan_shown_resource(), disc_lines, translated) != 0;
     for (int32_t i = 0; i < kZukanPageLines && text_fits(cursor); ++i) {
-        const std::span<const uint8_t> line = page->lines[i];
+        // Each disc line is followed by its closing zero inside the work buffer; a translated line ends with its own.
+        const std::span<const uint8_t> line =
+            use_translation ? std::span<const uint8_t>(translated[i], std::strlen(reinterpret_cast<const char *>(translated[i])))
+                            : page->lines[i];
         size_t spaces = 0;
         while (spaces < line.size() && line[spaces] == kSpace) {
             ++spaces;
         }
-        // Each line is followed by its closing zero inside the work buffer.
         cursor = hd_text_draw(cursor, s_frame->packets_end(), at, line.data() + spaces, kTextColour,
                               kLineX + kLineIndent * static_cast<int32_t>(spaces), kLineTop + kLinePitch * i, 0);
     }
