@@ -125,6 +125,11 @@ void kesh_remaster_draw_box(const KeshRemasterBox &box, uint32_t *code, int word
     }
 }
 
+void kesh_remaster_dialog_panel(int window_w, int window_h, char *label, int size) {
+    std::snprintf(label, static_cast<size_t>(size), "%s_%dline", dialog_kind(window_w, window_h).name,
+                  dialog_lines(window_h));
+}
+
 int kesh_remaster_dialog_ready() {
     return kesh_native_remaster_found() != 0 && kesh_native_remaster_uses(KESH_REMASTER_SWITCH_DIALOG) != 0 &&
                    ready(kFallback) && ready(s_prompts[0])
@@ -139,7 +144,7 @@ void kesh_remaster_text_window_frame(uint32_t *code, int words, int stride, int 
     }
     KeshRemasterBox box{};
     std::snprintf(box.file, sizeof box.file, "%s", kDialogFile);
-    std::snprintf(box.label, sizeof box.label, "%s_%dline", dialog_kind(window_w, window_h).name, dialog_lines(window_h));
+    kesh_remaster_dialog_panel(window_w, window_h, box.label, sizeof box.label);
     int pw = 0;
     int ph = 0;
     if (!ready(box.label, &pw, &ph)) {

@@ -19,6 +19,10 @@ struct KeshRemasterPart;
 // screen rectangle x, y, w, h.
 int kesh_remaster_box_slices(const KeshRemasterBox &box, int x, int y, int w, int h, int row, KeshRemasterPart *parts);
 
+// The label of the dialog panel a text window of window_w x window_h asks for ("%s_%dline" with its kind and
+// line count), written into `label` (`size` bytes).
+void kesh_remaster_dialog_panel(int window_w, int window_h, char *label, int size);
+
 // Behind the draw hooks (src/gpu/draw_hooks.h).
 void kesh_remaster_text_window_frame(uint32_t *code, int words, int stride, int count, int x, int y, int w, int h,
                                      int window_w, int window_h);
