@@ -84,7 +84,7 @@ int screen_art_panel_height(int lines) { return 92 + 2 * lines; }
 
 std::vector<std::string> screen_art_words(int language) {
     const std::string tag = language == 1 ? "En" : "Ja";
-    std::vector<std::string> words = {tag + "Pick", tag + "Gear"};
+    std::vector<std::string> words = {tag + "Pick", tag + "Equipment"};
     for (int i = 1; i <= 11; ++i) {
         words.push_back(tag + "W" + std::to_string(i));
     }
