@@ -166,8 +166,8 @@ int place_background(const Sprite &s, int x, int y) {
     const int rect[4] = {s.x, s.y, s.w, s.h};
     KeshRemasterPart parts[2];
     int n = 0;
-    n += art_part(kHeroFile, kBackgroundLeft, kBackgroundLeftPs1, kBackgroundHd, 0, x, y, rect, 0, &parts[n]);
-    n += art_part(kHeroFile, kBackgroundRight, kBackgroundRightPs1, kBackgroundHd, 0, x, y, rect, 0, &parts[n]);
+    n += kesh::remaster::art_part(kHeroFile, kBackgroundLeft, kBackgroundLeftPs1, kBackgroundHd, 0, x, y, rect, 0, &parts[n]);
+    n += kesh::remaster::art_part(kHeroFile, kBackgroundRight, kBackgroundRightPs1, kBackgroundHd, 0, x, y, rect, 0, &parts[n]);
     return n > 0 ? kesh_remaster_place_chain(parts, n, -1, -1) : -1;
 }
 

@@ -17,12 +17,6 @@ struct KeshRemasterPart {
     int xy[8];
 };
 
-// The piece of a picture for a sprite at `rect` ({x, y, w, h} on screen) of a picture drawn with its origin
-// at (x, y): the sprite clipped to the console region `ps1` ({x, y, w, h}, from the origin) and mapped onto
-// the HD region `hd` of the picture. A `wide` region reaches `margin` pixels further out on a side the
-// sprite starts at or ends past. 1 with `part` filled, or 0 when the sprite does not touch the region.
-int art_part(const char *file, const char *label, const int ps1[4], const int hd[4], int wide, int x, int y,
-             const int rect[4], int margin, KeshRemasterPart *part);
 // The piece of a picture whose HD region 240, 36, 1440, 1008 is the whole console screen, spread over the
 // margins, for the whole screen: 1, or 0 when there is none.
 int kesh_remaster_screen_part(const char *file, const char *label, int margin, KeshRemasterPart *part);
@@ -54,3 +48,14 @@ int kesh_remaster_text_place(uint32_t *code, const char *text, int fill, int sha
 int kesh_remaster_menu_icon_part(int icon, int mirror, const int rect[4], KeshRemasterPart *part);
 // The menu's HD tab offsets for a column and row, whatever the mode.
 void kesh_remaster_menu_tab_xy(int column, int row, int *x, int *y);
+
+namespace kesh::remaster {
+
+// The piece of an HD picture (its region `hd`, {x, y, w, h}) that a console sprite at `rect` covers of the
+// matching console region `ps1`, the sprite's picture having its origin at (x, y): 1 with `part` filled, or
+// 0 when the sprite misses the region. A `wide` region reaches `margin` pixels further out at the sides the
+// sprite touches.
+int art_part(const char *file, const char *label, const int ps1[4], const int hd[4], int wide, int x, int y,
+             const int rect[4], int margin, KeshRemasterPart *part);
+
+}  // namespace kesh::remaster

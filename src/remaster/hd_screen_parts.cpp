@@ -36,39 +36,8 @@ void kesh_remaster_background_spread(int margin, int spread[2]) {
     spread[1] = (a < kHdSide ? a : kHdSide) - b + kHdPerScreen + kHdSide;
 }
 
-int art_part(const char *file, const char *label, const int ps1[4], const int hd[4], int wide, int x, int y,
-             const int rect[4], int margin, KeshRemasterPart *part) {
-    if (ps1[2] <= 0 || ps1[3] <= 0) {
-        return 0;
-    }
-    const int left = rect[0] - x;
-    const int top = rect[1] - y;
-    int x0 = std::max(left, ps1[0]);
-    int x1 = std::min(left + rect[2], ps1[0] + ps1[2]);
-    const int y0 = std::max(top, ps1[1]);
-    const int y1 = std::min(top + rect[3], ps1[1] + ps1[3]);
-    if (x0 >= x1 || y0 >= y1) {
-        return 0;
-    }
-    if (wide != 0) {
-        if (left <= ps1[0]) {
-            x0 -= margin;
-        }
-        if (left + rect[2] >= ps1[0] + ps1[2]) {
-            x1 += margin;
-        }
-    }
-    const int u0 = hd_of(x0 - ps1[0], ps1[2], hd[2]);
-    const int u1 = hd_of(x1 - ps1[0], ps1[2], hd[2]);
-    const int v0 = hd_of(y0 - ps1[1], ps1[3], hd[3]);
-    const int v1 = hd_of(y1 - ps1[1], ps1[3], hd[3]);
-    const int area[4] = {hd[0] + u0, hd[1] + v0, u1 - u0, v1 - v0};
-    *part = kesh_remaster_piece(file, label, x + x0, y + y0, x + x1, y + y1, area);
-    return 1;
-}
-
 int kesh_remaster_screen_part(const char *file, const char *label, int margin, KeshRemasterPart *part) {
-    return art_part(file, label, kScreenRegion, kScreenHd, 1, 0, 0, kScreenRegion, margin, part);
+    return kesh::remaster::art_part(file, label, kScreenRegion, kScreenHd, 1, 0, 0, kScreenRegion, margin, part);
 }
 
 KeshRemasterPart kesh_remaster_piece(const char *file, const char *label, int x0, int y0, int x1, int y1,
@@ -120,3 +89,38 @@ int kesh_remaster_place_over(uint32_t *code, int words, int stride, int count, c
     kesh_remaster_rewrite(code, words, stride, count, placement);
     return placement;
 }
+
+namespace kesh::remaster {
+
+int art_part(const char *file, const char *label, const int ps1[4], const int hd[4], int wide, int x, int y,
+             const int rect[4], int margin, KeshRemasterPart *part) {
+    if (ps1 == nullptr || hd == nullptr || rect == nullptr || part == nullptr || ps1[2] <= 0 || ps1[3] <= 0) {
+        return 0;
+    }
+    const int left = rect[0] - x;
+    const int top = rect[1] - y;
+    int x0 = std::max(left, ps1[0]);
+    int x1 = std::min(left + rect[2], ps1[0] + ps1[2]);
+    const int y0 = std::max(top, ps1[1]);
+    const int y1 = std::min(top + rect[3], ps1[1] + ps1[3]);
+    if (x0 >= x1 || y0 >= y1) {
+        return 0;
+    }
+    if (wide != 0) {
+        if (left <= ps1[0]) {
+            x0 -= margin;
+        }
+        if (left + rect[2] >= ps1[0] + ps1[2]) {
+            x1 += margin;
+        }
+    }
+    const int u0 = hd_of(x0 - ps1[0], ps1[2], hd[2]);
+    const int u1 = hd_of(x1 - ps1[0], ps1[2], hd[2]);
+    const int v0 = hd_of(y0 - ps1[1], ps1[3], hd[3]);
+    const int v1 = hd_of(y1 - ps1[1], ps1[3], hd[3]);
+    const int area[4] = {hd[0] + u0, hd[1] + v0, u1 - u0, v1 - v0};
+    *part = kesh_remaster_piece(file, label, x + x0, y + y0, x + x1, y + y1, area);
+    return 1;
+}
+
+}  // namespace kesh::remaster
