@@ -171,9 +171,10 @@ void kesh_remaster_text_window_prompt(uint32_t *code, int frame) {
         label = s_prompts[0];
         ready(label, &aw, &ah);
     }
+    const int w = kesh_remaster_console_size(aw);
+    const int h = kesh_remaster_console_size(ah);
     const int x = low_half(code[kWordXY]);
-    const int y = high_half(code[kWordXY]) + (kPromptHeight - kesh_remaster_console_size(ah)) / 2;
-    const KeshRemasterPart part =
-        kesh_remaster_piece(kDialogFile, label, x, y, x + kesh_remaster_console_size(aw), y + kesh_remaster_console_size(ah));
+    const int y = high_half(code[kWordXY]) + (kPromptHeight - h) / 2;
+    const KeshRemasterPart part = kesh_remaster_piece(kDialogFile, label, x, y, x + w, y + h);
     kesh_remaster_rewrite(code, kSpriteWords, kSpriteWords, 1, kesh_remaster_place_chain(&part, 1, kNeutral, 0));
 }

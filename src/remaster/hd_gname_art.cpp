@@ -91,7 +91,9 @@ const GnameArt *art_row(int glyph) {
 
 int16_t low_half(uint32_t word) { return static_cast<int16_t>(word & 0xFFFF); }
 int16_t high_half(uint32_t word) { return static_cast<int16_t>(word >> 16); }
-uint32_t xy_word(int x, int y) { return static_cast<uint16_t>(x) | static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16; }
+uint32_t xy_word(int x, int y) {
+    return static_cast<uint16_t>(x) | static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16;
+}
 
 uint32_t *sprite_at(uint32_t *code, int stride, int i) {
     return reinterpret_cast<uint32_t *>(reinterpret_cast<uint8_t *>(code) + static_cast<ptrdiff_t>(i) * stride);
@@ -110,10 +112,9 @@ void reshape_kept(uint32_t *sprite) {
 }  // namespace
 
 int kesh_remaster_gname_begin() {
-    s_gname_layout = kesh_native_remaster_found() != 0 && kesh_native_remaster_uses(KESH_REMASTER_SWITCH_NAME_ENTRY) != 0 &&
-                             kesh_native_widescreen_enabled() != 0 && every_picture_ready()
-                         ? 1
-                         : 0;
+    const bool in_use =
+        kesh_native_remaster_found() != 0 && kesh_native_remaster_uses(KESH_REMASTER_SWITCH_NAME_ENTRY) != 0;
+    s_gname_layout = in_use && kesh_native_widescreen_enabled() != 0 && every_picture_ready() ? 1 : 0;
     return s_gname_layout;
 }
 
@@ -128,9 +129,9 @@ void kesh_remaster_gname_background(uint32_t *code, int stride, int count) {
         return;
     }
     KeshRemasterPart part;
-    const int placement = kesh_remaster_screen_part(kGnameFile, background(), kesh_native_widescreen_margin(), &part) != 0
-                              ? kesh_remaster_place_chain(&part, 1, -1, -1)
-                              : -1;
+    const int margin = kesh_native_widescreen_margin();
+    const bool made = kesh_remaster_screen_part(kGnameFile, background(), margin, &part) != 0;
+    const int placement = made ? kesh_remaster_place_chain(&part, 1, -1, -1) : -1;
     kesh_remaster_rewrite(code, kSpriteWords, stride, count, placement);
 }
 
@@ -147,7 +148,9 @@ int kesh_remaster_gname_part(int glyph, const int rect[4], KeshRemasterPart *par
     if (row == nullptr) {
         return 0;
     }
-    *part = kesh_remaster_piece(kGnameFile, row->label, x + row->x, y + row->y, x + row->x + row->w, y + row->y + row->h);
+    const int left = x + row->x;
+    const int top = y + row->y;
+    *part = kesh_remaster_piece(kGnameFile, row->label, left, top, left + row->w, top + row->h);
     return 1;
 }
 

@@ -145,7 +145,8 @@ int place_names(const Sprite &s) {
     KeshRemasterLine lines[kWeapons];
     for (int i = 0; i < kWeapons; ++i) {
         const char *text = remaster_word(words, kFirstWeaponWord + i);
-        if (text == nullptr || kesh_remaster_line(language, text, kNameColours.fill, kNameColours.shadow, &lines[i]) != 0) {
+        if (text == nullptr ||
+            kesh_remaster_line(language, text, kNameColours.fill, kNameColours.shadow, &lines[i]) != 0) {
             return -2;
         }
     }
@@ -166,8 +167,9 @@ int place_background(const Sprite &s, int x, int y) {
     const int rect[4] = {s.x, s.y, s.w, s.h};
     KeshRemasterPart parts[2];
     int n = 0;
-    n += kesh::remaster::art_part(kHeroFile, kBackgroundLeft, kBackgroundLeftPs1, kBackgroundHd, 0, x, y, rect, 0, &parts[n]);
-    n += kesh::remaster::art_part(kHeroFile, kBackgroundRight, kBackgroundRightPs1, kBackgroundHd, 0, x, y, rect, 0, &parts[n]);
+    using kesh::remaster::art_part;
+    n += art_part(kHeroFile, kBackgroundLeft, kBackgroundLeftPs1, kBackgroundHd, 0, x, y, rect, 0, &parts[n]);
+    n += art_part(kHeroFile, kBackgroundRight, kBackgroundRightPs1, kBackgroundHd, 0, x, y, rect, 0, &parts[n]);
     return n > 0 ? kesh_remaster_place_chain(parts, n, -1, -1) : -1;
 }
 

@@ -55,7 +55,8 @@ int kesh_remaster_title_parts(int language, const int rect[4], int margin, KeshR
     const char *labels[kBackdropPieces] = {kBackground, logo(language)};
     int n = 0;
     for (const char *label : labels) {
-        if (n < max && kesh::remaster::art_part(kTitleFile, label, kConsole, kHd, 1, 0, 0, rect, margin, &parts[n]) != 0) {
+        if (n < max &&
+            kesh::remaster::art_part(kTitleFile, label, kConsole, kHd, 1, 0, 0, rect, margin, &parts[n]) != 0) {
             ++n;
         }
     }

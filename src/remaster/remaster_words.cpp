@@ -63,7 +63,8 @@ void read_words(RemasterWords &words, int language) {
                 char key[64];
                 words.key(i, key, sizeof key);
                 uint64_t value = 0;
-                const char *text = kesh_psb_member(&psb, table, key, &value) == 0 ? kesh_psb_string(&psb, value) : nullptr;
+                const char *text =
+                    kesh_psb_member(&psb, table, key, &value) == 0 ? kesh_psb_string(&psb, value) : nullptr;
                 if (text != nullptr) {
                     std::snprintf(words.texts[i], kRemasterWordBytes, "%.*s", kRemasterWordBytes - 1, text);
                 }

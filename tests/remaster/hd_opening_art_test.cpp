@@ -78,7 +78,8 @@ TEST_F(HdTitle, BackdropPiecesSpreadOverTheMarginsFromTheBackgroundAndTheLogo) {
     EXPECT_EQ(kesh_remaster_title_parts(KESH_REMASTER_TEXT_JAPANESE, outside, 53, parts, 2), 0);
     const int rect[4] = {0, 0, 10, 10};
     EXPECT_EQ(kesh_remaster_title_parts(KESH_REMASTER_TEXT_JAPANESE, rect, 0, parts, 1), 1) << "at most max";
-    for (const auto &[language, logo] : {std::pair{1, "logo-en"}, {6, "logo-ko"}, {8, "logo-tw"}, {0, "logo-en"}, {12, "logo-en"}}) {
+    for (const auto &[language, logo] :
+         {std::pair{1, "logo-en"}, {6, "logo-ko"}, {8, "logo-tw"}, {0, "logo-en"}, {12, "logo-en"}}) {
         ASSERT_EQ(kesh_remaster_title_parts(language, rect, 0, parts, 2), 2);
         EXPECT_STREQ(parts[1].label, logo) << language;
     }
