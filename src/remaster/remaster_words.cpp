@@ -82,6 +82,9 @@ RemasterWords &kesh_remaster_hero_words() { return s_hero; }
 RemasterWords &kesh_remaster_zukan_words() { return s_zukan; }
 
 const char *remaster_word(RemasterWords &words, int which) {
+    if (kesh_native_remaster_found() == 0) {
+        return nullptr;
+    }
     const int language = kesh_remaster_names_language();
     if (language != words.language) {
         std::memset(words.texts, 0, sizeof words.texts[0] * static_cast<size_t>(words.count));

@@ -17,5 +17,5 @@ RemasterWords &kesh_remaster_hero_words();
 RemasterWords &kesh_remaster_zukan_words();
 
 // The text of word `which` in the screens' art language, reading the table again first when that language
-// changed; null for a word outside the table or one the archive lacks.
+// changed; null while no remastered edition was found, for a word outside the table or one the archive lacks.
 const char *remaster_word(RemasterWords &words, int which);
