@@ -17,6 +17,15 @@ struct KeshRemasterPart {
     int xy[8];
 };
 
+// The piece of a picture whose HD region 240, 36, 1440, 1008 is the whole console screen, spread over the
+// margins, for the whole screen: 1, or 0 when there is none.
+int kesh_remaster_screen_part(const char *file, const char *label, int margin, KeshRemasterPart *part);
+// A piece of the whole picture (or `area`, when given) over the screen rectangle x0, y0 to x1, y1.
+KeshRemasterPart kesh_remaster_piece(const char *file, const char *label, int x0, int y0, int x1, int y1,
+                                     const int area[4] = nullptr);
+// The screen size of `hd` pixels of an HD screen picture (4.5 of them a console pixel), rounded.
+int kesh_remaster_console_size(int hd);
+
 // The language of the screens' art: the remaster text language when it is 1 to 8, else Japanese (5).
 int kesh_remaster_names_language();
 // The columns of a 1920-wide HD background drawn over the screen and the margins of `margin` pixels:
@@ -26,6 +35,12 @@ void kesh_remaster_background_spread(int margin, int spread[2]);
 // first into the picture command of the placement, the others into commands that draw nothing. The
 // placement, or -1 (then every primitive draws nothing).
 int kesh_remaster_place_over(uint32_t *code, int words, int stride, int count, const KeshRemasterPart &part);
+// Places `count` pieces chained (each drawn after the one before, by one command), each styled with `rgb`
+// (0xBBGGRR) and `semi` (negative: the command's): the first placement, or -1 when any cannot be placed.
+int kesh_remaster_place_chain(const KeshRemasterPart *parts, int count, int rgb, int semi);
+// Rewrites `count` primitives of `words` words, `stride` bytes apart: the first into the picture command of
+// `placement`, the others into commands that draw nothing.
+void kesh_remaster_rewrite(uint32_t *code, int words, int stride, int count, int placement);
 // HD text placed in place of a primitive's console text; 0: nothing is placed, the caller keeps its own.
 int kesh_remaster_text_place(uint32_t *code, const char *text, int fill, int shadow, int limit, int x, int baseline,
                              int align, int *left, int *width);
@@ -33,3 +48,14 @@ int kesh_remaster_text_place(uint32_t *code, const char *text, int fill, int sha
 int kesh_remaster_menu_icon_part(int icon, int mirror, const int rect[4], KeshRemasterPart *part);
 // The menu's HD tab offsets for a column and row, whatever the mode.
 void kesh_remaster_menu_tab_xy(int column, int row, int *x, int *y);
+
+namespace kesh::remaster {
+
+// The piece of an HD picture (its region `hd`, {x, y, w, h}) that a console sprite at `rect` covers of the
+// matching console region `ps1`, the sprite's picture having its origin at (x, y): 1 with `part` filled, or
+// 0 when the sprite misses the region. A `wide` region reaches `margin` pixels further out at the sides the
+// sprite touches.
+int art_part(const char *file, const char *label, const int ps1[4], const int hd[4], int wide, int x, int y,
+             const int rect[4], int margin, KeshRemasterPart *part);
+
+}  // namespace kesh::remaster

@@ -25,9 +25,12 @@ void kesh_remaster_effects_stopped();
 // mixer learns the bank in use and the effect files whose blocks have recordings.
 void kesh_remaster_effects_file(const char *path, const uint8_t *bytes, size_t size);
 
-// Open and close the remaster's high-definition name-entry layout around the name-entry screen.
-void kesh_remaster_gname_begin();
+// Open and close the remaster's high-definition name-entry layout around the name-entry screen; begin
+// answers whether the layout is on (found, its switch, wide-screen and every picture of it there), and so
+// does kesh_remaster_gname_layout until it closes.
+int kesh_remaster_gname_begin();
 void kesh_remaster_gname_end();
+int kesh_remaster_gname_layout();
 
 // The switches of the remastered edition's parts. A part is in use only while the edition was found and
 // both the master switch and its own switch are on; the arranged recordings also need the music switch.

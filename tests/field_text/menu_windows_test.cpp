@@ -6,8 +6,14 @@
 #include "game/src/overlays/field/ui/menu_windows.h"
 #include "psrt/gpu.h"
 #include "tests/field_text/text_fixture.h"
+#include "src/remaster/hd_field_art.h"
+#include "src/remaster/hd_pictures.h"
+#include "src/remaster/remaster.h"
 #include "tests/support/frame_reader.h"
+#include "tests/support/hd_screen_art_folder.h"
+#include "tests/support/recording_hd_renderer.h"
 #include "tests/support/recording_renderer.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/tesk_driver_recorder.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +121,38 @@ TEST_F(MenuFrame, AnArrowIsOneSpriteOfTheImageAfterItsTexturePage) {
     EXPECT_EQ(16, sprites[0].h);
     EXPECT_EQ(80u, sprites[0].words[2] & 0xFF) << "the down arrow's u";
     EXPECT_EQ(0xE1000014u, reinterpret_cast<const DR_TPAGE *>(entry_.tag)->code[0]) << "its page, processed first";
+}
+
+// While an HD shop is open the frame's sprites are rewritten in place into the shop panel's picture commands
+// (its three rows drawn by the first three) and the arrow into the arrow picture's, the table's links intact.
+TEST_F(MenuFrame, WhileAnHdShopIsOpenTheFrameAndArrowAreTheShopsPictures) {
+    TempDir remaster;
+    write_screen_art(remaster.path());
+    kesh_remaster_set_found(remaster.str().c_str());
+    kesh_remaster_ui_initialize();
+    RecordingHdRenderer hd;
+    ASSERT_EQ(1, kesh_remaster_shop_begin());
+    const std::vector<DrawnPrimitive> frame = draw(40, 30, 64, 48);
+    EXPECT_TRUE(sprites_of(frame).empty()) << "no console frame piece is drawn";
+    EXPECT_TRUE(with_code(frame, kSemiTransparentTile).empty()) << "nor its background";
+    ASSERT_EQ(9u, hd.quads.size()) << "the panel's three rows of three";
+    // Over the frame grown by 3 on every side, whatever order the rows are drawn in.
+    int left = 1000, top = 1000, right = -1000, bottom = -1000;
+    for (const RecordingHdRenderer::Quad &q : hd.quads) {
+        left = std::min<int>(left, q.xy[0]);
+        top = std::min<int>(top, q.xy[1]);
+        right = std::max<int>(right, q.xy[6]);
+        bottom = std::max<int>(bottom, q.xy[7]);
+    }
+    EXPECT_EQ((std::vector<int>{37, 27, 40 + 64 + 3, 30 + 48 + 3}), (std::vector<int>{left, top, right, bottom}));
+
+    hd.quads.clear();
+    ClearOTagR(&entry_, 1);
+    field_draw_menu_scroll_arrow(static_cast<uint8_t *>(field_workspace().primitive_buffers[0]), &entry_, 276, 130, 0);
+    EXPECT_TRUE(sprites_of(read_frame(&entry_)).empty());
+    EXPECT_EQ(1u, hd.quads.size()) << "the shop's down arrow";
+    kesh_remaster_shop_end();
+    kesh_remaster_set_found(nullptr);
 }
 
 TEST_F(MenuFrame, TheFrameImageGoesUpAsItsPalettesAndItsPicture) {

@@ -11,6 +11,7 @@
 #include "game/src/main/game_diagnostic.h"
 #include "game/src/main/resident_globals.h"
 #include "game/src/overlays/field/runtime/frame_commands.h"
+#include "game/src/overlays/field/ui/text_windows.h"
 #include "generated/units/field_globals.h"
 #include "src/cd/resource_table.h"
 #include "src/core/game.h"
@@ -21,6 +22,8 @@
 #include "tests/support/field_scene_file.h"
 #include "tests/support/hd_archives.h"
 #include "tests/support/hd_maps.h"
+#include "tests/support/hd_screen_art_folder.h"
+#include "tests/support/field_text.h"
 #include "tests/support/overlay_image.h"
 #include "tests/support/recording_hd_renderer.h"
 #include "tests/support/synthetic_disc.h"
@@ -64,8 +67,9 @@ std::vector<RecordingHdRenderer::Quad> cell_quads(const RecordingHdRenderer &hd)
     return cells;
 }
 
-// Enters scene 0 of a generated disc whose room map is `tiled_room` and runs ten frames in it.
-void run_room(const TempDir &remaster) {
+// Enters scene 0 of a generated disc whose room map is `tiled_room` and runs ten frames in it; `in_room` is
+// called on the first frame after the scene was entered.
+void run_room(const TempDir &remaster, void (*in_room)() = nullptr) {
     TempDir folder;
     SyntheticDisc disc{folder.path()};
     ScopedEnv no_dialog{"KESH_NO_ERROR_DIALOG", "1"};
@@ -80,11 +84,13 @@ void run_room(const TempDir &remaster) {
     g_game_diagnostic_status = 0;
     s_entered = 0;
     static int s_frames = 0;
+    static void (*s_in_room)() = nullptr;
     s_frames = 0;
+    s_in_room = in_room;
     kesh_native_field_set_frame_hook([] {
         g_field_ring_menu_state = 1;
         g_game_diagnostic_status = 0;
-        if (s_entered > 0) ++s_frames;
+        if (s_entered > 0 && s_frames++ == 0 && s_in_room != nullptr) s_in_room();
     });
     const int stopped = kesh_native_field_checkpoint_until([] { return static_cast<int>(s_frames >= 10); }, 200);
     kesh_native_field_set_frame_hook(nullptr);
@@ -130,6 +136,37 @@ TEST_F(HdRoom, WithTheBackgroundsOffTheRoomKeepsItsDiscTiles) {
     run_room(remaster_);
     EXPECT_TRUE(cell_quads(hd).empty());
     EXPECT_TRUE(std::none_of(hd.uploads.begin(), hd.uploads.end(), [](const auto &u) { return u.which == 0; }));
+}
+
+// A dialog window opened in the room: with the remaster's dialog art its frame is drawn as the HD panel's
+// nine pieces over the window's frame; without the art the frame keeps its console tiles.
+void open_dialog() {
+    static const uint8_t kText[] = {'A', 'B', 0};
+    TextLayouts().set(0, 0, 40, 60, 200, 40).install();
+    field_text_start_timed_window(kText);
+}
+
+std::vector<RecordingHdRenderer::Quad> dialog_corners(const RecordingHdRenderer &hd) {
+    std::vector<RecordingHdRenderer::Quad> corners;
+    std::copy_if(hd.quads.begin(), hd.quads.end(), std::back_inserter(corners), [](const RecordingHdRenderer::Quad &q) {
+        return q.flags != kCellFlags && q.xy[2] - q.xy[0] == 10 && q.xy[5] - q.xy[1] == 10 && q.rgba == 0x808080FFu;
+    });
+    return corners;
+}
+
+TEST_F(HdRoom, ADialogWindowInTheRoomIsFramedWithTheHdPanel) {
+    write_screen_art(remaster_.path());
+    RecordingHdRenderer hd;
+    run_room(remaster_, open_dialog);
+    const std::vector<RecordingHdRenderer::Quad> corners = dialog_corners(hd);
+    ASSERT_FALSE(corners.empty()) << "no HD dialog frame was drawn";
+    EXPECT_EQ(0, corners.size() % 4) << "four corners a frame";
+}
+
+TEST_F(HdRoom, WithoutTheDialogArtTheWindowKeepsItsConsoleFrame) {
+    RecordingHdRenderer hd;
+    run_room(remaster_, open_dialog);
+    EXPECT_TRUE(dialog_corners(hd).empty());
 }
 
 }  // namespace

@@ -230,5 +230,5 @@ int kesh_native_mods_file_load(const char *relative_path, uint8_t *, int32_t) {
     trace(std::string("load ") + relative_path);
     return 0;
 }
-void kesh_remaster_gname_begin() {}
+int kesh_remaster_gname_begin() { return 0; }
 void kesh_remaster_gname_end() {}

@@ -85,7 +85,10 @@ void kesh_native_mods_game_start(uint32_t game_id, uint32_t fallback_seed) {
 
 int kesh_native_mods_file_load(const char *, uint8_t *, int32_t) { return 0; }
 
-void kesh_remaster_gname_begin() { record("remaster_gname_begin"); }
+int kesh_remaster_gname_begin() {
+    record("remaster_gname_begin");
+    return 0;
+}
 
 void kesh_remaster_gname_end() { record("remaster_gname_end"); }
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,12 +29,16 @@
 #include "src/core/overlay.h"
 #include "src/field/field_run.h"
 #include "src/gpu/graphics_boundary.h"
+#include "src/gpu/widescreen.h"
+#include "src/remaster/remaster.h"
 #include "src/mods/switches.h"
 #include "tests/support/actor_packages.h"
 #include "tests/support/field_kit.h"
 #include "tests/support/field_scene_file.h"
 #include "tests/support/tim.h"
 #include "tests/support/gname_image.h"
+#include "tests/support/hd_screen_art_folder.h"
+#include "tests/support/recording_hd_renderer.h"
 #include "tests/support/held_keys.h"
 #include "tests/support/instant_time.h"
 #include "tests/support/small_window.h"
@@ -408,6 +413,50 @@ TEST_F(OpeningScreens, ANewGameReachesTheFieldWithItsNameAndHome) {
         const kesh::test::TimImage &p = image.pictures[i];
         EXPECT_TRUE(uploaded(image.sprites[i].tpage_x, image.sprites[i].tpage_y, p.pixels.w, p.pixels.h)) << i;
     }
+}
+
+// The same program started with KESH_REMASTER_ROOT on a remaster folder of screen art and wide-screen on:
+// the name entry opens its HD layout, and its background and typewriter glyphs reach the HD provider.
+class OpeningScreensHd : public OpeningScreens {
+protected:
+    static void SetUpTestSuite() {
+        static kesh::test::TempDir art;
+        kesh::test::write_screen_art(art.path());
+        std::filesystem::create_directories(art.path() / "hdmap");
+        static const kesh::test::ScopedEnv root("KESH_REMASTER_ROOT", art.str().c_str());
+        OpeningScreens::SetUpTestSuite();
+    }
+};
+
+TEST_F(OpeningScreensHd, TheNameEntryDrawsItsHdBackgroundAndGlyphs) {
+    ASSERT_EQ(kesh_native_remaster_found(), 1);
+    kesh_native_widescreen_set_enabled(1);
+    kesh_overlay_load(CD_RES_GNAME_BIN, kesh_native_arena_place(kSubScreen));
+    kesh_overlay_wait();
+    kesh::test::RecordingHdRenderer hd;
+    s_script = {{kAnyState, press({{60, SDL_SCANCODE_RETURN}})}};
+    uint8_t initial[48] = "Kay";
+    uint8_t name[24] = {};
+    const int32_t result = kesh_native_run_gname(reinterpret_cast<intptr_t>(kesh_native_arena_place(kNameEntryRender)),
+                                                 reinterpret_cast<intptr_t>(initial), reinterpret_cast<intptr_t>(name),
+                                                 GNAME_SRC_RAND_PRIMARY, 0, reinterpret_cast<intptr_t>(initial), 1);
+    keys_->release_all();
+    kesh_native_widescreen_set_enabled(0);
+    EXPECT_EQ(GNAME_RESULT_CONFIRM, result);
+    EXPECT_EQ(kesh_remaster_gname_layout(), 0) << "closed with the screen";
+    size_t backgrounds = 0;
+    size_t pieces = 0;
+    for (const kesh::test::RecordingHdRenderer::Quad &q : hd.quads) {
+        const int w = q.xy[2] - q.xy[0];
+        const int h = q.xy[5] - q.xy[1];
+        if (q.xy[1] == 0 && h == 224 && w >= 320) {
+            ++backgrounds;
+        } else {
+            ++pieces;
+        }
+    }
+    EXPECT_GT(backgrounds, 0u) << "the HD background, over the whole screen";
+    EXPECT_GT(pieces, 0u) << "the typewriter's pieces";
 }
 
 }  // namespace

@@ -70,6 +70,12 @@ Packet *take(uint8_t *&cursor) {
     return packet;
 }
 
+// The command words of a packet (past its header), which the draw hooks rewrite; null for none.
+uint32_t *command_words(void *packet) {
+    return packet != nullptr ? reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(packet) + PSRT_PACKET_HEADER_BYTES)
+                             : nullptr;
+}
+
 SPRT *part_sprite(uint8_t *&cursor, OT_TYPE *ot, FramePart part, int32_t x, int32_t y, int32_t w, int32_t h) {
     SPRT *sprite = take<SPRT>(cursor);
     SetSprt(sprite);
@@ -116,7 +122,7 @@ int32_t edge(uint8_t *&cursor, OT_TYPE *ot, FramePart part, int32_t x, int32_t y
 uint8_t *arrow(uint8_t *cursor, OT_TYPE *ot, int32_t sprite_x, int32_t sprite_y, int32_t hook_x, int32_t hook_y,
                bool up) {
     SPRT *sprite = part_sprite(cursor, ot, up ? kUpArrow : kDownArrow, sprite_x, sprite_y, kArrowWidth, kArrowHeight);
-    kesh_draw_field_menu_arrow(reinterpret_cast<uint32_t *>(sprite), kSpriteStride, 1, hook_x, hook_y, up ? 1 : 0);
+    kesh_draw_field_menu_arrow(command_words(sprite), kSpriteStride, 1, hook_x, hook_y, up ? 1 : 0);
     page(cursor, ot, 0);
     return cursor;
 }
@@ -303,7 +309,7 @@ uint8_t *field_draw_menu_frame(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t 
         sprites += edge(cursor, ot, kLeftEdge, left, y + kCornerInset, height - kCorner, false);
         sprites += edge(cursor, ot, kRightEdge, right, y + kCornerInset, height - kCorner, false);
     }
-    if (kesh_draw_field_menu_frame(reinterpret_cast<uint32_t *>(first), kSpriteStride, sprites, x, y, width,
+    if (kesh_draw_field_menu_frame(command_words(first), kSpriteStride, sprites, x, y, width,
                                    height) == 1) {
         page(cursor, ot, kSubtractive);
         return cursor;

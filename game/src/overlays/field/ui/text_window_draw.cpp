@@ -112,6 +112,12 @@ void portrait_pieces(const FieldTextState &w, std::vector<Piece> &out) {
                    ws.portrait_clut[w.flags.portrait_slot()], false});
 }
 
+// The command words of a packet (past its header), which the draw hooks rewrite; null for none.
+uint32_t *command_words(void *packet) {
+    return packet != nullptr ? reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(packet) + PSRT_PACKET_HEADER_BYTES)
+                             : nullptr;
+}
+
 // A chain of packets built one after another at the cursor, linked at the head of an entry as one.
 class Chain {
 public:
@@ -228,7 +234,7 @@ void field_text_build_window_packets(FieldTextState *window, uint8_t **packet_cu
             SPRT *s = sprite(chain, w, p);
             first = first != nullptr ? first : s;
         }
-        hd_frame(reinterpret_cast<uint32_t *>(first), kSpriteWords, sizeof(SPRT), static_cast<int>(pieces.size()), w.x,
+        hd_frame(command_words(first), kSpriteWords, sizeof(SPRT), static_cast<int>(pieces.size()), w.x,
                  w.y, full_w, full_h, full_w, full_h);
     }
     const int shift = w.scroll_timer != 0 ? kLinePixels - w.scroll_timer : 0;
@@ -243,7 +249,7 @@ void field_text_build_window_packets(FieldTextState *window, uint8_t **packet_cu
         const int left = w.x + (portrait_at_left(w) ? kPortraitColumn + kTile : kTile);
         const RECT area{static_cast<int16_t>(left), static_cast<int16_t>(w.y + kTile + kLinePixels * line - shift),
                         static_cast<int16_t>(w.line_advance), static_cast<int16_t>(w.line_height)};
-        hd_line(reinterpret_cast<uint32_t *>(first), kSpriteWords, sizeof(SPRT), static_cast<int>(pieces.size()),
+        hd_line(command_words(first), kSpriteWords, sizeof(SPRT), static_cast<int>(pieces.size()),
                 hd_window_number(w), line, ws.text_clut, area, w.line_advance, line == 0 ? shift : 0);
     }
     if (w.portrait != nullptr) {
@@ -271,7 +277,7 @@ void field_text_build_window_packets(FieldTextState *window, uint8_t **packet_cu
             const Piece prompt{w.width / 2 + (has_portrait_column(w) ? 28 : 0), w.height + 6, 16, kTile, kPromptU,
                                kPromptV + kTile * w.prompt_frame, ws.prompt_clut, false};
             SPRT *s = sprite(chain, w, prompt);
-            hd_prompt(reinterpret_cast<uint32_t *>(s), w.prompt_frame);
+            hd_prompt(command_words(s), w.prompt_frame);
         }
     }
     chain.link(&tags->tag1);
@@ -312,7 +318,7 @@ void field_text_build_transition_packets(FieldTextState *window, const FieldText
             POLY_FT4 *poly = polygon(chain, mapping, p);
             first = first != nullptr ? first : poly;
         }
-        hd_frame(reinterpret_cast<uint32_t *>(first), kPolygonWords, sizeof(POLY_FT4), static_cast<int>(pieces.size()),
+        hd_frame(command_words(first), kPolygonWords, sizeof(POLY_FT4), static_cast<int>(pieces.size()),
                  quad->x0, quad->y0, quad->x1 - quad->x0, quad->y2 - quad->y0, mapping.full_w, mapping.full_h);
     }
     for (int line = 0; line < text_lines(w); ++line) {
@@ -326,7 +332,7 @@ void field_text_build_transition_packets(FieldTextState *window, const FieldText
         const int left = w.x + (portrait_at_left(w) ? kPortraitColumn + kTile : kTile);
         const RECT area{static_cast<int16_t>(left), static_cast<int16_t>(w.y + kTile + kLinePixels * line),
                         static_cast<int16_t>(w.line_advance), static_cast<int16_t>(w.line_height)};
-        hd_line(reinterpret_cast<uint32_t *>(first), kPolygonWords, sizeof(POLY_FT4), static_cast<int>(pieces.size()),
+        hd_line(command_words(first), kPolygonWords, sizeof(POLY_FT4), static_cast<int>(pieces.size()),
                 hd_window_number(w), line, field_workspace().text_clut, area, w.line_advance, 0);
     }
     if (w.portrait != nullptr) {
