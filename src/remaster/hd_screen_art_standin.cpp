@@ -5,5 +5,3 @@
 int kesh_remaster_title_wide() { return 0; }
 
 int kesh_remaster_hero_select_wide() { return 0; }
-
-int kesh_remaster_wsel_wide() { return 0; }
