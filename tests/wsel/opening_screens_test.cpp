@@ -1,10 +1,12 @@
 // The name entry and the home placement in the whole game program on a synthetic disc that holds their
 // images: each screen's frame loop run with a keyboard the test holds, and a new game from the title through
-// both screens and the world map into the field, by host steps. Graphics start for real.
+// both screens and the world map into the field, by host steps, with a remastered edition's folder and
+// wide-screen on. Graphics start for real; the HD pictures go to a recording provider.
 #include <SDL3/SDL_scancode.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -28,7 +30,10 @@
 #include "src/core/overlay.h"
 #include "src/field/field_run.h"
 #include "src/gpu/graphics_boundary.h"
+#include "src/gpu/widescreen.h"
 #include "src/mods/switches.h"
+#include "src/remaster/hd_pictures.h"
+#include "src/remaster/remaster.h"
 #include "tests/support/actor_packages.h"
 #include "tests/support/field_kit.h"
 #include "tests/support/field_scene_file.h"
@@ -36,6 +41,8 @@
 #include "tests/support/gname_image.h"
 #include "tests/support/held_keys.h"
 #include "tests/support/instant_time.h"
+#include "tests/support/recording_hd_renderer.h"
+#include "tests/support/remaster_folder.h"
 #include "tests/support/small_window.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"
@@ -81,6 +88,7 @@ kesh::test::HeldKeys *s_keys = nullptr;
 uint32_t s_phase_state = kAnyState;
 int s_publications = 0;
 int s_field_publications = 0;
+int s_wide_select_frames = 0;  // publications of the world select while its frame was wide
 
 // A key held for four publications from `at`.
 std::vector<KeyStep> press(std::initializer_list<std::pair<int, SDL_Scancode>> presses) {
@@ -108,6 +116,9 @@ void observe(KeshBoundary boundary, uint32_t what, uint32_t a, uint32_t b) {
     }
     if (g_game_state == GAME_STATE_FIELD) {
         ++s_field_publications;
+    }
+    if (g_game_state == GAME_STATE_WORLD_SELECT && kesh_native_widescreen_margin() == KESH_WIDESCREEN_MARGIN) {
+        ++s_wide_select_frames;
     }
     for (const Phase &phase : s_script) {
         if (phase.state != kAnyState && phase.state != g_game_state) {
@@ -362,8 +373,17 @@ TEST_F(OpeningScreens, TheHomePlacementZoomsInChoosesAFreeCellAndStoresIt) {
     keys_->release_all();
 }
 
-// A new game from the title through the name entry, the home placement and the world map into the field.
+// A new game from the title through the name entry, the home placement and the world map into the field;
+// with the remastered edition's folder and wide-screen on, the home placement is drawn wide with its HD
+// pictures.
 TEST_F(OpeningScreens, ANewGameReachesTheFieldWithItsNameAndHome) {
+    const kesh::test::TempDir remaster;
+    kesh::test::write_remaster_folder(remaster.path());
+    kesh::test::RecordingHdRenderer hd;
+    kesh_remaster_set_found(remaster.str().c_str());
+    kesh_remaster_ui_initialize();
+    kesh_native_widescreen_set_enabled(1);
+    s_wide_select_frames = 0;
     s_script = {
         {GAME_STATE_TITLE, press({{40, SDL_SCANCODE_D},        // the new-game item
                                   {90, SDL_SCANCODE_RIGHT},    // hero 1
@@ -408,6 +428,13 @@ TEST_F(OpeningScreens, ANewGameReachesTheFieldWithItsNameAndHome) {
         const kesh::test::TimImage &p = image.pictures[i];
         EXPECT_TRUE(uploaded(image.sprites[i].tpage_x, image.sprites[i].tpage_y, p.pixels.w, p.pixels.h)) << i;
     }
+    // Its frames were wide, and its background reached into the left margin in HD.
+    EXPECT_GT(s_wide_select_frames, 10);
+    EXPECT_TRUE(std::any_of(hd.quads.begin(), hd.quads.end(), [](const kesh::test::RecordingHdRenderer::Quad &q) {
+        return q.xy[0] == -KESH_WIDESCREEN_MARGIN;
+    }));
+    kesh_native_widescreen_set_enabled(0);
+    kesh_remaster_set_found(nullptr);
 }
 
 }  // namespace
