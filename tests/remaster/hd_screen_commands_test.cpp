@@ -1,7 +1,7 @@
-// The world select's and the world map's HD art over the remaster fixture folder: the piece a sprite covers
-// over a grid of sprites, regions and margins beside a Python model; the screens' primitives rewritten into
-// picture commands and drawn through the console layer's ordering-table walk into a recording HD provider;
-// the ring menu's close after a wide visit. The host's wide-screen margin and display calls are the test's.
+// The HD screens' art over the remaster fixture folder: the piece a sprite covers over a grid of sprites,
+// regions and margins beside a Python model; the world select's, the world map's, the ring menu's and the
+// card screens' primitives rewritten into picture commands and drawn through the console layer's
+// ordering-table walk into a recording HD provider; the ring menu's close after a wide visit. The host's wide-screen margin and display calls are the test's.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -98,7 +98,7 @@ Quad drawn(const char *file, const char *label, const std::array<int, 4> *area, 
     return q;
 }
 
-class HdWorldArt : public ::testing::Test {
+class HdScreenCommands : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         root_ = new kesh::test::TempDir();
@@ -142,9 +142,9 @@ protected:
     RecordingHdRenderer hd_;
 };
 
-kesh::test::TempDir *HdWorldArt::root_ = nullptr;
+kesh::test::TempDir *HdScreenCommands::root_ = nullptr;
 
-TEST_F(HdWorldArt, ThePieceASpriteCoversEqualsTheModelOverAGrid) {
+TEST_F(HdScreenCommands, ThePieceASpriteCoversEqualsTheModelOverAGrid) {
     const std::vector<int32_t> model =
         kesh::test::model_numbers(KESH_PYTHON3, "tests/remaster/hd_art_part_model.py", "0,1,53");
     constexpr size_t kCase = 29;
@@ -182,7 +182,24 @@ struct Case {
     std::function<std::vector<Quad>()> quads;
 };
 
-TEST_F(HdWorldArt, TheScreensSpritesBecomePictureCommandsThatDrawTheirPieces) {
+// A sprite left as the game wrote it (its command 0x64), or a picture command with a placement or none.
+void expect_became(const uint32_t *w, Became became, size_t i) {
+    switch (became) {
+    case Became::kUntouched:
+        EXPECT_EQ(0x64u, w[0] >> 24) << "primitive " << i;
+        break;
+    case Became::kPlacement:
+        EXPECT_EQ(0x1Cu, w[0] >> 24 & 0xFC) << "primitive " << i;
+        EXPECT_LT(w[2], 1024u) << "primitive " << i;
+        break;
+    case Became::kNothing:
+        EXPECT_EQ(0x1Cu, w[0] >> 24 & 0xFC) << "primitive " << i;
+        EXPECT_EQ(0xFFFFFFFFu, w[2]) << "primitive " << i;
+        break;
+    }
+}
+
+TEST_F(HdScreenCommands, TheScreensSpritesBecomePictureCommandsThatDrawTheirPieces) {
     SPRT a{}, b{};
     const std::array<int, 4> left_edge{2, 36, 526, 288};
     const std::array<int, 4> both_bg{600, 216, 288, 288};
@@ -309,28 +326,15 @@ TEST_F(HdWorldArt, TheScreensSpritesBecomePictureCommandsThatDrawTheirPieces) {
         ASSERT_EQ(primitives.size(), k.became.size());
         std::vector<void *> packets;
         for (size_t i = 0; i < primitives.size(); ++i) {
-            const uint32_t *w = primitives[i].words;
+            expect_became(primitives[i].words, k.became[i], i);
             packets.push_back(primitives[i].packet);
-            switch (k.became[i]) {
-            case Became::kUntouched:
-                EXPECT_EQ(0x64u, w[0] >> 24) << "primitive " << i;
-                break;
-            case Became::kPlacement:
-                EXPECT_EQ(0x1Cu, w[0] >> 24 & 0xFC) << "primitive " << i;
-                EXPECT_LT(w[2], 1024u) << "primitive " << i;
-                break;
-            case Became::kNothing:
-                EXPECT_EQ(0x1Cu, w[0] >> 24 & 0xFC) << "primitive " << i;
-                EXPECT_EQ(0xFFFFFFFFu, w[2]) << "primitive " << i;
-                break;
-            }
         }
         draw(packets);
         EXPECT_EQ(k.quads(), hd_.quads);
     }
 }
 
-TEST_F(HdWorldArt, TheZoomedMapAndThePanelTakeTheQuadsCornersAndPage) {
+TEST_F(HdScreenCommands, TheZoomedMapAndThePanelTakeTheQuadsCornersAndPage) {
     const auto quad = [] {
         POLY_FT4 q{};
         SetPolyFT4(&q);
@@ -359,7 +363,7 @@ TEST_F(HdWorldArt, TheZoomedMapAndThePanelTakeTheQuadsCornersAndPage) {
     }
 }
 
-TEST_F(HdWorldArt, WithoutTheSwitchOrAPictureTheScreensKeepTheirConsoleLook) {
+TEST_F(HdScreenCommands, WithoutTheSwitchOrAPictureTheScreensKeepTheirConsoleLook) {
     EXPECT_EQ(1, kesh_remaster_wsel_wide());
     kesh_native_remaster_set_switch(KESH_REMASTER_SWITCH_WORLD_SELECT, 0);
     kesh_native_remaster_set_switch(KESH_REMASTER_SWITCH_WORLD_MAP, 0);
@@ -387,7 +391,7 @@ TEST_F(HdWorldArt, WithoutTheSwitchOrAPictureTheScreensKeepTheirConsoleLook) {
     EXPECT_EQ(0x64u, words_of(d)[0] >> 24);
 }
 
-TEST_F(HdWorldArt, CompanionPiecesFollowTheScreensRules) {
+TEST_F(HdScreenCommands, CompanionPiecesFollowTheScreensRules) {
     const int rect[4] = {10, 20, 24, 24};
     KeshRemasterPart part;
     int shade = 0;
@@ -430,7 +434,117 @@ TEST_F(HdWorldArt, CompanionPiecesFollowTheScreensRules) {
     EXPECT_EQ(-1, kesh_remaster_kameo_part(1, 0, 160, rect, &part)) << "above the shell's cells";
 }
 
-TEST_F(HdWorldArt, ClosingTheMenuAfterAWideVisitResetsBothDisplaysWithoutAFrame) {
+// The ring menu's and the card screens' cases, as the world's above: primitives handed over as the screens
+// do, then what became of them and what the table's walk draws.
+TEST_F(HdScreenCommands, TheMenuAndCardScreensSpritesBecomePictureCommandsThatDrawTheirPieces) {
+    SPRT a{}, b{};
+    int spread[2];
+    kesh_remaster_background_spread(KESH_WIDESCREEN_MARGIN, spread);
+    const std::array<int, 4> menu_background{spread[0], 0, spread[1], 1080};
+    const std::array<int, 4> card_background{spread[0], 36, spread[1], 1008};
+    s_wide_enabled = 1;
+    kesh_remaster_menu_begin();
+    kesh_remaster_cards_begin();
+    ASSERT_EQ(1, kesh_remaster_menu_columns());
+    ASSERT_EQ(1, kesh_remaster_cards_on());
+    const Case cases[] = {
+        {"a mirrored pet icon is \"pet_stat\" in the Japanese art", 0,
+         [&] {
+             a = sprite(100, 40, 32, 16);
+             kesh_remaster_menu_icon(words_of(a), 1, sizeof(SPRT), 6, 1);
+             return std::vector<Primitive>{{words_of(a), &a}};
+         },
+         {Became::kPlacement},
+         [&] { return std::vector<Quad>{drawn("micon_jp.psb.m", "pet_stat", nullptr, corners(100, 40, 134, 56), 0x405060FF)}; }},
+        {"every sprite of an icon group becomes a whole icon at its own place, 2 pixels right for the equipment", 0,
+         [&] {
+             a = sprite(10, 40, 32, 16);
+             b = sprite(10, 60, 32, 16);
+             SPRT group[2] = {a, b};
+             kesh_remaster_menu_icon(words_of(group[0]), 2, sizeof(SPRT), 5, 0);
+             a = group[0];
+             b = group[1];
+             return std::vector<Primitive>{{words_of(a), &a}, {words_of(b), &b}};
+         },
+         {Became::kPlacement, Became::kPlacement},
+         [&] {
+             return std::vector<Quad>{drawn("micon_jp.psb.m", "equip", nullptr, corners(12, 40, 46, 56), 0x405060FF),
+                                      drawn("micon_jp.psb.m", "equip", nullptr, corners(12, 60, 46, 76), 0x405060FF)};
+         }},
+        {"the menu background spreads over both margins once, the rest of it drawing nothing", KESH_WIDESCREEN_MARGIN,
+         [&] {
+             SPRT background[2] = {sprite(0, 0, 256, 240), sprite(256, 0, 64, 240)};
+             kesh_remaster_menu_background(words_of(background[0]), sizeof(SPRT), 2);
+             a = background[0];
+             b = background[1];
+             return std::vector<Primitive>{{words_of(a), &a}, {words_of(b), &b}};
+         },
+         {Became::kPlacement, Became::kNothing},
+         [&] {
+             return std::vector<Quad>{drawn("system/image/mainmenu_bg.psb.m", "mainmenu_bg", &menu_background,
+                                            corners(-53, -8, 373, 232), 0x405060FF)};
+         }},
+        {"the card background spreads over both margins", KESH_WIDESCREEN_MARGIN,
+         [&] {
+             a = sprite(0, 0, 320, 224);
+             kesh_remaster_cards_background(words_of(a), sizeof(SPRT), 1);
+             return std::vector<Primitive>{{words_of(a), &a}};
+         },
+         {Became::kPlacement},
+         [&] {
+             return std::vector<Quad>{drawn("system/image/sl_losd_bg.psb.m", "sl_losd_bg", &card_background,
+                                            corners(-53, 0, 373, 224), 0x405060FF)};
+         }},
+        {"a card picture fills its rectangle; an unknown one keeps the sprite", 0,
+         [&] {
+             a = sprite(10, 20, 30, 40);
+             b = sprite(10, 20, 30, 40);
+             kesh_remaster_cards_picture(words_of(a), 3, 10, 20, 30, 40);
+             kesh_remaster_cards_picture(words_of(b), 7, 10, 20, 30, 40);
+             return std::vector<Primitive>{{words_of(a), &a}, {words_of(b), &b}};
+         },
+         {Became::kPlacement, Became::kUntouched},
+         [&] { return std::vector<Quad>{drawn("icon_pc.psb.m", "heroine", nullptr, corners(10, 20, 40, 60), 0x405060FF)}; }},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        s_margin = k.margin;
+        const std::vector<Primitive> primitives = k.run();
+        ASSERT_EQ(primitives.size(), k.became.size());
+        std::vector<void *> packets;
+        for (size_t i = 0; i < primitives.size(); ++i) {
+            expect_became(primitives[i].words, k.became[i], i);
+            packets.push_back(primitives[i].packet);
+        }
+        draw(packets);
+        EXPECT_EQ(k.quads(), hd_.quads);
+    }
+    kesh_remaster_menu_end();
+    kesh_remaster_cards_end();
+    // Without wide-screen the card screens keep their console look, every picture there as it is.
+    s_wide_enabled = 0;
+    kesh_remaster_cards_begin();
+    EXPECT_EQ(0, kesh_remaster_cards_on());
+    a = sprite(0, 0, 320, 224);
+    kesh_remaster_cards_background(words_of(a), sizeof(SPRT), 1);
+    expect_became(words_of(a), Became::kUntouched, 0);
+    // The icons' art by text language: the disc's Japanese without remaster text; the English for Korean and
+    // both Chinese.
+    kesh_native_remaster_set_text_supported(1);
+    const int rect[4] = {0, 0, 32, 16};
+    for (const auto &[language, file] : std::vector<std::pair<int, const char *>>{
+             {KESH_REMASTER_TEXT_KOREAN, "micon_en.psb.m"}, {KESH_REMASTER_TEXT_CHINESE_SIMPLIFIED, "micon_en.psb.m"},
+             {KESH_REMASTER_TEXT_CHINESE_TRADITIONAL, "micon_en.psb.m"}, {KESH_REMASTER_TEXT_GERMAN, "micon_de.psb.m"},
+             {0, "micon_jp.psb.m"}}) {
+        kesh_native_remaster_set_text(language);
+        KeshRemasterPart part;
+        ASSERT_EQ(1, kesh_remaster_menu_icon_part(1, 0, rect, &part));
+        EXPECT_STREQ(part.file, file) << language;
+    }
+    kesh_native_remaster_set_text_supported(0);
+}
+
+TEST_F(HdScreenCommands, ClosingTheMenuAfterAWideVisitResetsBothDisplaysWithoutAFrame) {
     s_wide_enabled = 1;
     kesh_remaster_menu_begin();
     ASSERT_EQ(1, kesh_remaster_menu_columns());
