@@ -1,7 +1,7 @@
 // The HD screens' art over the remaster fixture folder: the piece a sprite covers over a grid of sprites,
 // regions and margins beside a Python model; the world select's, the world map's, the ring menu's and the
 // card screens' primitives rewritten into picture commands and drawn through the console layer's
-// ordering-table walk into a recording HD provider; the ring menu's close after a wide visit. The host's wide-screen margin and display calls are the test's.
+// ordering-table walk into a recording HD provider; the ring menu's close after a wide visit; HD text lines. The host's wide-screen margin and display calls are the test's.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -19,6 +19,7 @@
 #include "src/remaster/hd_picture_cache.h"
 #include "src/remaster/hd_pictures.h"
 #include "src/remaster/hd_screen_art.h"
+#include "src/remaster/hd_text.h"
 #include "src/remaster/remaster.h"
 #include "src/remaster/vram_shadow.h"
 #include "tests/support/instant_time.h"
@@ -542,6 +543,55 @@ TEST_F(HdScreenCommands, TheMenuAndCardScreensSpritesBecomePictureCommandsThatDr
         EXPECT_STREQ(part.file, file) << language;
     }
     kesh_native_remaster_set_text_supported(0);
+}
+
+// HD text lines in the fixture's fonts (each letter advancing 9 HD pixels; byte 2 and a number set the pen),
+// and the text entries, which place nothing and leave the game's sprite to its console glyphs.
+TEST_F(HdScreenCommands, TextLinesTakeTheLanguagesFontAndTheirConsoleSize) {
+    kesh::test::write_file(root_->path() / "system/font/font_kr.psb.m", kesh::test::remaster_ascii_font());
+    struct Line {
+        int language;
+        std::string text;
+        const char *file;  // null: no line
+        int hd_w, w;       // 55 HD rows make 12 console rows
+    };
+    const Line lines[] = {
+        {KESH_REMASTER_TEXT_ENGLISH, "Hi", "system/font/font_us.psb.m", 21, 5},
+        {KESH_REMASTER_TEXT_KOREAN, "Hi", "system/font/font_kr.psb.m", 21, 5},
+        {KESH_REMASTER_TEXT_PS1, "\x02" "1428;A", "system/font/font_us.psb.m", 1440, 320},
+        {KESH_REMASTER_TEXT_ENGLISH, "", nullptr, 0, 0},
+        {KESH_REMASTER_TEXT_ENGLISH, std::string(400, 'a'), nullptr, 0, 0},  // a label past 320 bytes
+        {KESH_REMASTER_TEXT_ENGLISH, "\xE2\x82\xAC", nullptr, 0, 0},         // a letter no font has
+    };
+    for (const Line &c : lines) {
+        SCOPED_TRACE(c.text.substr(0, 12));
+        KeshRemasterLine line{};
+        const int got = kesh_remaster_line(c.language, c.text.c_str(), 0xFFFFFF, 0x000000, &line);
+        ASSERT_EQ(got, c.file != nullptr ? 0 : -1);
+        if (c.file == nullptr) {
+            continue;
+        }
+        EXPECT_STREQ(line.file, c.file);
+        EXPECT_EQ(std::string("%FFFFFF000000|") + c.text, line.label);
+        EXPECT_EQ(c.hd_w, line.hd_w);
+        EXPECT_EQ(55, line.hd_h);
+        EXPECT_EQ(c.w, line.w);
+        EXPECT_EQ(12, line.h);
+    }
+    // The text entries and a dialog line while the HD dialog is off: the sprite stays the game's.
+    SPRT a = sprite(10, 20, 8, 12);
+    int left = -7;
+    int width = -7;
+    EXPECT_EQ(0, kesh_remaster_text_place(words_of(a), "Hi", 0xFFFFFF, 0, 511, 10, 30, 0, &left, &width));
+    EXPECT_EQ(0, kesh_remaster_screen_text(words_of(a), "Hi", 0, 10, 30, 0, &left, &width));
+    EXPECT_EQ(0, kesh_remaster_menu_text(words_of(a), "Hi", 0, 10, 30, 0, &left, &width));
+    EXPECT_EQ(-7, left);
+    EXPECT_EQ(-7, width);
+    kesh_remaster_text_window_record(0, 0, 0, 'H', 0);
+    const RECT area{0, 0, 64, 16};
+    kesh_remaster_text_window_line(words_of(a), 4, sizeof(SPRT), 1, 0, 0, 0, &area, 1, 0);
+    expect_became(words_of(a), Became::kUntouched, 0);
+    kesh_remaster_text_window_clear(0);
 }
 
 TEST_F(HdScreenCommands, ClosingTheMenuAfterAWideVisitResetsBothDisplaysWithoutAFrame) {

@@ -12,8 +12,10 @@ namespace {
 
 constexpr int kTile = 16;
 
-// Printable ASCII, each letter an 8 x 12 box of full coverage on one A8 page, 10 pixels apart.
-Bytes ascii_font() {
+}  // namespace
+
+// Each letter on one A8 page, 10 pixels apart.
+Bytes remaster_ascii_font() {
     constexpr int kFirst = 32, kLast = 126, kCell = 10, kRows = 14;
     const int width = (kLast - kFirst + 1) * kCell;
     Bytes page(static_cast<size_t>(width) * kRows, 0);
@@ -40,6 +42,8 @@ Bytes ascii_font() {
     source.pixels = page;
     return font_archive(letters, {source});
 }
+
+namespace {
 
 void write(const std::filesystem::path &root, const std::string &file, const std::vector<RemasterPicture> &pictures,
            uint32_t seed) {
@@ -134,8 +138,8 @@ void write_remaster_folder(const std::filesystem::path &root) {
     write(root, "spirit_meter.psb.m", orbs, seed++);
     write(root, "spirit_anime.psb.m", frames, seed++);
     // The fonts of the HD text lines.
-    write_file(root / "system/font/font_us.psb.m", ascii_font());
-    write_file(root / "system/font/font_jp.psb.m", ascii_font());
+    write_file(root / "system/font/font_us.psb.m", remaster_ascii_font());
+    write_file(root / "system/font/font_jp.psb.m", remaster_ascii_font());
 }
 
 }  // namespace kesh::test

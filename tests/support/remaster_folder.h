@@ -20,6 +20,9 @@ struct RemasterPicture {
 };
 Bytes remaster_pictures(const std::vector<RemasterPicture> &pictures, uint32_t seed = 1);
 
+// A font archive with the printable ASCII letters, each an 8 x 12 box of full coverage advancing 9 pixels.
+Bytes remaster_ascii_font();
+
 void write_remaster_folder(const std::filesystem::path &root);
 
 }  // namespace kesh::test
