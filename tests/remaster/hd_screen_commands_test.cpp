@@ -282,7 +282,7 @@ TEST_F(HdScreenCommands, TheScreensSpritesBecomePictureCommandsThatDrawTheirPiec
          }},
         {"a faded empty orb takes its shade", 0,
          [&] {
-             a = sprite(30, 200, 16, 16, 128, 64 + 0, 0x80, 0x80, 0x80);  // index 4: "zero" at 96
+             a = sprite(30, 200, 16, 16, 144, 0, 0x80, 0x80, 0x80);  // index 4: "zero" at shade 96
              kesh_remaster_wmap_spirit(words_of(a), 0, 1);
              return std::vector<Primitive>{{words_of(a), &a}};
          },
