@@ -83,6 +83,8 @@ int kesh_graphics_reset(int mode) {
 
 OT_TYPE *kesh_graphics_clear_list(OT_TYPE *list, int count) { return ClearOTagR(list, count); }
 
+void kesh_graphics_draw_list(const OT_TYPE *entry) { DrawOTag(entry); }
+
 void kesh_graphics_draw_packet(const void *packet) {
     kesh_native_graphics_event(KESH_GRAPHICS_DRAW_PACKET, 0, 0);
     DrawPrim(packet);

@@ -38,8 +38,10 @@ DISPENV *kesh_graphics_default_display(DISPENV *env, int x, int y, int w, int h)
 DRAWENV *kesh_graphics_default_drawing(DRAWENV *env, int x, int y, int w, int h);
 void kesh_graphics_show(int on);
 int kesh_graphics_reset(int mode);
-// Not reported.
+// Not reported: clearing an ordering table, and drawing the primitives linked from `entry` to the table's
+// end (console DrawOTag).
 OT_TYPE *kesh_graphics_clear_list(OT_TYPE *list, int count);
+void kesh_graphics_draw_list(const OT_TYPE *entry);
 void kesh_graphics_draw_packet(const void *packet);
 
 // Reports a graphics event; for the draw hooks that link primitives themselves.

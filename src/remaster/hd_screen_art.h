@@ -49,6 +49,26 @@ int kesh_remaster_menu_icon_part(int icon, int mirror, const int rect[4], KeshRe
 // The menu's HD tab offsets for a column and row, whatever the mode.
 void kesh_remaster_menu_tab_xy(int column, int row, int *x, int *y);
 
+// The pieces of world-select picture `picture` (origin at x, y) for a sprite at rect ({x, y, w, h}), with
+// the wide-screen margin: at most `max`, in the order of the picture's regions; their count.
+int kesh_remaster_wsel_parts(int picture, int x, int y, const int rect[4], int margin, KeshRemasterPart *parts,
+                             int max);
+
+// The world map's HD pieces, by the rules of its drawing (src/gpu/draw_hooks.h): each 0, or -1 when the
+// sprite has no HD form. `rect` is the sprite's {x, y, w, h}; u and v its texture corner.
+// The weekday name in the art of `language` (1 to 8).
+int kesh_remaster_day_name_part(int language, int u, int v, const int rect[4], KeshRemasterPart *part);
+// The status box's shell (`shell` 1) or the weekday spirit drawn in it.
+int kesh_remaster_kameo_part(int shell, int u, int v, const int rect[4], KeshRemasterPart *part);
+// The archive of a land's (selection 0 to 63) or an artifact's (64 to 127) name label in the art of
+// `language`; `clut_row` is the label's palette row (506 and 507: a land already cleared).
+int kesh_remaster_land_name_file(int language, int selection, int clut_row, char *file, int size);
+// The corners of a w x h HD label centred on the console label's visible box `rect` ({x, y, w, h}).
+void kesh_remaster_land_name_xy(const int rect[4], int w, int h, int xy[8]);
+// A spirit's (0 to 7) icon (`kind` 0) or meter orb (1), and the shade (of 128) its colour is drawn with.
+int kesh_remaster_spirit_part(int spirit, int kind, int u, int v, const int rect[4], KeshRemasterPart *part,
+                              int *shade);
+
 namespace kesh::remaster {
 
 // The piece of an HD picture (its region `hd`, {x, y, w, h}) that a console sprite at `rect` covers of the

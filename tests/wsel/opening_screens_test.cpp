@@ -1,10 +1,13 @@
 // The name entry and the home placement in the whole game program on a synthetic disc that holds their
 // images: each screen's frame loop run with a keyboard the test holds, and a new game from the title through
-// both screens and the world map into the field, by host steps. Graphics start for real.
+// both screens and the world map into the field, by host steps, with a remastered edition's folder and
+// wide-screen on; and the continue screen reached from the title with and without that folder. Graphics
+// start for real; the HD pictures go to a recording provider.
 #include <SDL3/SDL_scancode.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
@@ -27,12 +30,15 @@
 #include "src/core/boundary.h"
 #include "src/core/game.h"
 #include "src/core/overlay.h"
+#include "src/card/card.h"
 #include "src/field/field_run.h"
 #include "src/gpu/graphics_boundary.h"
 #include "src/gpu/widescreen.h"
-#include "src/remaster/remaster.h"
 #include "src/mods/switches.h"
+#include "src/remaster/hd_pictures.h"
+#include "src/remaster/remaster.h"
 #include "tests/support/actor_packages.h"
+#include "tests/support/cload_image.h"
 #include "tests/support/field_kit.h"
 #include "tests/support/field_scene_file.h"
 #include "tests/support/tim.h"
@@ -41,6 +47,7 @@
 #include "tests/support/recording_hd_renderer.h"
 #include "tests/support/held_keys.h"
 #include "tests/support/instant_time.h"
+#include "tests/support/remaster_folder.h"
 #include "tests/support/small_window.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"
@@ -55,6 +62,8 @@ namespace {
 
 // The scene the home cell the test picks leads to.
 constexpr int32_t kHomeScene = 13;
+// The continue screen's images and icons.
+constexpr int32_t kContinueIconSet = 1508;
 
 constexpr uint32_t kSubScreen = 0x80140000;
 constexpr uint32_t kNameEntryRender = 0x80160000;
@@ -86,6 +95,9 @@ kesh::test::HeldKeys *s_keys = nullptr;
 uint32_t s_phase_state = kAnyState;
 int s_publications = 0;
 int s_field_publications = 0;
+int s_wide_select_frames = 0;  // publications of the world select while its frame was wide
+int s_continue_frames = 0;      // publications of the continue screen
+int s_wide_continue_frames = 0; // of them, while its frame was wide
 
 // A key held for four publications from `at`.
 std::vector<KeyStep> press(std::initializer_list<std::pair<int, SDL_Scancode>> presses) {
@@ -113,6 +125,14 @@ void observe(KeshBoundary boundary, uint32_t what, uint32_t a, uint32_t b) {
     }
     if (g_game_state == GAME_STATE_FIELD) {
         ++s_field_publications;
+    }
+    const bool wide = kesh_native_widescreen_margin() == KESH_WIDESCREEN_MARGIN;
+    if (g_game_state == GAME_STATE_WORLD_SELECT && wide) {
+        ++s_wide_select_frames;
+    }
+    if (g_game_state == GAME_STATE_LOAD_MENU) {
+        ++s_continue_frames;
+        s_wide_continue_frames += wide ? 1 : 0;
     }
     for (const Phase &phase : s_script) {
         if (phase.state != kAnyState && phase.state != g_game_state) {
@@ -189,6 +209,8 @@ protected:
         disc.land_song(0, kesh::test::sound_container({kesh::test::Bytes(40, 0x5A), kesh::test::Bytes(30, 0xB4)}));
         disc.streamed(CD_RES_GNAME_BIN, kesh::test::GnameImage::defaults().image().image());
         disc.streamed(CD_RES_WSEL_BIN, kesh::test::WselImage::defaults().image().image());
+        disc.streamed(CD_RES_CLOAD_BIN, kesh::test::cload_image().image());
+        disc.whole(kContinueIconSet, kesh::test::cload_icon_set(4).bytes);
         // The home cell's scene, an empty room, and hero 1's field sheet, a 256-colour image of its place.
         disc.whole(CD_RES_FIELD_SCENE_BASE + kHomeScene, kesh::test::SceneFile{}.bytes());
         kesh::test::SpriteFrames frames;
@@ -367,8 +389,17 @@ TEST_F(OpeningScreens, TheHomePlacementZoomsInChoosesAFreeCellAndStoresIt) {
     keys_->release_all();
 }
 
-// A new game from the title through the name entry, the home placement and the world map into the field.
+// A new game from the title through the name entry, the home placement and the world map into the field;
+// with the remastered edition's folder and wide-screen on, the home placement is drawn wide with its HD
+// pictures.
 TEST_F(OpeningScreens, ANewGameReachesTheFieldWithItsNameAndHome) {
+    const kesh::test::TempDir remaster;
+    kesh::test::write_remaster_folder(remaster.path());
+    kesh::test::RecordingHdRenderer hd;
+    kesh_remaster_set_found(remaster.str().c_str());
+    kesh_remaster_ui_initialize();
+    kesh_native_widescreen_set_enabled(1);
+    s_wide_select_frames = 0;
     s_script = {
         {GAME_STATE_TITLE, press({{40, SDL_SCANCODE_D},        // the new-game item
                                   {90, SDL_SCANCODE_RIGHT},    // hero 1
@@ -413,6 +444,13 @@ TEST_F(OpeningScreens, ANewGameReachesTheFieldWithItsNameAndHome) {
         const kesh::test::TimImage &p = image.pictures[i];
         EXPECT_TRUE(uploaded(image.sprites[i].tpage_x, image.sprites[i].tpage_y, p.pixels.w, p.pixels.h)) << i;
     }
+    // Its frames were wide, and its background reached into the left margin in HD.
+    EXPECT_GT(s_wide_select_frames, 10);
+    EXPECT_TRUE(std::any_of(hd.quads.begin(), hd.quads.end(), [](const kesh::test::RecordingHdRenderer::Quad &q) {
+        return q.xy[0] == -KESH_WIDESCREEN_MARGIN;
+    }));
+    kesh_native_widescreen_set_enabled(0);
+    kesh_remaster_set_found(nullptr);
 }
 
 // The same program started with KESH_REMASTER_ROOT on a remaster folder of screen art and wide-screen on:
@@ -458,5 +496,60 @@ TEST_F(OpeningScreensHd, TheNameEntryDrawsItsHdBackgroundAndGlyphs) {
     EXPECT_GT(backgrounds, 0u) << "the HD background, over the whole screen";
     EXPECT_GT(pieces, 0u) << "the typewriter's pieces";
 }
+
+// From the title to the continue screen (an empty card slot) and back with cancel, wide-screen on: with the
+// remastered edition's folder the screen is drawn wide with its HD background and pictures; without it, in
+// its console look at the console's width.
+void continue_from_the_title(bool with_folder) {
+    const kesh::test::TempDir remaster;
+    const kesh::test::TempDir cards;
+    std::filesystem::create_directories(cards.path() / "slot0");  // an empty card in slot 0
+    ASSERT_EQ(0, kesh_native_card_set_root(cards.str().c_str()));
+    kesh::test::RecordingHdRenderer hd;
+    if (with_folder) {
+        kesh::test::write_remaster_folder(remaster.path());
+        kesh_remaster_set_found(remaster.str().c_str());
+        kesh_remaster_ui_initialize();
+    }
+    kesh_native_widescreen_set_enabled(1);
+    s_script = {
+        {GAME_STATE_TITLE, press({{40, SDL_SCANCODE_DOWN}, {60, SDL_SCANCODE_D}})},  // continue
+        {GAME_STATE_LOAD_MENU, press({{60, SDL_SCANCODE_X}})},                       // the screen's cancel
+    };
+    s_continue_frames = s_wide_continue_frames = 0;
+    g_game_state = GAME_STATE_TITLE;
+    g_previous_game_state = GAME_STATE_INTRO_MOVIE;
+    kesh_native_switch_set_setting(KESH_SWITCH_SKIP_MOVIES, 1);
+    std::vector<uint32_t> states;
+    int status = KESH_NATIVE_GAME_RUNNING;
+    for (int i = 0; i < 5000 && status == KESH_NATIVE_GAME_RUNNING && states.size() < 3; ++i) {
+        status = kesh_native_game_step();
+        if (states.empty() || states.back() != g_game_state) {
+            states.push_back(g_game_state);
+        }
+    }
+    kesh_native_widescreen_set_enabled(0);
+    kesh_remaster_set_found(nullptr);
+
+    EXPECT_EQ(KESH_NATIVE_GAME_RUNNING, status);
+    EXPECT_EQ((std::vector<uint32_t>{GAME_STATE_TITLE, GAME_STATE_LOAD_MENU, GAME_STATE_TITLE}), states);
+    EXPECT_GT(s_continue_frames, 50);
+    // The title draws no HD art: every picture drawn is the continue screen's.
+    const auto background = std::count_if(hd.quads.begin(), hd.quads.end(), [](const kesh::test::RecordingHdRenderer::Quad &q) {
+        return q.xy[0] == -KESH_WIDESCREEN_MARGIN && q.xy[1] == 0 && q.xy[2] == 320 + KESH_WIDESCREEN_MARGIN;
+    });
+    if (with_folder) {
+        EXPECT_GT(s_wide_continue_frames, 40);
+        EXPECT_GT(background, 40);
+        EXPECT_GT(hd.quads.size(), static_cast<size_t>(background)) << "its pictures besides the background";
+    } else {
+        EXPECT_EQ(0, s_wide_continue_frames);
+        EXPECT_TRUE(hd.quads.empty());
+    }
+}
+
+TEST_F(OpeningScreens, TheContinueScreenFromTheTitleDrawsItsHdArtWithTheRemastersFolder) { continue_from_the_title(true); }
+
+TEST_F(OpeningScreens, TheContinueScreenFromTheTitleKeepsItsConsoleLookWithoutTheFolder) { continue_from_the_title(false); }
 
 }  // namespace

@@ -104,7 +104,7 @@ void cload_run_menu_loop() {
         kesh_graphics_fill(&half.display_rect, 0, 0, 0);
         kesh_graphics_set_display(&other.disp_env);
         kesh_graphics_set_drawing(&other.draw_env);
-        kesh_graphics_draw_packet(&half.ordering_table[kOrderingEntries - 1]);
+        kesh_graphics_draw_list(&half.ordering_table[kOrderingEntries - 1]);
         update_controllers();
         cdrom_process_state();
     }

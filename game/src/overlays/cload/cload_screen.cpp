@@ -175,7 +175,7 @@ uint8_t *draw_backdrop(OT_TYPE *ot, uint8_t *cursor) {
         AddPrim(ot, sprite);
         cursor = emit_mode(cursor, ot, part.mode);
     }
-    kesh_draw_cards_background(reinterpret_cast<uint32_t *>(start), kBackdropStride, 3);
+    kesh_draw_cards_background(reinterpret_cast<uint32_t *>(start + PSRT_PACKET_HEADER_BYTES), kBackdropStride, 3);
     return cursor;
 }
 
@@ -408,7 +408,7 @@ uint8_t *cload_emit_window_frame(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_
             tint(picture, kWindowGrey, kWindowGrey, kWindowGrey);
             place_at(picture, x, y);
             picture->w = static_cast<int16_t>(width), picture->h = static_cast<int16_t>(height);
-            kesh_draw_cards_picture(reinterpret_cast<uint32_t *>(picture), KESH_CARDS_WINDOW, x, y, width, height);
+            kesh_draw_cards_picture(reinterpret_cast<uint32_t *>(&picture->r0), KESH_CARDS_WINDOW, x, y, width, height);
             AddPrim(ot, picture);
         }
         return cursor;
@@ -455,7 +455,7 @@ uint8_t *cload_field_text(uint8_t *cursor, OT_TYPE *ot, const uint8_t *text, int
         tint(sprite, 0x80, 0x80, 0x80);
         place_at(sprite, x, y);
         const int style = colour == kColourText ? KESH_CARDS_TEXT_TITLE : KESH_CARDS_TEXT_DIM;
-        if (kesh_draw_cards_text(reinterpret_cast<uint32_t *>(sprite), reinterpret_cast<const char *>(text), x,
+        if (kesh_draw_cards_text(reinterpret_cast<uint32_t *>(&sprite->r0), reinterpret_cast<const char *>(text), x,
                                  y + 10, flags & 3, style) != 0) {
             AddPrim(ot, sprite);
             return cursor;

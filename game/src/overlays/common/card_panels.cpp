@@ -145,7 +145,7 @@ uint8_t *hd_text(uint8_t *cursor, OT_TYPE *ot, const uint8_t *text, int32_t x, i
     }
     uint8_t *start = cursor;
     SPRT *sprite = placeholder(cursor, x, baseline, 0, 0);
-    if (kesh_draw_cards_text(reinterpret_cast<uint32_t *>(sprite), reinterpret_cast<const char *>(text), x, baseline,
+    if (kesh_draw_cards_text(reinterpret_cast<uint32_t *>(&sprite->r0), reinterpret_cast<const char *>(text), x, baseline,
                              align, style) != 0) {
         AddPrim(ot, sprite);
         return cursor;
@@ -161,7 +161,7 @@ uint8_t *row_text(uint8_t *cursor, OT_TYPE *ot, const uint8_t *text, int32_t x, 
 
 uint8_t *hd_picture(uint8_t *cursor, OT_TYPE *ot, int32_t picture, int32_t x, int32_t y, int32_t w, int32_t h) {
     SPRT *sprite = placeholder(cursor, x, y, w, h);
-    kesh_draw_cards_picture(reinterpret_cast<uint32_t *>(sprite), picture, x, y, w, h);
+    kesh_draw_cards_picture(reinterpret_cast<uint32_t *>(&sprite->r0), picture, x, y, w, h);
     AddPrim(ot, sprite);
     return cursor;
 }
@@ -572,9 +572,8 @@ uint8_t *card_menu_draw_hd_rows(OT_TYPE *ot, uint8_t *cursor) {
     if (top + kCardHdRowsShown < listed) {
         cursor = hd_picture(cursor, ot, KESH_CARDS_ARROW_DOWN, kHdArrowX, kHdArrowDownY, kHdArrowWidth, kHdArrowHeight);
     }
-    uint8_t *start = cursor;
     SPRT *background = placeholder(cursor, 0, 0, 320, 224);
-    kesh_draw_cards_background(reinterpret_cast<uint32_t *>(start), 32, 1);
+    kesh_draw_cards_background(reinterpret_cast<uint32_t *>(&background->r0), sizeof(SPRT), 1);
     AddPrim(ot, background);
     return cursor;
 }
