@@ -6,8 +6,9 @@
 // names a folder (KESH_PLAYTHROUGH_REPORT), it gets "screens.txt", one line a screen reached
 // ("NAME STATE SCENE": the game state and the field's entry scene when the screen was checked), and
 // NAME.vram, the video memory's 1024 x 512 16-bit words then; and with KESH_PLAYTHROUGH_TIMES, "times.txt",
-// one line a presented frame: the screen and the game thread's CPU time since the frame before, in
-// nanoseconds.
+// one line a presented frame: the screen and the game thread's CPU time from the end of the present before
+// (once its picture is drawn) to the start of this one, in nanoseconds: the frame loop without the drawing
+// of the presentation.
 #include <ctime>
 
 #include <cstdint>
@@ -54,12 +55,17 @@ void checkpoint(const char *name) {
     std::fflush(s_screens);
 }
 
+void time_presents();
+
 void pad_script(uint64_t, uint8_t **port_buffers) {
     if (!s_started) {
         // Frames as fast as the game makes them, each into a small window.
         s_started = true;
         Psrt_VideoSetVsyncMode(PSRT_VSYNC_LIMITLESS);
         kesh::test::shrink_game_window();
+        if (s_times != nullptr) {
+            time_presents();
+        }
     }
     const PlaythroughScript::Sample sample = s_script.next(g_game_state);
     if (sample.checkpoint != nullptr) {
@@ -89,14 +95,35 @@ uint64_t thread_cpu_ns() {
     return static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec);
 }
 
-uint64_t s_frame_start = 0;
+uint64_t s_last_present_drawn = 0;
+uint64_t s_present_started = 0;
+PsrtHostHooks s_timed_hooks;
+const PsrtHostHooks *s_game_hooks = nullptr;
 
-void on_present() {
-    const uint64_t now = thread_cpu_ns();
-    if (s_frame_start != 0) {
-        std::fprintf(s_times, "%s %llu\n", s_script.screen(), static_cast<unsigned long long>(now - s_frame_start));
+void timed_present_apply(KeshPresentation *state, int (*set)(uint32_t), uint32_t (*get)()) {
+    s_present_started = thread_cpu_ns();
+    if (s_game_hooks != nullptr && s_game_hooks->present_apply != nullptr) {
+        s_game_hooks->present_apply(state, set, get);
     }
-    s_frame_start = now;
+}
+
+// The game's host hooks with the start of each present timed.
+void time_presents() {
+    s_game_hooks = Psrt_SetHostHooks(nullptr);
+    if (s_game_hooks != nullptr) {
+        s_timed_hooks = *s_game_hooks;
+    }
+    s_timed_hooks.present_apply = timed_present_apply;
+    Psrt_SetHostHooks(&s_timed_hooks);
+}
+
+// Once the present's picture is drawn.
+void on_present() {
+    if (s_last_present_drawn != 0 && s_present_started > s_last_present_drawn) {
+        std::fprintf(s_times, "%s %llu\n", s_script.screen(),
+                     static_cast<unsigned long long>(s_present_started - s_last_present_drawn));
+    }
+    s_last_present_drawn = thread_cpu_ns();
 }
 
 }  // namespace
