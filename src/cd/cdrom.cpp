@@ -461,14 +461,12 @@ int32_t stream_into(int32_t resource, void *destination, size_t stated) {
         return -1;
     }
     auto *bytes = static_cast<uint8_t *>(destination);
-    const std::optional<size_t> known = known_room(bytes);
-    if (bytes == nullptr || (!known && stated == 0)) {
+    if (bytes == nullptr || (!known_room(bytes) && stated == 0)) {
         set_error(KESH_NATIVE_CD_ERROR_INVALID_DESTINATION);
         return -1;
     }
-    const size_t room = known && (stated == 0 || *known < stated) ? *known : stated;
     const char *name = nullptr;
-    const int32_t length = decode_resource_into(low16(resource), bytes, room, &name);
+    const int32_t length = decode_resource_into(low16(resource), bytes, read_room(bytes, stated), &name);
     if (length < 0) {
         return -1;
     }
@@ -554,7 +552,7 @@ int32_t cdrom_stream_room(int32_t resource, void *destination, size_t room) {
     int32_t result = stream_into(resource, destination, room);
     if (result >= 0 && destination != nullptr && g_replacement != nullptr) {
         auto *bytes = static_cast<uint8_t *>(destination);
-        result = g_replacement(low16(resource), bytes, result, room != 0 ? read_room(bytes, room) : known_room(bytes).value_or(0));
+        result = g_replacement(low16(resource), bytes, result, read_room(bytes, room));
     }
     report(KESH_BOUNDARY_FILE_STREAM, resource, result);
     hook_after(KESH_NATIVE_CD_CALL_STREAM, resource, result);
