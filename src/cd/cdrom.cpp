@@ -454,6 +454,28 @@ int32_t decode_resource_into(int32_t resource, uint8_t *bytes, size_t room, cons
     return length;
 }
 
+// Decompresses the resource into `destination`: into the room the layer knows there, narrowed to what the
+// caller stated; in a buffer the layer does not know, into what the caller stated (0: nothing, refused).
+int32_t stream_into(int32_t resource, void *destination, size_t stated) {
+    if (!drain()) {
+        return -1;
+    }
+    auto *bytes = static_cast<uint8_t *>(destination);
+    if (bytes == nullptr || (!known_room(bytes) && stated == 0)) {
+        set_error(KESH_NATIVE_CD_ERROR_INVALID_DESTINATION);
+        return -1;
+    }
+    const char *name = nullptr;
+    const int32_t length = decode_resource_into(low16(resource), bytes, read_room(bytes, stated), &name);
+    if (length < 0) {
+        return -1;
+    }
+    set_error(KESH_NATIVE_CD_ERROR_NONE);
+    kesh_native_mods_file_load(name, bytes, length);
+    kesh_native_unit_streamed(low16(resource), bytes, length);
+    return length;
+}
+
 // Copies the decoded bytes into the buffers the caller hands out, one chunk at a time; false, with error
 // 5, at the first buffer that is missing, has no length or is too small for its chunk.
 bool deliver_chunks(const DecodedResource &decoded, CdStreamGetBufferCallback get_buffer,
@@ -523,12 +545,14 @@ int32_t cdrom_queue_seek(int32_t resource) {
     return result;
 }
 
-int32_t cdrom_stream(int32_t resource, void *destination) {
+int32_t cdrom_stream(int32_t resource, void *destination) { return cdrom_stream_room(resource, destination, 0); }
+
+int32_t cdrom_stream_room(int32_t resource, void *destination, size_t room) {
     hook_before(KESH_NATIVE_CD_CALL_STREAM, resource);
-    int32_t result = kesh_native_cd_stream(resource, destination);
+    int32_t result = stream_into(resource, destination, room);
     if (result >= 0 && destination != nullptr && g_replacement != nullptr) {
         auto *bytes = static_cast<uint8_t *>(destination);
-        result = g_replacement(low16(resource), bytes, result, known_room(bytes).value_or(0));
+        result = g_replacement(low16(resource), bytes, result, read_room(bytes, room));
     }
     report(KESH_BOUNDARY_FILE_STREAM, resource, result);
     hook_after(KESH_NATIVE_CD_CALL_STREAM, resource, result);
@@ -637,26 +661,7 @@ int64_t kesh_native_cd_resource_file_size(int32_t resource) {
 
 KeshNativeCdError kesh_native_cd_get_last_error() { return g_last_error; }
 
-int32_t kesh_native_cd_stream(int32_t resource, void *destination) {
-    if (!drain()) {
-        return -1;
-    }
-    auto *bytes = static_cast<uint8_t *>(destination);
-    const std::optional<size_t> room = known_room(bytes);
-    if (!room) {
-        set_error(KESH_NATIVE_CD_ERROR_INVALID_DESTINATION);
-        return -1;
-    }
-    const char *name = nullptr;
-    const int32_t length = decode_resource_into(low16(resource), bytes, *room, &name);
-    if (length < 0) {
-        return -1;
-    }
-    set_error(KESH_NATIVE_CD_ERROR_NONE);
-    kesh_native_mods_file_load(name, bytes, length);
-    kesh_native_unit_streamed(low16(resource), bytes, length);
-    return length;
-}
+int32_t kesh_native_cd_stream(int32_t resource, void *destination) { return stream_into(resource, destination, 0); }
 
 int32_t kesh_native_cd_queue_read(int32_t resource, void *destination) {
     return cdrom_queue_command(kCommandRead, resource, static_cast<uint8_t *>(destination), 0, nullptr);

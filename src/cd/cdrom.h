@@ -76,6 +76,8 @@ int32_t cdrom_queue_read_with_callback(int32_t resource, CdCommandCallback callb
 int32_t cdrom_queue_seek(int32_t resource);
 // Reads and decompresses a resource into game memory.
 int32_t cdrom_stream(int32_t resource, void *destination);
+// The same with the room the caller has at `destination` (0: the layer's own), as for a read.
+int32_t cdrom_stream_room(int32_t resource, void *destination, size_t room);
 void cdrom_stream_chunked(int32_t resource, CdStreamGetBufferCallback get_buffer, CdStreamChunkDoneCallback chunk_done);
 // One pump step; the number of reads left.
 uint32_t cdrom_process_state();

@@ -436,6 +436,26 @@ TEST_F(DiscStream, DecompressesIntoGameMemory) {
     EXPECT_THAT(s_calls, ElementsAre("before 1 6003", "after 1 6003 5000", "before 2 0", "after 2 0 0"));
 }
 
+// A buffer outside game memory and the loaded units, such as a screen's native buffer, takes a stream
+// when the caller states its room; in game memory the stated room narrows the layer's own.
+TEST_F(DiscStream, AStatedRoomLetsANativeBufferTakeTheStreamAndNarrowsAKnownOne) {
+    const Bytes data = put_packed(5000);
+    std::vector<uint8_t> host(6000, kUntouched);
+    EXPECT_EQ(5000, cdrom_stream_room(kPacked, host.data(), host.size()));
+    EXPECT_EQ(KESH_NATIVE_CD_ERROR_NONE, last_error());
+    EXPECT_EQ(data, Bytes(host.begin(), host.begin() + 5000));
+    EXPECT_EQ(kUntouched, host[5000]);
+
+    std::vector<uint8_t> small(4999, kUntouched);
+    EXPECT_EQ(-1, cdrom_stream_room(kPacked, small.data(), small.size()));
+    EXPECT_EQ(KESH_NATIVE_CD_ERROR_DECOMPRESSION, last_error());
+    EXPECT_EQ(std::vector<uint8_t>(4999, kUntouched), small);
+    EXPECT_EQ(-1, cdrom_stream_room(kPacked, ram(0x8000), 4999));
+    EXPECT_EQ(kUntouched, *ram(0x8000));
+    EXPECT_EQ(-1, cdrom_stream_room(kPacked, nullptr, 6000));
+    EXPECT_EQ(KESH_NATIVE_CD_ERROR_INVALID_DESTINATION, last_error());
+}
+
 TEST_F(DiscStream, RefusesWhatDoesNotFitBeforeWritingAByte) {
     put_packed(5000);
     EXPECT_EQ(-1, cdrom_stream(kPacked, ram(KESH_NATIVE_RAM_BYTES - 4999)));

@@ -82,6 +82,9 @@ int32_t cdrom_queue_read_room(int32_t resource, void *destination, size_t room) 
 int32_t cdrom_stream(int32_t resource, void *destination) {
     return hand_out("stream", resource, destination, 262144);
 }
+int32_t cdrom_stream_room(int32_t resource, void *destination, size_t room) {
+    return hand_out("stream", resource, destination, room);
+}
 void cdrom_wait_queue_empty() { ++fakes().disc_waits; }
 int32_t cdrom_get_resource_size(int32_t resource) {
     const auto it = fakes().resources.find(resource);

@@ -46,8 +46,8 @@ TEST_F(WmapVisit, EntryReadsItsResourcesInOrder) {
     };
     EXPECT_EQ(0, run_world_map());
     const std::vector<std::string> expected = {
-        "read 4842", "read 5203", "queue 5214", "queue 5216", "queue 5217", "stream 5342", "stream 4292",
-        "stream 4293", "stream 4294", "queue 4295", "read 4296", "read 4297", "read 4298", "read 4302"};
+        "read 4842", "read 5203", "read 5214", "read 5216", "read 5217", "stream 5342", "stream 4292",
+        "stream 4293", "stream 4294", "read 4295", "read 4296", "read 4297", "read 4298", "read 4302"};
     EXPECT_EQ(expected, wmap_test::fakes().disc);
 }
 

@@ -239,13 +239,15 @@ bool apply_entry_event(int32_t event, bool *special_34_installed) {
 
 // --- Loading.
 
-void read_resource(int32_t resource, void *destination) {
-    cdrom_queue_read(resource, destination);
+// The room is stated: the music buffer lives outside the overlay image, where the disc layer cannot tell
+// its size.
+void read_resource(int32_t resource, void *destination, size_t room) {
+    cdrom_queue_read_room(resource, destination, room);
     cdrom_wait_queue_empty();
 }
 
 void read_sound_bank(int32_t resource) {
-    read_resource(resource, g_wmap_load_buffer);
+    read_resource(resource, g_wmap_load_buffer, sizeof g_wmap_load_buffer);
     kesh_sound_upload_bank(g_wmap_load_buffer, 1);
 }
 
@@ -325,7 +327,7 @@ void load_map(bool loading_image) {
     read_sound_bank(g_wmap_land_event_11_pending != 0 ? WMAP_EVENT_11_SOUND_BANK_RESOURCE
                                                       : WMAP_SOUND_BANK_RESOURCE);
     read_sound_bank(WMAP_SHARED_SOUND_BANK_RESOURCE);
-    read_resource(WMAP_MUSIC_RESOURCE, g_wmap_music_buffer);
+    read_resource(WMAP_MUSIC_RESOURCE, g_wmap_music_buffer, sizeof g_wmap_music_buffer);
     if (loading_image) {
         show_loading_image(64);
     }
@@ -342,7 +344,8 @@ void load_map(bool loading_image) {
     wmap_stream_tim_file(WMAP_INTERFACE_IMAGE_RESOURCE);
     g_wmap_backdrop_target_level = 8;
     wmap_install_callback(wmap_draw_backdrop);
-    wmap_take_land_image_pack(cdrom_stream(WMAP_LAND_IMAGE_PACK_RESOURCE, g_wmap_land_image_pack));
+    wmap_take_land_image_pack(
+        cdrom_stream_room(WMAP_LAND_IMAGE_PACK_RESOURCE, g_wmap_land_image_pack, sizeof g_wmap_land_image_pack));
     if (loading_image) {
         show_loading_image(128);
     }
@@ -356,7 +359,8 @@ void load_map(bool loading_image) {
         wmap_stream_tim_file(WMAP_RESIDENT_LAND_IMAGE_RESOURCE);
         g_wmap_artifact_shadows_enabled = shadows;
     }
-    cdrom_queue_read(WMAP_RESIDENT_LAND_ANIMATION_RESOURCE, g_wmap_resident_land_animation_data);
+    cdrom_queue_read_room(WMAP_RESIDENT_LAND_ANIMATION_RESOURCE, g_wmap_resident_land_animation_data,
+                          sizeof g_wmap_resident_land_animation_data);
     g_wmap_land_image_cache[16] = {16, 31, 65535, 0, g_wmap_resident_land_animation_data};
     wmap_load_tim_file(WMAP_MAP_OVERLAY_IMAGE_RESOURCE);
     g_wmap_land_display[31].animation_index = 0;

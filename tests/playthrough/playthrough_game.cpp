@@ -1,0 +1,159 @@
+// kesh-playthrough: the game program with a pad script of its own that plays a new game on the playthrough
+// edition, from the opening movie to the field scene the land opens, then asks to quit.
+//
+// Each screen's buttons wait for the game to show that screen (its game state, and for the screens that
+// take a while to come up, the upload of their first picture), never for a time. Where the environment
+// names a folder (KESH_PLAYTHROUGH_REPORT), it gets "screens.txt", one line a screen reached
+// ("NAME STATE SCENE": the game state and the field's entry scene when the screen was checked), and
+// NAME.vram, the video memory's 1024 x 512 16-bit words then; and with KESH_PLAYTHROUGH_TIMES, "times.txt",
+// one line a presented frame: the screen and the game thread's CPU time from the end of the present before
+// (once its picture is drawn) to the start of this one, in nanoseconds: the frame loop without the drawing
+// of the presentation.
+#include <ctime>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/src/main/main_game.h"
+#include "game/src/main/resident_globals.h"
+#include "psrt/pad_buffers.h"
+#include "psrt/platform.h"
+#include "psrt/video_clock.h"
+#include "src/core/boundary.h"
+#include "src/core/session_replay.h"
+#include "src/core/startup.h"
+#include "src/gpu/graphics_boundary.h"
+#include "tests/playthrough/playthrough_script.h"
+#include "tests/support/instant_time.h"
+#include "tests/support/small_window.h"
+#include "tests/support/video_memory.h"
+
+namespace {
+
+using kesh::test::PlaythroughScript;
+
+PlaythroughScript s_script;
+std::string s_report;
+FILE *s_screens = nullptr;
+FILE *s_times = nullptr;
+bool s_started = false;
+
+void checkpoint(const char *name) {
+    if (s_report.empty()) {
+        return;
+    }
+    const std::vector<uint16_t> vram = kesh::test::video_memory(0, 0, 1024, 512);
+    const std::string path = s_report + "/" + name + ".vram";
+    if (FILE *f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(vram.data(), sizeof vram[0], vram.size(), f);
+        std::fclose(f);
+    }
+    std::fprintf(s_screens, "%s %u %u\n", name, g_game_state, g_field_entry_scene);
+    std::fflush(s_screens);
+}
+
+void time_presents();
+
+void pad_script(uint64_t, uint8_t **port_buffers) {
+    if (!s_started) {
+        // Frames as fast as the game makes them, each into a small window.
+        s_started = true;
+        Psrt_VideoSetVsyncMode(PSRT_VSYNC_LIMITLESS);
+        kesh::test::shrink_game_window();
+        if (s_times != nullptr) {
+            time_presents();
+        }
+    }
+    const PlaythroughScript::Sample sample = s_script.next(g_game_state);
+    if (sample.checkpoint != nullptr) {
+        checkpoint(sample.checkpoint);
+    }
+    if (sample.quit) {
+        Psrt_RequestQuit();
+    }
+    if (port_buffers[0] != nullptr) {
+        uint8_t *reply = port_buffers[0];
+        reply[PadReply::kStatusByte] = PadReply::kStatusAnswered;
+        reply[PadReply::kKindByte] = PlaythroughScript::kDigitalPad;
+        reply[PadReply::kButtonsHighByte] = static_cast<uint8_t>(~sample.buttons);
+        reply[PadReply::kButtonsLowByte] = static_cast<uint8_t>(~sample.buttons >> 8);
+    }
+}
+
+void observe(KeshBoundary boundary, uint32_t what, uint32_t a, uint32_t) {
+    if (boundary == KESH_BOUNDARY_GRAPHICS && what == KESH_GRAPHICS_UPLOAD) {
+        s_script.uploaded(g_game_state, a);
+    }
+}
+
+uint64_t thread_cpu_ns() {
+    timespec now = {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec);
+}
+
+uint64_t s_last_present_drawn = 0;
+uint64_t s_present_started = 0;
+PsrtHostHooks s_timed_hooks;
+const PsrtHostHooks *s_game_hooks = nullptr;
+
+void timed_present_apply(KeshPresentation *state, int (*set)(uint32_t), uint32_t (*get)()) {
+    s_present_started = thread_cpu_ns();
+    if (s_game_hooks != nullptr && s_game_hooks->present_apply != nullptr) {
+        s_game_hooks->present_apply(state, set, get);
+    }
+}
+
+// The game's host hooks with the start of each present timed.
+void time_presents() {
+    s_game_hooks = Psrt_SetHostHooks(nullptr);
+    if (s_game_hooks != nullptr) {
+        s_timed_hooks = *s_game_hooks;
+    }
+    s_timed_hooks.present_apply = timed_present_apply;
+    Psrt_SetHostHooks(&s_timed_hooks);
+}
+
+// Once the present's picture is drawn.
+void on_present() {
+    if (s_last_present_drawn != 0 && s_present_started > s_last_present_drawn) {
+        std::fprintf(s_times, "%s %llu\n", s_script.screen(),
+                     static_cast<unsigned long long>(s_present_started - s_last_present_drawn));
+    }
+    s_last_present_drawn = thread_cpu_ns();
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (const char *report = std::getenv("KESH_PLAYTHROUGH_REPORT"); report != nullptr && *report != '\0') {
+        s_report = report;
+        s_screens = std::fopen((s_report + "/screens.txt").c_str(), "w");
+        if (s_screens == nullptr) {
+            std::fprintf(stderr, "kesh-playthrough: cannot write into %s\n", report);
+            return 2;
+        }
+    }
+    if (const char *times = std::getenv("KESH_PLAYTHROUGH_TIMES"); times != nullptr && *times != '\0') {
+        s_times = std::fopen((std::string(times) + "/times.txt").c_str(), "w");
+        if (s_times == nullptr) {
+            std::fprintf(stderr, "kesh-playthrough: cannot write into %s\n", times);
+            return 2;
+        }
+        Psrt_OverlayFrameCB(on_present);
+    }
+    kesh::test::use_instant_time();
+    kesh_native_boundary_set_observer(observe);
+    kesh_native_session_set_pad_script(pad_script);
+    const int status = kesh_native_main(argc, argv);
+    if (s_screens != nullptr) {
+        std::fclose(s_screens);
+    }
+    if (s_times != nullptr) {
+        std::fclose(s_times);
+    }
+    return status;
+}

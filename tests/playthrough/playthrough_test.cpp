@@ -1,0 +1,238 @@
+// A new game played through on the playthrough edition by the game program, recorded as a user's run:
+// opening movie cut short with a button, title, new game, name entry, home placement, world map, the land
+// entered and its field scene standing. Each screen is checked by what it left in video memory and by the
+// game's state when the program's pad script reached it. The recording then replays twice through the
+// replay driver with the same hashes, and a changed byte shows as a divergence at its place.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/src/main/main_game.h"
+#include "game/src/main/resident_globals.h"
+#include "game/src/overlays/wmap/wmap_resources.h"
+#include "tests/session/session_fixture.h"
+#include "tests/support/bytes.h"
+#include "tests/support/gname_image.h"
+#include "tests/support/movie_fixtures.h"
+#include "tests/support/playthrough_edition.h"
+#include "tests/support/run_program.h"
+#include "tests/support/str_movie.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tim.h"
+#include "tests/support/title_image.h"
+#include "tests/support/wsel_image.h"
+
+namespace kesh::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A screen the pad script reached: the game state and the field scene then, and video memory.
+struct Reached {
+    uint32_t state = 0;
+    uint32_t scene = 0;
+    std::vector<uint16_t> vram;
+
+    std::vector<uint16_t> area(int x, int y, int w, int h) const {
+        std::vector<uint16_t> words;
+        for (int row = y; row < y + h; ++row) {
+            words.insert(words.end(), vram.begin() + row * 1024 + x, vram.begin() + row * 1024 + x + w);
+        }
+        return words;
+    }
+};
+
+std::vector<std::string> lines_starting(const std::string &text, const std::string &start) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.compare(0, start.size(), start) == 0) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+std::map<std::string, Bytes> folder_bytes(const fs::path &folder) {
+    std::map<std::string, Bytes> files;
+    for (const auto &entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            files[fs::relative(entry.path(), folder).string()] = read_file(entry.path());
+        }
+    }
+    return files;
+}
+
+std::unique_ptr<TempDir> s_dir;
+ProgramResult s_run;
+std::vector<std::string> s_order;  // the screens in the order reached
+std::map<std::string, Reached> s_reached;
+fs::path s_session;
+
+ProgramOptions options(std::vector<std::pair<std::string, std::string>> extra = {}) {
+    ProgramOptions o;
+    o.working_directory = s_dir->path();
+    o.env_set = {{"XDG_DATA_HOME", s_dir->str() + "/data"},
+                 {"XDG_CONFIG_HOME", s_dir->str() + "/config"},
+                 {"KESH_REPORT_PREFIX", s_dir->str() + "/run"},
+                 {"KESH_REMASTER_ROOT", ""},
+                 {"KESH_NO_ERROR_DIALOG", "1"},
+                 {"KESH_CARD_ROOT", s_dir->str() + "/cards"},
+                 {"KESH_SESSION_DIR", s_dir->str() + "/sessions"},
+                 {"LP_NUM_THREADS", "2"}};
+    o.env_set.insert(o.env_set.end(), extra.begin(), extra.end());
+    o.env_unset = {"KESH_MODS_DIR", "KESH_BUNDLED_MODS_DIR", "KESH_DISC_PATH", "KESH_SESSION_REPLAY",
+                   "KESH_RECORD", "KESH_PLAYTHROUGH_REPORT", "KESH_PLAYTHROUGH_TIMES"};
+    o.timeout = std::chrono::milliseconds(240000);
+    return o;
+}
+
+ProgramResult replay(const fs::path &session) {
+    ProgramResult r = run_program(built_program("playthrough-replay"), {session.string()}, options());
+    r.out = without_graphics_start_lines(r.out);
+    return r;
+}
+
+class Playthrough : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_dir = std::make_unique<TempDir>();
+        write_playthrough_edition(disc());
+        fs::create_directories(s_dir->path() / "cards" / "slot0");
+        fs::create_directories(s_dir->path() / "report");
+        s_run = run_program(built_program("kesh-playthrough"), {disc().string()},
+                            options({{"KESH_RECORD", "1"}, {"KESH_PLAYTHROUGH_REPORT", s_dir->str() + "/report"}}));
+        std::istringstream screens(text_of(s_dir->path() / "report" / "screens.txt"));
+        std::string name;
+        Reached r;
+        while (screens >> name >> r.state >> r.scene) {
+            const Bytes bytes = read_file(s_dir->path() / "report" / (name + ".vram"));
+            r.vram.resize(bytes.size() / 2);
+            for (size_t i = 0; i < r.vram.size(); ++i) {
+                r.vram[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+            }
+            s_order.push_back(name);
+            s_reached[name] = r;
+        }
+        const std::vector<fs::path> folders = session_folders(s_dir->path() / "sessions");
+        if (folders.size() == 1) {
+            s_session = folders[0];
+        }
+    }
+    static void TearDownTestSuite() { s_dir.reset(); }
+
+    static fs::path disc() { return s_dir->path() / "disc"; }
+
+    void SetUp() override {
+        ASSERT_TRUE(s_run.exited) << s_run.err;
+        ASSERT_FALSE(s_session.empty()) << s_run.err;
+    }
+};
+
+// Whether the area is one colour that decodes to the movie picture's within rounding, for one of its first
+// pictures.
+bool shows_a_movie_picture(const std::vector<uint16_t> &area) {
+    if (area.empty() || std::count(area.begin(), area.end(), area.front()) != static_cast<long>(area.size())) {
+        return false;
+    }
+    const uint16_t word = area.front();
+    for (uint32_t f = 0; f < 60; ++f) {
+        const Rgb c = disc_movie_colour(f);
+        const int channels[3][2] = {{word & 0x1F, c.r >> 3}, {(word >> 5) & 0x1F, c.g >> 3}, {(word >> 10) & 0x1F, c.b >> 3}};
+        if (std::all_of(std::begin(channels), std::end(channels),
+                        [](const int *pair) { return std::abs(pair[0] - pair[1]) <= 1; })) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(Playthrough, ANewGameGoesFromTheOpeningMovieToTheFieldSceneItsLandOpens) {
+    EXPECT_EQ(0, s_run.exit_status) << s_run.err;
+    const std::vector<std::string> order = {"movie", "title", "name_entry", "home_placement", "world_map", "field"};
+    ASSERT_EQ(order, s_order) << s_run.err;
+    const std::map<std::string, uint32_t> states = {
+        {"movie", GAME_STATE_INTRO_MOVIE},           {"title", GAME_STATE_TITLE},
+        {"name_entry", GAME_STATE_NAME_ENTRY},       {"home_placement", GAME_STATE_WORLD_SELECT},
+        {"world_map", GAME_STATE_WORLD_MAP},         {"field", GAME_STATE_FIELD}};
+    for (const auto &[name, state] : states) {
+        EXPECT_EQ(state, s_reached[name].state) << name;
+    }
+    EXPECT_EQ(static_cast<uint32_t>(kPlaythroughHomeScene), s_reached["field"].scene);
+
+    // Each screen by what only it draws. The movie: a picture in one of its two pages.
+    const Reached &movie = s_reached["movie"];
+    EXPECT_TRUE(shows_a_movie_picture(movie.area(0, 0, 320, 240)) || shows_a_movie_picture(movie.area(0, 240, 320, 240)));
+    // The title's backdrop.
+    EXPECT_EQ(TitleImage::defaults().backdrop.pixels.words, s_reached["title"].area(320, 256, 320, 232));
+    // The name entry's picture, and its colour table with bit 15 on every colour but black.
+    const TimImage picture = GnameImage::defaults().picture;
+    EXPECT_EQ(picture.pixels.words, s_reached["name_entry"].area(320, 0, 16, 8));
+    std::vector<uint16_t> colours = picture.palette->words;
+    for (uint16_t &c : colours) {
+        c = c != 0 ? static_cast<uint16_t>(c | 0x8000) : 0;
+    }
+    EXPECT_EQ(colours, s_reached["name_entry"].area(0, 498, 256, 1));
+    // The home placement's eight pictures.
+    const WselImage wsel = WselImage::defaults();
+    for (size_t i = 0; i < WselImage::kSprites; ++i) {
+        const TimBlock &p = wsel.pictures[i].pixels;
+        EXPECT_EQ(p.words, s_reached["home_placement"].area(wsel.sprites[i].tpage_x, wsel.sprites[i].tpage_y, p.w, p.h)) << i;
+    }
+    // The world map's stage image of its land-count tier, with its colours.
+    const TimImage stage = indexed_tim(4, 8, 4, 16, WMAP_STAGE_IMAGE_RESOURCE);
+    EXPECT_EQ(stage.pixels.words, s_reached["world_map"].area(stage.pixels.x, stage.pixels.y, stage.pixels.w, stage.pixels.h));
+    EXPECT_EQ(stage.palette->words, s_reached["world_map"].area(stage.palette->x, stage.palette->y, 16, 1));
+    // The field: hero 1's sheet in the party's sheet place.
+    const TimImage sheet = indexed_tim(8, 64, 256, 256, 7);
+    EXPECT_EQ(sheet.pixels.words, s_reached["field"].area(896, 0, 64, 256));
+}
+
+TEST_F(Playthrough, TwoReplaysReachTheRecordingsEndWithTheSameHashes) {
+    const std::map<std::string, Bytes> recorded = folder_bytes(s_session);
+    const ProgramResult first = replay(s_session);
+    ASSERT_TRUE(first.exited) << first.err;
+    EXPECT_EQ(0, first.exit_status) << first.err;
+    EXPECT_GT(lines_starting(first.out, "frame ").size(), 500u) << first.out;
+    EXPECT_EQ(1u, lines_starting(first.out, "audio ").size()) << first.out;
+    EXPECT_EQ(std::vector<std::string>{"result consumed"}, lines_starting(first.out, "result ")) << first.err;
+    EXPECT_EQ(std::string::npos, first.err.find("diverged")) << first.err;
+
+    const ProgramResult second = replay(s_session);
+    ASSERT_TRUE(second.exited) << second.err;
+    EXPECT_EQ(first.exit_status, second.exit_status);
+    EXPECT_EQ(first.out, second.out);
+    EXPECT_EQ(recorded, folder_bytes(s_session)) << "a replay writes nothing into the recording";
+}
+
+TEST_F(Playthrough, AChangedByteOfTheRecordingIsADivergenceAtItsPosition) {
+    const DecodedInputs decoded = decode_inputs(s_session / "inputs.bin");
+    ASSERT_TRUE(decoded.ok) << decoded.error;
+    const std::vector<InputRecord> pads = decoded.with_tag("P");
+    ASSERT_GT(pads.size(), 500u);
+    // A pad record in the middle of the run, on the home placement or the world map, turned into a blank's.
+    const size_t at = pads[pads.size() * 3 / 4].offset;
+    const fs::path copy = s_dir->path() / "changed";
+    fs::copy(s_session, copy, fs::copy_options::recursive);
+    Bytes inputs = read_file(copy / "inputs.bin");
+    inputs.at(at) = 'V';
+    write_file(copy / "inputs.bin", inputs);
+    const ProgramResult r = replay(copy);
+    ASSERT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(2, r.exit_status) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("[kesh-native] replay diverged at byte " + std::to_string(at) +
+                                            ": game sampled the pads, recording has 'V'\n"))
+        << r.err;
+    EXPECT_EQ(std::vector<std::string>{"result diverged"}, lines_starting(r.out, "result ")) << r.out;
+}
+
+}  // namespace
+}  // namespace kesh::test
