@@ -1,7 +1,7 @@
 #pragma once
-// Remaster text over a remastered edition in a temporary folder, and the translations' test fixture on it:
-// the edition found, remaster text supported and every switch on while a RemasterTextEdition lives, a
-// language turned on and its archives written by the test.
+// Remaster text over a remastered edition in a test's temporary folder: while a RemasterTextEdition lives the
+// edition is found, remaster text supported and every switch on; the test turns a language on and writes its
+// archives. TranslationTest is the translations' fixture over one.
 
 #include <gtest/gtest.h>
 
