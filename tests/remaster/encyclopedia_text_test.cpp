@@ -1,7 +1,7 @@
 // Translated encyclopedia pages: text widths, the text rows beside the page's pictures (from the disc page
 // file's sprites and picture), the four layouts tried in turn, CJK line breaks, the cache of the last page,
 // and the pages that keep the disc's lines.
-#include "tests/remaster/translation_fixture.h"
+#include "tests/support/translation_fixture.h"
 
 #include <array>
 #include <cstdlib>

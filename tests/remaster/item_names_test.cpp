@@ -1,7 +1,7 @@
 // Translated item names: workshop items made of a material and a type, named in the language's word order
 // (French "d'" before a vowel), the English archive's names, and every name left as it is where the
 // table has none.
-#include "tests/remaster/translation_fixture.h"
+#include "tests/support/translation_fixture.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The scene files' string tables rebuilt from a synthetic translation: which tables are replaced, the files'
 // bytes and header offsets behind the table moved, the choice labels kept in the disc's order, leading line
 // breaks kept, the dump, and every file left as it is where nothing may be replaced.
-#include "tests/remaster/translation_fixture.h"
+#include "tests/support/translation_fixture.h"
 
 #include <cstring>
 #include <filesystem>

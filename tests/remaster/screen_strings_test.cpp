@@ -1,6 +1,6 @@
 // The screens' string tables: translated copies of disc tables and of 34-table resources placed in the arena,
 // the members' numbered strings in order, the disc strings kept, and every bad table answered as it is.
-#include "tests/remaster/translation_fixture.h"
+#include "tests/support/translation_fixture.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // Translated strings converted into the game's encoding: every mark, tag, button and placeholder, the line
 // feeds, platform variants and word choices, the room, a Python model over an archive of markup strings,
 // and the disc strings' lengths by the game's own decoder.
-#include "tests/remaster/translation_fixture.h"
+#include "tests/support/translation_fixture.h"
 
 #include <cstring>
 #include <sstream>

@@ -1,10 +1,12 @@
 // The glyphs of translated texts: the extra letters built from the game font or drawn, the wide glyphs
 // reduced from a remaster font page beside a Python model, their bounds, and the line-break classes.
-#include "tests/remaster/translation_fixture.h"
+#include "tests/support/translation_fixture.h"
 
 #include <array>
 #include <climits>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "game/src/overlays/field/ui/text_encoding.h"
 #include "game/src/overlays/field/ui/text_texture.h"

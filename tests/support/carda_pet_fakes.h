@@ -17,6 +17,8 @@ struct DiscResources {
     void reset() { *this = DiscResources{}; }
 
     std::map<int32_t, Bytes> resources;  // a resource not here reads as an error
+    // The relative paths of the resources that have one; the disc files provider reads a resource by it.
+    std::map<int32_t, std::string> names;
     std::vector<int32_t> reads;
 };
 

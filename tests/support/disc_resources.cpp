@@ -3,6 +3,7 @@
 #include "tests/support/carda_pet_fakes.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace kesh::test {
@@ -34,19 +35,58 @@ int32_t cdrom_queue_read_room(int32_t resource, void *destination, size_t room) 
 
 void cdrom_wait_queue_empty() {}
 
-// The fake disc has no paths, so nothing is read through the disc files provider either.
-const char *kesh_native_cd_resource_name(int32_t) { return nullptr; }
+// A resource has a path when the test names it; the disc files provider reads the named resources' bytes.
+const char *kesh_native_cd_resource_name(int32_t resource) {
+    const auto found = DiscResources::get().names.find(resource);
+    return found == DiscResources::get().names.end() ? nullptr : found->second.c_str();
+}
 
-int kesh_native_cd_resolve_resource_path(int32_t, char *, size_t) { return -1; }
+int kesh_native_cd_resolve_resource_path(int32_t resource, char *buffer, size_t buffer_size) {
+    const char *name = kesh_native_cd_resource_name(resource);
+    if (name == nullptr || buffer == nullptr || std::strlen(name) >= buffer_size) {
+        return -1;
+    }
+    std::memcpy(buffer, name, std::strlen(name) + 1);
+    return 0;
+}
+
+namespace {
+
+const kesh::test::Bytes *named(const char *path) {
+    const DiscResources &disc = DiscResources::get();
+    for (const auto &[resource, name] : disc.names) {
+        const auto found = disc.resources.find(resource);
+        if (name == path && found != disc.resources.end()) {
+            return &found->second;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 const KeshDiscFilesProvider *kesh_disc_files_provider() {
-    static const KeshDiscFilesProvider none = {
-        [](void *, const char *, size_t *) -> uint8_t * { return nullptr; },
-        [](void *, const char *) { return 0; },
-        [](void *, const char *) -> int64_t { return -1; },
+    static const KeshDiscFilesProvider fake = {
+        [](void *, const char *path, size_t *out_size) -> uint8_t * {
+            const kesh::test::Bytes *bytes = named(path);
+            if (bytes == nullptr) {
+                return nullptr;
+            }
+            auto *copy = static_cast<uint8_t *>(std::malloc(std::max<size_t>(bytes->size(), 1)));
+            if (copy != nullptr) {
+                std::memcpy(copy, bytes->data(), bytes->size());
+                *out_size = bytes->size();
+            }
+            return copy;
+        },
+        [](void *, const char *path) { return named(path) != nullptr ? 1 : 0; },
+        [](void *, const char *path) -> int64_t {
+            const kesh::test::Bytes *bytes = named(path);
+            return bytes == nullptr ? -1 : static_cast<int64_t>(bytes->size());
+        },
         nullptr,
     };
-    return &none;
+    return &fake;
 }
 
 int64_t kesh_native_cd_resource_file_size(int32_t resource) {

@@ -1,6 +1,6 @@
 // The encyclopedia screen over the synthetic image and pages: its run inside the game coroutine from the list
 // to a page, a related page and back, the map texture put back on leaving, the list's keys and scrolling,
-// pages refused, and what its list and page frames draw.
+// pages refused, what its list and page frames draw, and a page's translated lines drawn with remaster text on.
 #include "game/src/overlays/zukan/zukan.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,15 @@
 #include "psrt/gpu.h"
 #include "src/core/game_loop.h"
 #include "src/field/map_decoder.h"
+#include "src/remaster/remaster.h"
 #include "tests/support/card_field_services.h"
 #include "tests/support/carda_pet_fakes.h"
 #include "tests/support/frame_reader.h"
+#include "tests/support/hd_archives.h"
 #include "tests/support/instant_time.h"
 #include "tests/support/menu_neighbours.h"
 #include "tests/support/recording_renderer.h"
+#include "tests/support/translation_fixture.h"
 #include "tests/support/zukan_image.h"
 
 namespace {
@@ -456,6 +460,92 @@ TEST_F(ZukanScreenTest, ThePageFrameDrawsItsLinesPictureAndCounter) {
     EXPECT_EQ(238, numbers[0].c);
     EXPECT_EQ(10, numbers[1].a);
     EXPECT_EQ(270, numbers[1].c);
+}
+
+// The screen over a remastered edition with remaster text supported, the disc naming pages 1 and 2 by their
+// page files, and the English archive translating page 1 only. The pages keep the disc's pictures.
+class ZukanTranslatedPageTest : public ZukanScreenTest {
+protected:
+    void SetUp() override {
+        ZukanScreenTest::SetUp();
+        edition_.emplace(root_);
+        kesh_native_remaster_set_switch(KESH_REMASTER_SWITCH_ENCYCLOPEDIA, 0);
+        disc().names[1 + kZukanPageBase] = "ZUKAN/JT0001.BIN";
+        disc().names[2 + kZukanPageBase] = "ZUKAN/JT0002.BIN";
+        std::string text;  // twelve words of four letters
+        for (char c = 'A'; c <= 'L'; ++c) {
+            text += (text.empty() ? "" : " ") + std::string(4, c);
+        }
+        edition_->write("text/EN_US.psb.m", kesh::test::translation_archive({{"jt", {{"jt0001.mes", text}}}}));
+    }
+    void TearDown() override {
+        edition_.reset();
+        ZukanScreenTest::TearDown();
+    }
+
+    // The texts the page frame of row `row` draws, each with where it starts.
+    std::vector<std::string> page_texts(int32_t row) {
+        open(0);
+        g_zukan_selected_entry = row;
+        press(kCross);
+        frames(16);
+        EXPECT_EQ(kZukanPageView, g_zukan_view_mode);
+        field().clear();
+        frame();
+        std::vector<std::string> texts;
+        for (const kesh::test::FieldServiceCall &t : field().of("text")) {
+            texts.push_back(t.text + "@" + std::to_string(t.b) + "," + std::to_string(t.c));
+        }
+        return texts;
+    }
+
+    kesh::test::TempDir root_;
+    std::optional<kesh::test::RemasterTextEdition> edition_;
+};
+
+// Twelve lines at the page's rows: the given texts, each at its x, then empty lines at the text's left.
+std::vector<std::string> page_lines(const std::vector<std::pair<std::string, int>> &lines) {
+    std::vector<std::string> out;
+    for (size_t row = 0; row < 12; ++row) {
+        const bool given = row < lines.size();
+        out.push_back((given ? lines[row].first : "") + "@" + std::to_string(given ? lines[row].second : 48) + "," +
+                      std::to_string(26 + 13 * row));
+    }
+    return out;
+}
+
+TEST_F(ZukanTranslatedPageTest, AShownPageDrawsItsTranslationRowForRowOrElseTheDiscsLines) {
+    // Page 1's picture lies over columns 40 to 87 of rows 0 to 2: the translation starts those rows four
+    // blanks in, past the picture, and takes three words to a row there and below.
+    const std::vector<std::string> translated = page_lines(
+        {{"AAAA BBBB CCCC", 96}, {"DDDD EEEE FFFF", 96}, {"GGGG HHHH IIII", 96}, {"JJJJ KKKK LLLL", 48}});
+    const auto disc_lines = [](int page) {
+        std::vector<std::pair<std::string, int>> lines;
+        for (int i = 0; i < 12; ++i) {
+            lines.emplace_back("P" + std::to_string(page) + "." + std::to_string(i), i == 1 ? 72 : 48);
+        }
+        return page_lines(lines);
+    };
+    struct Case {
+        const char *what;
+        int language;
+        int32_t row;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"translated", KESH_REMASTER_TEXT_ENGLISH, 0, translated},
+        {"a page the archive does not translate", KESH_REMASTER_TEXT_ENGLISH, 1, disc_lines(2)},
+        {"text off", 0, 0, disc_lines(1)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.language != 0) {
+            ASSERT_TRUE(edition_->use(c.language));
+        } else {
+            kesh_native_remaster_set_text(0);
+        }
+        EXPECT_EQ(c.expected, page_texts(c.row));
+    }
 }
 
 TEST_F(ZukanScreenTest, OpeningALandCategoryCopiesTheLandsIntoTheEncyclopediaBits) {

@@ -1,12 +1,12 @@
 #pragma once
-// The translations' fixture: a remastered edition in a temporary folder, found, with remaster text supported
-// and switched on in a language, its archives written by the tests.
+// Remaster text over a remastered edition in a test's temporary folder: while a RemasterTextEdition lives the
+// edition is found, remaster text supported and every switch on; the test turns a language on and writes its
+// archives. TranslationTest is the translations' fixture over one.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,32 +17,42 @@
 
 namespace kesh::test {
 
-class TranslationTest : public ::testing::Test {
-protected:
-    void SetUp() override {
+class RemasterTextEdition {
+public:
+    explicit RemasterTextEdition(const TempDir &root) : root_(root) {
         kesh_remaster_set_found(root_.str().c_str());
         kesh_native_remaster_set_text_supported(1);
         kesh_native_remaster_set_switch(KESH_REMASTER_SWITCH_ALL, 1);
     }
-    void TearDown() override {
+    ~RemasterTextEdition() {
         remaster_text_open(0);
         kesh_native_remaster_set_text(0);
         kesh_native_remaster_set_text_supported(0);
         kesh_remaster_set_found(nullptr);
     }
+    RemasterTextEdition(const RemasterTextEdition &) = delete;
+    RemasterTextEdition &operator=(const RemasterTextEdition &) = delete;
 
     // Remaster text on in `language`, its archive opened.
-    bool use(int language) {
+    bool use(int language) const {
         kesh_native_remaster_set_text(language);
         return remaster_text_open(language) == 1;
     }
 
-    void write(const std::string &relative, const Bytes &bytes) {
-        const std::filesystem::path path = root_ / relative;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
-    }
+    // A file of the edition, at its path inside the edition's folder.
+    void write(const std::string &relative, const Bytes &bytes) const { write_file(root_ / relative, bytes); }
+
+private:
+    const TempDir &root_;
+};
+
+class TranslationTest : public ::testing::Test {
+protected:
+    void SetUp() override { edition_.emplace(root_); }
+    void TearDown() override { edition_.reset(); }
+
+    bool use(int language) { return edition_->use(language); }
+    void write(const std::string &relative, const Bytes &bytes) { edition_->write(relative, bytes); }
 
     // The conversion's bytes, or {-1} when it fails.
     static std::vector<int> converted(const std::string &text, size_t room = 4096) {
@@ -56,6 +66,9 @@ protected:
     }
 
     TempDir root_;
+
+private:
+    std::optional<RemasterTextEdition> edition_;
 };
 
 }  // namespace kesh::test
