@@ -1,0 +1,184 @@
+// The field half of the playthrough through the whole game program on its synthetic edition, driven by the
+// keyboard's pad: the party a new game leaves stands in the first room, walks to the villager and talks to
+// him (his window shows), walks on into the exit and the second room is loaded and drawn, and the ring menu
+// opened by START is left by START again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/src/main/field_loop.h"
+#include "game/src/main/resident_globals.h"
+#include "game/src/overlays/field/actors/map_actors.h"
+#include "game/src/overlays/field/runtime/field_runtime.h"
+#include "game/src/overlays/field/runtime/frame_commands.h"
+#include "game/src/overlays/field/scripts/script_vars.h"
+#include "game/src/overlays/field/ui/text_windows.h"
+#include "generated/units/field_globals.h"
+#include "generated/units/menu_globals.h"
+#include "src/cd/cdrom.h"
+#include "src/cd/resource_table.h"
+#include "src/core/boundary.h"
+#include "src/core/game.h"
+#include "src/core/resident_loader.h"
+#include "src/field/field_run.h"
+#include "tests/support/held_keys.h"
+#include "tests/support/overlay_image.h"
+#include "tests/support/playthrough_field.h"
+#include "tests/support/save_image.h"
+#include "tests/support/synthetic_disc.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/unit_image.h"
+#include "tests/support/video_memory.h"
+
+namespace kesh::test {
+namespace {
+
+// The field's confirm button (PAD_BTN_CROSS, bit 5 of its word) on the keyboard's pad.
+constexpr SDL_Scancode kCross = SDL_SCANCODE_D;
+constexpr SDL_Scancode kStart = SDL_SCANCODE_RETURN;
+
+enum class Stage { walk, talk, listen, leave, second_room, menu, done };
+
+struct Run {
+    Stage stage = Stage::walk;
+    int stage_frames = 0;
+    int32_t start_x = 0;
+    int talk_frames = 0;  // frames the villager's window stood
+    int second_room_frames = 0;
+    std::vector<int32_t> reads;  // the scene and map files read
+    int menu_publications = 0;
+    bool in_menu = false;
+    bool menu_left = false;
+};
+Run s_run;
+HeldKeys *s_keys = nullptr;
+
+void observe(KeshBoundary boundary, uint32_t what, uint32_t a, uint32_t) {
+    const bool read = boundary == KESH_BOUNDARY_FILES && (what == KESH_BOUNDARY_FILE_READ || what == KESH_BOUNDARY_FILE_STREAM);
+    if (read && (a == CD_RES_FIELD_SCENE_BASE || a == CD_RES_FIELD_SCENE_BASE + 1 || a == 180)) {
+        s_run.reads.push_back(static_cast<int32_t>(a));
+    }
+    if (read && static_cast<int32_t>(a) == CD_RES_MENU_BIN) s_run.in_menu = true;
+    // Inside the menu the resident program publishes the pads each frame: START is let go, then pressed again.
+    if (boundary == KESH_BOUNDARY_INPUT && what == 0 && s_run.in_menu) {
+        const int n = ++s_run.menu_publications;
+        if (n == 1) s_keys->release(kStart);
+        if (n == 6) s_keys->hold(kStart);
+        if (n == 10) s_keys->release(kStart);
+    }
+}
+
+void next(Stage stage) {
+    s_run.stage = stage;
+    s_run.stage_frames = 0;
+    s_keys->release_all();
+}
+
+// The talk opens its window in the plane of the speaker's place on the screen: window 0 or 1.
+bool talk_window_open() { return field_text_get_status(0) != -1 || field_text_get_status(1) != -1; }
+
+void drive() {
+    Run &r = s_run;
+    const FieldActor &leader = g_field_actors[0];
+    ++r.stage_frames;
+    switch (r.stage) {
+    case Stage::walk:
+        if (r.stage_frames == 1) r.start_x = leader.x;
+        s_keys->hold(SDL_SCANCODE_RIGHT);
+        if (leader.x / 256 >= kPlaythroughVillagerX - 24) next(Stage::talk);
+        break;
+    case Stage::talk:
+        // Cross facing the villager, a press a few frames apart until the talk starts.
+        if (r.stage_frames % 4 == 1) s_keys->hold(kCross);
+        else s_keys->release(kCross);
+        if (talk_window_open()) next(Stage::listen);
+        break;
+    case Stage::listen:
+        ++r.talk_frames;
+        // Confirm closes the window once its text has been typed out.
+        if (r.stage_frames > 30 && r.stage_frames % 4 == 1) s_keys->hold(kCross);
+        else s_keys->release(kCross);
+        if (!talk_window_open()) next(Stage::leave);
+        break;
+    case Stage::leave:
+        // Down past the villager, then right into the exit.
+        if (r.stage_frames < 12) {
+            s_keys->hold(SDL_SCANCODE_DOWN);
+        } else {
+            s_keys->release(SDL_SCANCODE_DOWN);
+            s_keys->hold(SDL_SCANCODE_RIGHT);
+        }
+        if (field_get_script_var(0, kPlaythroughRoomVariable) == 2) next(Stage::second_room);
+        break;
+    case Stage::second_room:
+        ++r.second_room_frames;
+        if (r.stage_frames == 10) {
+            next(Stage::menu);
+            s_keys->hold(kStart);
+        }
+        break;
+    case Stage::menu:
+        if (r.in_menu && r.menu_publications >= 10) {
+            r.in_menu = false;
+            r.menu_left = true;
+            next(Stage::done);
+        }
+        break;
+    case Stage::done:
+        break;
+    }
+}
+
+class FieldHalf : public testing::Test {
+protected:
+    void SetUp() override {
+        UnitImage resident = resident_image();
+        playthrough_resident_rows(resident);
+        disc.boot_set(resident, random_bytes(3000, 178));
+        UnitImage field = overlay_image(kesh_unit_field, kFieldOverlayId);
+        playthrough_field_rows(field);
+        disc.streamed(CD_RES_FIELD_BIN, field.image());
+        disc.overlay(CD_RES_MENU_BIN, kesh_unit_menu, kMenuOverlayId);
+        write_playthrough_field(disc);
+        ASSERT_EQ(0, kesh_native_load_resident(folder.str().c_str()));
+        ASSERT_EQ(0, kesh_native_game_initialize(folder.str().c_str()));
+    }
+    void TearDown() override {
+        kesh_native_boundary_set_observer(nullptr);
+        kesh_native_field_set_frame_hook(nullptr);
+        kesh_native_game_shutdown();
+    }
+
+    TempDir folder;
+    SyntheticDisc disc{folder.path()};
+    ScopedEnv no_dialog{"KESH_NO_ERROR_DIALOG", "1"};
+};
+
+// One test: the game program starts once a process.
+TEST_F(FieldHalf, ThePartyWalksTalksTakesTheExitAndOpensTheRingMenu) {
+    const Bytes new_game = playthrough_new_game();
+    std::memcpy(g_saved_game, new_game.data(), new_game.size());
+    g_field_entry_scene = kPlaythroughFirstRoom;
+    g_game_state = 0;
+    s_run = {};
+    HeldKeys keys;
+    s_keys = &keys;
+    kesh_native_boundary_set_observer(observe);
+    kesh_native_field_set_frame_hook(drive);
+    const int stopped = kesh_native_field_checkpoint_until([] { return s_run.stage == Stage::done ? 1 : 0; }, 300);
+    kesh_native_field_set_frame_hook(nullptr);
+    kesh_native_boundary_set_observer(nullptr);
+    s_keys = nullptr;
+
+    EXPECT_EQ(0, stopped) << "stopped at stage " << static_cast<int>(s_run.stage) << " leader at "
+                          << g_field_actors[0].x / 256 << ", " << g_field_actors[0].z / 256;
+    EXPECT_GT(s_run.talk_frames, 0) << "the villager's window stood";
+    EXPECT_EQ((std::vector<int32_t>{CD_RES_FIELD_SCENE_BASE, 180, CD_RES_FIELD_SCENE_BASE + 1, 180}), s_run.reads);
+    EXPECT_TRUE(s_run.menu_left);
+}
+
+}  // namespace
+}  // namespace kesh::test
