@@ -1,7 +1,8 @@
 // The field half of the playthrough through the whole game program on its synthetic edition, driven by the
 // keyboard's pad: the party a new game leaves stands in the first room, walks to the villager and talks to
-// him (his window shows), walks on into the exit and the second room is loaded and drawn, and the ring menu
-// opened by START is left by START again.
+// him (his window shows), walks on into the exit and the second room is loaded and drawn, walks into the
+// battle region there, wins the battle (the game's own switch) and steps through its results, and the ring
+// menu opened by START is left by START again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +12,11 @@
 
 #include "game/src/main/field_loop.h"
 #include "game/src/main/resident_globals.h"
+#include "game/src/overlays/field/actors/battle_services.h"
 #include "game/src/overlays/field/actors/map_actors.h"
+#include "game/src/overlays/field/records/battle_context.h"
+#include "game/src/overlays/field/ui/battle_results.h"
+#include "game/src/overlays/field/ui/dialog_screens.h"
 #include "game/src/overlays/field/runtime/field_runtime.h"
 #include "game/src/overlays/field/runtime/frame_commands.h"
 #include "game/src/overlays/field/scripts/script_vars.h"
@@ -21,6 +26,7 @@
 #include "src/cd/cdrom.h"
 #include "src/cd/resource_table.h"
 #include "src/core/boundary.h"
+#include "src/mods/switches.h"
 #include "src/core/game.h"
 #include "src/core/resident_loader.h"
 #include "src/field/field_run.h"
@@ -40,7 +46,7 @@ namespace {
 constexpr SDL_Scancode kCross = SDL_SCANCODE_D;
 constexpr SDL_Scancode kStart = SDL_SCANCODE_RETURN;
 
-enum class Stage { walk, talk, listen, leave, second_room, menu, done };
+enum class Stage { walk, talk, listen, leave, second_room, battle, results, menu, done };
 
 struct Run {
     Stage stage = Stage::walk;
@@ -48,6 +54,9 @@ struct Run {
     int32_t start_x = 0;
     int talk_frames = 0;  // frames the villager's window stood
     int second_room_frames = 0;
+    uint32_t monster_hp = 0;  // the monster's record as the battle was built
+    int battle_frames = 0;
+    std::vector<int32_t> dialogs;  // the results' windows in the order they showed
     std::vector<int32_t> reads;  // the scene and map files read
     int menu_publications = 0;
     bool in_menu = false;
@@ -114,8 +123,27 @@ void drive() {
         if (field_get_script_var(0, kPlaythroughRoomVariable) == 2) next(Stage::second_room);
         break;
     case Stage::second_room:
+        // The party walks on into the battle region: the battle starts.
         ++r.second_room_frames;
-        if (r.stage_frames == 10) {
+        s_keys->hold(SDL_SCANCODE_RIGHT);
+        if (g_field_battle != nullptr) {
+            const FieldStatusRecord &monster = g_field_battle->records[FieldBattleContext::kFirstMonsterRecord];
+            r.monster_hp = monster.state != nullptr ? monster.state->maximum_hp : 0;
+            next(Stage::battle);
+        }
+        break;
+    case Stage::battle:
+        ++r.battle_frames;
+        if (g_field_dialog_screen_mode != FIELD_DIALOG_NONE) next(Stage::results);
+        break;
+    case Stage::results:
+        // Confirm steps through the results' windows; their close ends the battle.
+        if (r.dialogs.empty() || r.dialogs.back() != g_field_dialog_screen_mode) {
+            r.dialogs.push_back(g_field_dialog_screen_mode);
+        }
+        if (r.stage_frames % 8 == 1) s_keys->hold(kCross);
+        else s_keys->release(kCross);
+        if (g_field_battle == nullptr && !g_field_runtime_context.battle_active()) {
             next(Stage::menu);
             s_keys->hold(kStart);
         }
@@ -158,7 +186,7 @@ protected:
 };
 
 // One test: the game program starts once a process.
-TEST_F(FieldHalf, ThePartyWalksTalksTakesTheExitAndOpensTheRingMenu) {
+TEST_F(FieldHalf, ThePartyWalksTalksTakesTheExitWinsTheBattleAndOpensTheRingMenu) {
     const Bytes new_game = playthrough_new_game();
     std::memcpy(g_saved_game, new_game.data(), new_game.size());
     g_field_entry_scene = kPlaythroughFirstRoom;
@@ -167,16 +195,23 @@ TEST_F(FieldHalf, ThePartyWalksTalksTakesTheExitAndOpensTheRingMenu) {
     HeldKeys keys;
     s_keys = &keys;
     kesh_native_boundary_set_observer(observe);
+    kesh_native_switch_set_setting(KESH_SWITCH_WIN_REGULAR_BATTLES, 1);
     kesh_native_field_set_frame_hook(drive);
     const int stopped = kesh_native_field_checkpoint_until([] { return s_run.stage == Stage::done ? 1 : 0; }, 300);
     kesh_native_field_set_frame_hook(nullptr);
     kesh_native_boundary_set_observer(nullptr);
+    kesh_native_switch_set_setting(KESH_SWITCH_WIN_REGULAR_BATTLES, 0);
     s_keys = nullptr;
 
     EXPECT_EQ(0, stopped) << "stopped at stage " << static_cast<int>(s_run.stage) << " leader at "
                           << g_field_actors[0].x / 256 << ", " << g_field_actors[0].z / 256;
     EXPECT_GT(s_run.talk_frames, 0) << "the villager's window stood";
     EXPECT_EQ((std::vector<int32_t>{CD_RES_FIELD_SCENE_BASE, 180, CD_RES_FIELD_SCENE_BASE + 1, 180}), s_run.reads);
+    EXPECT_EQ(kPlaythroughMonsterHp, s_run.monster_hp) << "the monster's record from its template";
+    EXPECT_GT(s_run.battle_frames, 0);
+    ASSERT_FALSE(s_run.dialogs.empty()) << "no results window showed";
+    EXPECT_EQ(FIELD_DIALOG_TOTALS, s_run.dialogs.front());
+    EXPECT_EQ(FIELD_DIALOG_NONE, s_run.dialogs.back());
     EXPECT_TRUE(s_run.menu_left);
 }
 

@@ -30,7 +30,9 @@ constexpr uint8_t kMonsterTemplate = 7;
 constexpr uint16_t kMainScript = 0x8000;
 constexpr size_t kMainScriptSlot = 15;
 constexpr size_t kBattleEventSlot = 13;
-constexpr size_t kTalkSlot = 0;  // the record's first script: a string to say, or a main script
+constexpr size_t kTalkSlot = 0;
+constexpr uint16_t kEventArgument = 0xD000;  // the owner's first own variable: the event's argument
+constexpr uint8_t kBattleWon = 1;  // the record's first script: a string to say, or a main script
 // The party's sheets: the hero's battle and field sheets, and those of the absent members' slots, which the
 // party's rebuild gives the partner's kind.
 constexpr int32_t kPartySheets[] = {2572, 2795, 2595, 2798};
@@ -97,9 +99,10 @@ SceneFile second_room() {
     SceneFile scene;
     SceneLayoutRecord event = layout_record({.kind = 1});
     event.scripts[kMainScriptSlot] = kMainScript;
+    event.scripts[kBattleEventSlot] = 1;
     SceneLayoutRecord monster = layout_record({.kind = 0, .selector = kMonsterTemplate, .trigger_group = 1});
-    monster.position = layout_position(kPlaythroughBattleMaxX + 40, kPlaythroughStartZ);
-    monster.scripts[kBattleEventSlot] = 1;  // an empty battle event
+    monster.position = layout_position(kPlaythroughBattleMaxX + 30, kPlaythroughStartZ);
+    monster.scripts[kBattleEventSlot] = 2;
     scene.layout = {event, monster};
     scene.actors = {SceneActorDescription{.geometry = sheet_frames()}};
     scene.event_scripts = event_scripts_block({
@@ -108,15 +111,28 @@ SceneFile second_room() {
             .op("debug_command", {script_u8(3)})
             .ret()
             .bytes(),
-        EventScriptAssembler().ret().bytes(),
+        // The scene's battle event: argument 1 (the battle is won) suspends the battle, which opens the
+        // results once the map is quiet.
+        EventScriptAssembler()
+            .op("test_unsigned_range", {script_var(kEventArgument), script_u8(kBattleWon), script_u8(kBattleWon)})
+            .branch_if_false("end")
+            .op("suspend_battle")
+            .label("end")
+            .ret()
+            .bytes(),
+        EventScriptAssembler().ret().bytes(),  // the monster's battle event
     });
     BattleResource battle;
     MonsterTemplate foe;
     foe.id = kMonsterTemplate;
     foe.hp_base = kPlaythroughMonsterHp;
     battle.templates = {foe};
-    scene.records = scene_resource_table({trigger_table(6, {{kPlaythroughBattleMinX, 0, kPlaythroughBattleMaxX, 400, 1}}),
-                                          ClassThresholds{}.bytes(), battle.bytes()});
+    // The regions' fired bits are script words that outlive the scene: the first room's exit left bit 0 set,
+    // so the battle region comes second, after a region out of the party's reach.
+    const SceneTriggerRegion unreachable{300, 400, 310, 410, 1};
+    scene.records = scene_resource_table(
+        {trigger_table(6, {unreachable, {kPlaythroughBattleMinX, 0, kPlaythroughBattleMaxX, 400, 1}}),
+         ClassThresholds{}.bytes(), battle.bytes()});
     return scene;
 }
 
@@ -150,7 +166,7 @@ Bytes playthrough_new_game() {
     hero.name = "Hero";
     hero.hp = 100;
     hero.stats = {10, 10, 10, 10, 10, 10, 10, 10};
-    hero.equipment[0] = SavedItem::weapon("Sword", 60, FIELD_WEAPON_SWORD);
+    hero.equipment[0] = SavedItem::weapon("Knife", 60, FIELD_WEAPON_KNIFE);  // its battle sheet: resource 2572
     write_member(save, 0, hero);
     save.set("characters[0].info.pad_controlled", 1);
     write_member(save, 1, SavedMember{});

@@ -22,9 +22,9 @@ inline constexpr int32_t kPlaythroughStartZ = 40;
 inline constexpr int32_t kPlaythroughVillagerX = 70;
 inline constexpr uint16_t kPlaythroughExitMinX = 120;
 inline constexpr uint16_t kPlaythroughExitMaxX = 160;
-// The battle region of the second room, beside the party's way in, and its monster's hit points.
-inline constexpr uint16_t kPlaythroughBattleMinX = 0;
-inline constexpr uint16_t kPlaythroughBattleMaxX = 60;
+// The battle region of the second room, to the right of the party's way in, and its monster's hit points.
+inline constexpr uint16_t kPlaythroughBattleMinX = 70;
+inline constexpr uint16_t kPlaythroughBattleMaxX = 120;
 inline constexpr uint16_t kPlaythroughMonsterHp = 40;
 // The villager's words, string 0 of the first room.
 inline constexpr char kPlaythroughVillagerWords[] = "Welcome, traveller.";
