@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "game/src/overlays/field/ui/text_windows.h"
 #include "generated/units/field_globals.h"
 #include "generated/units/menu_globals.h"
+#include "psrt/gpu.h"
 #include "src/cd/cdrom.h"
 #include "src/cd/resource_table.h"
 #include "src/core/boundary.h"
@@ -53,6 +55,13 @@ struct Run {
     int stage_frames = 0;
     int32_t start_x = 0;
     int talk_frames = 0;  // frames the villager's window stood
+    FieldTextState talk_window{};  // the window as it stood typed out, waiting for the confirm
+    size_t window_ink = 0;  // inked pixels of its place while it stood, and once it had closed
+    size_t closed_window_ink = 0;
+    size_t faded_ink = SIZE_MAX;  // the fewest inked pixels of the screen while the exit fade ran
+    size_t second_room_ink = 0;  // of the screen in the second room as the battle starts
+    size_t battle_ink = 0;  // of the screen as the battle was won, and with the results' first window up
+    size_t results_ink = 0;
     int second_room_frames = 0;
     uint32_t monster_hp = 0;  // the monster's record as the battle was built
     int battle_frames = 0;
@@ -86,6 +95,18 @@ void next(Stage stage) {
     s_keys->release_all();
 }
 
+// The pixels of the displayed frame (the last one presented) inside the screen rectangle that are not
+// black.
+size_t inked(int x, int y, int width, int height) {
+    DISPENV shown{};
+    GetDispEnv(&shown);
+    const std::vector<uint16_t> words = video_memory(static_cast<int16_t>(shown.disp.x + x),
+                                                     static_cast<int16_t>(shown.disp.y + y), static_cast<int16_t>(width),
+                                                     static_cast<int16_t>(height));
+    return static_cast<size_t>(std::count_if(words.begin(), words.end(), [](uint16_t w) { return (w & 0x7FFF) != 0; }));
+}
+size_t inked_screen() { return inked(0, 0, 320, 240); }
+
 // The talk opens its window in the plane of the speaker's place on the screen: window 0 or 1.
 bool talk_window_open() { return field_text_get_status(0) != -1 || field_text_get_status(1) != -1; }
 
@@ -107,12 +128,25 @@ void drive() {
         break;
     case Stage::listen:
         ++r.talk_frames;
+        for (int slot = 0; slot < 2; ++slot) {
+            const FieldTextState &w = field_workspace().windows[slot];
+            if (field_text_get_status(slot) == 2 && r.window_ink == 0) {
+                // Typed out: the frame just shown holds the window with its text.
+                r.talk_window = w;
+                r.window_ink = inked(w.x, w.y, w.width, w.height);
+            }
+        }
         // Confirm closes the window once its text has been typed out.
         if (r.stage_frames > 30 && r.stage_frames % 4 == 1) s_keys->hold(kCross);
         else s_keys->release(kCross);
         if (!talk_window_open()) next(Stage::leave);
         break;
     case Stage::leave:
+        if (r.stage_frames == 2) {
+            const FieldTextState &w = r.talk_window;
+            r.closed_window_ink = inked(w.x, w.y, w.width, w.height);
+        }
+        if (g_field_runtime_context.transition.requested()) r.faded_ink = std::min(r.faded_ink, inked_screen());
         // Down past the villager, then right into the exit.
         if (r.stage_frames < 12) {
             s_keys->hold(SDL_SCANCODE_DOWN);
@@ -134,6 +168,8 @@ void drive() {
         break;
     case Stage::battle:
         ++r.battle_frames;
+        if (r.stage_frames == 1) r.second_room_ink = inked_screen();  // the room faded in, the party and the monster
+        if (g_field_actions_limited != 0) r.battle_ink = inked_screen();  // won: the map waits to be quiet
         if (g_field_dialog_screen_mode != FIELD_DIALOG_NONE) next(Stage::results);
         break;
     case Stage::results:
@@ -141,6 +177,7 @@ void drive() {
         if (r.dialogs.empty() || r.dialogs.back() != g_field_dialog_screen_mode) {
             r.dialogs.push_back(g_field_dialog_screen_mode);
         }
+        if (r.stage_frames == 6) r.results_ink = inked_screen();  // the totals' window has opened
         if (r.stage_frames % 8 == 1) s_keys->hold(kCross);
         else s_keys->release(kCross);
         if (g_field_battle == nullptr && !g_field_runtime_context.battle_active()) {
@@ -206,11 +243,18 @@ TEST_F(FieldHalf, ThePartyWalksTalksTakesTheExitWinsTheBattleAndOpensTheRingMenu
     EXPECT_EQ(0, stopped) << "stopped at stage " << static_cast<int>(s_run.stage) << " leader at "
                           << g_field_actors[0].x / 256 << ", " << g_field_actors[0].z / 256;
     EXPECT_GT(s_run.talk_frames, 0) << "the villager's window stood";
+    EXPECT_GT(s_run.talk_window.width, 0);
+    EXPECT_GT(s_run.window_ink, s_run.talk_window.width * s_run.talk_window.height / 4u)
+        << "the window's frame and text were shown in its place";
+    EXPECT_LT(s_run.closed_window_ink, s_run.window_ink / 4) << "and were gone once it closed";
+    EXPECT_LT(s_run.faded_ink, s_run.second_room_ink) << "the second room was drawn after the exit fade";
+    EXPECT_GT(s_run.second_room_ink, 0u);
     EXPECT_EQ((std::vector<int32_t>{CD_RES_FIELD_SCENE_BASE, 180, CD_RES_FIELD_SCENE_BASE + 1, 180}), s_run.reads);
     EXPECT_EQ(kPlaythroughMonsterHp, s_run.monster_hp) << "the monster's record from its template";
     EXPECT_GT(s_run.battle_frames, 0);
     ASSERT_FALSE(s_run.dialogs.empty()) << "no results window showed";
     EXPECT_EQ(FIELD_DIALOG_TOTALS, s_run.dialogs.front());
+    EXPECT_GT(s_run.results_ink, s_run.battle_ink) << "the results' window was drawn over the map";
     EXPECT_EQ(FIELD_DIALOG_NONE, s_run.dialogs.back());
     EXPECT_TRUE(s_run.menu_left);
 }

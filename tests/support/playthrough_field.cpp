@@ -183,6 +183,8 @@ void write_playthrough_field(SyntheticDisc &disc) {
     disc.scene_set(first_room().bytes());
     disc.whole(kRoomMap, room_map());
     disc.whole(CD_RES_FIELD_SCENE_BASE + kPlaythroughSecondRoom, second_room().bytes());
+    // The text windows' palettes and frame tiles, which the field uploads as a scene starts.
+    disc.streamed(CD_RES_FIELD_WINDOW_TEXTURES, window_textures());
     const Bytes sheet = actor_package({tim_bytes(indexed_tim(8, 64, 256, 256, 7))}, sheet_frames());
     for (int32_t resource : kPartySheets) {
         disc.whole(resource, sheet);

@@ -38,8 +38,8 @@ void playthrough_resident_rows(UnitImage &resident);
 void playthrough_field_rows(UnitImage &field);
 // The saved game a new game leaves: the hero alone on the pad, in the first room at the start place.
 Bytes playthrough_new_game();
-// The two rooms' scene files and what the field reads in them (the party's and the monster's sheets, the
-// actor sequences); the field image is the edition writer's.
+// The two rooms' scene files and what the field reads in them (their map, the text windows' textures, the
+// party's and the monster's sheets, the actor sequences); the field image is the edition writer's.
 void write_playthrough_field(SyntheticDisc &disc);
 
 }  // namespace kesh::test
