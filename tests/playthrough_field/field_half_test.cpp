@@ -1,13 +1,15 @@
 // The field half of the playthrough through the whole game program on its synthetic edition, driven by the
 // keyboard's pad: the party a new game leaves stands in the first room, walks to the villager and talks to
 // him (his window shows), walks on into the exit and the second room is loaded and drawn, walks into the
-// battle region there, wins the battle (the game's own switch) and steps through its results, and the ring
-// menu opened by START is left by START again.
+// battle region there, wins the battle (the game's own switch) and steps through its results, opens the ring
+// menu with START and leaves it with START again, and walks on into the save region, where the save screen
+// writes the game to the card in slot 0.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,12 @@
 #include "game/src/overlays/field/actors/battle_services.h"
 #include "game/src/overlays/field/actors/map_actors.h"
 #include "game/src/overlays/field/records/battle_context.h"
+#include "game/src/overlays/carda/carda_prompts.h"
+#include "game/src/overlays/carda/carda_state.h"
+#include "game/src/overlays/common/card_elements.h"
+#include "game/src/overlays/common/save_file.h"
 #include "game/src/overlays/field/ui/battle_results.h"
+#include "game/src/overlays/field/ui/modal_runtime.h"
 #include "game/src/overlays/field/ui/dialog_screens.h"
 #include "game/src/overlays/field/runtime/field_runtime.h"
 #include "game/src/overlays/field/runtime/frame_commands.h"
@@ -25,6 +32,7 @@
 #include "generated/units/field_globals.h"
 #include "generated/units/menu_globals.h"
 #include "psrt/gpu.h"
+#include "src/card/card.h"
 #include "src/cd/cdrom.h"
 #include "src/cd/resource_table.h"
 #include "src/core/boundary.h"
@@ -32,6 +40,7 @@
 #include "src/core/game.h"
 #include "src/core/resident_loader.h"
 #include "src/field/field_run.h"
+#include "tests/support/card_root.h"
 #include "tests/support/held_keys.h"
 #include "tests/support/overlay_image.h"
 #include "tests/support/playthrough_field.h"
@@ -47,8 +56,13 @@ namespace {
 // The field's confirm button (PAD_BTN_CROSS, bit 5 of its word) on the keyboard's pad.
 constexpr SDL_Scancode kCross = SDL_SCANCODE_D;
 constexpr SDL_Scancode kStart = SDL_SCANCODE_RETURN;
+// And its cancel button (PAD_BTN_CIRCLE, bit 6).
+constexpr SDL_Scancode kCancel = SDL_SCANCODE_X;
 
-enum class Stage { walk, talk, listen, leave, second_room, battle, results, menu, done };
+// The steps of a save through the save screen, each waiting for what the screen shows before its press.
+enum class SaveStep { listed, prompted, saved, acknowledged, closed };
+
+enum class Stage { walk, talk, listen, leave, second_room, battle, results, menu, to_save, save, done };
 
 struct Run {
     Stage stage = Stage::walk;
@@ -70,6 +84,12 @@ struct Run {
     int menu_publications = 0;
     bool in_menu = false;
     bool menu_left = false;
+    SaveStep save_step = SaveStep::listed;
+    SDL_Scancode pressed = SDL_SCANCODE_UNKNOWN;  // let go on the next frame, so that each press is new
+    int save_frames = 0;
+    int listed_frames = 0;
+    size_t save_prompt_ink = 0;  // of the screen as the save screen asked
+    int32_t save_result = -1;  // the screen's result word as it closed
 };
 Run s_run;
 HeldKeys *s_keys = nullptr;
@@ -110,8 +130,60 @@ size_t inked_screen() { return inked(0, 0, 320, 240); }
 // The talk opens its window in the plane of the speaker's place on the screen: window 0 or 1.
 bool talk_window_open() { return field_text_get_status(0) != -1 || field_text_get_status(1) != -1; }
 
+CardMenuElement &card_window() { return carda().list.elements[0]; }
+bool card_window_shows(CardMenuElementDrawFunc draw) {
+    return card_window().state() == kCardElementOpen && card_window().draw == draw;
+}
+
+void press(SDL_Scancode key) {
+    s_keys->hold(key);
+    s_run.pressed = key;
+}
+
+// The save screen: the list settles on the new-save row, confirm asks, confirm writes, confirm leaves the
+// save-complete window and cancel leaves the screen.
+void drive_save_screen() {
+    Run &r = s_run;
+    ++r.save_frames;
+    switch (r.save_step) {
+    case SaveStep::listed:
+        if (carda().list.entry_state == 1 && ++r.listed_frames > 4) {  // a few frames on the settled list
+            press(kCross);
+            r.save_step = SaveStep::prompted;
+        }
+        break;
+    case SaveStep::prompted:
+        if (card_window_shows(carda_draw_save_prompt)) {
+            r.save_prompt_ink = inked_screen();
+            press(kCross);
+            r.save_step = SaveStep::saved;
+        }
+        break;
+    case SaveStep::saved:
+        if (card_window_shows(carda_draw_save_complete)) {
+            press(kCross);
+            r.save_step = SaveStep::acknowledged;
+        }
+        break;
+    case SaveStep::acknowledged:
+        if (card_window().state() == kCardElementFree) {
+            press(kCancel);
+            r.save_result = -1;
+            r.save_step = SaveStep::closed;
+        }
+        break;
+    case SaveStep::closed:
+        r.save_result = carda_result();
+        break;
+    }
+}
+
 void drive() {
     Run &r = s_run;
+    if (r.pressed != SDL_SCANCODE_UNKNOWN) {
+        s_keys->release(r.pressed);
+        r.pressed = SDL_SCANCODE_UNKNOWN;
+    }
     const FieldActor &leader = g_field_actors[0];
     ++r.stage_frames;
     switch (r.stage) {
@@ -189,6 +261,18 @@ void drive() {
         if (r.in_menu && r.menu_publications >= 10) {
             r.in_menu = false;
             r.menu_left = true;
+            next(Stage::to_save);
+        }
+        break;
+    case Stage::to_save:
+        // On past the fallen monster's place into the save region.
+        s_keys->hold(SDL_SCANCODE_RIGHT);
+        if (g_field_modal_state == FIELD_MODAL_CARDA) next(Stage::save);
+        break;
+    case Stage::save:
+        if (g_field_modal_state == FIELD_MODAL_CARDA) {
+            drive_save_screen();
+        } else {
             next(Stage::done);
         }
         break;
@@ -208,6 +292,8 @@ protected:
         disc.streamed(CD_RES_FIELD_BIN, field.image());
         disc.overlay(CD_RES_MENU_BIN, kesh_unit_menu, kMenuOverlayId);
         write_playthrough_field(disc);
+        cards.slot(0);
+        ASSERT_EQ(0, kesh_native_card_set_root(cards.root().c_str()));
         ASSERT_EQ(0, kesh_native_load_resident(folder.str().c_str()));
         ASSERT_EQ(0, kesh_native_game_initialize(folder.str().c_str()));
     }
@@ -215,15 +301,17 @@ protected:
         kesh_native_boundary_set_observer(nullptr);
         kesh_native_field_set_frame_hook(nullptr);
         kesh_native_game_shutdown();
+        kesh_native_card_set_root(nullptr);
     }
 
     TempDir folder;
     SyntheticDisc disc{folder.path()};
+    CardRoot cards{folder / "cards"};
     ScopedEnv no_dialog{"KESH_NO_ERROR_DIALOG", "1"};
 };
 
 // One test: the game program starts once a process.
-TEST_F(FieldHalf, ThePartyWalksTalksTakesTheExitWinsTheBattleAndOpensTheRingMenu) {
+TEST_F(FieldHalf, ThePartyWalksTalksTakesTheExitWinsTheBattleOpensTheRingMenuAndSaves) {
     const Bytes new_game = playthrough_new_game();
     std::memcpy(g_saved_game, new_game.data(), new_game.size());
     g_field_entry_scene = kPlaythroughFirstRoom;
@@ -234,7 +322,7 @@ TEST_F(FieldHalf, ThePartyWalksTalksTakesTheExitWinsTheBattleAndOpensTheRingMenu
     kesh_native_boundary_set_observer(observe);
     kesh_native_switch_set_setting(KESH_SWITCH_WIN_REGULAR_BATTLES, 1);
     kesh_native_field_set_frame_hook(drive);
-    const int stopped = kesh_native_field_checkpoint_until([] { return s_run.stage == Stage::done ? 1 : 0; }, 300);
+    const int stopped = kesh_native_field_checkpoint_until([] { return s_run.stage == Stage::done ? 1 : 0; }, 1500);
     kesh_native_field_set_frame_hook(nullptr);
     kesh_native_boundary_set_observer(nullptr);
     kesh_native_switch_set_setting(KESH_SWITCH_WIN_REGULAR_BATTLES, 0);
@@ -257,6 +345,17 @@ TEST_F(FieldHalf, ThePartyWalksTalksTakesTheExitWinsTheBattleAndOpensTheRingMenu
     EXPECT_GT(s_run.results_ink, s_run.battle_ink) << "the results' window was drawn over the map";
     EXPECT_EQ(FIELD_DIALOG_NONE, s_run.dialogs.back());
     EXPECT_TRUE(s_run.menu_left);
+    EXPECT_EQ(SaveStep::closed, s_run.save_step) << "after " << s_run.save_frames << " frames of the save screen";
+    EXPECT_EQ(3, s_run.save_result) << "the player left the screen";
+    const std::vector<std::string> saves = cards.names(0);
+    ASSERT_EQ(1u, saves.size()) << "one save on the card";
+    const Bytes file = read_file(cards.path(0, saves[0]));
+    ASSERT_NE(0, validate_save_file(std::span<const uint8_t>(file)));
+    SaveFile saved{};
+    std::memcpy(&saved, file.data(), sizeof saved);
+    EXPECT_EQ(kPlaythroughSecondRoom, saved.saved_game.scene_id) << "the save stands in the second room";
+    EXPECT_EQ(std::string("Hero"), std::string(reinterpret_cast<const char *>(saved.saved_game.characters[0].name)));
+    EXPECT_GT(s_run.save_prompt_ink, 0u) << "the save screen's prompt was drawn";
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/render/sprite_renderers.h"
+#include "game/src/overlays/field/ui/menu_ops.h"
 #include "generated/units/field_globals.h"
 #include "game/src/overlays/field/actors/sequences.h"
 #include "src/cd/resource_table.h"
 #include "tests/support/actor_packages.h"
 #include "tests/support/battle_fixtures.h"
+#include "tests/support/carda_tables.h"
 #include "tests/support/event_scripts.h"
 #include "tests/support/field_kit.h"
 #include "tests/support/field_map_file.h"
@@ -121,6 +123,7 @@ SceneFile second_room() {
             .ret()
             .bytes(),
         EventScriptAssembler().ret().bytes(),  // the monster's battle event
+        EventScriptAssembler().misc("menu", pair_u32(FIELD_MENU_OP_OPEN_SAVE_SCREEN)).ret().bytes(),
     });
     BattleResource battle;
     MonsterTemplate foe;
@@ -129,9 +132,13 @@ SceneFile second_room() {
     battle.templates = {foe};
     // The regions' fired bits are script words that outlive the scene: the first room's exit left bit 0 set,
     // so the battle region comes second, after a region out of the party's reach.
+    // The save region beyond the monster's place opens the save screen (main script 3).
     const SceneTriggerRegion unreachable{300, 400, 310, 410, 1};
+    const uint16_t save_script = kMainScript | 3;
     scene.records = scene_resource_table(
-        {trigger_table(6, {unreachable, {kPlaythroughBattleMinX, 0, kPlaythroughBattleMaxX, 400, 1}}),
+        {trigger_table(6, {unreachable,
+                           {kPlaythroughBattleMinX, 0, kPlaythroughBattleMaxX, 400, 1},
+                           {kPlaythroughSaveMinX, 0, kPlaythroughSaveMaxX, 400, save_script}}),
          ClassThresholds{}.bytes(), battle.bytes()});
     return scene;
 }
@@ -151,6 +158,9 @@ void playthrough_resident_rows(UnitImage &resident) { write_resident_normal_tabl
 
 void playthrough_field_rows(UnitImage &field) {
     field.bytes(unit_row(kesh_unit_field, "g_field_script_var_widths").address, kVariableWidths, sizeof kVariableWidths);
+    write_carda_names(field);
+    field.u32(unit_row(kesh_unit_field, "g_field_menu_ops").address + 4 * FIELD_MENU_OP_OPEN_SAVE_SCREEN,
+              function_address(kesh_unit_field, "field_menu_open_save_screen"));
     const Bytes layouts = TextLayouts().bytes();  // every talk window 208 × 32
     field.bytes(unit_row(kesh_unit_field, "g_field_text_window_layouts").address, layouts.data(), layouts.size());
     const uint32_t modes = unit_row(kesh_unit_field, "g_field_direction_animation_modes").address;
@@ -183,6 +193,7 @@ void write_playthrough_field(SyntheticDisc &disc) {
     disc.scene_set(first_room().bytes());
     disc.whole(kRoomMap, room_map());
     disc.whole(CD_RES_FIELD_SCENE_BASE + kPlaythroughSecondRoom, second_room().bytes());
+    disc.streamed(CD_RES_CARDA_BIN, carda_overlay_image().image());
     // The text windows' palettes and frame tiles, which the field uploads as a scene starts.
     disc.streamed(CD_RES_FIELD_WINDOW_TEXTURES, window_textures());
     const Bytes sheet = actor_package({tim_bytes(indexed_tim(8, 64, 256, 256, 7))}, sheet_frames());

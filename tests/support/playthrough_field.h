@@ -1,6 +1,7 @@
 #pragma once
 // The field half of the playthrough's synthetic edition: two rooms joined by an exit, a villager in the first
-// who talks (a text window), and a battle region in the second whose monster is fought to its results. The
+// who talks (a text window), and in the second a battle region whose monster is fought to its results and a
+// save region that opens the save screen. The
 // edition writer adds it to its disc, its field image and the saved game its new game starts from; the rows
 // of the files it adds are tests/playthrough_field/field_resources.tsv.
 
@@ -26,6 +27,9 @@ inline constexpr uint16_t kPlaythroughExitMaxX = 160;
 inline constexpr uint16_t kPlaythroughBattleMinX = 70;
 inline constexpr uint16_t kPlaythroughBattleMaxX = 120;
 inline constexpr uint16_t kPlaythroughMonsterHp = 40;
+// The save region beyond the monster's place, where the save screen opens.
+inline constexpr uint16_t kPlaythroughSaveMinX = 200;
+inline constexpr uint16_t kPlaythroughSaveMaxX = 240;
 // The villager's words, string 0 of the first room.
 inline constexpr char kPlaythroughVillagerWords[] = "Welcome, traveller.";
 // The saved variable the first room's main script sets as it starts (saved word 20, 8 bits) to 1, and the
@@ -34,12 +38,14 @@ inline constexpr uint16_t kPlaythroughRoomVariable = 1u << 12 | 20u << 5;
 
 // The resident image's rows the field's walking needs (its normalisation table).
 void playthrough_resident_rows(UnitImage &resident);
-// The field image's rows the rooms' scripts need (the widths of the script variables' classes).
+// The field image's rows the rooms need: the widths of the script variables' classes, the talk windows'
+// places, the walking animations' facings, the save screen's menu operation and its file names.
 void playthrough_field_rows(UnitImage &field);
 // The saved game a new game leaves: the hero alone on the pad, in the first room at the start place.
 Bytes playthrough_new_game();
 // The two rooms' scene files and what the field reads in them (their map, the text windows' textures, the
-// party's and the monster's sheets, the actor sequences); the field image is the edition writer's.
+// party's and the monster's sheets, the actor sequences, the save screen's overlay); the field image is the
+// edition writer's.
 void write_playthrough_field(SyntheticDisc &disc);
 
 }  // namespace kesh::test
