@@ -3,11 +3,13 @@
 // him (his window shows), walks on into the exit and the second room is loaded and drawn, walks into the
 // battle region there, wins the battle (the game's own switch) and steps through its results, opens the ring
 // menu with START and leaves it with START again, and walks on into the save region, where the save screen
-// writes the game to the card in slot 0.
+// writes the game to the card in slot 0. Then the continue screen (the title's continue leads there) brings
+// that save back and the game stands in the second room again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
 #include <span>
 #include <string>
@@ -32,7 +34,10 @@
 #include "generated/units/field_globals.h"
 #include "generated/units/menu_globals.h"
 #include "psrt/gpu.h"
+#include "game/src/main/main_game.h"
 #include "src/card/card.h"
+#include "src/core/arena.h"
+#include "src/core/game_loop.h"
 #include "src/cd/cdrom.h"
 #include "src/cd/resource_table.h"
 #include "src/core/boundary.h"
@@ -56,6 +61,8 @@ namespace {
 // The field's confirm button (PAD_BTN_CROSS, bit 5 of its word) on the keyboard's pad.
 constexpr SDL_Scancode kCross = SDL_SCANCODE_D;
 constexpr SDL_Scancode kStart = SDL_SCANCODE_RETURN;
+constexpr int32_t kMissingResource = 1499;
+constexpr uint32_t kFieldCdBuffer = 0x80140000;
 // And its cancel button (PAD_BTN_CIRCLE, bit 6).
 constexpr SDL_Scancode kCancel = SDL_SCANCODE_X;
 
@@ -281,6 +288,42 @@ void drive() {
     }
 }
 
+// The second run: the continue screen lists the card, confirm asks and confirm loads; the field then enters
+// the saved game's room.
+struct Continued {
+    int publications = 0;  // the pads the resident program published for the continue screen
+    bool room_read = false;  // the second room's scene file was read
+    int room_frames = 0;
+    uint16_t scene_id = 0;  // the running game's room, and the leader there
+    uint8_t leader_presence = FieldActor::kAbsent;
+    size_t room_ink = 0;
+};
+Continued s_continued;
+
+void observe_continue(KeshBoundary boundary, uint32_t what, uint32_t a, uint32_t) {
+    const bool read = boundary == KESH_BOUNDARY_FILES && (what == KESH_BOUNDARY_FILE_READ || what == KESH_BOUNDARY_FILE_STREAM);
+    if (read && a == CD_RES_FIELD_SCENE_BASE + kPlaythroughSecondRoom) s_continued.room_read = true;
+    if (boundary == KESH_BOUNDARY_INPUT && what == 0 && !s_continued.room_read) {
+        // A press every 16 frames: the first ones may come while the card is still being read.
+        const int n = ++s_continued.publications;
+        if (n % 16 == 0) s_keys->hold(kCross);
+        if (n % 16 == 2) s_keys->release(kCross);
+    }
+}
+
+// Once the room has faded in the run has seen what it came for: a read the edition's table has no row for
+// ends the game.
+void stand_in_saved_room() {
+    Continued &c = s_continued;
+    if (!c.room_read) return;
+    if (++c.room_frames == 30) {
+        c.scene_id = g_field_game_state->scene_id;
+        c.leader_presence = g_field_actors[0].presence;
+        c.room_ink = inked_screen();
+        cdrom_queue_read(kMissingResource, kesh_native_arena_place(kFieldCdBuffer));
+    }
+}
+
 class FieldHalf : public testing::Test {
 protected:
     void SetUp() override {
@@ -311,7 +354,7 @@ protected:
 };
 
 // One test: the game program starts once a process.
-TEST_F(FieldHalf, ThePartyWalksTalksTakesTheExitWinsTheBattleOpensTheRingMenuAndSaves) {
+TEST_F(FieldHalf, ThePartyWalksTalksTakesTheExitWinsTheBattleSavesAndTheSaveContinues) {
     const Bytes new_game = playthrough_new_game();
     std::memcpy(g_saved_game, new_game.data(), new_game.size());
     g_field_entry_scene = kPlaythroughFirstRoom;
@@ -356,6 +399,30 @@ TEST_F(FieldHalf, ThePartyWalksTalksTakesTheExitWinsTheBattleOpensTheRingMenuAnd
     EXPECT_EQ(kPlaythroughSecondRoom, saved.saved_game.scene_id) << "the save stands in the second room";
     EXPECT_EQ(std::string("Hero"), std::string(reinterpret_cast<const char *>(saved.saved_game.characters[0].name)));
     EXPECT_GT(s_run.save_prompt_ink, 0u) << "the save screen's prompt was drawn";
+
+    // The second run continues from the card: the game in memory is not the one saved until the screen loads it.
+    std::memset(g_saved_game, 0xEE, SaveImage::kLayoutBytes);
+    s_continued = {};
+    s_keys = &keys;
+    kesh_native_boundary_set_observer(observe_continue);
+    kesh_native_field_set_frame_hook(stand_in_saved_room);
+    kesh_native_game_loop_reset_for_test();
+    g_game_state = GAME_STATE_LOAD_MENU;
+    testing::internal::CaptureStderr();
+    int status = KESH_NATIVE_GAME_RUNNING;
+    for (int i = 0; i < 400 && status == KESH_NATIVE_GAME_RUNNING; ++i) status = kesh_native_game_step();
+    const std::string said = testing::internal::GetCapturedStderr();
+    kesh_native_field_set_frame_hook(nullptr);
+    kesh_native_boundary_set_observer(nullptr);
+    s_keys = nullptr;
+    EXPECT_EQ(KESH_NATIVE_GAME_UNSUPPORTED_STATE, status) << said;
+    EXPECT_TRUE(s_continued.room_read) << "the continued game entered the second room";
+    EXPECT_EQ(30, s_continued.room_frames) << said;
+    EXPECT_EQ(kPlaythroughSecondRoom, s_continued.scene_id);
+    EXPECT_NE(FieldActor::kAbsent, s_continued.leader_presence) << "the hero stands there";
+    EXPECT_GT(s_continued.room_ink, 0u) << "the room is drawn";
+    EXPECT_EQ(0, std::memcmp(g_saved_game, file.data() + offsetof(SaveFile, saved_game), 64))
+        << "the running game begins as the file's";
 }
 
 }  // namespace

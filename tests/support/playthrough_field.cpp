@@ -9,6 +9,7 @@
 #include "tests/support/actor_packages.h"
 #include "tests/support/battle_fixtures.h"
 #include "tests/support/carda_tables.h"
+#include "tests/support/cload_image.h"
 #include "tests/support/event_scripts.h"
 #include "tests/support/field_kit.h"
 #include "tests/support/field_map_file.h"
@@ -39,6 +40,11 @@ constexpr uint8_t kBattleWon = 1;  // the record's first script: a string to say
 // party's rebuild gives the partner's kind.
 constexpr int32_t kPartySheets[] = {2572, 2795, 2595, 2798};
 constexpr int32_t kSequencesResource = 1501;
+// The second room's song: song 1 (disc resource 24), which the saved game names and a continue plays. The
+// exit's audio operand: no sound bank (byte 0), song 1 (byte 1), no second song (byte 2).
+constexpr uint32_t kSecondRoomSong = 1;
+constexpr int32_t kFirstSong = 23;
+constexpr uint32_t kSecondRoomAudio = 0xFF00FF | kSecondRoomSong << 8;
 
 uint32_t layout_position(int32_t x, int32_t z) { return static_cast<uint32_t>(x) | static_cast<uint32_t>(z) << 16; }
 
@@ -83,7 +89,7 @@ SceneFile first_room() {
             .ret()
             .bytes(),
         EventScriptAssembler()
-            .ext("change_scene", pair_u16(kPlaythroughSecondRoom), pair_u8(0), pair_u32(0xFFFFFF), pair_u8(0))
+            .ext("change_scene", pair_u16(kPlaythroughSecondRoom), pair_u8(0), pair_u32(kSecondRoomAudio), pair_u8(0))
             .ret()
             .bytes(),
     });
@@ -193,7 +199,11 @@ void write_playthrough_field(SyntheticDisc &disc) {
     disc.scene_set(first_room().bytes());
     disc.whole(kRoomMap, room_map());
     disc.whole(CD_RES_FIELD_SCENE_BASE + kPlaythroughSecondRoom, second_room().bytes());
+    disc.whole(kFirstSong + static_cast<int32_t>(kSecondRoomSong), sound_container({Bytes(16, 1), Bytes(16, 2)}));
+    // The save screen and the continue screen with its backdrops and icons.
     disc.streamed(CD_RES_CARDA_BIN, carda_overlay_image().image());
+    disc.streamed(CD_RES_CLOAD_BIN, cload_image().image());
+    disc.whole(CD_RES_CLOAD_ICON_SET, cload_icon_set().bytes);
     // The text windows' palettes and frame tiles, which the field uploads as a scene starts.
     disc.streamed(CD_RES_FIELD_WINDOW_TEXTURES, window_textures());
     const Bytes sheet = actor_package({tim_bytes(indexed_tim(8, 64, 256, 256, 7))}, sheet_frames());

@@ -1,7 +1,7 @@
 #pragma once
 // The field half of the playthrough's synthetic edition: two rooms joined by an exit, a villager in the first
 // who talks (a text window), and in the second a battle region whose monster is fought to its results and a
-// save region that opens the save screen. The
+// save region that opens the save screen, and the continue screen that brings the save back. The
 // edition writer adds it to its disc, its field image and the saved game its new game starts from; the rows
 // of the files it adds are tests/playthrough_field/field_resources.tsv.
 
@@ -44,8 +44,8 @@ void playthrough_field_rows(UnitImage &field);
 // The saved game a new game leaves: the hero alone on the pad, in the first room at the start place.
 Bytes playthrough_new_game();
 // The two rooms' scene files and what the field reads in them (their map, the text windows' textures, the
-// party's and the monster's sheets, the actor sequences, the save screen's overlay); the field image is the
-// edition writer's.
+// party's and the monster's sheets, the actor sequences, the save screen's and the continue screen's
+// overlays and the continue screen's icons); the field image is the edition writer's.
 void write_playthrough_field(SyntheticDisc &disc);
 
 }  // namespace kesh::test
