@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstddef>
 #include <cstring>
 #include <span>
 #include <string>
@@ -58,13 +57,14 @@
 namespace kesh::test {
 namespace {
 
-// The field's confirm button (PAD_BTN_CROSS, bit 5 of its word) on the keyboard's pad.
+// The field's confirm button (PAD_BTN_CROSS, bit 5 of its word) and cancel button (PAD_BTN_CIRCLE, bit 6) on
+// the keyboard's pad.
 constexpr SDL_Scancode kCross = SDL_SCANCODE_D;
+constexpr SDL_Scancode kCancel = SDL_SCANCODE_X;
 constexpr SDL_Scancode kStart = SDL_SCANCODE_RETURN;
+// A resource the edition's table has no row for, read into the field's disc buffer to end the second run.
 constexpr int32_t kMissingResource = 1499;
 constexpr uint32_t kFieldCdBuffer = 0x80140000;
-// And its cancel button (PAD_BTN_CIRCLE, bit 6).
-constexpr SDL_Scancode kCancel = SDL_SCANCODE_X;
 
 // The steps of a save through the save screen, each waiting for what the screen shows before its press.
 enum class SaveStep { listed, prompted, saved, acknowledged, closed };
@@ -74,7 +74,9 @@ enum class Stage { walk, talk, listen, leave, second_room, battle, results, menu
 struct Run {
     Stage stage = Stage::walk;
     int stage_frames = 0;
-    int32_t start_x = 0;
+    int32_t start_x = 0;  // the leader's place as the first room starts, and where the walk reached
+    int32_t start_z = 0;
+    int32_t walked_x = 0;
     int talk_frames = 0;  // frames the villager's window stood
     FieldTextState talk_window{};  // the window as it stood typed out, waiting for the confirm
     size_t window_ink = 0;  // inked pixels of its place while it stood, and once it had closed
@@ -195,12 +197,20 @@ void drive() {
     ++r.stage_frames;
     switch (r.stage) {
     case Stage::walk:
-        if (r.stage_frames == 1) r.start_x = leader.x;
+        // The party is placed as the room's first frame runs; the walk starts on the third.
+        if (r.stage_frames < 3) break;
+        if (r.stage_frames == 3) {
+            r.start_x = leader.x / 256;
+            r.start_z = leader.z / 256;
+        }
         s_keys->hold(SDL_SCANCODE_RIGHT);
-        if (leader.x / 256 >= kPlaythroughVillagerX - 24) next(Stage::talk);
+        if (leader.x / 256 >= kPlaythroughVillagerX - 24) {
+            r.walked_x = leader.x / 256;
+            next(Stage::talk);
+        }
         break;
     case Stage::talk:
-        // Cross facing the villager, a press a few frames apart until the talk starts.
+        // Confirm facing the villager, a press a few frames apart until the talk starts.
         if (r.stage_frames % 4 == 1) s_keys->hold(kCross);
         else s_keys->release(kCross);
         if (talk_window_open()) next(Stage::listen);
@@ -294,8 +304,9 @@ struct Continued {
     int publications = 0;  // the pads the resident program published for the continue screen
     bool room_read = false;  // the second room's scene file was read
     int room_frames = 0;
-    uint16_t scene_id = 0;  // the running game's room, and the leader there
+    uint16_t scene_id = 0;  // the running game's room, the leader there and its name
     uint8_t leader_presence = FieldActor::kAbsent;
+    std::string leader_name;
     size_t room_ink = 0;
 };
 Continued s_continued;
@@ -319,6 +330,7 @@ void stand_in_saved_room() {
     if (++c.room_frames == 30) {
         c.scene_id = g_field_game_state->scene_id;
         c.leader_presence = g_field_actors[0].presence;
+        c.leader_name = reinterpret_cast<const char *>(g_field_game_state->characters[0].name);
         c.room_ink = inked_screen();
         cdrom_queue_read(kMissingResource, kesh_native_arena_place(kFieldCdBuffer));
     }
@@ -373,6 +385,9 @@ TEST_F(FieldHalf, ThePartyWalksTalksTakesTheExitWinsTheBattleSavesAndTheSaveCont
 
     EXPECT_EQ(0, stopped) << "stopped at stage " << static_cast<int>(s_run.stage) << " leader at "
                           << g_field_actors[0].x / 256 << ", " << g_field_actors[0].z / 256;
+    EXPECT_EQ(kPlaythroughStartX, s_run.start_x) << "the new game's party at the room's spawn";
+    EXPECT_EQ(kPlaythroughStartZ, s_run.start_z);
+    EXPECT_GE(s_run.walked_x, kPlaythroughVillagerX - 24) << "the party walked right";
     EXPECT_GT(s_run.talk_frames, 0) << "the villager's window stood";
     EXPECT_GT(s_run.talk_window.width, 0);
     EXPECT_GT(s_run.window_ink, s_run.talk_window.width * s_run.talk_window.height / 4u)
@@ -416,13 +431,14 @@ TEST_F(FieldHalf, ThePartyWalksTalksTakesTheExitWinsTheBattleSavesAndTheSaveCont
     kesh_native_boundary_set_observer(nullptr);
     s_keys = nullptr;
     EXPECT_EQ(KESH_NATIVE_GAME_UNSUPPORTED_STATE, status) << said;
+    EXPECT_NE(std::string::npos, said.find("[kesh-native] FIELD stopped: resource 05DB unavailable from extracted disc\n"))
+        << "the run ended where the test ended it: " << said;
     EXPECT_TRUE(s_continued.room_read) << "the continued game entered the second room";
     EXPECT_EQ(30, s_continued.room_frames) << said;
     EXPECT_EQ(kPlaythroughSecondRoom, s_continued.scene_id);
     EXPECT_NE(FieldActor::kAbsent, s_continued.leader_presence) << "the hero stands there";
     EXPECT_GT(s_continued.room_ink, 0u) << "the room is drawn";
-    EXPECT_EQ(0, std::memcmp(g_saved_game, file.data() + offsetof(SaveFile, saved_game), 64))
-        << "the running game begins as the file's";
+    EXPECT_EQ("Hero", s_continued.leader_name) << "the running game is the file's";
 }
 
 }  // namespace

@@ -196,9 +196,12 @@ Bytes playthrough_new_game() {
 
 void write_playthrough_field(SyntheticDisc &disc) {
     constexpr int32_t kRoomMap = 180;
+    // Scene 0's companions (portraits, the party's script pages, song 0, sound bank 0), then the rooms at
+    // their numbers.
     disc.scene_set(first_room().bytes());
-    disc.whole(kRoomMap, room_map());
+    disc.whole(CD_RES_FIELD_SCENE_BASE + kPlaythroughFirstRoom, first_room().bytes());
     disc.whole(CD_RES_FIELD_SCENE_BASE + kPlaythroughSecondRoom, second_room().bytes());
+    disc.whole(kRoomMap, room_map());
     disc.whole(kFirstSong + static_cast<int32_t>(kSecondRoomSong), sound_container({Bytes(16, 1), Bytes(16, 2)}));
     // The save screen and the continue screen with its backdrops and icons.
     disc.streamed(CD_RES_CARDA_BIN, carda_overlay_image().image());
