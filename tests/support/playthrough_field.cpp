@@ -1,10 +1,10 @@
 #include "tests/support/playthrough_field.h"
 
+#include "game/src/overlays/field/actors/sequences.h"
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/render/sprite_renderers.h"
 #include "game/src/overlays/field/ui/menu_ops.h"
 #include "generated/units/field_globals.h"
-#include "game/src/overlays/field/actors/sequences.h"
 #include "src/cd/resource_table.h"
 #include "tests/support/actor_packages.h"
 #include "tests/support/battle_fixtures.h"
@@ -33,9 +33,9 @@ constexpr uint8_t kMonsterTemplate = 7;
 constexpr uint16_t kMainScript = 0x8000;
 constexpr size_t kMainScriptSlot = 15;
 constexpr size_t kBattleEventSlot = 13;
-constexpr size_t kTalkSlot = 0;
+constexpr size_t kTalkSlot = 0;  // the record's first script: a string to say, or a main script
 constexpr uint16_t kEventArgument = 0xD000;  // the owner's first own variable: the event's argument
-constexpr uint8_t kBattleWon = 1;  // the record's first script: a string to say, or a main script
+constexpr uint8_t kBattleWon = 1;  // the battle event's argument once the group is beaten
 // The party's sheets: the hero's battle and field sheets, and those of the absent members' slots, which the
 // party's rebuild gives the partner's kind.
 constexpr int32_t kPartySheets[] = {2572, 2795, 2595, 2798};
@@ -149,8 +149,7 @@ SceneFile second_room() {
     return scene;
 }
 
-// The rooms' map (map 0, disc resource 180): an open floor 320 wide and 240 deep with the spawn at the start
-// place.
+// The rooms' map (map 0, disc resource 180): an open floor 320 wide and 240 deep, its spawn at the start place.
 Bytes room_map() {
     MapDescription map;
     map.objects.push_back({});
