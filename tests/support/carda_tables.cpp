@@ -2,10 +2,13 @@
 
 #include "game/src/overlays/common/save_names.h"
 #include "generated/units/carda_globals.h"
+#include "generated/units/field_globals.h"
 #include "tests/support/card_list_screen.h"
 #include "tests/support/card_screen_tables.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <stdexcept>
 
 namespace kesh::test {
@@ -47,6 +50,26 @@ UnitImage carda_overlay_image(const std::array<uint8_t, 84> &programs) {
     put(image, "g_glyph_decimal_digits", card_decimal_digits());
     put(image, "g_glyph_hex_digits", card_hex_digits());
     return image;
+}
+
+void write_carda_names(UnitImage &field) {
+    const std::pair<const char *, std::string_view> names[] = {
+        {"g_kesh_save_filename_prefix", kCardSavePrefix},
+        {"g_kesh_save_dummy_filename", kCardTemporaryName},
+        {"g_kesh_pocketstation_filename_prefix", kCardPocketStationPrefix},
+        {"g_kesh_pocketstation_dummy_filename", kCardPocketStationTemporaryName},
+        {"g_new_save_entry_prefix", kCardNewSavePrefix},
+        {"g_card_full_entry_name", kCardFullEntryName},
+    };
+    for (const auto &[row, name] : names) {
+        const KeshUnitGlobal &global = unit_row(kesh_unit_field, row);
+        if (name.size() > global.size) {
+            throw std::length_error("a fixture name is longer than its global");
+        }
+        Bytes bytes(global.size, 0);
+        std::copy(name.begin(), name.end(), bytes.begin());
+        field.bytes(global.address, bytes.data(), bytes.size());
+    }
 }
 
 void install_carda_names() {

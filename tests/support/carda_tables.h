@@ -43,5 +43,7 @@ UnitImage carda_overlay_image(const std::array<uint8_t, 84> &programs = kCardaPr
 
 // The field image's names the save screen uses: card_list_screen.h's, and the card-full row's.
 void install_carda_names();
+// The same names at their rows of a field image, for a disc's field overlay.
+void write_carda_names(UnitImage &field);
 
 }  // namespace kesh::test

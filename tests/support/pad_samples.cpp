@@ -12,12 +12,21 @@ namespace kesh::test {
 
 namespace {
 constexpr uint32_t kNormalTable = 0x80036F30;
+
+// 32,768 / the square root of the index, rounded.
+int16_t normal_factor(uint32_t i) { return static_cast<int16_t>(std::lround(32768.0 / std::sqrt(static_cast<double>(i)))); }
 }  // namespace
 
 void write_resident_normal_table() {
     for (uint32_t i = 64; i < 256; ++i) {
-        const auto factor = static_cast<int16_t>(std::lround(32768.0 / std::sqrt(static_cast<double>(i))));
+        const int16_t factor = normal_factor(i);
         std::memcpy(kesh_native_arena_place(kNormalTable + 2 * i), &factor, sizeof factor);
+    }
+}
+
+void write_resident_normal_table(UnitImage &resident) {
+    for (uint32_t i = 64; i < 256; ++i) {
+        resident.u16(kNormalTable + 2 * i, static_cast<uint16_t>(normal_factor(i)));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "game/src/main/controllers.h"
 #include "tests/support/bytes.h"
 #include "tests/support/field_kit.h"
+#include "tests/support/unit_image.h"
 
 #include <cstdint>
 #include <utility>
@@ -34,6 +35,8 @@ std::vector<ControllerSample> analog_sequence(const std::vector<PadHold> &holds,
 // The resident program's normalisation factors that the field's vector normal reads (entries 64 to 255,
 // 32,768 / the square root of the index, rounded), so that directions normalise to length 4096.
 void write_resident_normal_table();
+// The same table in the resident executable's image, where the boot loads it from.
+void write_resident_normal_table(UnitImage &resident);
 
 // A party member's sprite sheet: an actor resource package of one 8-bit image and the frame tables.
 Bytes party_sheet(const SpriteFrames &frames);
