@@ -153,5 +153,31 @@ TEST_F(SessionDriver, RecordingsItCannotReplayAreRefusedAndLeftAlone) {
     EXPECT_EQ(recorded_, folder_bytes(session_));
 }
 
+// The check the full test run makes with the plain and the sanitizer builds' drivers: drivers that print the
+// same agree, and one that prints other hashes is named with the first line that differs.
+TEST(SessionReplayCompare, DriversAgreeOnTheBootRecordingOrTheFirstDifferingLineIsNamed) {
+    TempDir dir;
+    const fs::path other = dir.path() / "other-driver";
+    write_file(other, std::string_view("#!/bin/sh\nprintf 'frame 1 00\\nresult consumed\\n'\n"));
+    fs::permissions(other, fs::perms::owner_all);
+    struct Case {
+        fs::path second;
+        int status;
+        std::string said;
+    };
+    const Case cases[] = {
+        {built_program("session-replay"), 0, "session-replay-compare: 2 replays agree over "},
+        {other, 1, " differ: line 1: \"frame 0 "},
+    };
+    for (const Case &c : cases) {
+        const ProgramResult r = run_program(built_program("session-replay-compare"),
+                                            {built_program("kesh-native").string(), built_program("session-replay").string(),
+                                             c.second.string()});
+        ASSERT_TRUE(r.exited) << r.err;
+        EXPECT_EQ(c.status, r.exit_status) << c.second << ": " << r.out << r.err;
+        EXPECT_NE(std::string::npos, (r.out + r.err).find(c.said)) << c.second << ": " << r.out << r.err;
+    }
+}
+
 }  // namespace
 }  // namespace kesh::test
