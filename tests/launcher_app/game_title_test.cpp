@@ -116,7 +116,7 @@ TEST(LauncherGame, TheTitleDiscsImageInstalledFromTheWelcomePagePlaysToTheTitleA
         home.paths().snapshot_file(data, window->settings().active_installation->manifest_sha256)))
         << "the installed files were verified";
 
-    // What the game wrote to its log.
+    // What the game wrote to its log and its report.
     const auto game_log = [&] {
         std::string log;
         for (const auto &entry : fs::directory_iterator(home.paths().logs_directory())) {
@@ -167,6 +167,8 @@ TEST(LauncherGame, TheTitleDiscsImageInstalledFromTheWelcomePagePlaysToTheTitleA
     ASSERT_TRUE(kesh::test::run_events_until([&] { return !window->game_running() && window->isVisible(); }))
         << "the game did not end";
     EXPECT_EQ(Page::Ready, window->page()) << "the game ended with status 0: " << game_log();
+    EXPECT_NE(std::string::npos, game_log().find("root: " + data.string() + "\n"))
+        << "the game's report names the installed folder: " << game_log();
 }
 
 }  // namespace
