@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/session/boot_recording.h"
 #include "tests/session/session_fixture.h"
 #include "tests/support/bytes.h"
 #include "tests/support/run_program.h"
@@ -46,34 +47,16 @@ std::vector<std::string> lines_starting(const std::string &text, const std::stri
 class SessionDriver : public ::testing::Test {
 protected:
     void SetUp() override {
-        SyntheticDisc(disc()).boot_set(resident_image(), random_bytes(3000, 178));
-        fs::create_directories(dir_.path() / "cards" / "slot0");
-        write_file(dir_.path() / "cards" / "slot0" / "BISLPS-03382SAVE0", random_bytes(8192, 3));
-        const ProgramResult r = run_program(built_program("kesh-native"), {disc().string()}, options({{"KESH_RECORD", "1"}}));
-        ASSERT_TRUE(r.exited) << r.err;
-        const std::vector<fs::path> folders = session_folders(dir_.path() / "sessions");
-        ASSERT_EQ(1u, folders.size()) << r.err;
-        session_ = folders[0];
+        const BootRecording recording = record_boot_session(built_program("kesh-native"), dir_.path());
+        ASSERT_TRUE(recording.run.exited) << recording.run.err;
+        ASSERT_FALSE(recording.session.empty()) << recording.run.err;
+        session_ = recording.session;
         recorded_ = folder_bytes(session_);
-    }
-
-    ProgramOptions options(std::vector<std::pair<std::string, std::string>> extra = {}) const {
-        ProgramOptions o;
-        o.working_directory = dir_.path();
-        o.env_set = {{"XDG_DATA_HOME", dir_.str() + "/data"},
-                     {"KESH_REPORT_PREFIX", dir_.str() + "/run"},
-                     {"KESH_REMASTER_ROOT", ""},
-                     {"KESH_NO_ERROR_DIALOG", "1"},
-                     {"KESH_CARD_ROOT", dir_.str() + "/cards"},
-                     {"KESH_SESSION_DIR", dir_.str() + "/sessions"}};
-        o.env_set.insert(o.env_set.end(), extra.begin(), extra.end());
-        o.env_unset = {"KESH_MODS_DIR", "KESH_BUNDLED_MODS_DIR", "KESH_DISC_PATH", "KESH_SESSION_REPLAY", "KESH_RECORD"};
-        return o;
     }
 
     ProgramResult replay(const fs::path &session, std::vector<std::string> args = {}) const {
         args.push_back(session.string());
-        ProgramResult r = run_program(built_program("session-replay"), args, options());
+        ProgramResult r = run_program(built_program("session-replay"), args, session_run_options(dir_.path()));
         r.out = without_graphics_start_lines(r.out);
         return r;
     }
@@ -168,6 +151,32 @@ TEST_F(SessionDriver, RecordingsItCannotReplayAreRefusedAndLeftAlone) {
     EXPECT_NE(std::string::npos, r.err.find("[kesh-native] replay: the recording was made with SLPS_033.82 of ")) << r.err;
     EXPECT_EQ("", r.out);
     EXPECT_EQ(recorded_, folder_bytes(session_));
+}
+
+// The check the full test run makes with the plain and the sanitizer builds' drivers: drivers that print the
+// same agree, and one that prints other hashes is named with the first line that differs.
+TEST(SessionReplayCompare, DriversAgreeOnTheBootRecordingOrTheFirstDifferingLineIsNamed) {
+    TempDir dir;
+    const fs::path other = dir.path() / "other-driver";
+    write_file(other, std::string_view("#!/bin/sh\nprintf 'frame 1 00\\nresult consumed\\n'\n"));
+    fs::permissions(other, fs::perms::owner_all);
+    struct Case {
+        fs::path second;
+        int status;
+        std::string said;
+    };
+    const Case cases[] = {
+        {built_program("session-replay"), 0, "session-replay-compare: 2 replays agree over "},
+        {other, 1, " differ: line 1: \"frame 0 "},
+    };
+    for (const Case &c : cases) {
+        const ProgramResult r = run_program(built_program("session-replay-compare"),
+                                            {built_program("kesh-native").string(), built_program("session-replay").string(),
+                                             c.second.string()});
+        ASSERT_TRUE(r.exited) << r.err;
+        EXPECT_EQ(c.status, r.exit_status) << c.second << ": " << r.out << r.err;
+        EXPECT_NE(std::string::npos, (r.out + r.err).find(c.said)) << c.second << ": " << r.out << r.err;
+    }
 }
 
 }  // namespace

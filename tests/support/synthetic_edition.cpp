@@ -16,19 +16,34 @@ namespace {
 
 constexpr size_t kLargeFilePiece = 8u << 20;
 
-std::map<std::string, Bytes> default_files(const EditionOptions &options) {
+Bytes system_config(const EditionOptions &options) {
     const std::string config = "BOOT = cdrom:\\" + options.executable + ";1\r\nTCB = 4\r\nEVENT = 10\r\nSTACK = 801FFFF0\r\n";
+    return Bytes(config.begin(), config.end());
+}
+
+// What the disc writer put in the tree, by disc path, with a SYSTEM.CNF where it wrote none.
+std::map<std::string, Bytes> written_files(const EditionOptions &options, const fs::path &tree) {
+    fs::create_directories(tree);
+    options.disc(tree);
+    std::map<std::string, Bytes> files;
+    for (const auto &entry : fs::recursive_directory_iterator(tree)) {
+        if (entry.is_regular_file()) {
+            files[fs::relative(entry.path(), tree).generic_string()] = read_file(entry.path());
+        }
+    }
+    files.try_emplace("SYSTEM.CNF", system_config(options));
+    return files;
+}
+
+std::map<std::string, Bytes> default_files(const EditionOptions &options) {
     std::map<std::string, Bytes> files = {
-        {"SYSTEM.CNF", Bytes(config.begin(), config.end())},
+        {"SYSTEM.CNF", system_config(options)},
         {options.executable, random_bytes(6144, 1)},
         {"README.TXT", random_bytes(100, 2)},
         {"EMPTY.DAT", {}},
         {"BIN/FIELD.BIN", random_bytes(10'000, 3)},
         {"BIN/SUB/DEEP.DAT", random_bytes(3000, 4)},
     };
-    for (const auto &[path, bytes] : options.extra_files) {
-        files[path] = bytes;
-    }
     return files;
 }
 
@@ -99,7 +114,10 @@ SyntheticEdition::SyntheticEdition(const fs::path &folder, EditionOptions option
     iso = folder / "disc.iso";
     raw_mode1 = folder / "disc-mode1.bin";
     raw_mode2 = folder / "disc-mode2.bin";
-    files = default_files(options_);
+    files = options_.disc ? written_files(options_, tree) : default_files(options_);
+    for (const auto &[path, bytes] : options_.extra_files) {
+        files[path] = bytes;
+    }
     for (const auto &[path, bytes] : files) {
         fs::create_directories((tree / path).parent_path());
         write_file(tree / path, bytes);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -30,6 +31,9 @@ struct EditionOptions {
     std::string card_prefix = "BISLPS-03382";
     std::string region = "NTSC-J";  // as the catalogue shows it
     std::string runtime = "kesh-native";
+    // A game disc folder writer (a SyntheticDisc's sets, say): when given, it writes the tree in place of
+    // the default files, and a SYSTEM.CNF naming the executable is added if it wrote none.
+    std::function<void(const std::filesystem::path &tree)> disc;
     // Added to (or replacing) the default files: SYSTEM.CNF, the executable, README.TXT, an empty
     // file, a multi-sector file in BIN and a file two folders down.
     std::map<std::string, Bytes> extra_files;
@@ -43,7 +47,7 @@ public:
 
     const EditionOptions &options() const { return options_; }
     std::filesystem::path tree, iso, raw_mode1, raw_mode2;
-    std::map<std::string, Bytes> files;         // the small files by disc path
+    std::map<std::string, Bytes> files;         // the small files (every file of a written disc) by disc path
     std::map<std::string, std::string> sha256;  // every file's digest by disc path
     std::map<std::string, uint64_t> sizes;      // every file's size by disc path
     std::string raw_sha1;                       // of disc-mode2.bin: the edition's raw identity
