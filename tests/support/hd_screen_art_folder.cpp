@@ -95,6 +95,7 @@ std::vector<std::string> screen_art_words(int language) {
 }
 
 void write_screen_art(const std::filesystem::path &root, const ScreenArtOptions &options) {
+    std::filesystem::create_directories(root / "hdmap");  // what discovery looks for
     std::vector<Picture> panels;
     for (int kind = 0; kind < (options.exlarge ? 3 : 2); ++kind) {
         for (int lines = 1; lines <= 5; ++lines) {

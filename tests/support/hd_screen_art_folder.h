@@ -23,7 +23,7 @@ int screen_art_panel_height(int lines);
 // the encyclopedia's 3.
 std::vector<std::string> screen_art_words(int language);
 
-// Writes the art into `root` (the remaster's data folder).
+// Writes the art into `root` (the remaster's data folder), with the "hdmap" folder that makes it an edition.
 void write_screen_art(const std::filesystem::path &root, const ScreenArtOptions &options = {});
 
 }  // namespace kesh::test

@@ -22,7 +22,6 @@ protected:
     static void SetUpTestSuite() {
         static kesh::test::TempDir art;
         kesh::test::write_screen_art(art.path());
-        std::filesystem::create_directories(art.path() / "hdmap");
         static const kesh::test::ScopedEnv root("KESH_REMASTER_ROOT", art.str().c_str());
         TitleTest::SetUpTestSuite();
     }
