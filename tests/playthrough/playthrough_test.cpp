@@ -23,6 +23,7 @@
 #include "tests/support/gname_image.h"
 #include "tests/support/movie_fixtures.h"
 #include "tests/support/playthrough_edition.h"
+#include "tests/support/playthrough_field.h"
 #include "tests/support/run_program.h"
 #include "tests/support/str_movie.h"
 #include "tests/support/temp_dir.h"
@@ -166,7 +167,7 @@ TEST_F(Playthrough, ANewGameGoesFromTheOpeningMovieToTheFieldSceneItsLandOpens) 
     for (const auto &[name, state] : states) {
         EXPECT_EQ(state, s_reached[name].state) << name;
     }
-    EXPECT_EQ(static_cast<uint32_t>(kPlaythroughHomeScene), s_reached["field"].scene);
+    EXPECT_EQ(static_cast<uint32_t>(kPlaythroughFirstRoom), s_reached["field"].scene);
 
     // Each screen by what only it draws. The movie: a picture in one of its two pages.
     const Reached &movie = s_reached["movie"];
