@@ -29,14 +29,15 @@
 namespace kesh::test {
 namespace {
 
-// The new game of the title: hero 1, named "Kay", goes alone, with its home still to be placed and no map
-// event pending. Its world holds two lands, in the first two cells of the top row; the party starts on the
-// first.
+// The new game of the title: the field half's saved game, whose hero 1, named "Kay", goes alone, with its
+// home still to be placed and no map event pending. Its world holds two lands, in the first two cells of the
+// top row; the party starts on the first.
 TitleImage title_image() {
     TitleImage image = TitleImage::defaults();
+    const Bytes field_game = playthrough_new_game();
     SavedGameLayout save{};
-    const size_t template_bytes = std::min(sizeof save, image.new_game.size());
-    std::memcpy(&save, image.new_game.data(), template_bytes);
+    const size_t template_bytes = std::min({sizeof save, image.new_game.size(), field_game.size()});
+    std::memcpy(&save, field_game.data(), template_bytes);
     std::memset(save.lands, 0, sizeof save.lands);
     std::memset(save.flag_bits, 0, sizeof save.flag_bits);
     std::memset(&save.control, 0, sizeof save.control);
@@ -58,7 +59,6 @@ TitleImage title_image() {
     }
     // Hero 1 is the field half's hero, named "Kay", and the first weapon its knife: the party the rooms'
     // sheets are drawn for.
-    const Bytes field_game = playthrough_new_game();
     const uint8_t *hero = field_game.data() + offsetof(SavedGameLayout, characters);
     static_assert(sizeof(FieldCharacterRecord) == TitleImage::kHeroBytes);
     std::copy(hero, hero + sizeof(FieldCharacterRecord), image.hero1.begin());
