@@ -10,6 +10,7 @@
 #include "game/src/overlays/common/card_elements.h"
 #include "game/src/overlays/common/card_steps.h"
 #include "game/src/overlays/common/card_directory.h"
+#include "game/src/overlays/field/ui/modal_runtime.h"
 #include "game/src/main/resident_globals.h"
 #include "tests/support/faulty_card.h"
 #include "tests/support/card_screen_tables.h"
@@ -204,6 +205,7 @@ TEST_F(CardaList, CancelIsIgnoredUnderAPromptAndLeavesWithResultThree) {
     settle();
     frame(kCancel);
     EXPECT_EQ(3, result_word());
+    EXPECT_EQ(3, g_field_card_overlay_mode) << "the field reads the word the screen wrote";
     EXPECT_EQ(kCardElementClosing, screen().elements[1].state());
 }
 

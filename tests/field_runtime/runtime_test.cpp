@@ -193,6 +193,15 @@ TEST_F(RuntimeTest, TriggerRegionsFireOnceInTableOrder) {
     EXPECT_EQ((1 << 3) | (1 << 5), rt().triggered_regions());
     EXPECT_EQ(static_cast<int32_t>(10u << 16 | 10u), rt().actor_position(0));
     EXPECT_EQ(-1, rt().actor_position(1));
+
+    // The next scene's reset: its regions fire again, although the fired bits live among the script words.
+    install_layout(layout_section({layout_record({.kind = 9})}));
+    EXPECT_EQ(0, rt().triggered_regions());
+    rt().trigger_table = reinterpret_cast<FieldTriggerTable *>(table.data());
+    place(0, 0, 10 << 8, 10 << 8);
+    field_runtime_update();
+    EXPECT_EQ((std::vector<FieldCall>{{"field_battle_start", {7}}, {"field_battle_start", {8}}, {"field_battle_start", {7}}}),
+              g_field_fakes.named("field_battle_start"));
 }
 
 TEST_F(RuntimeTest, RegularBattlesOffLeavesOnlyBossGroups) {

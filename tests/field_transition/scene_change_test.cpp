@@ -11,6 +11,7 @@
 #include "game/src/main/field_loop.h"
 #include "game/src/main/resident_globals.h"
 #include "game/src/overlays/field/actors/map_actors.h"
+#include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/runtime/field_audio.h"
 #include "game/src/overlays/field/runtime/frame_commands.h"
 #include "game/src/overlays/field/runtime/screen_fade.h"
@@ -182,8 +183,11 @@ TEST_F(SceneChange, TheRequestedSongIsKeptLoadedOrPreserved) {
         {"song 0", 0, false, {"stop song", "read 23", "play song"}},
         {"song 0 with the song preserved", 0, true, {"read 23"}},
     };
+    // The song that plays as the cases begin: the kept one, which the saved game names as the room's song.
+    constexpr int32_t kPlaying = 5;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        g_field_music_id = kPlaying;
         g_field_preserve_entry_music = c.preserve ? 1 : 0;
         kesh_native_boundary_set_observer(observe);
         s_events.clear();
@@ -196,6 +200,11 @@ TEST_F(SceneChange, TheRequestedSongIsKeptLoadedOrPreserved) {
         EXPECT_EQ(c.songs, songs);
         EXPECT_EQ(c.preserve ? 15 : 0, g_field_audio_timer) << "the music holds a while after a preserved song";
         EXPECT_EQ(0, g_field_preserve_entry_music);
+        if (c.music >= -1) {
+            const int32_t song = c.music == -1 ? kPlaying : c.music;
+            EXPECT_EQ(song, g_field_music_id);
+            EXPECT_EQ(song, kesh_saved_game_record().music_id) << "a continue plays the room's song";
+        }
         g_field_audio_timer = 0;
     }
 }

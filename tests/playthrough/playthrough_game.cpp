@@ -1,11 +1,14 @@
 // kesh-playthrough: the game program with a pad script of its own that plays a new game on the playthrough
-// edition, from the opening movie to the field scene the land opens, then asks to quit.
+// edition, from the opening movie through the field half's rooms, battle and ring menu to a save on the card,
+// then asks to quit. Regular battles are won (the game's switch, as a user sets
+// it), so that the battle ends in its results.
 //
 // Each screen's buttons wait for the game to show that screen (its game state, and for the screens that
 // take a while to come up, the upload of their first picture), never for a time. Where the environment
 // names a folder (KESH_PLAYTHROUGH_REPORT), it gets "screens.txt", one line a screen reached
-// ("NAME STATE SCENE": the game state and the field's entry scene when the screen was checked), and
-// NAME.vram, the video memory's 1024 x 512 16-bit words then; and with KESH_PLAYTHROUGH_TIMES, "times.txt",
+// ("NAME STATE SCENE DX DY X Y W H VALUE": the game state and the field's entry scene when the screen was
+// checked, the displayed frame's place in video memory, and the screen's own rectangle of that frame and
+// value, zero where it has none), and NAME.vram, the video memory's 1024 x 512 16-bit words then; and with KESH_PLAYTHROUGH_TIMES, "times.txt",
 // one line a presented frame: the screen and the game thread's CPU time from the end of the present before
 // (once its picture is drawn) to the start of this one, in nanoseconds: the frame loop without the drawing
 // of the presentation.
@@ -22,10 +25,13 @@
 #include "psrt/pad_buffers.h"
 #include "psrt/platform.h"
 #include "psrt/video_clock.h"
+#include "psrt/gpu.h"
+#include "src/cd/cdrom.h"
 #include "src/core/boundary.h"
 #include "src/core/session_replay.h"
 #include "src/core/startup.h"
 #include "src/gpu/graphics_boundary.h"
+#include "src/mods/switches.h"
 #include "tests/playthrough/playthrough_script.h"
 #include "tests/support/instant_time.h"
 #include "tests/support/small_window.h"
@@ -35,13 +41,13 @@ namespace {
 
 using kesh::test::PlaythroughScript;
 
-PlaythroughScript s_script;
+PlaythroughScript *s_script = nullptr;
 std::string s_report;
 FILE *s_screens = nullptr;
 FILE *s_times = nullptr;
 bool s_started = false;
 
-void checkpoint(const char *name) {
+void checkpoint(const char *name, const PlaythroughScript::Detail &detail) {
     if (s_report.empty()) {
         return;
     }
@@ -51,7 +57,10 @@ void checkpoint(const char *name) {
         std::fwrite(vram.data(), sizeof vram[0], vram.size(), f);
         std::fclose(f);
     }
-    std::fprintf(s_screens, "%s %u %u\n", name, g_game_state, g_field_entry_scene);
+    DISPENV shown{};
+    GetDispEnv(&shown);
+    std::fprintf(s_screens, "%s %u %u %d %d %d %d %d %d %d\n", name, g_game_state, g_field_entry_scene, shown.disp.x,
+                 shown.disp.y, detail.x, detail.y, detail.width, detail.height, detail.value);
     std::fflush(s_screens);
 }
 
@@ -63,13 +72,14 @@ void pad_script(uint64_t, uint8_t **port_buffers) {
         s_started = true;
         Psrt_VideoSetVsyncMode(PSRT_VSYNC_LIMITLESS);
         kesh::test::shrink_game_window();
+        kesh_native_switch_set_setting(KESH_SWITCH_WIN_REGULAR_BATTLES, 1);
         if (s_times != nullptr) {
             time_presents();
         }
     }
-    const PlaythroughScript::Sample sample = s_script.next(g_game_state);
+    const PlaythroughScript::Sample sample = s_script->next(g_game_state);
     if (sample.checkpoint != nullptr) {
-        checkpoint(sample.checkpoint);
+        checkpoint(sample.checkpoint, sample.detail);
     }
     if (sample.quit) {
         Psrt_RequestQuit();
@@ -85,7 +95,10 @@ void pad_script(uint64_t, uint8_t **port_buffers) {
 
 void observe(KeshBoundary boundary, uint32_t what, uint32_t a, uint32_t) {
     if (boundary == KESH_BOUNDARY_GRAPHICS && what == KESH_GRAPHICS_UPLOAD) {
-        s_script.uploaded(g_game_state, a);
+        s_script->uploaded(g_game_state, a);
+    }
+    if (boundary == KESH_BOUNDARY_FILES && (what == KESH_BOUNDARY_FILE_READ || what == KESH_BOUNDARY_FILE_STREAM)) {
+        PlaythroughScript::read(a);
     }
 }
 
@@ -120,7 +133,7 @@ void time_presents() {
 // Once the present's picture is drawn.
 void on_present() {
     if (s_last_present_drawn != 0 && s_present_started > s_last_present_drawn) {
-        std::fprintf(s_times, "%s %llu\n", s_script.screen(),
+        std::fprintf(s_times, "%s %llu\n", s_script->screen(),
                      static_cast<unsigned long long>(s_present_started - s_last_present_drawn));
     }
     s_last_present_drawn = thread_cpu_ns();
@@ -129,6 +142,8 @@ void on_present() {
 }  // namespace
 
 int main(int argc, char **argv) {
+    static PlaythroughScript script;
+    s_script = &script;
     if (const char *report = std::getenv("KESH_PLAYTHROUGH_REPORT"); report != nullptr && *report != '\0') {
         s_report = report;
         s_screens = std::fopen((s_report + "/screens.txt").c_str(), "w");

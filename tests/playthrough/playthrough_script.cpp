@@ -1,16 +1,34 @@
 #include "tests/playthrough/playthrough_script.h"
 
 #include "game/src/main/main_game.h"
+#include "game/src/overlays/carda/carda_prompts.h"
+#include "game/src/overlays/carda/carda_state.h"
+#include "game/src/overlays/common/card_elements.h"
+#include "game/src/overlays/field/actors/battle_services.h"
+#include "game/src/overlays/field/actors/map_actors.h"
+#include "game/src/overlays/field/runtime/field_runtime.h"
+#include "game/src/overlays/field/scripts/script_vars.h"
+#include "game/src/overlays/field/ui/battle_results.h"
+#include "game/src/overlays/field/ui/dialog_screens.h"
+#include "game/src/overlays/field/ui/modal_runtime.h"
+#include "game/src/overlays/field/ui/text_windows.h"
 #include "game/src/overlays/wmap/effects/wmap_effect_backdrop.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/wmap_main.h"
+#include "src/cd/resource_table.h"
+#include "src/field/field_run.h"
 #include "src/movie/movie.h"
+#include "tests/support/playthrough_field.h"
 
 namespace kesh::test {
 namespace {
 
 using Screen = PlaythroughScript::Screen;
+using Detail = PlaythroughScript::Detail;
 constexpr uint32_t kAtOnce = PlaythroughScript::kAtOnce;
+// The field's confirm (its PAD_BTN_CROSS) is the pad's circle, its cancel the pad's cross.
+constexpr uint16_t kConfirm = kPadCircle;
+constexpr uint16_t kCancel = kPadCross;
 
 // The movie's pictures are up: it plays no longer while it is being prepared.
 bool movie_playing() { return kesh_native_movie_presented_frames() > 4; }
@@ -21,11 +39,58 @@ bool world_map_ready() {
            g_wmap_view_scroll_mode == 0 && g_wmap_sequence_count == 0;
 }
 
+// The field: the party's walk, the villager's window (the talk opens it in the plane of the speaker's place
+// on the screen: window 0 or 1), the rooms, the battle and its results.
+int32_t leader_x() { return g_field_actors[0].x / 256; }
+bool before_villager() { return leader_x() >= kPlaythroughVillagerX - 24; }
+bool below_villager() { return g_field_actors[0].z / 256 <= kPlaythroughStartZ - 24; }
+bool talk_open() { return field_text_get_status(0) != -1 || field_text_get_status(1) != -1; }
+bool talk_closed() { return !talk_open(); }
+bool talk_typed_out() { return field_text_get_status(0) == 2 || field_text_get_status(1) == 2; }
+Detail talk_window() {
+    const int slot = field_text_get_status(0) == 2 ? 0 : 1;
+    const FieldTextState &w = field_workspace().windows[slot];
+    return {w.x, w.y, w.width, w.height, slot};
+}
+bool in_second_room() { return field_get_script_var(0, kPlaythroughRoomVariable) == 2; }
+bool in_battle() { return g_field_battle != nullptr; }
+bool results_shown() { return g_field_dialog_screen_mode != FIELD_DIALOG_NONE; }
+Detail results_window() { return {0, 0, 0, 0, g_field_dialog_screen_mode}; }
+bool battle_over() { return g_field_battle == nullptr && !g_field_runtime_context.battle_active(); }
+
+// The ring menu runs inside one field frame: it is open from the read of its overlay until the field counts
+// frames again.
+bool s_menu_read = false;
+uint32_t s_menu_frame = 0;
+bool menu_open() { return s_menu_read; }
+bool menu_closed() { return s_menu_read && kesh_native_field_draw_count() > s_menu_frame + 2; }
+
+// The save screen: its list settled on the new-save row a few samples, its prompt, its save-complete
+// window, and the window gone.
+CardMenuElement &card_window() { return carda().list.elements[0]; }
+bool card_window_shows(CardMenuElementDrawFunc draw) {
+    return card_window().state() == kCardElementOpen && card_window().draw == draw;
+}
+bool save_screen() { return g_field_modal_state == FIELD_MODAL_CARDA; }
+bool save_list_settled() {
+    static int settled = 0;
+    settled = save_screen() && carda().list.entry_state == 1 ? settled + 1 : 0;
+    return settled > 4;
+}
+bool save_prompted() { return card_window_shows(carda_draw_save_prompt); }
+bool save_completed() { return card_window_shows(carda_draw_save_complete); }
+bool save_window_gone() { return card_window().state() == kCardElementFree; }
+bool save_screen_closed() { return !save_screen(); }
+
+Detail field_scene() { return {0, 0, 0, 0, static_cast<int32_t>(g_field_entry_scene)}; }
+
+// The opening movie, cut short.
+Screen movie() { return {"movie", GAME_STATE_INTRO_MOVIE, kAtOnce, movie_playing, 10, {{12, kPadCircle}}}; }
+
 // The new game, screen by screen.
 std::vector<Screen> new_game() {
     return {
-        // Any button but a direction cuts the opening movie short.
-        {"movie", GAME_STATE_INTRO_MOVIE, kAtOnce, movie_playing, 10, {{12, kPadCircle}}},
+        movie(),
         // From its backdrop's upload: the new-game item, hero 1, its panel, its first weapon.
         {"title", GAME_STATE_TITLE, 320 | 256 << 16, nullptr, 30, {{40, kPadCircle}, {90, kPadRight}, {110, kPadCircle}, {190, kPadCircle}}},
         // From its colour table's upload: into the grid, "A" typed, the name accepted.
@@ -36,7 +101,30 @@ std::vector<Screen> new_game() {
          {{10, kPadCircle}, {40, kPadCircle, 10}, {110, kPadCircle}, {120, kPadStart}}},
         // Circle on the party's own cell enters its land.
         {"world_map", GAME_STATE_WORLD_MAP, kAtOnce, nullptr, 90, {{100, kPadCircle, 4, world_map_ready}}},
-        {"field", GAME_STATE_FIELD, kAtOnce, nullptr, 30, {}, true},
+        // The land's first room: right to the villager, confirm until he talks.
+        {"field", GAME_STATE_FIELD, kAtOnce, nullptr, 30,
+         {{40, kPadRight, 1, nullptr, before_villager}, {2, kConfirm, 1, nullptr, talk_open, 4}}},
+        // His window, checked once typed out; confirm closes it, then down past him and right into the exit.
+        {"talk", GAME_STATE_FIELD, kAtOnce, talk_open, 1,
+         {{30, kConfirm, 1, talk_typed_out, talk_closed, 4}, {1, kPadDown, 1, nullptr, below_villager}, {1, kPadRight, 1, nullptr, in_second_room}},
+         false, talk_typed_out, talk_window},
+        // The second room, faded in; right into the battle region, and checked as the battle begins.
+        {"second_room", GAME_STATE_FIELD, kAtOnce, in_second_room, 1, {{41, kPadRight, 1, nullptr, in_battle}}, false,
+         in_battle, field_scene},
+        // The battle won (the game's switch), its results: confirm steps through their windows, and start
+        // opens the ring menu once the battle is over.
+        {"results", GAME_STATE_FIELD, kAtOnce, results_shown, 6,
+         {{8, kConfirm, 1, nullptr, battle_over, 8}, {4, kPadStart, 1, battle_over, menu_open}}, false, nullptr, results_window},
+        // The ring menu: start again leaves it; then right past the monster's place into the save region.
+        {"ring_menu", GAME_STATE_FIELD, kAtOnce, menu_open, 2, {{6, kPadStart}, {1, kPadRight, 1, menu_closed, save_screen}}},
+        // The save screen: confirm on the new-save row asks, confirm saves, confirm leaves the save-complete
+        // window and cancel leaves the screen.
+        {"save", GAME_STATE_FIELD, kAtOnce, save_screen, 1,
+         {{1, kConfirm, 1, save_list_settled}, {1, kConfirm, 1, save_prompted}, {1, kConfirm, 1, save_completed},
+          {1, kCancel, 2, save_window_gone, save_screen_closed, 8}},
+         false, save_prompted},
+        // Back in the room, saved; the run asks to quit.
+        {"saved", GAME_STATE_FIELD, kAtOnce, save_screen_closed, 10, {}, true, nullptr, field_scene},
     };
 }
 
@@ -44,20 +132,35 @@ std::vector<Screen> new_game() {
 
 PlaythroughScript::PlaythroughScript() : screens_(new_game()) {}
 
+void PlaythroughScript::read(uint32_t resource) {
+    if (static_cast<int32_t>(resource) == CD_RES_MENU_BIN && !s_menu_read) {
+        s_menu_read = true;
+        s_menu_frame = kesh_native_field_draw_count();
+    }
+}
+
+bool PlaythroughScript::presses_done() const {
+    return current_ >= 0 && press_ == screens_[current_].presses.size() && samples_ >= free_from_;
+}
+
 void PlaythroughScript::enter(uint32_t state) {
-    if (current_ >= 0 && screens_[current_].state == state) {
+    const size_t next = static_cast<size_t>(current_ + 1);
+    if (next >= screens_.size() || screens_[next].state != state) {
         return;
     }
-    // The screens come in their order: only the next one may begin.
-    const size_t next = static_cast<size_t>(current_ + 1);
-    if (next < screens_.size() && screens_[next].state == state) {
-        current_ = static_cast<int>(next);
-        counting_ = screens_[next].begins_at_upload == kAtOnce;
-        samples_ = 0;
-        press_ = 0;
-        holding_ = 0;
-        held_until_ = free_from_ = 0;
+    // The screens come in their order: only the next one may begin, and one of the same state as the one
+    // before once that one is done and it shows.
+    if (current_ >= 0 && screens_[current_].state == state &&
+        !(presses_done() && checked_ && screens_[next].shown != nullptr && screens_[next].shown())) {
+        return;
     }
+    current_ = static_cast<int>(next);
+    counting_ = screens_[next].begins_at_upload == kAtOnce;
+    samples_ = 0;
+    checked_ = false;
+    press_ = 0;
+    pressing_ = false;
+    started_ = free_from_ = 0;
 }
 
 void PlaythroughScript::uploaded(uint32_t state, uint32_t place) {
@@ -65,6 +168,43 @@ void PlaythroughScript::uploaded(uint32_t state, uint32_t place) {
     if (current_ >= 0 && screens_[current_].state == state && screens_[current_].begins_at_upload == place) {
         counting_ = true;
     }
+}
+
+void PlaythroughScript::finish_press() {
+    pressing_ = false;
+    ++press_;
+    free_from_ = samples_ + 1;
+}
+
+uint16_t PlaythroughScript::press_buttons() {
+    const Screen &screen = screens_[current_];
+    if (press_ >= screen.presses.size()) {
+        return 0;
+    }
+    const Press &p = screen.presses[press_];
+    if (!pressing_) {
+        if (samples_ < p.at || samples_ < free_from_ || (p.ready != nullptr && !p.ready())) {
+            return 0;
+        }
+        pressing_ = true;
+        started_ = samples_;
+    }
+    const int t = samples_ - started_;
+    if (p.until == nullptr) {
+        if (t < p.hold) {
+            return p.buttons;
+        }
+        finish_press();
+        return 0;
+    }
+    if (p.until()) {
+        finish_press();
+        return 0;
+    }
+    if (p.every == 0) {
+        return p.buttons;
+    }
+    return t % p.every < p.hold ? p.buttons : 0;
 }
 
 PlaythroughScript::Sample PlaythroughScript::next(uint32_t state) {
@@ -78,22 +218,15 @@ PlaythroughScript::Sample PlaythroughScript::next(uint32_t state) {
         return sample;
     }
     ++samples_;
-    if (samples_ == screen.checked_at) {
+    if (!checked_ && samples_ >= screen.checked_at && (screen.checked_when == nullptr || screen.checked_when())) {
+        checked_ = true;
         sample.checkpoint = screen.name;
-    }
-    if (samples_ < held_until_) {
-        sample.buttons = holding_;
-    } else if (press_ < screen.presses.size()) {
-        const Press &p = screen.presses[press_];
-        if (samples_ >= p.at && samples_ >= free_from_ && (p.ready == nullptr || p.ready())) {
-            holding_ = sample.buttons = p.buttons;
-            held_until_ = samples_ + p.hold;
-            free_from_ = held_until_ + 1;
-            ++press_;
+        if (screen.detail != nullptr) {
+            sample.detail = screen.detail();
         }
     }
-    if (screen.quits && !quit_asked_ && press_ == screen.presses.size() && samples_ > screen.checked_at &&
-        samples_ >= free_from_) {
+    sample.buttons = press_buttons();
+    if (screen.quits && !quit_asked_ && checked_ && presses_done()) {
         quit_asked_ = sample.quit = true;
     }
     return sample;

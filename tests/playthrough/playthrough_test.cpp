@@ -1,13 +1,17 @@
 // A new game played through on the playthrough edition by the game program, recorded as a user's run:
 // opening movie cut short with a button, title, new game, name entry, home placement, world map, the land
-// entered and its field scene standing. Each screen is checked by what it left in video memory and by the
-// game's state when the program's pad script reached it. The recording then replays twice through the
-// replay driver with the same hashes, and a changed byte shows as a divergence at its place.
+// entered, and in its first room the party walks to the villager, who talks, and takes the exit; the second
+// room is drawn, the battle there is won and its results shown, the ring menu opened and closed, and the
+// game saved to the card through the save screen; then the run asks to quit. Each screen is checked by what it left in video memory
+// and by the game's state when the program's pad script reached it. The recording then replays twice
+// through the replay driver with the same hashes, and a changed byte shows as a divergence at its place.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <span>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -17,12 +21,15 @@
 
 #include "game/src/main/main_game.h"
 #include "game/src/main/resident_globals.h"
+#include "game/src/overlays/common/save_file.h"
+#include "game/src/overlays/field/ui/battle_results.h"
 #include "game/src/overlays/wmap/wmap_resources.h"
 #include "tests/session/session_fixture.h"
 #include "tests/support/bytes.h"
 #include "tests/support/gname_image.h"
 #include "tests/support/movie_fixtures.h"
 #include "tests/support/playthrough_edition.h"
+#include "tests/support/playthrough_field.h"
 #include "tests/support/run_program.h"
 #include "tests/support/str_movie.h"
 #include "tests/support/temp_dir.h"
@@ -35,11 +42,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A screen the pad script reached: the game state and the field scene then, and video memory.
+// A screen the pad script reached: the game state and the field scene then, the displayed frame's place,
+// the screen's own rectangle of it and value, and video memory.
 struct Reached {
     uint32_t state = 0;
     uint32_t scene = 0;
+    int disp_x = 0, disp_y = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+    int32_t value = 0;
     std::vector<uint16_t> vram;
+
+    // The pixels of a rectangle of the displayed frame that are not black.
+    size_t inked(int rx, int ry, int w, int h) const {
+        const std::vector<uint16_t> words = area(disp_x + rx, disp_y + ry, w, h);
+        return static_cast<size_t>(std::count_if(words.begin(), words.end(), [](uint16_t p) { return (p & 0x7FFF) != 0; }));
+    }
 
     std::vector<uint16_t> area(int x, int y, int w, int h) const {
         std::vector<uint16_t> words;
@@ -73,11 +90,29 @@ std::map<std::string, Bytes> folder_bytes(const fs::path &folder) {
 
 std::unique_ptr<TempDir> s_dir;
 ProgramResult s_run;
-std::vector<std::string> s_order;  // the screens in the order reached
+// The screens in the order reached, and what each showed.
+std::vector<std::string> s_order;
 std::map<std::string, Reached> s_reached;
 fs::path s_session;
 
-ProgramOptions options(std::vector<std::pair<std::string, std::string>> extra = {}) {
+// A run's screens from its report folder.
+void read_report(const fs::path &report, std::vector<std::string> &order, std::map<std::string, Reached> &reached) {
+    std::istringstream screens(text_of(report / "screens.txt"));
+    std::string name;
+    Reached r;
+    while (screens >> name >> r.state >> r.scene >> r.disp_x >> r.disp_y >> r.x >> r.y >> r.width >> r.height >> r.value) {
+        const Bytes bytes = read_file(report / (name + ".vram"));
+        r.vram.resize(bytes.size() / 2);
+        for (size_t i = 0; i < r.vram.size(); ++i) {
+            r.vram[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+        }
+        order.push_back(name);
+        reached[name] = r;
+    }
+}
+
+// The game's options; the card folder is the runs' own unless a replay names one.
+ProgramOptions options(std::vector<std::pair<std::string, std::string>> extra = {}, const std::string &cards = "") {
     ProgramOptions o;
     o.working_directory = s_dir->path();
     o.env_set = {{"XDG_DATA_HOME", s_dir->str() + "/data"},
@@ -85,7 +120,7 @@ ProgramOptions options(std::vector<std::pair<std::string, std::string>> extra = 
                  {"KESH_REPORT_PREFIX", s_dir->str() + "/run"},
                  {"KESH_REMASTER_ROOT", ""},
                  {"KESH_NO_ERROR_DIALOG", "1"},
-                 {"KESH_CARD_ROOT", s_dir->str() + "/cards"},
+                 {"KESH_CARD_ROOT", cards.empty() ? s_dir->str() + "/cards" : cards},
                  {"KESH_SESSION_DIR", s_dir->str() + "/sessions"},
                  {"LP_NUM_THREADS", "2"}};
     o.env_set.insert(o.env_set.end(), extra.begin(), extra.end());
@@ -95,8 +130,12 @@ ProgramOptions options(std::vector<std::pair<std::string, std::string>> extra = 
     return o;
 }
 
+// A replay starts, as the recording did, with an empty card in slot 0.
 ProgramResult replay(const fs::path &session) {
-    ProgramResult r = run_program(built_program("playthrough-replay"), {session.string()}, options());
+    static int replays = 0;
+    const fs::path cards = s_dir->path() / ("replay_cards" + std::to_string(++replays));
+    fs::create_directories(cards / "slot0");
+    ProgramResult r = run_program(built_program("playthrough-replay"), {session.string()}, options({}, cards.string()));
     r.out = without_graphics_start_lines(r.out);
     return r;
 }
@@ -110,18 +149,7 @@ protected:
         fs::create_directories(s_dir->path() / "report");
         s_run = run_program(built_program("kesh-playthrough"), {disc().string()},
                             options({{"KESH_RECORD", "1"}, {"KESH_PLAYTHROUGH_REPORT", s_dir->str() + "/report"}}));
-        std::istringstream screens(text_of(s_dir->path() / "report" / "screens.txt"));
-        std::string name;
-        Reached r;
-        while (screens >> name >> r.state >> r.scene) {
-            const Bytes bytes = read_file(s_dir->path() / "report" / (name + ".vram"));
-            r.vram.resize(bytes.size() / 2);
-            for (size_t i = 0; i < r.vram.size(); ++i) {
-                r.vram[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
-            }
-            s_order.push_back(name);
-            s_reached[name] = r;
-        }
+        read_report(s_dir->path() / "report", s_order, s_reached);
         const std::vector<fs::path> folders = session_folders(s_dir->path() / "sessions");
         if (folders.size() == 1) {
             s_session = folders[0];
@@ -155,18 +183,19 @@ bool shows_a_movie_picture(const std::vector<uint16_t> &area) {
     return false;
 }
 
-TEST_F(Playthrough, ANewGameGoesFromTheOpeningMovieToTheFieldSceneItsLandOpens) {
+TEST_F(Playthrough, ANewGameGoesFromTheOpeningMovieThroughTheRoomsToASave) {
     EXPECT_EQ(0, s_run.exit_status) << s_run.err;
-    const std::vector<std::string> order = {"movie", "title", "name_entry", "home_placement", "world_map", "field"};
+    const std::vector<std::string> order = {"movie", "title", "name_entry", "home_placement", "world_map", "field",
+                                            "talk", "second_room", "results", "ring_menu", "save", "saved"};
     ASSERT_EQ(order, s_order) << s_run.err;
     const std::map<std::string, uint32_t> states = {
         {"movie", GAME_STATE_INTRO_MOVIE},           {"title", GAME_STATE_TITLE},
         {"name_entry", GAME_STATE_NAME_ENTRY},       {"home_placement", GAME_STATE_WORLD_SELECT},
-        {"world_map", GAME_STATE_WORLD_MAP},         {"field", GAME_STATE_FIELD}};
-    for (const auto &[name, state] : states) {
-        EXPECT_EQ(state, s_reached[name].state) << name;
+        {"world_map", GAME_STATE_WORLD_MAP}};
+    for (const std::string &name : order) {
+        EXPECT_EQ(states.count(name) != 0 ? states.at(name) : GAME_STATE_FIELD, s_reached[name].state) << name;
     }
-    EXPECT_EQ(static_cast<uint32_t>(kPlaythroughHomeScene), s_reached["field"].scene);
+    EXPECT_EQ(static_cast<uint32_t>(kPlaythroughFirstRoom), s_reached["field"].scene);
 
     // Each screen by what only it draws. The movie: a picture in one of its two pages.
     const Reached &movie = s_reached["movie"];
@@ -194,6 +223,31 @@ TEST_F(Playthrough, ANewGameGoesFromTheOpeningMovieToTheFieldSceneItsLandOpens) 
     // The field: hero 1's sheet in the party's sheet place.
     const TimImage sheet = indexed_tim(8, 64, 256, 256, 7);
     EXPECT_EQ(sheet.pixels.words, s_reached["field"].area(896, 0, 64, 256));
+    // The villager's window, typed out: its frame and text in its place.
+    const Reached &talk = s_reached["talk"];
+    ASSERT_GT(talk.width, 0);
+    EXPECT_GT(talk.inked(talk.x, talk.y, talk.width, talk.height), static_cast<size_t>(talk.width * talk.height / 4));
+    // The second room, entered by the exit and drawn; the battle's totals window; the save screen drawn.
+    EXPECT_EQ(kPlaythroughSecondRoom, s_reached["second_room"].value);
+    EXPECT_GT(s_reached["second_room"].inked(0, 0, 320, 240), 0u);
+    EXPECT_EQ(FIELD_DIALOG_TOTALS, s_reached["results"].value);
+    EXPECT_GT(s_reached["results"].inked(0, 0, 320, 240), 0u);
+    EXPECT_GT(s_reached["save"].inked(0, 0, 320, 240), 0u);
+    EXPECT_EQ(kPlaythroughSecondRoom, s_reached["saved"].value);
+
+    // The card holds the one save, in the second room, of hero 1.
+    std::vector<fs::path> saves;
+    for (const auto &entry : fs::directory_iterator(s_dir->path() / "cards" / "slot0")) {
+        saves.push_back(entry.path());
+    }
+    ASSERT_EQ(1u, saves.size()) << "one save on the card";
+    const Bytes file = read_file(saves[0]);
+    ASSERT_NE(0, validate_save_file(std::span<const uint8_t>(file)));
+    SaveFile saved{};
+    ASSERT_GE(file.size(), sizeof saved);
+    std::memcpy(&saved, file.data(), sizeof saved);
+    EXPECT_EQ(kPlaythroughSecondRoom, saved.saved_game.scene_id);
+    EXPECT_EQ(0u, std::string(reinterpret_cast<const char *>(saved.saved_game.characters[0].name)).rfind("Kay", 0));
 }
 
 TEST_F(Playthrough, TwoReplaysReachTheRecordingsEndWithTheSameHashes) {

@@ -9,12 +9,16 @@
 #include "game/src/overlays/field/actors/party_setup.h"
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/wmap/wmap_resources.h"
+#include "generated/units/field_globals.h"
+#include "generated/units/menu_globals.h"
 #include "src/cd/resource_table.h"
 #include "tests/support/actor_packages.h"
 #include "tests/support/field_kit.h"
 #include "tests/support/field_scene_file.h"
 #include "tests/support/gname_image.h"
 #include "tests/support/movie_fixtures.h"
+#include "tests/support/overlay_image.h"
+#include "tests/support/playthrough_field.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/tim.h"
 #include "tests/support/title_image.h"
@@ -25,14 +29,15 @@
 namespace kesh::test {
 namespace {
 
-// The new game of the title: hero 1, named "Kay", goes alone, with its home still to be placed and no map
-// event pending. Its world holds two lands, in the first two cells of the top row; the party starts on the
-// first.
+// The new game of the title: the field half's saved game, whose hero 1, named "Kay", goes alone, with its
+// home still to be placed and no map event pending. Its world holds two lands, in the first two cells of the
+// top row; the party starts on the first.
 TitleImage title_image() {
     TitleImage image = TitleImage::defaults();
+    const Bytes field_game = playthrough_new_game();
     SavedGameLayout save{};
-    const size_t template_bytes = std::min(sizeof save, image.new_game.size());
-    std::memcpy(&save, image.new_game.data(), template_bytes);
+    const size_t template_bytes = std::min({sizeof save, image.new_game.size(), field_game.size()});
+    std::memcpy(&save, field_game.data(), template_bytes);
     std::memset(save.lands, 0, sizeof save.lands);
     std::memset(save.flag_bits, 0, sizeof save.flag_bits);
     std::memset(&save.control, 0, sizeof save.control);
@@ -52,23 +57,28 @@ TitleImage title_image() {
         image.new_game[offsetof(SavedGameLayout, characters) + member * sizeof(FieldCharacterRecord) +
                        offsetof(FieldCharacterRecord, name)] = 0;
     }
-    std::fill(image.hero1.begin(), image.hero1.begin() + 24, 0);
+    // Hero 1 is the field half's hero, named "Kay", and the first weapon its knife: the party the rooms'
+    // sheets are drawn for.
+    const uint8_t *hero = field_game.data() + offsetof(SavedGameLayout, characters);
+    static_assert(sizeof(FieldCharacterRecord) == TitleImage::kHeroBytes);
+    std::copy(hero, hero + sizeof(FieldCharacterRecord), image.hero1.begin());
+    std::fill(image.hero1.begin(), image.hero1.begin() + sizeof(FieldCharacterRecord::name), 0);
     std::memcpy(image.hero1.data(), "Kay", 3);
+    const uint8_t *knife = hero + offsetof(FieldCharacterRecord, equipment);
+    image.weapons[0].assign(knife, knife + TitleImage::kWeaponBytes);
     image.new_game[offsetof(SavedGameLayout, options)] |= SavedOptions::kWorldSelectPendingBit;
     return image;
 }
 
-// The field scene of the home: an empty room, and hero 1's field sheet, a 256-colour image of its place.
-void write_home_scene(const SyntheticDisc &disc) {
-    disc.whole(CD_RES_FIELD_SCENE_BASE + kPlaythroughHomeScene, SceneFile{}.bytes());
-    SpriteFrames frames;
-    frames.images = {Bytes(8, 0)};
-    frames.animations.resize(20, SpriteFrames::Animation{{SpriteFrames::Frame{}}});
-    disc.whole(kFieldHeroAltSheet, actor_package({tim_bytes(indexed_tim(8, 64, 256, 256, 7))}, frames.bytes()));
+// Hero 1's sheets, as the field half draws its hero: hero 1 wears the alternate ones.
+void write_hero_sheets(const SyntheticDisc &disc) {
+    const Bytes sheet = playthrough_party_sheet();
+    disc.whole(kFieldHeroAltSheet, sheet);
+    disc.whole(kFieldHeroAltWeaponSheets + FIELD_WEAPON_KNIFE, sheet);
 }
 
 // The world map's files: its pictures, sounds, land images and animations, and the one world's layout, whose
-// every land enters the home scene.
+// every land enters the field half's first room.
 void write_world_map(const SyntheticDisc &disc) {
     const std::set<int32_t> streamed = {WMAP_LAYOUT_IMAGE_RESOURCE + kPlaythroughHomeCell, WMAP_INTERFACE_IMAGE_RESOURCE,
                                         WMAP_LAND_IMAGE_PACK_RESOURCE, WMAP_RESIDENT_LAND_IMAGE_RESOURCE};
@@ -81,15 +91,21 @@ void write_world_map(const SyntheticDisc &disc) {
         disc.whole(r, wmap_event_animation());
     }
     WmapLayoutFile layout;
-    layout.scenes.fill(static_cast<uint16_t>(kPlaythroughHomeScene));
+    layout.scenes.fill(static_cast<uint16_t>(kPlaythroughFirstRoom));
     disc.whole(WMAP_LAYOUT_RESOURCE + kPlaythroughHomeCell, wmap_layout_bytes(layout));
 }
 
 }  // namespace
 
 void write_playthrough_edition(const std::filesystem::path &root) {
-    const SyntheticDisc disc(root);
-    disc.boot_set(resident_image(), random_bytes(3000, 143));
+    SyntheticDisc disc(root);
+    UnitImage resident = resident_image();
+    playthrough_resident_rows(resident);
+    disc.boot_set(resident, random_bytes(3000, 143));
+    UnitImage field = overlay_image(kesh_unit_field, kFieldOverlayId);
+    playthrough_field_rows(field);
+    disc.streamed(CD_RES_FIELD_BIN, field.image());
+    disc.overlay(CD_RES_MENU_BIN, kesh_unit_menu, kMenuOverlayId);
     write_disc_movie(root, 0, disc_movie_dump({kPlaythroughMovieFrames, kPlaythroughMovieFrames}));
     disc.title_set(title_image(), sound_container({Bytes(96, 0xE1), Bytes(64, 0xE2)}),
                    sound_container({Bytes(200, 0x5A), Bytes(48, 0xA5)}));
@@ -98,7 +114,8 @@ void write_playthrough_edition(const std::filesystem::path &root) {
     disc.streamed(CD_RES_GNAME_BIN, GnameImage::defaults().image().image());
     disc.streamed(CD_RES_WSEL_BIN, WselImage::defaults().image().image());
     write_world_map(disc);
-    write_home_scene(disc);
+    write_playthrough_field(disc);
+    write_hero_sheets(disc);
 }
 
 }  // namespace kesh::test

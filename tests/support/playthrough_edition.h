@@ -1,9 +1,12 @@
 #pragma once
-// The playthrough's synthetic edition, the opening half of a small whole game written as a disc folder by
+// The playthrough's synthetic edition, a small whole game written as a disc folder by
 // the fixture writers: the resident program and its units, the opening movie as a disc movie stream of the
 // length the game plays, the title with a new game for hero 1 alone, the name entry, the home placement,
-// and a world map whose one world holds two lands, whose entries open the field's home scene. The edition's resource rows are tests/playthrough/edition_resources.tsv;
-// a program writing or reading the edition links them with the shipped rows.
+// a world map whose one world holds two lands, whose entries open the first room of the field half
+// (tests/support/playthrough_field.h), and that half: two rooms, a talk, a battle, the ring menu, the save
+// and continue screens. The edition's resource rows are tests/playthrough/edition_resources.tsv and
+// tests/playthrough_field/field_resources.tsv; a program writing or reading the edition links them with the
+// shipped rows.
 
 #include <cstdint>
 #include <filesystem>
@@ -12,8 +15,6 @@
 
 namespace kesh::test {
 
-// The field scene the home land's entry opens, the one a new game's home leads to.
-inline constexpr int32_t kPlaythroughHomeScene = 13;
 // The frames of the opening movie, as many as the game plays of it.
 inline constexpr uint32_t kPlaythroughMovieFrames = 2098;
 // The hero chosen on the title and the name the name entry gives it ("Kay" with an "A" typed).

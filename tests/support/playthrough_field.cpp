@@ -136,14 +136,11 @@ SceneFile second_room() {
     foe.id = kMonsterTemplate;
     foe.hp_base = kPlaythroughMonsterHp;
     battle.templates = {foe};
-    // The regions' fired bits are script words that outlive the scene: the first room's exit left bit 0 set,
-    // so the battle region comes second, after a region out of the party's reach.
-    // The save region beyond the monster's place opens the save screen (main script 3).
-    const SceneTriggerRegion unreachable{300, 400, 310, 410, 1};
+    // The save region beyond the monster's place opens the save screen (main script 3). The battle region
+    // is the room's first, as the first room's exit was: a region fires once in its own scene.
     const uint16_t save_script = kMainScript | 3;
     scene.records = scene_resource_table(
-        {trigger_table(6, {unreachable,
-                           {kPlaythroughBattleMinX, 0, kPlaythroughBattleMaxX, 400, 1},
+        {trigger_table(6, {{kPlaythroughBattleMinX, 0, kPlaythroughBattleMaxX, 400, 1},
                            {kPlaythroughSaveMinX, 0, kPlaythroughSaveMaxX, 400, save_script}}),
          ClassThresholds{}.bytes(), battle.bytes()});
     return scene;
@@ -173,6 +170,8 @@ void playthrough_field_rows(UnitImage &field) {
         field.u32(modes + 4 * i, i == 0 ? kRightMode : 0);
     }
 }
+
+Bytes playthrough_party_sheet() { return actor_package({tim_bytes(indexed_tim(8, 64, 256, 256, 7))}, sheet_frames()); }
 
 Bytes playthrough_new_game() {
     SaveImage save;
@@ -208,7 +207,7 @@ void write_playthrough_field(SyntheticDisc &disc) {
     disc.whole(CD_RES_CLOAD_ICON_SET, cload_icon_set().bytes);
     // The text windows' palettes and frame tiles, which the field uploads as a scene starts.
     disc.streamed(CD_RES_FIELD_WINDOW_TEXTURES, window_textures());
-    const Bytes sheet = actor_package({tim_bytes(indexed_tim(8, 64, 256, 256, 7))}, sheet_frames());
+    const Bytes sheet = playthrough_party_sheet();
     for (int32_t resource : kPartySheets) {
         disc.whole(resource, sheet);
     }

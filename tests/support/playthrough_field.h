@@ -41,6 +41,8 @@ void playthrough_resident_rows(UnitImage &resident);
 // The field image's rows the rooms need: the widths of the script variables' classes, the talk windows'
 // places, the walking animations' facings, the save screen's menu operation and its file names.
 void playthrough_field_rows(UnitImage &field);
+// The party's sheet: one 256-colour image of id 7 in the sheet place, every animation one walking frame.
+Bytes playthrough_party_sheet();
 // The saved game a new game leaves: the hero alone on the pad, in the first room at the start place.
 Bytes playthrough_new_game();
 // The two rooms' scene files and what the field reads in them (their map, the text windows' textures, the

@@ -3,7 +3,7 @@
 
 #include "game/src/overlays/carda/carda_state.h"
 #include "game/src/overlays/carda/carda_screen.h"
-#include "src/core/little_endian.h"
+#include "game/src/overlays/field/ui/modal_runtime.h"
 
 #include <numeric>
 
@@ -26,9 +26,10 @@ void carda_set_program(CardaProgram program) { g_carda_card_step = g_carda_scree
 
 void carda_clear_program() { g_carda_card_step = nullptr; }
 
-void carda_set_result(int32_t value) { kesh::le::write_u32(g_field_card_overlay_mode, static_cast<uint32_t>(value)); }
+// The field's result word of the card screen, which the field unit holds.
+void carda_set_result(int32_t value) { g_field_card_overlay_mode = value; }
 
-int32_t carda_result() { return static_cast<int32_t>(kesh::le::read_u32(g_field_card_overlay_mode)); }
+int32_t carda_result() { return g_field_card_overlay_mode; }
 
 int32_t carda_mode() { return g_carda_screen.list.mode; }
 

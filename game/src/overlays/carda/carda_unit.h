@@ -47,9 +47,6 @@ extern int32_t g_carda_glyph_upload_y;
 extern uint8_t *g_carda_glyph_raster_cursor;
 extern uint8_t g_carda_glyph_raster_buffer[kGlyphRasterBytes];
 
-// The field's result word of the card screen (the field unit's bindings hold it): a signed 32-bit word.
-extern unsigned char g_field_card_overlay_mode[4];
-
 // Enters this screen's copy of the card library's globals.
 void carda_enter_card_library();
 

@@ -291,6 +291,8 @@ void field_runtime_init() {
     field_bind_saved_game_context();
     auto *from_state = reinterpret_cast<uint8_t *>(&r.state);
     std::memset(from_state, 0, sizeof r - offsetof(FieldRuntimeContext, state));
+    // The fired regions are those of this scene: a new scene's regions may all fire again.
+    r.triggered_regions() = 0;
 
     r.fade_timer = kExitFadeFrames;
     r.scene_entry = kNoEntry;

@@ -232,7 +232,8 @@ void field_update_scene() {
     field_command_history_reset();
     field_clear_fade_prims();
 
-    field_store_entry_settings(scene | g_field_scene_mode_bit, object, music, spawn, sound_bank, secondary);
+    // The room's song is the one that plays: a kept song is the one before.
+    field_store_entry_settings(scene | g_field_scene_mode_bit, object, g_field_music_id, spawn, sound_bank, secondary);
     field_upload_golem_palettes();
     field_refresh_party_routes();
     field_pair_indicators_reset();
