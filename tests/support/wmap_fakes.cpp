@@ -207,7 +207,7 @@ void kesh_native_wmap_DrawOTag(const void *) {
     }
 }
 
-// Special effect 34 keeps running, so that a second install would show, unless the test plays the scene.
+// The land tour keeps running, so that a second install would show, unless the test plays the scene.
 int32_t wmap_special_effect_34_run(int32_t reset) {
     ++(reset != 0 ? fakes().special_34_installs : fakes().special_34_frames);
     return fakes().play_special_34 ? wmap_fx_run(wmap_special_effect_34_member(), 0, reset) : 1;

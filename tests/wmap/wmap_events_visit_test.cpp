@@ -537,7 +537,7 @@ TEST(WmapSceneVisit, EachSceneCentresItsLandPlaysItsTimelineAndLeavesInItsMode) 
     }
 }
 
-// Event 27 plays special effect 35: the timeline sends the view to land 31's cell, plays its 800 frames once
+// Event 27 plays its scene: the timeline sends the view to land 31's cell, plays its 800 frames once
 // the scroll is over and leaves the map directly, after which the visit asks for the second attract movie.
 TEST(WmapSceneVisit, Event27PlaysItsSceneThenTheVisitReturns10) {
     start_visit();
@@ -583,7 +583,7 @@ TEST(WmapSceneVisit, Event27PlaysItsSceneThenTheVisitReturns10) {
     EXPECT_EQ(WMAP_VIEW_CLOSE, view_mode);
 }
 
-// Events 4 and 8 play special effect 34: the view tours the other four lands of the list in turn, centres
+// Events 4 and 8 play the land tour: the view tours the other four lands of the list in turn, centres
 // the event's own, scrolls back and gives the map back with input unlocked, without leaving it.
 TEST(WmapSceneVisit, Events4And8TourTheirLandsAndGiveTheMapBack) {
     struct Case {

@@ -195,7 +195,7 @@ TEST_P(WmapEffectMembers, StaysInItsSlotsRangesAndPacketBudget) {
     const WmapEffectMember &m = GetParam();
     Ranges ranges = read_ranges(m.prefix);
     ranges.actors[kVehicleActor] = true;  // the land focus fades the vehicle out
-    // A scene that hands the map back (special effect 34) resets every actor's shade step and every motion
+    // A scene that hands the map back (the land tour) resets every actor's shade step and every motion
     // with it: the frame that does so is the map's own, not the member's (the map's reset clears the artifact).
     static int s_handed_back = 0;
     s_handed_back = 0;
@@ -423,7 +423,7 @@ TEST(WmapLandEvents, ScenesWaitForTheScrollAndLeaveInTheirModeAfterTheFinish) {
     }
 }
 
-// Land events 00_a and 00_b start a flash sprite a second time while it runs: the machine then sits in two
+// The scenes of map events 9 and 10 start a flash sprite a second time while it runs: the machine then sits in two
 // slots and steps twice a frame, so its second flash lasts 8 frames, not 16.
 TEST(WmapLandEvents, ASecondStartOfARunningSpriteStepsItTwiceAFrame) {
     struct Case {
@@ -461,7 +461,7 @@ TEST(WmapLandEvents, ASecondStartOfARunningSpriteStepsItTwiceAFrame) {
     }
 }
 
-// Land event 00_b's overlay fade starts at 255 and moves 2 grey levels a frame: it sinks to 127, then
+// Map event 10's scene: its overlay fade starts at 255 and moves 2 grey levels a frame: it sinks to 127, then
 // toward 1, but the target 35 turns it back at 11; it climbs to 255 again just before the finish.
 TEST(WmapLandEvents, TheOverlayFadeTurnsBackBeforeItReachesItsLowTarget) {
     const WmapEffectMember &m = wmap_effect_required_member("wmap_land_event_00_b");
@@ -486,7 +486,7 @@ TEST(WmapLandEvents, TheOverlayFadeTurnsBackBeforeItReachesItsLowTarget) {
     EXPECT_EQ(255, s_levels[static_cast<size_t>(finish - 1)]);
 }
 
-// Land event 00_b's sub-sequences all end before its finish at timeline frame 546: 9 and 6 together on
+// Map event 10's scene: its sub-sequences all end before its finish at timeline frame 546: 9 and 6 together on
 // frame 496, 4 on 501, 3 on 517 and 5 on 531 (a sub-sequence's first step counted on the frame that starts it).
 TEST(WmapLandEvents, TheSubSequencesOf00bEndBeforeItsFinish) {
     const WmapEffectMember &m = wmap_effect_required_member("wmap_land_event_00_b");

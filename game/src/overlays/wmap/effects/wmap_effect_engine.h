@@ -186,7 +186,7 @@ struct WmapFxUnbuilt {
 };
 void wmap_fx_step_unbuilt(WmapFxUnbuilt &member);
 
-// Special effect 34's land list: the land at entry (g_wmap_special_land_event - 4 + offset) mod 5.
+// The land tour's land list: the land at entry (g_wmap_special_land_event - 4 + offset) mod 5.
 int32_t wmap_fx_listed_land(int32_t offset);
 
 // Counting down: the timer loses one, and the machine advances on the frame where it held 1.

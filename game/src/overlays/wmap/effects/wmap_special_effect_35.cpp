@@ -1,4 +1,4 @@
-// Special effect 35's own drawing (the scene of map event 27): the inward sprite motion that its seven
+// The own drawing of the scene of map event 27: the inward sprite motion that its seven
 // orbiters and its two emitters' particles share, and the phase kinds that run them. Sums and products wrap
 // as 32-bit words and a 16-bit field keeps the low half, as on the console. An emitter's record lies in the
 // shared parameter block, which other code leaves as it likes, so its index range is cut to the pools.

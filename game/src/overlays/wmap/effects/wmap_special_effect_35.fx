@@ -1,4 +1,4 @@
-# Special effect 35, the scene of map event 27. Its top level loads its files and starts the timeline, which
+# The scene of map event 27. Its top level loads its files and starts the timeline, which
 # scrolls the view to the cell holding land 31 and, once the scroll is over, plays 800 frames: a sprite fades
 # in on the focus position and stays, two flash models fade out, seven sprites wait at points around a
 # common centre and move in to it one after another, two emitters send particles in from random directions,

@@ -1,5 +1,5 @@
 #pragma once
-// The own drawing of special effect 35, the scene of map event 27: sprites that wait at a point some way
+// The own drawing of the scene of map event 27: sprites that wait at a point some way
 // from a common centre and then move straight in to it, alone (the seven orbiters) or spawned by the two
 // emitters. Its phases name them; the rest of the scene is data (wmap_special_effect_35.fx) played by the
 // effects' engine.
