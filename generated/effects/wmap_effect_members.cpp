@@ -50,6 +50,12 @@ void wmap_fx_phase_focus_sprite_sequence_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_focus_sprite_sequence_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_hovering_model_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_hovering_model_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_inward_emitter_start_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_inward_emitter_start_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_inward_emitter_stop_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_inward_emitter_stop_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_inward_orbiter_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_inward_orbiter_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_01_follow_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_01_follow_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_01_ring_setup(const WmapFxPhase &phase);
@@ -118,6 +124,16 @@ void wmap_fx_phase_land_effect_31_sprite_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_31_sprite_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_31_sprite_grow_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_land_effect_31_sprite_grow_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_tour_clear_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_tour_clear_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_tour_descent_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_tour_descent_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_tour_slide_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_tour_slide_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_tour_spin_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_tour_spin_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_land_tour_visit_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_land_tour_visit_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_model_stack_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_model_stack_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_orbit_ring_setup(const WmapFxPhase &phase);
@@ -144,22 +160,6 @@ void wmap_fx_phase_shake_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_shake_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_shake_stop_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_shake_stop_draw(const WmapFxPhase &phase);
-void wmap_fx_phase_special_effect_34_clear_setup(const WmapFxPhase &phase);
-void wmap_fx_phase_special_effect_34_clear_draw(const WmapFxPhase &phase);
-void wmap_fx_phase_special_effect_34_descent_setup(const WmapFxPhase &phase);
-void wmap_fx_phase_special_effect_34_descent_draw(const WmapFxPhase &phase);
-void wmap_fx_phase_special_effect_34_slide_setup(const WmapFxPhase &phase);
-void wmap_fx_phase_special_effect_34_slide_draw(const WmapFxPhase &phase);
-void wmap_fx_phase_special_effect_34_spin_setup(const WmapFxPhase &phase);
-void wmap_fx_phase_special_effect_34_spin_draw(const WmapFxPhase &phase);
-void wmap_fx_phase_special_effect_34_tour_setup(const WmapFxPhase &phase);
-void wmap_fx_phase_special_effect_34_tour_draw(const WmapFxPhase &phase);
-void wmap_fx_phase_special_effect_35_emitter_start_setup(const WmapFxPhase &phase);
-void wmap_fx_phase_special_effect_35_emitter_start_draw(const WmapFxPhase &phase);
-void wmap_fx_phase_special_effect_35_emitter_stop_setup(const WmapFxPhase &phase);
-void wmap_fx_phase_special_effect_35_emitter_stop_draw(const WmapFxPhase &phase);
-void wmap_fx_phase_special_effect_35_orbiter_setup(const WmapFxPhase &phase);
-void wmap_fx_phase_special_effect_35_orbiter_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_spinning_models_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_spinning_models_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_spiral_copies_setup(const WmapFxPhase &phase);
@@ -8108,27 +8108,27 @@ const WmapFxActionRow kWmapSpecialEffect34Actions[] = {
 const int32_t kWmapSpecialEffect34Sequence1Params2[] = {4, 256, -2};
 const int32_t kWmapSpecialEffect34Sequence1Params3[] = {1, 128, -300};
 const WmapFxPhase kWmapSpecialEffect34Sequence1[] = {
-    {wmap_fx_phase_special_effect_34_descent_setup, wmap_fx_phase_special_effect_34_descent_draw, nullptr, 0, 60},
-    {wmap_fx_phase_special_effect_34_spin_setup, wmap_fx_phase_special_effect_34_spin_draw, kWmapSpecialEffect34Sequence1Params2, 3, 180},
-    {wmap_fx_phase_special_effect_34_spin_setup, wmap_fx_phase_special_effect_34_spin_draw, kWmapSpecialEffect34Sequence1Params3, 3, 30},
+    {wmap_fx_phase_land_tour_descent_setup, wmap_fx_phase_land_tour_descent_draw, nullptr, 0, 60},
+    {wmap_fx_phase_land_tour_spin_setup, wmap_fx_phase_land_tour_spin_draw, kWmapSpecialEffect34Sequence1Params2, 3, 180},
+    {wmap_fx_phase_land_tour_spin_setup, wmap_fx_phase_land_tour_spin_draw, kWmapSpecialEffect34Sequence1Params3, 3, 30},
 };
 const int32_t kWmapSpecialEffect34Sequence1EndParams[] = {3};
-const WmapFxPhase kWmapSpecialEffect34Sequence1End = {wmap_fx_phase_special_effect_34_clear_setup, wmap_fx_phase_special_effect_34_clear_draw, kWmapSpecialEffect34Sequence1EndParams, 1, 0};
+const WmapFxPhase kWmapSpecialEffect34Sequence1End = {wmap_fx_phase_land_tour_clear_setup, wmap_fx_phase_land_tour_clear_draw, kWmapSpecialEffect34Sequence1EndParams, 1, 0};
 const int32_t kWmapSpecialEffect34Sequence2Params1[] = {1};
 const int32_t kWmapSpecialEffect34Sequence2Params2[] = {2};
 const int32_t kWmapSpecialEffect34Sequence2Params3[] = {3};
 const int32_t kWmapSpecialEffect34Sequence2Params4[] = {4};
 const WmapFxPhase kWmapSpecialEffect34Sequence2[] = {
-    {wmap_fx_phase_special_effect_34_tour_setup, wmap_fx_phase_special_effect_34_tour_draw, kWmapSpecialEffect34Sequence2Params1, 1, 100000},
-    {wmap_fx_phase_special_effect_34_tour_setup, wmap_fx_phase_special_effect_34_tour_draw, kWmapSpecialEffect34Sequence2Params2, 1, 100000},
-    {wmap_fx_phase_special_effect_34_tour_setup, wmap_fx_phase_special_effect_34_tour_draw, kWmapSpecialEffect34Sequence2Params3, 1, 100000},
-    {wmap_fx_phase_special_effect_34_tour_setup, wmap_fx_phase_special_effect_34_tour_draw, kWmapSpecialEffect34Sequence2Params4, 1, 100000},
+    {wmap_fx_phase_land_tour_visit_setup, wmap_fx_phase_land_tour_visit_draw, kWmapSpecialEffect34Sequence2Params1, 1, 100000},
+    {wmap_fx_phase_land_tour_visit_setup, wmap_fx_phase_land_tour_visit_draw, kWmapSpecialEffect34Sequence2Params2, 1, 100000},
+    {wmap_fx_phase_land_tour_visit_setup, wmap_fx_phase_land_tour_visit_draw, kWmapSpecialEffect34Sequence2Params3, 1, 100000},
+    {wmap_fx_phase_land_tour_visit_setup, wmap_fx_phase_land_tour_visit_draw, kWmapSpecialEffect34Sequence2Params4, 1, 100000},
 };
 const int32_t kWmapSpecialEffect34Sequence2EndParams[] = {0};
-const WmapFxPhase kWmapSpecialEffect34Sequence2End = {wmap_fx_phase_special_effect_34_clear_setup, wmap_fx_phase_special_effect_34_clear_draw, kWmapSpecialEffect34Sequence2EndParams, 1, 0};
+const WmapFxPhase kWmapSpecialEffect34Sequence2End = {wmap_fx_phase_land_tour_clear_setup, wmap_fx_phase_land_tour_clear_draw, kWmapSpecialEffect34Sequence2EndParams, 1, 0};
 const int32_t kWmapSpecialEffect34Sequence3Params2[] = {5, 0, 4, 8, 8, 0, 1};
 const WmapFxPhase kWmapSpecialEffect34Sequence3[] = {
-    {wmap_fx_phase_special_effect_34_slide_setup, wmap_fx_phase_special_effect_34_slide_draw, nullptr, 0, 100},
+    {wmap_fx_phase_land_tour_slide_setup, wmap_fx_phase_land_tour_slide_draw, nullptr, 0, 100},
     {wmap_fx_phase_focus_sprite_fade_setup, wmap_fx_phase_focus_sprite_fade_draw, kWmapSpecialEffect34Sequence3Params2, 7, 32},
 };
 const int32_t kWmapSpecialEffect34Sequence4Params1[] = {6, 1, 0, 128, 0, 16, 8, 8};
@@ -8377,43 +8377,43 @@ const WmapFxPhase kWmapEffect35Sequence7[] = {
 };
 const int32_t kWmapEffect35Sequence8Params1[] = {8, 0, 0, 128, 0, 16, 3000, 100, 6500, 90, 22};
 const WmapFxPhase kWmapEffect35Sequence8[] = {
-    {wmap_fx_phase_special_effect_35_orbiter_setup, wmap_fx_phase_special_effect_35_orbiter_draw, kWmapEffect35Sequence8Params1, 11, 191},
+    {wmap_fx_phase_inward_orbiter_setup, wmap_fx_phase_inward_orbiter_draw, kWmapEffect35Sequence8Params1, 11, 191},
 };
 const int32_t kWmapEffect35Sequence9Params1[] = {9, 0, 1, 128, 0, 16, 512, 100, 10000, 61, 22};
 const WmapFxPhase kWmapEffect35Sequence9[] = {
-    {wmap_fx_phase_special_effect_35_orbiter_setup, wmap_fx_phase_special_effect_35_orbiter_draw, kWmapEffect35Sequence9Params1, 11, 191},
+    {wmap_fx_phase_inward_orbiter_setup, wmap_fx_phase_inward_orbiter_draw, kWmapEffect35Sequence9Params1, 11, 191},
 };
 const int32_t kWmapEffect35Sequence10Params1[] = {10, 0, 1, 128, 0, 16, 2200, 100, 10000, 61, 22};
 const WmapFxPhase kWmapEffect35Sequence10[] = {
-    {wmap_fx_phase_special_effect_35_orbiter_setup, wmap_fx_phase_special_effect_35_orbiter_draw, kWmapEffect35Sequence10Params1, 11, 191},
+    {wmap_fx_phase_inward_orbiter_setup, wmap_fx_phase_inward_orbiter_draw, kWmapEffect35Sequence10Params1, 11, 191},
 };
 const int32_t kWmapEffect35Sequence11Params1[] = {14, 0, 2, 128, 0, 16, 80, 100, 10000, 38, 22};
 const WmapFxPhase kWmapEffect35Sequence11[] = {
-    {wmap_fx_phase_special_effect_35_orbiter_setup, wmap_fx_phase_special_effect_35_orbiter_draw, kWmapEffect35Sequence11Params1, 11, 191},
+    {wmap_fx_phase_inward_orbiter_setup, wmap_fx_phase_inward_orbiter_draw, kWmapEffect35Sequence11Params1, 11, 191},
 };
 const int32_t kWmapEffect35Sequence12Params1[] = {15, 0, 2, 128, 0, 16, 1750, 100, 5000, 38, 22};
 const WmapFxPhase kWmapEffect35Sequence12[] = {
-    {wmap_fx_phase_special_effect_35_orbiter_setup, wmap_fx_phase_special_effect_35_orbiter_draw, kWmapEffect35Sequence12Params1, 11, 191},
+    {wmap_fx_phase_inward_orbiter_setup, wmap_fx_phase_inward_orbiter_draw, kWmapEffect35Sequence12Params1, 11, 191},
 };
 const int32_t kWmapEffect35Sequence13Params1[] = {16, 0, 2, 128, 0, 16, 2700, 100, 10000, 38, 22};
 const WmapFxPhase kWmapEffect35Sequence13[] = {
-    {wmap_fx_phase_special_effect_35_orbiter_setup, wmap_fx_phase_special_effect_35_orbiter_draw, kWmapEffect35Sequence13Params1, 11, 191},
+    {wmap_fx_phase_inward_orbiter_setup, wmap_fx_phase_inward_orbiter_draw, kWmapEffect35Sequence13Params1, 11, 191},
 };
 const int32_t kWmapEffect35Sequence14Params1[] = {17, 0, 2, 128, 0, 16, 800, 100, 10000, 38, 22};
 const WmapFxPhase kWmapEffect35Sequence14[] = {
-    {wmap_fx_phase_special_effect_35_orbiter_setup, wmap_fx_phase_special_effect_35_orbiter_draw, kWmapEffect35Sequence14Params1, 11, 191},
+    {wmap_fx_phase_inward_orbiter_setup, wmap_fx_phase_inward_orbiter_draw, kWmapEffect35Sequence14Params1, 11, 191},
 };
 const int32_t kWmapEffect35Sequence15Params1[] = {0, 0, 20, 50, 16, 129, 1, 12000, 100, 100, 2, 1};
 const int32_t kWmapEffect35Sequence15Params2[] = {0};
 const WmapFxPhase kWmapEffect35Sequence15[] = {
-    {wmap_fx_phase_special_effect_35_emitter_start_setup, wmap_fx_phase_special_effect_35_emitter_start_draw, kWmapEffect35Sequence15Params1, 12, 144},
-    {wmap_fx_phase_special_effect_35_emitter_stop_setup, wmap_fx_phase_special_effect_35_emitter_stop_draw, kWmapEffect35Sequence15Params2, 1, 16},
+    {wmap_fx_phase_inward_emitter_start_setup, wmap_fx_phase_inward_emitter_start_draw, kWmapEffect35Sequence15Params1, 12, 144},
+    {wmap_fx_phase_inward_emitter_stop_setup, wmap_fx_phase_inward_emitter_stop_draw, kWmapEffect35Sequence15Params2, 1, 16},
 };
 const int32_t kWmapEffect35Sequence16Params1[] = {10, 1, 120, 220, 16, 129, 1, 10000, 50, 50, 2, 1};
 const int32_t kWmapEffect35Sequence16Params2[] = {10};
 const WmapFxPhase kWmapEffect35Sequence16[] = {
-    {wmap_fx_phase_special_effect_35_emitter_start_setup, wmap_fx_phase_special_effect_35_emitter_start_draw, kWmapEffect35Sequence16Params1, 12, 240},
-    {wmap_fx_phase_special_effect_35_emitter_stop_setup, wmap_fx_phase_special_effect_35_emitter_stop_draw, kWmapEffect35Sequence16Params2, 1, 32},
+    {wmap_fx_phase_inward_emitter_start_setup, wmap_fx_phase_inward_emitter_start_draw, kWmapEffect35Sequence16Params1, 12, 240},
+    {wmap_fx_phase_inward_emitter_stop_setup, wmap_fx_phase_inward_emitter_stop_draw, kWmapEffect35Sequence16Params2, 1, 32},
 };
 const WmapFxTopEntry kWmapEffect35TopEntries[] = {{WmapFxTopWait::kNone, 33, 6, 0}, {WmapFxTopWait::kIdle, 39, 1, 1}, {WmapFxTopWait::kNone, 40, 1, 0}};
 constexpr WmapEffectRead kWmapEffect35ResourcesReads[] = {

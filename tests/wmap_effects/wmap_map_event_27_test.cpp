@@ -4,7 +4,7 @@
 // code overwrote keeps to the pools.
 #include "game/src/overlays/wmap/effects/wmap_effect_engine.h"
 #include "game/src/overlays/wmap/effects/wmap_effect_primitives.h"
-#include "game/src/overlays/wmap/effects/wmap_special_effect_35.h"
+#include "game/src/overlays/wmap/effects/wmap_inward_sprites.h"
 #include "game/src/overlays/wmap/map/wmap_land_layout.h"
 #include "game/src/overlays/wmap/render/wmap_sprite_render.h"
 #include "game/src/overlays/wmap/wmap_main.h"
@@ -46,7 +46,7 @@ WmapSpriteActor actor_in(const WmapEffectFrame &f, int i) {
 
 const kesh::test::WmapEffectMember &member() { return wmap_effect_required_member("wmap_effect35"); }
 
-TEST(WmapSpecialEffect35, TheSceneBeginsAtLand31AndLeavesDirectlyTheFrameAfterItsFinish) {
+TEST(WmapMapEvent27Scene, TheSceneBeginsAtLand31AndLeavesDirectlyTheFrameAfterItsFinish) {
     static int s_scene = 0, s_exit = 0;
     static bool s_scrolling_at_scene = true, s_sprite_b_at_finish = false;
     static std::vector<int32_t> s_view_at_scene;
@@ -91,7 +91,7 @@ TEST(WmapSpecialEffect35, TheSceneBeginsAtLand31AndLeavesDirectlyTheFrameAfterIt
 
 // An orbiter waits out its delay, moves in by 100 a frame while its radius is at least 1401, then fades,
 // its sequence ending after 191 frames whatever the sprite does.
-TEST(WmapSpecialEffect35, EachOrbiterWaitsMovesInAndFadesOnItsOwnFrames) {
+TEST(WmapMapEvent27Scene, EachOrbiterWaitsMovesInAndFadesOnItsOwnFrames) {
     struct Case {
         int index;  // its actor and motion
         int32_t delay, radius;
@@ -127,7 +127,7 @@ TEST(WmapSpecialEffect35, EachOrbiterWaitsMovesInAndFadesOnItsOwnFrames) {
 
 // Emitter a starts one particle a frame until its 30 records are all in use; then none starts until one of
 // them has stopped, and nothing else changes.
-TEST(WmapSpecialEffect35, AnEmitterWithEveryRecordInUseStartsNoParticle) {
+TEST(WmapMapEvent27Scene, AnEmitterWithEveryRecordInUseStartsNoParticle) {
     static std::vector<int> s_live;
     static std::vector<bool> s_running;
     s_live.clear();
@@ -160,7 +160,7 @@ TEST(WmapSpecialEffect35, AnEmitterWithEveryRecordInUseStartsNoParticle) {
 
 // The emitters' records lie in the shared parameter block: written over while the scene plays, with any
 // range, they read no record outside the pools and the scene ends on its frame.
-TEST(WmapSpecialEffect35, AnOverwrittenEmitterRecordKeepsToThePools) {
+TEST(WmapMapEvent27Scene, AnOverwrittenEmitterRecordKeepsToThePools) {
     const int expected = kesh::test::wmap_effect_entry_frame(kesh::test::wmap_play_effect(member()), 37);
     struct Range {
         int32_t first, end;

@@ -109,7 +109,7 @@ Tour play(int32_t event, std::array<int32_t, 5> lands) {
 // Each event tours the four other entries of the list from its own plus one, then centres its own land,
 // then scrolls back to where the view stood. A land off the grid (40) or outside 0..63 (70, -5) is passed
 // over in the tour without a scroll.
-TEST(WmapSpecialEffect34, TheTourVisitsTheListedLandsOnTheGridAndHandsTheMapBack) {
+TEST(WmapLandTour, TheTourVisitsTheListedLandsOnTheGridAndHandsTheMapBack) {
     struct Case {
         int32_t event;
         std::array<int32_t, 5> lands;
@@ -133,7 +133,7 @@ TEST(WmapSpecialEffect34, TheTourVisitsTheListedLandsOnTheGridAndHandsTheMapBack
 
 // Model A's fade climbs by 2 a frame while it stays below 65, so it is drawn at 64 on its 33rd frame and at
 // its stored colours (0x10080) from the 34th on.
-TEST(WmapSpecialEffect34, TheModelFadesInBy2ToItsStoredColours) {
+TEST(WmapLandTour, TheModelFadesInBy2ToItsStoredColours) {
     const Tour t = play(4, {20, 21, 22, 23, 24});
     std::vector<int32_t> expected;
     for (int32_t f = 2; f <= 64; f += 2) {

@@ -2,7 +2,7 @@
 // orbiters and its two emitters' particles share, and the phase kinds that run them. Sums and products wrap
 // as 32-bit words and a 16-bit field keeps the low half, as on the console. An emitter's record lies in the
 // shared parameter block, which other code leaves as it likes, so its index range is cut to the pools.
-#include "game/src/overlays/wmap/effects/wmap_special_effect_35.h"
+#include "game/src/overlays/wmap/effects/wmap_inward_sprites.h"
 
 #include "game/src/overlays/wmap/effects/wmap_effect_engine.h"
 #include "game/src/overlays/wmap/effects/wmap_effect_phases.h"
@@ -127,7 +127,7 @@ void run_emitter(const WmapFxPhase &phase) {
 
 }  // namespace
 
-void wmap_fx_phase_special_effect_35_orbiter_setup(const WmapFxPhase &phase) {
+void wmap_fx_phase_inward_orbiter_setup(const WmapFxPhase &phase) {
     const int32_t i = wmap_fx_param(phase, kOrbiterIndex);
     uint8_t *bank = wmap_fx_bank(wmap_fx_param(phase, kOrbiterBank));
     if (!in_pool(i) || bank == nullptr) {
@@ -142,14 +142,14 @@ void wmap_fx_phase_special_effect_35_orbiter_setup(const WmapFxPhase &phase) {
     m.lifetime = low16(wmap_fx_param(phase, kOrbiterLifetime));
     m.z = 0;
 }
-void wmap_fx_phase_special_effect_35_orbiter_draw(const WmapFxPhase &phase) {
+void wmap_fx_phase_inward_orbiter_draw(const WmapFxPhase &phase) {
     const int32_t i = wmap_fx_param(phase, kOrbiterIndex);
     if (in_pool(i)) {
         move_inward(i, wmap_fx_param(phase, kOrbiterTexture));
     }
 }
 
-void wmap_fx_phase_special_effect_35_emitter_start_setup(const WmapFxPhase &phase) {
+void wmap_fx_phase_inward_emitter_start_setup(const WmapFxPhase &phase) {
     uint8_t *bank = wmap_fx_bank(wmap_fx_param(phase, kEmitterBank));
     const int32_t first = std::clamp(wmap_fx_param(phase, kEmitterFirst), 0, kPool);
     const int32_t end = std::clamp(wmap_fx_param(phase, kEmitterEnd), first, kPool);
@@ -167,11 +167,11 @@ void wmap_fx_phase_special_effect_35_emitter_start_setup(const WmapFxPhase &phas
         std::memcpy(e, record, sizeof record);
     }
 }
-void wmap_fx_phase_special_effect_35_emitter_start_draw(const WmapFxPhase &phase) { run_emitter(phase); }
+void wmap_fx_phase_inward_emitter_start_draw(const WmapFxPhase &phase) { run_emitter(phase); }
 
-void wmap_fx_phase_special_effect_35_emitter_stop_setup(const WmapFxPhase &phase) {
+void wmap_fx_phase_inward_emitter_stop_setup(const WmapFxPhase &phase) {
     if (WmapEffectEmitter *e = emitter_at(wmap_fx_param(phase, kEmitterElement))) {
         e->spawning = 0;
     }
 }
-void wmap_fx_phase_special_effect_35_emitter_stop_draw(const WmapFxPhase &phase) { run_emitter(phase); }
+void wmap_fx_phase_inward_emitter_stop_draw(const WmapFxPhase &phase) { run_emitter(phase); }

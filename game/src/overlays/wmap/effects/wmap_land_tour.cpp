@@ -1,6 +1,6 @@
 // The land tour's own drawing (the scene of map events 4 to 8) and the phase kinds that call it. Sums wrap
 // as 32-bit words and a 16-bit field keeps the low half, as on the console.
-#include "game/src/overlays/wmap/effects/wmap_special_effect_34.h"
+#include "game/src/overlays/wmap/effects/wmap_land_tour.h"
 
 #include "game/src/overlays/wmap/effects/wmap_effect_engine.h"
 #include "game/src/overlays/wmap/effects/wmap_effect_phases.h"
@@ -90,7 +90,7 @@ void wmap_special_effect_34_set_model_transform(VECTOR *translation, SVECTOR *ro
     SetTransMatrix(&m);
 }
 
-void wmap_fx_phase_special_effect_34_descent_setup(const WmapFxPhase &) {
+void wmap_fx_phase_land_tour_descent_setup(const WmapFxPhase &) {
     g_wmap_effect_model_a_rotation = {};
     g_wmap_effect_model_a_position = {};
     g_wmap_effect_model_a_position.vz = kStartDepth;
@@ -98,15 +98,15 @@ void wmap_fx_phase_special_effect_34_descent_setup(const WmapFxPhase &) {
     g_wmap_particle_lifetime_min = 0;   // the spin speed
     g_wmap_particle_velocity_range = 0; // the sinking offset
 }
-void wmap_fx_phase_special_effect_34_descent_draw(const WmapFxPhase &) {
+void wmap_fx_phase_land_tour_descent_draw(const WmapFxPhase &) {
     g_wmap_effect_model_a_position.vz = std::min(wmap_wrap_add(g_wmap_effect_model_a_position.vz, kDepthStep), kEndDepth);
     draw_model_a(g_wmap_effect_fade_a, 0);
     const int32_t next = wmap_wrap_add(g_wmap_effect_fade_a, kFadeStep);
     g_wmap_effect_fade_a = next < kFadeBelow ? next : kStoredColours;
 }
 
-void wmap_fx_phase_special_effect_34_spin_setup(const WmapFxPhase &) {}
-void wmap_fx_phase_special_effect_34_spin_draw(const WmapFxPhase &phase) {
+void wmap_fx_phase_land_tour_spin_setup(const WmapFxPhase &) {}
+void wmap_fx_phase_land_tour_spin_draw(const WmapFxPhase &phase) {
     g_wmap_effect_model_a_rotation.vy = static_cast<int16_t>(g_wmap_effect_model_a_rotation.vy + g_wmap_particle_lifetime_min);
     g_wmap_particle_lifetime_min =
         std::min(wmap_wrap_add(g_wmap_particle_lifetime_min, wmap_fx_param(phase, 0)), wmap_fx_param(phase, 1));
@@ -114,7 +114,7 @@ void wmap_fx_phase_special_effect_34_spin_draw(const WmapFxPhase &phase) {
     draw_model_a(kStoredColours, g_wmap_particle_velocity_range >> kOffsetShift);
 }
 
-void wmap_fx_phase_special_effect_34_tour_setup(const WmapFxPhase &phase) {
+void wmap_fx_phase_land_tour_visit_setup(const WmapFxPhase &phase) {
     int32_t x = 0, y = 0;
     if (wmap_find_land_cell(wmap_fx_listed_land(wmap_fx_param(phase, 0)), &x, &y) == 0) {
         return;  // not on the grid: passed over without a scroll
@@ -123,13 +123,13 @@ void wmap_fx_phase_special_effect_34_tour_setup(const WmapFxPhase &phase) {
     g_wmap_scroll_remaining_x = wmap_wrap_sub(wmap_wrap_sub(wmap_wrap_mul(kCellPixels, x), g_wmap_view.x), kCellPixels);
     g_wmap_scroll_remaining_y = wmap_wrap_sub(wmap_wrap_sub(wmap_wrap_mul(kCellPixels, y), g_wmap_view.y), kCellPixels);
 }
-void wmap_fx_phase_special_effect_34_tour_draw(const WmapFxPhase &) {
+void wmap_fx_phase_land_tour_visit_draw(const WmapFxPhase &) {
     if (g_wmap_view_scroll_mode != kScrolling) {
         wmap_fx_end_phase();
     }
 }
 
-void wmap_fx_phase_special_effect_34_slide_setup(const WmapFxPhase &) {
+void wmap_fx_phase_land_tour_slide_setup(const WmapFxPhase &) {
     wmap_fx_set_up_actor(kSlider, wmap_fx_bank(kSliderBank), kSliderSequence, kSliderShade, kSliderShade, 0);
     g_wmap_effect_sprite_position_b = 0;
     if (packed_y(g_wmap_effect_sprite_position_a) <= kSlideLastY) {
@@ -139,11 +139,11 @@ void wmap_fx_phase_special_effect_34_slide_setup(const WmapFxPhase &) {
         g_wmap_effect_sprite_position_a = packed(kSlideX, 0);
     }
 }
-void wmap_fx_phase_special_effect_34_slide_draw(const WmapFxPhase &) { slide(); }
+void wmap_fx_phase_land_tour_slide_draw(const WmapFxPhase &) { slide(); }
 
-void wmap_fx_phase_special_effect_34_clear_setup(const WmapFxPhase &phase) {
+void wmap_fx_phase_land_tour_clear_setup(const WmapFxPhase &phase) {
     if (int32_t *setting = wmap_fx_setting(wmap_fx_param(phase, 0)); setting != nullptr) {
         *setting = 0;
     }
 }
-void wmap_fx_phase_special_effect_34_clear_draw(const WmapFxPhase &) {}
+void wmap_fx_phase_land_tour_clear_draw(const WmapFxPhase &) {}

@@ -1,7 +1,7 @@
 #pragma once
 // The own drawing of the scene of map event 27: sprites that wait at a point some way
 // from a common centre and then move straight in to it, alone (the seven orbiters) or spawned by the two
-// emitters. Its phases name them; the rest of the scene is data (wmap_special_effect_35.fx) played by the
+// emitters. Its phases name them; the rest of the scene is data (wmap_map_event_27.fx) played by the
 // effects' engine.
 
 #include <cstdint>
@@ -24,22 +24,22 @@ struct WmapEffectEmitter {
 static_assert(sizeof(WmapEffectEmitter) == 40);
 
 // The member's phase kinds. Parameters, in the order the data file lists them:
-//   special_effect_35_orbiter        INDEX BANK SEQUENCE TARGET SHADE SHADE_STEP ANGLE VELOCITY RADIUS LIFETIME
+//   inward_orbiter        INDEX BANK SEQUENCE TARGET SHADE SHADE_STEP ANGLE VELOCITY RADIUS LIFETIME
 //                                    TEXTURE
 //     sprite actor INDEX set up with the bank, and its motion at ANGLE and RADIUS, waiting LIFETIME frames and
 //     then moving in by VELOCITY a frame; every frame of the phase it moves inward and is drawn, whatever its
 //     motion's state.
-//   special_effect_35_emitter_start  ELEMENT BANK FIRST END SHADE_STEP TARGET SHADE RADIUS SPEED_MIN SPEED_RANGE
+//   inward_emitter_start  ELEMENT BANK FIRST END SHADE_STEP TARGET SHADE RADIUS SPEED_MIN SPEED_RANGE
 //                                    DELAY SPAWNING
 //     the records FIRST .. END - 1 get the bank and are freed, the emitter's record (the values from FIRST
 //     on, in its field order) is written at word ELEMENT of the parameter block. Every frame the emitter
 //     runs: its live particles move inward and are drawn, then one new one starts in its lowest free record
 //     while it spawns.
-//   special_effect_35_emitter_stop   ELEMENT
+//   inward_emitter_stop   ELEMENT
 //     the emitter at word ELEMENT spawns no more and runs on; the particles in flight go on.
-void wmap_fx_phase_special_effect_35_orbiter_setup(const WmapFxPhase &phase);
-void wmap_fx_phase_special_effect_35_orbiter_draw(const WmapFxPhase &phase);
-void wmap_fx_phase_special_effect_35_emitter_start_setup(const WmapFxPhase &phase);
-void wmap_fx_phase_special_effect_35_emitter_start_draw(const WmapFxPhase &phase);
-void wmap_fx_phase_special_effect_35_emitter_stop_setup(const WmapFxPhase &phase);
-void wmap_fx_phase_special_effect_35_emitter_stop_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_inward_orbiter_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_inward_orbiter_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_inward_emitter_start_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_inward_emitter_start_draw(const WmapFxPhase &phase);
+void wmap_fx_phase_inward_emitter_stop_setup(const WmapFxPhase &phase);
+void wmap_fx_phase_inward_emitter_stop_draw(const WmapFxPhase &phase);

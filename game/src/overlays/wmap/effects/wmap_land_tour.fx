@@ -2,7 +2,7 @@
 # onto the map and spins while the view visits four lands of the event's land list, then centres on the
 # event's own land, where two sprites appear and fade; tint and backdrop return to normal, the view scrolls
 # back and the map is the player's again (it is not left). Each kind's parameters are listed in
-# effects/wmap_effect_phases.h and effects/wmap_special_effect_34.h.
+# effects/wmap_effect_phases.h and effects/wmap_land_tour.h.
 member wmap_special_effect_34
 ranges actors 5-6
 
@@ -28,24 +28,24 @@ step tint 0x808080 backdrop 16 wait 60
 
 # Model A comes down, spins up and sinks away; then lifetime_range is cleared.
 sequence 1
-phase special_effect_34_descent 60
+phase land_tour_descent 60
 # spin_step spin_limit drop
-phase special_effect_34_spin 180 4 256 -2
-phase special_effect_34_spin 30 1 128 -300
-end special_effect_34_clear 3
+phase land_tour_spin 180 4 256 -2
+phase land_tour_spin 30 1 128 -300
+end land_tour_clear 3
 
 # The tour over list entries event - 3 .. event (mod 5), each phase over once its scroll is; then
 # velocity_min is cleared.
 sequence 2
-phase special_effect_34_tour 100000 1
-phase special_effect_34_tour 100000 2
-phase special_effect_34_tour 100000 3
-phase special_effect_34_tour 100000 4
-end special_effect_34_clear 0
+phase land_tour_visit 100000 1
+phase land_tour_visit 100000 2
+phase land_tour_visit 100000 3
+phase land_tour_visit 100000 4
+end land_tour_clear 0
 
 # The sliding sprite, then its fade (actor target step texture ot gain at).
 sequence 3
-phase special_effect_34_slide 100
+phase land_tour_slide 100
 phase focus_sprite_fade 32 5 0 4 8 8 0 1
 
 # The sprite on the focused cell (actor bank sequence target shade step texture ot), then its fade.

@@ -5,7 +5,7 @@
 # the backdrop flashes white, two spinning model stacks and two more sprites show, and the overlay fade rises
 # to 254. Then the map is left directly (and, the event having asked for it, the second attract movie
 # follows). Each kind's parameters are listed in effects/wmap_effect_phases.h and
-# effects/wmap_special_effect_35.h.
+# effects/wmap_inward_sprites.h.
 member wmap_effect35
 ranges actors 5-10 14-17 20-49 120-219
 ranges motions 8-10 14-17 20-49 120-219
@@ -68,25 +68,25 @@ phase cycling_model 16 3 1032 3 3 10 54 30848 4097 0 0 5 -16 7 4 -8 0
 
 # The orbiters, each 191 frames: index bank sequence target shade step angle velocity radius lifetime texture
 sequence orbiter_1
-phase special_effect_35_orbiter 191 8 0 0 128 0 16 3000 100 6500 90 22
+phase inward_orbiter 191 8 0 0 128 0 16 3000 100 6500 90 22
 sequence orbiter_2
-phase special_effect_35_orbiter 191 9 0 1 128 0 16 512 100 10000 61 22
+phase inward_orbiter 191 9 0 1 128 0 16 512 100 10000 61 22
 sequence orbiter_3
-phase special_effect_35_orbiter 191 10 0 1 128 0 16 2200 100 10000 61 22
+phase inward_orbiter 191 10 0 1 128 0 16 2200 100 10000 61 22
 sequence orbiter_4
-phase special_effect_35_orbiter 191 14 0 2 128 0 16 80 100 10000 38 22
+phase inward_orbiter 191 14 0 2 128 0 16 80 100 10000 38 22
 sequence orbiter_5
-phase special_effect_35_orbiter 191 15 0 2 128 0 16 1750 100 5000 38 22
+phase inward_orbiter 191 15 0 2 128 0 16 1750 100 5000 38 22
 sequence orbiter_6
-phase special_effect_35_orbiter 191 16 0 2 128 0 16 2700 100 10000 38 22
+phase inward_orbiter 191 16 0 2 128 0 16 2700 100 10000 38 22
 sequence orbiter_7
-phase special_effect_35_orbiter 191 17 0 2 128 0 16 800 100 10000 38 22
+phase inward_orbiter 191 17 0 2 128 0 16 800 100 10000 38 22
 
 # The emitters, their records at words 0 and 10 of the parameter block (element bank first end shade_step
 # target shade radius speed_min speed_range delay spawning), then spawning no more.
 sequence emitter_a
-phase special_effect_35_emitter_start 144 0 0 20 50 16 129 1 12000 100 100 2 1
-phase special_effect_35_emitter_stop 16 0
+phase inward_emitter_start 144 0 0 20 50 16 129 1 12000 100 100 2 1
+phase inward_emitter_stop 16 0
 sequence emitter_b
-phase special_effect_35_emitter_start 240 10 1 120 220 16 129 1 10000 50 50 2 1
-phase special_effect_35_emitter_stop 32 10
+phase inward_emitter_start 240 10 1 120 220 16 129 1 10000 50 50 2 1
+phase inward_emitter_stop 32 10
