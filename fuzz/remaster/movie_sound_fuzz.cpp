@@ -8,23 +8,12 @@
 #include "src/remaster/remaster.h"
 #include "src/remaster/remaster_files.h"
 #include "src/remaster/remaster_movies.h"
+#include "tests/support/fuzz_files.h"
 
 namespace {
 
-const uint8_t *s_data = nullptr;
-size_t s_size = 0;
-
-void *read_archive(void *, const char *, size_t *size) {
-    void *copy = std::malloc(s_size == 0 ? 1 : s_size);
-    if (copy != nullptr && s_size != 0) {
-        std::memcpy(copy, s_data, s_size);
-    }
-    *size = s_size;
-    return copy;
-}
-int exists(void *, const char *) { return 1; }
-int is_folder(void *, const char *) { return 0; }
-const KeshRemasterFilesProvider kArchive{read_archive, exists, is_folder, nullptr};
+kesh::test::FuzzFile s_archive;
+const KeshRemasterFilesProvider kArchive = s_archive.remaster_provider();
 
 uint32_t u32(const uint8_t *p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
@@ -37,8 +26,7 @@ void require(bool holds) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    s_data = data;
-    s_size = size;
+    s_archive.assign(data, data + size);
     kesh_remaster_set_found("/remaster");
     kesh_remaster_use_files_provider(&kArchive);
     char *out = nullptr;

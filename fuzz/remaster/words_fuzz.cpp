@@ -8,23 +8,12 @@
 #include "src/remaster/remaster.h"
 #include "src/remaster/remaster_files.h"
 #include "src/remaster/remaster_words.h"
+#include "tests/support/fuzz_files.h"
 
 namespace {
 
-const uint8_t *s_data = nullptr;
-size_t s_size = 0;
-
-void *read_input(void *, const char *, size_t *size) {
-    void *copy = std::malloc(s_size == 0 ? 1 : s_size);
-    if (copy != nullptr && s_size != 0) {
-        std::memcpy(copy, s_data, s_size);
-    }
-    *size = s_size;
-    return copy;
-}
-int exists(void *, const char *) { return 1; }
-int is_folder(void *, const char *) { return 0; }
-const KeshRemasterFilesProvider kInput{read_input, exists, is_folder, nullptr};
+kesh::test::FuzzFile s_input;
+const KeshRemasterFilesProvider kInput = s_input.remaster_provider();
 
 void require(bool holds) {
     if (!holds) std::abort();
@@ -34,8 +23,7 @@ void require(bool holds) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static int s_turn = 0;
-    s_data = data;
-    s_size = size;
+    s_input.assign(data, data + size);
     kesh_remaster_set_found("/remaster");
     kesh_remaster_use_files_provider(&kInput);
     // Each input in the other art language, so that the tables are read again from it.

@@ -9,20 +9,12 @@
 #include "src/cd/disc_files.h"
 #include "src/remaster/encyclopedia_text.h"
 #include "tests/support/fuzz_reader.h"
+#include "tests/support/fuzz_files.h"
 
 namespace {
 
-std::vector<uint8_t> s_page;
-
-uint8_t *read_page(void *, const char *, size_t *size) {
-    auto *copy = static_cast<uint8_t *>(std::malloc(s_page.empty() ? 1 : s_page.size()));
-    if (copy != nullptr && !s_page.empty()) std::memcpy(copy, s_page.data(), s_page.size());
-    *size = s_page.size();
-    return copy;
-}
-int exists(void *, const char *) { return 1; }
-int64_t size_of(void *, const char *) { return static_cast<int64_t>(s_page.size()); }
-const KeshDiscFilesProvider kPage{read_page, exists, size_of, nullptr};
+kesh::test::FuzzFile s_page;
+const KeshDiscFilesProvider kPage = s_page.disc_provider();
 
 // A page file of the shipped resource table; which one does not matter to the rows.
 constexpr int32_t kPageResource = 8;

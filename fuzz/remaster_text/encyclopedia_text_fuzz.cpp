@@ -12,33 +12,16 @@
 #include "src/remaster/remaster_files.h"
 #include "src/remaster/remaster_text.h"
 #include "src/remaster/translations.h"
+#include "tests/support/fuzz_files.h"
 #include "tests/support/fuzz_reader.h"
 #include "tests/support/hd_archives.h"
 
 namespace {
 
-std::vector<uint8_t> s_archive;
-std::vector<uint8_t> s_page;
-
-void *read_archive(void *, const char *, size_t *size) {
-    void *copy = std::malloc(s_archive.empty() ? 1 : s_archive.size());
-    if (copy != nullptr && !s_archive.empty()) std::memcpy(copy, s_archive.data(), s_archive.size());
-    *size = s_archive.size();
-    return copy;
-}
-int yes(void *, const char *) { return 1; }
-int no(void *, const char *) { return 0; }
-const KeshRemasterFilesProvider kArchive{read_archive, yes, no, nullptr};
-
-uint8_t *read_page(void *, const char *, size_t *size) {
-    auto *copy = static_cast<uint8_t *>(std::malloc(s_page.empty() ? 1 : s_page.size()));
-    if (copy != nullptr && !s_page.empty()) std::memcpy(copy, s_page.data(), s_page.size());
-    *size = s_page.size();
-    return copy;
-}
-int exists(void *, const char *) { return 1; }
-int64_t size_of(void *, const char *) { return static_cast<int64_t>(s_page.size()); }
-const KeshDiscFilesProvider kPage{read_page, exists, size_of, nullptr};
+kesh::test::FuzzFile s_archive;
+kesh::test::FuzzFile s_page;
+const KeshRemasterFilesProvider kArchive = s_archive.remaster_provider();
+const KeshDiscFilesProvider kPage = s_page.disc_provider();
 
 // ZUKAN/JT0001.BIN of the fuzz target's resource table (tests/remaster/page_resources.tsv).
 constexpr int32_t kPageResource = 6200;
@@ -62,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (c != 0) text += c;
     }
     s_page.assign(data + std::min(in.at, size), data + size);
-    s_archive = kesh::test::translation_archive({{"jt", {{"jt0001.mes", text}}}});
+    s_archive.bytes = kesh::test::translation_archive({{"jt", {{"jt0001.mes", text}}}});
     kesh_remaster_set_found("/remaster");
     kesh_remaster_use_files_provider(&kArchive);
     kesh_disc_use_files_provider(&kPage);

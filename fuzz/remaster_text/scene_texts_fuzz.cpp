@@ -13,20 +13,12 @@
 #include "src/remaster/remaster_text.h"
 #include "src/remaster/scene_strings.h"
 #include "tests/support/fuzz_reader.h"
+#include "tests/support/fuzz_files.h"
 
 namespace {
 
-std::vector<uint8_t> s_archive;
-
-void *read_archive(void *, const char *, size_t *size) {
-    void *copy = std::malloc(s_archive.empty() ? 1 : s_archive.size());
-    if (copy != nullptr) std::memcpy(copy, s_archive.data(), s_archive.size());
-    *size = s_archive.size();
-    return copy;
-}
-int yes(void *, const char *) { return 1; }
-int no(void *, const char *) { return 0; }
-const KeshRemasterFilesProvider kArchive{read_archive, yes, no, nullptr};
+kesh::test::FuzzFile s_archive;
+const KeshRemasterFilesProvider kArchive = s_archive.remaster_provider();
 
 }  // namespace
 

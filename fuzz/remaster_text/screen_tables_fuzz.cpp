@@ -15,20 +15,12 @@
 #include "src/remaster/screen_strings.h"
 #include "src/remaster/translations.h"
 #include "tests/support/fuzz_reader.h"
+#include "tests/support/fuzz_files.h"
 
 namespace {
 
-std::vector<uint8_t> s_archive;
-
-void *read_archive(void *, const char *, size_t *size) {
-    void *copy = std::malloc(s_archive.empty() ? 1 : s_archive.size());
-    if (copy != nullptr) std::memcpy(copy, s_archive.data(), s_archive.size());
-    *size = s_archive.size();
-    return copy;
-}
-int yes(void *, const char *) { return 1; }
-int no(void *, const char *) { return 0; }
-const KeshRemasterFilesProvider kArchive{read_archive, yes, no, nullptr};
+kesh::test::FuzzFile s_archive;
+const KeshRemasterFilesProvider kArchive = s_archive.remaster_provider();
 
 constexpr const char *kMembers[] = {"field", "menuhelp", "cardmes", "itemname", nullptr};
 
