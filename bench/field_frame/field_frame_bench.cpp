@@ -120,8 +120,8 @@ struct Frame {
     }
 };
 
-void BM_RenderPass(benchmark::State &state) {
-    Frame frame;
+// Draws the frame once an iteration from the same random seed, and counts its primitives against the area.
+void draw_frames(benchmark::State &state, Frame &frame) {
     kesh_native_srand(7);
     size_t bytes = 0;
     int step = 0;
@@ -134,6 +134,11 @@ void BM_RenderPass(benchmark::State &state) {
     if (bytes > kAreaBytes) {
         state.SkipWithError("the frame's primitives do not fit the primitive area");
     }
+}
+
+void BM_RenderPass(benchmark::State &state) {
+    Frame frame;
+    draw_frames(state, frame);
 }
 BENCHMARK(BM_RenderPass)->Unit(benchmark::kMicrosecond);
 
@@ -193,18 +198,7 @@ void BM_MeshFrame(benchmark::State &state) {
             e.z = 60 * 512;
         }
     }
-    kesh_native_srand(7);
-    size_t bytes = 0;
-    int step = 0;
-    for (auto _ : state) {
-        bytes = frame.draw(step++);
-        benchmark::DoNotOptimize(bytes);
-    }
-    state.counters["primitive_bytes"] = static_cast<double>(bytes);
-    state.counters["area_bytes"] = static_cast<double>(kAreaBytes);
-    if (bytes > kAreaBytes) {
-        state.SkipWithError("primitives were written past the primitive area");
-    }
+    draw_frames(state, frame);
 }
 BENCHMARK(BM_MeshFrame)->Unit(benchmark::kMicrosecond);
 
