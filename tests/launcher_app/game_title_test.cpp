@@ -1,9 +1,10 @@
-// The launcher end to end with the built game program: a synthetic edition whose disc boots to the title,
-// as an ISO image made by xorriso, installed from the welcome page with a catalogue and trusted file list
-// of its own and verified; Play then starts the game program on the installed folder, the opening movie is
-// skipped with a key held in the game's window, the game reaches its title (it opens the title's song,
-// which nothing else reads), the quit asked for with the window's close button and confirmed ends it with
-// status 0, and the launcher is back on its Ready page.
+// The launcher end to end with the game program: the playthrough's synthetic edition
+// (tests/support/playthrough_edition.h), as an ISO image made by xorriso, installed from the welcome page
+// with a catalogue and trusted file list of its own and verified; Play then starts the game program on the
+// installed folder, the opening movie is skipped with a key held in the game's window, the game reaches its
+// title (it opens the title's song, which nothing before the title reads), the quit asked for with the
+// window's close button and confirmed ends it with status 0, and the launcher is back on its Ready page.
+// The game program is the shipped one's main with the edition's resource rows (kesh-native-playthrough).
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -22,11 +23,11 @@
 #include "tests/launcher_app/window_home.h"
 #include "tests/support/child_window.h"
 #include "tests/support/movie_fixtures.h"
+#include "tests/support/playthrough_edition.h"
 #include "tests/support/run_program.h"
 #include "tests/support/synthetic_catalog.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/synthetic_edition.h"
-#include "tests/support/title_image.h"
 
 namespace {
 
@@ -34,20 +35,6 @@ namespace fs = std::filesystem;
 using kesh::launcher::AppPaths;
 using kesh::launcher::LauncherWindow;
 using Page = LauncherWindow::Page;
-
-constexpr uint32_t kOpeningMovieFrames = 2098;
-
-// The title's disc: what the boot and the state machine load, the opening movie, and the title's image,
-// sound-effect set and song.
-void write_title_disc(const fs::path &tree) {
-    const kesh::test::SyntheticDisc disc(tree);
-    // The opening movie as long as the game expects it; the test skips it.
-    kesh::test::write_disc_movie(tree, 0, kesh::test::disc_movie_dump({kOpeningMovieFrames, 6, 0}));
-    disc.boot_set(kesh::test::resident_image(), kesh::test::random_bytes(3000, 61));
-    disc.title_set(kesh::test::TitleImage::defaults(),
-                   kesh::test::sound_container({kesh::test::Bytes(96, 0xE1), kesh::test::Bytes(64, 0xE2)}),
-                   kesh::test::sound_container({kesh::test::Bytes(200, 0x5A), kesh::test::Bytes(48, 0xA5)}));
-}
 
 // Files opened in one folder (not below it), as inotify reports them.
 class FolderOpens {
@@ -85,13 +72,13 @@ private:
     bool seen_ = false;
 };
 
-TEST(LauncherGame, TheTitleDiscsImageInstalledFromTheWelcomePagePlaysToTheTitleAndTheGamesQuitComesBackToReady) {
+TEST(LauncherGame, ThePlaythroughEditionsImageInstalledFromTheWelcomePagePlaysToTheTitleAndTheGamesQuitComesBackToReady) {
     kesh::test::WindowHome home;
     kesh::test::EditionOptions options;
-    options.disc = write_title_disc;
+    options.disc = kesh::test::write_playthrough_edition;
     const kesh::test::SyntheticEdition edition(home.root() / "edition", options);
     kesh::test::write_synthetic_catalog(home.resources(), {{&edition, "Selvane NTSC-J edition", true, std::nullopt}});
-    const kesh::test::ScopedEnv game("KESH_GAME_EXECUTABLE", kesh::test::built_program("kesh-native").c_str());
+    const kesh::test::ScopedEnv game("KESH_GAME_EXECUTABLE", kesh::test::built_program("kesh-native-playthrough").c_str());
 
     kesh::launcher::LauncherSettings settings;
     settings.ownership_notice_acknowledged = true;
