@@ -2,9 +2,9 @@
 // The playthrough's synthetic edition, a small whole game written as a disc folder by
 // the fixture writers: the resident program and its units, the opening movie as a disc movie stream of the
 // length the game plays, the title with a new game for hero 1 alone, the name entry, the home placement,
-// a world map whose one world holds two lands, whose entries open the first room of the field half
-// (tests/support/playthrough_field.h), and that half: two rooms, a talk, a battle, the ring menu, the save
-// and continue screens. The edition's resource rows are tests/playthrough/edition_resources.tsv and
+// a world map whose one world holds two lands and an artifact to place, whose lands' entries open the first
+// room of the field half (tests/support/playthrough_field.h), and that half: two rooms, a talk, a battle,
+// the ring menu, the save and continue screens. The edition's resource rows are tests/playthrough/edition_resources.tsv and
 // tests/playthrough_field/field_resources.tsv; a program writing or reading the edition links them with the
 // shipped rows.
 
@@ -21,6 +21,11 @@ inline constexpr uint32_t kPlaythroughMovieFrames = 2098;
 inline constexpr char kPlaythroughHeroName[] = "KayA";
 // The lands the new game's world holds: land n in cell (n, 0).
 inline constexpr uint8_t kPlaythroughLands = 2;
+// The artifact the new game holds, whose land effect is the shortest to play, and the cell it is placed on,
+// below the party's land.
+inline constexpr uint8_t kPlaythroughArtifact = 13;
+inline constexpr int32_t kPlaythroughArtifactCellX = 0;
+inline constexpr int32_t kPlaythroughArtifactCellY = 1;
 // The home placement's free cell under the cursor.
 inline constexpr int32_t kPlaythroughHomeCell = 200;
 
