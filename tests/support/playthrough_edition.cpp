@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <map>
 #include <iterator>
 #include <set>
 
@@ -103,12 +104,30 @@ void write_world_map(const SyntheticDisc &disc) {
     disc.whole(WMAP_LAYOUT_RESOURCE + kPlaythroughHomeCell, wmap_layout_bytes(layout));
     // The overlay with every table of the map and its land effects, and the files of the artifact's effect.
     disc.streamed(CD_RES_WMAP_BIN, wmap_playable_image().image());
-    for (const auto &[resource, bytes] : wmap_effect_playable_files(*kWmapEffectResourceSets[kPlaythroughArtifact])) {
+    const WmapEffectResourceSet &effect = *kWmapEffectResourceSets[kPlaythroughArtifact];
+    std::map<int32_t, Bytes> files = wmap_effect_playable_files(effect);
+    for (size_t i = 0; i < effect.read_count; ++i) {
+        const WmapEffectRead &read = effect.reads[i];
+        if (read.room == WmapEffectRoom::Texture) {
+            const Bytes texture = tim_bytes(playthrough_effect_texture(static_cast<int>(read.place)));
+            std::copy(texture.begin(), texture.end(), files.at(read.resource).begin());
+        }
+    }
+    for (const auto &[resource, bytes] : files) {
         disc.whole(resource, bytes);
     }
 }
 
 }  // namespace
+
+TimImage playthrough_effect_texture(int place) {
+    TimImage texture = indexed_tim(4, 16, 16, 16, static_cast<uint16_t>(1300 + 100 * place));
+    texture.pixels.x = static_cast<uint16_t>(832 + 16 * place);
+    texture.pixels.y = 0;
+    texture.palette->x = 832;
+    texture.palette->y = static_cast<uint16_t>(64 + place);
+    return texture;
+}
 
 void write_playthrough_edition(const std::filesystem::path &root) {
     SyntheticDisc disc(root);

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "tests/support/bytes.h"
+#include "tests/support/tim.h"
 
 namespace kesh::test {
 
@@ -26,6 +27,10 @@ inline constexpr uint8_t kPlaythroughLands = 2;
 inline constexpr uint8_t kPlaythroughArtifact = 13;
 inline constexpr int32_t kPlaythroughArtifactCellX = 0;
 inline constexpr int32_t kPlaythroughArtifactCellY = 1;
+// The effect's textures, as many as it uploads when it starts, each at a place in video memory that
+// nothing else of the edition uploads to.
+inline constexpr int kPlaythroughEffectTextures = 3;
+TimImage playthrough_effect_texture(int place);
 // The home placement's free cell under the cursor.
 inline constexpr int32_t kPlaythroughHomeCell = 200;
 

@@ -21,6 +21,8 @@
 #include <iterator>
 #include <vector>
 
+extern int32_t g_wmap_cursor_limits[4];
+
 namespace kesh::test {
 
 Bytes wmap_effect_sprite_bank() {
@@ -77,6 +79,7 @@ UnitImage wmap_playable_image() {
     std::fill(std::begin(g_wmap_land_count_tiers), std::end(g_wmap_land_count_tiers), 0);
     wmap_install_carousel_tables();
     wmap_install_preview_tables();
+    g_wmap_cursor_limits[0] = 2;  // the close view's cursor runs over the 3 x 3 window
     UnitImage image = overlay_image(kesh_unit_wmap, kWorldMapOverlayId);
     const KeshUnit &unit = kesh_unit_wmap;
     for (size_t i = 0; i < unit.global_count; ++i) {

@@ -26,7 +26,7 @@ void wmap_bind_land_focus_in_place();
 
 // WMAP.BIN with the overlay's id word: the fixtures' ring and preview tables (wmap_carousel_fixtures.h),
 // land tables (wmap_lands.h, every land's spirits 3), display tables (wmap_display_fixtures.h), route
-// headings, and land-count tiers all 0; the effects' loaders and step tables as the effect generator binds
+// headings, the close view's cursor over the 3 x 3 window, and land-count tiers all 0; the effects' loaders and step tables as the effect generator binds
 // them, the land focus's and the map events' step tables (wmap_event_fixtures.h): every row of the unit
 // written through its own encoder. The code words only come out at functions' addresses
 // in a program whose unit bindings place every world-map function (the test-only address map of
