@@ -20,7 +20,7 @@ namespace kesh::test {
 inline constexpr uint32_t kPlaythroughMovieFrames = 2098;
 // The hero chosen on the title and the name the name entry gives it ("Kay" with an "A" typed).
 inline constexpr char kPlaythroughHeroName[] = "KayA";
-// The lands the new game's world holds: land n in cell (n, 0).
+// The lands the new game's world holds: land n in cell (n, 0); the party stands on land 0, which is cleared.
 inline constexpr uint8_t kPlaythroughLands = 2;
 // The artifact the new game holds, whose land effect is the shortest to play, and the cell it is placed on,
 // below the party's land.
