@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <map>
 #include <iterator>
+#include <map>
 #include <set>
 
 #include "game/src/overlays/field/actors/party_setup.h"
