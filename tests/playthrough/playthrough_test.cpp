@@ -276,6 +276,7 @@ TEST_F(Playthrough, ANewGameGoesFromTheOpeningMovieThroughTheRoomsToASave) {
     EXPECT_EQ(static_cast<uint32_t>(kPlaythroughArtifactCellY), land.cell.z());
     EXPECT_EQ(kPlaythroughLands + 1, land.placement_order);
     EXPECT_EQ(kPlaythroughLands + 1u, saved.saved_game.control.placed_land_count());
+    EXPECT_EQ(kPlaythroughArtifact, saved.saved_game.location.current_land()) << "the land the party entered";
 }
 
 TEST_F(Playthrough, TwoReplaysReachTheRecordingsEndWithTheSameHashes) {
