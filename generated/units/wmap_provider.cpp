@@ -2,6 +2,10 @@
 // Linked only by programs that link kesh_game_wmap, which holds the functions.
 #include "generated/units/wmap_globals.h"
 #include "game/src/overlays/wmap/map/wmap_map_display.h"
+#include "game/src/overlays/wmap/map/wmap_map_events.h"
+#include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
+#include "game/src/overlays/wmap/travel/wmap_travel_sequences.h"
+#include "game/src/overlays/wmap/render/wmap_view_effects.h"
 #include "generated/effects/wmap_effect_entry_points.h"
 #include "generated/effects/wmap_effect_loaders.h"
 #include "game/src/overlays/wmap/effects/wmap_land_effect_10.h"

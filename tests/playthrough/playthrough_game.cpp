@@ -1,6 +1,6 @@
 // kesh-playthrough: the game program with a pad script of its own that plays a new game on the playthrough
-// edition, from the opening movie through the field half's rooms, battle and ring menu to a save on the card,
-// then asks to quit. Regular battles are won (the game's switch, as a user sets
+// edition, from the opening movie through the world map, where it places the artifact held and enters its
+// land, and the field half's rooms, battle and ring menu to a save on the card, then asks to quit. Regular battles are won (the game's switch, as a user sets
 // it), so that the battle ends in its results.
 //
 // Each screen's buttons wait for the game to show that screen (its game state, and for the screens that

@@ -13,12 +13,19 @@
 #include "game/src/overlays/field/ui/modal_runtime.h"
 #include "game/src/overlays/field/ui/text_windows.h"
 #include "game/src/overlays/wmap/effects/wmap_effect_backdrop.h"
+#include "game/src/overlays/wmap/map/wmap_land_layout.h"
+#include "game/src/overlays/wmap/map/wmap_land_preview.h"
+#include "game/src/overlays/wmap/travel/wmap_party_travel.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/wmap_main.h"
 #include "src/cd/resource_table.h"
 #include "src/field/field_run.h"
 #include "src/movie/movie.h"
+#include "tests/support/playthrough_edition.h"
 #include "tests/support/playthrough_field.h"
+
+extern uint32_t g_wmap_land_effect_13_timeline_step;
+extern int32_t g_wmap_focus_cell_x, g_wmap_focus_cell_y;
 
 namespace kesh::test {
 namespace {
@@ -37,6 +44,41 @@ bool movie_playing() { return kesh_native_movie_presented_frames() > 4; }
 bool world_map_ready() {
     return g_wmap_frame_count > 60 && g_wmap_input_locked == 0 && g_wmap_mesh_transition_direction == 0 &&
            g_wmap_view_scroll_mode == 0 && g_wmap_sequence_count == 0;
+}
+// The artifact: the ring turned to a standstill, the artifact chosen and carried back to the map, the
+// cursor on the cell it goes to; its land effect playing (the timeline past its first step and not at its
+// end), and the map given back once every sequence has ended.
+bool ring_ready() {
+    return g_wmap_selection_phase == WMAP_SELECT_ON_CAROUSEL && g_wmap_carousel_turn_frames == 0 && world_map_ready();
+}
+bool artifact_carried() {
+    return g_wmap_selection_phase == WMAP_SELECT_ON_MAP && g_wmap_selected_artifact == kPlaythroughArtifact &&
+           world_map_ready();
+}
+bool on_artifact_cell() {
+    return artifact_carried() && g_wmap_cursor_column == kPlaythroughArtifactCellX &&
+           g_wmap_cursor_row == kPlaythroughArtifactCellY;
+}
+constexpr uint32_t kArtifactTimelineSteps = 22;  // the length of the effect's timeline table
+bool effect_playing() {
+    return g_wmap_land_effect_13_timeline_step > 1 && g_wmap_land_effect_13_timeline_step < kArtifactTimelineSteps;
+}
+Detail effect_progress() {
+    return {g_wmap_focus_cell_x, g_wmap_focus_cell_y, 0, 0, static_cast<int32_t>(g_wmap_land_effect_13_timeline_step)};
+}
+bool map_given_back() {
+    return g_wmap_land_effect_13_timeline_step >= kArtifactTimelineSteps && g_wmap_selected_artifact == -1 &&
+           world_map_ready();
+}
+Detail placed_cell() {
+    return {kPlaythroughArtifactCellX, kPlaythroughArtifactCellY, 0, 0,
+            g_wmap_cells[kPlaythroughArtifactCellX][kPlaythroughArtifactCellY].land_id};
+}
+// The party has walked onto the risen land and stands still.
+bool party_on_risen_land() {
+    const WmapTraveler &party = g_wmap_travelers[0];
+    return party.cell_x == kPlaythroughArtifactCellX && party.cell_y == kPlaythroughArtifactCellY &&
+           party.moving == 0 && world_map_ready();
 }
 
 // The field: the party's walk, the villager's window (the talk opens it in the plane of the speaker's place
@@ -99,8 +141,17 @@ std::vector<Screen> new_game() {
         // free cell under the cursor, start.
         {"home_placement", GAME_STATE_WORLD_SELECT, 0 | 500 << 16, nullptr, 100,
          {{10, kPadCircle}, {40, kPadCircle, 10}, {110, kPadCircle}, {120, kPadStart}}},
-        // Circle on the party's own cell enters its land.
-        {"world_map", GAME_STATE_WORLD_MAP, kAtOnce, nullptr, 90, {{100, kPadCircle, 4, world_map_ready}}},
+        // Square opens the ring of the artifacts held, circle chooses the one in front and carries it back to
+        // the map, down takes it to the free cell below the party's land, and circle places it there.
+        {"world_map", GAME_STATE_WORLD_MAP, kAtOnce, nullptr, 90,
+         {{100, kPadSquare, 2, world_map_ready}, {1, kPadCircle, 2, ring_ready}, {1, kPadDown, 2, artifact_carried},
+          {1, kPadCircle, 2, on_artifact_cell}}},
+        // Its land effect plays, checked on its way.
+        {"land_effect", GAME_STATE_WORLD_MAP, kAtOnce, effect_playing, 40, {}, false, effect_playing, effect_progress},
+        // The map given back with the land risen on the cell under the cursor: circle walks the party onto
+        // it, and circle on the party's own cell enters it.
+        {"land_placed", GAME_STATE_WORLD_MAP, kAtOnce, map_given_back, 1,
+         {{1, kPadCircle, 2, world_map_ready}, {1, kPadCircle, 4, party_on_risen_land}}, false, nullptr, placed_cell},
         // The land's first room: right to the villager, confirm until he talks.
         {"field", GAME_STATE_FIELD, kAtOnce, nullptr, 30,
          {{40, kPadRight, 1, nullptr, before_villager}, {2, kConfirm, 1, nullptr, talk_open, 4}}},

@@ -20,6 +20,7 @@ inline constexpr uint16_t kPadLeft = 0x0080;
 inline constexpr uint16_t kPadL1 = 0x0400;
 inline constexpr uint16_t kPadCircle = 0x2000;
 inline constexpr uint16_t kPadCross = 0x4000;
+inline constexpr uint16_t kPadSquare = 0x8000;
 
 class PlaythroughScript {
 public:

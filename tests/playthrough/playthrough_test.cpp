@@ -1,9 +1,11 @@
 // A new game played through on the playthrough edition by the game program, recorded as a user's run:
-// opening movie cut short with a button, title, new game, name entry, home placement, world map, the land
-// entered, and in its first room the party walks to the villager, who talks, and takes the exit; the second
-// room is drawn, the battle there is won and its results shown, the ring menu opened and closed, and the
-// game saved to the card through the save screen; then the run asks to quit. Each screen is checked by what it left in video memory
-// and by the game's state when the program's pad script reached it. The recording then replays twice
+// opening movie cut short with a button, title, new game, name entry, home placement, world map, the
+// artifact held placed on a cell next to the party's land (its land effect plays and the land rises there),
+// the party walks onto it and enters it, and in the land's first room the party walks to the villager, who
+// talks, and takes the exit; the second room is drawn, the battle there is won and its results shown, the
+// ring menu opened and closed, and the game saved to the card through the save screen; then the run asks to
+// quit. Each screen is checked by what it left in video memory and by the game's state when the program's
+// pad script reached it. The recording then replays twice
 // through the replay driver with the same hashes, and a changed byte shows as a divergence at its place.
 #include <gtest/gtest.h>
 
@@ -185,13 +187,15 @@ bool shows_a_movie_picture(const std::vector<uint16_t> &area) {
 
 TEST_F(Playthrough, ANewGameGoesFromTheOpeningMovieThroughTheRoomsToASave) {
     EXPECT_EQ(0, s_run.exit_status) << s_run.err;
-    const std::vector<std::string> order = {"movie", "title", "name_entry", "home_placement", "world_map", "field",
-                                            "talk", "second_room", "results", "ring_menu", "save", "saved"};
+    const std::vector<std::string> order = {"movie",       "title",      "name_entry", "home_placement", "world_map",
+                                            "land_effect", "land_placed", "field",      "talk",           "second_room",
+                                            "results",     "ring_menu",   "save",       "saved"};
     ASSERT_EQ(order, s_order) << s_run.err;
     const std::map<std::string, uint32_t> states = {
         {"movie", GAME_STATE_INTRO_MOVIE},           {"title", GAME_STATE_TITLE},
         {"name_entry", GAME_STATE_NAME_ENTRY},       {"home_placement", GAME_STATE_WORLD_SELECT},
-        {"world_map", GAME_STATE_WORLD_MAP}};
+        {"world_map", GAME_STATE_WORLD_MAP},         {"land_effect", GAME_STATE_WORLD_MAP},
+        {"land_placed", GAME_STATE_WORLD_MAP}};
     for (const std::string &name : order) {
         EXPECT_EQ(states.count(name) != 0 ? states.at(name) : GAME_STATE_FIELD, s_reached[name].state) << name;
     }
@@ -220,6 +224,23 @@ TEST_F(Playthrough, ANewGameGoesFromTheOpeningMovieThroughTheRoomsToASave) {
     const TimImage stage = indexed_tim(4, 8, 4, 16, WMAP_STAGE_IMAGE_RESOURCE);
     EXPECT_EQ(stage.pixels.words, s_reached["world_map"].area(stage.pixels.x, stage.pixels.y, stage.pixels.w, stage.pixels.h));
     EXPECT_EQ(stage.palette->words, s_reached["world_map"].area(stage.palette->x, stage.palette->y, 16, 1));
+    // The artifact placed below the party's land: its land effect plays on that cell, its timeline on its
+    // way, with the textures only the effect uploads in their places; once every sequence has ended the map
+    // is given back with the land on the cell.
+    const Reached &effect = s_reached["land_effect"];
+    EXPECT_EQ(kPlaythroughArtifactCellX, effect.x);
+    EXPECT_EQ(kPlaythroughArtifactCellY, effect.y);
+    EXPECT_GT(effect.value, 1);
+    EXPECT_LT(effect.value, 22) << "the effect's timeline has 22 steps";
+    for (int place = 0; place < kPlaythroughEffectTextures; ++place) {
+        const TimImage texture = playthrough_effect_texture(place);
+        EXPECT_EQ(texture.pixels.words, effect.area(texture.pixels.x, texture.pixels.y, texture.pixels.w, texture.pixels.h))
+            << "texture " << place;
+        EXPECT_EQ(texture.palette->words, effect.area(texture.palette->x, texture.palette->y, 16, 1)) << "texture " << place;
+    }
+    EXPECT_EQ(kPlaythroughArtifact, s_reached["land_placed"].value);
+    EXPECT_EQ(kPlaythroughArtifactCellX, s_reached["land_placed"].x);
+    EXPECT_EQ(kPlaythroughArtifactCellY, s_reached["land_placed"].y);
     // The field: hero 1's sheet in the party's sheet place.
     const TimImage sheet = indexed_tim(8, 64, 256, 256, 7);
     EXPECT_EQ(sheet.pixels.words, s_reached["field"].area(896, 0, 64, 256));
@@ -248,6 +269,14 @@ TEST_F(Playthrough, ANewGameGoesFromTheOpeningMovieThroughTheRoomsToASave) {
     std::memcpy(&saved, file.data(), sizeof saved);
     EXPECT_EQ(kPlaythroughSecondRoom, saved.saved_game.scene_id);
     EXPECT_EQ(0u, std::string(reinterpret_cast<const char *>(saved.saved_game.characters[0].name)).rfind("Kay", 0));
+    // It keeps the artifact's land, placed on its cell as the third land, where the party walked and entered.
+    const FieldLandRecord &land = saved.saved_game.lands[kPlaythroughArtifact];
+    EXPECT_TRUE(land.flags.placed());
+    EXPECT_EQ(static_cast<uint32_t>(kPlaythroughArtifactCellX), land.cell.x());
+    EXPECT_EQ(static_cast<uint32_t>(kPlaythroughArtifactCellY), land.cell.z());
+    EXPECT_EQ(kPlaythroughLands + 1, land.placement_order);
+    EXPECT_EQ(kPlaythroughLands + 1u, saved.saved_game.control.placed_land_count());
+    EXPECT_EQ(kPlaythroughArtifact, saved.saved_game.location.current_land()) << "the land the party entered";
 }
 
 TEST_F(Playthrough, TwoReplaysReachTheRecordingsEndWithTheSameHashes) {

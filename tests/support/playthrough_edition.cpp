@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <set>
 
 #include "game/src/overlays/field/actors/party_setup.h"
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/wmap/wmap_resources.h"
+#include "generated/effects/wmap_effect_loaders.h"
 #include "generated/units/field_globals.h"
 #include "generated/units/menu_globals.h"
 #include "src/cd/resource_table.h"
@@ -24,6 +27,7 @@
 #include "tests/support/title_image.h"
 #include "tests/support/wmap_fixtures.h"
 #include "tests/support/wmap_lands.h"
+#include "tests/support/wmap_playable_image.h"
 #include "tests/support/wsel_image.h"
 
 namespace kesh::test {
@@ -31,7 +35,7 @@ namespace {
 
 // The new game of the title: the field half's saved game, whose hero 1, named "Kay", goes alone, with its
 // home still to be placed and no map event pending. Its world holds two lands, in the first two cells of the
-// top row; the party starts on the first.
+// top row, the first of them cleared; the party starts on it. The artifact to place is held, not placed.
 TitleImage title_image() {
     TitleImage image = TitleImage::defaults();
     const Bytes field_game = playthrough_new_game();
@@ -51,7 +55,12 @@ TitleImage title_image() {
         save.lands[land].cell.byte = land;  // x = land, z = 0
         save.lands[land].placement_order = static_cast<uint8_t>(land + 1);
     }
+    save.lands[0].flags.set_cleared(true);  // a land may rise next to it
     save.control.set_placed_land_count(kPlaythroughLands);
+    FieldLandRecord &artifact = save.lands[kPlaythroughArtifact];
+    artifact.flags.set_artifact_obtained(true);
+    artifact.artifact_order = 1;
+    std::fill(std::begin(artifact.levels), std::end(artifact.levels), 3);
     std::memcpy(image.new_game.data(), &save, template_bytes);
     for (int member = 1; member < 3; ++member) {
         image.new_game[offsetof(SavedGameLayout, characters) + member * sizeof(FieldCharacterRecord) +
@@ -93,9 +102,32 @@ void write_world_map(const SyntheticDisc &disc) {
     WmapLayoutFile layout;
     layout.scenes.fill(static_cast<uint16_t>(kPlaythroughFirstRoom));
     disc.whole(WMAP_LAYOUT_RESOURCE + kPlaythroughHomeCell, wmap_layout_bytes(layout));
+    // The overlay with every table of the map and its land effects, and the files of the artifact's effect.
+    disc.streamed(CD_RES_WMAP_BIN, wmap_playable_image().image());
+    const WmapEffectResourceSet &effect = *kWmapEffectResourceSets[kPlaythroughArtifact];
+    std::map<int32_t, Bytes> files = wmap_effect_playable_files(effect);
+    for (size_t i = 0; i < effect.read_count; ++i) {
+        const WmapEffectRead &read = effect.reads[i];
+        if (read.room == WmapEffectRoom::Texture) {
+            const Bytes texture = tim_bytes(playthrough_effect_texture(static_cast<int>(read.place)));
+            std::copy(texture.begin(), texture.end(), files.at(read.resource).begin());
+        }
+    }
+    for (const auto &[resource, bytes] : files) {
+        disc.whole(resource, bytes);
+    }
 }
 
 }  // namespace
+
+TimImage playthrough_effect_texture(int place) {
+    TimImage texture = indexed_tim(4, 16, 16, 16, static_cast<uint16_t>(1300 + 100 * place));
+    texture.pixels.x = static_cast<uint16_t>(832 + 16 * place);
+    texture.pixels.y = 0;
+    texture.palette->x = 832;
+    texture.palette->y = static_cast<uint16_t>(64 + place);
+    return texture;
+}
 
 void write_playthrough_edition(const std::filesystem::path &root) {
     SyntheticDisc disc(root);

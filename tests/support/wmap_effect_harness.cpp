@@ -61,12 +61,6 @@ Bytes copy_of(const void *p, size_t n) {
     return Bytes(b, b + n);
 }
 
-// Every sprite sequence an effect asks for plays one held frame of one part.
-Bytes fixture_bank() {
-    std::vector<std::vector<WmapScriptEntry>> sequences(4, std::vector<WmapScriptEntry>{{0, 255}});
-    return wmap_sprite_bank(sequences, {{WmapSpritePart{}}});
-}
-
 void stage_resources() {
     wmap_effect_load_image();
     const Bytes models = wmap_effect_model_file();
@@ -132,45 +126,11 @@ int32_t focused_land() {
 
 void wmap_effect_load_image() {
     static WmapImage image;
-    const Bytes bank = fixture_bank();
+    const Bytes bank = wmap_effect_sprite_bank();
     for (uint32_t k = 0; k < sizeof g_wmap_animation_bank_0 / kBankBytes; ++k) {
         image.global("g_wmap_animation_bank_0", bank, k * kBankBytes);
     }
     image.load();
-}
-
-Bytes wmap_effect_model_file() {
-    constexpr int16_t kDepth = 500;
-    WmapModelFace front;
-    front.code = 0x28;  // a flat quad
-    WmapModelFace back = front;
-    back.vertices = {0, 2, 1, 3};
-    return wmap_model_file(
-        {WmapModelMesh{{{-64, -64, kDepth}, {64, -64, kDepth}, {-64, 64, kDepth}, {64, 64, kDepth}}, {front, back}}});
-}
-
-std::map<int32_t, Bytes> wmap_effect_playable_files(const WmapEffectResourceSet &set) {
-    std::map<int32_t, Bytes> files = wmap_effect_resource_files(set);
-    const Bytes texture = tim_bytes(indexed_tim(4, 16, 16, 16));
-    const Bytes bank = fixture_bank();
-    const Bytes model = wmap_effect_model_file();
-    for (size_t i = 0; i < set.read_count; ++i) {
-        const WmapEffectRead &read = set.reads[i];
-        const Bytes &content = read.room == WmapEffectRoom::Texture ? texture
-                               : read.room == WmapEffectRoom::Bank  ? bank
-                                                                    : model;
-        Bytes &file = files[read.resource];
-        std::copy_n(content.begin(), std::min(content.size(), file.size()), file.begin());
-    }
-    return files;
-}
-
-void wmap_bind_land_focus_in_place() {
-    const WmapSequenceStep focus[10] = {wmap_land_focus_reset,  wmap_begin_cell_focus,  wmap_land_focus_wait_2,
-                                        wmap_land_focus_fade_out, wmap_land_focus_wait_4, wmap_land_focus_hold,
-                                        wmap_land_focus_wait_6, wmap_land_focus_lock,   wmap_land_focus_wait_8,
-                                        wmap_project_focus_position};
-    std::copy(std::begin(focus), std::end(focus), g_wmap_land_focus_steps);
 }
 
 WmapEffectTrace wmap_play_effect(const WmapEffectMember &member, const WmapEffectPlay &play) {

@@ -9,6 +9,7 @@
 #include "game/src/overlays/wmap/effects/wmap_effect_resources.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "tests/support/bytes.h"
+#include "tests/support/wmap_playable_image.h"
 
 #include <cstdint>
 #include <functional>
@@ -58,15 +59,6 @@ struct WmapEffectTrace {
 // Loads the world-map unit from an image whose six animation banks each hold four sprite sequences of one
 // held single-part frame (loading sets every global of the unit).
 void wmap_effect_load_image();
-// Model 0 of the fixture's model files: a flat square seen from both sides, 500 deep.
-Bytes wmap_effect_model_file();
-
-// The files of one effect's set as a visit reads them from the disc, each as large as its room: the
-// textures a small image, the banks the harness's sprite bank and the load-buffer files its model file,
-// so that the effect draws from what the disc gave it.
-std::map<int32_t, Bytes> wmap_effect_playable_files(const WmapEffectResourceSet &set);
-// The land focus's step table as the overlay image binds it.
-void wmap_bind_land_focus_in_place();
 
 // The pools before the start hold a pattern, so that a record written is seen even when it gets zeros.
 WmapEffectTrace wmap_play_effect(const WmapEffectMember &member, const WmapEffectPlay &play = {});
