@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "src/core/crash_report.h"
 #include "src/core/diag.h"
@@ -26,10 +27,12 @@ constexpr char kTempPrefix[] = "kesh-native-movie-";
 constexpr char kTempUnique[] = "-XXXXXX";
 
 // The temporary files the movie code has made and not yet removed, by path (empty slots start with 0):
-// removed however the program ends, by the exit handlers and the crash handler, which only unlink.
+// removed however the program ends, by the exit handlers and the crash handler, which only unlink. A movie
+// may be converted on a worker thread (conversion_ahead.h), so the slots are taken and freed under a lock.
 constexpr int kTempSlots = 4;
 char s_temp_files[kTempSlots][4096];
 bool s_exit_removal = false;
+std::mutex s_temp_lock;
 
 void remove_tracked_temp_files() {
     for (char *path : s_temp_files) {
@@ -41,6 +44,7 @@ void remove_tracked_temp_files() {
 }
 
 void track_temp_file(const char *path) {
+    const std::lock_guard<std::mutex> hold(s_temp_lock);
     if (!s_exit_removal) {
         s_exit_removal = true;
         std::atexit(remove_tracked_temp_files);
@@ -55,6 +59,7 @@ void track_temp_file(const char *path) {
 }
 
 void untrack_temp_file(const char *path) {
+    const std::lock_guard<std::mutex> hold(s_temp_lock);
     for (char *slot : s_temp_files) {
         if (slot[0] != '\0' && std::strcmp(slot, path) == 0) {
             slot[0] = '\0';
