@@ -39,7 +39,7 @@ double percentile(std::vector<uint64_t> values, double p) {
 int main() {
     const kesh::test::TempDir dir;
     kesh::test::write_playthrough_edition(dir.path() / "disc");
-    // The run saves to the card in slot 0.
+    // The playthrough saves to the card in slot 0, which starts empty.
     std::filesystem::create_directories(dir.path() / "cards" / "slot0");
     kesh::test::ProgramOptions o;
     o.working_directory = dir.path();

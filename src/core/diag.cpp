@@ -4,6 +4,18 @@
 #include <cstring>
 #include <unistd.h>
 
+namespace {
+
+thread_local KeshDiagSink t_sink = nullptr;
+thread_local void *t_sink_context = nullptr;
+
+}  // namespace
+
+void kesh_native_diag_capture(KeshDiagSink sink, void *context) {
+    t_sink = sink;
+    t_sink_context = context;
+}
+
 void kesh_native_diag_v(const char *format, va_list args) {
     // One write per line, so lines from other threads or a crash handler never interleave mid-line.
     char line[2048];
@@ -16,6 +28,11 @@ void kesh_native_diag_v(const char *format, va_list args) {
     }
     while (used > sizeof kPrefix - 1 && line[used - 1] == '\n') {
         --used;
+    }
+    if (t_sink != nullptr) {
+        line[used] = '\0';
+        t_sink(t_sink_context, line + sizeof kPrefix - 1);
+        return;
     }
     line[used++] = '\n';
     size_t done = 0;

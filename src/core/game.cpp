@@ -22,6 +22,7 @@
 #include "src/core/overlay_hooks.h"
 #include "src/field/field_run.h"
 #include "src/gpu/graphics.h"
+#include "src/movie/movie.h"
 #include "src/remaster/remaster.h"
 
 // Everything here runs on the main thread. kesh_native_game_initialize arms the start checkpoint
@@ -54,6 +55,7 @@ void stop_services(bool sound_started) {
     shutdown_controllers();
     kesh_native_gpu_shutdown();
     kesh_native_remove_host_hooks();
+    kesh_native_movie_release_prepared();
 }
 
 // Runs inside the game coroutine, once per iteration of its loop: one game state.
@@ -85,9 +87,13 @@ int kesh_native_game_initialize(const char *disc_root) {
     }
     cdrom_init();
     kesh_native_remaster_initialize();
+    // The boot routine starts the game with the opening movie: its disc movie is converted while graphics
+    // and sound start, so that the movie's first frame does not wait for it.
+    kesh_native_movie_prepare(MOVIE_INDEX_INTRO);
     kesh_native_install_host_hooks();
     if (kesh_native_gpu_init() != 0) {
         kesh_native_remove_host_hooks();
+        kesh_native_movie_release_prepared();
         return KESH_NATIVE_GAME_GRAPHICS_UNAVAILABLE;
     }
     SetGraphDebug(0);

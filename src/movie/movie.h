@@ -19,6 +19,14 @@ KeshNativeMovieStatus kesh_native_movie_play(int index);
 // The game-side entry: what kesh_native_movie_play answers for the same number.
 int movie_play(uint32_t index);
 
+// Starts converting the disc movie that kesh_native_movie_play(index) would play, on a worker thread, so
+// that the call finds it converted and its first frame holds no conversion. Nothing for a number outside 0
+// to 4, when movies are switched off, or when the remastered edition's movie would play. A later play call
+// takes the conversion when it plays that same disc movie and removes it otherwise.
+void kesh_native_movie_prepare(int index);
+// Removes a conversion that no play call took (at the game's shutdown), after waiting for its end.
+void kesh_native_movie_release_prepared();
+
 // An outside caller's cap on the frames the following calls show (0: none). A disc movie stops at the cap
 // when it is below the movie's length; an HD movie shows at most twice the cap.
 void kesh_native_movie_set_frame_limit(uint32_t limit);

@@ -19,6 +19,7 @@
 #include "src/core/game_loop.h"
 #include "src/gpu/hd_movie_layer.h"
 #include "src/mods/switches.h"
+#include "src/movie/conversion_ahead.h"
 #include "src/movie/disc_movie.h"
 #include "src/movie/movie_audio.h"
 #include "src/movie/movie_decoder.h"
@@ -256,7 +257,14 @@ bool start_hd(MoviePlayback &p, uint32_t index, const char *path) {
     return true;
 }
 
-// The disc's movie prepared and its decoder started; an error when there is nothing to play.
+// The path of a disc movie's dump; false when the disc layer has none for it.
+bool resolve_dump(uint32_t index, char *dump, size_t size) {
+    const uint32_t resource = index | kDiscResourceBase;
+    return kesh_native_cd_resolve_resource_path(static_cast<int32_t>(resource), dump, size) == 0;
+}
+
+// The disc's movie prepared (by a conversion started ahead for the same dump, else here) and its decoder
+// started; an error when there is nothing to play.
 KeshNativeMovieStatus start_disc(MoviePlayback &p, uint32_t index) {
     p = MoviePlayback{};
     if (index >= kMovieCount) {
@@ -266,13 +274,16 @@ KeshNativeMovieStatus start_disc(MoviePlayback &p, uint32_t index) {
     p.index = index;
     p.limit = s_frame_limit != 0 && s_frame_limit < kRetailFrameLimits[p.index] ? s_frame_limit
                                                                                  : kRetailFrameLimits[p.index];
-    const uint32_t resource = p.index | kDiscResourceBase;
     char dump[4096];
-    if (kesh_native_cd_resolve_resource_path(static_cast<int32_t>(resource), dump, sizeof dump) != 0) {
-        kesh_native_diag("Movie resource 0x%X is not mapped.", resource);
+    if (!resolve_dump(index, dump, sizeof dump)) {
+        kesh_native_diag("Movie resource 0x%X is not mapped.", index | kDiscResourceBase);
         return KESH_NATIVE_MOVIE_ERROR;
     }
-    if (kesh_movie_prepare_file(dump, &p.prepared) != 0) {
+    int prepared = 0;
+    if (!kesh_movie_take_converted(dump, &p.prepared, &prepared)) {
+        prepared = kesh_movie_prepare_file(dump, &p.prepared);
+    }
+    if (prepared != 0) {
         return KESH_NATIVE_MOVIE_ERROR;
     }
     p.video_pipe = kesh_movie_decoder_open(p.prepared.video_path, p.limit, &p.video_child);
@@ -464,11 +475,15 @@ KeshNativeMovieStatus play_movie(uint32_t index) {
     MoviePlayback p{};
     s_presented_frames = 0;
     if (kesh_native_switch(KESH_SWITCH_SKIP_MOVIES) != 0) {
+        kesh_movie_discard_converted();
         return KESH_NATIVE_MOVIE_SKIPPED;
     }
     char hd_path[4096];
     const bool hd = kesh_native_remaster_movie_path(index, hd_path, sizeof hd_path) == 1 && start_hd(p, index, hd_path);
-    if (!hd && start_disc(p, index) != KESH_NATIVE_MOVIE_OK) {
+    const KeshNativeMovieStatus started = hd ? KESH_NATIVE_MOVIE_OK : start_disc(p, index);
+    // A conversion started ahead that this call did not take is of no more use.
+    kesh_movie_discard_converted();
+    if (started != KESH_NATIVE_MOVIE_OK) {
         return KESH_NATIVE_MOVIE_ERROR;
     }
     if (p.audio_file != nullptr && start_audio(p) != KESH_NATIVE_MOVIE_OK) {
@@ -485,6 +500,18 @@ KeshNativeMovieStatus kesh_native_movie_play(int index) {
 }
 
 int movie_play(uint32_t index) { return play_movie(index); }
+
+void kesh_native_movie_prepare(int index) {
+    const auto movie = static_cast<uint32_t>(index);
+    char path[4096];
+    if (movie >= kMovieCount || kesh_native_switch(KESH_SWITCH_SKIP_MOVIES) != 0 ||
+        kesh_native_remaster_movie_path(movie, path, sizeof path) == 1 || !resolve_dump(movie, path, sizeof path)) {
+        return;
+    }
+    kesh_movie_convert_ahead(path);
+}
+
+void kesh_native_movie_release_prepared() { kesh_movie_discard_converted(); }
 
 void kesh_native_movie_set_frame_limit(uint32_t limit) { s_frame_limit = limit; }
 

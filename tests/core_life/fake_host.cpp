@@ -20,6 +20,7 @@
 #include "src/gpu/draw_labels.h"
 #include "src/gpu/graphics.h"
 #include "src/mods/mods.h"
+#include "src/movie/movie.h"
 #include "src/remaster/remaster.h"
 #include "src/settings/menu.h"
 
@@ -105,6 +106,10 @@ int kesh_native_remaster_initialize() {
 void kesh_native_remaster_start_music() { trace.push_back("remaster_start_music"); }
 int kesh_native_remaster_found() { return fake::remaster_found; }
 const char *kesh_native_remaster_root() { return fake::remaster_root.c_str(); }
+
+// Movies.
+void kesh_native_movie_prepare(int index) { trace.push_back("movie_prepare " + std::to_string(index)); }
+void kesh_native_movie_release_prepared() { trace.push_back("movie_release_prepared"); }
 
 // Graphics, draw labels, sound driver, field.
 int kesh_native_gpu_init() {

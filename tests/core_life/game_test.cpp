@@ -16,6 +16,7 @@ using Trace = std::vector<std::string>;
 const Trace kStartUp = {
     "cdrom_init",
     "remaster_initialize",
+    "movie_prepare 0",
     "host_hooks install",
     "gpu_init",
     "SetGraphDebug 0",
@@ -36,7 +37,8 @@ const Trace kStartUp = {
 const Trace kShutdown = {
     "quit_hook set",        "field_frame_hook null",        "wsel_entry null",      "gname_entry null",
     "title_entry null",     "tesk_shutdown",                "reset_controller_vsync_state",
-    "shutdown_controllers", "gpu_shutdown",                 "host_hooks remove",    "quit_hook null",
+    "shutdown_controllers", "gpu_shutdown",                 "host_hooks remove",    "movie_release_prepared",
+    "quit_hook null",
 };
 
 // The start-up trace up to and including `last`.
@@ -106,11 +108,12 @@ TEST_F(Game, FailedStartsShutDownWhatTheyStarted) {
         {"bad disc root", [] { fake::disc_root_result = -1; }, KESH_NATIVE_GAME_ERROR,
          {"cd_set_disc_root /discs/one"}, "[kesh-native] Invalid extracted-disc root: /discs/one\n"},
         {"graphics", [] { fake::gpu_init_result = -1; }, KESH_NATIVE_GAME_GRAPHICS_UNAVAILABLE,
-         joined(start_up_to("gpu_init"), {"host_hooks remove"}), ""},
+         joined(start_up_to("gpu_init"), {"host_hooks remove", "movie_release_prepared"}), ""},
         // Graphics and the pads are running when the sound driver fails: both are stopped again.
         {"sound driver", [] { fake::tesk_result = -1; }, KESH_NATIVE_GAME_ERROR,
          joined(start_up_to("tesk_initialize /discs/one"),
-                {"reset_controller_vsync_state", "shutdown_controllers", "gpu_shutdown", "host_hooks remove"}),
+                {"reset_controller_vsync_state", "shutdown_controllers", "gpu_shutdown", "host_hooks remove",
+                 "movie_release_prepared"}),
          "[kesh-native] TESK/SPU initialization failed.\n"},
         {"stop during boot", [] { fake::boot = [] { kesh_native_game_stop(KESH_NATIVE_GAME_UNSUPPORTED_STATE); }; },
          KESH_NATIVE_GAME_UNSUPPORTED_STATE, joined(start_up_to("main_game_start"), kShutdown), ""},

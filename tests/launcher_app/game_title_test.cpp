@@ -1,7 +1,7 @@
 // The launcher end to end with the game program: the playthrough's synthetic edition
 // (tests/support/playthrough_edition.h), as an ISO image made by xorriso, installed from the welcome page
 // with a catalogue and trusted file list of its own and verified; Play then starts the game program on the
-// installed folder, the opening movie is skipped with a key held in the game's window, the game reaches its
+// installed folder, the opening movie is skipped with a key pressed in the game's window, the game reaches its
 // title (it opens the title's song, which nothing before the title reads), the quit asked for with the
 // window's close button and confirmed ends it with status 0, and the launcher is back on its Ready page.
 // The game program is the shipped one's main with the edition's resource rows (kesh-native-playthrough).
@@ -133,10 +133,17 @@ TEST(LauncherGame, ThePlaythroughEditionsImageInstalledFromTheWelcomePagePlaysTo
     ASSERT_TRUE(game_window.ok()) << "no X display";
     ASSERT_TRUE(kesh::test::run_events_until([&] { return game_window.find_child_window(); }))
         << "the game shows no window";
-    // Cross skips the movie; it is held until the title has begun.
-    ASSERT_TRUE(game_window.press("x"));
-    const bool title = kesh::test::run_events_until([&] { return song_opens.opened(song.filename().string()); }, 60000);
-    ASSERT_TRUE(game_window.release("x"));
+    // Cross skips the movie when it is pressed while the movie plays. The movie is read while the game
+    // starts, so nothing outside the game shows when its first frame is up: the key is pressed and
+    // released again until the title has begun.
+    const auto title_begun = [&] { return song_opens.opened(song.filename().string()); };
+    bool title = false;
+    for (int press = 0; press < 200 && !title; ++press) {
+        ASSERT_TRUE(game_window.press("x"));
+        title = kesh::test::run_events_until(title_begun, 150);
+        ASSERT_TRUE(game_window.release("x"));
+        title = kesh::test::run_events_until(title_begun, 150) || title;
+    }
     ASSERT_TRUE(title) << "the game never opened the title's song: " << game_log();
     // The close button asks whether to quit, Right moves the answer from "no" to "yes" and Return gives it.
     // The question takes keys from the first frame after it was asked in which no key is held, which

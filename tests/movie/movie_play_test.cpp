@@ -376,5 +376,63 @@ TEST_F(MoviePlay, AMissingDiscMovieIsAnError) {
     EXPECT_EQ(0u, p.presented);
 }
 
+// A conversion started ahead (as the game does for its opening movie while it starts) plays as one made at
+// the call; one no call takes goes with nothing said, and a failed one fails the call it was made for.
+TEST_F(MoviePlay, AMovieConvertedAheadPlaysAsOneConvertedAtItsCall) {
+    struct Case {
+        const char *name;
+        int prepared;  // the movie converted ahead, -1 none
+        int played;
+        bool skip_switch;
+        bool released;  // the conversion is released instead of played, as at the game's shutdown
+        int status;
+        uint32_t presented;
+    };
+    const Case cases[] = {
+        {"converted at its call", -1, 2, false, false, 0, 3},
+        {"converted ahead", 2, 2, false, false, 0, 3},
+        {"another movie converted ahead", 0, 2, false, false, 0, 3},
+        {"converted ahead, then movies switched off", 2, 2, true, false, 1, 0},
+        {"converted ahead and released", 2, 2, false, true, 0, 0},
+    };
+    write_disc_movie(s_disc->path(), 0, disc_movie_dump(kWithSound));
+    write_disc_movie(s_disc->path(), 2, disc_movie_dump(kWithSound));
+    decoder_writes(decoder_output(3, kDiscFrameBytes));
+    kesh_native_movie_set_frame_limit(3);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        kesh_native_switch_set_setting(KESH_SWITCH_SKIP_MOVIES, 0);
+        testing::internal::CaptureStderr();
+        if (c.prepared >= 0) {
+            kesh_native_movie_prepare(c.prepared);
+        }
+        if (c.released) {
+            kesh_native_movie_release_prepared();
+        }
+        EXPECT_EQ("", testing::internal::GetCapturedStderr()) << "a conversion ahead says nothing until taken";
+        if (c.released) {
+            EXPECT_TRUE(movie_temp_files().empty());
+            continue;
+        }
+        kesh_native_switch_set_setting(KESH_SWITCH_SKIP_MOVIES, c.skip_switch ? 1 : 0);
+        const Played p = play(c.played);
+        EXPECT_EQ(c.status, p.status);
+        EXPECT_EQ(c.presented, p.presented);
+        expect_lines({}, p.lines);
+        EXPECT_EQ(std::vector<int>(p.presented, 1), p.game_sound_paused);
+        EXPECT_TRUE(movie_temp_files().empty());
+    }
+
+    // A movie with no dump: the conversion's refusal is the call's.
+    kesh_native_switch_set_setting(KESH_SWITCH_SKIP_MOVIES, 0);
+    char path[4096];
+    ASSERT_EQ(0, kesh_native_cd_resolve_resource_path(kFirstMovieResource + 3, path, sizeof path));
+    std::filesystem::remove(path);
+    kesh_native_movie_prepare(3);
+    const Played failed = play(3);
+    EXPECT_EQ(-1, failed.status);
+    expect_lines({"Could not open movie "}, failed.lines);
+}
+
 }  // namespace
 }  // namespace kesh::test
