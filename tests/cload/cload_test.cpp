@@ -41,11 +41,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -567,6 +569,17 @@ TEST_F(CloadRunTest, TheGameContinuesASaveAtThirtyFramesASecond) {
     for (const auto &place : {std::pair{512, 0}, std::pair{576, 0}, std::pair{640, 0}, std::pair{0, 500},
                              std::pair{0, 501}, std::pair{0, 502}}) {
         EXPECT_TRUE(contains(places, place)) << place.first << ", " << place.second;
+    }
+    // and no fill clears the backdrop's images once they are there.
+    const std::vector<std::string> &calls = renderer_.calls();
+    const auto backdrop = std::find_if(calls.begin(), calls.end(),
+                                       [](const std::string &c) { return c.rfind("LoadImage 512 0 ", 0) == 0; });
+    ASSERT_NE(calls.end(), backdrop);
+    for (auto c = backdrop; c != calls.end(); ++c) {
+        int x = 0, y = 0, w = 0, h = 0;
+        if (std::sscanf(c->c_str(), "ClearImage %d %d %d %d", &x, &y, &w, &h) == 4) {
+            EXPECT_FALSE(x < 664 && x + w > 512 && y < 224 && y + h > 0) << *c;
+        }
     }
 }
 
