@@ -433,6 +433,23 @@ TEST(CloadWidgets, AFilledWindowHasItsOutlinesAndBody) {
     kesh::test::CardHdHooks::get().reset();
 }
 
+// A window's contents are placed from its inside corner: the drawing area and its origin are both the
+// window's inside on the half it is drawn for (contents drawn from the half's corner would be clipped away).
+TEST(CloadWidgets, AWindowsContentsAreDrawnFromItsInsideCorner) {
+    for (const int32_t lower : {0, 1}) {
+        SCOPED_TRACE(lower);
+        std::vector<uint8_t> primitives(4096);
+        OT_TYPE ot[1];
+        ClearOTagR(ot, 1);
+        cload_emit_window_frame(primitives.data(), ot, 10, 20, 100, 50, lower, false);
+        const std::vector<std::string> calls = kesh::test::draw_calls(ot);
+        const int top = (lower != 0 ? 240 : 8) + 22;
+        for (const std::string &call : {"SetAreaStart 12 " + std::to_string(top), "SetOffset 12 " + std::to_string(top)}) {
+            EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), call)) << call;
+        }
+    }
+}
+
 // A card root of the user's: the newest save is selected and continued, and the loaded saved game is kept
 // (as "saved_game.bin" with the card root's copy under KESH_TEST_KEEP) to look at.
 TEST_F(CloadTest, TheNewestSaveOfAGivenCardRootContinues) {

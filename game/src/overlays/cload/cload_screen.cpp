@@ -390,11 +390,10 @@ CardScreen &cload_screen() { return g_cload_card_screen; }
 
 uint8_t *cload_emit_window_frame(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t y, int32_t width, int32_t height,
                            int32_t lower_half, bool filled) {
+    // The window's contents are drawn at places inside it: the area's own corner is their origin.
     DRAWENV area{};
     const int32_t top = lower_half != 0 ? 240 : 8;
     kesh_graphics_default_drawing(&area, x + 2, top + y + 2, width - 4, height - 3);
-    area.ofs[0] = 0;
-    area.ofs[1] = static_cast<int16_t>(top);
     DR_ENV *env = card_take_primitive<DR_ENV>(cursor);
     SetDrawEnv(env, &area);
     AddPrim(ot, env);
