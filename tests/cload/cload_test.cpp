@@ -47,6 +47,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -598,6 +599,36 @@ TEST_F(CloadRunTest, TheGameContinuesASaveAtThirtyFramesASecond) {
             EXPECT_FALSE(x < 664 && x + w > 512 && y < 224 && y + h > 0) << *c;
         }
     }
+}
+
+// The backdrop's sprites each take their image's palette (row 500, 501 or 502), whatever the primitive
+// buffer held before.
+TEST_F(CloadRunTest, TheBackdropIsDrawnWithItsImagesPalettes) {
+    save(1, 1, 7);
+    std::fill(std::begin(g_cload_primitive_buffers[0]), std::end(g_cload_primitive_buffers[0]), 0xA5);
+    std::fill(std::begin(g_cload_primitive_buffers[1]), std::end(g_cload_primitive_buffers[1]), 0xA5);
+    std::vector<int32_t> pads(30, 0);
+    pads.push_back(kCancel);
+    for (int32_t pad : pads) {
+        field().feed_pad({pad});
+    }
+    ASSERT_GT(run(), 0);
+    std::map<uint32_t, std::set<uint32_t>> palettes;  // by texture page
+    uint32_t page = 0;
+    for (const std::string &call : renderer_.calls()) {
+        uint32_t words[4] = {};
+        if (std::sscanf(call.c_str(), "SetTexpageMode %x", &page) == 1) {
+            continue;
+        }
+        // A 224-line sprite of the backdrop's.
+        if (std::sscanf(call.c_str(), "PushPrim %x %x %x %x", &words[0], &words[1], &words[2], &words[3]) == 4 &&
+            words[0] >> 24 == 0x64 && words[3] >> 16 == 224) {
+            palettes[page & 0x1FF].insert(words[2] >> 16);
+        }
+    }
+    const std::map<uint32_t, std::set<uint32_t>> expected = {
+        {0x88, {500u << 6}}, {0x89, {501u << 6}}, {0x8A, {502u << 6}}};
+    EXPECT_EQ(expected, palettes);
 }
 
 TEST_F(CloadRunTest, CancelReturnsOneOnTheNextFrame) {
