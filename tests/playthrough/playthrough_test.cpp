@@ -319,7 +319,8 @@ TEST_F(Playthrough, ASecondRunContinuesFromTheCardAndStandsInTheSavedRoom) {
     EXPECT_EQ(GAME_STATE_TITLE, reached["continue_title"].state);
     EXPECT_EQ(GAME_STATE_LOAD_MENU, reached["continue"].state);
 
-    // The continue screen: its three backdrop images in their places, and its load prompt drawn.
+    // The continue screen: its three backdrop images in their places, the backdrop drawn from them, and its
+    // load prompt drawn.
     const CloadIconSet icons = cload_icon_set();
     const int image_x[] = {512, 576, 640}, image_width[] = {64, 64, 24};
     for (size_t i = 0; i < icons.images.size(); ++i) {
@@ -327,7 +328,21 @@ TEST_F(Playthrough, ASecondRunContinuesFromTheCardAndStandsInTheSavedRoom) {
         std::memcpy(pixels.data(), icons.bytes.data() + icons.pixels[i], pixels.size() * 2);
         EXPECT_EQ(pixels, reached["continue"].area(image_x[i], 0, image_width[i], 224)) << i;
     }
+    // The first image shows left of the list in its own colours, from the frame's top line 8 on.
     const Reached &prompt = reached["continue"];
+    std::vector<uint16_t> shown;
+    for (int v = 20; v < 60; ++v) {
+        for (int u = 0; u < 16; ++u) {
+            const uint8_t texel = icons.bytes[icons.pixels[0] + static_cast<size_t>(v) * 128 + u];
+            shown.push_back(static_cast<uint16_t>(icons.bytes[icons.palettes[0] + 2 * texel] |
+                                                  icons.bytes[icons.palettes[0] + 2 * texel + 1] << 8));
+        }
+    }
+    std::vector<uint16_t> drawn = prompt.area(prompt.disp_x + 8, prompt.disp_y + 8 + 20, 16, 40);
+    for (uint16_t &word : drawn) {
+        word &= 0x7FFF;  // the colour without the mask bit
+    }
+    EXPECT_EQ(shown, drawn);
     ASSERT_GT(prompt.width, 0);
     EXPECT_GT(prompt.inked(prompt.x, prompt.y, prompt.width, prompt.height), 0u);
 
