@@ -40,16 +40,6 @@ constexpr uint16_t kCancel = kPadCross;
 // The movie's pictures are up: it plays no longer while it is being prepared.
 bool movie_playing() { return kesh_native_movie_presented_frames() > 4; }
 
-// The name entry takes buttons once its start-up delay has run out; a press before is lost. A press that
-// follows another is a new press only once the screen has seen the pad let go.
-bool name_entry_ready() { return g_startup_delay == 0; }
-bool pad_let_go() { return g_field_primary_held_buttons == 0; }
-bool name_grid() { return g_navigation_mode == GNAME_MODE_GRID && pad_let_go(); }
-// The letter typed: the name is the hero's with it.
-bool name_typed() {
-    return std::strcmp(reinterpret_cast<const char *>(g_active_name), kPlaythroughHeroName) == 0 && pad_let_go();
-}
-
 // The world map takes buttons: past its first frames, which read the directions only, with nothing moving.
 bool world_map_ready() {
     return g_wmap_frame_count > 60 && g_wmap_input_locked == 0 && g_wmap_mesh_transition_direction == 0 &&
@@ -100,6 +90,16 @@ bool save_window_gone() { return card_window().state() == kCardElementFree; }
 bool save_screen_closed() { return !save_screen(); }
 
 Detail field_scene() { return {0, 0, 0, 0, static_cast<int32_t>(g_field_entry_scene)}; }
+
+// The name entry takes buttons once its start-up delay has run out; a press before is lost. A press that
+// follows another is a new press only once the screen has seen the pad let go.
+bool name_entry_ready() { return g_startup_delay == 0; }
+bool pad_let_go() { return g_field_primary_held_buttons == 0; }
+bool name_grid() { return g_navigation_mode == GNAME_MODE_GRID && pad_let_go(); }
+// The letter typed: the name is the hero's with it.
+bool name_typed() {
+    return std::strcmp(reinterpret_cast<const char *>(g_active_name), kPlaythroughHeroName) == 0 && pad_let_go();
+}
 
 // The opening movie, cut short.
 Screen movie() { return {"movie", GAME_STATE_INTRO_MOVIE, kAtOnce, movie_playing, 10, {{12, kPadCircle}}}; }
