@@ -6,7 +6,7 @@
 // takes the title's continue item, the continue screen loads the save, and the game stands in the saved
 // room. Each screen is checked by what it left in video memory and by the game's state when the program's
 // pad script reached it. The first run's recording then replays twice through the replay driver with the
-// same hashes, and a changed byte shows as a divergence at its place.
+// same hashes, and a changed byte shows as a divergence at its place; the second run's replays to its end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -302,13 +302,13 @@ SavedGameLayout game_at(const fs::path &report, const std::string &name) {
     return game;
 }
 
-// A second run of the game program on the same card: the title's continue item, the continue screen loads
-// the one save, and the game stands in the saved room with the file's hero.
+// A second run of the game program on the same card, recorded: the title's continue item, the continue
+// screen loads the one save, and the game stands in the saved room with the file's hero.
 TEST_F(Playthrough, ASecondRunContinuesFromTheCardAndStandsInTheSavedRoom) {
     const fs::path report = s_dir->path() / "continue_report";
     fs::create_directories(report);
     const ProgramResult run = run_program(built_program("kesh-playthrough"), {disc().string()},
-                                          options({{"KESH_PLAYTHROUGH_RUN", "continue"},
+                                          options({{"KESH_PLAYTHROUGH_RUN", "continue"}, {"KESH_RECORD", "1"},
                                                    {"KESH_PLAYTHROUGH_REPORT", report.string()}}));
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_EQ(0, run.exit_status) << run.err;
@@ -368,6 +368,16 @@ TEST_F(Playthrough, ASecondRunContinuesFromTheCardAndStandsInTheSavedRoom) {
     EXPECT_EQ(std::string(kPlaythroughHeroName), reinterpret_cast<const char *>(game.characters[0].name));
     EXPECT_EQ(0, std::memcmp(&saved.saved_game.characters[0], &game.characters[0], sizeof game.characters[0]))
         << "the hero's record is the saved one";
+
+    // Its recording, beside the first run's, replays to its end from the card it keeps.
+    std::vector<fs::path> recordings = session_folders(s_dir->path() / "sessions");
+    std::erase(recordings, s_session);
+    ASSERT_EQ(1u, recordings.size());
+    const ProgramResult replayed = replay(recordings[0]);
+    ASSERT_TRUE(replayed.exited) << replayed.err;
+    EXPECT_EQ(0, replayed.exit_status) << replayed.err;
+    EXPECT_EQ(std::vector<std::string>{"result consumed"}, lines_starting(replayed.out, "result ")) << replayed.err;
+    EXPECT_EQ(std::string::npos, replayed.err.find("diverged")) << replayed.err;
 }
 
 }  // namespace
