@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -38,6 +39,8 @@ double percentile(std::vector<uint64_t> values, double p) {
 int main() {
     const kesh::test::TempDir dir;
     kesh::test::write_playthrough_edition(dir.path() / "disc");
+    // An empty card in slot 0, which the run saves to.
+    std::filesystem::create_directories(dir.path() / "cards" / "slot0");
     kesh::test::ProgramOptions o;
     o.working_directory = dir.path();
     o.env_set = {{"XDG_DATA_HOME", dir.str() + "/data"},   {"XDG_CONFIG_HOME", dir.str() + "/config"},
