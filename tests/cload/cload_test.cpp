@@ -41,11 +41,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -431,6 +434,23 @@ TEST(CloadWidgets, AFilledWindowHasItsOutlinesAndBody) {
     kesh::test::CardHdHooks::get().reset();
 }
 
+// A window's contents are placed from its inside corner: the drawing area and its origin are both the
+// window's inside on the half it is drawn for (contents drawn from the half's corner would be clipped away).
+TEST(CloadWidgets, AWindowsContentsAreDrawnFromItsInsideCorner) {
+    for (const int32_t lower : {0, 1}) {
+        SCOPED_TRACE(lower);
+        std::vector<uint8_t> primitives(4096);
+        OT_TYPE ot[1];
+        ClearOTagR(ot, 1);
+        cload_emit_window_frame(primitives.data(), ot, 10, 20, 100, 50, lower, false);
+        const std::vector<std::string> calls = kesh::test::draw_calls(ot);
+        const int top = (lower != 0 ? 240 : 8) + 22;
+        for (const std::string &call : {"SetAreaStart 12 " + std::to_string(top), "SetOffset 12 " + std::to_string(top)}) {
+            EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), call)) << call;
+        }
+    }
+}
+
 // A card root of the user's: the newest save is selected and continued, and the loaded saved game is kept
 // (as "saved_game.bin" with the card root's copy under KESH_TEST_KEEP) to look at.
 TEST_F(CloadTest, TheNewestSaveOfAGivenCardRootContinues) {
@@ -568,6 +588,47 @@ TEST_F(CloadRunTest, TheGameContinuesASaveAtThirtyFramesASecond) {
                              std::pair{0, 501}, std::pair{0, 502}}) {
         EXPECT_TRUE(contains(places, place)) << place.first << ", " << place.second;
     }
+    // and no fill clears the backdrop's images once they are there.
+    const std::vector<std::string> &calls = renderer_.calls();
+    const auto backdrop = std::find_if(calls.begin(), calls.end(),
+                                       [](const std::string &c) { return c.rfind("LoadImage 512 0 ", 0) == 0; });
+    ASSERT_NE(calls.end(), backdrop);
+    for (auto c = backdrop; c != calls.end(); ++c) {
+        int x = 0, y = 0, w = 0, h = 0;
+        if (std::sscanf(c->c_str(), "ClearImage %d %d %d %d", &x, &y, &w, &h) == 4) {
+            EXPECT_FALSE(x < 664 && x + w > 512 && y < 224 && y + h > 0) << *c;
+        }
+    }
+}
+
+// The backdrop's sprites each take their image's palette (row 500, 501 or 502), whatever the primitive
+// buffer held before.
+TEST_F(CloadRunTest, TheBackdropIsDrawnWithItsImagesPalettes) {
+    save(1, 1, 7);
+    std::fill(std::begin(g_cload_primitive_buffers[0]), std::end(g_cload_primitive_buffers[0]), 0xA5);
+    std::fill(std::begin(g_cload_primitive_buffers[1]), std::end(g_cload_primitive_buffers[1]), 0xA5);
+    std::vector<int32_t> pads(30, 0);
+    pads.push_back(kCancel);
+    for (int32_t pad : pads) {
+        field().feed_pad({pad});
+    }
+    ASSERT_GT(run(), 0);
+    std::map<uint32_t, std::set<uint32_t>> palettes;  // by texture page
+    uint32_t page = 0;
+    for (const std::string &call : renderer_.calls()) {
+        uint32_t words[4] = {};
+        if (std::sscanf(call.c_str(), "SetTexpageMode %x", &page) == 1) {
+            continue;
+        }
+        // A 224-line sprite of the backdrop's.
+        if (std::sscanf(call.c_str(), "PushPrim %x %x %x %x", &words[0], &words[1], &words[2], &words[3]) == 4 &&
+            words[0] >> 24 == 0x64 && words[3] >> 16 == 224) {
+            palettes[page & 0x1FF].insert(words[2] >> 16);
+        }
+    }
+    const std::map<uint32_t, std::set<uint32_t>> expected = {
+        {0x88, {500u << 6}}, {0x89, {501u << 6}}, {0x8A, {502u << 6}}};
+    EXPECT_EQ(expected, palettes);
 }
 
 TEST_F(CloadRunTest, CancelReturnsOneOnTheNextFrame) {

@@ -1,17 +1,20 @@
 // kesh-playthrough: the game program with a pad script of its own that plays a new game on the playthrough
 // edition, from the opening movie through the world map, where it places the artifact held and enters its
-// land, and the field half's rooms, battle and ring menu to a save on the card, then asks to quit. Regular battles are won (the game's switch, as a user sets
-// it), so that the battle ends in its results.
+// land, and the field half's rooms, battle and ring menu to a save on the card, then asks to quit; with
+// KESH_PLAYTHROUGH_RUN=continue it plays the second run instead, which continues from that card through the
+// title's continue item and stands in the saved room. Regular battles are won (the game's switch, as a user
+// sets it), so that the battle ends in its results.
 //
 // Each screen's buttons wait for the game to show that screen (its game state, and for the screens that
 // take a while to come up, the upload of their first picture), never for a time. Where the environment
 // names a folder (KESH_PLAYTHROUGH_REPORT), it gets "screens.txt", one line a screen reached
 // ("NAME STATE SCENE DX DY X Y W H VALUE": the game state and the field's entry scene when the screen was
 // checked, the displayed frame's place in video memory, and the screen's own rectangle of that frame and
-// value, zero where it has none), and NAME.vram, the video memory's 1024 x 512 16-bit words then; and with KESH_PLAYTHROUGH_TIMES, "times.txt",
-// one line a presented frame: the screen and the game thread's CPU time from the end of the present before
-// (once its picture is drawn) to the start of this one, in nanoseconds: the frame loop without the drawing
-// of the presentation.
+// value, zero where it has none), NAME.vram, the video memory's 1024 x 512 16-bit words then, and NAME.game,
+// the saved-game record the game runs on then; and with KESH_PLAYTHROUGH_TIMES, "times.txt", one line a
+// presented frame: the screen and the game thread's CPU time from the end of the present before (once its
+// picture is drawn) to the start of this one, in nanoseconds: the frame loop without the drawing of the
+// presentation.
 #include <ctime>
 
 #include <cstdint>
@@ -22,6 +25,7 @@
 
 #include "game/src/main/main_game.h"
 #include "game/src/main/resident_globals.h"
+#include "game/src/overlays/field/records/saved_game.h"
 #include "psrt/pad_buffers.h"
 #include "psrt/platform.h"
 #include "psrt/video_clock.h"
@@ -59,6 +63,11 @@ void checkpoint(const char *name, const PlaythroughScript::Detail &detail) {
     }
     DISPENV shown{};
     GetDispEnv(&shown);
+    const SavedGameLayout &game = kesh_saved_game_record();
+    if (FILE *f = std::fopen((s_report + "/" + name + ".game").c_str(), "wb")) {
+        std::fwrite(&game, sizeof game, 1, f);
+        std::fclose(f);
+    }
     std::fprintf(s_screens, "%s %u %u %d %d %d %d %d %d %d\n", name, g_game_state, g_field_entry_scene, shown.disp.x,
                  shown.disp.y, detail.x, detail.y, detail.width, detail.height, detail.value);
     std::fflush(s_screens);
@@ -142,7 +151,9 @@ void on_present() {
 }  // namespace
 
 int main(int argc, char **argv) {
-    static PlaythroughScript script;
+    const char *run = std::getenv("KESH_PLAYTHROUGH_RUN");
+    static PlaythroughScript script(run != nullptr && std::string(run) == "continue" ? PlaythroughScript::Run::continued
+                                                                                      : PlaythroughScript::Run::new_game);
     s_script = &script;
     if (const char *report = std::getenv("KESH_PLAYTHROUGH_REPORT"); report != nullptr && *report != '\0') {
         s_report = report;

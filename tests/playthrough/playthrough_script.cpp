@@ -1,8 +1,11 @@
 #include "tests/playthrough/playthrough_script.h"
 
+#include <cstring>
+
 #include "game/src/main/main_game.h"
 #include "game/src/overlays/carda/carda_prompts.h"
 #include "game/src/overlays/carda/carda_state.h"
+#include "game/src/overlays/cload/cload_screen.h"
 #include "game/src/overlays/common/card_elements.h"
 #include "game/src/overlays/field/actors/battle_services.h"
 #include "game/src/overlays/field/actors/map_actors.h"
@@ -10,8 +13,11 @@
 #include "game/src/overlays/field/scripts/script_vars.h"
 #include "game/src/overlays/field/ui/battle_results.h"
 #include "game/src/overlays/field/ui/dialog_screens.h"
+#include "game/src/overlays/field/ui/field_input.h"
 #include "game/src/overlays/field/ui/modal_runtime.h"
 #include "game/src/overlays/field/ui/text_windows.h"
+#include "game/src/overlays/gname/gname.h"
+#include "game/src/overlays/title/title.h"
 #include "game/src/overlays/wmap/effects/wmap_effect_backdrop.h"
 #include "game/src/overlays/wmap/map/wmap_land_layout.h"
 #include "game/src/overlays/wmap/map/wmap_land_preview.h"
@@ -126,6 +132,16 @@ bool save_screen_closed() { return !save_screen(); }
 
 Detail field_scene() { return {0, 0, 0, 0, static_cast<int32_t>(g_field_entry_scene)}; }
 
+// The name entry takes buttons once its start-up delay has run out; a press before is lost. A press that
+// follows another is a new press only once the screen has seen the pad let go.
+bool name_entry_ready() { return g_startup_delay == 0; }
+bool pad_let_go() { return g_field_primary_held_buttons == 0; }
+bool name_grid() { return g_navigation_mode == GNAME_MODE_GRID && pad_let_go(); }
+// The letter typed: the name is the hero's with it.
+bool name_typed() {
+    return std::strcmp(reinterpret_cast<const char *>(g_active_name), kPlaythroughHeroName) == 0 && pad_let_go();
+}
+
 // The opening movie, cut short.
 Screen movie() { return {"movie", GAME_STATE_INTRO_MOVIE, kAtOnce, movie_playing, 10, {{12, kPadCircle}}}; }
 
@@ -136,7 +152,8 @@ std::vector<Screen> new_game() {
         // From its backdrop's upload: the new-game item, hero 1, its panel, its first weapon.
         {"title", GAME_STATE_TITLE, 320 | 256 << 16, nullptr, 30, {{40, kPadCircle}, {90, kPadRight}, {110, kPadCircle}, {190, kPadCircle}}},
         // From its colour table's upload: into the grid, "A" typed, the name accepted.
-        {"name_entry", GAME_STATE_NAME_ENTRY, 0 | 498 << 16, nullptr, 50, {{60, kPadDown}, {70, kPadCircle}, {80, kPadStart}}},
+        {"name_entry", GAME_STATE_NAME_ENTRY, 0 | 498 << 16, nullptr, 50,
+         {{60, kPadDown, 4, name_entry_ready}, {70, kPadCircle, 4, name_grid}, {80, kPadStart, 4, name_typed}}},
         // From its first picture's upload: circle on the world, circle held on the zoomed map, circle on the
         // free cell under the cursor, start.
         {"home_placement", GAME_STATE_WORLD_SELECT, 0 | 500 << 16, nullptr, 100,
@@ -179,14 +196,67 @@ std::vector<Screen> new_game() {
     };
 }
 
+// The second run, on the card the first one saved to: the title's continue item (taken once the title has
+// seen the pad let go, as a new press), the continue screen, and the saved room.
+constexpr uint8_t kContinueItem = 1;
+bool continue_selected() { return g_title_selected_item == kContinueItem; }
+bool continue_to_take() { return continue_selected() && g_title_last_input_state == 0; }
+
+// The continue screen: its list of the card read with the selected save's head, its load prompt, and the
+// prompt's yes taken (its window shows the load).
+CardMenuElement &continue_window() { return cload_screen().elements[0]; }
+bool continue_listed() {
+    const CardScreen &s = cload_screen();
+    return s.entry_state > 0 && s.entry_state <= kCardEntriesListed && s.selection_status == kCardSelectionHeaderRead &&
+           continue_window().state() == kCardElementFree;
+}
+bool load_prompted() {
+    return continue_window().state() == kCardElementOpen && continue_window().draw == cload_draw_load_prompt;
+}
+// A few samples up: its text drawn into the frame shown.
+bool load_prompt_settled() {
+    static int up = 0;
+    up = load_prompted() ? up + 1 : 0;
+    return up > 8;
+}
+bool load_taken() { return continue_window().draw != cload_draw_load_prompt; }
+Detail load_prompt() {
+    const CardMenuElement &w = continue_window();
+    return {w.x(), w.y(), w.width(), w.height(), 0};
+}
+
+// The saved room stands once the field has drawn a second's frames after the read of its scene.
+bool s_saved_room_read = false;
+uint32_t s_saved_room_frame = 0;
+bool saved_room_shown() { return s_saved_room_read && kesh_native_field_draw_count() > s_saved_room_frame + 30; }
+
+std::vector<Screen> continued() {
+    return {
+        movie(),
+        // From its backdrop's upload: down to the continue item, circle.
+        {"continue_title", GAME_STATE_TITLE, 320 | 256 << 16, nullptr, 30,
+         {{40, kPadDown, 4, nullptr, continue_selected, 8}, {1, kPadCircle, 4, continue_to_take}}},
+        // The list read: confirm on the save asks, confirm takes the prompt's yes; checked with the prompt up.
+        {"continue", GAME_STATE_LOAD_MENU, kAtOnce, nullptr, 1,
+         {{1, kConfirm, 4, continue_listed, load_prompted, 12}, {1, kConfirm, 4, load_prompt_settled, load_taken, 12}},
+         false, load_prompt_settled, load_prompt},
+        // The saved game's room (the state stays the continue's while its field runs); the run asks to quit.
+        {"continued_room", GAME_STATE_LOAD_MENU, kAtOnce, saved_room_shown, 1, {}, true, nullptr, field_scene},
+    };
+}
+
 }  // namespace
 
-PlaythroughScript::PlaythroughScript() : screens_(new_game()) {}
+PlaythroughScript::PlaythroughScript(Run run) : screens_(run == Run::continued ? continued() : new_game()) {}
 
 void PlaythroughScript::read(uint32_t resource) {
     if (static_cast<int32_t>(resource) == CD_RES_MENU_BIN && !s_menu_read) {
         s_menu_read = true;
         s_menu_frame = kesh_native_field_draw_count();
+    }
+    if (static_cast<int32_t>(resource) == CD_RES_FIELD_SCENE_BASE + kPlaythroughSecondRoom && !s_saved_room_read) {
+        s_saved_room_read = true;
+        s_saved_room_frame = kesh_native_field_draw_count();
     }
 }
 

@@ -60,8 +60,11 @@ public:
         bool quit = false;
     };
 
-    // A new game to the save in the second room.
-    PlaythroughScript();
+    enum class Run {
+        new_game,   // a new game to the save in the second room
+        continued,  // the title's continue from that save, to the saved room
+    };
+    explicit PlaythroughScript(Run run = Run::new_game);
     Sample next(uint32_t state);
     void uploaded(uint32_t state, uint32_t place);
     // A file the game read (a disc resource number).

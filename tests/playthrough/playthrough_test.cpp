@@ -5,8 +5,10 @@
 // talks, and takes the exit; the second room is drawn, the battle there is won and its results shown, the
 // ring menu opened and closed, and the game saved to the card through the save screen; then the run asks to
 // quit. Each screen is checked by what it left in video memory and by the game's state when the program's
-// pad script reached it. The recording then replays twice
-// through the replay driver with the same hashes, and a changed byte shows as a divergence at its place.
+// pad script reached it. A second run on the same card takes the title's continue item, the continue screen
+// loads the save, and the game stands in the saved room. The first run's recording then replays twice
+// through the replay driver with the same hashes, and a changed byte shows as a divergence at its place; the
+// second run's replays to its end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +30,7 @@
 #include "game/src/overlays/wmap/wmap_resources.h"
 #include "tests/session/session_fixture.h"
 #include "tests/support/bytes.h"
+#include "tests/support/cload_image.h"
 #include "tests/support/gname_image.h"
 #include "tests/support/movie_fixtures.h"
 #include "tests/support/playthrough_edition.h"
@@ -127,7 +130,7 @@ ProgramOptions options(std::vector<std::pair<std::string, std::string>> extra = 
                  {"LP_NUM_THREADS", "2"}};
     o.env_set.insert(o.env_set.end(), extra.begin(), extra.end());
     o.env_unset = {"KESH_MODS_DIR", "KESH_BUNDLED_MODS_DIR", "KESH_DISC_PATH", "KESH_SESSION_REPLAY",
-                   "KESH_RECORD", "KESH_PLAYTHROUGH_REPORT", "KESH_PLAYTHROUGH_TIMES"};
+                   "KESH_RECORD", "KESH_PLAYTHROUGH_REPORT", "KESH_PLAYTHROUGH_TIMES", "KESH_PLAYTHROUGH_RUN"};
     o.timeout = std::chrono::milliseconds(240000);
     return o;
 }
@@ -268,7 +271,8 @@ TEST_F(Playthrough, ANewGameGoesFromTheOpeningMovieThroughTheRoomsToASave) {
     ASSERT_GE(file.size(), sizeof saved);
     std::memcpy(&saved, file.data(), sizeof saved);
     EXPECT_EQ(kPlaythroughSecondRoom, saved.saved_game.scene_id);
-    EXPECT_EQ(0u, std::string(reinterpret_cast<const char *>(saved.saved_game.characters[0].name)).rfind("Kay", 0));
+    EXPECT_EQ(std::string(kPlaythroughHeroName), reinterpret_cast<const char *>(saved.saved_game.characters[0].name))
+        << "the name the name entry gave";
     // It keeps the artifact's land, placed on its cell as the third land, where the party walked and entered.
     const FieldLandRecord &land = saved.saved_game.lands[kPlaythroughArtifact];
     EXPECT_TRUE(land.flags.placed());
@@ -315,6 +319,94 @@ TEST_F(Playthrough, AChangedByteOfTheRecordingIsADivergenceAtItsPosition) {
                                             ": game sampled the pads, recording has 'V'\n"))
         << r.err;
     EXPECT_EQ(std::vector<std::string>{"result diverged"}, lines_starting(r.out, "result ")) << r.out;
+}
+
+// The saved-game record a run's screen ran on, from its report folder.
+SavedGameLayout game_at(const fs::path &report, const std::string &name) {
+    const Bytes bytes = read_file(report / (name + ".game"));
+    SavedGameLayout game{};
+    if (bytes.size() == sizeof game) {
+        std::memcpy(&game, bytes.data(), sizeof game);
+    }
+    return game;
+}
+
+// A second run of the game program on the same card, recorded: the title's continue item, the continue
+// screen loads the one save, and the game stands in the saved room with the file's hero.
+TEST_F(Playthrough, ASecondRunContinuesFromTheCardAndStandsInTheSavedRoom) {
+    const fs::path report = s_dir->path() / "continue_report";
+    fs::create_directories(report);
+    const ProgramResult run = run_program(built_program("kesh-playthrough"), {disc().string()},
+                                          options({{"KESH_PLAYTHROUGH_RUN", "continue"}, {"KESH_RECORD", "1"},
+                                                   {"KESH_PLAYTHROUGH_REPORT", report.string()}}));
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(0, run.exit_status) << run.err;
+    std::vector<std::string> order;
+    std::map<std::string, Reached> reached;
+    read_report(report, order, reached);
+    ASSERT_EQ((std::vector<std::string>{"movie", "continue_title", "continue", "continued_room"}), order) << run.err;
+    EXPECT_EQ(GAME_STATE_TITLE, reached["continue_title"].state);
+    EXPECT_EQ(GAME_STATE_LOAD_MENU, reached["continue"].state);
+
+    // The continue screen: its three backdrop images in their places, the backdrop drawn from them, and its
+    // load prompt drawn.
+    const CloadIconSet icons = cload_icon_set();
+    const int image_x[] = {512, 576, 640}, image_width[] = {64, 64, 24};
+    for (size_t i = 0; i < icons.images.size(); ++i) {
+        std::vector<uint16_t> pixels(static_cast<size_t>(image_width[i]) * 224);
+        std::memcpy(pixels.data(), icons.bytes.data() + icons.pixels[i], pixels.size() * 2);
+        EXPECT_EQ(pixels, reached["continue"].area(image_x[i], 0, image_width[i], 224)) << i;
+    }
+    // The first image shows left of the list in its own colours, from the frame's top line 8 on.
+    const Reached &prompt = reached["continue"];
+    std::vector<uint16_t> shown;
+    for (int v = 20; v < 60; ++v) {
+        for (int u = 0; u < 16; ++u) {
+            const uint8_t texel = icons.bytes[icons.pixels[0] + static_cast<size_t>(v) * 128 + u];
+            shown.push_back(static_cast<uint16_t>(icons.bytes[icons.palettes[0] + 2 * texel] |
+                                                  icons.bytes[icons.palettes[0] + 2 * texel + 1] << 8));
+        }
+    }
+    std::vector<uint16_t> drawn = prompt.area(prompt.disp_x + 8, prompt.disp_y + 8 + 20, 16, 40);
+    for (uint16_t &word : drawn) {
+        word &= 0x7FFF;  // the colour without the mask bit
+    }
+    EXPECT_EQ(shown, drawn);
+    ASSERT_GT(prompt.width, 0);
+    EXPECT_GT(prompt.inked(prompt.x, prompt.y, prompt.width, prompt.height), 0u);
+
+    // The saved room, entered from the save and drawn: hero 1's field sheet in its place and the frame inked.
+    const Reached &room = reached["continued_room"];
+    EXPECT_EQ(static_cast<uint32_t>(kPlaythroughSecondRoom), room.scene);
+    const TimImage sheet = indexed_tim(8, 64, 256, 256, 7);
+    EXPECT_EQ(sheet.pixels.words, room.area(896, 0, 64, 256));
+    EXPECT_GT(room.inked(0, 0, 320, 240), 0u);
+
+    // The game it runs is the file's: the room and the hero with the name given on the first run.
+    std::vector<fs::path> saves;
+    for (const auto &entry : fs::directory_iterator(s_dir->path() / "cards" / "slot0")) {
+        saves.push_back(entry.path());
+    }
+    ASSERT_EQ(1u, saves.size()) << "the card is left with its one save";
+    const Bytes file = read_file(saves[0]);
+    SaveFile saved{};
+    ASSERT_GE(file.size(), sizeof saved);
+    std::memcpy(&saved, file.data(), sizeof saved);
+    const SavedGameLayout game = game_at(report, "continued_room");
+    EXPECT_EQ(kPlaythroughSecondRoom, game.scene_id);
+    EXPECT_EQ(std::string(kPlaythroughHeroName), reinterpret_cast<const char *>(game.characters[0].name));
+    EXPECT_EQ(0, std::memcmp(&saved.saved_game.characters[0], &game.characters[0], sizeof game.characters[0]))
+        << "the hero's record is the saved one";
+
+    // Its recording, beside the first run's, replays to its end from the card it keeps.
+    std::vector<fs::path> recordings = session_folders(s_dir->path() / "sessions");
+    std::erase(recordings, s_session);
+    ASSERT_EQ(1u, recordings.size());
+    const ProgramResult replayed = replay(recordings[0]);
+    ASSERT_TRUE(replayed.exited) << replayed.err;
+    EXPECT_EQ(0, replayed.exit_status) << replayed.err;
+    EXPECT_EQ(std::vector<std::string>{"result consumed"}, lines_starting(replayed.out, "result ")) << replayed.err;
+    EXPECT_EQ(std::string::npos, replayed.err.find("diverged")) << replayed.err;
 }
 
 }  // namespace

@@ -62,6 +62,8 @@ CloadIconSet cload_icon_set(int icons, size_t icon_pixels) {
     for (int i = 0; i < 3; ++i) {
         set.images[i] = static_cast<uint32_t>(20 + body.size());
         const Bytes tim = tim8(widths[i], 224, static_cast<uint8_t>(i + 1));
+        set.palettes[i] = set.images[i] + 20;
+        set.pixels[i] = set.images[i] + static_cast<uint32_t>(tim.size()) - widths[i] * 224u;
         body.insert(body.end(), tim.begin(), tim.end());
     }
     set.icon_table = static_cast<uint32_t>(20 + body.size());

@@ -34,6 +34,8 @@ struct CloadIconSet {
     Bytes bytes;
     uint32_t icon_table = 0;
     std::array<uint32_t, 3> images{};
+    std::array<uint32_t, 3> palettes{};  // the offset of each image's 256 colours
+    std::array<uint32_t, 3> pixels{};    // and of its pixels
 };
 CloadIconSet cload_icon_set(int icons = 4, size_t icon_pixels = 128);
 

@@ -25,6 +25,8 @@ bool cload_load_icon_resources();
 // rows 500 to 502) and keeps its icon table; an image or table that does not lie inside the bytes is left
 // out. False when the bytes hold no header.
 bool cload_take_icon_set(std::span<const uint8_t> bytes);
+// The first backdrop image's palette row; image i's is row 500 + i, at x 0.
+inline constexpr int32_t kCloadBackdropPaletteRow = 500;
 void cload_init_display();
 // Enters the screen's copy of the card library, opens its card events and resets the screen's state.
 void cload_init_card_events();

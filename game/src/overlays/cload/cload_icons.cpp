@@ -26,7 +26,8 @@ constexpr size_t kIconPaletteBytes = 32;
 struct ImagePlace {
     int32_t x, palette_y;
 };
-constexpr ImagePlace kImagePlaces[] = {{512, 500}, {576, 501}, {640, 502}};
+constexpr ImagePlace kImagePlaces[] = {
+    {512, kCloadBackdropPaletteRow}, {576, kCloadBackdropPaletteRow + 1}, {640, kCloadBackdropPaletteRow + 2}};
 
 std::span<const uint8_t> s_icon_set;
 std::span<const uint8_t> s_icon_table;

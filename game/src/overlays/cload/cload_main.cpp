@@ -115,13 +115,15 @@ void cload_run_menu_loop() {
 int32_t cload_main() {
     kesh_overlay_require(kCloadOverlayId, "CLOAD");
     kesh_draw_cards_begin();
+    // The video memory beside the frames is cleared before the backdrop's images go there: cleared after
+    // them, the screen would draw its backdrop from black.
+    RECT area{320, 0, 1024, 256};
+    kesh_graphics_fill(&area, 0, 0, 0);
     cload_load_icon_resources();
     cload_init_display();
     g_cload_result = 0;
     cload_init_card_events();
     cload_screen().icon_phase = 0;
-    RECT area{320, 0, 1024, 256};
-    kesh_graphics_fill(&area, 0, 0, 0);
     reset_glyph_cache();
     cload_screen().write_in_progress = cload_screen().progress_active = cload_screen().selection_status = cload_screen().io_busy = 0;
     cload_screen().frame_parity = 0;

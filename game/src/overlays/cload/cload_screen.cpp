@@ -48,7 +48,9 @@ struct BackdropSprite {
     int16_t x, width;
     uint32_t mode;
 };
+// Each image's sprite takes the image's own palette; the scroll arrows lie in the third image.
 constexpr BackdropSprite kBackdrop[] = {{8, 128, 0xE1000088}, {136, 128, 0xE1000089}, {264, 48, 0xE100008A}};
+constexpr int32_t kArrowPaletteRow = kCloadBackdropPaletteRow + 2;
 constexpr int16_t kBackdropHeight = 224;
 constexpr int kBackdropStride = 56;
 
@@ -159,18 +161,21 @@ uint8_t *emit_scroll_arrow(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t y, b
     place_at(sprite, x, y);
     sprite->u0 = 0;
     sprite->v0 = upper ? 48 : 64;
+    sprite->clut = GetClut(0, kArrowPaletteRow);
     AddPrim(ot, sprite);
     return emit_mode(cursor, ot, 0xE100008A);
 }
 
 uint8_t *draw_backdrop(OT_TYPE *ot, uint8_t *cursor) {
     uint8_t *start = cursor;
-    for (const BackdropSprite &part : kBackdrop) {
+    for (size_t i = 0; i < std::size(kBackdrop); ++i) {
+        const BackdropSprite &part = kBackdrop[i];
         SPRT *sprite = card_take_primitive<SPRT>(cursor);
         SetSprt(sprite);
         tint(sprite, 0x80, 0x80, 0x80);
         place_at(sprite, part.x, 0);
         sprite->u0 = 0, sprite->v0 = 0;
+        sprite->clut = GetClut(0, kCloadBackdropPaletteRow + static_cast<int32_t>(i));
         sprite->w = part.width, sprite->h = kBackdropHeight;
         AddPrim(ot, sprite);
         cursor = emit_mode(cursor, ot, part.mode);
@@ -390,11 +395,10 @@ CardScreen &cload_screen() { return g_cload_card_screen; }
 
 uint8_t *cload_emit_window_frame(uint8_t *cursor, OT_TYPE *ot, int32_t x, int32_t y, int32_t width, int32_t height,
                            int32_t lower_half, bool filled) {
+    // The window's contents are drawn at places inside it: the area's own corner is their origin.
     DRAWENV area{};
     const int32_t top = lower_half != 0 ? 240 : 8;
     kesh_graphics_default_drawing(&area, x + 2, top + y + 2, width - 4, height - 3);
-    area.ofs[0] = 0;
-    area.ofs[1] = static_cast<int16_t>(top);
     DR_ENV *env = card_take_primitive<DR_ENV>(cursor);
     SetDrawEnv(env, &area);
     AddPrim(ot, env);
