@@ -1,6 +1,7 @@
 // The platform on a real GPU device: Mesa's software Vulkan under the test X server.
 #include "tests/psrt_video/video_fixture.h"
 #include "tests/support/log_capture.h"
+#include "renderer/platform_hooks.h"
 #include "video/presentation.h"
 
 #include <SDL3/SDL_events.h>
@@ -37,6 +38,18 @@ protected:
 
 }  // namespace
 
+// The thread that makes the triangle pipelines stopped at once (the platform going down as it starts): the
+// pipelines it did not make are made when first drawn with.
+TEST_F(PlatformGpuTest, PipelinesTheMakerDidNotMakeAreMadeOnTheirFirstDraw) {
+    ASSERT_TRUE(InitPlatform());
+    psrt::renderer::FinishPsxPipelines();
+    for (int blend = 0; blend < BLEND_PIPELINE_COUNT; ++blend) {
+        SDL_GPUGraphicsPipeline *pipeline = psrt::renderer::PsxPipeline(psrt_platform.device, psrt_platform.gpu, blend);
+        ASSERT_NE(nullptr, pipeline) << blend;
+        EXPECT_EQ(pipeline, psrt_platform.gpu.pipe_tri[static_cast<size_t>(blend)]) << blend;
+    }
+}
+
 TEST_F(PlatformGpuTest, PresentsFramesAndQuitsThroughTheQuitHook) {
     kesh::test::SdlLogCapture log;
     ASSERT_TRUE(InitPlatform());
@@ -45,8 +58,12 @@ TEST_F(PlatformGpuTest, PresentsFramesAndQuitsThroughTheQuitHook) {
     ASSERT_NE(nullptr, psrt_platform.sdl3_window);
     ASSERT_TRUE(psrt_platform.swapchain_ok);
     ASSERT_NE(nullptr, psrt_platform.gpu.pipe_clear);
-    for (SDL_GPUGraphicsPipeline *pipeline : psrt_platform.gpu.pipe_tri) {
-        EXPECT_EQ(nullptr, pipeline) << "a triangle pipeline is made when a batch first draws with it";
+    // The triangle pipelines are made on a thread of their own: asking waits for each, and asking again
+    // gives the same one.
+    for (int blend = 0; blend < BLEND_PIPELINE_COUNT; ++blend) {
+        SDL_GPUGraphicsPipeline *pipeline = psrt::renderer::PsxPipeline(psrt_platform.device, psrt_platform.gpu, blend);
+        ASSERT_NE(nullptr, pipeline) << blend;
+        EXPECT_EQ(pipeline, psrt::renderer::PsxPipeline(psrt_platform.device, psrt_platform.gpu, blend)) << blend;
     }
 
     EXPECT_FALSE(psrt_platform.is_window_visible) << "the window waits for the first display set-up";
