@@ -38,16 +38,23 @@ protected:
 
 }  // namespace
 
-// The thread that makes the triangle pipelines stopped at once (the platform going down as it starts): the
-// pipelines it did not make are made when first drawn with.
-TEST_F(PlatformGpuTest, PipelinesTheMakerDidNotMakeAreMadeOnTheirFirstDraw) {
+// A blend drawn with before the first present gets its pipeline there and then; the first present starts
+// the thread that makes the others, and the one made stays.
+TEST_F(PlatformGpuTest, ABlendDrawnBeforeTheFirstPresentIsMadeThereAndKeptWhenTheOthersAreMade) {
+    using psrt::renderer::PsxPipeline;
     ASSERT_TRUE(InitPlatform());
+    ApplyDisplayPendingChanges();
+    SDL_GPUGraphicsPipeline *sub = PsxPipeline(psrt_platform.device, psrt_platform.gpu, BLEND_SUB);
+    ASSERT_NE(nullptr, sub);
+    EXPECT_EQ(nullptr, psrt_platform.gpu.pipe_tri[BLEND_ADD]);
+    EXPECT_EQ(nullptr, psrt_platform.gpu.pipe_tri[BLEND_SUB_OPAQUE]);
+    Psrt_OverlayFrameCB([] { ++frames_presented; });
+    ASSERT_GE(Psrt_VideoVSync(0), 0);
+    ASSERT_EQ(1, frames_presented);
+    EXPECT_NE(nullptr, PsxPipeline(psrt_platform.device, psrt_platform.gpu, BLEND_ADD));
+    EXPECT_NE(nullptr, PsxPipeline(psrt_platform.device, psrt_platform.gpu, BLEND_SUB_OPAQUE));
     psrt::renderer::FinishPsxPipelines();
-    for (int blend = 0; blend < BLEND_PIPELINE_COUNT; ++blend) {
-        SDL_GPUGraphicsPipeline *pipeline = psrt::renderer::PsxPipeline(psrt_platform.device, psrt_platform.gpu, blend);
-        ASSERT_NE(nullptr, pipeline) << blend;
-        EXPECT_EQ(pipeline, psrt_platform.gpu.pipe_tri[static_cast<size_t>(blend)]) << blend;
-    }
+    EXPECT_EQ(sub, psrt_platform.gpu.pipe_tri[BLEND_SUB]);
 }
 
 TEST_F(PlatformGpuTest, PresentsFramesAndQuitsThroughTheQuitHook) {
@@ -58,12 +65,8 @@ TEST_F(PlatformGpuTest, PresentsFramesAndQuitsThroughTheQuitHook) {
     ASSERT_NE(nullptr, psrt_platform.sdl3_window);
     ASSERT_TRUE(psrt_platform.swapchain_ok);
     ASSERT_NE(nullptr, psrt_platform.gpu.pipe_clear);
-    // The triangle pipelines are made on a thread of their own: asking waits for each, and asking again
-    // gives the same one.
-    for (int blend = 0; blend < BLEND_PIPELINE_COUNT; ++blend) {
-        SDL_GPUGraphicsPipeline *pipeline = psrt::renderer::PsxPipeline(psrt_platform.device, psrt_platform.gpu, blend);
-        ASSERT_NE(nullptr, pipeline) << blend;
-        EXPECT_EQ(pipeline, psrt::renderer::PsxPipeline(psrt_platform.device, psrt_platform.gpu, blend)) << blend;
+    for (SDL_GPUGraphicsPipeline *pipeline : psrt_platform.gpu.pipe_tri) {
+        EXPECT_EQ(nullptr, pipeline) << "the triangle pipelines are made once the first frame is presented";
     }
 
     EXPECT_FALSE(psrt_platform.is_window_visible) << "the window waits for the first display set-up";
@@ -81,6 +84,12 @@ TEST_F(PlatformGpuTest, PresentsFramesAndQuitsThroughTheQuitHook) {
     PsrtVideoStats stats{};
     ASSERT_EQ(0, Psrt_VideoStats(&stats));
     EXPECT_EQ(120u, stats.total_frames);
+    // Made meanwhile on a thread of their own: asking waits for each, and asking again gives the same one.
+    for (int blend = 0; blend < BLEND_PIPELINE_COUNT; ++blend) {
+        SDL_GPUGraphicsPipeline *pipeline = psrt::renderer::PsxPipeline(psrt_platform.device, psrt_platform.gpu, blend);
+        ASSERT_NE(nullptr, pipeline) << blend;
+        EXPECT_EQ(pipeline, psrt::renderer::PsxPipeline(psrt_platform.device, psrt_platform.gpu, blend)) << blend;
+    }
 
     kesh_native_psrt_set_quit_hook([] { ++quit_hook_calls; });
     SDL_Event quit{};

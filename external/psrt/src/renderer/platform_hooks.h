@@ -9,8 +9,9 @@ namespace psrt::renderer {
 
 // The rasteriser's two shaders, which the triangle pipelines are made from; logs its own failure.
 bool CreatePsxShaders(SDL_GPUDevice *device, video::PsrtGpuObjects &gpu);
-// Starts making the three triangle pipelines on a thread of their own (each is made on its first draw when
-// the thread cannot start).
+// Once a frame is presented: starts making the triangle pipelines not made yet on a thread of their own,
+// unless it was started since the platform came up (each is made on its first draw when the thread cannot
+// start).
 void StartPsxPipelines(SDL_GPUDevice *device, video::PsrtGpuObjects &gpu);
 // Waits for that thread, which makes no more pipelines once asked to end; before the pipelines are released.
 void FinishPsxPipelines();

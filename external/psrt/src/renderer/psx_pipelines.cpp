@@ -1,7 +1,7 @@
 // The triangle pipelines: the rasteriser's two shaders with one blend state each. Compiling one is several
-// milliseconds of driver work, so they are made on a thread of their own from start-up on, in blend order:
-// neither the first frame nor the frame that first draws with a blend waits for a compile, unless that
-// blend is drawn before its pipeline is ready.
+// milliseconds of driver work, so once the first frame is presented they are made on a thread of their own,
+// in blend order: the frame that first draws with a blend does not wait for a compile, unless it draws with
+// it before its pipeline is ready (a blend drawn before the first present is made there and then).
 
 #include <array>
 #include <condition_variable>
@@ -70,6 +70,7 @@ struct PipelineMaker {
     std::mutex mutex;
     std::condition_variable made;  // a pipeline was made (or failed), or the thread ended
     std::thread thread;
+    bool started = false;  // since the platform came up
     bool running = false;  // the thread has pipelines left to make
     bool stop = false;     // the platform is going down: make no more
 
@@ -83,6 +84,8 @@ struct PipelineMaker {
         if (thread.joinable()) {
             thread.join();
         }
+        const std::lock_guard<std::mutex> lock(mutex);
+        started = false;
     }
 };
 
@@ -132,8 +135,11 @@ bool CreatePsxShaders(SDL_GPUDevice *device, PsrtGpuObjects &gpu) {
 }
 
 void StartPsxPipelines(SDL_GPUDevice *device, PsrtGpuObjects &gpu) {
-    FinishPsxPipelines();
     const std::lock_guard<std::mutex> lock(maker.mutex);
+    if (maker.started) {
+        return;
+    }
+    maker.started = true;
     maker.stop = false;
     maker.running = true;
     try {

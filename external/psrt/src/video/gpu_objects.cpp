@@ -182,8 +182,8 @@ bool CreateGpuResources(SDL_GPUDevice *device, PsrtGpuObjects &gpu) {
     return true;
 }
 
-// The rasteriser's shaders, whose triangle pipelines are made on a thread of their own from now on; the
-// clear pipeline is the platform's own, made now.
+// The rasteriser's shaders, whose triangle pipelines are made on a thread of their own once the first frame
+// is presented (see StartPsxPipelines); the clear pipeline is the platform's own, made now.
 bool CreatePipelines(SDL_GPUDevice *device, PsrtGpuObjects &gpu) {
     if (!renderer::CreatePsxShaders(device, gpu)) {
         return false;
@@ -199,11 +199,7 @@ bool CreatePipelines(SDL_GPUDevice *device, PsrtGpuObjects &gpu) {
     // A pipeline keeps what it needs of its shaders.
     Release(clear_vertex, device, SDL_ReleaseGPUShader);
     Release(clear_fragment, device, SDL_ReleaseGPUShader);
-    if (gpu.pipe_clear == nullptr) {
-        return false;
-    }
-    renderer::StartPsxPipelines(device, gpu);
-    return true;
+    return gpu.pipe_clear != nullptr;
 }
 
 void ReleaseGpuObjects(SDL_GPUDevice *device, PsrtGpuObjects &gpu) {
