@@ -1,6 +1,7 @@
 // The platform on a real GPU device: Mesa's software Vulkan under the test X server.
 #include "tests/psrt_video/video_fixture.h"
 #include "tests/support/log_capture.h"
+#include "renderer/platform_hooks.h"
 #include "video/presentation.h"
 
 #include <SDL3/SDL_events.h>
@@ -37,6 +38,25 @@ protected:
 
 }  // namespace
 
+// A blend drawn with before the first present gets its pipeline there and then; the first present starts
+// the thread that makes the others, and the one made stays.
+TEST_F(PlatformGpuTest, ABlendDrawnBeforeTheFirstPresentIsMadeThereAndKeptWhenTheOthersAreMade) {
+    using psrt::renderer::PsxPipeline;
+    ASSERT_TRUE(InitPlatform());
+    ApplyDisplayPendingChanges();
+    SDL_GPUGraphicsPipeline *sub = PsxPipeline(psrt_platform.device, psrt_platform.gpu, BLEND_SUB);
+    ASSERT_NE(nullptr, sub);
+    EXPECT_EQ(nullptr, psrt_platform.gpu.pipe_tri[BLEND_ADD]);
+    EXPECT_EQ(nullptr, psrt_platform.gpu.pipe_tri[BLEND_SUB_OPAQUE]);
+    Psrt_OverlayFrameCB([] { ++frames_presented; });
+    ASSERT_GE(Psrt_VideoVSync(0), 0);
+    ASSERT_EQ(1, frames_presented);
+    EXPECT_NE(nullptr, PsxPipeline(psrt_platform.device, psrt_platform.gpu, BLEND_ADD));
+    EXPECT_NE(nullptr, PsxPipeline(psrt_platform.device, psrt_platform.gpu, BLEND_SUB_OPAQUE));
+    psrt::renderer::FinishPsxPipelines();
+    EXPECT_EQ(sub, psrt_platform.gpu.pipe_tri[BLEND_SUB]);
+}
+
 TEST_F(PlatformGpuTest, PresentsFramesAndQuitsThroughTheQuitHook) {
     kesh::test::SdlLogCapture log;
     ASSERT_TRUE(InitPlatform());
@@ -46,7 +66,7 @@ TEST_F(PlatformGpuTest, PresentsFramesAndQuitsThroughTheQuitHook) {
     ASSERT_TRUE(psrt_platform.swapchain_ok);
     ASSERT_NE(nullptr, psrt_platform.gpu.pipe_clear);
     for (SDL_GPUGraphicsPipeline *pipeline : psrt_platform.gpu.pipe_tri) {
-        EXPECT_EQ(nullptr, pipeline) << "a triangle pipeline is made when a batch first draws with it";
+        EXPECT_EQ(nullptr, pipeline) << "the triangle pipelines are made once the first frame is presented";
     }
 
     EXPECT_FALSE(psrt_platform.is_window_visible) << "the window waits for the first display set-up";
@@ -64,6 +84,12 @@ TEST_F(PlatformGpuTest, PresentsFramesAndQuitsThroughTheQuitHook) {
     PsrtVideoStats stats{};
     ASSERT_EQ(0, Psrt_VideoStats(&stats));
     EXPECT_EQ(120u, stats.total_frames);
+    // Made meanwhile on a thread of their own: asking waits for each, and asking again gives the same one.
+    for (int blend = 0; blend < BLEND_PIPELINE_COUNT; ++blend) {
+        SDL_GPUGraphicsPipeline *pipeline = psrt::renderer::PsxPipeline(psrt_platform.device, psrt_platform.gpu, blend);
+        ASSERT_NE(nullptr, pipeline) << blend;
+        EXPECT_EQ(pipeline, psrt::renderer::PsxPipeline(psrt_platform.device, psrt_platform.gpu, blend)) << blend;
+    }
 
     kesh_native_psrt_set_quit_hook([] { ++quit_hook_calls; });
     SDL_Event quit{};

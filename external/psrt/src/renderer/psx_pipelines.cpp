@@ -1,7 +1,14 @@
-// The triangle pipelines: the rasteriser's two shaders with one blend state each.
+// The triangle pipelines: the rasteriser's two shaders with one blend state each. Compiling one is several
+// milliseconds of driver work, so once the first frame is presented they are made on a thread of their own,
+// in blend order: the frame that first draws with a blend does not wait for a compile, unless it draws with
+// it before its pipeline is ready (a blend drawn before the first present is made there and then).
 
 #include <array>
+#include <condition_variable>
 #include <cstddef>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "renderer/batch.h"
 #include "renderer/platform_hooks.h"
@@ -58,6 +65,64 @@ SDL_GPUGraphicsPipeline *CreatePsxPipeline(SDL_GPUDevice *device, SDL_GPUShader 
                                 __func__);
 }
 
+// The thread that makes the pipelines, and the lock under which a pipeline is handed over.
+struct PipelineMaker {
+    std::mutex mutex;
+    std::condition_variable made;  // a pipeline was made (or failed), or the thread ended
+    std::thread thread;
+    bool started = false;  // since the platform came up
+    bool running = false;  // the thread has pipelines left to make
+    bool stop = false;     // the platform is going down: make no more
+
+    ~PipelineMaker() { Finish(); }
+
+    void Finish() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        if (thread.joinable()) {
+            thread.join();
+        }
+        const std::lock_guard<std::mutex> lock(mutex);
+        started = false;
+    }
+};
+
+PipelineMaker maker;
+
+bool Made(const PsrtGpuObjects &gpu, size_t blend) { return gpu.pipe_tri[blend] || gpu.pipe_tri_failed[blend]; }
+
+// Makes the pipeline of `blend` unless it is there or failed once; the caller holds the maker's lock.
+SDL_GPUGraphicsPipeline *MakeLocked(SDL_GPUDevice *device, PsrtGpuObjects &gpu, size_t blend) {
+    if (!Made(gpu, blend)) {
+        gpu.pipe_tri[blend] = CreatePsxPipeline(device, gpu.psx_vertex, gpu.psx_fragment, kBlends[blend]);
+        gpu.pipe_tri_failed[blend] = gpu.pipe_tri[blend] == nullptr;
+    }
+    return gpu.pipe_tri[blend];
+}
+
+void MakePipelines(SDL_GPUDevice *device, PsrtGpuObjects *gpu) {
+    for (size_t blend = 0; blend < BLEND_PIPELINE_COUNT; ++blend) {
+        {
+            const std::lock_guard<std::mutex> lock(maker.mutex);
+            if (maker.stop || Made(*gpu, blend)) {
+                continue;
+            }
+        }
+        // Compiled outside the lock: a draw with a blend made before this one does not wait for it.
+        SDL_GPUGraphicsPipeline *pipeline =
+            CreatePsxPipeline(device, gpu->psx_vertex, gpu->psx_fragment, kBlends[blend]);
+        const std::lock_guard<std::mutex> lock(maker.mutex);
+        gpu->pipe_tri[blend] = pipeline;
+        gpu->pipe_tri_failed[blend] = pipeline == nullptr;
+        maker.made.notify_all();
+    }
+    const std::lock_guard<std::mutex> lock(maker.mutex);
+    maker.running = false;
+    maker.made.notify_all();
+}
+
 }  // namespace
 
 bool CreatePsxShaders(SDL_GPUDevice *device, PsrtGpuObjects &gpu) {
@@ -69,14 +134,28 @@ bool CreatePsxShaders(SDL_GPUDevice *device, PsrtGpuObjects &gpu) {
     return gpu.psx_vertex && gpu.psx_fragment;
 }
 
-SDL_GPUGraphicsPipeline *PsxPipeline(SDL_GPUDevice *device, PsrtGpuObjects &gpu, int blend) {
-    SDL_GPUGraphicsPipeline *&pipeline = gpu.pipe_tri[static_cast<size_t>(blend)];
-    if (!pipeline && !gpu.pipe_tri_failed[static_cast<size_t>(blend)]) {
-        // Compiling a pipeline is most of a start-up's GPU work: each is made when first drawn with.
-        pipeline = CreatePsxPipeline(device, gpu.psx_vertex, gpu.psx_fragment, kBlends[static_cast<size_t>(blend)]);
-        gpu.pipe_tri_failed[static_cast<size_t>(blend)] = pipeline == nullptr;
+void StartPsxPipelines(SDL_GPUDevice *device, PsrtGpuObjects &gpu) {
+    const std::lock_guard<std::mutex> lock(maker.mutex);
+    if (maker.started) {
+        return;
     }
-    return pipeline;
+    maker.started = true;
+    maker.stop = false;
+    maker.running = true;
+    try {
+        maker.thread = std::thread(MakePipelines, device, &gpu);
+    } catch (const std::system_error &) {
+        maker.running = false;  // each is made on its first draw instead
+    }
+}
+
+void FinishPsxPipelines() { maker.Finish(); }
+
+SDL_GPUGraphicsPipeline *PsxPipeline(SDL_GPUDevice *device, PsrtGpuObjects &gpu, int blend) {
+    const size_t b = static_cast<size_t>(blend);
+    std::unique_lock<std::mutex> lock(maker.mutex);
+    maker.made.wait(lock, [&] { return !maker.running || Made(gpu, b); });
+    return MakeLocked(device, gpu, b);
 }
 
 bool CreatePsxPipelines(SDL_GPUDevice *device, PsrtGpuObjects &gpu) {

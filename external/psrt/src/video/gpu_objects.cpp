@@ -182,8 +182,8 @@ bool CreateGpuResources(SDL_GPUDevice *device, PsrtGpuObjects &gpu) {
     return true;
 }
 
-// The rasteriser's shaders, whose triangle pipelines are made on first use; the clear pipeline is the
-// platform's own, made now.
+// The rasteriser's shaders, whose triangle pipelines are made on a thread of their own once the first frame
+// is presented (see StartPsxPipelines); the clear pipeline is the platform's own, made now.
 bool CreatePipelines(SDL_GPUDevice *device, PsrtGpuObjects &gpu) {
     if (!renderer::CreatePsxShaders(device, gpu)) {
         return false;
@@ -203,6 +203,7 @@ bool CreatePipelines(SDL_GPUDevice *device, PsrtGpuObjects &gpu) {
 }
 
 void ReleaseGpuObjects(SDL_GPUDevice *device, PsrtGpuObjects &gpu) {
+    renderer::FinishPsxPipelines();
     for (SDL_GPUGraphicsPipeline *&pipeline : gpu.pipe_tri) {
         Release(pipeline, device, SDL_ReleaseGPUGraphicsPipeline);
     }

@@ -35,8 +35,8 @@ struct PsrtGpuObjects {
     SDL_GPUTransferBuffer *vtx_transfer = nullptr;
     SDL_GPUTransferBuffer *tex_upload_transfer = nullptr;
     SDL_GPUTransferBuffer *tex_download_transfer = nullptr;
-    // The triangle pipelines are made when a batch first draws with their blend (see PsxPipeline); their
-    // shaders are made at start-up and kept for them.
+    // The triangle pipelines are made on a thread of their own once the first frame is presented, and are
+    // read through PsxPipeline; their shaders are made at start-up and kept for them.
     SDL_GPUShader *psx_vertex = nullptr;
     SDL_GPUShader *psx_fragment = nullptr;
     std::array<SDL_GPUGraphicsPipeline *, BLEND_PIPELINE_COUNT> pipe_tri{};

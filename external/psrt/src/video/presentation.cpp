@@ -17,6 +17,7 @@
 #include "psrt/video_memory.h"
 #include "renderer/batch.h"
 #include "renderer/display.h"
+#include "renderer/platform_hooks.h"
 #include "renderer/vram.h"
 #include "video/clock_internal.h"
 #include "video/platform_state.h"
@@ -305,6 +306,8 @@ void PlatformBackend_Present() {
     } else {
         SubmitWithoutSwapchain(commands);
     }
+    // After the first picture, so that making them does not hold it back.
+    StartPsxPipelines(device(), psrt_platform.gpu);
 }
 
 void SetFullScreen(bool on) {
