@@ -28,6 +28,7 @@
 #include "game/src/overlays/common/save_file.h"
 #include "game/src/overlays/field/ui/battle_results.h"
 #include "game/src/overlays/wmap/wmap_resources.h"
+#include "tests/playthrough/playthrough_recording.h"
 #include "tests/session/session_fixture.h"
 #include "tests/support/bytes.h"
 #include "tests/support/cload_image.h"
@@ -118,47 +119,24 @@ void read_report(const fs::path &report, std::vector<std::string> &order, std::m
 
 // The game's options; the card folder is the runs' own unless a replay names one.
 ProgramOptions options(std::vector<std::pair<std::string, std::string>> extra = {}, const std::string &cards = "") {
-    ProgramOptions o;
-    o.working_directory = s_dir->path();
-    o.env_set = {{"XDG_DATA_HOME", s_dir->str() + "/data"},
-                 {"XDG_CONFIG_HOME", s_dir->str() + "/config"},
-                 {"KESH_REPORT_PREFIX", s_dir->str() + "/run"},
-                 {"KESH_REMASTER_ROOT", ""},
-                 {"KESH_NO_ERROR_DIALOG", "1"},
-                 {"KESH_CARD_ROOT", cards.empty() ? s_dir->str() + "/cards" : cards},
-                 {"KESH_SESSION_DIR", s_dir->str() + "/sessions"},
-                 {"LP_NUM_THREADS", "2"}};
-    o.env_set.insert(o.env_set.end(), extra.begin(), extra.end());
-    o.env_unset = {"KESH_MODS_DIR", "KESH_BUNDLED_MODS_DIR", "KESH_DISC_PATH", "KESH_SESSION_REPLAY",
-                   "KESH_RECORD", "KESH_PLAYTHROUGH_REPORT", "KESH_PLAYTHROUGH_TIMES", "KESH_PLAYTHROUGH_RUN"};
-    o.timeout = std::chrono::milliseconds(240000);
-    return o;
+    return playthrough_run_options(s_dir->path(), extra, cards);
 }
 
 // A replay starts, as the recording did, with an empty card in slot 0.
 ProgramResult replay(const fs::path &session) {
     static int replays = 0;
-    const fs::path cards = s_dir->path() / ("replay_cards" + std::to_string(++replays));
-    fs::create_directories(cards / "slot0");
-    ProgramResult r = run_program(built_program("playthrough-replay"), {session.string()}, options({}, cards.string()));
-    r.out = without_graphics_start_lines(r.out);
-    return r;
+    return replay_playthrough(built_program("playthrough-replay"), s_dir->path(), session,
+                              s_dir->path() / ("replay_cards" + std::to_string(++replays)));
 }
 
 class Playthrough : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         s_dir = std::make_unique<TempDir>();
-        write_playthrough_edition(disc());
-        fs::create_directories(s_dir->path() / "cards" / "slot0");
-        fs::create_directories(s_dir->path() / "report");
-        s_run = run_program(built_program("kesh-playthrough"), {disc().string()},
-                            options({{"KESH_RECORD", "1"}, {"KESH_PLAYTHROUGH_REPORT", s_dir->str() + "/report"}}));
+        PlaythroughRecording recording = record_playthrough(built_program("kesh-playthrough"), s_dir->path());
+        s_run = std::move(recording.run);
+        s_session = recording.session;
         read_report(s_dir->path() / "report", s_order, s_reached);
-        const std::vector<fs::path> folders = session_folders(s_dir->path() / "sessions");
-        if (folders.size() == 1) {
-            s_session = folders[0];
-        }
     }
     static void TearDownTestSuite() { s_dir.reset(); }
 
