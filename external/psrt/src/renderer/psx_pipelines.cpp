@@ -6,6 +6,7 @@
 #include <array>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdlib>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -91,6 +92,10 @@ struct PipelineMaker {
 
 PipelineMaker maker;
 
+// A program that ends without bringing the platform down (exit() from anywhere) still stops the thread before
+// the driver's own exit handlers, registered before it started, tear the driver down under a compile.
+void FinishAtExit() { maker.Finish(); }
+
 bool Made(const PsrtGpuObjects &gpu, size_t blend) { return gpu.pipe_tri[blend] || gpu.pipe_tri_failed[blend]; }
 
 // Makes the pipeline of `blend` unless it is there or failed once; the caller holds the maker's lock.
@@ -142,6 +147,8 @@ void StartPsxPipelines(SDL_GPUDevice *device, PsrtGpuObjects &gpu) {
     maker.started = true;
     maker.stop = false;
     maker.running = true;
+    static const bool finishes_at_exit = std::atexit(FinishAtExit) == 0;
+    static_cast<void>(finishes_at_exit);
     try {
         maker.thread = std::thread(MakePipelines, device, &gpu);
     } catch (const std::system_error &) {
