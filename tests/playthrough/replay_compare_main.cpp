@@ -4,7 +4,6 @@
 // ended with the first driver's. Drivers of builds with other instrumentation must agree.
 // Status 0 when every driver agrees, 1 with the first difference otherwise, 2 when the recording fails.
 #include <cstdio>
-#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -33,20 +32,4 @@ int compare(const std::vector<std::filesystem::path> &programs) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: playthrough-replay-compare GAME DRIVER DRIVER...\n");
-        return 2;
-    }
-    // The programs run in the recording's folder.
-    std::vector<std::filesystem::path> programs;
-    for (int i = 1; i < argc; ++i) {
-        programs.push_back(std::filesystem::absolute(argv[i]));
-    }
-    try {
-        return compare(programs);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "playthrough-replay-compare: %s\n", e.what());
-        return 2;
-    }
-}
+int main(int argc, char **argv) { return kesh::test::compare_program_main("playthrough-replay-compare", argc, argv, compare); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <utility>
 
 namespace kesh::test {
@@ -51,6 +52,23 @@ int compare_replays(const std::string &name, const std::vector<std::filesystem::
     }
     std::printf("%s: %zu replays agree over %zu frames\n", name.c_str(), replays.size(), frames);
     return 0;
+}
+
+int compare_program_main(const char *name, int argc, char **argv, const CompareRun &compare) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s GAME DRIVER DRIVER...\n", name);
+        return 2;
+    }
+    std::vector<std::filesystem::path> programs;
+    for (int i = 1; i < argc; ++i) {
+        programs.push_back(std::filesystem::absolute(argv[i]));
+    }
+    try {
+        return compare(programs);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s: %s\n", name, e.what());
+        return 2;
+    }
 }
 
 }  // namespace kesh::test

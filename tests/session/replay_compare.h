@@ -26,4 +26,9 @@ using ReplayWith = std::function<ProgramResult(const std::filesystem::path &driv
 // the first difference otherwise (on stderr).
 int compare_replays(const std::string &name, const std::vector<std::filesystem::path> &drivers, const ReplayWith &replay);
 
+// A comparison program's main: `name GAME DRIVER DRIVER...` runs `compare` on the programs made absolute
+// (they run in the recording's folder). Status 2 with the usage or an exception's message, else compare's.
+using CompareRun = std::function<int(const std::vector<std::filesystem::path> &programs)>;
+int compare_program_main(const char *name, int argc, char **argv, const CompareRun &compare);
+
 }  // namespace kesh::test

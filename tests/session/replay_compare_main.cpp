@@ -4,7 +4,6 @@
 // instrumentation must agree: a replay is the same run whatever the build.
 // Status 0 when every driver agrees, 1 with the first difference otherwise, 2 when the recording fails.
 #include <cstdio>
-#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,20 +33,4 @@ int compare(const std::vector<std::filesystem::path> &programs) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: session-replay-compare GAME DRIVER DRIVER...\n");
-        return 2;
-    }
-    // The programs run in the recording's folder.
-    std::vector<std::filesystem::path> programs;
-    for (int i = 1; i < argc; ++i) {
-        programs.push_back(std::filesystem::absolute(argv[i]));
-    }
-    try {
-        return compare(programs);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "session-replay-compare: %s\n", e.what());
-        return 2;
-    }
-}
+int main(int argc, char **argv) { return kesh::test::compare_program_main("session-replay-compare", argc, argv, compare); }
