@@ -209,6 +209,6 @@ void kesh_native_wmap_DrawOTag(const void *) {
 
 // The land tour keeps running, so that a second install would show, unless the test plays the scene.
 int32_t wmap_special_effect_34_run(int32_t reset) {
-    ++(reset != 0 ? fakes().special_34_installs : fakes().special_34_frames);
-    return fakes().play_special_34 ? wmap_fx_run(wmap_special_effect_34_member(), 0, reset) : 1;
+    ++(reset != 0 ? fakes().land_tour_installs : fakes().land_tour_frames);
+    return fakes().play_land_tour ? wmap_fx_run(wmap_special_effect_34_member(), 0, reset) : 1;
 }

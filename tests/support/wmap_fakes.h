@@ -23,9 +23,9 @@ struct Fakes {
     int uploads = 0;
     int blanks = 0;                                      // vertical blanks waited
     int frames_drawn = 0;
-    int special_34_installs = 0;                         // special effect 34's install calls
-    int special_34_frames = 0;                           // and its frame calls
-    bool play_special_34 = false;                        // the calls play the scene itself
+    int land_tour_installs = 0;                         // the land tour's install calls
+    int land_tour_frames = 0;                           // and its frame calls
+    bool play_land_tour = false;                        // the calls play the scene itself
     ControllerSample pads[2] = {};
     // The world map's remaster hooks in the order called, while `record_hooks` is on: the hook ("status",
     // "label", "spirit", "panel"), the primitive's colour-and-code word and the hook's other arguments.

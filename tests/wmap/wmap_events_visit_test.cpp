@@ -595,7 +595,7 @@ TEST(WmapSceneVisit, Events4And8TourTheirLandsAndGiveTheMapBack) {
         start_visit();
         auto &f = wmap_test::fakes();
         f.on_missing = scene_file;
-        f.play_special_34 = true;
+        f.play_land_tour = true;
         // List entry i is land 10 + i, on cells (1, 3) to (4, 3) and (2, 4), away from where the view starts.
         const std::array<std::array<int32_t, 2>, 5> cells = {{{1, 3}, {2, 3}, {3, 3}, {4, 3}, {2, 4}}};
         WmapSaveBuilder save;
@@ -620,7 +620,7 @@ TEST(WmapSceneVisit, Events4And8TourTheirLandsAndGiveTheMapBack) {
                 visited.push_back(view() == start ? -1 : entry);
             }
             scrolling = g_wmap_view_scroll_mode == 2;
-            if (frame > 2 && f.special_34_installs == 1 && !handed_back && g_wmap_input_locked == 0) {
+            if (frame > 2 && f.land_tour_installs == 1 && !handed_back && g_wmap_input_locked == 0) {
                 handed_back = true;
                 return true;
             }
@@ -628,7 +628,7 @@ TEST(WmapSceneVisit, Events4And8TourTheirLandsAndGiveTheMapBack) {
         });
         EXPECT_TRUE(handed_back) << c.event << v.lines;
         EXPECT_EQ(c.visited, visited) << c.event << ": the view started at " << start[0] << ", " << start[1];
-        EXPECT_EQ(1, f.special_34_installs) << c.event;
+        EXPECT_EQ(1, f.land_tour_installs) << c.event;
         EXPECT_EQ(0, count_of(v.lines, "resource read")) << c.event << v.lines;
         EXPECT_EQ(0, count_of(v.lines, "is not built yet")) << c.event;
     }

@@ -114,7 +114,7 @@ TEST_F(WmapVisit, PendingEventsKeepInputLockedAndStartFromFrame51) {
     EXPECT_EQ((std::vector<int32_t>{1, 1, 1, 0}), seen);
 }
 
-TEST_F(WmapVisit, TwoEventsOfSpecialEffect34InstallItOnce) {
+TEST_F(WmapVisit, TwoEventsOfTheLandTourInstallItOnce) {
     auto &f = wmap_test::fakes();
     kesh::test::WmapSaveBuilder().events({4, 8});
     f.on_frame = [](int frame) {
@@ -123,8 +123,8 @@ TEST_F(WmapVisit, TwoEventsOfSpecialEffect34InstallItOnce) {
         }
     };
     EXPECT_EQ(0, run_world_map());
-    EXPECT_EQ(1, f.special_34_installs);
-    EXPECT_EQ(3 + 9, f.special_34_frames);  // one step a frame
+    EXPECT_EQ(1, f.land_tour_installs);
+    EXPECT_EQ(3 + 9, f.land_tour_frames);  // one step a frame
 }
 
 TEST_F(WmapVisit, TheViewStartsOnTheParty) {

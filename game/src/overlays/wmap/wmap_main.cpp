@@ -116,7 +116,7 @@ enum EntryEffect : uint32_t {
     kHideParty = 1u << 0,
     kAttract1 = 1u << 1,
     kAttract2 = 1u << 2,
-    kSpecialEffect34 = 1u << 3,   // locks input and plays special effect 34
+    kLandTour = 1u << 3,   // locks input and plays the land tour
     kMeshIn = 1u << 4,            // the transition mesh comes in
     kHiddenMap = 1u << 5,
     kOpaqueOverlay = 1u << 6,     // the overlay fade starts opaque, the entry fade off, the mesh hidden
@@ -138,7 +138,7 @@ struct EntryEvent {
 const std::array<EntryEvent, 19> kEntryEvents = {{
     {0, 0, 1, kHideParty | kAttract1, nullptr, -1},
     {1, 1, 2, 0, nullptr, -1},
-    {4, 8, 0, kSpecialEffect34, nullptr, -1},
+    {4, 8, 0, kLandTour, nullptr, -1},
     {9, 9, 0, kMeshIn | kHiddenMap | kOpaqueOverlay | kMusicOff | kNoLoadingImage, &g_wmap_land_event_09_pending, -1},
     {10, 10, 0, kMeshIn | kHiddenMap | kOpaqueOverlay | kMusicOff | kNoLoadingImage, &g_wmap_land_event_10_active, -1},
     {11, 11, 0, kMusicOff | kNoLoadingImage, &g_wmap_land_event_11_pending, -1},
@@ -169,7 +169,7 @@ void hidden_map_set_up() {
 }
 
 // Applies one event taken at entry; false when it hides the loading image.
-bool apply_entry_event(int32_t event, bool *special_34_installed) {
+bool apply_entry_event(int32_t event, bool *land_tour_installed) {
     const EntryEvent *row = nullptr;
     for (const EntryEvent &e : kEntryEvents) {
         if (event >= e.first && event <= e.last) {
@@ -187,14 +187,14 @@ bool apply_entry_event(int32_t event, bool *special_34_installed) {
     if ((fx & kHideParty) != 0) {
         g_wmap_party_visible = 0;
     }
-    if ((fx & kSpecialEffect34) != 0) {
+    if ((fx & kLandTour) != 0) {
         g_wmap_input_locked = 1;
         g_wmap_buttons_held = 0;
         g_wmap_buttons_repeat = 0;
         g_wmap_special_land_event = event;
         // Two such events would otherwise step the one machine twice a frame.
-        if (!*special_34_installed) {
-            *special_34_installed = true;
+        if (!*land_tour_installed) {
+            *land_tour_installed = true;
             wmap_install_callback(wmap_special_effect_34_run);
         }
     }
@@ -385,14 +385,14 @@ void enter_map() {
     wmap_init_state();
     wmap_init_transition_mesh();
     bool loading_image = true;
-    bool special_34_installed = false;
+    bool land_tour_installed = false;
     for (;;) {
         g_wmap_last_land_event = wmap_next_land_event();
         if (g_wmap_last_land_event == -1) {
             break;
         }
         ++g_wmap_pending_event_count;
-        if (!apply_entry_event(g_wmap_last_land_event, &special_34_installed)) {
+        if (!apply_entry_event(g_wmap_last_land_event, &land_tour_installed)) {
             loading_image = false;
         }
     }

@@ -41,7 +41,7 @@ bool s_phase_ended = false;  // the running phase's draw work has ended its phas
 
 void advance(const WmapFxMachine &machine) { ++*machine.step; }
 
-constexpr int32_t kFirstListedEvent = 4;  // special effect 34's events are 4..8, one land of the list each
+constexpr int32_t kFirstListedEvent = 4;  // the land tour's events are 4..8, one land of the list each
 constexpr int32_t kListedLands = 5;
 void timeline_step(const WmapFxMember &member, uint32_t entry);
 
