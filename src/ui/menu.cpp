@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "psrt/display_settings.h"
 #include "src/gpu/room_crossfade.h"
@@ -24,6 +25,7 @@
 #include "src/settings/notices.h"
 #include "src/settings/settings_service.h"
 #include "src/ui/menu_colors.h"
+#include "src/ui/menu_fonts.h"
 #include "src/ui/menu_icons.h"
 #include "src/ui/menu_text.h"
 #include "src/ui/menu_texts.h"
@@ -44,18 +46,17 @@ constexpr size_t notice_bytes = 511;
 constexpr size_t device_line_bytes = 63;
 constexpr const char *brand = "Selvane Native";
 
-// The menu's fonts: which face each of the four takes, and which CJK weight is merged into it.
-enum class FontRole { Title = 0, Heading = 1, Body = 2, Bold = 3 };
+// The menu's fonts: the program's font file each of the four takes, and which CJK weight is merged into it.
 struct FontFace {
-    FontRole role;
-    const char *file;  // in the menu's font folder
+    Menu::Font role;
+    const char *file;
     bool bold_cjk;
 };
 constexpr std::array<FontFace, 4> font_faces{{
-    {FontRole::Body, "AtkinsonHyperlegible-Regular.ttf", false},
-    {FontRole::Bold, "AtkinsonHyperlegible-Bold.ttf", true},
-    {FontRole::Title, "Alegreya-Bold.ttf", true},
-    {FontRole::Heading, "Alegreya-MediumItalic.ttf", false},
+    {Menu::Font::Body, "AtkinsonHyperlegible_400Regular.ttf", false},
+    {Menu::Font::Bold, "AtkinsonHyperlegible_700Bold.ttf", true},
+    {Menu::Font::Title, "Alegreya_700Bold.ttf", true},
+    {Menu::Font::Heading, "Alegreya_500Medium_Italic.ttf", false},
 }};
 // The Noto Sans CJK collections hold one face a language, in this order.
 struct CjkFace {
@@ -139,12 +140,23 @@ void Menu::use_context(ImGuiContext *context) {
     }
 }
 
+ImFont *&Menu::font_slot(Font which) {
+    switch (which) {
+    case Font::Title: return title_font_;
+    case Font::Heading: return heading_font_;
+    case Font::Body: return body_font_;
+    case Font::Bold: return bold_font_;
+    }
+    return bold_font_;  // not reached: the four are named above
+}
+
+ImFont *Menu::font(Font which) const { return const_cast<Menu *>(this)->font_slot(which); }
+
 void Menu::load_fonts() {
     ImGuiIO &io = ImGui::GetIO();
     title_font_ = heading_font_ = body_font_ = bold_font_ = nullptr;
     font_data_.clear();
-    font_data_.reserve(font_faces.size() * 2);
-    const std::string folder = KESH_MENU_FONT_DIR "/";
+    font_data_.reserve(font_faces.size());
     const char *language = ui::menu_language();
     const CjkFace *cjk = nullptr;
     for (const CjkFace &face : cjk_faces) {
@@ -152,7 +164,8 @@ void Menu::load_fonts() {
             cjk = &face;
         }
     }
-    const auto read = [&](const std::string &path) -> std::vector<unsigned char> * {
+    const auto read_cjk = [&](const FontFace &face) -> std::vector<unsigned char> * {
+        const std::string path = std::string(KESH_MENU_CJK_FONT_DIR "/") + (face.bold_cjk ? cjk_bold : cjk_regular);
         size_t size = 0;
         void *data = SDL_LoadFile(path.c_str(), &size);
         if (data == nullptr || size == 0 || size > static_cast<size_t>(INT32_MAX)) {
@@ -163,26 +176,23 @@ void Menu::load_fonts() {
         SDL_free(data);
         return &font_data_.back();
     };
-    const auto cjk_path = [](const FontFace &face) {
-        return std::string(KESH_MENU_CJK_FONT_DIR "/") + (face.bold_cjk ? cjk_bold : cjk_regular);
-    };
+    const std::span<const ui::MenuFontFile> held = ui::menu_font_files();
     for (const FontFace &face : font_faces) {
-        std::vector<unsigned char> *data = read(folder + face.file);
-        // Without its Latin face, a CJK menu is drawn in the Noto face alone, which holds Latin letters too;
-        // any other menu falls back to ImGui's own font.
-        const bool cjk_alone = data == nullptr && cjk != nullptr && (data = read(cjk_path(face))) != nullptr;
-        if (data == nullptr) {
-            continue;  // a font that cannot be read is skipped
+        const auto file = std::find_if(held.begin(), held.end(),
+                                       [&](const ui::MenuFontFile &f) { return std::strcmp(f.name, face.file) == 0; });
+        if (file == held.end()) {
+            continue;  // a font that cannot be loaded is skipped
         }
         ImFontConfig config;
         config.FontDataOwnedByAtlas = false;
-        config.FontNo = cjk_alone ? cjk->face : 0;
-        ImFont *font = io.Fonts->AddFontFromMemoryTTF(data->data(), static_cast<int>(data->size()), font_pixels, &config);
+        // The atlas only reads the program's data (it works from a copy of its own).
+        void *data = const_cast<unsigned char *>(file->data.data());
+        ImFont *font = io.Fonts->AddFontFromMemoryTTF(data, static_cast<int>(file->data.size()), font_pixels, &config);
         if (font == nullptr) {
             continue;
         }
-        if (cjk != nullptr && !cjk_alone) {
-            std::vector<unsigned char> *merged = read(cjk_path(face));
+        if (cjk != nullptr) {
+            std::vector<unsigned char> *merged = read_cjk(face);
             if (merged != nullptr) {
                 ImFontConfig merge;
                 merge.FontDataOwnedByAtlas = false;
@@ -191,12 +201,7 @@ void Menu::load_fonts() {
                 io.Fonts->AddFontFromMemoryTTF(merged->data(), static_cast<int>(merged->size()), font_pixels, &merge);
             }
         }
-        switch (face.role) {
-        case FontRole::Title: title_font_ = font; break;
-        case FontRole::Heading: heading_font_ = font; break;
-        case FontRole::Body: body_font_ = font; break;
-        case FontRole::Bold: bold_font_ = font; break;
-        }
+        font_slot(face.role) = font;
     }
 }
 

@@ -51,6 +51,7 @@ public:
         uint64_t next_ns = 0;
     };
     using Clock = uint64_t (*)();  // nanoseconds
+    enum class Font { Title, Heading, Body, Bold };
 
     Menu();
     Menu(const Menu &) = delete;
@@ -61,6 +62,8 @@ public:
     void draw(SDL_GPUCommandBuffer *commands, SDL_GPUTexture *target, uint32_t width, uint32_t height);
     bool handle_event(const SDL_Event &event);
     SDL_GPUDevice *device() const { return device_; }
+    // One of the four fonts of the atlas; null before set-up and for a font that could not be loaded.
+    ImFont *font(Font which) const;
 
     // Without a GPU: works over an ImGui context the caller made and keeps current (null gives it back),
     // and builds one frame's draw lists for a display of this size between the caller's NewFrame and
@@ -95,6 +98,7 @@ private:
 
     void compute_layout(ImVec2 display);
     void load_fonts();
+    ImFont *&font_slot(Font which);
     float px(float nominal) const;
     ImVec2 text_size(ImFont *font, float nominal, const char *text, float wrap = 0.0f) const;
     void text(ImFont *font, float nominal, ImVec2 pos, ImU32 color, const char *text, float wrap = 0.0f);
@@ -136,7 +140,7 @@ private:
     bool headless_ = false;
     Clock clock_ = nullptr;
     uint64_t render_passes_ = 0;
-    std::vector<std::vector<unsigned char>> font_data_;  // the atlas reads these, it does not own them
+    std::vector<std::vector<unsigned char>> font_data_;  // the CJK fonts read; the atlas does not own them
 };
 
 // The program's one menu.

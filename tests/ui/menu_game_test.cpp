@@ -3,8 +3,8 @@
 // closed menu with nothing to show adds no render pass and an open one adds one a frame; a key bound on the
 // Controls page through the menu is in "preferences.ini" once the menu closes. The pictures: the same run on
 // a private X server of 1120 x 720 and of 2240 x 1440, in English and in Japanese, takes the presented
-// picture of the Controls page and of the quit question; they are kept in the build folder's "screenshots"
-// for a person to look at.
+// picture of the Display page, of the Controls page and of the quit question; they are kept in the build
+// folder's "screenshots" for a person to look at.
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL_events.h>
@@ -204,8 +204,9 @@ TEST(MenuDrawnInTheGame, AKeyBoundThroughTheMenuIsSavedAndOnlyAnOpenMenuAddsARen
     EXPECT_NE(std::string::npos, saved.find("\nkey1_12=14\n")) << saved;
 }
 
-// One run of the pictures, on a private screen (the parent test below): the Controls page with its first
-// binding focused, then the quit question, each saved where KESH_MENU_PICTURES says.
+// One run of the pictures, on a private screen (the parent test below): the Display page with its first row
+// focused, the Controls page with its first binding focused, then the quit question, each saved where
+// KESH_MENU_PICTURES says.
 std::string s_picture_folder;
 int s_settled = 0;
 
@@ -239,7 +240,11 @@ TEST(MenuPictures, DISABLED_OneRun) {
              SDL_SetWindowSize(game_window(), screen.w, screen.h);
          },
          nullptr},
-        {"F1 opens the menu", [] { press(SDL_SCANCODE_F1); }, menu_open},
+        {"F1 opens the menu on Display", [] { press(SDL_SCANCODE_F1); },
+         [] { return menu_open() && model().category() == MenuCategory::Display; }},
+        {"into its rows", [] { press(SDL_SCANCODE_RETURN); }, in_rows},
+        {"the Display page's picture", nullptr, [] { return take("display"); }},
+        {"Escape back to the categories", [] { press(SDL_SCANCODE_ESCAPE); }, in_categories},
         {"down to Audio", [] { press(SDL_SCANCODE_DOWN); }, [] { return model().category() == MenuCategory::Audio; }},
         {"down to Controls", [] { press(SDL_SCANCODE_DOWN); }, on_controls},
         {"into its rows", [] { press(SDL_SCANCODE_RETURN); }, in_rows},
@@ -265,7 +270,7 @@ double share_of(const fs::path &png, const char *colour) {
     return r.exited && r.exit_status == 0 ? std::atof(r.out.c_str()) : -1.0;
 }
 
-TEST(MenuPictures, TheControlsPageAndTheQuitQuestionInEnglishAndJapaneseAtTwoSizes) {
+TEST(MenuPictures, TheDisplayAndControlsPagesAndTheQuitQuestionInEnglishAndJapaneseAtTwoSizes) {
     const fs::path kept = fs::path(KESH_SCREENSHOT_DIR);
     fs::create_directories(kept);
     const fs::path self = fs::read_symlink("/proc/self/exe");
@@ -287,23 +292,26 @@ TEST(MenuPictures, TheControlsPageAndTheQuitQuestionInEnglishAndJapaneseAtTwoSiz
                         {c.size, self.string(), "--gtest_also_run_disabled_tests", "--gtest_filter=MenuPictures.DISABLED_OneRun"},
                         options);
         ASSERT_TRUE(r.exited && r.exit_status == 0) << r.out << r.err;
-        for (const char *picture : {"controls", "quit"}) {
+        for (const char *picture : {"display", "controls", "quit"}) {
             const fs::path png = dir.path() / (std::string(picture) + ".png");
             ASSERT_TRUE(fs::exists(png)) << picture;
             const ProgramResult size = run_program("/usr/bin/identify", {"-format", "%wx%h", png.string()});
             EXPECT_EQ(c.size, size.out) << picture;
             const bool quit = std::string(picture) == "quit";
             // The quit question's panel covers a good part of the display; the menu under it is shaded, so
-            // its accent gold (crest, selection bar, focus outline) shows only on the Controls page, and as
-            // much again in each direction at twice the scale.
+            // its accent gold (crest, selection bar, focus outline, arrows) shows only on the pages. On the
+            // Controls page it is mostly the crest and the selection bar, which grow as much again in each
+            // direction at twice the scale; on the Display page mostly the long focus outline of its first
+            // row, which stays 1 pixel wide.
             const double panel = share_of(png, "#141E1C");
             EXPECT_EQ(quit, panel > 0.05) << picture << ": panel " << panel;
             if (!quit) {
                 const double gold = share_of(png, "#E9C46A");
                 EXPECT_GT(gold, 2e-4) << picture;
-                if (std::string(c.size) == "1120x720") {
+                const bool controls = std::string(picture) == "controls";
+                if (controls && std::string(c.size) == "1120x720") {
                     small_gold = gold;
-                } else {
+                } else if (controls) {
                     EXPECT_NEAR(small_gold, gold, small_gold / 3) << "the same share at twice the scale";
                 }
             }

@@ -1,6 +1,6 @@
 // The settings menu's view without a GPU: an ImGui context of the test's own, frames built into its draw
-// lists, a test clock, and SDL events made by hand. Checks the layout grid, the smallest text, the notices'
-// timing, the scrolling of a long page, meter fills and binding boxes (from the drawn vertices), the gamepad
+// lists, a test clock, and SDL events made by hand. Checks the four fonts of the atlas, the layout grid, the
+// smallest text, the notices' timing, the scrolling of a long page, meter fills and binding boxes (from the drawn vertices), the gamepad
 // repeat and stick threshold, clicks on the recorded boxes and Escape in the rows.
 #include "src/ui/menu.h"
 
@@ -13,6 +13,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -22,6 +23,9 @@
 #include "src/settings/notices.h"
 #include "src/settings/settings_service.h"
 #include "src/ui/menu_colors.h"
+#include "src/ui/menu_text.h"
+#include "tests/support/bytes.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace kesh::test {
@@ -41,12 +45,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_EVENTS)) << SDL_GetError();
         settings::settings().enable((dir_.path() / "preferences.ini").c_str());
-        context_ = ImGui::CreateContext();
-        ImGuiIO &io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DeltaTime = 1.0f / 60;
-        io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
-        menu().use_context(context_);
+        new_context();
         menu().set_clock(test_clock);
         s_now_ns = 1000 * ms;
     }
@@ -59,7 +58,21 @@ protected:
         menu().model().opened();
         kesh_native_mod_options_reset();
         ImGui::DestroyContext(context_);
+        ui::set_menu_language("en");
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    }
+    // A fresh context for the menu, which fills its atlas with the fonts of the current language.
+    void new_context() {
+        if (context_ != nullptr) {
+            menu().use_context(nullptr);
+            ImGui::DestroyContext(context_);
+        }
+        context_ = ImGui::CreateContext();
+        ImGuiIO &io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DeltaTime = 1.0f / 60;
+        io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
+        menu().use_context(context_);
     }
 
     static settings::Menu &menu() { return settings::menu(); }
@@ -131,6 +144,56 @@ protected:
     TempDir dir_;
     ImGuiContext *context_ = nullptr;
 };
+
+// "family|style" of the face that a source of the atlas takes from its font data, as fontconfig reads the
+// data's name table.
+std::string face_names(const ImFontConfig &source, const std::filesystem::path &folder) {
+    const std::filesystem::path file = folder / "face";
+    write_file(file, source.FontData, static_cast<size_t>(source.FontDataSize));
+    const ProgramResult r = run_program("/usr/bin/fc-scan", {"--format", "%{index}|%{family[0]}|%{style[0]}\n", file.string()});
+    std::filesystem::remove(file);
+    std::istringstream faces(r.out);
+    const std::string index = std::to_string(source.FontNo) + "|";
+    for (std::string line; std::getline(faces, line);) {
+        if (line.starts_with(index)) {
+            return line.substr(index.size());
+        }
+    }
+    return "no face " + std::to_string(source.FontNo) + " (" + r.out + r.err + ")";
+}
+
+TEST_F(MenuViewTest, TheFourFontsAreTheProgramsOwnFacesAndACjkMenuMergesNotoSansCjkIntoEach) {
+    using Font = settings::Menu::Font;
+    struct Case {
+        Font font;
+        const char *face;
+        const char *merged;  // in Japanese
+    };
+    const Case cases[] = {
+        {Font::Body, "Atkinson Hyperlegible|Regular", "Noto Sans CJK JP|Regular"},
+        {Font::Bold, "Atkinson Hyperlegible|Bold", "Noto Sans CJK JP|Bold"},
+        {Font::Title, "Alegreya|Bold", "Noto Sans CJK JP|Bold"},
+        {Font::Heading, "Alegreya|Medium Italic", "Noto Sans CJK JP|Regular"},
+    };
+    for (const char *language : {"en", "ja"}) {
+        SCOPED_TRACE(language);
+        ui::set_menu_language(language);
+        new_context();
+        const bool merged = std::string(language) == "ja";
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.face);
+            const ImFont *font = menu().font(c.font);
+            ASSERT_NE(nullptr, font);
+            ASSERT_EQ(merged ? 2 : 1, font->Sources.Size);
+            EXPECT_EQ(c.face, face_names(*font->Sources[0], dir_.path()));
+            EXPECT_FLOAT_EQ(18.0f, font->Sources[0]->SizePixels);
+            if (merged) {
+                EXPECT_TRUE(font->Sources[1]->MergeMode);
+                EXPECT_EQ(c.merged, face_names(*font->Sources[1], dir_.path()));
+            }
+        }
+    }
+}
 
 TEST_F(MenuViewTest, TheLayoutGridFollowsTheDisplayAndKeepsAFrameOfSixteenByNine) {
     struct Case {
