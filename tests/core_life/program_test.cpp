@@ -194,6 +194,8 @@ TEST_F(Program, PortableModeKeepsReportsAndSettingsBesideTheProgram) {
     const std::string report = read_text(reports[0]);
     const Lines system = section(report, "[system]");
     EXPECT_NE(system.end(), std::find(system.begin(), system.end(), "portable mode: yes"));
+    // A copy of the program outside the build tree is a plain folder, not a build.
+    EXPECT_NE(system.end(), std::find(system.begin(), system.end(), "install: folder")) << report;
     EXPECT_EQ(Lines({"file: " + (program.parent_path() / "user" / "preferences.ini").string(), "not written yet"}),
               section(report, "[settings]"));
 }
