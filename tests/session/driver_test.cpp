@@ -153,6 +153,29 @@ TEST_F(SessionDriver, RecordingsItCannotReplayAreRefusedAndLeftAlone) {
     EXPECT_EQ(recorded_, folder_bytes(session_));
 }
 
+// Asked for its usage, the driver prints it and ends with 2, as the game does; an unknown option still gets 64.
+TEST(SessionReplayUsage, HelpPrintsTheUsageAndEndsWithTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const std::string usage = "usage: session-replay [--disc DIR] SESSION\n";
+    const Case cases[] = {
+        {{"--help"}, 2, usage},
+        {{"-h"}, 2, usage},
+        {{"--disc", "d", "--help"}, 2, usage},
+        {{"--what"}, 64, "session-replay: unknown argument\n" + usage},
+    };
+    for (const Case &c : cases) {
+        const ProgramResult r = run_program(built_program("session-replay"), c.args);
+        ASSERT_TRUE(r.exited) << c.args[0];
+        EXPECT_EQ(c.status, r.exit_status) << c.args[0];
+        EXPECT_EQ(c.err, r.err) << c.args[0];
+        EXPECT_EQ("", r.out) << c.args[0];
+    }
+}
+
 // The check the full test run makes with the plain and the sanitizer builds' drivers: drivers that print the
 // same agree, and one that prints other hashes is named with the first line that differs.
 TEST(SessionReplayCompare, DriversAgreeOnTheBootRecordingOrTheFirstDifferingLineIsNamed) {
