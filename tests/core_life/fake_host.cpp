@@ -15,6 +15,7 @@
 #include "src/cd/cdrom.h"
 #include "src/core/overlay.h"
 #include "src/core/overlay_hooks.h"
+#include "src/core/resident_loader.h"
 #include "src/core/session_record.h"
 #include "src/field/field_run.h"
 #include "src/gpu/draw_labels.h"
@@ -31,6 +32,9 @@ int disc_root_result;
 std::string disc_root;
 int gpu_init_result;
 int tesk_result;
+int disc_folder_result;
+int resident_result;
+void (*load_resident)();
 int quit_requested;
 int vsync_result;
 int legacy_profile;
@@ -49,6 +53,9 @@ void reset() {
     disc_root = "disc";
     gpu_init_result = 0;
     tesk_result = 0;
+    disc_folder_result = 0;
+    resident_result = 0;
+    load_resident = nullptr;
     quit_requested = 0;
     vsync_result = 0;
     legacy_profile = 0;
@@ -97,6 +104,19 @@ int kesh_native_cd_set_disc_root(const char *path) {
 }
 const char *kesh_native_cd_get_disc_root() { return fake::disc_root.c_str(); }
 void cdrom_init() { trace.push_back("cdrom_init"); }
+
+// The resident program's loader.
+int kesh_native_check_disc_folder(const char *root, bool given) {
+    trace.push_back(std::string("check_disc_folder ") + root + (given ? " given" : ""));
+    return fake::disc_folder_result;
+}
+int kesh_native_load_resident(const char *disc_root) {
+    trace.push_back(std::string("load_resident ") + disc_root);
+    if (fake::load_resident != nullptr) {
+        fake::load_resident();
+    }
+    return fake::resident_result;
+}
 
 // Remaster.
 int kesh_native_remaster_initialize() {
