@@ -80,11 +80,6 @@ void stop_services() {
 // The services in their order, from the disc's resident program to the native overlay entries: 0, or the status
 // that ended start-up after its line was said. Stops on the way unwind to the start checkpoint.
 int start_services() {
-    // The resident program is the disc's first file that start-up needs: it is read before the window opens, so
-    // that a folder that is not the disc ends the start with its line alone. The sound driver finds it loaded.
-    if (kesh_native_load_resident(kesh_native_cd_get_disc_root()) != 0) {
-        return KESH_NATIVE_GAME_ERROR;
-    }
     kesh_native_remaster_initialize();
     // The boot routine starts the game with the opening movie: its disc movie is converted while graphics
     // and sound start, so that the movie's first frame does not wait for it.
@@ -101,9 +96,9 @@ int start_services() {
     s_started = Started::kControllers;
     initialize_controllers(0);
     initialize_controller_vsync();
-    // Every way the sound driver fails to start says its own line (the one the launcher shows): nothing
-    // is added after it.
+    // The sound driver's start loads the resident program too; every way it fails says its own line first.
     if (kesh_native_tesk_initialize(kesh_native_cd_get_disc_root()) != 0) {
+        kesh_native_diag("TESK/SPU initialization failed.");
         return KESH_NATIVE_GAME_ERROR;
     }
     s_started = Started::kSound;

@@ -33,8 +33,7 @@ std::string disc_root;
 int gpu_init_result;
 int tesk_result;
 int disc_folder_result;
-int resident_result;
-void (*load_resident)();
+void (*tesk_start)();
 int quit_requested;
 int vsync_result;
 int legacy_profile;
@@ -54,8 +53,7 @@ void reset() {
     gpu_init_result = 0;
     tesk_result = 0;
     disc_folder_result = 0;
-    resident_result = 0;
-    load_resident = nullptr;
+    tesk_start = nullptr;
     quit_requested = 0;
     vsync_result = 0;
     legacy_profile = 0;
@@ -105,17 +103,10 @@ int kesh_native_cd_set_disc_root(const char *path) {
 const char *kesh_native_cd_get_disc_root() { return fake::disc_root.c_str(); }
 void cdrom_init() { trace.push_back("cdrom_init"); }
 
-// The resident program's loader.
+// The disc folder's check.
 int kesh_native_check_disc_folder(const char *root, bool given) {
     trace.push_back(std::string("check_disc_folder ") + root + (given ? " given" : ""));
     return fake::disc_folder_result;
-}
-int kesh_native_load_resident(const char *disc_root) {
-    trace.push_back(std::string("load_resident ") + disc_root);
-    if (fake::load_resident != nullptr) {
-        fake::load_resident();
-    }
-    return fake::resident_result;
 }
 
 // Remaster.
@@ -144,6 +135,9 @@ void kesh_native_remove_host_hooks() { trace.push_back("host_hooks remove"); }
 void kesh_native_draw_labels_next_frame() { ++fake::label_frames; }
 int kesh_native_tesk_initialize(const char *disc_root) {
     trace.push_back(std::string("tesk_initialize ") + disc_root);
+    if (fake::tesk_start != nullptr) {
+        fake::tesk_start();
+    }
     return fake::tesk_result;
 }
 void kesh_native_tesk_shutdown() { trace.push_back("tesk_shutdown"); }

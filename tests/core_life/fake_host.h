@@ -15,7 +15,6 @@ extern std::string disc_root;  // kesh_native_cd_get_disc_root
 extern int gpu_init_result;
 extern int tesk_result;
 extern int disc_folder_result;  // kesh_native_check_disc_folder
-extern int resident_result;     // kesh_native_load_resident
 extern int quit_requested;
 extern int vsync_result;  // VSync for modes >= 0
 extern int legacy_profile;
@@ -31,7 +30,7 @@ extern std::string session_end;
 // What the boot routine and each game state do (null: nothing).
 extern void (*boot)();
 extern void (*run_state)();
-extern void (*load_resident)();  // what the resident program's load does before it answers
+extern void (*tesk_start)();  // what the sound driver's start (which loads the resident program) does before it answers
 
 // Back to the defaults above, with an empty trace.
 void reset();

@@ -17,7 +17,6 @@ using Trace = std::vector<std::string>;
 const Trace kStartUp = {
     "cdrom_init",
     "check_disc_folder /discs/one given",
-    "load_resident /discs/one",
     "remaster_initialize",
     "movie_prepare 0",
     "host_hooks install",
@@ -110,21 +109,18 @@ TEST_F(Game, FailedStartsShutDownWhatTheyStarted) {
     const Case cases[] = {
         {"bad disc root", [] { fake::disc_root_result = -1; }, KESH_NATIVE_GAME_ERROR,
          {"cd_set_disc_root /discs/one"}, "[kesh-native] Invalid extracted-disc root: /discs/one\n"},
-        // A folder that is not the disc, or a resident program that is not this build's, ends the start before
-        // anything (the window first) is started, with the line the check or the loader says.
+        // A folder that is not the disc ends the start before anything (the window first) is started, with the
+        // line the check says.
         {"not the disc folder", [] { fake::disc_folder_result = -1; }, KESH_NATIVE_GAME_ERROR,
          start_up_to("check_disc_folder /discs/one given"), ""},
-        {"resident program", [] { fake::resident_result = -1; }, KESH_NATIVE_GAME_ERROR,
-         start_up_to("load_resident /discs/one"), ""},
         {"graphics", [] { fake::gpu_init_result = -1; }, KESH_NATIVE_GAME_GRAPHICS_UNAVAILABLE,
          joined(start_up_to("gpu_init"), {"movie_release_prepared", "host_hooks remove"}), ""},
-        // Graphics and the pads are running when the sound driver fails: both are stopped again, and nothing is
-        // said after the driver's own line.
+        // Graphics and the pads are running when the sound driver fails: both are stopped again.
         {"sound driver", [] { fake::tesk_result = -1; }, KESH_NATIVE_GAME_ERROR,
          joined(start_up_to("tesk_initialize /discs/one"),
                 {"reset_controller_vsync_state", "shutdown_controllers", "movie_release_prepared", "gpu_shutdown",
                  "host_hooks remove"}),
-         ""},
+         "[kesh-native] TESK/SPU initialization failed.\n"},
         {"stop during boot", [] { fake::boot = [] { kesh_native_game_stop(KESH_NATIVE_GAME_UNSUPPORTED_STATE); }; },
          KESH_NATIVE_GAME_UNSUPPORTED_STATE, joined(start_up_to("main_game_start"), kShutdown), ""},
         {"stop without a status during boot", [] { fake::boot = [] { kesh_native_game_stop(0); }; },
@@ -153,7 +149,7 @@ TEST_F(Game, FailedStartsShutDownWhatTheyStarted) {
 }
 
 // A code address that no loaded unit has a function for is bad data, wherever it is decoded: while the resident
-// program loads, during boot on the main stack, or in a game state inside the coroutine. Each ends the run as an
+// program loads at the sound driver's start, during boot on the main stack, or in a game state inside the coroutine. Each ends the run as an
 // error through the stop path, with the refusal's line alone, and shuts down what had started.
 TEST_F(Game, ARefusedUnitAddressEndsTheRunAsAnErrorWhereverItIsDecoded) {
     struct Case {
@@ -164,8 +160,11 @@ TEST_F(Game, ARefusedUnitAddressEndsTheRunAsAnErrorWhereverItIsDecoded) {
     };
     static const auto refuse = [] { kesh_unit_host_code(0x800899D4, "probe"); };
     const Case cases[] = {
-        {"while the resident program loads", [] { fake::load_resident = refuse; }, KESH_NATIVE_GAME_ERROR,
-         start_up_to("load_resident /discs/one")},
+        {"while the sound driver's start loads the resident program", [] { fake::tesk_start = refuse; },
+         KESH_NATIVE_GAME_ERROR,
+         joined(start_up_to("tesk_initialize /discs/one"),
+                {"reset_controller_vsync_state", "shutdown_controllers", "movie_release_prepared", "gpu_shutdown",
+                 "host_hooks remove"})},
         {"during boot", [] { fake::boot = refuse; }, KESH_NATIVE_GAME_ERROR,
          joined(start_up_to("main_game_start"), kShutdown)},
         {"in a game state", [] { fake::run_state = refuse; }, 0, start_up_to("main_game_start")},

@@ -185,15 +185,18 @@ TEST_F(Program, AFolderThatIsNotTheDiscEndsTheStartWithOneLine) {
     }
 }
 
-// Without a sound output device the game ends at once, its last line the one that says so, and what had started
-// (the window and the movie's converter thread among it) is stopped without a word.
-TEST_F(Program, WithoutASoundOutputTheLastLineSaysSo) {
+// Without a sound output device the game ends at once with the line that says so and the start's own, and what
+// had started (the window and the movie's converter thread among it) is stopped without a word.
+TEST_F(Program, WithoutASoundOutputTheGameSaysSoAndEnds) {
     const ProgramResult r = run("", {}, built_program("kesh-native"), "", {{"SDL_AUDIO_DRIVER", "none-here"}});
     ASSERT_TRUE(r.exited) << r.err;
     EXPECT_EQ(1, r.exit_status) << r.err;
     const Lines own = own_lines(r.err);
-    ASSERT_FALSE(own.empty()) << r.err;
-    EXPECT_EQ("[kesh-native] Failed to initialize PSRT host audio output.", own.back()) << r.err;
+    ASSERT_GE(own.size(), 2u) << r.err;
+    EXPECT_EQ((Lines{"[kesh-native] Failed to initialize PSRT host audio output.",
+                     "[kesh-native] TESK/SPU initialization failed."}),
+              Lines(own.end() - 2, own.end()))
+        << r.err;
     EXPECT_EQ(std::string::npos, r.err.find("Leaked")) << r.err;
 }
 
