@@ -76,6 +76,7 @@ int kesh_native_tesk_initialize(const char *disc_root) {
     start_sound_library();
     if (!start_tick()) {
         stop_tick_and_library();
+        kesh_native_diag("The sound driver's tick (root counter 2) could not be started.");
         return -1;
     }
     if (Psrt_AudioInit() != 0) {

@@ -27,6 +27,8 @@ constexpr size_t kPrefixBytes = 4096;
 constexpr size_t kLogsFolderBytes = 4064;
 constexpr size_t kReportPathBytes = 4128;
 constexpr int kMaxFrames = 64;
+// Runs started in one second that each get reports of their own.
+constexpr int kRunsInOneSecond = 99;
 
 char s_prefix[kPrefixBytes];
 char s_crash_path[kReportPathBytes];
@@ -209,22 +211,12 @@ bool compute_prefix() {
         std::memcpy(s_prefix, env, length + 1);
         return true;
     }
-    const std::time_t now = std::time(nullptr);
-    std::tm utc = {};
-    char stamp[32];
-    if (gmtime_r(&now, &utc) == nullptr || std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc) == 0) {
-        return false;
-    }
     char logs[kLogsFolderBytes];
     if (kesh_native_user_folder(KESH_NATIVE_USER_DATA, "logs", logs, sizeof logs) != 0 ||
         !kesh_native_make_folders(logs)) {
         return false;
     }
-    if (std::snprintf(s_prefix, sizeof s_prefix, "%s/game-%s", logs, stamp) >= static_cast<int>(sizeof s_prefix)) {
-        s_prefix[0] = '\0';
-        return false;
-    }
-    return true;
+    return kesh_native_claim_report_prefix(logs, std::time(nullptr), s_prefix, sizeof s_prefix);
 }
 
 }  // namespace
@@ -306,4 +298,34 @@ void kesh_native_crash_report_write(int fd, int signal, const siginfo_t *info, c
     backtrace_symbols_fd(frames, count, fd);
 
     put_game(fd);
+}
+
+bool kesh_native_claim_report_prefix(const char *logs, std::time_t start, char *prefix, size_t size) {
+    std::tm utc = {};
+    char stamp[32];
+    if (gmtime_r(&start, &utc) == nullptr || std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc) == 0) {
+        return false;
+    }
+    // Two digits, so that the names of one second still sort in the order the runs started.
+    for (int run = 1; run <= kRunsInOneSecond; ++run) {
+        const int n = run == 1 ? std::snprintf(prefix, size, "%s/game-%s", logs, stamp)
+                               : std::snprintf(prefix, size, "%s/game-%s-%02d", logs, stamp, run);
+        char system_path[kReportPathBytes];
+        if (n < 0 || static_cast<size_t>(n) >= size ||
+            std::snprintf(system_path, sizeof system_path, "%s-system.txt", prefix) >= static_cast<int>(sizeof system_path)) {
+            break;
+        }
+        // Taking the system report's name is what makes the prefix this run's: another run that started in the
+        // same second finds it taken and goes on to the next number.
+        const int fd = ::open(system_path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return true;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    prefix[0] = '\0';
+    return false;
 }

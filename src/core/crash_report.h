@@ -3,12 +3,19 @@
 // signal ends the program.
 
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
+#include <ctime>
 
 // Computes the report prefix and paths and installs the fatal-signal handlers; called first thing.
 void kesh_native_diagnostics_start();
 // The game globals the crash report shows (null pointers: the game has not started).
 void kesh_native_diagnostics_watch_state(uint32_t *game_state, uint16_t *land, void *field_scene);
+
+// The report prefix of a run that started at `start` and keeps its reports in `logs`: "game-" and the start
+// time in UTC, with "-02", "-03" ... after it when runs that started in the same second took the names before.
+// The prefix is taken by creating its (empty) system report. False, with an empty prefix, when none is left.
+bool kesh_native_claim_report_prefix(const char *logs, std::time_t start, char *prefix, size_t size);
 
 // This run's report paths; empty when there is no report prefix.
 const char *kesh_native_diagnostics_report_prefix();

@@ -1,5 +1,9 @@
 #include "src/core/resident_loader.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -25,10 +29,12 @@
 #include "src/core/diag.h"
 #include "src/core/game.h"
 #include "src/core/little_endian.h"
+#include "src/core/user_folder.h"
 
 namespace {
 
 constexpr char kResidentFile[] = "SLPS_033.82";
+constexpr char kEdition[] = "SLPS-03382";
 constexpr size_t kPathBytes = 4096;
 
 // The PS-X EXE header: 2,048 bytes before the program image. Only the magic, the load address and the
@@ -70,7 +76,8 @@ const KeshUnit *streamed_unit(int resource) {
 
 bool s_loaded = false;
 
-int read_resident(std::FILE *file, const char *path) {
+// Places the image at its load address; the unit is decoded by the caller once the file is closed.
+int read_resident(std::FILE *file, const char *path, uint8_t *place) {
     const KeshUnit &unit = kesh_unit_slus;
     PsxExeHeader header;
     if (std::fread(header.raw, 1, sizeof header.raw, file) != sizeof header.raw || !header.has_magic()) {
@@ -83,21 +90,67 @@ int read_resident(std::FILE *file, const char *path) {
         return -1;
     }
     // Only the unit's image is read, whatever more the header declares.
-    auto *place = static_cast<uint8_t *>(kesh_native_fixed_address(unit.vram));
     if (std::fread(place, 1, unit.image_size, file) != unit.image_size) {
         kesh_native_diag("Failed to read %s.", path);
         return -1;
     }
-    kesh_unit_load(&unit, place, place);
     return 0;
 }
 
+// What keeps a folder from being the extracted disc, as the words that follow its name; empty when nothing does.
+void disc_folder_fault(const char *root, char *fault, size_t size) {
+    fault[0] = '\0';
+    struct stat st {};
+    if (::stat(root, &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            std::snprintf(fault, size, "does not exist");
+        } else {
+            std::snprintf(fault, size, "cannot be read (%s)", std::strerror(errno));
+        }
+        return;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        std::snprintf(fault, size, "is not a folder");
+        return;
+    }
+    char resident[kPathBytes];
+    const int n = std::snprintf(resident, sizeof resident, "%s/%s", root, kResidentFile);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof resident) {
+        std::snprintf(fault, size, "has a path too long to read %s from", kResidentFile);
+    } else if (::stat(resident, &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::snprintf(fault, size, "holds no %s (this build plays the disc edition %s)", kResidentFile, kEdition);
+    }
+}
+
 }  // namespace
+
+int kesh_native_check_disc_folder(const char *root, bool given) {
+    char fault[256];
+    disc_folder_fault(root, fault, sizeof fault);
+    if (fault[0] == '\0') {
+        return 0;
+    }
+    // A relative folder is named as it is given and as the folder it is from here.
+    char absolute[kPathBytes + 4] = "";
+    char here[kPathBytes];
+    if (root[0] != '/' && ::getcwd(here, sizeof here) != nullptr) {
+        std::snprintf(absolute, sizeof absolute, " (%s/%s)", here, root);
+    }
+    const char *opening = given ? "The disc folder "
+                          : kesh_native_env_value("KESH_DISC_PATH") != nullptr
+                              ? "The disc folder that KESH_DISC_PATH names, "
+                              : "No disc folder was given, and the default one, ";
+    kesh_native_diag("%s%s%s%s %s: start the game with the folder that holds the extracted disc's files "
+                     "(SYSTEM.CNF, %s, BIN/ and the rest) as its argument.",
+                     opening, root, absolute, given ? "" : ",", fault, kResidentFile);
+    return -1;
+}
 
 int kesh_native_load_resident(const char *disc_root) {
     if (s_loaded) {
         return 0;
     }
+    // Quiet: start-up's check of the disc folder has said what is wrong with a root like these.
     char path[kPathBytes];
     const int n = disc_root != nullptr ? std::snprintf(path, sizeof path, "%s/%s", disc_root, kResidentFile) : -1;
     if (n < 0 || static_cast<size_t>(n) >= sizeof path) {
@@ -108,10 +161,17 @@ int kesh_native_load_resident(const char *disc_root) {
         kesh_native_diag("Unable to open resident executable: %s", path);
         return -1;
     }
-    const int result = read_resident(file, path);
+    const KeshUnit &unit = kesh_unit_slus;
+    auto *place = static_cast<uint8_t *>(kesh_native_fixed_address(unit.vram));
+    const int result = read_resident(file, path, place);
     std::fclose(file);
-    s_loaded = result == 0;
-    return result;
+    if (result != 0) {
+        return result;
+    }
+    // Decoded with the file closed: an image the unit refuses ends the run from inside the decode.
+    kesh_unit_load(&unit, place, place);
+    s_loaded = true;
+    return 0;
 }
 
 void kesh_native_unit_streamed(int resource, void *destination, int size) {

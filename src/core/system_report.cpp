@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 
 #include "src/cd/cdrom.h"
@@ -25,6 +26,10 @@ constexpr size_t kSettingsPiece = 512;  // lines are copied in pieces of up to 5
 constexpr const char *kOsReleaseFiles[] = {"/run/host/os-release", "/etc/os-release"};
 
 constexpr const char *kCpuKeys[] = {"model name\t: ", "Model\t\t: "};
+
+// Relative to the program's folder, which SDL gives with its trailing separator.
+constexpr const char *kBuildTreeMarkers[] = {"CMakeCache.txt", "../CMakeCache.txt"};
+constexpr size_t kPathBytes = 4096;
 
 const char *or_word(const char *value, const char *word) {
     return value != nullptr && value[0] != '\0' ? value : word;
@@ -67,6 +72,22 @@ void write_operating_system(FILE *out) {
     }
 }
 
+// A program of a build lies in a folder of the build tree (bin/, tests/ ...), whose root holds the build's cache.
+bool in_build_folder(const char *base_path) {
+    if (base_path == nullptr) {
+        return false;
+    }
+    for (const char *marker : kBuildTreeMarkers) {
+        char path[kPathBytes];
+        const int n = std::snprintf(path, sizeof path, "%s%s", base_path, marker);
+        struct stat st {};
+        if (n > 0 && static_cast<size_t>(n) < sizeof path && ::stat(path, &st) == 0 && S_ISREG(st.st_mode)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void write_install(FILE *out, const char *base_path) {
     if (const char *appimage = kesh_native_env_value("APPIMAGE"); appimage != nullptr) {
         std::fprintf(out, "install: AppImage (%s)\n", appimage);
@@ -75,7 +96,7 @@ void write_install(FILE *out, const char *base_path) {
     } else if (base_path != nullptr && std::strstr(base_path, ".app/Contents/") != nullptr) {
         std::fprintf(out, "install: macOS app\n");
     } else {
-        std::fprintf(out, "install: folder (a Windows zip or a build)\n");
+        std::fprintf(out, "install: %s\n", in_build_folder(base_path) ? "build folder" : "folder");
     }
 }
 

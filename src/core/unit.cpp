@@ -2,6 +2,8 @@
 
 #include "src/core/arena.h"
 #include "src/core/diag.h"
+#include "src/core/exit_status.h"
+#include "src/core/game.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -62,18 +64,37 @@ private:
     int saved_;
 };
 
+void (*s_refusal_stop)() = nullptr;
+
+// A fault of the program: a description the loader cannot use, or a native value that lies in no loaded unit.
+// The abort leaves a crash report that leads back to the code at fault.
 [[noreturn]] void stop() { std::abort(); }
 
-// A fault of the description or of the disc data: fatal, whatever the lenient flag says.
+// What the disc's data names and the program cannot follow is bad input, not a crash: the run ends through the
+// game's stop path as an error, and leaves no crash report.
+[[noreturn]] void refuse() {
+    if (s_refusal_stop != nullptr) {
+        s_refusal_stop();
+    }
+    kesh_native_exit_now(KESH_NATIVE_GAME_ERROR);
+}
+
+// A fault of the description, or no memory to go on with: fatal, whatever the lenient flag says.
 [[noreturn]] void fail_always(const char *where, const char *what, uint32_t address) {
     kesh_native_diag("unit decode: %s: %s 0x%08X", where, what, address);
     stop();
 }
 
-// A translation failure: fatal unless lenient, when it returns and the caller gives null or 0.
-void fail(const char *where, const char *what, uint32_t address) {
+// Scratch space for the global that runs past its image's end. Not freed after its decode: a refusal while
+// it decodes ends the run from inside the accessor.
+Scratch s_padded;
+
+// A translation failure while nothing asked for leniency: a console address that names nothing the loaded units
+// place, or no native function. Lenient callers get null or 0 and go on.
+void refuse(const char *where, const char *what, uint32_t address) {
     if (!s_lenient) {
-        fail_always(where, what, address);
+        kesh_native_diag("unit decode: %s: %s 0x%08X", where, what, address);
+        refuse();
     }
 }
 
@@ -227,13 +248,13 @@ void decode_global(const KeshUnit &unit, const KeshUnitGlobal &g, const uint8_t 
     } else if (console_end(g) <= image_end) {
         g.decode(image + (g.address - unit.vram), &context);
     } else {
-        auto *padded = static_cast<uint8_t *>(std::calloc(g.size, 1));
-        if (padded == nullptr) {
+        if (!grow(s_padded, g.size)) {
             fail_always(g.name, "out of memory decoding the global at", g.address);
         }
-        std::memcpy(padded, image + (g.address - unit.vram), static_cast<size_t>(image_end - g.address));
-        g.decode(padded, &context);
-        std::free(padded);
+        const auto present = static_cast<size_t>(image_end - g.address);
+        std::memcpy(s_padded.bytes, image + (g.address - unit.vram), present);
+        std::memset(s_padded.bytes + present, 0, g.size - present);
+        g.decode(s_padded.bytes, &context);
     }
 }
 
@@ -253,7 +274,9 @@ void keep_untouched_words(uint8_t *host, const uint8_t *before, const uint8_t *u
 bool write_converted(const KeshUnitGlobal &g, uint32_t offset, const uint8_t *in, size_t count) {
     if (!grow(s_encoded, g.size) || !grow(s_encoded_before, g.size) || !grow(s_native_before, g.host_size) ||
         !grow(s_native_unpatched, g.host_size)) {
-        fail("kesh_unit_write_ps1", "out of memory encoding the global at", g.address);
+        if (!s_lenient) {
+            fail_always("kesh_unit_write_ps1", "out of memory encoding the global at", g.address);
+        }
         return false;
     }
     auto *host = static_cast<uint8_t *>(g.host);
@@ -384,7 +407,7 @@ void *kesh_unit_host_address(uint32_t address, const char *where) {
             if (!s_lenient) {
                 kesh_native_diag("unit decode: %s: points %u bytes into %s, inside an element", where, offset, g.name);
             }
-            fail(where, "can't place", address);
+            refuse(where, "can't place", address);
             return nullptr;
         }
         if (in_window(slot, address)) {
@@ -394,7 +417,7 @@ void *kesh_unit_host_address(uint32_t address, const char *where) {
     if (void *fixed = kesh_native_fixed_address(address)) {
         return fixed;
     }
-    fail(where, "no loaded unit has", address);
+    refuse(where, "no loaded unit has", address);
     return nullptr;
 }
 
@@ -409,12 +432,12 @@ KeshUnitCode kesh_unit_host_code(uint32_t address, const char *where) {
         if (const KeshUnitFunction *f = find_function(*slot.unit, address)) {
             if (f->code == nullptr && !s_lenient) {
                 kesh_native_diag("unit decode: %s: %s isn't built natively", where, f->name);
-                fail(where, "no code for", address);
+                refuse(where, "no code for", address);
             }
             return f->code;
         }
     }
-    fail(where, "no loaded unit has a function at", address);
+    refuse(where, "no loaded unit has a function at", address);
     return nullptr;
 }
 
@@ -532,7 +555,7 @@ void kesh_unit_expect_zero(const uint8_t *bytes, uint32_t size, const char *name
             }
             kesh_native_diag("unit decode: %s is listed as run-time state, but its byte %u in the file is 0x%02X",
                              name, i, bytes[i]);
-            stop();
+            refuse();
         }
     }
 }
@@ -556,7 +579,9 @@ int kesh_unit_read_ps1(uint32_t address, void *out, uint32_t size) {
             return true;
         }
         if (!grow(s_encoded, g.size)) {
-            fail("kesh_unit_read_ps1", "out of memory encoding the global at", g.address);
+            if (!s_lenient) {
+                fail_always("kesh_unit_read_ps1", "out of memory encoding the global at", g.address);
+            }
             return false;
         }
         // Bytes that the encoder leaves alone (reserved members) read as zero, not as an older global's.
@@ -583,5 +608,7 @@ int kesh_unit_write_ps1(uint32_t address, const void *in, uint32_t size) {
 
 void kesh_unit_call_pending(const char *name) {
     kesh_native_diag("unit decode: %s isn't built natively yet, but it was called", name);
-    stop();
+    refuse();
 }
+
+void kesh_unit_set_refusal_stop(void (*stop)()) { s_refusal_stop = stop; }

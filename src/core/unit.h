@@ -2,7 +2,9 @@
 // Units: a console image from the disc (the resident program or an overlay) together with its generated
 // description. Loading a unit fills every native global from the image; while units are loaded, console
 // addresses translate to native pointers and functions and back, and game memory can be read and written
-// in console layout. Every translation failure stops the process, unless the caller asked for leniency.
+// in console layout. Every translation failure stops, unless the caller asked for leniency: a fault of the
+// description, or a native value that lies in no loaded unit, aborts the process; an address of the disc's data
+// that names nothing, or a function with no native code, is bad input and ends the run through its stop path.
 
 #include <cstddef>
 #include <cstdint>
@@ -82,3 +84,8 @@ int kesh_unit_write_ps1(uint32_t address, const void *in, uint32_t size);
 
 // What a native counterpart that is not built yet does when it is called: it names itself and stops.
 [[noreturn]] void kesh_unit_call_pending(const char *name);
+
+// How a refusal of the disc's data ends the run once its line is said: the game sets its own stop path (which
+// must not return); until one is set, or with null, the process exits with the error's exit status. The units
+// sit below the game, which is why the game hands its stop in rather than the units calling it.
+void kesh_unit_set_refusal_stop(void (*stop)());

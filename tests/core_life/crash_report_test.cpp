@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <ctime>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -65,6 +67,30 @@ TEST_F(CrashReport, WithoutAPrefixTheLogsFolderIsMade) {
     struct stat st;
     ASSERT_EQ(0, ::stat(logs.c_str(), &st));
     EXPECT_EQ(0700u, st.st_mode & 0777);
+}
+
+// Runs that start in the same second keep reports of their own, named so that they sort in the order they started.
+TEST_F(CrashReport, RunsStartedInTheSameSecondGetReportsOfTheirOwn) {
+    TempDir logs;
+    const std::time_t start = 1767225600;  // 2026-01-01 00:00:00 UTC
+    std::vector<std::string> prefixes;
+    for (const char *ending : {"", "-02", "-03"}) {
+        char prefix[4096];
+        ASSERT_TRUE(kesh_native_claim_report_prefix(logs.str().c_str(), start, prefix, sizeof prefix));
+        EXPECT_EQ(logs.str() + "/game-20260101-000000" + ending, prefix);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::string(prefix) + "-system.txt")) << "taken by its report";
+        prefixes.emplace_back(prefix);
+    }
+    EXPECT_TRUE(std::is_sorted(prefixes.begin(), prefixes.end()));
+
+    // So do two starts of this process, whatever second each falls in.
+    TempDir data;
+    ScopedEnv prefix("KESH_REPORT_PREFIX", "");
+    ScopedEnv xdg("XDG_DATA_HOME", data.str().c_str());
+    kesh_native_diagnostics_start();
+    const std::string first = kesh_native_diagnostics_system_report_path();
+    kesh_native_diagnostics_start();
+    EXPECT_NE(first, kesh_native_diagnostics_system_report_path());
 }
 
 TEST_F(CrashReport, NoFolderMeansNoReportFile) {

@@ -7,6 +7,7 @@
 //   stop S          stop with status S
 //   crash           a write into the unmapped first page
 //   fatal S         a console-layer routine gives up with exit status S
+//   refuse          a code address that no loaded unit has a function for is translated
 //   hd-support      the boot routine says whether the remaster offers HD art and HD menus
 // It says what it does on standard output, a line at a time.
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "src/core/game.h"
 #include "src/core/game_loop.h"
 #include "src/core/startup.h"
+#include "src/core/unit.h"
 #include "src/remaster/remaster.h"
 #include "tests/support/program_script.h"
 
@@ -30,7 +32,7 @@ struct Script {
     bool says_hd_support = false;
     int boot_status = 0;
     int frames = 3;
-    enum { kQuit, kStop, kCrash, kFatal } end = kQuit;
+    enum { kQuit, kStop, kCrash, kFatal, kRefuse } end = kQuit;
     int status = 0;
 };
 Script s_script;
@@ -55,6 +57,8 @@ Script read_script() {
             script.end = Script::kCrash;
         } else if (std::strcmp(word, "hd-support") == 0) {
             script.says_hd_support = true;
+        } else if (std::strcmp(word, "refuse") == 0) {
+            script.end = Script::kRefuse;
         } else if (std::strcmp(word, "fatal") == 0) {
             script.end = Script::kFatal;
             script.status = words.number();
@@ -110,6 +114,10 @@ void main_game_run_state() {
     case Script::kFatal:
         PSRT_FATAL_STOP(s_script.status, "layer routine gave up at 0x%08x", 0x1234u);
         say("the layer's stop came back");
+        break;
+    case Script::kRefuse:
+        kesh_unit_host_code(0x800899D4, "probe");
+        say("the refusal came back");
         break;
     }
 }

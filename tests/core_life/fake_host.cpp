@@ -15,6 +15,7 @@
 #include "src/cd/cdrom.h"
 #include "src/core/overlay.h"
 #include "src/core/overlay_hooks.h"
+#include "src/core/resident_loader.h"
 #include "src/core/session_record.h"
 #include "src/field/field_run.h"
 #include "src/gpu/draw_labels.h"
@@ -31,6 +32,8 @@ int disc_root_result;
 std::string disc_root;
 int gpu_init_result;
 int tesk_result;
+int disc_folder_result;
+void (*tesk_start)();
 int quit_requested;
 int vsync_result;
 int legacy_profile;
@@ -49,6 +52,8 @@ void reset() {
     disc_root = "disc";
     gpu_init_result = 0;
     tesk_result = 0;
+    disc_folder_result = 0;
+    tesk_start = nullptr;
     quit_requested = 0;
     vsync_result = 0;
     legacy_profile = 0;
@@ -98,6 +103,12 @@ int kesh_native_cd_set_disc_root(const char *path) {
 const char *kesh_native_cd_get_disc_root() { return fake::disc_root.c_str(); }
 void cdrom_init() { trace.push_back("cdrom_init"); }
 
+// The disc folder's check.
+int kesh_native_check_disc_folder(const char *root, bool given) {
+    trace.push_back(std::string("check_disc_folder ") + root + (given ? " given" : ""));
+    return fake::disc_folder_result;
+}
+
 // Remaster.
 int kesh_native_remaster_initialize() {
     trace.push_back("remaster_initialize");
@@ -124,6 +135,9 @@ void kesh_native_remove_host_hooks() { trace.push_back("host_hooks remove"); }
 void kesh_native_draw_labels_next_frame() { ++fake::label_frames; }
 int kesh_native_tesk_initialize(const char *disc_root) {
     trace.push_back(std::string("tesk_initialize ") + disc_root);
+    if (fake::tesk_start != nullptr) {
+        fake::tesk_start();
+    }
     return fake::tesk_result;
 }
 void kesh_native_tesk_shutdown() { trace.push_back("tesk_shutdown"); }

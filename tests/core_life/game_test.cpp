@@ -7,6 +7,7 @@
 
 #include "src/core/game_loop.h"
 #include "src/core/startup.h"
+#include "src/core/unit.h"
 #include "tests/core_life/fake_host.h"
 
 namespace {
@@ -15,6 +16,7 @@ using Trace = std::vector<std::string>;
 
 const Trace kStartUp = {
     "cdrom_init",
+    "check_disc_folder /discs/one given",
     "remaster_initialize",
     "movie_prepare 0",
     "host_hooks install",
@@ -37,7 +39,7 @@ const Trace kStartUp = {
 const Trace kShutdown = {
     "quit_hook set",        "field_frame_hook null",        "wsel_entry null",      "gname_entry null",
     "title_entry null",     "tesk_shutdown",                "reset_controller_vsync_state",
-    "shutdown_controllers", "gpu_shutdown",                 "host_hooks remove",    "movie_release_prepared",
+    "shutdown_controllers", "movie_release_prepared",       "gpu_shutdown",         "host_hooks remove",
     "quit_hook null",
 };
 
@@ -107,13 +109,17 @@ TEST_F(Game, FailedStartsShutDownWhatTheyStarted) {
     const Case cases[] = {
         {"bad disc root", [] { fake::disc_root_result = -1; }, KESH_NATIVE_GAME_ERROR,
          {"cd_set_disc_root /discs/one"}, "[kesh-native] Invalid extracted-disc root: /discs/one\n"},
+        // A folder that is not the disc ends the start before anything (the window first) is started, with the
+        // line the check says.
+        {"not the disc folder", [] { fake::disc_folder_result = -1; }, KESH_NATIVE_GAME_ERROR,
+         start_up_to("check_disc_folder /discs/one given"), ""},
         {"graphics", [] { fake::gpu_init_result = -1; }, KESH_NATIVE_GAME_GRAPHICS_UNAVAILABLE,
-         joined(start_up_to("gpu_init"), {"host_hooks remove", "movie_release_prepared"}), ""},
+         joined(start_up_to("gpu_init"), {"movie_release_prepared", "host_hooks remove"}), ""},
         // Graphics and the pads are running when the sound driver fails: both are stopped again.
         {"sound driver", [] { fake::tesk_result = -1; }, KESH_NATIVE_GAME_ERROR,
          joined(start_up_to("tesk_initialize /discs/one"),
-                {"reset_controller_vsync_state", "shutdown_controllers", "gpu_shutdown", "host_hooks remove",
-                 "movie_release_prepared"}),
+                {"reset_controller_vsync_state", "shutdown_controllers", "movie_release_prepared", "gpu_shutdown",
+                 "host_hooks remove"}),
          "[kesh-native] TESK/SPU initialization failed.\n"},
         {"stop during boot", [] { fake::boot = [] { kesh_native_game_stop(KESH_NATIVE_GAME_UNSUPPORTED_STATE); }; },
          KESH_NATIVE_GAME_UNSUPPORTED_STATE, joined(start_up_to("main_game_start"), kShutdown), ""},
@@ -138,6 +144,45 @@ TEST_F(Game, FailedStartsShutDownWhatTheyStarted) {
         EXPECT_TRUE(fake::trace.empty());
         EXPECT_EQ(0, kesh_native_game_initialize("/discs/one"));
         EXPECT_EQ(start_up_to("main_game_start"), fake::trace);
+        kesh_native_game_shutdown();
+    }
+}
+
+// A code address that no loaded unit has a function for is bad data, wherever it is decoded: while the resident
+// program loads at the sound driver's start, during boot on the main stack, or in a game state inside the coroutine. Each ends the run as an
+// error through the stop path, with the refusal's line alone, and shuts down what had started.
+TEST_F(Game, ARefusedUnitAddressEndsTheRunAsAnErrorWhereverItIsDecoded) {
+    struct Case {
+        const char *name;
+        void (*arrange)();
+        int start_status;
+        Trace trace;
+    };
+    static const auto refuse = [] { kesh_unit_host_code(0x800899D4, "probe"); };
+    const Case cases[] = {
+        {"while the sound driver's start loads the resident program", [] { fake::tesk_start = refuse; },
+         KESH_NATIVE_GAME_ERROR,
+         joined(start_up_to("tesk_initialize /discs/one"),
+                {"reset_controller_vsync_state", "shutdown_controllers", "movie_release_prepared", "gpu_shutdown",
+                 "host_hooks remove"})},
+        {"during boot", [] { fake::boot = refuse; }, KESH_NATIVE_GAME_ERROR,
+         joined(start_up_to("main_game_start"), kShutdown)},
+        {"in a game state", [] { fake::run_state = refuse; }, 0, start_up_to("main_game_start")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        kesh_native_game_loop_reset_for_test();
+        fake::reset();
+        fake::disc_root = "/discs/one";
+        c.arrange();
+        testing::internal::CaptureStderr();
+        const int started = kesh_native_game_initialize("/discs/one");
+        const int final_status = started != 0 ? started : kesh_native_game_step();
+        EXPECT_EQ("[kesh-native] unit decode: probe: no loaded unit has a function at 0x800899D4\n",
+                  testing::internal::GetCapturedStderr());
+        EXPECT_EQ(c.start_status, started);
+        EXPECT_EQ(KESH_NATIVE_GAME_ERROR, final_status);
+        EXPECT_EQ(c.trace, fake::trace);
         kesh_native_game_shutdown();
     }
 }

@@ -27,6 +27,7 @@ using kesh::test::ProgramResult;
 using kesh::test::read_text;
 using kesh::test::run_program;
 using kesh::test::TempDir;
+using kesh::test::UnitImage;
 using kesh::test::write_file;
 
 namespace {
@@ -36,15 +37,18 @@ protected:
     // Runs the fake game with `script` in a folder of its own, its reports and per-user files under that
     // folder.
     // The remaster is named empty (not searched) unless `remaster` says otherwise.
+    // `env` adds to the environment (KESH_DISC_PATH is unset unless it names it).
     ProgramResult run(const std::string &script, const std::vector<std::string> &args = {},
                       const std::filesystem::path &program = built_program("life_fake_game"),
-                      const std::string &remaster = "") {
+                      const std::string &remaster = "",
+                      const std::vector<std::pair<std::string, std::string>> &env = {}) {
         ProgramOptions options;
         options.working_directory = dir_.path();
         options.env_set = {{"KESH_FAKE_GAME", script},
                            {"KESH_REPORT_PREFIX", prefix_},
                            {"XDG_DATA_HOME", data_},
                            {"KESH_REMASTER_ROOT", remaster}};
+        options.env_set.insert(options.env_set.end(), env.begin(), env.end());
         options.env_unset = {"KESH_DISC_PATH", "KESH_RECORD"};
         ProgramResult result = run_program(program, args, options);
         result.out = kesh::test::without_graphics_start_lines(result.out);
@@ -128,15 +132,105 @@ TEST_F(Program, AConsoleLayerRoutineThatGivesUpStopsThroughTheHostsStopPath) {
     }
 }
 
-TEST_F(Program, WithoutTheResidentProgramStartUpFails) {
-    std::filesystem::remove(dir_.path() / "disc" / "SLPS_033.82");
-    const ProgramResult r = run("frames 1 quit");
+namespace {
+
+// The lines the program said in its own voice.
+Lines own_lines(const std::string &err) {
+    Lines own;
+    for (const std::string &line : lines_of(err)) {
+        if (line.rfind("[kesh-native] ", 0) == 0) {
+            own.push_back(line);
+        }
+    }
+    return own;
+}
+
+}  // namespace
+
+// A folder that is not the disc ends the start before the window opens, with one line that names the folder,
+// what it lacks and what to give instead, and nothing after it from the start-up steps that never ran.
+TEST_F(Program, AFolderThatIsNotTheDiscEndsTheStartWithOneLine) {
+    const std::string empty = dir_.str() + "/empty";
+    const std::string file = dir_.str() + "/file";
+    std::filesystem::create_directories(empty);
+    write_file(file, std::string("x"));
+    const std::string advice =
+        ": start the game with the folder that holds the extracted disc's files (SYSTEM.CNF, SLPS_033.82, BIN/ and "
+        "the rest) as its argument.";
+    const std::string no_resident = " holds no SLPS_033.82 (this build plays the disc edition SLPS-03382)";
+    struct Case {
+        const char *name;
+        std::vector<std::string> args;
+        std::vector<std::pair<std::string, std::string>> env;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"no folder given and no default one", {}, {},
+         "No disc folder was given, and the default one, disc (" + dir_.str() + "/disc), does not exist" + advice},
+        {"an empty folder", {empty}, {}, "The disc folder " + empty + no_resident + advice},
+        {"a missing folder", {empty + "/nowhere"}, {}, "The disc folder " + empty + "/nowhere does not exist" + advice},
+        {"a file", {file}, {}, "The disc folder " + file + " is not a folder" + advice},
+        {"KESH_DISC_PATH's empty folder", {}, {{"KESH_DISC_PATH", empty}},
+         "The disc folder that KESH_DISC_PATH names, " + empty + "," + no_resident + advice},
+    };
+    std::filesystem::remove_all(dir_.path() / "disc");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramResult r = run("", c.args, built_program("kesh-native"), "", c.env);
+        ASSERT_TRUE(r.exited) << r.err;
+        EXPECT_EQ(1, r.exit_status);
+        EXPECT_EQ(Lines({"[kesh-native] " + c.said}), own_lines(r.err)) << r.err;
+        EXPECT_EQ(std::string::npos, r.err.find("Leaked")) << r.err;
+        EXPECT_EQ(Lines({"[build]", "[system]", "[disc]", "[remaster]", "[settings]"}), headings(system_report()));
+    }
+}
+
+// Without a sound output device the game ends at once with the line that says so and the start's own, and what
+// had started (the window and the movie's converter thread among it) is stopped without a word.
+TEST_F(Program, WithoutASoundOutputTheGameSaysSoAndEnds) {
+    const ProgramResult r = run("", {}, built_program("kesh-native"), "", {{"SDL_AUDIO_DRIVER", "none-here"}});
     ASSERT_TRUE(r.exited) << r.err;
-    EXPECT_EQ(1, r.exit_status);
-    EXPECT_EQ("controllers up\ncontrollers down\n", r.out) << "the game never boots";
-    const std::string lines = "[kesh-native] Unable to open resident executable: disc/SLPS_033.82\n"
-                              "[kesh-native] TESK/SPU initialization failed.\n";
-    EXPECT_NE(std::string::npos, r.err.find(lines)) << r.err;
+    EXPECT_EQ(1, r.exit_status) << r.err;
+    const Lines own = own_lines(r.err);
+    ASSERT_GE(own.size(), 2u) << r.err;
+    EXPECT_EQ((Lines{"[kesh-native] Failed to initialize PSRT host audio output.",
+                     "[kesh-native] TESK/SPU initialization failed."}),
+              Lines(own.end() - 2, own.end()))
+        << r.err;
+    EXPECT_EQ(std::string::npos, r.err.find("Leaked")) << r.err;
+}
+
+// A unit image that names a function the program does not have is bad input: the run ends through the stop path
+// with the refusal's line last and exit status 1, as at start-up (the resident program) so inside the game's
+// coroutine, and no crash report is written.
+TEST_F(Program, ARefusedCodeAddressEndsTheRunWithStatusOneAndNoCrashReport) {
+    struct Case {
+        const char *name;
+        const char *program;
+        UnitImage resident;
+        const char *script;
+        const char *out;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"while the resident program loads", "kesh-native", kesh::test::resident_image_naming(0x800899D4), "", "",
+         "unit decode: g_tesk_command_handlers: no loaded unit has a function at 0x800899D4"},
+        {"in a game state", "life_fake_game", kesh::test::resident_image(), "frames 1 refuse",
+         "controllers up\nboot\nframe\ncontrollers down\n",
+         "unit decode: probe: no loaded unit has a function at 0x800899D4"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SyntheticDisc(dir_.path() / "disc").resident(c.resident);
+        const ProgramResult r = run(c.script, {}, built_program(c.program));
+        ASSERT_TRUE(r.exited) << r.err;
+        EXPECT_EQ(1, r.exit_status) << r.err;
+        EXPECT_EQ(c.out, r.out);
+        const Lines own = own_lines(r.err);
+        ASSERT_FALSE(own.empty()) << r.err;
+        EXPECT_EQ("[kesh-native] " + c.said, own.back()) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(prefix_ + "-crash.txt"));
+    }
 }
 
 TEST_F(Program, ABadDiscRootIsAnError) {
@@ -194,6 +288,8 @@ TEST_F(Program, PortableModeKeepsReportsAndSettingsBesideTheProgram) {
     const std::string report = read_text(reports[0]);
     const Lines system = section(report, "[system]");
     EXPECT_NE(system.end(), std::find(system.begin(), system.end(), "portable mode: yes"));
+    // A copy of the program outside the build tree is a plain folder, not a build.
+    EXPECT_NE(system.end(), std::find(system.begin(), system.end(), "install: folder")) << report;
     EXPECT_EQ(Lines({"file: " + (program.parent_path() / "user" / "preferences.ini").string(), "not written yet"}),
               section(report, "[settings]"));
 }

@@ -128,7 +128,8 @@ TEST_F(SystemReport, SystemLinesFromTheEnvironment) {
         const char *desktop_line, *install_line;
     };
     const Case cases[] = {
-        {"GNOME", "wayland", nullptr, nullptr, "desktop: GNOME (wayland)", "install: folder (a Windows zip or a build)"},
+        // This test program lies in the build tree.
+        {"GNOME", "wayland", nullptr, nullptr, "desktop: GNOME (wayland)", "install: build folder"},
         {nullptr, "", "/opt/Selvane.AppImage", "org.example", "desktop: unknown (unknown session type)",
          "install: AppImage (/opt/Selvane.AppImage)"},
         {"", nullptr, "", "org.example.Game", "desktop: unknown (unknown session type)",

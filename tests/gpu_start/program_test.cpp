@@ -7,6 +7,7 @@
 #include "tests/core_life/report_text.h"
 #include "tests/support/bytes.h"
 #include "tests/support/run_program.h"
+#include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"
 
 using kesh::test::built_program;
@@ -22,6 +23,8 @@ using kesh::test::TempDir;
 TEST(GraphicsStartProgram, WithoutADriverTheGameExitsWithStatusFourAndReportsSdlsError) {
     TempDir dir;
     std::filesystem::create_directories(dir.path() / "reports");
+    // The disc folder is checked before graphics start.
+    kesh::test::SyntheticDisc(dir.path() / "disc").resident(kesh::test::resident_image());
     const std::string prefix = dir.str() + "/reports/run";
     ProgramOptions options;
     options.working_directory = dir.path();

@@ -153,6 +153,51 @@ TEST_F(SessionDriver, RecordingsItCannotReplayAreRefusedAndLeftAlone) {
     EXPECT_EQ(recorded_, folder_bytes(session_));
 }
 
+// A disc whose resident program names a function the program lacks, with the recorded disc's sizes: the replay ends
+// as the game does, through its stop path with the refusal's line and status 1, writes no crash report and removes
+// its copy of the cards.
+TEST_F(SessionDriver, ADiscThatNamesAMissingFunctionEndsTheReplayWithStatusOne) {
+    const fs::path other = dir_.path() / "other";
+    fs::copy(disc(), other, fs::copy_options::recursive);
+    SyntheticDisc(other).resident(resident_image_naming(0x800899D4));
+    const fs::path tmp = dir_.path() / "tmp";
+    fs::create_directories(tmp);
+    ProgramOptions options = session_run_options(dir_.path(), {{"TMPDIR", tmp.string()}});
+    const ProgramResult r = run_program(built_program("session-replay"), {"--disc", other.string(), session_.string()}, options);
+    ASSERT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(1, r.exit_status) << r.err;
+    EXPECT_NE(std::string::npos,
+              r.err.find("[kesh-native] unit decode: g_tesk_command_handlers: no loaded unit has a function at 0x800899D4\n"))
+        << r.err;
+    EXPECT_EQ(std::vector<std::string>{"result running"}, lines_starting(r.out, "result ")) << r.out;
+    EXPECT_FALSE(fs::exists(dir_.path() / "run-crash.txt"));
+    EXPECT_TRUE(fs::is_empty(tmp)) << "the copy of the cards is removed";
+    EXPECT_EQ(recorded_, folder_bytes(session_));
+}
+
+// Asked for its usage, the driver prints it and ends with 2, as the game does; an unknown option still gets 64.
+TEST(SessionReplayUsage, HelpPrintsTheUsageAndEndsWithTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const std::string usage = "usage: session-replay [--disc DIR] SESSION\n";
+    const Case cases[] = {
+        {{"--help"}, 2, usage},
+        {{"-h"}, 2, usage},
+        {{"--disc", "d", "--help"}, 2, usage},
+        {{"--what"}, 64, "session-replay: unknown argument\n" + usage},
+    };
+    for (const Case &c : cases) {
+        const ProgramResult r = run_program(built_program("session-replay"), c.args);
+        ASSERT_TRUE(r.exited) << c.args[0];
+        EXPECT_EQ(c.status, r.exit_status) << c.args[0];
+        EXPECT_EQ(c.err, r.err) << c.args[0];
+        EXPECT_EQ("", r.out) << c.args[0];
+    }
+}
+
 // The check the full test run makes with the plain and the sanitizer builds' drivers: drivers that print the
 // same agree, and one that prints other hashes is named with the first line that differs.
 TEST(SessionReplayCompare, DriversAgreeOnTheBootRecordingOrTheFirstDifferingLineIsNamed) {

@@ -158,6 +158,12 @@ void SyntheticDisc::party_script_pages() const {
 
 UnitImage resident_image() { return overlay_image(kesh_unit_slus, 0); }
 
+UnitImage resident_image_naming(uint32_t code) {
+    UnitImage image = resident_image();
+    image.u32(unit_row(kesh_unit_slus, "g_tesk_command_handlers").address, code);
+    return image;
+}
+
 Bytes movie_player_image() { return {0x0B, 0, 0, 0, 0x4D, 0x4F, 0x56, 0x49, 0x45}; }
 
 }  // namespace kesh::test

@@ -88,6 +88,9 @@ private:
 
 // The resident unit's image with nothing in its rows.
 UnitImage resident_image();
+// The same image whose first sound-command handler is `code`: a console address that names no function of the
+// unit, which the unit refuses as it loads.
+UnitImage resident_image_naming(uint32_t code);
 // The few bytes that stand for the movie player, which the game loads and never looks into.
 Bytes movie_player_image();
 

@@ -8,7 +8,7 @@
 // Standard output: "frame N HASH" at every present, then "audio FRAMES HASH" over every sound frame
 // produced, then "result running|consumed|diverged". Hashes are 64-bit FNV-1a in hexadecimal. The exit
 // status is the replay's: 2 for a divergence or a recording that cannot be replayed here, 1 for input left
-// over, else the game's own.
+// over, else the game's own. --help (or -h) prints the usage and ends with 2, any other option with 64.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,9 +87,17 @@ void at_exit() {
     }
 }
 
+constexpr char kUsage[] = "usage: session-replay [--disc DIR] SESSION\n";
+
 int usage(const char *why) {
-    std::fprintf(stderr, "session-replay: %s\nusage: session-replay [--disc DIR] SESSION\n", why);
+    std::fprintf(stderr, "session-replay: %s\n%s", why, kUsage);
     return 64;
+}
+
+// Asked for, the usage is the answer, and ends as the game's own usage line does.
+int help() {
+    std::fputs(kUsage, stderr);
+    return 2;
 }
 
 std::optional<std::string> read_text(const fs::path &path) {
@@ -163,6 +171,9 @@ int main(int argc, char **argv) {
     std::string disc_arg;
     std::string session_arg;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            return help();
+        }
         if (std::strcmp(argv[i], "--disc") == 0 && i + 1 < argc) {
             disc_arg = argv[++i];
         } else if (argv[i][0] == '-' || !session_arg.empty()) {
