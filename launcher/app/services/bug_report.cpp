@@ -73,7 +73,7 @@ constexpr std::size_t kStampDateDigits = 8;
 constexpr std::size_t kStampTimeDigits = 6;
 
 // zlib's default: logs deflate to a tenth at several times the speed of its highest level.
-constexpr int kCompressionLevel = 6;
+constexpr int kCompressionLevel = 1;
 constexpr std::size_t kReadBytes = std::size_t{1} << 20;
 
 constexpr const char *kIssuePath = "/%1/issues/new";

@@ -136,9 +136,7 @@ void HomeMask::scan(std::string_view text, std::string &out, bool last) {
         std::size_t best_form = 0;
         for (std::size_t i = 0; i < forms_.size(); ++i) {
             if (next[i] == kUnknown || (next[i] != std::string_view::npos && next[i] < at)) {
-                const void *found = ::memmem(text.data() + at, text.size() - at, forms_[i].data(), forms_[i].size());
-                next[i] = found == nullptr ? std::string_view::npos
-                                           : static_cast<std::size_t>(static_cast<const char *>(found) - text.data());
+                next[i] = text.find(forms_[i], at);
             }
             if (next[i] < best) {
                 best = next[i];

@@ -102,16 +102,15 @@ bool refuse(std::string *error, std::string message) {
 
 struct Deflated {
     std::string data;
+    std::string input;  // handed back, so that its buffer serves again
     std::uint32_t crc = 0;  // of the input
-    std::size_t input_bytes = 0;
 };
 
-// `input` as raw deflate data, its compressor primed with `dictionary`, the bytes just before it.
-// Without `last` the data ends on a byte boundary with the stream left open, so that the next block's
-// data follows on and the blocks together make one stream.
-Deflated deflate_block(int level, const std::string &dictionary, const std::string &input, bool last) {
+// `input` as raw deflate data in `output` (whose buffer is reused), its compressor primed with
+// `dictionary`, the bytes just before it. Without `last` the data ends on a byte boundary with the
+// stream left open, so that the next block's data follows on and the blocks together make one stream.
+Deflated deflate_block(int level, const std::string &dictionary, std::string input, std::string output, bool last) {
     Deflated out;
-    out.input_bytes = input.size();
     out.crc = crc_update(0, input);
     z_stream z{};
     if (deflateInit2(&z, level, Z_DEFLATED, kRawDeflate, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK) {
@@ -121,8 +120,9 @@ Deflated deflate_block(int level, const std::string &dictionary, const std::stri
         deflateSetDictionary(&z, reinterpret_cast<const Bytef *>(dictionary.data()), static_cast<uInt>(dictionary.size()));
     }
     // The bound leaves out the few bytes of a flush's empty block.
+    out.data = std::move(output);
     out.data.resize(deflateBound(&z, static_cast<uLong>(input.size())) + 16);
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.data()));
+    z.next_in = reinterpret_cast<Bytef *>(input.data());
     z.avail_in = static_cast<uInt>(input.size());
     for (;;) {
         z.next_out = reinterpret_cast<Bytef *>(out.data.data() + z.total_out);
@@ -135,6 +135,7 @@ Deflated deflate_block(int level, const std::string &dictionary, const std::stri
     }
     out.data.resize(z.total_out);
     deflateEnd(&z);
+    out.input = std::move(input);
     return out;
 }
 
@@ -166,6 +167,7 @@ struct ZipWriter::State {
     void deflate_next(std::string input, bool last);
     void collect_oldest();
     void finish_entry();
+    std::string spare_buffer();
 
     std::ostream &out;
     const int level;
@@ -186,7 +188,20 @@ struct ZipWriter::State {
     std::string dictionary;       // the end of the block handed out last
     std::uint32_t crc = 0;        // of the bytes written or collected
     std::deque<Job> jobs;         // blocks being deflated, oldest first
+    // Buffers of blocks written, kept for the next ones: fresh memory costs a page fault every few
+    // kilobytes, more than deflating at the fastest levels.
+    std::vector<std::string> spare;
 };
+
+std::string ZipWriter::State::spare_buffer() {
+    if (spare.empty()) {
+        return {};
+    }
+    std::string buffer = std::move(spare.back());
+    spare.pop_back();
+    buffer.clear();
+    return buffer;
+}
 
 void ZipWriter::State::put(std::string_view bytes) {
     if (spoilt) {
@@ -213,7 +228,8 @@ void ZipWriter::State::start(std::uint16_t method) {
 void ZipWriter::State::choose_for_long_entry() {
     std::optional<Deflated> first;
     if (level > 0) {
-        first = deflate_block(level, {}, block, false);
+        first = deflate_block(level, {}, std::move(block), spare_buffer(), false);
+        block = std::move(first->input);
     }
     if (first && first->data.size() < block.size()) {
         start(kDeflated);
@@ -221,6 +237,7 @@ void ZipWriter::State::choose_for_long_entry() {
         written += first->data.size();
         crc = first->crc;
         dictionary = block.substr(block.size() - kWindowBytes);
+        spare.push_back(std::move(first->data));
     } else {
         start(kStored);
         put(block);
@@ -238,7 +255,7 @@ void ZipWriter::State::take(std::string_view piece) {
                 choose_for_long_entry();
             } else {
                 deflate_next(std::move(block), false);
-                block = std::string();
+                block = spare_buffer();
             }
         }
         if (started && entry.method == kStored) {
@@ -246,6 +263,9 @@ void ZipWriter::State::take(std::string_view piece) {
             put(piece);
             written += piece.size();
             return;
+        }
+        if (block.capacity() < block_bytes) {
+            block.reserve(block_bytes);
         }
         const std::size_t taken = std::min(block_bytes - block.size(), piece.size());
         block.append(piece.substr(0, taken));
@@ -260,9 +280,8 @@ void ZipWriter::State::deflate_next(std::string input, bool last) {
     std::string before = std::move(dictionary);
     dictionary = input.substr(input.size() > kWindowBytes ? input.size() - kWindowBytes : 0);
     auto task = std::make_shared<std::packaged_task<Deflated()>>(
-        [compression = level, before = std::move(before), input = std::move(input), last] {
-            return deflate_block(compression, before, input, last);
-        });
+        [compression = level, before = std::move(before), input = std::move(input), output = spare_buffer(),
+         last]() mutable { return deflate_block(compression, before, std::move(input), std::move(output), last); });
     Job job;
     job.result = task->get_future();
     try {
@@ -279,11 +298,14 @@ void ZipWriter::State::collect_oldest() {
     if (job.thread.joinable()) {
         job.thread.join();
     }
-    const Deflated block_out = job.result.get();
+    Deflated block_out = job.result.get();
     put(block_out.data);
     written += block_out.data.size();
-    crc = static_cast<std::uint32_t>(
-        crc32_combine(crc, block_out.crc, static_cast<z_off_t>(block_out.input_bytes)));
+    crc = static_cast<std::uint32_t>(crc32_combine(crc, block_out.crc, static_cast<z_off_t>(block_out.input.size())));
+    if (spare.size() < 2 * max_jobs + 2) {
+        spare.push_back(std::move(block_out.data));
+        spare.push_back(std::move(block_out.input));
+    }
 }
 
 void ZipWriter::State::finish_entry() {
@@ -291,7 +313,8 @@ void ZipWriter::State::finish_entry() {
         // All of it is in the one block: kept deflated only when that is shorter.
         std::optional<Deflated> deflated;
         if (level > 0 && !block.empty()) {
-            deflated = deflate_block(level, {}, block, true);
+            deflated = deflate_block(level, {}, std::move(block), spare_buffer(), true);
+            block = std::move(deflated->input);
         }
         entry.crc = crc_update(0, block);
         entry.size = static_cast<std::uint32_t>(block.size());
@@ -324,7 +347,7 @@ void ZipWriter::State::finish_entry() {
     directory_bytes += kCentralHeaderBytes + entry.name.size();
     entries.push_back(std::move(entry));
     entry = Entry{};
-    block = std::string();
+    block.clear();
     dictionary.clear();
     open = false;
 }
