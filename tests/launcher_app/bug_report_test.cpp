@@ -290,19 +290,19 @@ TEST(BugReport, NamesThatAreNotUtf8TextAreStoredInAFormEveryReaderTakes) {
     const ProgramResult listed = run_program("/usr/bin/bsdtar", {"-tf", zip}, utf8);
     EXPECT_TRUE(listed.exited && listed.exit_status == 0) << listed.err;
     const std::vector<std::string> names = output_lines(listed.out);
-    for (const char *name : {"session/100%25%E9", "session/bad%FF%FE.txt", "session/caf\xc3\xa9.txt", "session/two%0Alines"}) {
+    for (const char *name : {"session/100%25%e9", "session/bad%ff%fe.txt", "session/caf\xc3\xa9.txt", "session/two%0alines"}) {
         EXPECT_NE(names.end(), std::find(names.begin(), names.end(), name)) << name << "\n" << listed.out;
     }
     EXPECT_EQ("latin-1 name", tool_output("/usr/bin/python3",
                                           {"-c", "import sys, zipfile; sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]).decode())",
-                                           zip, "session/bad%FF%FE.txt"}));
+                                           zip, "session/bad%ff%fe.txt"}));
     const std::string report = zip_entry(result->zip, "report.txt");
     EXPECT_TRUE(report.ends_with("run: x\n"
                                  "\nStored under another name, since a name must be UTF-8 without control characters "
                                  "(the original name's bytes in hexadecimal):\n"
-                                 "  session/100%25%E9: 73657373696f6e2f31303025e9\n"
-                                 "  session/bad%FF%FE.txt: 73657373696f6e2f626164fffe2e747874\n"
-                                 "  session/two%0Alines: 73657373696f6e2f74776f0a6c696e6573\n"))
+                                 "  session/100%25%e9: 73657373696f6e2f31303025e9\n"
+                                 "  session/bad%ff%fe.txt: 73657373696f6e2f626164fffe2e747874\n"
+                                 "  session/two%0alines: 73657373696f6e2f74776f0a6c696e6573\n"))
         << report;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "launcher/app/services/home_mask.h"
+#include "launcher/core/common/sha256.h"
 #include "tests/launcher_app/zip_tools.h"
 
 namespace {
@@ -24,15 +25,6 @@ std::vector<std::vector<std::string>> splits(const std::string &text) {
         bytes.emplace_back(1, c);
     }
     out.push_back(bytes);
-    return out;
-}
-
-std::string hex(const std::string &bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (const unsigned char c : bytes) {
-        out += {kDigits[c >> 4], kDigits[c & 0xF]};
-    }
     return out;
 }
 
@@ -62,7 +54,7 @@ TEST(HomeMask, Utf8IsWhatPythonDecodesInAnyPieces) {
                          "        print(1)\n    except UnicodeDecodeError:\n        print(0)\n";
     std::vector<std::string> args = {"-c", script};
     for (const auto &c : cases) {
-        args.push_back(hex(c.bytes));
+        args.push_back(kesh::launcher::hex_text(c.bytes.data(), c.bytes.size()));
     }
     const std::vector<std::string> python = kesh::test::output_lines(kesh::test::tool_output("/usr/bin/python3", args));
     ASSERT_EQ(std::size(cases), python.size());

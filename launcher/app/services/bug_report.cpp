@@ -72,7 +72,8 @@ constexpr std::string_view kSessionPrefix = "session-";
 constexpr std::size_t kStampDateDigits = 8;
 constexpr std::size_t kStampTimeDigits = 6;
 
-// zlib's default: logs deflate to a tenth at several times the speed of its highest level.
+// zlib's fastest: a log deflates to about a seventh, a little more than at the highest level, at ten
+// times its speed, so that packing keeps pace with reading the files.
 constexpr int kCompressionLevel = 1;
 constexpr std::size_t kReadBytes = std::size_t{1} << 20;
 
@@ -96,13 +97,12 @@ std::optional<std::string> readable_name(std::string_view name) {
     if (readable) {
         return std::nullopt;
     }
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string escaped;
     for (std::size_t at = 0; at < name.size();) {
         const auto byte = static_cast<unsigned char>(name[at]);
         const std::size_t length = utf8_character(name.substr(at));
         if (length == 0 || control_character(byte) || byte == '%') {
-            escaped += {'%', kDigits[byte >> 4], kDigits[byte & 0xF]};
+            escaped += '%' + hex_text(&byte, 1);
             ++at;
         } else {
             escaped.append(name.substr(at, length));
@@ -157,9 +157,14 @@ public:
             ++more_;
             return;
         }
+        // Cut between characters, so that the summary stays text and is masked.
+        std::size_t shown = std::min(name.size(), kNoteNameBytes);
+        while (shown < name.size() && shown > 0 && (static_cast<unsigned char>(name[shown]) & 0xC0) == 0x80) {
+            --shown;
+        }
         text_ += "  ";
-        text_ += name.substr(0, kNoteNameBytes);
-        text_ += name.size() > kNoteNameBytes ? "...: " : ": ";
+        text_ += name.substr(0, shown);
+        text_ += shown < name.size() ? "...: " : ": ";
         text_ += what;
         text_ += '\n';
     }
