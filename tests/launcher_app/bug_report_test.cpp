@@ -266,6 +266,26 @@ TEST(BugReport, LinksAndSpecialFilesAreLeftOutAndNamed) {
     }
 }
 
+// Without ZIP64 the archive stays below 4 GiB: a file that could take it there is left out before a
+// byte of it is read (a sparse file of 5 GiB here), and named.
+TEST(BugReport, AFileTheArchiveCannotHoldIsLeftOutAndNamed) {
+    Fixture f;
+    const fs::path session = kesh::test::write_session(f.sessions, "20260102-030400", 4242, "quit\n", "log\n",
+                                                       "BISLPS-00000", text_bytes("card"));
+    fs::resize_file(session / "inputs.bin", std::uint64_t{5} << 30);
+    const fs::path prefix = write_game_run(f.logs, GameRun{.system = SystemReport{"os", session.string(), "gpu"}});
+    BugReport::Inputs in = f.inputs(prefix);
+    in.save_root.clear();
+    const std::optional<BugReport::Result> result = f.build(in);
+    ASSERT_TRUE(result);
+    const std::vector<std::string> names = zip_entry_names(result->zip);
+    EXPECT_EQ(names.end(), std::find(names.begin(), names.end(), "session/inputs.bin"));
+    EXPECT_NE(names.end(), std::find(names.begin(), names.end(), "session/manifest.json"));
+    const std::string report = zip_entry(result->zip, "report.txt");
+    EXPECT_TRUE(report.ends_with("\nLeft out of this archive:\n  session/inputs.bin: the archive would reach 4 GiB\n"))
+        << report;
+}
+
 // Python's zipfile refuses a whole archive over one name that is not UTF-8, and bsdtar skips the entry.
 TEST(BugReport, NamesThatAreNotUtf8TextAreStoredInAFormEveryReaderTakes) {
     Fixture f;
