@@ -72,9 +72,10 @@ constexpr std::string_view kSessionPrefix = "session-";
 constexpr std::size_t kStampDateDigits = 8;
 constexpr std::size_t kStampTimeDigits = 6;
 
-// zlib's fastest: a log deflates to about a seventh, a little more than at the highest level, at ten
-// times its speed, so that packing keeps pace with reading the files.
-constexpr int kCompressionLevel = 1;
+// zlib's highest level: the archive is meant to be posted, and an issue takes attachments of a limited size.
+// Large entries are deflated in blocks on several threads (the ZIP writer), so the time still grows with the
+// size alone.
+constexpr int kCompressionLevel = 9;
 constexpr std::size_t kReadBytes = std::size_t{1} << 20;
 
 constexpr const char *kIssuePath = "/%1/issues/new";
