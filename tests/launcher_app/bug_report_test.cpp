@@ -1,7 +1,8 @@
-// Bug report archives of synthetic runs, checked with unzip, zipinfo, cmp and Python's zlib: the entries
-// and their order, the launcher log's tail, the home folder masked in text entries only, the cards and
-// the session folder the report may take, the newest run, the archive written whole or not at all, and
-// the issue page's address as Python's urllib reads it.
+// Bug report archives of synthetic runs, checked with unzip, zipinfo, bsdtar, cmp and Python's zipfile and
+// zlib: the entries and their order, the logs' tails, the home folder masked in text entries only, the
+// cards and the session folder the report may take, links and other files left out and named, names
+// every reader takes, the newest run, the archive written whole or not at all, and the issue page's
+// address as Python's urllib reads it.
 
 #include <QString>
 #include <algorithm>
@@ -70,11 +71,16 @@ std::vector<std::string> inflated_by_python(const fs::path &zip) {
                       zip.string()}));
 }
 
-std::string replace_all(std::string text, const std::string &from, const std::string &to) {
-    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
-        text.replace(at, from.size(), to);
+// Built anew, so that a log of megabytes takes one pass.
+std::string replace_all(const std::string &text, const std::string &from, const std::string &to) {
+    std::string out;
+    std::size_t at = 0;
+    for (std::size_t found; (found = text.find(from, at)) != std::string::npos; at = found + from.size()) {
+        out.append(text, at, found - at);
+        out += to;
     }
-    return text;
+    out.append(text, at);
+    return out;
 }
 
 // A launcher's folders with one run in its logs folder, a save root and a sessions folder.
@@ -128,10 +134,11 @@ TEST(BugReport, TheArchiveHoldsTheRunTheLauncherTheCardsAndTheSessionInOrder) {
                         .system = SystemReport{"Debian GNU/Linux 13", session.string(), "AMD Radeon RX 6600 (RADV)"},
                         .crash = std::string("signal 11\n"),
                         .dump = kesh::test::random_bytes(100, 1)});
-    // 2 MB: the start, with the home folder, falls outside the tail; the end mentions it twice.
-    std::string log(2 * 1024 * 1024, 'l');
-    log.replace(0, 22, "opened /home/robin/old");
-    log.replace(log.size() - 40, 40, "\nplaying /home/robin/a /home/robin/b  \n");
+    // 2 MB: the start falls outside the tail, which begins at its first whole line.
+    std::string log;
+    for (int line = 0; log.size() < 2 * 1024 * 1024; ++line) {
+        log += "line " + std::to_string(line) + ": playing /home/robin/a /home/robin/b\n";
+    }
     kesh::test::write_file(f.logs / "launcher.log", log);
     kesh::test::write_file(f.dir / "launcher.json", "{\"save_root\": \"/home/robin/cards\"}\n");
     FolderTree(f.saves)
@@ -173,9 +180,10 @@ TEST(BugReport, TheArchiveHoldsTheRunTheLauncherTheCardsAndTheSessionInOrder) {
     EXPECT_EQ(expected, zip_entry_names(zip));
 
     EXPECT_EQ("Selvane Native bug report\n\nrun: x\n", zip_entry(zip, "report.txt"));
-    const std::string tail = log.substr(log.size() - BugReport::launcher_log_tail);
-    EXPECT_EQ(replace_all(tail, kHome, "~"), zip_entry(zip, "launcher/launcher.log"));
-    EXPECT_EQ(std::string::npos, zip_entry(zip, "launcher/launcher.log").find(kHome));
+    const std::size_t kept = log.find('\n', log.size() - BugReport::launcher_log_tail - 1) + 1;
+    EXPECT_EQ("[cut here: the first " + std::to_string(kept) + " bytes of this log are left out]\n" +
+                  replace_all(log.substr(kept), kHome, "~"),
+              zip_entry(zip, "launcher/launcher.log"));
     EXPECT_EQ("saved to ~/games/x\n", zip_entry(zip, "game/game-20260102-030405.log"));
     EXPECT_EQ("{\"save_root\": \"~/cards\"}\n", zip_entry(zip, "launcher/launcher.json"));
     EXPECT_EQ("crashed in ~/games/x\n", zip_entry(zip, "session/end"));
@@ -204,6 +212,185 @@ TEST(BugReport, TheArchiveHoldsTheRunTheLauncherTheCardsAndTheSessionInOrder) {
     }
     EXPECT_NE(deflated.end(), std::find_if(deflated.begin(), deflated.end(),
                                            [](const std::string &line) { return line.starts_with("launcher/launcher.log "); }));
+}
+
+// A report is posted publicly: what a link or a special file stands for never goes in, and the summary
+// says what was left out.
+TEST(BugReport, LinksAndSpecialFilesAreLeftOutAndNamed) {
+    Fixture f;
+    const std::string secret = "the user's private notes";
+    FolderTree elsewhere(f.dir / "elsewhere");
+    elsewhere.file("secret.txt", text_bytes(secret)).file("slot1/BISLPS-00001", text_bytes(secret));
+    const fs::path session = kesh::test::write_session(f.sessions, "20260102-030400", 4242, "quit\n", "log\n",
+                                                       "BISLPS-00000", text_bytes("card"));
+    FolderTree(session)
+        .remove("inputs.bin")
+        .link("inputs.bin", elsewhere / "secret.txt")
+        .link("replays", elsewhere.root())
+        .link("manifest-copy.json", "manifest.json")
+        .fifo("pipe");
+    const fs::path prefix = write_game_run(
+        f.logs, GameRun{.system = SystemReport{"os", session.string(), "gpu"}, .crash = std::string("x")});
+    FolderTree(f.logs)
+        .remove("game-20260102-030405-crash.txt")
+        .link("game-20260102-030405-crash.txt", elsewhere / "secret.txt")
+        .fifo("game-20260102-030405.dmp");
+    FolderTree(f.dir.path()).link("launcher.json", elsewhere / "secret.txt");
+    FolderTree(f.saves).link(slot_path(0, "BISLPS-00000"), elsewhere / "secret.txt").link("slot1", elsewhere / "slot1");
+
+    const std::optional<BugReport::Result> result = f.build(f.inputs(prefix));
+    ASSERT_TRUE(result);
+    EXPECT_EQ((std::vector<std::string>{"report.txt", "game/game-20260102-030405-system.txt",
+                                        "game/game-20260102-030405.log", "session/card/slot0/BISLPS-00000",
+                                        "session/end", "session/log.txt", "session/manifest.json"}),
+              zip_entry_names(result->zip));
+    const std::string report = zip_entry(result->zip, "report.txt");
+    EXPECT_TRUE(report.ends_with("run: x\n"
+                                 "\nLeft out of this archive:\n"
+                                 "  game/game-20260102-030405-crash.txt: a symbolic link\n"
+                                 "  game/game-20260102-030405.dmp: not a regular file\n"
+                                 "  launcher/launcher.json: a symbolic link\n"
+                                 "  cards/slot0/BISLPS-00000: a symbolic link\n"
+                                 "  cards/slot1/BISLPS-00001: its real path is outside the save folder\n"
+                                 "  session/inputs.bin: a symbolic link\n"
+                                 "  session/manifest-copy.json: a symbolic link\n"
+                                 "  session/pipe: not a regular file\n"
+                                 "  session/replays: a symbolic link\n"))
+        << report;
+    TempDir out;
+    tool_output("/usr/bin/unzip", {"-q", result->zip.string(), "-d", out.str()});
+    for (const auto &file : fs::recursive_directory_iterator(out.path())) {
+        if (file.is_regular_file()) {
+            EXPECT_EQ(std::string::npos, kesh::test::read_text(file.path()).find(secret)) << file.path();
+        }
+    }
+}
+
+// Without ZIP64 the archive stays below 4 GiB: a file that could take it there is left out before a
+// byte of it is read (a sparse file of 5 GiB here), and named.
+TEST(BugReport, AFileTheArchiveCannotHoldIsLeftOutAndNamed) {
+    Fixture f;
+    const fs::path session = kesh::test::write_session(f.sessions, "20260102-030400", 4242, "quit\n", "log\n",
+                                                       "BISLPS-00000", text_bytes("card"));
+    fs::resize_file(session / "inputs.bin", std::uint64_t{5} << 30);
+    const fs::path prefix = write_game_run(f.logs, GameRun{.system = SystemReport{"os", session.string(), "gpu"}});
+    BugReport::Inputs in = f.inputs(prefix);
+    in.save_root.clear();
+    const std::optional<BugReport::Result> result = f.build(in);
+    ASSERT_TRUE(result);
+    const std::vector<std::string> names = zip_entry_names(result->zip);
+    EXPECT_EQ(names.end(), std::find(names.begin(), names.end(), "session/inputs.bin"));
+    EXPECT_NE(names.end(), std::find(names.begin(), names.end(), "session/manifest.json"));
+    const std::string report = zip_entry(result->zip, "report.txt");
+    EXPECT_TRUE(report.ends_with("\nLeft out of this archive:\n  session/inputs.bin: the archive would reach 4 GiB\n"))
+        << report;
+}
+
+// Python's zipfile refuses a whole archive over one name that is not UTF-8, and bsdtar skips the entry.
+TEST(BugReport, NamesThatAreNotUtf8TextAreStoredInAFormEveryReaderTakes) {
+    Fixture f;
+    const fs::path session = kesh::test::write_session(f.sessions, "20260102-030400", 4242, "quit\n", "log\n",
+                                                       "BISLPS-00000", text_bytes("card"));
+    FolderTree(session)
+        .file("bad\xff\xfe.txt", text_bytes("latin-1 name"))
+        .file("two\nlines", text_bytes("newline name"))
+        .file("100%\xe9", text_bytes("percent"))
+        .file("caf\xc3\xa9.txt", text_bytes("fine as it is"));
+    const fs::path prefix = write_game_run(f.logs, GameRun{.system = SystemReport{"os", session.string(), "gpu"}});
+    BugReport::Inputs in = f.inputs(prefix);
+    in.save_root.clear();
+    const std::optional<BugReport::Result> result = f.build(in);
+    ASSERT_TRUE(result);
+    const std::string zip = result->zip.string();
+
+    const ProgramResult tested = run_program("/usr/bin/python3", {"-m", "zipfile", "-t", zip});
+    EXPECT_TRUE(tested.exited && tested.exit_status == 0) << tested.out << tested.err;
+    kesh::test::ProgramOptions utf8;
+    utf8.env_set = {{"LC_ALL", "C.UTF-8"}};
+    const ProgramResult listed = run_program("/usr/bin/bsdtar", {"-tf", zip}, utf8);
+    EXPECT_TRUE(listed.exited && listed.exit_status == 0) << listed.err;
+    const std::vector<std::string> names = output_lines(listed.out);
+    for (const char *name : {"session/100%25%e9", "session/bad%ff%fe.txt", "session/caf\xc3\xa9.txt", "session/two%0alines"}) {
+        EXPECT_NE(names.end(), std::find(names.begin(), names.end(), name)) << name << "\n" << listed.out;
+    }
+    EXPECT_EQ("latin-1 name", tool_output("/usr/bin/python3",
+                                          {"-c", "import sys, zipfile; sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]).decode())",
+                                           zip, "session/bad%ff%fe.txt"}));
+    const std::string report = zip_entry(result->zip, "report.txt");
+    EXPECT_TRUE(report.ends_with("run: x\n"
+                                 "\nStored under another name, since a name must be UTF-8 without control characters "
+                                 "(the original name's bytes in hexadecimal):\n"
+                                 "  session/100%25%e9: 73657373696f6e2f31303025e9\n"
+                                 "  session/bad%ff%fe.txt: 73657373696f6e2f626164fffe2e747874\n"
+                                 "  session/two%0alines: 73657373696f6e2f74776f0a6c696e6573\n"))
+        << report;
+}
+
+// Text is masked whatever its name; what is not UTF-8 as a whole stays byte for byte, even when its
+// first megabytes read as text.
+TEST(BugReport, TheHomeFolderIsMaskedInEveryTextEntryAndNowhereElse) {
+    Fixture f;
+    const fs::path session = kesh::test::write_session(f.sessions, "20260102-030400", 4242, "quit /home/robin\n",
+                                                       "log /home/robin\n", "BISLPS-00000", text_bytes("card"));
+    // Occurrences across where the reads of a megabyte end.
+    constexpr std::size_t kMiB = 1024 * 1024;
+    std::string long_text(3 * kMiB, 'x');
+    for (const std::size_t at : {kMiB - 5, 2 * kMiB - 1, 2 * kMiB + 100}) {
+        long_text.replace(at, 11, kHome);
+    }
+    const std::string binary = long_text + "\xff";
+    FolderTree(session)
+        .file("replay.dat", text_bytes("from /home/robin/games/x\n"))
+        .file("notes", text_bytes(long_text))
+        .file("card/slot0/text-then-binary", text_bytes(binary));
+    const fs::path prefix = write_game_run(
+        f.logs, GameRun{.log = std::string("saved to /home/robin/games/x\n"),
+                        .system = SystemReport{"os /home/robin", session.string(), "gpu"}});
+    BugReport::Inputs in = f.inputs(prefix);
+    in.summary = QStringLiteral("game data folder: /home/robin/games\n");
+    const std::optional<BugReport::Result> result = f.build(in);
+    ASSERT_TRUE(result);
+
+    TempDir out;
+    tool_output("/usr/bin/unzip", {"-q", result->zip.string(), "-d", out.str()});
+    EXPECT_EQ("from ~/games/x\n", kesh::test::read_text(out / "session/replay.dat"));
+    EXPECT_TRUE(replace_all(long_text, kHome, "~") == kesh::test::read_text(out / "session/notes"));
+    EXPECT_TRUE(binary == kesh::test::read_text(out / "session/card/slot0/text-then-binary"));
+    for (const auto &file : fs::recursive_directory_iterator(out.path())) {
+        if (file.is_regular_file() && file.path().filename() != "text-then-binary") {
+            EXPECT_EQ(std::string::npos, kesh::test::read_text(file.path()).find(kHome)) << file.path();
+        }
+    }
+}
+
+// The game's logs keep their last 64 MiB: the run's and a recorded session's.
+TEST(BugReport, AGameLogPastItsLimitKeepsItsEndAndSaysItWasCut) {
+    Fixture f;
+    const fs::path session = kesh::test::write_session(f.sessions, "20260102-030400", 4242, "quit\n", "log\n",
+                                                       "BISLPS-00000", text_bytes("card"));
+    const fs::path prefix = write_game_run(f.logs, GameRun{.system = SystemReport{"os", session.string(), "gpu"}});
+    std::string log;
+    log.reserve(BugReport::game_log_tail + 200'000);
+    for (int line = 0; log.size() < BugReport::game_log_tail + 100'000; ++line) {
+        log += "frame " + std::to_string(line) + ": /home/robin/games/x\n";
+    }
+    const fs::path run_log = prefix.string() + ".log";
+    kesh::test::write_file(run_log, log);
+    fs::remove(session / "log.txt");
+    fs::create_hard_link(run_log, session / "log.txt");
+    BugReport::Inputs in = f.inputs(prefix);
+    in.save_root.clear();
+    const std::optional<BugReport::Result> result = f.build(in);
+    ASSERT_TRUE(result);
+
+    const std::size_t kept = log.find('\n', log.size() - BugReport::game_log_tail - 1) + 1;
+    const std::string expected = "[cut here: the first " + std::to_string(kept) + " bytes of this log are left out]\n" +
+                                 replace_all(log.substr(kept), kHome, "~");
+    for (const char *name : {"game/game-20260102-030405.log", "session/log.txt"}) {
+        const std::string entry = zip_entry(result->zip, name);
+        EXPECT_EQ(expected.size(), entry.size()) << name;
+        EXPECT_TRUE(expected == entry) << name << " begins " << entry.substr(0, 200);
+    }
 }
 
 TEST(BugReport, WithoutAHomeFolderNothingIsMasked) {

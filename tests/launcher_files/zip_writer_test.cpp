@@ -1,6 +1,5 @@
-// The ZIP writer against unzip, zipinfo and Python's zipfile, and its records byte by byte.
+// The ZIP writer against unzip, zipinfo, bsdtar and Python's zipfile, and its records byte by byte.
 
-#include <QByteArray>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -10,6 +9,7 @@
 
 #include "launcher/core/common/zip_writer.h"
 #include "tests/support/bytes.h"
+#include "tests/support/faulty_streams.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -19,15 +19,12 @@ using kesh::test::read_u32le;
 
 namespace {
 
-// Raw deflate through Qt's zlib, as the bug report compresses: qCompress adds a 4-byte length, a
-// 2-byte zlib header and a 4-byte Adler-32 around the raw stream.
-std::optional<std::string> deflate_raw(std::string_view data) {
-    const QByteArray wrapped = qCompress(reinterpret_cast<const uchar *>(data.data()), static_cast<qsizetype>(data.size()), 9);
-    if (wrapped.size() <= 10) {
-        return std::nullopt;
-    }
-    return std::string(wrapped.constData() + 6, static_cast<std::size_t>(wrapped.size() - 10));
-}
+constexpr int kLevel = 6;
+constexpr std::size_t kBlock = ZipWriter::block_bytes;
+
+std::string text_of(const kesh::test::Bytes &bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string words(std::size_t size, std::uint64_t seed) { return text_of(kesh::test::word_text(size, seed)); }
+std::string noise(std::size_t size, std::uint64_t seed) { return text_of(kesh::test::random_bytes(size, seed)); }
 
 // Sets the local time zone for the life of the object.
 class ScopedTimeZone {
@@ -44,6 +41,33 @@ private:
 
 const uint8_t *bytes_of(const std::string &s, std::size_t offset = 0) {
     return reinterpret_cast<const uint8_t *>(s.data()) + offset;
+}
+
+struct Entry {
+    std::string name;
+    std::string data;
+    std::int64_t modified = 1614865531;
+    std::size_t piece = 0;  // the size of the pieces the data comes in; 0: all at once
+};
+
+void write_entry(ZipWriter &writer, const Entry &entry) {
+    ASSERT_TRUE(writer.begin(entry.name, entry.modified, entry.data.size())) << entry.name;
+    const std::size_t piece = entry.piece == 0 ? std::max<std::size_t>(entry.data.size(), 1) : entry.piece;
+    for (std::size_t at = 0; at < entry.data.size(); at += piece) {
+        writer.write(std::string_view(entry.data).substr(at, piece));
+    }
+    writer.end();
+}
+
+std::string archive_of(const std::vector<Entry> &entries, int level = kLevel) {
+    std::ostringstream out;
+    ZipWriter writer(out, level);
+    for (const Entry &entry : entries) {
+        write_entry(writer, entry);
+    }
+    EXPECT_TRUE(writer.finish());
+    EXPECT_EQ(out.str().size(), writer.size());
+    return out.str();
 }
 
 // The end record's fields of a finished archive.
@@ -74,41 +98,56 @@ with zipfile.ZipFile(sys.argv[1]) as z:
 
 }  // namespace
 
-TEST(ZipWriter, ArchivesPassUnzipZipinfoAndPython) {
+TEST(ZipWriter, ArchivesPassUnzipZipinfoBsdtarAndPython) {
     ScopedTimeZone utc("UTC");
     struct Case {
-        std::string name;
-        std::string data;
-        std::int64_t modified;
+        Entry entry;
         int method;
         const char *python_time;
         const char *zipinfo_time;
     };
-    const kesh::test::Bytes noise = kesh::test::random_bytes(10'000, 9);
     std::string log;
     for (int i = 0; i < 4000; ++i) {
         log += "frame " + std::to_string(i) + ": field scene 12, actors 7\n";
     }
     const std::vector<Case> cases = {
-        {"empty.txt", "", 0, 0, "1980-01-01 00:00:00", "1980 Jan 1 00:00:00"},
-        {"noise.bin", std::string(noise.begin(), noise.end()), 1614865531, 0, "2021-03-04 13:45:30", "2021 Mar 4 13:45:30"},
-        {"logs/game-20240229-235959.log", log, 1709251199, 8, "2024-02-29 23:59:58", "2024 Feb 29 23:59:58"},
-        {"caf\xc3\xa9/\xe6\x97\xa5\xe6\x9c\xac.txt", "gr\xc3\xbc\xc3\x9f dich\n", 315532799, 0, "1980-01-01 00:00:00",
+        {{"empty.txt", "", 0}, 0, "1980-01-01 00:00:00", "1980 Jan 1 00:00:00"},
+        {{"noise.bin", noise(10'000, 9), 1614865531}, 0, "2021-03-04 13:45:30", "2021 Mar 4 13:45:30"},
+        {{"logs/game-20240229-235959.log", log, 1709251199}, 8, "2024-02-29 23:59:58", "2024 Feb 29 23:59:58"},
+        {{"caf\xc3\xa9/\xe6\x97\xa5\xe6\x9c\xac.txt", "gr\xc3\xbc\xc3\x9f dich\n", 315532799}, 0, "1980-01-01 00:00:00",
          "1980 Jan 1 00:00:00"},
+        // Entries past one block come in pieces and are deflated in blocks, or stored as their first
+        // block decides.
+        {{"one-block.txt", words(kBlock, 1), 1614865531}, 8, "2021-03-04 13:45:30", "2021 Mar 4 13:45:30"},
+        {{"long/text.log", words(3 * kBlock + 12'345, 2), 1614865531, 77'777}, 8, "2021-03-04 13:45:30",
+         "2021 Mar 4 13:45:30"},
+        {{"long/noise.bin", noise(2 * kBlock + 1, 3), 1614865531, 100'000}, 0, "2021-03-04 13:45:30",
+         "2021 Mar 4 13:45:30"},
+        {{"long/text-then-noise.bin", words(kBlock, 4) + noise(kBlock + kBlock / 2, 5), 1614865531, 65'536}, 8,
+         "2021-03-04 13:45:30", "2021 Mar 4 13:45:30"},
     };
-    ZipWriter writer(deflate_raw);
+    std::vector<Entry> entries;
     for (const Case &c : cases) {
-        ASSERT_TRUE(writer.add(c.name, c.data, c.modified)) << c.name;
+        entries.push_back(c.entry);
     }
     kesh::test::TempDir dir;
     const auto archive_path = dir / "report.zip";
-    kesh::test::write_file(archive_path, writer.finish());
+    kesh::test::write_file(archive_path, archive_of(entries));
 
     const auto unzip = kesh::test::run_program("/usr/bin/unzip", {"-t", archive_path.string()});
     EXPECT_EQ(0, unzip.exit_status) << unzip.out << unzip.err;
     EXPECT_NE(std::string::npos, unzip.out.find("No errors detected")) << unzip.out;
     const auto check = kesh::test::run_program("/usr/bin/python3", {"-m", "zipfile", "-t", archive_path.string()});
     EXPECT_EQ(0, check.exit_status) << check.out << check.err;
+    kesh::test::ProgramOptions utf8;
+    utf8.env_set = {{"LC_ALL", "C.UTF-8"}};
+    const auto listed = kesh::test::run_program("/usr/bin/bsdtar", {"-tf", archive_path.string()}, utf8);
+    EXPECT_EQ(0, listed.exit_status) << listed.err;
+    std::string names;
+    for (const Case &c : cases) {
+        names += c.entry.name + "\n";
+    }
+    EXPECT_EQ(names, listed.out);
 
     std::filesystem::create_directory(dir / "out");
     const auto python = kesh::test::run_program(
@@ -120,110 +159,123 @@ TEST(ZipWriter, ArchivesPassUnzipZipinfoAndPython) {
         std::size_t index, size, compressed, offset;
         std::string hex_name, date, time, flags;
         int method;
-        ASSERT_TRUE(lines >> index >> hex_name >> method >> date >> time >> flags >> size >> compressed >> offset) << c.name;
+        ASSERT_TRUE(lines >> index >> hex_name >> method >> date >> time >> flags >> size >> compressed >> offset)
+            << c.entry.name;
         EXPECT_EQ(i, index);
         std::string name;
         for (std::size_t k = 0; k + 1 < hex_name.size(); k += 2) {
             name.push_back(static_cast<char>(std::stoi(hex_name.substr(k, 2), nullptr, 16)));
         }
-        EXPECT_EQ(c.name, name);
-        EXPECT_EQ(c.method, method) << c.name;
-        EXPECT_EQ(c.python_time, date + " " + time) << c.name;
-        EXPECT_EQ("0x800", flags) << c.name;
-        EXPECT_EQ(c.data.size(), size) << c.name;
-        EXPECT_EQ(c.data, kesh::test::read_text(dir / "out" / std::to_string(i))) << c.name;
+        EXPECT_EQ(c.entry.name, name);
+        EXPECT_EQ(c.method, method) << c.entry.name;
+        EXPECT_EQ(c.python_time, date + " " + time) << c.entry.name;
+        EXPECT_EQ("0x800", flags) << c.entry.name;
+        EXPECT_EQ(c.entry.data.size(), size) << c.entry.name;
+        EXPECT_TRUE(c.entry.data == kesh::test::read_text(dir / "out" / std::to_string(i))) << c.entry.name;
         if (c.method == 8) {
-            EXPECT_LT(compressed, size / 10) << c.name;
+            EXPECT_LT(compressed, size) << c.entry.name;
+        } else {
+            EXPECT_EQ(compressed, size) << c.entry.name;
         }
     }
 
     // zipinfo shows each entry under its UTF-8 name only because bit 11 is honoured; a name taken as
     // the old DOS code page would show other characters.
-    kesh::test::ProgramOptions utf8;
-    utf8.env_set = {{"LC_ALL", "C.UTF-8"}};
     const auto zipinfo = kesh::test::run_program("/usr/bin/zipinfo", {"-v", archive_path.string()}, utf8);
     ASSERT_EQ(0, zipinfo.exit_status) << zipinfo.err;
     std::size_t at = 0;
     for (const Case &c : cases) {
-        at = zipinfo.out.find("\n  " + c.name + "\n", at);
-        ASSERT_NE(std::string::npos, at) << c.name << "\n" << zipinfo.out;
+        at = zipinfo.out.find("\n  " + c.entry.name + "\n", at);
+        ASSERT_NE(std::string::npos, at) << c.entry.name << "\n" << zipinfo.out;
         const std::size_t next = zipinfo.out.find("Central directory entry", at);
         const std::string block = zipinfo.out.substr(at, next - at);
         EXPECT_NE(std::string::npos, block.find(c.method == 8 ? "compression method:                             deflated"
                                                               : "compression method:                             none (stored)"))
-            << c.name << block;
-        EXPECT_NE(std::string::npos, block.find(std::string("file last modified on (DOS date/time):          ") + c.zipinfo_time))
-            << c.name << block;
+            << c.entry.name << block;
+        EXPECT_NE(std::string::npos,
+                  block.find(std::string("file last modified on (DOS date/time):          ") + c.zipinfo_time))
+            << c.entry.name << block;
         EXPECT_NE(std::string::npos, block.find("minimum software version required to extract:   2.0")) << block;
         EXPECT_NE(std::string::npos, block.find("MS-DOS file attributes (00 hex):                none")) << block;
         at = next;
     }
 }
 
-TEST(ZipWriter, EntryRecordsFollowTheLayout) {
-    int calls = 0;
-    std::size_t answer = 0;  // how long the compressor's answer is, relative to the data
-    auto compressor = [&](std::string_view data) -> std::optional<std::string> {
-        ++calls;
-        if (answer == SIZE_MAX) {
-            return std::nullopt;
-        }
-        return std::string(data.size() - answer, 'Z');
-    };
-    struct Case { const char *name; std::string data; std::size_t answer; int calls; uint16_t method; std::string written; };
-    const Case cases[] = {
-        {"empty", "", 1, 0, 0, ""},
-        {"same length", "abcdef", 0, 1, 0, "abcdef"},
-        {"no answer", "abcdef", SIZE_MAX, 1, 0, "abcdef"},
-        {"shorter", "abcdef", 1, 1, 8, "ZZZZZ"},
-    };
-    ScopedTimeZone utc("UTC");
-    ZipWriter writer(compressor);
-    for (const Case &c : cases) {
-        calls = 0;
-        answer = c.answer;
-        ASSERT_TRUE(writer.add(c.name, c.data, 1614865531));
-        EXPECT_EQ(c.calls, calls) << c.name;
+// Blocks are cut by position in the entry, never where the pieces happen to end, and each is deflated
+// from the same bytes whatever thread takes it.
+TEST(ZipWriter, PiecesOfAnySizeMakeTheSameArchive) {
+    const std::string data = words(2 * kBlock + 999, 6) + noise(kBlock / 3, 7) + words(kBlock / 2, 8);
+    const std::string whole = archive_of({{"data", data}});
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{4093}, kBlock - 1, kBlock, kBlock + 1}) {
+        EXPECT_TRUE(whole == archive_of({{"data", data, 1614865531, piece}})) << piece;
     }
-    const std::string archive = writer.finish();
-    EXPECT_EQ(archive, writer.finish()) << "finish does not change the writer";
+    EXPECT_TRUE(whole == archive_of({{"data", data}})) << "a second run on other threads";
+}
+
+TEST(ZipWriter, EntryRecordsFollowTheLayout) {
+    struct Case {
+        Entry entry;
+        uint16_t method;
+    };
+    const std::vector<Case> cases = {
+        {{"empty", ""}, 0},
+        {{"short", "abcdef"}, 0},
+        {{"text", words(5000, 1)}, 8},
+        {{"streamed text", words(2 * kBlock + 5, 2), 1614865531, 1000}, 8},
+        {{"streamed noise", noise(kBlock + 5, 3), 1614865531, 1000}, 0},
+    };
+    std::vector<Entry> entries;
+    for (const Case &c : cases) {
+        entries.push_back(c.entry);
+    }
+    ScopedTimeZone utc("UTC");
+    const std::string archive = archive_of(entries);
     const EndRecord end = end_record(archive);
-    EXPECT_EQ(4, end.entries);
+    EXPECT_EQ(cases.size(), end.entries);
     std::size_t directory = end.directory_offset;
     EXPECT_EQ(archive.size() - 22, directory + end.directory_bytes);
+    std::size_t expected_offset = 0;
     for (const Case &c : cases) {
+        const std::string &name = c.entry.name;
         const uint8_t *central = bytes_of(archive, directory);
-        ASSERT_EQ(0x02014B50u, read_u32le(central)) << c.name;
-        EXPECT_EQ(0x0B14, read_u16le(central + 4)) << c.name;
-        EXPECT_EQ(20, read_u16le(central + 6)) << c.name;
-        EXPECT_EQ(0x0800, read_u16le(central + 8)) << c.name;
-        EXPECT_EQ(c.method, read_u16le(central + 10)) << c.name;
-        EXPECT_EQ(13 * 2048 + 45 * 32 + 15, read_u16le(central + 12)) << c.name;
-        EXPECT_EQ((2021 - 1980) * 512 + 3 * 32 + 4, read_u16le(central + 14)) << c.name;
-        EXPECT_EQ(ZipWriter::crc32(c.data), read_u32le(central + 16)) << c.name;
-        EXPECT_EQ(c.written.size(), read_u32le(central + 20)) << c.name;
-        EXPECT_EQ(c.data.size(), read_u32le(central + 24)) << c.name;
+        ASSERT_EQ(0x02014B50u, read_u32le(central)) << name;
+        EXPECT_EQ(0x0B14, read_u16le(central + 4)) << name;
+        EXPECT_EQ(20, read_u16le(central + 6)) << name;
+        EXPECT_EQ(0x0800, read_u16le(central + 8)) << name;
+        EXPECT_EQ(c.method, read_u16le(central + 10)) << name;
+        EXPECT_EQ(13 * 2048 + 45 * 32 + 15, read_u16le(central + 12)) << name;
+        EXPECT_EQ((2021 - 1980) * 512 + 3 * 32 + 4, read_u16le(central + 14)) << name;
+        EXPECT_EQ(ZipWriter::crc32(c.entry.data), read_u32le(central + 16)) << name;
+        const uint32_t compressed = read_u32le(central + 20);
+        EXPECT_EQ(c.entry.data.size(), read_u32le(central + 24)) << name;
+        EXPECT_EQ(name.size(), read_u16le(central + 28)) << name;
         const uint32_t offset = read_u32le(central + 42);
+        EXPECT_EQ(expected_offset, offset) << name;
+        EXPECT_EQ(name, archive.substr(directory + 46, name.size()));
+        // The local header repeats the central one, the CRC and sizes of a streamed entry filled in
+        // once its data was written.
         const uint8_t *local = bytes_of(archive, offset);
-        EXPECT_EQ(0x04034B50u, read_u32le(local)) << c.name;
-        EXPECT_EQ(20, read_u16le(local + 4)) << c.name;
-        EXPECT_EQ(0x0800, read_u16le(local + 6)) << c.name;
-        EXPECT_EQ(c.method, read_u16le(local + 8)) << c.name;
-        EXPECT_EQ(c.written.size(), read_u32le(local + 18)) << c.name;
-        EXPECT_EQ(std::string(c.name) + c.written, archive.substr(offset + 30, std::strlen(c.name) + c.written.size()))
-            << c.name;
-        directory += 46 + std::strlen(c.name);
+        EXPECT_EQ(0x04034B50u, read_u32le(local)) << name;
+        EXPECT_EQ(0, std::memcmp(local + 4, central + 6, 26)) << name;
+        EXPECT_EQ(name, archive.substr(offset + 30, name.size()));
+        if (c.method == 0) {
+            EXPECT_EQ(c.entry.data.size(), compressed) << name;
+            EXPECT_TRUE(c.entry.data == archive.substr(offset + 30 + name.size(), compressed)) << name;
+        }
+        expected_offset = offset + 30 + name.size() + compressed;
+        directory += 46 + name.size();
     }
+    EXPECT_EQ(expected_offset, end.directory_offset);
     EXPECT_EQ(0u, ZipWriter::crc32(""));
     EXPECT_EQ(0xCBF43926u, ZipWriter::crc32("123456789"));
 
-    // Entries added after a finish appear in the next one.
-    ASSERT_TRUE(writer.add("later", "x", 0));
-    EXPECT_EQ(5, end_record(writer.finish()).entries);
+    // With level 0 everything is stored.
+    const std::string stored = archive_of({{"text", words(5000, 1)}}, 0);
+    EXPECT_EQ(0, read_u16le(bytes_of(stored, 8)));
 }
 
 TEST(ZipWriter, AnEmptyArchiveIsTheEndRecordAlone) {
-    const std::string archive = ZipWriter().finish();
+    const std::string archive = archive_of({});
     ASSERT_EQ(22u, archive.size());
     EXPECT_EQ(std::string("PK\x05\x06", 4) + std::string(18, '\0'), archive);
 }
@@ -237,9 +289,7 @@ TEST(ZipWriter, TimesBecomeLocalDosTimes) {
                           Case{"JST-9", 315532799, 1980, 1, 1, 8, 59, 29}, Case{"JST-9", 315500399, 1980, 1, 1, 0, 0, 0},
                           Case{"UTC", 4354819199, 2107, 12, 31, 23, 59, 29}}) {
         ScopedTimeZone zone(c.zone);
-        ZipWriter writer;
-        ASSERT_TRUE(writer.add("t", "", c.modified));
-        const std::string archive = writer.finish();
+        const std::string archive = archive_of({{"t", "", c.modified}});
         const std::string where = std::string(c.zone) + " " + std::to_string(c.modified);
         EXPECT_EQ(c.hour * 2048 + c.minute * 32 + c.second_pairs, read_u16le(bytes_of(archive, 10))) << where;
         EXPECT_EQ((c.year - 1980) * 512 + c.month * 32 + c.day, read_u16le(bytes_of(archive, 12))) << where;
@@ -247,7 +297,8 @@ TEST(ZipWriter, TimesBecomeLocalDosTimes) {
 }
 
 TEST(ZipWriter, WhatDoesNotFitIsRefusedAndChangesNothing) {
-    ZipWriter writer;
+    std::ostringstream out;
+    ZipWriter writer(out, kLevel);
     std::string error;
     EXPECT_FALSE(writer.add(std::string(65536, 'n'), "x", 0, &error));
     EXPECT_EQ("cannot add an entry whose name is longer than 65535 bytes", error);
@@ -257,19 +308,51 @@ TEST(ZipWriter, WhatDoesNotFitIsRefusedAndChangesNothing) {
     const std::size_t four_gib = std::size_t{1} << 32;
     void *pages = ::mmap(nullptr, four_gib, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     ASSERT_NE(MAP_FAILED, pages);
-    const std::string before = writer.finish();
+    const std::string before = out.str();
     EXPECT_FALSE(writer.add("disc.bin", std::string_view(static_cast<const char *>(pages), four_gib), 0, &error));
     EXPECT_EQ("cannot add disc.bin: the archive would reach 4 GiB", error);
     ::munmap(pages, four_gib);
-    EXPECT_EQ(before, writer.finish());
+    // An entry is counted at its worst, deflated data a little longer than the data itself.
+    const std::uint64_t room = ZipWriter::max_archive_bytes - writer.size() - 46 - 65535 - 22;
+    EXPECT_FALSE(writer.begin("big", 0, room - 30 - 46 - 6, &error));
+    EXPECT_EQ("cannot add big: the archive would reach 4 GiB", error);
+    EXPECT_EQ(before, out.str());
 
     for (int i = 1; i < 65534; ++i) {
         ASSERT_TRUE(writer.add(std::to_string(i), "", 0)) << i;
     }
-    const std::string full = writer.finish();
-    EXPECT_EQ(65534, end_record(full).entries);
+    const std::string full = out.str();
     EXPECT_FALSE(writer.add("one more", "", 0, &error));
     EXPECT_EQ("cannot add one more: a ZIP archive holds at most 65534 entries", error);
     EXPECT_FALSE(writer.add("and another", "", 0, nullptr));
-    EXPECT_EQ(full, writer.finish());
+    EXPECT_EQ(full, out.str());
+    ASSERT_TRUE(writer.finish());
+    EXPECT_EQ(65534, end_record(out.str()).entries);
+}
+
+// An archive that is not whole is never reported as finished.
+TEST(ZipWriter, ASpoiltArchiveIsNotFinished) {
+    const std::string text = words(3 * kBlock, 1);
+    const struct {
+        const char *name;
+        std::size_t declared;  // bytes the entry is begun with
+        bool ended;
+        std::size_t disk;  // bytes the stream takes; 0: all
+    } cases[] = {
+        {"more bytes than declared", text.size() - 1, true, 0},
+        {"an entry left open", text.size(), false, 0},
+        {"a full disk", text.size(), true, 4096},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ostringstream memory;
+        const std::unique_ptr<std::ostream> disk = c.disk > 0 ? kesh::test::full_disk_stream(c.disk) : nullptr;
+        ZipWriter writer(disk ? *disk : memory, kLevel);
+        ASSERT_TRUE(writer.begin("log", 0, c.declared));
+        writer.write(text);
+        if (c.ended) {
+            writer.end();
+        }
+        EXPECT_FALSE(writer.finish());
+    }
 }

@@ -1,6 +1,10 @@
 #include "tests/support/folder_tree.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <chrono>
+#include <system_error>
 
 namespace kesh::test {
 
@@ -40,6 +44,14 @@ FolderTree &FolderTree::rename(const std::string &from, const std::string &to) {
 FolderTree &FolderTree::link(const std::string &path, const fs::path &target) {
     fs::create_directories((root_ / path).parent_path());
     fs::create_symlink(target, root_ / path);
+    return *this;
+}
+
+FolderTree &FolderTree::fifo(const std::string &path) {
+    fs::create_directories((root_ / path).parent_path());
+    if (::mkfifo((root_ / path).c_str(), 0600) != 0) {
+        throw std::system_error(errno, std::generic_category(), "mkfifo " + (root_ / path).string());
+    }
     return *this;
 }
 

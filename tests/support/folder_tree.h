@@ -23,6 +23,8 @@ public:
     FolderTree &rename(const std::string &from, const std::string &to);
     // A symbolic link at `path` holding `target` as it stands (relative targets count from the link).
     FolderTree &link(const std::string &path, const std::filesystem::path &target);
+    // A named pipe at `path`: whoever opens it to read waits for a writer that never comes.
+    FolderTree &fifo(const std::string &path);
     // Moves the file's last-write time on by `seconds`, as an editor saving it unchanged would.
     FolderTree &touch(const std::string &path, int seconds = 5);
 

@@ -18,6 +18,9 @@ class BugReport {
 public:
     // Of the launcher's log only its end goes in: the lines of the run reported are the last ones.
     static constexpr std::uint64_t launcher_log_tail = 524'288;
+    // Of the game's logs (the run's and a session's) too, past this size: what went wrong is at the end,
+    // and a report must stay small enough to attach.
+    static constexpr std::uint64_t game_log_tail = 67'108'864;
     static constexpr const char *archive_prefix = "kesh-native-bug-";
     static constexpr const char *archive_suffix = ".zip";
 
@@ -30,7 +33,7 @@ public:
         // The only folder whose session folders a run's report may name; empty takes none.
         std::filesystem::path sessions_directory;
         QString summary;                           // becomes "report.txt"
-        QString home;                              // masked as "~" in text entries; empty masks nothing
+        QString home;                              // masked as "~" in UTF-8 entries; empty masks nothing
         std::int64_t now = 0;                      // seconds since 1970: names the archive, dates the entries
     };
 
@@ -48,8 +51,10 @@ public:
     // The newest run's prefix in `logs`: the run names carry a UTC stamp, so the greatest is the newest.
     static std::optional<std::filesystem::path> latest_run(const std::filesystem::path &logs);
 
-    // Writes the archive. Only writing it can fail: then nothing is left at its name, and `*error`
-    // (when not null) holds the archive's path.
+    // Writes the archive. Only regular files that really lie in the folders named are packed; what is
+    // left out, and what had to be stored under another name, is listed at the end of "report.txt".
+    // Only writing the archive can fail: then nothing is left at its name, and `*error` (when not
+    // null) holds the archive's path.
     static std::optional<Result> build(const Inputs &inputs, QString *error);
 
     // The issue tracker's pre-filled new-issue page of `repository` (owner/name).

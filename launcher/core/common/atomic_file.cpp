@@ -28,15 +28,20 @@ fs::path temporary_sibling(const fs::path &path) {
     return temporary;
 }
 
-// Writes, flushes and closes the stream; true when every step succeeded.
-bool write_and_close(std::ostream &stream, std::string_view contents) {
-    stream.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-    return finish_writing(stream);
-}
-
 }  // namespace
 
 bool AtomicFile::write(const fs::path &path, std::string_view contents, std::string *error) {
+    return write_with(
+        path,
+        [contents](std::ostream &stream) {
+            stream.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+            return true;
+        },
+        error);
+}
+
+bool AtomicFile::write_with(const fs::path &path, const std::function<bool(std::ostream &)> &produce,
+                            std::string *error) {
     FilesProvider &files = files_provider();
     std::error_code code;
     const fs::path parent = path.parent_path();
@@ -50,12 +55,20 @@ bool AtomicFile::write(const fs::path &path, std::string_view contents, std::str
 
     const fs::path temporary = temporary_sibling(path);
     bool written = false;
+    std::error_code ignored;
     {
         std::unique_ptr<std::ostream> stream =
             files.open_write(temporary, std::ios_base::binary | std::ios_base::trunc);
-        written = stream && write_and_close(*stream, contents);
+        try {
+            written = stream && *stream && produce(*stream);
+        } catch (...) {
+            stream.reset();
+            files.remove(temporary, ignored);
+            throw;
+        }
+        // Closed here, so that an error the system reports only at close counts too.
+        written = stream && finish_writing(*stream) && written;
     }
-    std::error_code ignored;
     if (!written) {
         files.remove(temporary, ignored);
         set_error(error, "cannot write " + temporary.string());

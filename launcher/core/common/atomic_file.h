@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,11 @@ public:
     // it over the target and makes the rename durable. On failure the target is unchanged, no
     // temporary file is left, and a message goes to `*error` when `error` is not null.
     static bool write(const std::filesystem::path &path, std::string_view contents, std::string *error);
+
+    // `write` for contents too large to hold: `produce` writes them to the stream it is given (a file
+    // that allows seeking) and returns false to give up, which fails the write like a full disk.
+    static bool write_with(const std::filesystem::path &path, const std::function<bool(std::ostream &)> &produce,
+                           std::string *error);
 
     // The whole file, or nothing with a message in `*error` when `error` is not null. Never partial.
     static std::optional<std::string> read(const std::filesystem::path &path, std::string *error);
