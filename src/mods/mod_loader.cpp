@@ -72,10 +72,16 @@ void load_listed(const std::vector<std::string> &ids) {
             refuse(id, error);
             continue;
         }
+        std::string refusal;
+        std::string digest = mod_digest(*folder, &refusal);
+        if (!refusal.empty()) {
+            refuse(id, refusal);
+            continue;
+        }
         LoadedMod mod;
         mod.manifest = std::move(*manifest);
         mod.folder = *folder;
-        mod.digest = mod_digest(*folder);
+        mod.digest = std::move(digest);
         state.loaded.push_back(std::move(mod));
     }
 }
