@@ -209,7 +209,13 @@ private:
             if (path.size() <= script_extension.size() || !path.ends_with(script_extension)) {
                 return refuse("its script " + path + " isn't a .lua file");
             }
-            if (!mod_files_provider().is_file(folder_ / path)) return refuse("its script " + path + " is missing");
+            if (!mod_files_provider().is_file(folder_ / path)) {
+                // A pipe or a device is there without being a file; asking for none of its bytes opens it
+                // without waiting.
+                const ModFileRead found = mod_files_provider().read_bounded(folder_ / path, 0, [](std::string_view) {});
+                if (found == ModFileRead::NotRegular) return refuse("its script " + path + " isn't a regular file");
+                return refuse("its script " + path + " is missing");
+            }
             manifest_.scripts.push_back(path);
         }
         return true;
