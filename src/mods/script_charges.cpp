@@ -85,7 +85,7 @@ int charged_call(lua_State *state) {
 
 lua_State *check_coroutine(lua_State *state, int index) {
     lua_State *co = lua_tothread(state, index);
-    luaL_argexpected(state, co != nullptr, index, "coroutine");
+    luaL_argexpected(state, co != nullptr, index, "thread");
     return co;
 }
 
