@@ -210,10 +210,13 @@ private:
                 return refuse("its script " + path + " isn't a .lua file");
             }
             if (!mod_files_provider().is_file(folder_ / path)) {
-                // A pipe or a device is there without being a file; asking for none of its bytes opens it
-                // without waiting.
-                const ModFileRead found = mod_files_provider().read_bounded(folder_ / path, 0, [](std::string_view) {});
-                if (found == ModFileRead::NotRegular) return refuse("its script " + path + " isn't a regular file");
+                // A pipe or a device is there without being a file or a folder; asking for none of its bytes
+                // opens it without waiting.
+                if (!mod_files_provider().is_folder(folder_ / path) &&
+                    mod_files_provider().read_bounded(folder_ / path, 0, [](std::string_view) {}) ==
+                        ModFileRead::NotRegular) {
+                    return refuse("its script " + path + " isn't a regular file");
+                }
                 return refuse("its script " + path + " is missing");
             }
             manifest_.scripts.push_back(path);

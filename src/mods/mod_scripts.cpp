@@ -146,19 +146,20 @@ void *ModScripts::allocate(void *owner, void *block, size_t old_size, size_t new
     const size_t old = block != nullptr ? old_size : 0;
     void *moved = mod->memory_.reallocate(block, old_size, new_size);
     if (new_size > old && mod->running_ != nullptr) {
-        // A refused block is followed by Lua's emergency collection of the whole heap, then one more try.
-        mod->charge_allocation(moved != nullptr ? new_size - old
-                                                : mod->memory_.used * ScriptApi::kAllocatedBytesPerStep /
-                                                      ScriptApi::kCollectedBytesPerStep);
+        if (moved != nullptr) {
+            mod->allocated_ += new_size - old;
+            mod->charge_quietly(mod->allocated_ / ScriptApi::kAllocatedBytesPerStep);
+            mod->allocated_ %= ScriptApi::kAllocatedBytesPerStep;
+        } else {
+            // A refused block is followed by Lua's emergency collection of the whole heap, then one more try.
+            mod->charge_quietly(ScriptApi::collection_steps(mod->memory_));
+        }
     }
     return moved;
 }
 
-void ModScripts::charge_allocation(size_t bytes) {
+void ModScripts::charge_quietly(uint64_t steps) {
     if (exhausted_) return;
-    allocated_ += bytes;
-    const uint64_t steps = allocated_ / ScriptApi::kAllocatedBytesPerStep;
-    allocated_ %= ScriptApi::kAllocatedBytesPerStep;
     const uint64_t total = charged_ + steps;
     const auto ticks = static_cast<int64_t>(total / kInstructionsPerTick);
     charged_ = total % kInstructionsPerTick;
@@ -203,12 +204,14 @@ void *ScriptMemory::reallocate(void *block, size_t old_size, size_t new_size) {
     if (new_size == 0) {
         std::free(block);
         used -= old;
+        if (block != nullptr) --blocks;
         return nullptr;
     }
     if (new_size > old && new_size - old > left()) return nullptr;
     void *moved = std::realloc(block, new_size);
     if (moved == nullptr) return nullptr;
     used = used - old + new_size;
+    if (block == nullptr) ++blocks;
     return moved;
 }
 

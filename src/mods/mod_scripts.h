@@ -80,8 +80,8 @@ private:
     void each(KeshModHook hook, bool in_hook, int64_t budget, int results, Push push, Check check);
     void stop(const std::string &error);
     void release_edit_memory();
-    // The allocator's charge for `bytes` new bytes while a call runs; never raises.
-    void charge_allocation(size_t bytes);
+    // The allocator's charges while a call runs; never raises.
+    void charge_quietly(uint64_t steps);
     // The running call is spent: its running thread raises at its next instruction.
     void spend();
     // The running call's error once it is spent: where, and the budget or the time it ran past.

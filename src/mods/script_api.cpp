@@ -193,6 +193,8 @@ bool ScriptApi::log_allowed(lua_State *state, size_t bytes) {
 
 int64_t ScriptApi::budget_left(lua_State *state) { return std::max<int64_t>(ModScripts::of(state).budget_, 0); }
 
+uint64_t ScriptApi::collection_steps(lua_State *state) { return collection_steps(ModScripts::of(state).memory_); }
+
 size_t ScriptApi::memory_left(lua_State *state) { return ModScripts::of(state).memory_.left(); }
 
 bool ScriptApi::hold_memory(lua_State *state, size_t bytes) {

@@ -15,6 +15,7 @@
 
 #include "src/mods/mod_hooks.h"
 #include "src/mods/pcg32.h"
+#include "src/mods/script_memory.h"
 
 struct lua_State;
 struct lua_Debug;
@@ -71,10 +72,13 @@ public:
     static constexpr uint64_t kBytesPerStep = 64;
     static void charge(lua_State *state, uint64_t steps);
     static void charge_bytes(lua_State *state, uint64_t bytes) { charge(state, bytes / kBytesPerStep); }
-    // What the allocator and the collector cost, in bytes a step: a new block is filled as it is made,
-    // and a full collection walks the whole heap.
+    // What the allocator and the collector cost: a new block is filled as it is made, a step for every
+    // kAllocatedBytesPerStep bytes, and a full collection visits every live block, at about 50 ns
+    // (kCollectedStepsPerBlock instructions) each.
     static constexpr uint64_t kAllocatedBytesPerStep = 16;
-    static constexpr uint64_t kCollectedBytesPerStep = 4;
+    static constexpr uint64_t kCollectedStepsPerBlock = 16;
+    static uint64_t collection_steps(const ScriptMemory &memory) { return memory.blocks * kCollectedStepsPerBlock; }
+    static uint64_t collection_steps(lua_State *state);
     // The thread that runs Lua from now on (the coroutine functions switch it); the one before. The
     // allocator's charges stop that thread at its next instruction once the budget is spent.
     static lua_State *run_thread(lua_State *state, lua_State *thread);

@@ -25,7 +25,7 @@ enum Cost : unsigned {
     kResults = 1,        // a step for every value it answers (table.unpack, string.byte, select)
     kDecodedBytes = 2,   // a step for every byte of its text arguments, which it reads byte by byte
     kComparedBytes = 4,  // its text arguments read at the speed of a copy (ScriptApi::kBytesPerStep a step)
-    kHeap = 8,           // a walk over the whole heap (a full collection)
+    kHeap = 8,           // a walk over every live block (a full collection)
 };
 
 struct Charged {
@@ -74,10 +74,7 @@ int charged_call(lua_State *state) {
     const unsigned cost = kCharged[index].cost;
     if (cost & kDecodedBytes) ScriptApi::charge(state, text_bytes(state));
     if (cost & kComparedBytes) ScriptApi::charge_bytes(state, text_bytes(state));
-    if ((cost & kHeap) && walks_heap(state)) {
-        const auto heap = static_cast<uint64_t>(lua_gc(state, LUA_GCCOUNT)) * 1024 + lua_gc(state, LUA_GCCOUNTB);
-        ScriptApi::charge(state, heap / ScriptApi::kCollectedBytesPerStep);
-    }
+    if ((cost & kHeap) && walks_heap(state)) ScriptApi::charge(state, ScriptApi::collection_steps(state));
     const int results = s_stock[index](state);
     if (cost & kResults) ScriptApi::charge(state, static_cast<uint64_t>(results));
     return results;
