@@ -127,10 +127,12 @@ int co_resume(lua_State *state) {
     return results + 1;
 }
 
-// Closes a coroutine's pending to-be-closed variables, which run in it; its status afterwards.
+// Closes a coroutine's pending to-be-closed variables, which run in it; its status afterwards. The
+// caller's depth of C calls goes on in there, so that closes nested through `__close` meet the C stack's
+// limit.
 int reset(lua_State *state, lua_State *co) {
     lua_State *before = ScriptApi::run_thread(state, co);
-    const int status = lua_resetthread(co);
+    const int status = lua_closethread(co, state);
     ScriptApi::run_thread(state, before);
     ScriptApi::check_budget(state);
     return status;

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <algorithm>
 #include <csignal>
 
 namespace kesh::launcher {
@@ -60,6 +61,7 @@ void QtProcessRunnerProvider::start(const Request &request) {
         return;
     }
     log_left_ = kLogLimit - log_->size();
+    log_cut_ = false;
     process_->setProcessEnvironment(environment);
     process_->setProgram(request.program);
     process_->setArguments(request.arguments);
@@ -77,16 +79,16 @@ bool QtProcessRunnerProvider::running() const { return process_->state() != QPro
 
 void QtProcessRunnerProvider::keep_output() {
     const QByteArray output = process_->readAllStandardOutput();
-    if (output.isEmpty() || log_left_ <= 0 || !log_->isOpen()) {
+    if (output.isEmpty() || log_cut_ || !log_->isOpen()) {
         return;
     }
     if (output.size() <= log_left_) {
         log_->write(output);
         log_left_ -= output.size();
     } else {
-        log_->write(output.first(log_left_));
+        log_->write(output.first(std::max<qint64>(log_left_, 0)));
         log_->write(kCutLine, sizeof kCutLine - 1);
-        log_left_ = 0;
+        log_cut_ = true;
     }
     log_->flush();
 }

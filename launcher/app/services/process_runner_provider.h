@@ -61,6 +61,7 @@ private:
     std::unique_ptr<QProcess> process_;
     std::unique_ptr<QFile> log_;
     qint64 log_left_ = 0;
+    bool log_cut_ = false;
 };
 
 }  // namespace kesh::launcher
