@@ -111,15 +111,10 @@ public:
         Descriptor file(open_regular(path, false, found));
         if (!file.valid()) return false;
         std::string contents;
-        char block[kPieceBytes];
-        for (;;) {
-            const ssize_t got = ::read(file.get(), block, sizeof block);
-            if (got == 0) break;
-            if (got < 0) {
-                if (errno == EINTR) continue;
-                return false;  // an input error part-way: not the whole file
-            }
-            contents.append(block, static_cast<size_t>(got));
+        // An input error part-way has not given the whole file.
+        if (read_pieces(file.get(), UINT64_MAX, [&](std::string_view piece) { contents.append(piece); }) !=
+            ModFileRead::Read) {
+            return false;
         }
         bytes = std::move(contents);
         return true;

@@ -28,6 +28,8 @@ constexpr int64_t kGameStartBudget = 1'000'000;
 constexpr const char *kHooksKey = ScriptApi::kHooksKey;
 constexpr const char *kModulesKey = ScriptApi::kModulesKey;
 constexpr const char *kMemoryError = "it used more than its 32 MB of memory";
+// The largest script the files provider reads is the largest the state could hold.
+static_assert(max_mod_file_bytes == ScriptMemory::kCap);
 
 // The libraries of the sandbox, each set as a global; no io, os, package or debug.
 constexpr luaL_Reg kLibraries[] = {

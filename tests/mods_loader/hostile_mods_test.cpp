@@ -55,8 +55,7 @@ protected:
         kesh::mods::add_script_interface();
         // What no mod may touch: a secret beside the mods folder, and the neighbour's real folder, placed
         // there by the user through a link.
-        outside_ = dir_ / "secret.lua";
-        std::ofstream(outside_) << "kesh.log('the secret ran')\nreturn 'secret'\n";
+        std::ofstream(secret_) << "kesh.log('the secret ran')\nreturn 'secret'\n";
         ModFolder("neighbour")
             .script("main.lua", "kesh.on('frame', function() kesh.log('the neighbour ran') end)")
             .write(dir_ / "elsewhere");
@@ -94,7 +93,7 @@ protected:
 
     kesh::test::TempDir dir_;
     fs::path mods_ = dir_ / "mods";
-    fs::path outside_;
+    fs::path secret_ = dir_ / "secret.lua";
     kesh::test::ScopedEnv mods_dir_{"KESH_MODS_DIR", mods_.c_str()};
     kesh::test::ScopedEnv bundled_{"KESH_BUNDLED_MODS_DIR", nullptr};
 };
@@ -158,7 +157,7 @@ TEST_F(HostileMods, FilesThatLeadOutOrAreNoFilesOrHugeAreRefusedWithTheirPath) {
         ModFolder mod;
         const char *line;
     };
-    const fs::path secret = dir_ / "secret.lua";
+    const fs::path &secret = secret_;
     const long peak = peak_kilobytes();
     const Case cases[] = {
         {"a listed script that links out",
