@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <utility>
 
@@ -183,11 +184,27 @@ void ModScripts::spend() {
 
 namespace {
 
-std::chrono::nanoseconds s_time_per_tick = std::chrono::microseconds(200);
+std::chrono::nanoseconds s_time_per_tick = ModScripts::kTimePerTick;
 
 }  // namespace
 
 void ModScripts::set_time_per_tick(std::chrono::nanoseconds time) { s_time_per_tick = time; }
+
+bool ModScripts::out_of_time() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < wall_deadline_) return false;
+    // The thread did not run all that while: the rest of its time is still to come.
+    const std::chrono::nanoseconds left = deadline_ - thread_time();
+    if (left <= std::chrono::nanoseconds(0)) return true;
+    wall_deadline_ = now + left;
+    return false;
+}
+
+std::chrono::nanoseconds ModScripts::thread_time() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 std::string ModScripts::spent_message() const {
     if (!timed_out_) {
@@ -275,8 +292,9 @@ bool ModScripts::call(int arguments, int results, std::string &error, int64_t bu
     raised_ = false;
     exhausted_at_.clear();
     log_lines_ = 0;
-    time_limit_ = std::max<std::chrono::steady_clock::duration>(s_time_per_tick * budget, std::chrono::milliseconds(1));
-    deadline_ = std::chrono::steady_clock::now() + time_limit_;
+    time_limit_ = std::max<std::chrono::nanoseconds>(s_time_per_tick * budget, std::chrono::milliseconds(1));
+    deadline_ = thread_time() + time_limit_;
+    wall_deadline_ = std::chrono::steady_clock::now() + time_limit_;
     running_ = state_;
     // Also starts the main thread's count afresh.
     lua_sethook(state_, ScriptApi::count, LUA_MASKCOUNT, kInstructionsPerTick);

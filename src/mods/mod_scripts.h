@@ -50,9 +50,10 @@ public:
     // The names the script interface offers: "kesh.api", the registered parts' names, then "hook " and each
     // hook's name.
     static std::vector<std::string> api_surface();
-    // The wall-clock limit of a call, for every 1000 instructions of its budget: 200 microseconds, ten
-    // times what the slowest build takes, so a call of 10 million instructions may run for 2 seconds.
-    // Tests make it shorter.
+    // The time limit of a call, for every 1000 instructions of its budget: 200 microseconds, ten times
+    // what the slowest build takes, so a call of 10 million instructions may run for 2 seconds.
+    // Tests set another.
+    static constexpr std::chrono::microseconds kTimePerTick{200};
     static void set_time_per_tick(std::chrono::nanoseconds time);
 
     // The mod a state (or a coroutine of it) belongs to.
@@ -117,10 +118,15 @@ private:
     bool timed_out_ = false;
     bool raised_ = false;
     std::string exhausted_at_;
-    // The wall clock of the running call, the last resort for work that no count sees (two long strings
-    // compared is one instruction).
-    std::chrono::steady_clock::time_point deadline_;
-    std::chrono::steady_clock::duration time_limit_{};
+    // The time of the running call, the last resort for work that no count sees (two long strings
+    // compared is one instruction). What counts is the main thread's processor time, which a busy
+    // machine does not stretch; it costs a system call, so the cheap clock on the wall is looked at every
+    // count event and the processor time only once that clock has passed its deadline.
+    static std::chrono::nanoseconds thread_time();
+    bool out_of_time();
+    std::chrono::nanoseconds time_limit_{};
+    std::chrono::nanoseconds deadline_{};
+    std::chrono::steady_clock::time_point wall_deadline_;
     // The mod's log: lines written in the running call, bytes written in the run, and whether the rest of
     // the run's log is dropped.
     uint32_t log_lines_ = 0;

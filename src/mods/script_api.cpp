@@ -3,7 +3,6 @@
 #include <lua.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -287,7 +286,7 @@ int ScriptApi::load_module(lua_State *state) {
 void ScriptApi::count(lua_State *state, lua_Debug *) {
     ModScripts &mod = ModScripts::of(state);
     if (mod.exhausted_ || mod.budget_-- <= 0) exhaust(state, 0);
-    if (std::chrono::steady_clock::now() >= mod.deadline_) {
+    if (mod.out_of_time()) {
         mod.timed_out_ = true;
         exhaust(state, 0);
     }

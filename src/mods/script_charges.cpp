@@ -80,6 +80,10 @@ int charged_call(lua_State *state) {
     return results;
 }
 
+// Switching into a coroutine and back saves and restores a C context each way, the cost of some dozens of
+// instructions; a loop of yields is charged for it.
+constexpr uint64_t kResumeSteps = 64;
+
 lua_State *check_coroutine(lua_State *state, int index) {
     lua_State *co = lua_tothread(state, index);
     luaL_argexpected(state, co != nullptr, index, "thread");
@@ -90,7 +94,7 @@ lua_State *check_coroutine(lua_State *state, int index) {
 // `state`, or -1 with the error on top. The host knows `co` runs until it yields or ends, and a call
 // whose budget was spent inside it goes on no further out here either.
 int resume(lua_State *state, lua_State *co, int arguments) {
-    ScriptApi::check_budget(state);
+    ScriptApi::charge(state, kResumeSteps);
     if (!lua_checkstack(co, arguments)) {
         lua_pushliteral(state, "too many arguments to resume");
         return -1;

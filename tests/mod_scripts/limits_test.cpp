@@ -47,7 +47,7 @@ TEST(ScriptLimits, WorkNoCountSeesIsStoppedByTheCallsTime) {
         testing::internal::CaptureStderr();
         mod->hook(KESH_MOD_HOOK_FRAME, 0);
         const std::string log = testing::internal::GetCapturedStderr();
-        ModScripts::set_time_per_tick(std::chrono::microseconds(200));
+        ModScripts::set_time_per_tick(kesh::mods::ModScripts::kTimePerTick);
         EXPECT_TRUE(mod->stopped());
         EXPECT_NE(std::string::npos, log.find("[kesh-native] mods: slow stopped: frame: main.lua:2: it ran for more "
                                               "than 20 milliseconds at once"))

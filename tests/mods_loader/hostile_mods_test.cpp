@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "src/mods/api/script_interface.h"
+#include "src/mods/mod_scripts.h"
 #include "src/mods/mods.h"
 #include "tests/support/mod_folder.h"
 #include "tests/support/scripted_mod.h"
@@ -51,6 +53,8 @@ long peak_kilobytes() {
 class HostileMods : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Only the budget decides here, however slow the machine: the time limit has a test of its own.
+        kesh::mods::ModScripts::set_time_per_tick(std::chrono::seconds(1));
         kesh::test::add_test_script_api();
         kesh::mods::add_script_interface();
         // What no mod may touch: a secret beside the mods folder, and the neighbour's real folder, placed
@@ -63,7 +67,10 @@ protected:
         fs::create_directory_symlink(dir_ / "elsewhere" / "neighbour", mods_ / "neighbour");
         std::ofstream(mods_ / "mods.ini") << "hostile\nneighbour\n";
     }
-    void TearDown() override { kesh_native_mods_stop(); }
+    void TearDown() override {
+        kesh_native_mods_stop();
+        kesh::mods::ModScripts::set_time_per_tick(kesh::mods::ModScripts::kTimePerTick);
+    }
 
     // Starts the mods with `hostile` listed first and runs three frames; what was written.
     std::string run(const ModFolder &hostile) {
