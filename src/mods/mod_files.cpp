@@ -207,7 +207,8 @@ ModFileRead ModFilesProvider::read_bounded(const fs::path &path, std::uint64_t l
                                            const std::function<void(std::string_view)> &take, const fs::path *) {
     if (!is_file(path)) return is_folder(path) ? ModFileRead::NotRegular : ModFileRead::Missing;
     const std::optional<std::uint64_t> bytes = size(path);
-    if (bytes && *bytes > limit) return ModFileRead::TooLarge;
+    if (!bytes) return ModFileRead::Unreadable;
+    if (*bytes > limit) return ModFileRead::TooLarge;
     std::string whole;
     if (!read(path, whole)) return ModFileRead::Unreadable;
     if (whole.size() > limit) return ModFileRead::TooLarge;

@@ -45,15 +45,16 @@ bool module_name_valid(const char *name, size_t length) {
     return true;
 }
 
-// Reads a module's text and loads it as a chunk; LUA_OK with the chunk pushed, another status with the
-// error pushed, or -1 (nothing pushed) with `found` set when the file is not read. Kept apart from
+// Reads a module's text (`bytes` of it) and loads it as a chunk; LUA_OK with the chunk pushed, another status
+// with the error pushed, or -1 (nothing pushed) with `found` set when the file is not read. Kept apart from
 // load_module so that no host object is alive when that raises.
-int load_module_chunk(lua_State *state, const char *relative, const char *chunk_name, ModFileRead &found) {
+int load_module_chunk(lua_State *state, const char *relative, const char *chunk_name, ModFileRead &found,
+                      size_t &bytes) {
     ModScripts &mod = ModScripts::of(state);
     std::string text;
     found = read_bounded_file(mod.folder() / relative, max_mod_file_bytes, text, &mod.folder());
     if (found != ModFileRead::Read) return -1;
-    ScriptApi::charge_bytes(state, text.size());
+    bytes = text.size();
     return luaL_loadbufferx(state, text.data(), text.size(), chunk_name, "t");
 }
 
@@ -269,8 +270,10 @@ int ScriptApi::load_module(lua_State *state) {
     const char *relative = lua_tostring(state, 3);
     lua_pushfstring(state, "@%s", relative);  // 4: the chunk's name
     ModFileRead found = ModFileRead::Read;
-    const int status = load_module_chunk(state, relative, lua_tostring(state, 4), found);
+    size_t bytes = 0;
+    const int status = load_module_chunk(state, relative, lua_tostring(state, 4), found, bytes);
     if (status < 0) return module_refused(state, relative, name, found);
+    ScriptApi::charge_bytes(state, bytes);
     if (status != LUA_OK) return lua_error(state);
     lua_call(state, 0, 1);
     if (lua_isnil(state, -1)) {
