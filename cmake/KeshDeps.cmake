@@ -15,20 +15,12 @@ else()
   set(KESH_SDL3_TARGET SDL3::SDL3)
 endif()
 
-# Lua 5.4 from the source package with our patch (scripts/deps), compiled into the program: the sandbox's
-# instruction budget needs the patched interpreter's cheap count events.
-set(KESH_LUA_DIR "" CACHE PATH "the patched Lua 5.4 sources (scripts/deps)")
-if(NOT KESH_LUA_DIR OR NOT EXISTS ${KESH_LUA_DIR}/src/lua.hpp)
-  message(FATAL_ERROR "KESH_LUA_DIR must name the patched Lua 5.4 sources (run scripts/deps)")
-endif()
-file(GLOB KESH_LUA_SOURCES ${KESH_LUA_DIR}/src/l*.c)
-list(FILTER KESH_LUA_SOURCES EXCLUDE REGEX "/(lua|luac)\\.c$")
-add_library(kesh_lua STATIC ${KESH_LUA_SOURCES})
-target_include_directories(kesh_lua SYSTEM PUBLIC ${KESH_LUA_DIR}/src)
-# As Debian builds it.
-target_compile_definitions(kesh_lua PRIVATE LUA_COMPAT_5_3 LUA_USE_LINUX)
-target_compile_options(kesh_lua PRIVATE -w)
-target_link_libraries(kesh_lua PUBLIC m ${CMAKE_DL_LIBS})
+# Lua 5.4, linked statically so the program carries its own interpreter.
+find_path(KESH_LUA_INCLUDE_DIR lua.h PATH_SUFFIXES lua5.4 REQUIRED)
+find_library(KESH_LUA_LIBRARY NAMES liblua5.4.a lua5.4 REQUIRED)
+add_library(kesh_lua INTERFACE)
+target_include_directories(kesh_lua SYSTEM INTERFACE ${KESH_LUA_INCLUDE_DIR})
+target_link_libraries(kesh_lua INTERFACE ${KESH_LUA_LIBRARY} m ${CMAKE_DL_LIBS})
 
 # Dear ImGui core with its SDL 3 platform and SDL GPU renderer backends.
 if(NOT KESH_IMGUI_DIR OR NOT EXISTS ${KESH_IMGUI_DIR}/imgui.h)

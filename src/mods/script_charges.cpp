@@ -131,12 +131,10 @@ int co_resume(lua_State *state) {
     return results + 1;
 }
 
-// Closes a coroutine's pending to-be-closed variables, which run in it; its status afterwards. The
-// caller's depth of C calls goes on in there, so that closes nested through `__close` meet the C stack's
-// limit.
+// Closes a coroutine's pending to-be-closed variables, which run in it; its status afterwards.
 int reset(lua_State *state, lua_State *co) {
     lua_State *before = ScriptApi::run_thread(state, co);
-    const int status = lua_closethread(co, state);
+    const int status = lua_resetthread(co);
     ScriptApi::run_thread(state, before);
     ScriptApi::check_budget(state);
     return status;

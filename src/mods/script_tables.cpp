@@ -80,7 +80,7 @@ int table_remove(lua_State *state) {
     const lua_Integer size = length_of(state, 1, kRead | kWrite);
     lua_Integer pos = luaL_optinteger(state, 2, size);
     if (pos != size) {
-        luaL_argcheck(state, static_cast<lua_Unsigned>(pos) - 1u <= static_cast<lua_Unsigned>(size), 2,
+        luaL_argcheck(state, static_cast<lua_Unsigned>(pos) - 1u <= static_cast<lua_Unsigned>(size), 1,
                       "position out of bounds");
     }
     lua_geti(state, 1, pos);
