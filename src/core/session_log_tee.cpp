@@ -19,10 +19,18 @@ namespace {
 constexpr size_t kPieceBytes = 4096;
 constexpr std::chrono::milliseconds kEmptyPipeWait{2};
 
+// The log keeps at most this much of a run, then says it was cut: a flood of lines (a mod's, say) could
+// otherwise fill the disk. The error stream itself still gets everything.
+constexpr size_t kLogLimit = 64 * 1024 * 1024;
+constexpr char kCutLine[] = "\n[kesh-native] the session's log reached 64 MiB, so the rest of this run's lines "
+                            "are only on the error stream.\n";
+
 struct Tee {
     int read_fd = -1;
     int saved_fd = -1;  // the error stream as it was
     int log_fd = -1;
+    size_t log_left = 0;
+    bool log_cut = false;
     std::thread copier;
     std::atomic<bool> stop{false};
 };
@@ -30,7 +38,15 @@ struct Tee {
 Tee s_tee;
 
 void copy_piece(const char *bytes, size_t size) {
-    kesh_native_write_all(s_tee.log_fd, bytes, size);
+    if (!s_tee.log_cut) {
+        const size_t kept = size < s_tee.log_left ? size : s_tee.log_left;
+        kesh_native_write_all(s_tee.log_fd, bytes, kept);
+        s_tee.log_left -= kept;
+        if (kept < size) {
+            kesh_native_write_all(s_tee.log_fd, kCutLine, sizeof kCutLine - 1);
+            s_tee.log_cut = true;
+        }
+    }
     kesh_native_write_all(s_tee.saved_fd, bytes, size);
 }
 
@@ -70,6 +86,8 @@ bool log_tee_start(int log_fd) {
     const int flags = ::fcntl(pipe_fds[0], F_GETFL);
     t.read_fd = pipe_fds[0];
     t.log_fd = log_fd;
+    t.log_left = kLogLimit;
+    t.log_cut = false;
     t.saved_fd = flags >= 0 && ::fcntl(pipe_fds[0], F_SETFL, flags | O_NONBLOCK) == 0
                      ? ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3)
                      : -1;

@@ -8,7 +8,10 @@
 
 namespace kesh::mods {
 
-// 64 lower-case hexadecimal characters; empty when the folder cannot be listed or a file read.
-std::string mod_digest(const std::filesystem::path &folder);
+// 64 lower-case hexadecimal characters; empty when the folder cannot be listed or a file read. The files
+// are read in pieces, so memory stays the same whatever their size. A file that leads outside the folder,
+// is larger than max_mod_file_bytes or is no regular file is refused: the digest is empty and `refusal`,
+// when given, says so as a sentence about the mod ("its file big.bin is larger than 32 MiB").
+std::string mod_digest(const std::filesystem::path &folder, std::string *refusal = nullptr);
 
 }  // namespace kesh::mods

@@ -33,6 +33,8 @@ constexpr const char *kModsFolderName = "mods";
 constexpr size_t kFolderBytes = 4096;
 constexpr const char *kCardsPrefix = "mods-";
 constexpr size_t kCardsHashDigits = 12;
+// Far beyond any list of mods: ten thousand ids of 64 bytes take 650 KB.
+constexpr uint64_t kModsListBytes = 1048576;
 
 fs::path mods_folder() {
     if (const char *chosen = kesh_native_env_value("KESH_MODS_DIR")) return chosen;
@@ -72,10 +74,16 @@ void load_listed(const std::vector<std::string> &ids) {
             refuse(id, error);
             continue;
         }
+        std::string refusal;
+        std::string digest = mod_digest(*folder, &refusal);
+        if (!refusal.empty()) {
+            refuse(id, refusal);
+            continue;
+        }
         LoadedMod mod;
         mod.manifest = std::move(*manifest);
         mod.folder = *folder;
-        mod.digest = mod_digest(*folder);
+        mod.digest = std::move(digest);
         state.loaded.push_back(std::move(mod));
     }
 }
@@ -220,7 +228,13 @@ int kesh_native_mods_start(const char *serial) {
     if (state.folder.empty()) return 0;
 
     std::string text;
-    if (!mod_files_provider().read(state.folder / mods_list_name, text)) text.clear();
+    const fs::path list_path = state.folder / mods_list_name;
+    const ModFileRead found = read_bounded_file(list_path, kModsListBytes, text);
+    if (found == ModFileRead::NotRegular || found == ModFileRead::TooLarge) {
+        kesh_native_diag("mods: %s, so no mods are loaded.",
+                         mod_file_refusal(found, list_path.string(), kModsListBytes).c_str());
+    }
+    if (found != ModFileRead::Read) text.clear();
     ModsList list = read_mods_list(text);
     for (const std::string &line : list.bad_seeds) {
         kesh_native_diag("mods: mods.ini's %s isn't a seed from 0 to 4294967295, so new games get their own.",

@@ -77,14 +77,17 @@ private:
     }
 
     bool load(Json &root) {
-        const fs::path path = folder_ / manifest_name;
-        const std::optional<std::uint64_t> size = mod_files_provider().size(path);
-        if (!size) return refuse("it has no mod.json");
-        if (*size > max_manifest_bytes) return refuse("its mod.json is too big");
         std::string text;
-        if (!mod_files_provider().read(path, text)) return refuse("its mod.json can't be read");
-        // The file may have grown since its size was taken.
-        if (text.size() > max_manifest_bytes) return refuse("its mod.json is too big");
+        switch (const ModFileRead found = read_bounded_file(folder_ / manifest_name, max_manifest_bytes, text, &folder_)) {
+        case ModFileRead::Read:
+            break;
+        case ModFileRead::Missing:
+            return refuse("it has no mod.json");
+        case ModFileRead::TooLarge:
+            return refuse("its mod.json is too big");
+        default:
+            return refuse(mod_file_refusal(found, "its mod.json", max_manifest_bytes));
+        }
         std::string reason;
         std::optional<Json> parsed = Json::parse(text, &reason);
         if (!parsed || parsed->type() != Json::Type::Object) {
@@ -206,7 +209,16 @@ private:
             if (path.size() <= script_extension.size() || !path.ends_with(script_extension)) {
                 return refuse("its script " + path + " isn't a .lua file");
             }
-            if (!mod_files_provider().is_file(folder_ / path)) return refuse("its script " + path + " is missing");
+            if (!mod_files_provider().is_file(folder_ / path)) {
+                // A pipe or a device is there without being a file or a folder; asking for none of its bytes
+                // opens it without waiting.
+                if (!mod_files_provider().is_folder(folder_ / path) &&
+                    mod_files_provider().read_bounded(folder_ / path, 0, [](std::string_view) {}) ==
+                        ModFileRead::NotRegular) {
+                    return refuse("its script " + path + " isn't a regular file");
+                }
+                return refuse("its script " + path + " is missing");
+            }
             manifest_.scripts.push_back(path);
         }
         return true;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <utility>
 
@@ -28,6 +29,8 @@ constexpr int64_t kGameStartBudget = 1'000'000;
 constexpr const char *kHooksKey = ScriptApi::kHooksKey;
 constexpr const char *kModulesKey = ScriptApi::kModulesKey;
 constexpr const char *kMemoryError = "it used more than its 32 MB of memory";
+// The largest script the files provider reads is the largest the state could hold.
+static_assert(max_mod_file_bytes == ScriptMemory::kCap);
 
 // The libraries of the sandbox, each set as a global; no io, os, package or debug.
 constexpr luaL_Reg kLibraries[] = {
@@ -70,6 +73,7 @@ int open_sandbox_protected(lua_State *state) {
     lua_getfield(state, globals, LUA_TABLIBNAME);
     install_budgeted_tables(state);
     lua_pop(state, 1);
+    install_charged_functions(state, globals);
     lua_getfield(state, globals, LUA_MATHLIBNAME);
     lua_pushcfunction(state, ScriptApi::random);
     lua_setfield(state, -2, "random");
@@ -141,7 +145,77 @@ ModScripts::~ModScripts() {
 ModScripts &ModScripts::of(lua_State *state) { return **static_cast<ModScripts **>(lua_getextraspace(state)); }
 
 void *ModScripts::allocate(void *owner, void *block, size_t old_size, size_t new_size) {
-    return static_cast<ModScripts *>(owner)->memory_.reallocate(block, old_size, new_size);
+    auto *mod = static_cast<ModScripts *>(owner);
+    const size_t old = block != nullptr ? old_size : 0;
+    void *moved = mod->memory_.reallocate(block, old_size, new_size);
+    if (new_size > old && mod->running_ != nullptr) {
+        if (moved != nullptr) {
+            mod->allocated_ += new_size - old;
+            mod->charge_quietly(mod->allocated_ / ScriptApi::kAllocatedBytesPerStep);
+            mod->allocated_ %= ScriptApi::kAllocatedBytesPerStep;
+        } else {
+            // A refused block is followed by Lua's emergency collection of the whole heap, then one more try.
+            mod->charge_quietly(ScriptApi::collection_steps(mod->memory_));
+        }
+    }
+    return moved;
+}
+
+void ModScripts::charge_quietly(uint64_t steps) {
+    if (exhausted_) return;
+    const uint64_t total = charged_ + steps;
+    const auto ticks = static_cast<int64_t>(total / kInstructionsPerTick);
+    charged_ = total % kInstructionsPerTick;
+    if (ticks > std::max<int64_t>(budget_, 0)) {
+        budget_ = -1;
+        spend();
+    } else {
+        budget_ -= ticks;
+    }
+}
+
+void ModScripts::spend() {
+    exhausted_ = true;
+    // Lua calls the allocator from inside an instruction or a library function, where nothing may raise;
+    // the count hook set to every instruction raises as soon as that one is done. Setting a hook is safe
+    // at any moment.
+    if (running_ != nullptr) lua_sethook(running_, ScriptApi::count, LUA_MASKCOUNT, 1);
+}
+
+namespace {
+
+std::chrono::nanoseconds s_time_per_tick = ModScripts::kTimePerTick;
+
+}  // namespace
+
+void ModScripts::set_time_per_tick(std::chrono::nanoseconds time) { s_time_per_tick = time; }
+
+bool ModScripts::out_of_time() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < wall_deadline_) return false;
+    // The thread did not run all that while: the rest of its time is still to come.
+    const std::chrono::nanoseconds left = deadline_ - thread_time();
+    if (left <= std::chrono::nanoseconds(0)) return true;
+    wall_deadline_ = now + left;
+    return false;
+}
+
+std::chrono::nanoseconds ModScripts::thread_time() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+std::string ModScripts::spent_message() const {
+    if (!timed_out_) {
+        return exhausted_at_ + "it ran for more than " + std::to_string(call_budget_ / kInstructionsPerTick) +
+               " million instructions at once";
+    }
+    using std::chrono::duration_cast;
+    const auto milliseconds = duration_cast<std::chrono::milliseconds>(time_limit_).count();
+    const std::string time = milliseconds % 1000 == 0 ? std::to_string(milliseconds / 1000) + " seconds"
+                                                      : std::to_string(milliseconds) + " milliseconds";
+    return exhausted_at_ + "it ran for more than " + time + " at once";
 }
 
 void *ScriptMemory::reallocate(void *block, size_t old_size, size_t new_size) {
@@ -149,12 +223,14 @@ void *ScriptMemory::reallocate(void *block, size_t old_size, size_t new_size) {
     if (new_size == 0) {
         std::free(block);
         used -= old;
+        if (block != nullptr) --blocks;
         return nullptr;
     }
     if (new_size > old && new_size - old > left()) return nullptr;
     void *moved = std::realloc(block, new_size);
     if (moved == nullptr) return nullptr;
     used = used - old + new_size;
+    if (block == nullptr) ++blocks;
     return moved;
 }
 
@@ -188,12 +264,10 @@ bool ModScripts::open_sandbox() {
 
 bool ModScripts::run_script(const std::string &path, std::string &error) {
     std::string text;
-    ModFilesProvider &files = mod_files_provider();
-    const std::filesystem::path file = folder_ / path;
     // A script that could never fit the state's memory is not read into the host's either.
-    const std::optional<uint64_t> size = files.size(file);
-    if (!size || *size > ScriptMemory::kCap || !files.read(file, text)) {
-        error = "its script " + path + " can't be read";
+    const ModFileRead found = read_bounded_file(folder_ / path, max_mod_file_bytes, text, &folder_);
+    if (found != ModFileRead::Read) {
+        error = mod_file_refusal(found, "its script " + path, max_mod_file_bytes);
         return false;
     }
     const std::string chunk = "@" + path;
@@ -212,20 +286,30 @@ bool ModScripts::call(int arguments, int results, std::string &error, int64_t bu
     budget_ = budget;
     call_budget_ = budget;
     charged_ = 0;
+    allocated_ = 0;
     exhausted_ = false;
+    timed_out_ = false;
+    raised_ = false;
+    exhausted_at_.clear();
+    log_lines_ = 0;
+    time_limit_ = std::max<std::chrono::nanoseconds>(s_time_per_tick * budget, std::chrono::milliseconds(1));
+    deadline_ = thread_time() + time_limit_;
+    wall_deadline_ = std::chrono::steady_clock::now() + time_limit_;
+    running_ = state_;
     // Also starts the main thread's count afresh.
     lua_sethook(state_, ScriptApi::count, LUA_MASKCOUNT, kInstructionsPerTick);
     const int status = lua_pcall(state_, arguments, results, function);
+    running_ = nullptr;
     lua_remove(state_, function);
     const bool spent = exhausted_ || budget_ < 0;
     exhausted_ = false;
     if (status == LUA_OK && !spent) return true;
 
-    if (spent) {
-        error = exhausted_at_ + "it ran for more than " + std::to_string(call_budget_ / kInstructionsPerTick) +
-                " million instructions at once";
-    } else if (status == LUA_ERRMEM) {
+    // A memory error out of the call is what stopped it, though what it cost the collector spent the budget.
+    if (status == LUA_ERRMEM) {
         error = kMemoryError;
+    } else if (spent) {
+        error = spent_message();
     } else if (lua_type(state_, -1) == LUA_TSTRING || lua_type(state_, -1) == LUA_TNUMBER) {
         error = lua_tostring(state_, -1);
     } else {

@@ -6,6 +6,7 @@
 // player gets a notice); the game and the other mods go on. Main thread only.
 
 #include <cstddef>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -49,6 +50,11 @@ public:
     // The names the script interface offers: "kesh.api", the registered parts' names, then "hook " and each
     // hook's name.
     static std::vector<std::string> api_surface();
+    // The time limit of a call, for every 1000 instructions of its budget: 200 microseconds, ten times
+    // what the slowest build takes, so a call of 10 million instructions may run for 2 seconds.
+    // Tests set another.
+    static constexpr std::chrono::microseconds kTimePerTick{200};
+    static void set_time_per_tick(std::chrono::nanoseconds time);
 
     // The mod a state (or a coroutine of it) belongs to.
     static ModScripts &of(lua_State *state);
@@ -75,6 +81,12 @@ private:
     void each(KeshModHook hook, bool in_hook, int64_t budget, int results, Push push, Check check);
     void stop(const std::string &error);
     void release_edit_memory();
+    // The allocator's charges while a call runs; never raises.
+    void charge_quietly(uint64_t steps);
+    // The running call is spent: its running thread raises at its next instruction.
+    void spend();
+    // The running call's error once it is spent: where, and the budget or the time it ran past.
+    std::string spent_message() const;
 
     std::string mod_id_;
     std::filesystem::path folder_;
@@ -93,13 +105,33 @@ private:
     int32_t scene_ = -1;
 
     // The running call's budget in ticks, for its message; instructions charged by host work that have not
-    // yet made a whole tick.
+    // yet made a whole tick, and allocated bytes that have not yet made a whole step.
     int64_t call_budget_ = 0;
     uint64_t charged_ = 0;
-    // Once a call's budget is spent the call is over whatever the script does: every thread of the state
-    // raises at each instruction until the call returns. `exhausted_at_` is where it ran out.
+    uint64_t allocated_ = 0;
+    // The thread running Lua while a call runs, null between calls: the allocator charges only then.
+    lua_State *running_ = nullptr;
+    // Once a call's budget (or its time) is spent the call is over whatever the script does: every thread
+    // of the state raises at each instruction until the call returns. `exhausted_at_` is where it first
+    // raised, once `raised_`.
     bool exhausted_ = false;
+    bool timed_out_ = false;
+    bool raised_ = false;
     std::string exhausted_at_;
+    // The time of the running call, the last resort for work that no count sees (two long strings
+    // compared is one instruction). What counts is the main thread's processor time, which a busy
+    // machine does not stretch; it costs a system call, so the cheap clock on the wall is looked at every
+    // count event and the processor time only once that clock has passed its deadline.
+    static std::chrono::nanoseconds thread_time();
+    bool out_of_time();
+    std::chrono::nanoseconds time_limit_{};
+    std::chrono::nanoseconds deadline_{};
+    std::chrono::steady_clock::time_point wall_deadline_;
+    // The mod's log: lines written in the running call, bytes written in the run, and whether the rest of
+    // the run's log is dropped.
+    uint32_t log_lines_ = 0;
+    uint64_t log_bytes_ = 0;
+    bool log_dropped_ = false;
     // Handlers registered for each hook, so that a hook without any costs one comparison.
     uint32_t handlers_[KESH_MOD_HOOK_COUNT] = {};
 };

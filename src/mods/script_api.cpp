@@ -3,11 +3,13 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
 
+#include "src/core/diag.h"
 #include "src/core/random.h"
 #include "src/mods/mod_files.h"
 #include "src/mods/mod_scripts.h"
@@ -43,17 +45,25 @@ bool module_name_valid(const char *name, size_t length) {
     return true;
 }
 
-// Reads a module's text and loads it as a chunk; LUA_OK with the chunk pushed, another status with the
-// error pushed, or -1 (nothing pushed) when the file cannot be read. Kept apart from load_module so that no
-// host object is alive when that raises.
-int load_module_chunk(lua_State *state, const char *relative, const char *chunk_name) {
+// Reads a module's text (`bytes` of it) and loads it as a chunk; LUA_OK with the chunk pushed, another status
+// with the error pushed, or -1 (nothing pushed) with `found` set when the file is not read. Kept apart from
+// load_module so that no host object is alive when that raises.
+int load_module_chunk(lua_State *state, const char *relative, const char *chunk_name, ModFileRead &found,
+                      size_t &bytes) {
     ModScripts &mod = ModScripts::of(state);
-    ModFilesProvider &files = mod_files_provider();
-    const std::filesystem::path file = mod.folder() / relative;
-    const std::optional<uint64_t> size = files.size(file);
     std::string text;
-    if (!size || *size > ScriptApi::memory_left(state) || !files.read(file, text)) return -1;
+    found = read_bounded_file(mod.folder() / relative, max_mod_file_bytes, text, &mod.folder());
+    if (found != ModFileRead::Read) return -1;
+    bytes = text.size();
     return luaL_loadbufferx(state, text.data(), text.size(), chunk_name, "t");
+}
+
+// Raises why a module was not read.
+int module_refused(lua_State *state, const char *relative, const char *name, ModFileRead found) {
+    if (found == ModFileRead::Missing) return luaL_error(state, "the mod has no %s for require \"%s\"", relative, name);
+    char message[512];
+    std::snprintf(message, sizeof message, "%s", mod_file_refusal(found, relative, max_mod_file_bytes).c_str());
+    return luaL_error(state, "%s", message);
 }
 
 }  // namespace
@@ -150,7 +160,40 @@ void ScriptApi::charge(lua_State *state, uint64_t steps) {
     mod.budget_ -= static_cast<int64_t>(ticks);
 }
 
+void ScriptApi::check_budget(lua_State *state) {
+    if (ModScripts::of(state).exhausted_) exhaust(state, 1);
+}
+
+lua_State *ScriptApi::run_thread(lua_State *state, lua_State *thread) {
+    ModScripts &mod = ModScripts::of(state);
+    lua_State *before = mod.running_;
+    mod.running_ = thread;
+    return before;
+}
+
+bool ScriptApi::log_allowed(lua_State *state, size_t bytes) {
+    ModScripts &mod = ModScripts::of(state);
+    if (mod.log_dropped_) return false;
+    if (bytes > kLogBytesPerRun - mod.log_bytes_) {
+        mod.log_dropped_ = true;
+        kesh_native_diag("mods: %s logged more than 1 MiB, so the rest of its log is dropped.", mod.mod_id_.c_str());
+        return false;
+    }
+    if (mod.log_lines_ >= kLogLinesPerCall) {
+        if (mod.log_lines_++ == kLogLinesPerCall) {
+            kesh_native_diag("mods: %s logged more than %u lines at once, so the rest of them are dropped.",
+                             mod.mod_id_.c_str(), static_cast<unsigned>(kLogLinesPerCall));
+        }
+        return false;
+    }
+    ++mod.log_lines_;
+    mod.log_bytes_ += bytes;
+    return true;
+}
+
 int64_t ScriptApi::budget_left(lua_State *state) { return std::max<int64_t>(ModScripts::of(state).budget_, 0); }
+
+uint64_t ScriptApi::collection_steps(lua_State *state) { return collection_steps(ModScripts::of(state).memory_); }
 
 size_t ScriptApi::memory_left(lua_State *state) { return ModScripts::of(state).memory_.left(); }
 
@@ -226,8 +269,11 @@ int ScriptApi::load_module(lua_State *state) {
     lua_concat(state, 3);  // 3: the relative path
     const char *relative = lua_tostring(state, 3);
     lua_pushfstring(state, "@%s", relative);  // 4: the chunk's name
-    const int status = load_module_chunk(state, relative, lua_tostring(state, 4));
-    if (status < 0) return luaL_error(state, "the mod has no %s for require \"%s\"", relative, name);
+    ModFileRead found = ModFileRead::Read;
+    size_t bytes = 0;
+    const int status = load_module_chunk(state, relative, lua_tostring(state, 4), found, bytes);
+    if (status < 0) return module_refused(state, relative, name, found);
+    ScriptApi::charge_bytes(state, bytes);
     if (status != LUA_OK) return lua_error(state);
     lua_call(state, 0, 1);
     if (lua_isnil(state, -1)) {
@@ -243,6 +289,10 @@ int ScriptApi::load_module(lua_State *state) {
 void ScriptApi::count(lua_State *state, lua_Debug *) {
     ModScripts &mod = ModScripts::of(state);
     if (mod.exhausted_ || mod.budget_-- <= 0) exhaust(state, 0);
+    if (mod.out_of_time()) {
+        mod.timed_out_ = true;
+        exhaust(state, 0);
+    }
     // A coroutine that raised at every instruction of a spent call counts by the thousand again.
     if (lua_gethookcount(state) != ScriptApi::kInstructionsPerTick) {
         lua_sethook(state, count, LUA_MASKCOUNT, ScriptApi::kInstructionsPerTick);
@@ -251,9 +301,9 @@ void ScriptApi::count(lua_State *state, lua_Debug *) {
 
 void ScriptApi::exhaust(lua_State *state, int level) {
     ModScripts &mod = ModScripts::of(state);
-    if (!mod.exhausted_) {
-        mod.exhausted_ = true;
-        mod.exhausted_at_.clear();
+    mod.spend();
+    if (!mod.raised_) {
+        mod.raised_ = true;
         lua_Debug where;
         if (lua_getstack(state, level, &where) != 0 && lua_getinfo(state, "Sl", &where) != 0 &&
             where.currentline > 0) {
@@ -262,8 +312,10 @@ void ScriptApi::exhaust(lua_State *state, int level) {
     }
     // From now on every instruction of this thread raises, whatever catches the error.
     lua_sethook(state, count, LUA_MASKCOUNT, 1);
-    lua_pushfstring(state, "%sit ran for more than %d million instructions at once", mod.exhausted_at_.c_str(),
-                    static_cast<int>(mod.call_budget_ / ScriptApi::kInstructionsPerTick));
+    // Copied out first: the push may raise a memory error, which would leak a host string.
+    char message[512];
+    std::snprintf(message, sizeof message, "%s", mod.spent_message().c_str());
+    lua_pushstring(state, message);
     lua_error(state);
     __builtin_unreachable();
 }

@@ -15,6 +15,7 @@
 
 #include "src/mods/mod_hooks.h"
 #include "src/mods/pcg32.h"
+#include "src/mods/script_memory.h"
 
 struct lua_State;
 struct lua_Debug;
@@ -71,6 +72,18 @@ public:
     static constexpr uint64_t kBytesPerStep = 64;
     static void charge(lua_State *state, uint64_t steps);
     static void charge_bytes(lua_State *state, uint64_t bytes) { charge(state, bytes / kBytesPerStep); }
+    // What the allocator and the collector cost: a new block is filled as it is made, a step for every
+    // kAllocatedBytesPerStep bytes, and a full collection visits every live block, at about 50 ns
+    // (kCollectedStepsPerBlock instructions) each.
+    static constexpr uint64_t kAllocatedBytesPerStep = 16;
+    static constexpr uint64_t kCollectedStepsPerBlock = 16;
+    static uint64_t collection_steps(const ScriptMemory &memory) { return memory.blocks * kCollectedStepsPerBlock; }
+    static uint64_t collection_steps(lua_State *state);
+    // The thread that runs Lua from now on (the coroutine functions switch it); the one before. The
+    // allocator's charges stop that thread at its next instruction once the budget is spent.
+    static lua_State *run_thread(lua_State *state, lua_State *thread);
+    // Raises the budget error when the running call's budget is spent.
+    static void check_budget(lua_State *state);
     // Budget ticks (1000 instructions each) left in the running call.
     static int64_t budget_left(lua_State *state);
 
@@ -82,6 +95,13 @@ public:
     // Holds memory for a planned byte edit until the mod's edits are dropped; false, holding nothing, when
     // it does not fit.
     static bool hold_edit_memory(lua_State *state, size_t bytes);
+
+    // Writes one line of the mod's log ("[kesh-native] mod ID: text"), while the mod stays within its
+    // log's limits: kLogLinesPerCall lines in one call, kLogBytesPerRun bytes in the whole run. The first
+    // line beyond either says what is dropped instead.
+    static constexpr uint32_t kLogLinesPerCall = 200;
+    static constexpr uint64_t kLogBytesPerRun = 1048576;
+    static bool log_allowed(lua_State *state, size_t bytes);
 
     // `math.random` and `math.randomseed` over the game's own generator.
     static int random(lua_State *state);

@@ -11,5 +11,9 @@ namespace kesh::mods {
 // Each replaces the functions in the library table on top of the stack.
 void install_budgeted_strings(lua_State *state);
 void install_budgeted_tables(lua_State *state);
+// Charges the stock functions whose work grows with their arguments or results (table.unpack, utf8.len,
+// collectgarbage ...) and puts the host's coroutine.resume, wrap and close in place, all in the libraries
+// of the globals table at `globals`.
+void install_charged_functions(lua_State *state, int globals);
 
 }  // namespace kesh::mods

@@ -12,6 +12,8 @@ struct ScriptMemory {
 
     size_t used = 0;
     size_t held = 0;
+    // Lua's live blocks, which a full collection walks one by one.
+    size_t blocks = 0;
 
     // Lua's allocator contract: `block` null for a new object (then `old_size` is a type code, counting
     // as 0), `new_size` 0 to free. Null when the block cannot grow.

@@ -1,5 +1,6 @@
 // The game's process runner against stub scripts: arguments without a shell, the environment, the
-// appended log, exit statuses, crashes, a program that cannot start, and a runner destroyed mid-run.
+// appended log and its limit, exit statuses, crashes, a program that cannot start, and a runner destroyed
+// mid-run.
 
 #include <QStringList>
 #include <csignal>
@@ -118,4 +119,28 @@ TEST(ProcessRunner, DestroyingTheRunnerWaitsForTheGameWithoutAWord) {
     EXPECT_EQ("ended\n", kesh::test::read_text(root / "ended"));
     kesh::test::run_events_for(50);
     EXPECT_EQ(std::vector<std::string>{"started"}, events.said);
+}
+
+TEST(ProcessRunner, ALogFloodIsCutAtTheLimitWithOneLineAndTheGameRunsOn) {
+    kesh::test::test_application();
+    const TempDir root;
+    // A mebibyte past the limit, then a last word once the flood is over.
+    kesh::test::write_stub_script(root / "game", "head -c $((64 * 1024 * 1024 + 1048576)) /dev/zero | tr '\\0' x\n"
+                                                 "echo done > \"$1\"\nexit 3\n");
+    QtProcessRunnerProvider runner;
+    Events events(runner);
+    ProcessRunnerProvider::Request request;
+    request.program = text(root / "game");
+    request.arguments = {text(root / "done")};
+    request.working_directory = text(root.path());
+    request.log_file = text(root / "game.log");
+    runner.start(request);
+    ASSERT_TRUE(run_events_until([&] { return events.ended(); }));
+    EXPECT_EQ((std::vector<std::string>{"started", "exited 3"}), events.said);
+    EXPECT_EQ("done\n", kesh::test::read_text(root / "done"));
+    const std::string log = kesh::test::read_text(root / "game.log");
+    const std::string cut = "\n[kesh-native-launcher] the game's log reached 64 MiB, so the rest of this run's output was cut.\n";
+    ASSERT_EQ(static_cast<size_t>(ProcessRunnerProvider::kLogLimit) + cut.size(), log.size());
+    EXPECT_EQ(static_cast<size_t>(ProcessRunnerProvider::kLogLimit), log.find_first_not_of('x'));
+    EXPECT_EQ(cut, log.substr(log.size() - cut.size()));
 }

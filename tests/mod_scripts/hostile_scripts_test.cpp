@@ -3,6 +3,7 @@
 // a test of its own under the program's time limit.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -45,9 +46,12 @@ TEST_P(HostileScript, EndsWithinItsBudgetAndTheNextModRuns) {
 
     kesh::test::MemoryModFiles files;
     std::string error;
+    // Only the budget decides here, however slow the machine: the time limit has a test of its own.
+    kesh::mods::ModScripts::set_time_per_tick(std::chrono::seconds(1));
     testing::internal::CaptureStderr();
     const auto hostile = kesh::test::ScriptedMod("hostile").script("main.lua", text).start(files, error);
     testing::internal::GetCapturedStderr();
+    kesh::mods::ModScripts::set_time_per_tick(kesh::mods::ModScripts::kTimePerTick);
     EXPECT_EQ(nullptr, hostile);
     const bool found = std::any_of(expected.begin(), expected.end(),
                                    [&](const std::string &e) { return error.find(e) != std::string::npos; });

@@ -1,5 +1,6 @@
 // The sandbox's own pattern functions, string.rep and table functions beside stock Lua's on a generated
-// corpus: the same answers and the same errors, case by case.
+// corpus, then its charged stock functions and coroutine functions: the same answers and the same errors,
+// case by case.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
@@ -111,6 +112,46 @@ lines[#lines + 1] = ser(pcall(table.sort, {3, "a", 2}))
 lines[#lines + 1] = ser(pcall(table.sort, {1, 2, 3, 4, 5}, function() return true end))
 lines[#lines + 1] = ser(pcall(table.concat, 5))
 lines[#lines + 1] = ser(pcall(string.rep, "ab", 3, ","), pcall(string.rep, "x", 2^31), pcall(string.rep))
+-- The charged stock functions and the host's coroutine functions.
+lines[#lines + 1] = ser(pcall(table.unpack, {1, 2, 3}, 2)) .. ser(pcall(table.unpack, {}, 1, 1e8))
+lines[#lines + 1] = ser(pcall(string.byte, "abc", 1, -1)) .. ser(pcall(string.byte))
+lines[#lines + 1] = ser(pcall(string.unpack, "<i2 s1", "\1\0\3abc")) .. ser(pcall(string.pack, "i17", 1))
+lines[#lines + 1] = ser(pcall(utf8.len, "h\xC3\xA9\xFF")) .. ser(pcall(utf8.codepoint, "h\xC3\xA9", 1, -1)) ..
+    ser(pcall(utf8.offset, "h\xC3\xA9", 3)) .. ser(pcall(utf8.len, {}))
+lines[#lines + 1] = ser(select(-1, 1, 2, 3)) .. ser(pcall(select, 0, 1)) .. ser(select("#", nil, nil))
+lines[#lines + 1] = ser(tonumber(" 0x10 "), tonumber("z", 36), pcall(tonumber, "1", 99)) .. ser(pcall(tonumber))
+lines[#lines + 1] = ser(rawequal("a", "a"), rawequal({}, {}), pcall(rawequal, 1))
+lines[#lines + 1] = ser(collectgarbage("count") > 0, collectgarbage(), collectgarbage("isrunning"),
+    type(collectgarbage("step")), pcall(collectgarbage, "bogus"))
+local co = coroutine.create(function(a, b) local c = coroutine.yield(a + b) error("boom " .. c) end)
+lines[#lines + 1] = ser(coroutine.resume(co, 1, 2)) .. ser(coroutine.resume(co, "x")) .. ser(coroutine.resume(co)) ..
+    ser(coroutine.status(co))
+local w = coroutine.wrap(function(...) coroutine.yield(...) return "end" end)
+lines[#lines + 1] = ser(w(4, 5)) .. ser(w()) .. ser(pcall(w))
+lines[#lines + 1] = ser(pcall(coroutine.wrap(function() error("inside") end))) ..
+    ser(pcall(coroutine.wrap(function() error(7) end)))
+lines[#lines + 1] = ser(pcall(coroutine.resume, 5)) .. ser(pcall(coroutine.wrap, 5)) ..
+    ser(pcall(coroutine.close, coroutine.running()))
+local closing = setmetatable({}, {__close = function() end})
+local suspended = coroutine.create(function() local x <close> = closing coroutine.yield() end)
+coroutine.resume(suspended)
+lines[#lines + 1] = ser(coroutine.close(suspended)) .. ser(coroutine.status(suspended)) .. ser(coroutine.close(suspended))
+local failing = coroutine.create(function()
+    local x <close> = setmetatable({}, {__close = function() error("closing") end})
+    coroutine.yield()
+end)
+coroutine.resume(failing)
+lines[#lines + 1] = ser(coroutine.close(failing))
+local failing_wrap = coroutine.wrap(function()
+    local x <close> = setmetatable({}, {__close = function() error("closed too") end})
+    error("first")
+end)
+lines[#lines + 1] = ser(pcall(failing_wrap))
+local outer
+outer = coroutine.create(function()
+    return coroutine.resume(coroutine.create(function() return pcall(coroutine.close, outer) end))
+end)
+lines[#lines + 1] = ser(coroutine.resume(outer))
 kesh.note(table.concat(lines, "\n"))
 )";
 

@@ -63,10 +63,13 @@ TEST(Sandbox, HasStockLuaLessWhatReachesOutsideWithTheHostsOwnFunctionsInPlace) 
     const auto actual = surface(s_probed);
 
     const std::set<std::string> removed_roots{"io", "os", "package", "debug", "dofile", "loadfile", "load", "string.dump"};
-    const std::set<std::string> replaced{"require",      "setmetatable", "xpcall",       "math.random",
-                                         "math.randomseed", "string.find", "string.match", "string.gmatch",
-                                         "string.gsub",  "string.rep",   "table.move",   "table.insert",
-                                         "table.remove", "table.concat", "table.sort"};
+    const std::set<std::string> replaced{
+        "require",        "setmetatable",   "xpcall",          "math.random",     "math.randomseed",
+        "string.find",    "string.match",   "string.gmatch",   "string.gsub",     "string.rep",
+        "table.move",     "table.insert",   "table.remove",    "table.concat",    "table.sort",
+        "table.unpack",   "string.byte",    "string.pack",     "string.unpack",   "utf8.codepoint",
+        "utf8.len",       "utf8.offset",    "select",          "tonumber",        "rawequal",
+        "collectgarbage", "coroutine.close", "coroutine.resume", "coroutine.wrap"};
     std::set<std::string> missing;
     std::set<std::string> changed;
     for (const auto &[name, function] : expected) {

@@ -1,5 +1,6 @@
-// The disk provider of the mod code: reads, sizes and types through links, the walk, the write that
-// never leaves a half-written or temporary file, and installing another provider.
+// The disk provider of the mod code: reads, sizes and types through links, bounded reads that stay inside a
+// folder and open no pipe, the walk, the write that never leaves a half-written or temporary file, and
+// installing another provider.
 #include "src/mods/mod_files.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +57,54 @@ TEST_F(DiskModFiles, ReadsWholeFilesAndLeavesTheBytesAloneOnFailure) {
     EXPECT_EQ(odd, bytes);
     EXPECT_TRUE(mod_files_provider().read(dir_ / "to-file", bytes));
     EXPECT_EQ("0123456789", bytes);
+}
+
+TEST_F(DiskModFiles, BoundedReadsStayInsideTheFolderAndOpenOnlyRegularFiles) {
+    using kesh::mods::ModFileRead;
+    const fs::path mod = dir_ / "mod";
+    fs::create_directory(mod);
+    write_file(mod / "own.lua", "own");
+    fs::create_directory(mod / "sub");
+    fs::create_symlink("../own.lua", mod / "sub" / "alias.lua");
+    fs::create_symlink(dir_ / "ten.bin", mod / "out.lua");
+    fs::create_directory_symlink(dir_ / "folder", mod / "linked");
+    write_file(dir_ / "folder" / "far.lua", "far");
+    ASSERT_EQ(0, ::mkfifo((mod / "pipe.lua").c_str(), 0644));
+    // The mod's folder itself may be a link the user placed: its real folder counts.
+    fs::create_directory_symlink(mod, dir_ / "placed");
+    struct Case {
+        fs::path folder;
+        const char *file;
+        std::uint64_t limit;
+        ModFileRead found;
+        const char *bytes;
+    };
+    const Case cases[] = {
+        {mod, "own.lua", 3, ModFileRead::Read, "own"},
+        {mod, "own.lua", 2, ModFileRead::TooLarge, ""},
+        {mod, "sub/alias.lua", 100, ModFileRead::Read, "own"},
+        {mod, "sub/../own.lua", 100, ModFileRead::Read, "own"},
+        {dir_ / "placed", "own.lua", 100, ModFileRead::Read, "own"},
+        {mod, "out.lua", 100, ModFileRead::Outside, ""},
+        {mod, "../ten.bin", 100, ModFileRead::Outside, ""},
+        {mod, "linked/far.lua", 100, ModFileRead::Outside, ""},
+        {mod, "pipe.lua", 100, ModFileRead::NotRegular, ""},
+        {mod, "sub", 100, ModFileRead::NotRegular, ""},
+        {mod, "missing.lua", 100, ModFileRead::Missing, ""},
+        {dir_ / "no-mod", "own.lua", 100, ModFileRead::Missing, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder.string() + " " + c.file);
+        std::string bytes;
+        EXPECT_EQ(c.found, kesh::mods::read_bounded_file(c.folder / c.file, c.limit, bytes, &c.folder));
+        EXPECT_EQ(c.bytes, bytes);
+    }
+    // Without a folder to stay in, links lead anywhere; a pipe is still not opened.
+    std::string bytes;
+    EXPECT_EQ(ModFileRead::Read, kesh::mods::read_bounded_file(mod / "out.lua", 100, bytes));
+    EXPECT_EQ("0123456789", bytes);
+    EXPECT_EQ(ModFileRead::NotRegular, kesh::mods::read_bounded_file(mod / "pipe.lua", 100, bytes));
+    EXPECT_FALSE(mod_files_provider().read(mod / "pipe.lua", bytes));
 }
 
 TEST_F(DiskModFiles, SizesAndTypesFollowLinks) {

@@ -306,5 +306,26 @@ TEST_F(SessionRecord, TheErrorStreamGoesToTheLogAndStillReachesItsOwnPlace) {
     EXPECT_EQ(expected + "[kesh-native] session recorded: " + folder.string() + "\n", seen);
 }
 
+TEST_F(SessionRecord, TheLogKeepsItsLimitAndSaysItWasCutWhileTheErrorStreamGetsEverything) {
+    testing::internal::CaptureStderr();
+    const fs::path folder = record();
+    constexpr size_t kLimit = 64 * 1024 * 1024;
+    const std::string block(1024 * 1024, 'x');
+    for (size_t written = 0; written < kLimit + block.size(); written += block.size()) {
+        std::fwrite(block.data(), 1, block.size(), stderr);
+    }
+    kesh_native_diag("the last line");
+    kesh_native_session_finish("quit");
+    const std::string seen = testing::internal::GetCapturedStderr();
+
+    const std::string cut = "\n[kesh-native] the session's log reached 64 MiB, so the rest of this run's lines are "
+                            "only on the error stream.\n";
+    const std::string log = text_of(folder / "log.txt");
+    ASSERT_EQ(kLimit + cut.size(), log.size());
+    EXPECT_EQ(kLimit, log.find_first_not_of('x'));
+    EXPECT_EQ(cut, log.substr(kLimit));
+    EXPECT_EQ(kLimit + block.size(), seen.find("[kesh-native] the last line\n"));
+}
+
 }  // namespace
 }  // namespace kesh::test

@@ -1,5 +1,7 @@
 #include "tests/support/mod_folder.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <stdexcept>
 
@@ -80,6 +82,16 @@ ModFolder &ModFolder::link(std::string relative, path target) {
     return *this;
 }
 
+ModFolder &ModFolder::fifo(std::string relative) {
+    fifos_.push_back(std::move(relative));
+    return *this;
+}
+
+ModFolder &ModFolder::sparse(std::string relative, std::uintmax_t size) {
+    sparse_.emplace_back(std::move(relative), size);
+    return *this;
+}
+
 std::string ModFolder::manifest_text() const { return raw_ ? raw_bytes_ : manifest_.dump(true); }
 
 fs::path ModFolder::write(const path &parent) const {
@@ -93,6 +105,15 @@ fs::path ModFolder::write(const path &parent) const {
     for (const auto &[relative, target] : links_) {
         fs::create_directories((folder / relative).parent_path());
         fs::create_symlink(target, folder / relative);
+    }
+    for (const std::string &relative : fifos_) {
+        fs::create_directories((folder / relative).parent_path());
+        if (::mkfifo((folder / relative).c_str(), 0644) != 0) throw std::runtime_error("mkfifo " + relative);
+    }
+    for (const auto &[relative, size] : sparse_) {
+        fs::create_directories((folder / relative).parent_path());
+        write_bytes(folder / relative, "");
+        fs::resize_file(folder / relative, size);
     }
     return folder;
 }

@@ -2,6 +2,7 @@
 // A mod folder for tests: a "mod.json" built from keys over valid defaults (or given as raw bytes),
 // script and other files, and links, written to the disk or into a MemoryModFiles.
 
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -39,6 +40,10 @@ public:
     ModFolder &script(std::string relative, std::string text);
     // A symbolic link (on the disk only) at `relative` to `target`, as given.
     ModFolder &link(std::string relative, path target);
+    // A named pipe (on the disk only) at `relative`.
+    ModFolder &fifo(std::string relative);
+    // A file of `size` zero bytes that takes no room (on the disk only).
+    ModFolder &sparse(std::string relative, std::uintmax_t size);
 
     const std::string &name() const { return folder_; }
     // The bytes "mod.json" gets.
@@ -56,6 +61,8 @@ private:
     std::string raw_bytes_;
     std::vector<std::pair<std::string, std::string>> files_;
     std::vector<std::pair<std::string, path>> links_;
+    std::vector<std::string> fifos_;
+    std::vector<std::pair<std::string, std::uintmax_t>> sparse_;
 };
 
 }  // namespace kesh::test

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <memory>
 
+class QFile;
 class QProcess;
 
 namespace kesh::launcher {
@@ -22,8 +23,12 @@ public:
         QStringList removed;              // taken out of the launcher's own environment first
         QMap<QString, QString> environment;  // then added to, or replacing, what is left of it
         QString working_directory;
-        QString log_file;                 // receives both output channels, appended
+        QString log_file;                 // receives both output channels, appended, up to kLogLimit
     };
+
+    // A log holds at most this much of one run's output and then a line saying the rest was cut, so
+    // that a flood of lines cannot fill the disk.
+    static constexpr qint64 kLogLimit = 64 * 1024 * 1024;
 
     using QObject::QObject;
 
@@ -50,7 +55,13 @@ public:
     bool running() const override;
 
 private:
+    // Appends what the game wrote to the log, within its limit.
+    void keep_output();
+
     std::unique_ptr<QProcess> process_;
+    std::unique_ptr<QFile> log_;
+    qint64 log_left_ = 0;
+    bool log_cut_ = false;
 };
 
 }  // namespace kesh::launcher

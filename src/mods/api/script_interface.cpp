@@ -92,6 +92,7 @@ int log(lua_State *state) {
     size_t length = 0;
     const char *text = lua_tolstring(state, -1, &length);
     ScriptApi::charge_bytes(state, length);
+    if (!ScriptApi::log_allowed(state, length)) return 0;
     luaL_Buffer line;
     luaL_buffinit(state, &line);
     add_escaped(line, text, length);

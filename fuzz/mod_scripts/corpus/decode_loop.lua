@@ -1,0 +1,3 @@
+-- expect: million instructions
+local s = string.rep('x', 2^23)
+while true do utf8.len(s) end
