@@ -1,6 +1,7 @@
 // Renders a sample of widgets in every role in both schemes, and the ownership notice in Japanese,
 // Korean and Simplified Chinese, to PNG files in the build folder's "screenshots" for a person to look
-// at; checks that the style sheet parses and that the roles paint the scheme's colours where it says.
+// at; checks that the style sheet parses, that the roles paint the scheme's colours where it says, and
+// that every text and icon stands out from what is behind it.
 
 #include <QComboBox>
 #include <QDialog>
@@ -71,7 +72,7 @@ struct Sample {
         help->setMenu(new QMenu(help));
         help->menu()->addAction(ui_text::about);
         auto *toggle = add(top_row, new QToolButton, Theme::top_bar_button);
-        toggle->setIcon(Theme::pixmap(Theme::is_dark() ? Theme::Icon::Sun : Theme::Icon::Moon, 18));
+        toggle->setIcon(Theme::art_pixmap(Theme::is_dark() ? Theme::Icon::Sun : Theme::Icon::Moon, 18));
         toggle->setText(Theme::is_dark() ? ui_text::toggle_to_light : ui_text::toggle_to_dark);
         toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         add(page, new QLabel(QString(ui_text::update_banner).arg(QStringLiteral("1.4.0"))), Theme::banner_label);
@@ -203,6 +204,8 @@ TEST(Screenshots, EveryRolePaintsTheSchemesColours) {
         EXPECT_TRUE(messages->list().isEmpty()) << messages->text();
         messages.reset();
         ASSERT_TRUE(shot.save(screenshot_path(dark ? "theme-dark" : "theme-light")));
+        const auto faint = kesh::test::faint_parts(sample.window);
+        EXPECT_TRUE(faint.empty()) << kesh::test::faint_text(faint);
         for (const auto &c : cases) {
             QWidget *widget = c.widget ? sample.named.at(c.widget) : nullptr;
             const QPoint at = c.where(widget);
@@ -229,6 +232,8 @@ TEST(Screenshots, EveryRolePaintsTheSchemesColours) {
         const QImage dialog_shot = grab_shown(dialog);
         EXPECT_EQ(dark ? QColor(0x1d1710) : QColor(0xf7f1e3), dialog_shot.pixelColor(3, 3));
         ASSERT_TRUE(dialog_shot.save(screenshot_path(dark ? "dialog-dark" : "dialog-light")));
+        const auto dialog_faint = kesh::test::faint_parts(dialog);
+        EXPECT_TRUE(dialog_faint.empty()) << kesh::test::faint_text(dialog_faint);
     }
 }
 

@@ -1,18 +1,22 @@
-// The main window at its initial size on each of its five pages and with the release notes over a
-// page, and the game files and mods dialogs over it, in the light and the dark scheme, written to the
-// build folder's "screenshots" for a person to look at. The pages and the dialogs are filled through
-// their own operations with what a user would see there.
+// The main window at its initial size on each of its five pages and with the release notes over a page,
+// and the game files, mods and settings dialogs over it, in the light and the dark scheme, written to the
+// build folder's "screenshots" for a person to look at; every text and icon in them stands out from what
+// is behind it. The pages and the dialogs are filled through their own operations with what a user would
+// see there. The Help menu opens inside the window.
 
 #include <QLayout>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "launcher/app/dialogs/game_files_dialog.h"
 #include "launcher/app/dialogs/mods_dialog.h"
+#include "launcher/app/dialogs/settings_dialog.h"
 #include "launcher/app/pages/problem_page.h"
 #include "launcher/app/pages/problem_text.h"
 #include "launcher/app/pages/progress_page.h"
@@ -131,6 +135,8 @@ TEST(WindowScreenshots, EveryPageAndTheReleaseNotesInBothSchemes) {
             EXPECT_EQ(QSize(LauncherWindow::initial_width, LauncherWindow::initial_height) * image.devicePixelRatio(),
                       image.size());
             ASSERT_TRUE(image.save(kesh::test::screenshot_path(QStringLiteral("window-%1-%2").arg(shot.name, scheme))));
+            const auto faint = kesh::test::faint_parts(*window);
+            EXPECT_TRUE(faint.empty()) << kesh::test::faint_text(faint);
         }
         EXPECT_TRUE(messages.list().isEmpty()) << messages.text();
     }
@@ -156,6 +162,8 @@ TEST(WindowScreenshots, TheGameFilesDialogInBothSchemes) {
         EXPECT_GE(dialog.height(), dialog.layout()->totalHeightForWidth(dialog.width())) << "nothing is cut off";
         const QImage image = dialog.grab().toImage();
         ASSERT_TRUE(image.save(kesh::test::screenshot_path(QStringLiteral("game-files-%1").arg(scheme))));
+        const auto faint = kesh::test::faint_parts(dialog);
+        EXPECT_TRUE(faint.empty()) << kesh::test::faint_text(faint);
         EXPECT_TRUE(messages.list().isEmpty()) << messages.text();
     }
 }
@@ -206,6 +214,53 @@ TEST(WindowScreenshots, TheModsDialogInBothSchemes) {
         EXPECT_GE(dialog.height(), dialog.layout()->totalHeightForWidth(dialog.width())) << "nothing is cut off";
         const QImage image = dialog.grab().toImage();
         ASSERT_TRUE(image.save(kesh::test::screenshot_path(QStringLiteral("mods-dialog-%1").arg(scheme))));
+        const auto faint = kesh::test::faint_parts(dialog);
+        EXPECT_TRUE(faint.empty()) << kesh::test::faint_text(faint);
         EXPECT_TRUE(messages.list().isEmpty()) << messages.text();
     }
 }
+
+// One box on and one off, and the Close button, which a dialog's button box may give an icon.
+TEST(WindowScreenshots, TheSettingsDialogInBothSchemes) {
+    for (const char *scheme : {"light", "dark"}) {
+        SCOPED_TRACE(scheme);
+        WindowHome home;
+        const kesh::test::QtMessages messages;
+        const std::unique_ptr<LauncherWindow> window = started_window(home, scheme);
+        kesh::launcher::SettingsDialog dialog(kesh::launcher::LauncherSettings::Theme::System, true, false, window.get());
+        dialog.show();
+        QApplication::processEvents();
+        const QImage image = dialog.grab().toImage();
+        ASSERT_TRUE(image.save(kesh::test::screenshot_path(QStringLiteral("settings-%1").arg(scheme))));
+        const auto faint = kesh::test::faint_parts(dialog);
+        EXPECT_TRUE(faint.empty()) << kesh::test::faint_text(faint);
+        EXPECT_TRUE(messages.list().isEmpty()) << messages.text();
+    }
+}
+
+// The Help button stands at the window's right edge; its menu opens leftwards from there, inside the window.
+TEST(WindowScreenshots, TheHelpMenuOpensInsideTheWindow) {
+    WindowHome home;
+    const std::unique_ptr<LauncherWindow> window = started_window(home, "light");
+    window->move(0, 0);
+    QApplication::processEvents();
+    QToolButton *help = nullptr;
+    for (QToolButton *button : window->findChildren<QToolButton *>()) {
+        if (button->menu() != nullptr) {
+            help = button;
+        }
+    }
+    ASSERT_NE(nullptr, help);
+    QRect opened;
+    QTimer::singleShot(0, help->menu(), [&] {
+        opened = help->menu()->geometry();
+        help->menu()->close();
+    });
+    help->showMenu();
+    const QRect inside(window->mapToGlobal(QPoint(0, 0)), window->size());
+    ASSERT_FALSE(opened.isEmpty());
+    EXPECT_LE(opened.right(), inside.right()) << "the menu ends at " << opened.right() << ", the window at "
+                                              << inside.right();
+    EXPECT_EQ(help->mapToGlobal(QPoint(help->width(), 0)).x(), opened.right() + 1) << "under the button's right edge";
+}
+
