@@ -1,9 +1,10 @@
-// The main window at its initial size on each of its five pages and with the release notes over a page,
-// and the game files, mods and settings dialogs over it, in the light and the dark scheme, written to the
-// build folder's "screenshots" for a person to look at; every text and icon in them stands out from what
-// is behind it. The pages and the dialogs are filled through their own operations with what a user would
-// see there. The Help menu opens inside the window.
+// The main window at its initial size on each of its five pages, with the release notes over a page and
+// with the problems a new user meets, and the game files, mods and settings dialogs over it, in the light
+// and the dark scheme, written to the build folder's "screenshots" for a person to look at; every text
+// and icon in them stands out from what is behind it. The pages and the dialogs are filled through their
+// own operations with what a user would see there. The Help menu opens inside the window.
 
+#include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -264,3 +265,55 @@ TEST(WindowScreenshots, TheHelpMenuOpensInsideTheWindow) {
     EXPECT_EQ(help->mapToGlobal(QPoint(help->width(), 0)).x(), opened.right() + 1) << "under the button's right edge";
 }
 
+// The pages a new user meets when the game cannot start, when no browser opens for a bug report and when
+// the asked-for check finds changed files, with the details open where the page opens them.
+TEST(WindowScreenshots, TheProblemsOfANewUserInBothSchemes) {
+    const QString log = QStringLiteral("/home/player/.local/share/kesh-native/logs/game-20260704-101500.log");
+    const QString zip = QStringLiteral("/home/player/.local/share/kesh-native/bug-reports/kesh-native-bug-20260704-"
+                                       "101502.zip");
+    const struct {
+        const char *name;
+        QString title, body, details, primary, secondary;
+        bool open;
+    } shots[] = {
+        {"game-stopped-starting", ui_text::game_start_failed_title,
+         QString(ui_text::game_start_failed_body)
+             .arg(QStringLiteral("Failed to initialize PSRT host audio output."), QString(ui_text::game_needs_sound), log),
+         QStringLiteral("[kesh-native] Failed to initialize PSRT host audio output."), ui_text::open_logs,
+         ui_text::back, false},
+        {"no-browser", ui_text::bug_report_saved_title,
+         QString(ui_text::bug_report_saved_body).arg(zip) + QString(ui_text::bug_report_no_browser),
+         QStringLiteral("Issue page: https://github.com/quillet/kesh-native/issues/new?template=bug_report.yml&"
+                        "version=1.7.0&os=Debian%20GNU/Linux%2013%20(trixie)&gpu=unknown\nZip: ") +
+             zip,
+         ui_text::back, ui_text::show_report, false},
+        {"files-changed", ui_text::folder_changed_title,
+         QString(ui_text::folder_changed_body).arg(QStringLiteral("/home/player/Games/Selvane")),
+         QStringLiteral("Folder: /home/player/Games/Selvane\nMissing (1):\n  BIN/FIELD.BIN\nDifferent contents or "
+                        "size (1):\n  README.TXT\n"),
+         ui_text::retry, ui_text::choose_another, true},
+    };
+    for (const char *scheme : {"light", "dark"}) {
+        SCOPED_TRACE(scheme);
+        WindowHome home;
+        const kesh::test::QtMessages messages;
+        const std::unique_ptr<LauncherWindow> window = started_window(home, scheme);
+        auto *page = window->findChild<kesh::launcher::ProblemPage *>();
+        window->findChild<QStackedWidget *>()->setCurrentWidget(page);
+        for (const auto &shot : shots) {
+            SCOPED_TRACE(shot.name);
+            page->show_problem(shot.title, shot.body, shot.details, shot.primary, shot.secondary);
+            if (shot.open) {
+                page->open_details();
+            }
+            QApplication::processEvents();
+            ASSERT_TRUE(window->grab().toImage().save(
+                kesh::test::screenshot_path(QStringLiteral("window-%1-%2").arg(shot.name, scheme))));
+            const auto *body = window->findChild<QLabel *>(QStringLiteral("problemBody"));
+            EXPECT_GE(body->height(), body->heightForWidth(body->width())) << "nothing is cut off";
+            const auto faint = kesh::test::faint_parts(*window);
+            EXPECT_TRUE(faint.empty()) << kesh::test::faint_text(faint);
+        }
+        EXPECT_TRUE(messages.list().isEmpty()) << messages.text();
+    }
+}
