@@ -98,6 +98,22 @@ private:
     };
 };
 
+// Play pressed with the fake runner in place of the game program, which it reports started; null when Play
+// asked for no start.
+kesh::test::FakeProcessRunner *started_by_play(InstallScene &scene) {
+    const ScopedEnv program(AppPaths::executable_override, StubGame::program().c_str());
+    start_ready(scene);
+    scene.click("playButton");
+    auto *runner = scene.home.fakes.processes;
+    if (runner->requests.size() != 1) {
+        ADD_FAILURE() << runner->requests.size() << " starts";
+        return nullptr;
+    }
+    runner->child_running = true;
+    emit runner->started();
+    return runner;
+}
+
 TEST(PlayFlow, TheGameGetsItsFoldersLogAndEnvironmentAndHoldsTheSaveFolderWhileItRuns) {
     StubScene stub;
     InstallScene &scene = stub.scene;
@@ -204,13 +220,8 @@ TEST(PlayFlow, EachEndingShowsItsPage) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         InstallScene scene;
-        ScopedEnv program(AppPaths::executable_override, StubGame::program().c_str());
-        start_ready(scene);
-        scene.click("playButton");
-        auto *runner = scene.home.fakes.processes;
-        ASSERT_EQ(1u, runner->requests.size());
-        runner->child_running = true;
-        emit runner->started();
+        auto *runner = started_by_play(scene);
+        ASSERT_NE(nullptr, runner);
         EXPECT_FALSE(scene.window->isVisible());
         runner->child_running = false;
         emit runner->finished(c.code, c.crashed);
@@ -324,17 +335,12 @@ TEST(PlayFlow, AnErrorBeforeTheFirstFrameShowsWhatTheGameSaidAndTheLog) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         InstallScene scene;
-        ScopedEnv program(AppPaths::executable_override, StubGame::program().c_str());
-        start_ready(scene);
-        scene.click("playButton");
-        auto *runner = scene.home.fakes.processes;
-        ASSERT_EQ(1u, runner->requests.size());
+        auto *runner = started_by_play(scene);
+        ASSERT_NE(nullptr, runner);
         const fs::path log = AppPaths::to_path(runner->requests[0].log_file);
         // The run's stamp: its log's name between "game-" and ".log".
         const std::string stamp = log.stem().string().substr(5);
         kesh::test::write_game_run(log.parent_path(), run_with(c.log, c.system, stamp));
-        runner->child_running = true;
-        emit runner->started();
         runner->child_running = false;
         emit runner->finished(c.code, c.crashed);
         ASSERT_EQ(InstallScene::Page::Problem, scene.page());

@@ -19,6 +19,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -243,6 +244,16 @@ inline std::string faint_text(const std::vector<FaintPart> &faint) {
         text += part.what + ": " + std::to_string(part.ratio) + "\n";
     }
     return text;
+}
+
+// The shown widget's screenshot, saved under `name` for a person to look at; a text or an icon in it that
+// does not stand out from what is behind it fails the test.
+inline QImage shoot(QWidget &widget, const QString &name) {
+    const QImage image = widget.grab().toImage();
+    EXPECT_TRUE(image.save(screenshot_path(name))) << name.toStdString();
+    const std::vector<FaintPart> faint = faint_parts(widget);
+    EXPECT_TRUE(faint.empty()) << name.toStdString() << ":\n" << faint_text(faint);
+    return image;
 }
 
 }  // namespace kesh::test

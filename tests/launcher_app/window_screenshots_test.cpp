@@ -132,12 +132,9 @@ TEST(WindowScreenshots, EveryPageAndTheReleaseNotesInBothSchemes) {
                 open_notes(*window, *stack);
             }
             QApplication::processEvents();
-            const QImage image = window->grab().toImage();
+            const QImage image = kesh::test::shoot(*window, QStringLiteral("window-%1-%2").arg(shot.name, scheme));
             EXPECT_EQ(QSize(LauncherWindow::initial_width, LauncherWindow::initial_height) * image.devicePixelRatio(),
                       image.size());
-            ASSERT_TRUE(image.save(kesh::test::screenshot_path(QStringLiteral("window-%1-%2").arg(shot.name, scheme))));
-            const auto faint = kesh::test::faint_parts(*window);
-            EXPECT_TRUE(faint.empty()) << kesh::test::faint_text(faint);
         }
         EXPECT_TRUE(messages.list().isEmpty()) << messages.text();
     }
@@ -161,10 +158,7 @@ TEST(WindowScreenshots, TheGameFilesDialogInBothSchemes) {
         QApplication::processEvents();
         EXPECT_GE(dialog.width(), kesh::launcher::GameFilesDialog::minimum_width);
         EXPECT_GE(dialog.height(), dialog.layout()->totalHeightForWidth(dialog.width())) << "nothing is cut off";
-        const QImage image = dialog.grab().toImage();
-        ASSERT_TRUE(image.save(kesh::test::screenshot_path(QStringLiteral("game-files-%1").arg(scheme))));
-        const auto faint = kesh::test::faint_parts(dialog);
-        EXPECT_TRUE(faint.empty()) << kesh::test::faint_text(faint);
+        kesh::test::shoot(dialog, QStringLiteral("game-files-%1").arg(scheme));
         EXPECT_TRUE(messages.list().isEmpty()) << messages.text();
     }
 }
@@ -213,10 +207,7 @@ TEST(WindowScreenshots, TheModsDialogInBothSchemes) {
         QApplication::processEvents();
         EXPECT_GE(dialog.width(), kesh::launcher::ModsDialog::minimum_width);
         EXPECT_GE(dialog.height(), dialog.layout()->totalHeightForWidth(dialog.width())) << "nothing is cut off";
-        const QImage image = dialog.grab().toImage();
-        ASSERT_TRUE(image.save(kesh::test::screenshot_path(QStringLiteral("mods-dialog-%1").arg(scheme))));
-        const auto faint = kesh::test::faint_parts(dialog);
-        EXPECT_TRUE(faint.empty()) << kesh::test::faint_text(faint);
+        kesh::test::shoot(dialog, QStringLiteral("mods-dialog-%1").arg(scheme));
         EXPECT_TRUE(messages.list().isEmpty()) << messages.text();
     }
 }
@@ -231,10 +222,7 @@ TEST(WindowScreenshots, TheSettingsDialogInBothSchemes) {
         kesh::launcher::SettingsDialog dialog(kesh::launcher::LauncherSettings::Theme::System, true, false, window.get());
         dialog.show();
         QApplication::processEvents();
-        const QImage image = dialog.grab().toImage();
-        ASSERT_TRUE(image.save(kesh::test::screenshot_path(QStringLiteral("settings-%1").arg(scheme))));
-        const auto faint = kesh::test::faint_parts(dialog);
-        EXPECT_TRUE(faint.empty()) << kesh::test::faint_text(faint);
+        kesh::test::shoot(dialog, QStringLiteral("settings-%1").arg(scheme));
         EXPECT_TRUE(messages.list().isEmpty()) << messages.text();
     }
 }
@@ -307,12 +295,9 @@ TEST(WindowScreenshots, TheProblemsOfANewUserInBothSchemes) {
                 page->open_details();
             }
             QApplication::processEvents();
-            ASSERT_TRUE(window->grab().toImage().save(
-                kesh::test::screenshot_path(QStringLiteral("window-%1-%2").arg(shot.name, scheme))));
+            kesh::test::shoot(*window, QStringLiteral("window-%1-%2").arg(shot.name, scheme));
             const auto *body = window->findChild<QLabel *>(QStringLiteral("problemBody"));
             EXPECT_GE(body->height(), body->heightForWidth(body->width())) << "nothing is cut off";
-            const auto faint = kesh::test::faint_parts(*window);
-            EXPECT_TRUE(faint.empty()) << kesh::test::faint_text(faint);
         }
         EXPECT_TRUE(messages.list().isEmpty()) << messages.text();
     }
