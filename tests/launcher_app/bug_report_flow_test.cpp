@@ -1,6 +1,7 @@
 // "Report a bug" and "Report this bug" in the window: the stub game's crashed run packed into the
 // bug-reports folder with the folder and the pre-filled issue page opened, the attachment limit, a build
-// without an issue page, the busy and nothing-to-report pages, and a folder that cannot be written.
+// without an issue page, a desktop without a browser, the busy and nothing-to-report pages, and a folder
+// that cannot be written.
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -12,6 +13,7 @@
 
 #include "launcher/app/window/ui_text.h"
 #include "tests/launcher_app/help_menu.h"
+#include "tests/launcher_app/message_boxes.h"
 #include "tests/launcher_app/ready_scene.h"
 #include "tests/launcher_app/shown_problem.h"
 #include "tests/launcher_app/zip_tools.h"
@@ -144,6 +146,30 @@ TEST(BugReportFlow, WithoutAnIssueRepositoryOnlyTheFolderOpens) {
     EXPECT_EQ(utf8(saved_body(written.front())), utf8(Shown(*scene.window).body));
     EXPECT_EQ(1, scene.home.fakes.desktop->folders.size());
     EXPECT_TRUE(scene.home.fakes.desktop->addresses.isEmpty());
+}
+
+// A desktop without a browser or a file manager: the page gives the issue page's address and the zip's
+// path to copy, and Show report gives the folder's.
+TEST(BugReportFlow, WithoutABrowserThePageGivesTheIssueAddressAndTheZip) {
+    InstallScene scene;
+    kesh::test::start_ready(scene);
+    scene.home.fakes.desktop->opens_addresses = false;
+    scene.home.fakes.desktop->opens_folders = false;
+    kesh::test::write_game_run(scene.home.paths().logs_directory(), kesh::test::GameRun{});
+    trigger_help_entry(*scene.window, kReportABug);
+    scene.finish();
+    const std::vector<fs::path> written = archives(scene);
+    ASSERT_EQ(1u, written.size());
+    const Shown shown(*scene.window);
+    EXPECT_EQ(utf8(saved_body(written.front()) + QString(ui_text::bug_report_no_browser)), utf8(shown.body));
+    ASSERT_EQ(1, scene.home.fakes.desktop->addresses.size());
+    EXPECT_EQ("Issue page: " + utf8(scene.home.fakes.desktop->addresses.front()) +
+                  "\nZip: " + utf8(AppPaths::to_text(written.front())),
+              utf8(shown.details));
+
+    const QString folder = AppPaths::to_text(scene.home.paths().bug_reports_directory());
+    kesh::test::read_message_box([&] { scene.click("problemSecondaryButton"); },
+                                 [&](QMessageBox &box) { EXPECT_NE(-1, box.text().indexOf(folder)) << utf8(box.text()); });
 }
 
 // The pages that write nothing, and the one for a folder that cannot be written.

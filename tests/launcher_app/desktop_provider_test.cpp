@@ -1,5 +1,5 @@
 // The desktop provider hands folders and web addresses to the desktop's opener: here a stub "xdg-open"
-// found first on the search path, which records what it was given.
+// found first on the search path, which records what it was given; without one it says it opened nothing.
 
 #include <QDir>
 #include <cstdlib>
@@ -32,4 +32,18 @@ TEST(DesktopProvider, FoldersOpenAsFileAddressesAndWebAddressesAsThemselves) {
     }));
     EXPECT_EQ("file:///media/Jeux%20vid%C3%A9o/saves\nhttps://example.org/owner/name/issues/new?title=A%20crash\n",
               kesh::test::read_text(root / "opened"));
+}
+
+// With no opener on the search path and no browser named, both say they could not open anything.
+TEST(DesktopProvider, WithoutAnOpenerNothingOpensAndItSaysSo) {
+    const TempDir root;
+    fs::create_directories(root / "bin");
+    const kesh::test::ScopedEnv path("PATH", (root / "bin").c_str());
+    const kesh::test::ScopedEnv browser("BROWSER", nullptr);
+    const kesh::test::ScopedEnv default_browser("DEFAULT_BROWSER", nullptr);
+    kesh::test::test_application();
+
+    kesh::launcher::SystemDesktopProvider desktop;
+    EXPECT_FALSE(desktop.open_url(QStringLiteral("https://example.org/owner/name/issues/new")));
+    EXPECT_FALSE(desktop.open_folder(QStringLiteral("/media/saves")));
 }

@@ -1,19 +1,22 @@
 // The game files dialog, on its own and as the window runs it over synthetic editions: its rows and what
 // each enables, what a running game locks, the follow-ups after it closes and their order, opening an
 // edition's files and changing the games folder, and the remastered edition found in a Steam library,
-// chosen by hand, not found, or turned off.
+// chosen by hand, not found, or turned off; and what the check the user asks for found.
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "launcher/app/dialogs/game_files_dialog.h"
+#include "launcher/app/pages/ready_page.h"
 #include "launcher/app/window/ui_text.h"
 #include "tests/launcher_app/install_scene.h"
 #include "tests/launcher_app/qt_printers.h"
+#include "tests/launcher_app/shown_problem.h"
 #include "tests/launcher_app/test_application.h"
 #include "tests/support/steam_library.h"
 
@@ -336,4 +339,46 @@ TEST(GameFilesFlow, RemasterChangesAreSavedWhileTheDialogIsOpen) {
     });
     EXPECT_EQ(Page::Ready, scene.page());
     EXPECT_FALSE(named<QLabel>(*scene.window, "remasterStatus")->isVisible()) << "refreshed after the dialog closed";
+}
+
+// The check the user asks for says what it found: every file as set up, or which ones differ, with the
+// repair it offers.
+TEST(GameFilesFlow, VerifyingSaysWhatItFound) {
+    const struct {
+        const char *name;
+        std::function<void(const fs::path &data)> change;
+        const char *details;  // null: all is well
+    } cases[] = {
+        {"every file as set up", [](const fs::path &) {}, nullptr},
+        {"a file changed and one gone",
+         [](const fs::path &data) {
+             kesh::test::write_file(data / "README.TXT", "not the game's");
+             fs::remove(data / "BIN" / "FIELD.BIN");
+         },
+         "Missing (1):\n  BIN/FIELD.BIN\nDifferent contents or size (1):\n  README.TXT\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallScene scene;
+        scene.start();
+        scene.pick_image(shelf().jp_cue);
+        scene.finish();
+        ASSERT_EQ(Page::Ready, scene.page());
+        c.change(scene.saved().active_installation->data_path);
+        scene.in_game_files([](GameFilesDialog &dialog) { named<QPushButton>(dialog, "verifySelectedButton")->click(); });
+        scene.finish();
+        if (c.details == nullptr) {
+            ASSERT_EQ(Page::Ready, scene.page());
+            EXPECT_EQ(QString(kesh::launcher::ui_text::verified_ok),
+                      scene.window->findChild<kesh::launcher::ReadyPage *>()->status());
+            continue;
+        }
+        ASSERT_EQ(Page::Problem, scene.page());
+        const kesh::test::Shown shown(*scene.window);
+        EXPECT_EQ(QString(kesh::launcher::ui_text::folder_changed_title), shown.title);
+        EXPECT_TRUE(shown.details.endsWith(QLatin1String(c.details))) << shown.details.toStdString();
+        EXPECT_TRUE(shown.details_open) << "which files differ is what the check was asked for";
+        EXPECT_EQ(QString(kesh::launcher::ui_text::retry), shown.primary);
+        EXPECT_EQ(QString(kesh::launcher::ui_text::choose_another), shown.secondary);
+    }
 }

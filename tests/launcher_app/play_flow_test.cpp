@@ -1,6 +1,7 @@
 // The Ready page's Play: the stub game program started with the active installation's data folder,
 // the save folder, a fresh log and the game's environment; the save folder locked and the window
-// hidden while it runs; the endings; the logs folder pruned; and the checks that stop Play first.
+// hidden while it runs; the endings, and what a game that stopped while starting said; the logs folder
+// pruned; and the checks that stop Play first.
 
 #include <QRegularExpression>
 #include <filesystem>
@@ -13,12 +14,15 @@
 #include "launcher/app/services/file_lock_provider.h"
 #include "launcher/app/services/game_process.h"
 #include "launcher/app/services/process_runner_provider.h"
+#include "launcher/app/services/start_failure.h"
 #include "launcher/app/window/ui_text.h"
 #include "tests/launcher_app/ready_scene.h"
 #include "tests/launcher_app/shown_problem.h"
 #include "tests/support/faulty_files.h"
+#include "tests/support/game_run_files.h"
 #include "tests/support/mod_folder.h"
 #include "tests/support/stub_game.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -36,6 +40,22 @@ using kesh::test::shelf;
 using kesh::test::Shown;
 using kesh::test::utf8;
 using kesh::test::StubGame;
+using kesh::launcher::StartFailure;
+using Cause = kesh::launcher::StartFailure::Cause;
+
+constexpr const char *kNoSound = "[kesh-native] Failed to initialize PSRT host audio output.";
+// What follows from it, and says nothing of why.
+constexpr const char *kSoundFollowOn = "[kesh-native] TESK/SPU initialization failed.";
+
+// A run's files: its log and its system report, each left out when none.
+kesh::test::GameRun run_with(std::optional<std::string> log, std::optional<kesh::test::SystemReport> system,
+                             std::string stamp = kesh::test::GameRun().stamp) {
+    kesh::test::GameRun run;
+    run.stamp = std::move(stamp);
+    run.log = std::move(log);
+    run.system = std::move(system);
+    return run;
+}
 
 // The stub game in place of the game program, with values of every variable the launcher sets (and of
 // the disc folder's) already in the launcher's own environment, none of which may reach the game.
@@ -77,6 +97,22 @@ private:
         {"KESH_SESSION_DIR", "stale"},     {"KESH_DISC_PATH", "stale"},
     };
 };
+
+// Play pressed with the fake runner in place of the game program, which it reports started; null when Play
+// asked for no start.
+kesh::test::FakeProcessRunner *started_by_play(InstallScene &scene) {
+    const ScopedEnv program(AppPaths::executable_override, StubGame::program().c_str());
+    start_ready(scene);
+    scene.click("playButton");
+    auto *runner = scene.home.fakes.processes;
+    if (runner->requests.size() != 1) {
+        ADD_FAILURE() << runner->requests.size() << " starts";
+        return nullptr;
+    }
+    runner->child_running = true;
+    emit runner->started();
+    return runner;
+}
 
 TEST(PlayFlow, TheGameGetsItsFoldersLogAndEnvironmentAndHoldsTheSaveFolderWhileItRuns) {
     StubScene stub;
@@ -184,13 +220,8 @@ TEST(PlayFlow, EachEndingShowsItsPage) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         InstallScene scene;
-        ScopedEnv program(AppPaths::executable_override, StubGame::program().c_str());
-        start_ready(scene);
-        scene.click("playButton");
-        auto *runner = scene.home.fakes.processes;
-        ASSERT_EQ(1u, runner->requests.size());
-        runner->child_running = true;
-        emit runner->started();
+        auto *runner = started_by_play(scene);
+        ASSERT_NE(nullptr, runner);
         EXPECT_FALSE(scene.window->isVisible());
         runner->child_running = false;
         emit runner->finished(c.code, c.crashed);
@@ -207,6 +238,143 @@ TEST(PlayFlow, EachEndingShowsItsPage) {
         EXPECT_EQ(utf8(ui_text::back), utf8(shown.secondary));
         EXPECT_TRUE(shown.details.isEmpty());
     }
+}
+
+// A run that ended before its first frame leaves a system report without a graphics device, or none.
+TEST(StartFailure, IsWhatTheGameSaidWhenItStoppedWhileStarting) {
+    using kesh::test::GameRun;
+    using kesh::test::SystemReport;
+    const SystemReport starting{"Debian GNU/Linux 13", "not recording", ""};
+    const SystemReport playing{"Debian GNU/Linux 13", "not recording", "llvmpipe"};
+    std::string long_line = "[kesh-native] mods: " + std::string(500, 'x');
+    std::string many_lines;
+    for (int i = 0; i < 40; ++i) {
+        many_lines += "[kesh-native] line " + std::to_string(i) + "\n";
+    }
+    const struct {
+        const char *name;
+        GameRun run;
+        std::optional<Cause> cause;  // none: no start failure
+        std::string line;
+    } cases[] = {
+        {"no sound output, then what follows from it",
+         run_with(std::string("SDL: starting\n") + kNoSound + "\n" + kSoundFollowOn + "\n", starting),
+         Cause::NoSoundOutput, "Failed to initialize PSRT host audio output."},
+        {"a disc folder without the game, and no report",
+         run_with("[kesh-native] The disc folder /media/empty holds no SLPS_033.82: start the game with the folder "
+                  "that holds the extracted disc's files\n",
+                  std::nullopt),
+         Cause::GameFilesMissing,
+         "The disc folder /media/empty holds no SLPS_033.82: start the game with the folder that holds the extracted "
+         "disc's files"},
+        {"the resident program missing",
+         run_with("[kesh-native] Unable to open resident executable: /g/SLPS_033.82\r\n[kesh-native] TESK/SPU "
+                  "initialization failed.\r\n",
+                  starting),
+         Cause::GameFilesMissing, "Unable to open resident executable: /g/SLPS_033.82"},
+        {"another fault: the last line the game said",
+         run_with("[kesh-native] mods: one\nvulkan: noise\n[kesh-native] mods: the last word\nSDL: bye\n\n", starting),
+         Cause::Other, "mods: the last word"},
+        {"a line cut to its first 400 characters", run_with(long_line + "\n", starting), Cause::Other,
+         long_line.substr(14, 400)},
+        {"a run that got to its first frame", run_with(std::string(kNoSound) + "\n", playing), std::nullopt, ""},
+        {"a log without a line of the game's own", run_with("SDL: no\n", starting), std::nullopt, ""},
+        {"no log", run_with(std::nullopt, starting), std::nullopt, ""},
+        {"a log too long for a run that only started",
+         run_with(std::string(kNoSound) + "\n" + std::string(StartFailure::max_log_bytes, '.'), starting),
+         std::nullopt, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const kesh::test::TempDir logs;
+        const std::optional<StartFailure> failure = StartFailure::of_run(kesh::test::write_game_run(logs.path(), c.run));
+        ASSERT_EQ(c.cause.has_value(), failure.has_value());
+        if (failure) {
+            EXPECT_EQ(*c.cause, failure->cause);
+            EXPECT_EQ(c.line, utf8(failure->line));
+        }
+    }
+
+    // The details get the log's last thirty lines.
+    const kesh::test::TempDir logs;
+    const std::optional<StartFailure> failure =
+        StartFailure::of_run(kesh::test::write_game_run(logs.path(), run_with(many_lines, starting)));
+    ASSERT_TRUE(failure);
+    const QStringList tail = failure->tail.split(QLatin1Char('\n'));
+    ASSERT_EQ(StartFailure::tail_lines, tail.size());
+    EXPECT_EQ("[kesh-native] line 10", utf8(tail.front()));
+    EXPECT_EQ("[kesh-native] line 39", utf8(tail.back()));
+}
+
+// The game says why it stopped while starting: the page says it, with what to do, and offers the log. A
+// crash, or an error once it played, is still a bug to report.
+TEST(PlayFlow, AnErrorBeforeTheFirstFrameShowsWhatTheGameSaidAndTheLog) {
+    using kesh::test::GameRun;
+    using kesh::test::SystemReport;
+    const SystemReport starting{"Debian GNU/Linux 13", "not recording", ""};
+    const struct {
+        const char *name;
+        int code;
+        bool crashed;
+        std::optional<SystemReport> system;
+        std::string log;
+        const ui_text::Text *advice;  // null: the crash page
+        const char *line;
+    } cases[] = {
+        {"no sound output", 1, false, starting, std::string(kNoSound) + "\n" + kSoundFollowOn + "\n",
+         &ui_text::game_needs_sound, "Failed to initialize PSRT host audio output."},
+        {"the game files gone", 1, false, std::nullopt, "[kesh-native] Unable to open resident executable: /g/x\n",
+         &ui_text::game_files_unreadable, "Unable to open resident executable: /g/x"},
+        {"something else", 1, false, starting, "[kesh-native] mods: a script would not load\n",
+         &ui_text::game_start_other, "mods: a script would not load"},
+        {"a signal numbered 1", 1, true, starting, std::string(kNoSound) + "\n", nullptr, ""},
+        {"status 1 once it played", 1, false, SystemReport{"Debian", "not recording", "llvmpipe"},
+         std::string(kNoSound) + "\n", nullptr, ""},
+        {"status 3 while starting", 3, false, starting, std::string(kNoSound) + "\n", nullptr, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallScene scene;
+        auto *runner = started_by_play(scene);
+        ASSERT_NE(nullptr, runner);
+        const fs::path log = AppPaths::to_path(runner->requests[0].log_file);
+        // The run's stamp: its log's name between "game-" and ".log".
+        const std::string stamp = log.stem().string().substr(5);
+        kesh::test::write_game_run(log.parent_path(), run_with(c.log, c.system, stamp));
+        runner->child_running = false;
+        emit runner->finished(c.code, c.crashed);
+        ASSERT_EQ(InstallScene::Page::Problem, scene.page());
+        const Shown shown(*scene.window);
+        if (c.advice == nullptr) {
+            EXPECT_EQ(utf8(ui_text::game_crashed_title), utf8(shown.title));
+            EXPECT_EQ(utf8(ui_text::report_this_bug), utf8(shown.primary));
+            continue;
+        }
+        EXPECT_EQ(utf8(ui_text::game_start_failed_title), utf8(shown.title));
+        EXPECT_EQ(utf8(QString(ui_text::game_start_failed_body)
+                           .arg(QString::fromStdString(c.line), QString(*c.advice), runner->requests[0].log_file)),
+                  utf8(shown.body));
+        EXPECT_EQ(utf8(QString::fromStdString(c.log).trimmed()), utf8(shown.details)) << "the log's end";
+        EXPECT_EQ(utf8(ui_text::open_logs), utf8(shown.primary));
+        EXPECT_EQ(utf8(ui_text::back), utf8(shown.secondary));
+        scene.click("problemPrimaryButton");
+        EXPECT_EQ(QStringList{AppPaths::to_text(scene.home.paths().logs_directory())}, scene.home.fakes.desktop->folders);
+    }
+}
+
+// The game program as it stops at once without a sound output device: it says so on its error channel,
+// along with what follows from it, and ends with status 1.
+TEST(PlayFlow, AGameThatSaysWhyItCannotStartIsShownWhatItSaid) {
+    StubScene stub;
+    ASSERT_TRUE(stub.play());
+    stub.stub.end(1, {kNoSound, kSoundFollowOn});
+    stub.wait_for_end();
+    const Shown shown(*stub.scene.window);
+    EXPECT_EQ(utf8(ui_text::game_start_failed_title), utf8(shown.title));
+    EXPECT_NE(std::string::npos, utf8(shown.body).find("It said:\nFailed to initialize PSRT host audio output.\n\n" +
+                                                       utf8(ui_text::game_needs_sound)))
+        << utf8(shown.body);
+    EXPECT_EQ(utf8(ui_text::open_logs), utf8(shown.primary));
 }
 
 // The refusals of the game process before any log exists say only what is wrong; a runner that cannot

@@ -299,7 +299,7 @@ TEST(SavesFlow, CardsWithoutUsableSavesOpenNoDialog) {
              kesh::test::write_file(path, image);
          },
          QMessageBox::Warning, &ui_text::card_unsupported_title,
-         "this is a DexDrive (.gme) card, which is not supported yet"},
+         "The file's saves could not be read: this is a DexDrive (.gme) card, which is not supported yet."},
         {"a card of other games' saves",
          [](const fs::path &path) { CardImage().file(kUnclaimed, {0, 1}, SaveFile(1).bytes()).write(path); },
          QMessageBox::Information, &ui_text::card_import_title, utf8(ui_text::card_no_saves)},

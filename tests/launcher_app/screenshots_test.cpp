@@ -1,6 +1,7 @@
 // Renders a sample of widgets in every role in both schemes, and the ownership notice in Japanese,
 // Korean and Simplified Chinese, to PNG files in the build folder's "screenshots" for a person to look
-// at; checks that the style sheet parses and that the roles paint the scheme's colours where it says.
+// at; checks that the style sheet parses, that the roles paint the scheme's colours where it says, and
+// that every text and icon stands out from what is behind it.
 
 #include <QComboBox>
 #include <QDialog>
@@ -29,7 +30,6 @@
 #include "tests/launcher_app/test_application.h"
 
 using kesh::launcher::Theme;
-using kesh::test::screenshot_path;
 using kesh::test::test_application;
 namespace ui_text = kesh::launcher::ui_text;
 
@@ -71,7 +71,7 @@ struct Sample {
         help->setMenu(new QMenu(help));
         help->menu()->addAction(ui_text::about);
         auto *toggle = add(top_row, new QToolButton, Theme::top_bar_button);
-        toggle->setIcon(Theme::pixmap(Theme::is_dark() ? Theme::Icon::Sun : Theme::Icon::Moon, 18));
+        toggle->setIcon(Theme::art_pixmap(Theme::is_dark() ? Theme::Icon::Sun : Theme::Icon::Moon, 18));
         toggle->setText(Theme::is_dark() ? ui_text::toggle_to_light : ui_text::toggle_to_dark);
         toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         add(page, new QLabel(QString(ui_text::update_banner).arg(QStringLiteral("1.4.0"))), Theme::banner_label);
@@ -144,12 +144,6 @@ struct Sample {
     }
 };
 
-QImage grab_shown(QWidget &widget) {
-    widget.show();
-    QApplication::processEvents();
-    return widget.grab().toImage();
-}
-
 QColor pixel_of(const QImage &image, QWidget *top, QWidget *widget, QPoint point) {
     const QPoint at = widget ? widget->mapTo(top, point) : point;
     return image.pixelColor(at * image.devicePixelRatio());
@@ -199,10 +193,11 @@ TEST(Screenshots, EveryRolePaintsTheSchemesColours) {
         Theme::apply(app, dark);
         Sample sample;
         sample.named["line"]->setFocus();
-        const QImage shot = grab_shown(sample.window);
+        sample.window.show();
+        QApplication::processEvents();
+        const QImage shot = kesh::test::shoot(sample.window, QLatin1String(dark ? "theme-dark" : "theme-light"));
         EXPECT_TRUE(messages->list().isEmpty()) << messages->text();
         messages.reset();
-        ASSERT_TRUE(shot.save(screenshot_path(dark ? "theme-dark" : "theme-light")));
         for (const auto &c : cases) {
             QWidget *widget = c.widget ? sample.named.at(c.widget) : nullptr;
             const QPoint at = c.where(widget);
@@ -226,9 +221,10 @@ TEST(Screenshots, EveryRolePaintsTheSchemesColours) {
         add(layout, new QLabel(ui_text::record_sessions_note), Theme::muted_label)->setWordWrap(true);
         add(layout, new QPushButton(ui_text::close), Theme::primary_button);
         dialog.resize(420, 160);
-        const QImage dialog_shot = grab_shown(dialog);
+        dialog.show();
+        QApplication::processEvents();
+        const QImage dialog_shot = kesh::test::shoot(dialog, QLatin1String(dark ? "dialog-dark" : "dialog-light"));
         EXPECT_EQ(dark ? QColor(0x1d1710) : QColor(0xf7f1e3), dialog_shot.pixelColor(3, 3));
-        ASSERT_TRUE(dialog_shot.save(screenshot_path(dark ? "dialog-dark" : "dialog-light")));
     }
 }
 
@@ -260,7 +256,9 @@ TEST(Screenshots, TheNoticeReadsInJapaneseKoreanAndChinese) {
         add(buttons, new QPushButton(ui_text::notice_quit), Theme::secondary_button);
         add(buttons, new QPushButton(ui_text::notice_accept), Theme::primary_button);
         notice.resize(620, 420);
-        ASSERT_TRUE(grab_shown(notice).save(screenshot_path(QStringLiteral("notice-%1").arg(c.code))));
+        notice.show();
+        QApplication::processEvents();
+        kesh::test::shoot(notice, QStringLiteral("notice-%1").arg(c.code));
     }
     ui_text::set_language(QStringLiteral("en"));
 }

@@ -16,6 +16,7 @@ namespace kesh::test {
 struct Shown {
     QString title, body, details, primary, secondary;  // secondary: empty when the button is hidden
     bool details_toggle = false;
+    bool details_open = false;
 
     explicit Shown(const kesh::launcher::LauncherWindow &window) {
         const auto *page = window.findChild<kesh::launcher::ProblemPage *>();
@@ -26,6 +27,7 @@ struct Shown {
         const auto *second = named<QPushButton>(*page, "problemSecondaryButton");
         secondary = second->isHidden() ? QString() : second->text();
         details_toggle = !page->findChild<QToolButton *>()->isHidden();
+        details_open = !named<QPlainTextEdit>(*page, "problemDetails")->isHidden();
     }
 };
 

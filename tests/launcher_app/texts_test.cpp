@@ -26,7 +26,7 @@ QString text_of(const QString &code, const char *key) {
 
 TEST(UiText, TheRegistryHoldsEveryTextOnceInTableOrder) {
     const auto &all = ui_text::all();
-    ASSERT_EQ(258u, all.size());
+    ASSERT_EQ(265u, all.size());
     EXPECT_STREQ("window_title", all.front()->key());
     EXPECT_STREQ("whats_new_all_releases", all.back()->key());
     EXPECT_EQ(&ui_text::notice_title, all[1]);

@@ -48,7 +48,7 @@ TEST(Theme, ApplyingSetsThePaletteAndAStyleSheetWithoutMarkers) {
         {QPalette::Base, "#fffbf2", "#281f16"},            {QPalette::AlternateBase, "#f1e7d0", "#33281c"},
         {QPalette::Text, "#33261a", "#f5eedf"},            {QPalette::Button, "#f1e7d0", "#33281c"},
         {QPalette::ButtonText, "#33261a", "#f5eedf"},      {QPalette::Highlight, "#4f7a35", "#4f7a35"},
-        {QPalette::HighlightedText, "#ffffff", "#ffffff"}, {QPalette::Link, "#8a5a1c", "#e8c987"},
+        {QPalette::HighlightedText, "#ffffff", "#ffffff"}, {QPalette::Link, "#7d5219", "#e8c987"},
         {QPalette::PlaceholderText, "#6e5b44", "#cdbfa5"}, {QPalette::ToolTipBase, "#fffbf2", "#281f16"},
         {QPalette::ToolTipText, "#33261a", "#f5eedf"},
     };

@@ -52,7 +52,7 @@ TEST(Translations, EachFileHasEveryTextButTheTitleInTableOrder) {
             keys << QString::fromLatin1(text->key());
         }
     }
-    ASSERT_EQ(257, keys.size());
+    ASSERT_EQ(264, keys.size());
     for (const ui_text::Language &language : ui_text::languages()) {
         const QString code = QString::fromLatin1(language.code);
         QFile file(QStringLiteral(":/launcher/translations/%1.json").arg(code));
@@ -66,9 +66,9 @@ TEST(Translations, EachFileHasEveryTextButTheTitleInTableOrder) {
         QJsonParseError error{};
         const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
         ASSERT_TRUE(document.isObject()) << error.errorString().toStdString();
-        EXPECT_EQ(257, document.object().size());
+        EXPECT_EQ(264, document.object().size());
         EXPECT_EQ(keys, file_member_names(bytes));
-        EXPECT_EQ(257, ui_text::translation(code).size());
+        EXPECT_EQ(264, ui_text::translation(code).size());
     }
 }
 

@@ -1,18 +1,23 @@
-// The main window at its initial size on each of its five pages and with the release notes over a
-// page, and the game files and mods dialogs over it, in the light and the dark scheme, written to the
-// build folder's "screenshots" for a person to look at. The pages and the dialogs are filled through
-// their own operations with what a user would see there.
+// The main window at its initial size on each of its five pages, with the release notes over a page and
+// with the problems a new user meets, and the game files, mods and settings dialogs over it, in the light
+// and the dark scheme, written to the build folder's "screenshots" for a person to look at; every text
+// and icon in them stands out from what is behind it. The pages and the dialogs are filled through their
+// own operations with what a user would see there. The Help menu opens inside the window.
 
+#include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "launcher/app/dialogs/game_files_dialog.h"
 #include "launcher/app/dialogs/mods_dialog.h"
+#include "launcher/app/dialogs/settings_dialog.h"
 #include "launcher/app/pages/problem_page.h"
 #include "launcher/app/pages/problem_text.h"
 #include "launcher/app/pages/progress_page.h"
@@ -127,10 +132,9 @@ TEST(WindowScreenshots, EveryPageAndTheReleaseNotesInBothSchemes) {
                 open_notes(*window, *stack);
             }
             QApplication::processEvents();
-            const QImage image = window->grab().toImage();
+            const QImage image = kesh::test::shoot(*window, QStringLiteral("window-%1-%2").arg(shot.name, scheme));
             EXPECT_EQ(QSize(LauncherWindow::initial_width, LauncherWindow::initial_height) * image.devicePixelRatio(),
                       image.size());
-            ASSERT_TRUE(image.save(kesh::test::screenshot_path(QStringLiteral("window-%1-%2").arg(shot.name, scheme))));
         }
         EXPECT_TRUE(messages.list().isEmpty()) << messages.text();
     }
@@ -154,8 +158,7 @@ TEST(WindowScreenshots, TheGameFilesDialogInBothSchemes) {
         QApplication::processEvents();
         EXPECT_GE(dialog.width(), kesh::launcher::GameFilesDialog::minimum_width);
         EXPECT_GE(dialog.height(), dialog.layout()->totalHeightForWidth(dialog.width())) << "nothing is cut off";
-        const QImage image = dialog.grab().toImage();
-        ASSERT_TRUE(image.save(kesh::test::screenshot_path(QStringLiteral("game-files-%1").arg(scheme))));
+        kesh::test::shoot(dialog, QStringLiteral("game-files-%1").arg(scheme));
         EXPECT_TRUE(messages.list().isEmpty()) << messages.text();
     }
 }
@@ -204,8 +207,98 @@ TEST(WindowScreenshots, TheModsDialogInBothSchemes) {
         QApplication::processEvents();
         EXPECT_GE(dialog.width(), kesh::launcher::ModsDialog::minimum_width);
         EXPECT_GE(dialog.height(), dialog.layout()->totalHeightForWidth(dialog.width())) << "nothing is cut off";
-        const QImage image = dialog.grab().toImage();
-        ASSERT_TRUE(image.save(kesh::test::screenshot_path(QStringLiteral("mods-dialog-%1").arg(scheme))));
+        kesh::test::shoot(dialog, QStringLiteral("mods-dialog-%1").arg(scheme));
+        EXPECT_TRUE(messages.list().isEmpty()) << messages.text();
+    }
+}
+
+// One box on and one off, and the Close button, which a dialog's button box may give an icon.
+TEST(WindowScreenshots, TheSettingsDialogInBothSchemes) {
+    for (const char *scheme : {"light", "dark"}) {
+        SCOPED_TRACE(scheme);
+        WindowHome home;
+        const kesh::test::QtMessages messages;
+        const std::unique_ptr<LauncherWindow> window = started_window(home, scheme);
+        kesh::launcher::SettingsDialog dialog(kesh::launcher::LauncherSettings::Theme::System, true, false, window.get());
+        dialog.show();
+        QApplication::processEvents();
+        kesh::test::shoot(dialog, QStringLiteral("settings-%1").arg(scheme));
+        EXPECT_TRUE(messages.list().isEmpty()) << messages.text();
+    }
+}
+
+// The Help button stands at the window's right edge; its menu opens leftwards from there, inside the window.
+TEST(WindowScreenshots, TheHelpMenuOpensInsideTheWindow) {
+    WindowHome home;
+    const std::unique_ptr<LauncherWindow> window = started_window(home, "light");
+    window->move(0, 0);
+    QApplication::processEvents();
+    QToolButton *help = nullptr;
+    for (QToolButton *button : window->findChildren<QToolButton *>()) {
+        if (button->menu() != nullptr) {
+            help = button;
+        }
+    }
+    ASSERT_NE(nullptr, help);
+    QRect opened;
+    QTimer::singleShot(0, help->menu(), [&] {
+        opened = help->menu()->geometry();
+        help->menu()->close();
+    });
+    help->showMenu();
+    const QRect inside(window->mapToGlobal(QPoint(0, 0)), window->size());
+    ASSERT_FALSE(opened.isEmpty());
+    EXPECT_LE(opened.right(), inside.right()) << "the menu ends at " << opened.right() << ", the window at "
+                                              << inside.right();
+    EXPECT_EQ(help->mapToGlobal(QPoint(help->width(), 0)).x(), opened.right() + 1) << "under the button's right edge";
+}
+
+// The pages a new user meets when the game cannot start, when no browser opens for a bug report and when
+// the asked-for check finds changed files, with the details open where the page opens them.
+TEST(WindowScreenshots, TheProblemsOfANewUserInBothSchemes) {
+    const QString log = QStringLiteral("/home/player/.local/share/kesh-native/logs/game-20260704-101500.log");
+    const QString zip = QStringLiteral("/home/player/.local/share/kesh-native/bug-reports/kesh-native-bug-20260704-"
+                                       "101502.zip");
+    const struct {
+        const char *name;
+        QString title, body, details, primary, secondary;
+        bool open;
+    } shots[] = {
+        {"game-stopped-starting", ui_text::game_start_failed_title,
+         QString(ui_text::game_start_failed_body)
+             .arg(QStringLiteral("Failed to initialize PSRT host audio output."), QString(ui_text::game_needs_sound), log),
+         QStringLiteral("[kesh-native] Failed to initialize PSRT host audio output."), ui_text::open_logs,
+         ui_text::back, false},
+        {"no-browser", ui_text::bug_report_saved_title,
+         QString(ui_text::bug_report_saved_body).arg(zip) + QString(ui_text::bug_report_no_browser),
+         QStringLiteral("Issue page: https://github.com/quillet/kesh-native/issues/new?template=bug_report.yml&"
+                        "version=1.7.0&os=Debian%20GNU/Linux%2013%20(trixie)&gpu=unknown\nZip: ") +
+             zip,
+         ui_text::back, ui_text::show_report, false},
+        {"files-changed", ui_text::folder_changed_title,
+         QString(ui_text::folder_changed_body).arg(QStringLiteral("/home/player/Games/Selvane")),
+         QStringLiteral("Folder: /home/player/Games/Selvane\nMissing (1):\n  BIN/FIELD.BIN\nDifferent contents or "
+                        "size (1):\n  README.TXT\n"),
+         ui_text::retry, ui_text::choose_another, true},
+    };
+    for (const char *scheme : {"light", "dark"}) {
+        SCOPED_TRACE(scheme);
+        WindowHome home;
+        const kesh::test::QtMessages messages;
+        const std::unique_ptr<LauncherWindow> window = started_window(home, scheme);
+        auto *page = window->findChild<kesh::launcher::ProblemPage *>();
+        window->findChild<QStackedWidget *>()->setCurrentWidget(page);
+        for (const auto &shot : shots) {
+            SCOPED_TRACE(shot.name);
+            page->show_problem(shot.title, shot.body, shot.details, shot.primary, shot.secondary);
+            if (shot.open) {
+                page->open_details();
+            }
+            QApplication::processEvents();
+            kesh::test::shoot(*window, QStringLiteral("window-%1-%2").arg(shot.name, scheme));
+            const auto *body = window->findChild<QLabel *>(QStringLiteral("problemBody"));
+            EXPECT_GE(body->height(), body->heightForWidth(body->width())) << "nothing is cut off";
+        }
         EXPECT_TRUE(messages.list().isEmpty()) << messages.text();
     }
 }

@@ -38,12 +38,16 @@ public:
     QStringList folders;
     QStringList addresses;
     bool opens_folders = true;  // false: the desktop has no program for folders
+    bool opens_addresses = true;  // false: it has no browser
 
     bool open_folder(const QString &folder) override {
         folders << folder;
         return opens_folders;
     }
-    void open_url(const QString &address) override { addresses << address; }
+    bool open_url(const QString &address) override {
+        addresses << address;
+        return opens_addresses;
+    }
 };
 
 class FakeProcessRunner final : public kesh::launcher::ProcessRunnerProvider {

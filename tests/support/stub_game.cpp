@@ -47,7 +47,16 @@ std::optional<StubGame::Report> StubGame::report() const {
     return report;
 }
 
-void StubGame::end(int status) const { write_file(control_ / end_name, std::to_string(status)); }
+void StubGame::end(int status, const std::vector<std::string> &said) const {
+    std::string text = std::to_string(status) + '\n';
+    for (const std::string &line : said) {
+        text += line + '\n';
+    }
+    // Written aside and renamed, so the stub never reads half of it.
+    const std::filesystem::path part = control_ / (std::string(end_name) + ".part");
+    write_file(part, text);
+    std::filesystem::rename(part, control_ / end_name);
+}
 
 void StubGame::crash() const { write_file(control_ / end_name, crash_word); }
 

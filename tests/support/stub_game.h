@@ -2,7 +2,8 @@
 // A stand-in for the game program, for tests that let the launcher start it (through
 // KESH_GAME_EXECUTABLE): it writes its arguments, working folder and environment to a report in a
 // control folder, says one line on each output channel, then waits until the test tells it how to end:
-// with an exit status, or by raising SIGSEGV after writing a crash report as the game does. The control
+// with an exit status after saying some lines on its error channel, or by raising SIGSEGV after writing
+// a crash report as the game does. The control
 // folder reaches it through the environment the launcher passes on.
 
 #include <filesystem>
@@ -40,7 +41,7 @@ public:
 
     // The report, once the stub has written it whole.
     std::optional<Report> report() const;
-    void end(int status) const;
+    void end(int status, const std::vector<std::string> &said = {}) const;
     void crash() const;
 
 private:

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/stub_game.h"
 
@@ -57,8 +58,19 @@ int main(int argc, char **argv) {
         std::this_thread::sleep_for(kPoll);
     }
     std::string how;
-    std::ifstream(end, std::ios::binary) >> how;
+    std::vector<std::string> said;
+    {
+        std::ifstream in(end, std::ios::binary);
+        std::getline(in, how);
+        for (std::string line; std::getline(in, line);) {
+            said.push_back(line);
+        }
+    }
     std::filesystem::remove(end);
+    for (const std::string &line : said) {
+        std::cerr << line << '\n';
+    }
+    std::cerr.flush();
     if (how == StubGame::crash_word) {
         // As the game does, a crash leaves its report beside the run's log.
         if (const char *prefix = std::getenv("KESH_REPORT_PREFIX"); prefix != nullptr && prefix[0] != '\0') {

@@ -57,6 +57,12 @@ void ProblemPage::show_problem(const QString &title, const QString &body, const 
     primary_->setFocus();
 }
 
+void ProblemPage::open_details() {
+    if (!toggle_->isHidden()) {
+        toggle_->setChecked(true);
+    }
+}
+
 void ProblemPage::refresh_icons() { icon_->setPixmap(Theme::pixmap(Theme::Icon::Warning, PageBuilder::icon_size)); }
 
 void ProblemPage::show_details(bool shown) {

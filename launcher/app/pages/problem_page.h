@@ -24,6 +24,8 @@ public:
     // collapsed.
     void show_problem(const QString &title, const QString &body, const QString &details, const QString &primary_text,
                       const QString &secondary_text);
+    // Opens the details of the problem shown, for one whose details are what the user came for.
+    void open_details();
     void refresh_icons();
 
 signals:

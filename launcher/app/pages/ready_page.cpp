@@ -52,10 +52,20 @@ ReadyPage::ReadyPage(QWidget *parent) : QWidget(parent) {
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(40, 26, 40, 22);
     page->setSpacing(2);
-    heading_ = hero_label(page, ui_text::ready_heading, "pageHeading");
+    // The words stand on a plate of glass of their own width: the picture behind them has light clouds.
+    auto *hero_row = new QHBoxLayout;
+    page->addLayout(hero_row);
+    hero_ = new QFrame;
+    Theme::set_role(hero_, Theme::hero_panel);
+    hero_row->addWidget(hero_);
+    hero_row->addStretch(1);
+    auto *hero = new QVBoxLayout(hero_);
+    hero->setContentsMargins(16, 10, 16, 12);
+    hero->setSpacing(2);
+    heading_ = hero_label(hero, ui_text::ready_heading, "pageHeading");
     Theme::set_role(heading_, Theme::hero_subtitle);
-    edition_ = hero_label(page, QString(), "installedEdition");
-    remaster_ = hero_label(page, QString(), "remasterStatus");
+    edition_ = hero_label(hero, QString(), "installedEdition");
+    remaster_ = hero_label(hero, QString(), "remasterStatus");
     remaster_->hide();
     page->addStretch(1);
 
@@ -149,6 +159,7 @@ void ReadyPage::set_playing(bool playing) {
 }
 
 void ReadyPage::set_heading_visible(bool visible) {
+    hero_->setVisible(visible);
     heading_->setVisible(visible);
     edition_->setVisible(visible);
     remaster_->setVisible(visible && !remaster_->text().isEmpty());

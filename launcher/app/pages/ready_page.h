@@ -56,6 +56,7 @@ private:
     // The six row buttons all get the widest one's width, so the two rows line up.
     void equalize_buttons();
 
+    QFrame *hero_;
     QLabel *heading_;
     QLabel *edition_;
     QLabel *remaster_;

@@ -3,13 +3,15 @@
 // (painted at 1024 x 1024 with alpha) as "icon.png" at 512 x 512, its largest window icon at twice the pixel
 // ratio, and "icon-N.png" at the smaller window icon sides N; the window's backdrop (painted at 1672 x 941
 // without alpha) as the JPEG "background.jpg" and, at the size that covers the window as it first opens,
-// "background-1208.jpg". usage: paint_pictures OUTPUT_FOLDER
+// "background-1208.jpg"; and the check mark of a ticked check box, "check.png", white on nothing, which
+// the style sheet lays over the box's primary colour. usage: paint_pictures OUTPUT_FOLDER
 #include <QColor>
 #include <QDir>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 #include <QRadialGradient>
 #include <cmath>
 #include <cstdio>
@@ -24,6 +26,8 @@ constexpr int kFirstBackgroundWidth = 1208;
 constexpr int kBackgroundQuality = 92;
 constexpr int kBackgroundWidth = 1672;
 constexpr int kBackgroundHeight = 941;
+// Drawn into a box of 12 logical pixels, so at twice that it stays sharp on a screen of ratio 2 or less.
+constexpr int kCheckSide = 32;
 
 // A rounded crown of leaves made of overlapping discs, lighter towards the top.
 void paint_crown(QPainter &p, QPointF centre, qreal radius, QColor dark, QColor light) {
@@ -143,6 +147,19 @@ QImage paint_background() {
     return image;
 }
 
+QImage paint_check() {
+    QImage image(kCheckSide, kCheckSide, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, kCheckSide * 0.14, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QPointF tick[] = {{kCheckSide * 0.18, kCheckSide * 0.53},
+                            {kCheckSide * 0.41, kCheckSide * 0.76},
+                            {kCheckSide * 0.83, kCheckSide * 0.27}};
+    p.drawPolyline(tick, 3);
+    return image;
+}
+
 bool save(const QImage &image, const QString &path, const char *format, int quality = -1) {
     if (!image.save(path, format, quality)) {
         std::fprintf(stderr, "paint_pictures: %s could not be written\n", qUtf8Printable(path));
@@ -175,5 +192,6 @@ int main(int argc, char **argv) {
     ok = ok && save(background.scaledToWidth(kFirstBackgroundWidth, Qt::SmoothTransformation),
                     folder.filePath(QStringLiteral("background-%1.jpg").arg(kFirstBackgroundWidth)), "JPEG",
                     kBackgroundQuality);
+    ok = ok && save(paint_check(), folder.filePath(QStringLiteral("check.png")), "PNG");
     return ok ? 0 : 1;
 }

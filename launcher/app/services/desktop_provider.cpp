@@ -9,6 +9,6 @@ bool SystemDesktopProvider::open_folder(const QString &folder) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
-void SystemDesktopProvider::open_url(const QString &address) { QDesktopServices::openUrl(QUrl(address)); }
+bool SystemDesktopProvider::open_url(const QString &address) { return QDesktopServices::openUrl(QUrl(address)); }
 
 }  // namespace kesh::launcher

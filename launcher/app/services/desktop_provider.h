@@ -1,6 +1,6 @@
 #pragma once
-// Opens folders in the desktop's file manager and web addresses in the default browser. Opening a folder
-// says whether the desktop had a program for it; an address is handed on without an answer.
+// Opens folders in the desktop's file manager and web addresses in the default browser. Each says whether
+// the desktop had a program for it.
 
 #include <QString>
 
@@ -10,13 +10,13 @@ class DesktopProvider {
 public:
     virtual ~DesktopProvider() = default;
     virtual bool open_folder(const QString &folder) = 0;
-    virtual void open_url(const QString &address) = 0;
+    virtual bool open_url(const QString &address) = 0;
 };
 
 class SystemDesktopProvider final : public DesktopProvider {
 public:
     bool open_folder(const QString &folder) override;
-    void open_url(const QString &address) override;
+    bool open_url(const QString &address) override;
 };
 
 }  // namespace kesh::launcher

@@ -45,6 +45,7 @@ GameProcess::GameProcess(ProcessRunnerProvider &runner, FileLockProvider &locks,
     });
     connect(&runner_, &ProcessRunnerProvider::finished, this, [this](int exit_code, bool crashed) {
         release_lock();
+        crashed_ = crashed;
         emit exited(exit_code, ending_of(exit_code, crashed));
     });
 }

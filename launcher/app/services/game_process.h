@@ -52,6 +52,8 @@ public:
     bool running() const;
     // Of the last start that passed its checks; empty before the first.
     const std::filesystem::path &log_file() const { return log_file_; }
+    // Whether the last run that ended was ended by a signal; its exit code is then the signal's number.
+    bool crashed() const { return crashed_; }
 
 signals:
     void started();
@@ -68,6 +70,7 @@ private:
     std::filesystem::path remaster_root_;
     std::filesystem::path mods_directory_;
     std::filesystem::path bundled_mods_directory_;
+    bool crashed_ = false;
 };
 
 }  // namespace kesh::launcher

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "launcher/app/services/bug_report.h"
+#include "launcher/app/services/launcher_dialogs.h"
 #include "launcher/app/window/background_task.h"
 #include "launcher/app/window/launcher_window.h"
 #include "launcher/app/window/ui_text.h"
@@ -36,6 +37,9 @@ constexpr const char *kAppImageVariable = "APPIMAGE";
 constexpr const char *kFlatpakVariable = "FLATPAK_ID";
 
 constexpr const char *kLatestRunEnding = "reported from Help > Report a bug";
+
+// Where the user takes the report when no browser opened; addresses and paths are in no language.
+constexpr const char *kIssueDetails = "Issue page: %1\nZip: %2";
 
 // GitHub refuses larger attachments.
 constexpr std::uint64_t kAttachmentLimit = 26'214'400;
@@ -113,13 +117,22 @@ void LauncherWindow::report_bug(const fs::path &run_prefix, const QString &endin
                             .arg(QString::number(static_cast<double>(report.size) / kMegabyte, 'f', 1));
             }
             services_.desktop->open_folder(folder);
+            QString details;
             if (!services_.issue_repository.isEmpty()) {
-                body += QString(ui_text::bug_report_issue);
-                services_.desktop->open_url(
-                    BugReport::issue_url(services_.issue_repository, version_, report).toString(QUrl::FullyEncoded));
+                const QString issue =
+                    BugReport::issue_url(services_.issue_repository, version_, report).toString(QUrl::FullyEncoded);
+                if (services_.desktop->open_url(issue)) {
+                    body += QString(ui_text::bug_report_issue);
+                } else {
+                    // Both for the user to copy, in the details: the address is too long for the page's lines,
+                    // and with the details open the page would have no room for its own words.
+                    body += QString(ui_text::bug_report_no_browser);
+                    details = QString::fromLatin1(kIssueDetails).arg(issue, AppPaths::to_text(report.zip));
+                }
             }
-            show_problem({ui_text::bug_report_saved_title, body, QString()}, ui_text::back, [this] { show_home(); },
-                         ui_text::show_report, [this, folder] { services_.desktop->open_folder(folder); });
+            show_problem({ui_text::bug_report_saved_title, body, details}, ui_text::back, [this] { show_home(); },
+                         ui_text::show_report,
+                         [this, folder] { open_folder_or_show_path(this, *services_.desktop, folder); });
         });
 }
 

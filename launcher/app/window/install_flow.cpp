@@ -13,6 +13,7 @@
 #include <system_error>
 #include <utility>
 
+#include "launcher/app/pages/problem_page.h"
 #include "launcher/app/pages/progress_page.h"
 #include "launcher/app/pages/ready_page.h"
 #include "launcher/app/pages/welcome_page.h"
@@ -94,6 +95,10 @@ void LauncherWindow::validate_installation(bool full_check) {
             if (result->status == FolderStatus::Verified && receipt) {
                 save_snapshot(result->snapshot, snapshot_file);
                 show_home();
+                if (full_check) {
+                    // Asked for, so the answer is said; the check at start-up says nothing when all is well.
+                    ready_->set_status(ui_text::verified_ok);
+                }
             } else if (result->status == FolderStatus::Cancelled) {
                 // Nothing was found to differ before the check stopped, so nothing is said to have changed.
                 show_problem({ui_text::check_cancelled_title, ui_text::check_cancelled_body, QString()}, ui_text::retry,
@@ -101,6 +106,10 @@ void LauncherWindow::validate_installation(bool full_check) {
             } else {
                 show_problem(ProblemText::for_folder(*result, shown, true), ui_text::retry, again,
                              ui_text::choose_another, welcome);
+                if (full_check) {
+                    // Which files differ is what the user asked the check for.
+                    problem_->open_details();
+                }
             }
         });
 }

@@ -146,6 +146,8 @@ LauncherWindow::LauncherWindow(AppPaths paths, LauncherServices services, QStrin
     menu->addSeparator();
     menu->addAction(ui_text::about, this, &LauncherWindow::show_about);
     help_->setMenu(menu);
+    // The button sits at the window's right edge, so its menu is placed to end there (eventFilter).
+    menu->installEventFilter(this);
 
     connect(theme_toggle_, &QToolButton::clicked, this, &LauncherWindow::toggle_theme);
     connect(notice_, &NoticePage::accepted, this, &LauncherWindow::accept_notice);
@@ -253,6 +255,13 @@ void LauncherWindow::closeEvent(QCloseEvent *event) {
 }
 
 bool LauncherWindow::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == help_->menu() && event->type() == QEvent::Show) {
+        // Qt opens a button's menu from the button's left edge and keeps it on the screen only, so the
+        // help menu would stand out past the window; its right edge goes under the button's instead.
+        QMenu *menu = help_->menu();
+        const QPoint corner = help_->mapToGlobal(QPoint(help_->width(), help_->height()));
+        menu->move(corner.x() - menu->width(), menu->y());
+    }
     if ((watched == stack_ || watched == ready_->controls()) &&
         (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
         place_whats_new();
@@ -326,7 +335,7 @@ void LauncherWindow::apply_theme() {
     }
     const QString text = dark ? ui_text::toggle_to_light : ui_text::toggle_to_dark;
     theme_toggle_->setText(text);
-    theme_toggle_->setIcon(Theme::pixmap(dark ? Theme::Icon::Sun : Theme::Icon::Moon, kToggleIconSize));
+    theme_toggle_->setIcon(Theme::art_pixmap(dark ? Theme::Icon::Sun : Theme::Icon::Moon, kToggleIconSize));
     theme_toggle_->setAccessibleName(text);
     notice_->refresh_icons();
     welcome_->refresh_icons();

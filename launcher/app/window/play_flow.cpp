@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QStringList>
 #include <algorithm>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -11,6 +13,7 @@
 
 #include "launcher/app/pages/ready_page.h"
 #include "launcher/app/services/bug_report.h"
+#include "launcher/app/services/start_failure.h"
 #include "launcher/app/window/background_task.h"
 #include "launcher/app/window/launcher_window.h"
 #include "launcher/app/window/ui_text.h"
@@ -37,6 +40,23 @@ constexpr const char *kEndingError = "it stopped with an error (code %1)";
 QString mod_name(const std::vector<ModEntry> &rows, const std::string &id) {
     const auto row = std::find_if(rows.begin(), rows.end(), [&](const ModEntry &entry) { return entry.id == id; });
     return QString::fromStdString(row != rows.end() ? row->name : id);
+}
+
+// What to do about a run that stopped while starting, by what it said.
+struct Advice {
+    StartFailure::Cause cause;
+    const ui_text::Text *text;
+};
+const Advice kAdvice[] = {
+    {StartFailure::Cause::NoSoundOutput, &ui_text::game_needs_sound},
+    {StartFailure::Cause::GameFilesMissing, &ui_text::game_files_unreadable},
+    {StartFailure::Cause::Other, &ui_text::game_start_other},
+};
+
+QString advice_for(StartFailure::Cause cause) {
+    const auto found = std::find_if(std::begin(kAdvice), std::end(kAdvice),
+                                    [cause](const Advice &advice) { return advice.cause == cause; });
+    return found != std::end(kAdvice) ? QString(*found->text) : QString(ui_text::game_start_other);
 }
 
 fs::path game_log(const fs::path &logs, std::int64_t now) {
@@ -174,6 +194,16 @@ void LauncherWindow::game_exited(int exit_code, GameProcess::Ending ending) {
         return;
     }
     const QString log = AppPaths::to_text(game_->log_file());
+    // An error before the first frame is the user's machine or files, not a bug: the game said what.
+    if (ending == GameProcess::Ending::Error && exit_code == 1 && !game_->crashed()) {
+        if (const std::optional<StartFailure> failure = StartFailure::of_run(run_prefix(game_->log_file()))) {
+            show_problem({ui_text::game_start_failed_title,
+                          QString(ui_text::game_start_failed_body).arg(failure->line, advice_for(failure->cause), log),
+                          failure->tail},
+                         ui_text::open_logs, [this] { open_logs(); }, ui_text::back, [this] { show_home(); });
+            return;
+        }
+    }
     const bool graphics = ending == GameProcess::Ending::GraphicsUnavailable;
     const ProblemText::Message message =
         graphics ? ProblemText::Message{ui_text::graphics_unavailable_title,

@@ -135,7 +135,8 @@ void LauncherWindow::import_card() {
     }
     MemoryCard card;
     if (card.load(AppPaths::to_path(answer)) != MemoryCard::Status::Ok) {
-        QMessageBox::warning(this, ui_text::card_unsupported_title, QString::fromStdString(card.error()),
+        QMessageBox::warning(this, ui_text::card_unsupported_title,
+                             QString(ui_text::card_unsupported_body).arg(QString::fromStdString(card.error())),
                              QMessageBox::Ok);
         return;
     }

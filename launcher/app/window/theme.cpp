@@ -96,6 +96,9 @@ constexpr PointSize kPointSizes[] = {
 };
 
 // The base sheet: @name is a colour of the applied scheme or one of the point sizes, {name} an art value.
+// The boxes of check boxes and radio buttons keep their muted border when on, so they stand out from the
+// dialog in both schemes; the style's own boxes do not in the dark one. The buttons of a dialog's button
+// box get no icons: the style's icons are drawn for a light scheme and no other button has one.
 constexpr const char *kBaseSheet = R"(
 QWidget { color: @text; font-size: @body_point_size; }
 QMainWindow { background: {window}; }
@@ -109,9 +112,15 @@ QFrame[role="separator"] { background: @separator; max-height: 1px; min-height: 
 QFrame[role="optionsBox"] { border: 1px solid @secondary_border; border-radius: 8px; }
 QRadioButton { spacing: 10px; }
 QRadioButton::indicator { width: 12px; height: 12px; border: 2px solid @muted; border-radius: 8px; background: @surface; }
-QRadioButton::indicator:checked { border-color: @primary; background: qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5, stop: 0 @primary, stop: 0.5 @primary, stop: 0.6 @surface, stop: 1 @surface); }
+QRadioButton::indicator:checked { background: qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5, stop: 0 @primary, stop: 0.5 @primary, stop: 0.6 @surface, stop: 1 @surface); }
 QRadioButton::indicator:disabled { border-color: @separator; background: @secondary; }
 QRadioButton:disabled { color: @muted; }
+QCheckBox { spacing: 10px; }
+QCheckBox::indicator { width: 12px; height: 12px; border: 2px solid @muted; border-radius: 3px; background: @surface; }
+QCheckBox::indicator:checked { background: @primary; image: url(:/launcher/check.png); }
+QCheckBox::indicator:disabled { border-color: @separator; background: @secondary; }
+QCheckBox:disabled { color: @muted; }
+QDialogButtonBox { dialogbuttonbox-buttons-have-icons: 0; }
 QPushButton[role="primaryButton"] { background: @primary; color: @primary_text; border: 2px solid transparent; border-radius: 6px; padding: 7px 20px; font-weight: 600; }
 QPushButton[role="primaryButton"]:hover { background: @primary_hover; }
 QPushButton[role="primaryButton"]:disabled { background: @secondary; color: @muted; }
@@ -141,6 +150,7 @@ QWidget[role="topBar"], QWidget[role="statusBar"] { background: {bar}; }
 QLabel[role="bannerLabel"] { background: {banner}; color: {text}; border: 2px solid {border}; border-radius: 8px; padding: 6px 14px; }
 QLabel[role="heroSubtitle"] { color: {accent}; font-size: 15pt; font-weight: 700; }
 QFrame[role="glassPanel"] { background: {glass}; border: 2px solid {border}; border-radius: 12px; }
+QFrame[role="heroPanel"] { background: {glass}; border-radius: 12px; }
 QPushButton[role="playButton"] { background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 {play_top}, stop: 1 {play_bottom}); color: white; border: 2px solid {play_border}; border-top-color: {play_light}; border-radius: 8px; padding: 12px 28px; font-size: 18pt; font-weight: 800; }
 QPushButton[role="playButton"]:hover { background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 {play_hover_top}, stop: 1 {play_hover_bottom}); }
 QPushButton[role="playButton"]:pressed { background: {play_bottom}; border-top-color: {play_border}; }
@@ -374,6 +384,22 @@ constexpr void (*kIconPainters[])(const IconCanvas &) = {paint_disc,    paint_re
 
 constexpr int kWindowIconSizes[] = {16, 32, 64, 128, 256};
 
+QPixmap painted(Theme::Icon icon, int size, const Colors &colors) {
+    const qreal ratio = device_ratio();
+    QImage image(int(size * ratio), int(size * ratio), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(ratio);
+    const auto index = std::size_t(icon);
+    if (index < std::size(kIconPainters) && !image.isNull()) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal stroke = std::max(Theme::icon_stroke_ratio * size, 1.5);
+        const QRectF frame(stroke, stroke, size - 2 * stroke, size - 2 * stroke);
+        kIconPainters[index](IconCanvas{painter, qreal(size), stroke, frame, colors});
+    }
+    return QPixmap::fromImage(std::move(image));
+}
+
 }  // namespace
 
 void Theme::set_role(QWidget *widget, const char *role) {
@@ -416,21 +442,10 @@ void Theme::apply(QApplication &application, bool dark) {
 
 QColor Theme::accent() { return QColor::fromString(art(QStringLiteral("accent"))); }
 
-QPixmap Theme::pixmap(Icon icon, int size) {
-    const qreal ratio = device_ratio();
-    QImage image(int(size * ratio), int(size * ratio), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    image.setDevicePixelRatio(ratio);
-    const auto index = std::size_t(icon);
-    if (index < std::size(kIconPainters) && !image.isNull()) {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const qreal stroke = std::max(icon_stroke_ratio * size, 1.5);
-        const QRectF frame(stroke, stroke, size - 2 * stroke, size - 2 * stroke);
-        kIconPainters[index](IconCanvas{painter, qreal(size), stroke, frame, scheme(dark_)});
-    }
-    return QPixmap::fromImage(std::move(image));
-}
+QPixmap Theme::pixmap(Icon icon, int size) { return painted(icon, size, scheme(dark_)); }
+
+// The art is dark in both schemes, so what lies on it is painted in the dark scheme's colours.
+QPixmap Theme::art_pixmap(Icon icon, int size) { return painted(icon, size, scheme(true)); }
 
 QIcon Theme::window_icon() {
     QIcon icon;

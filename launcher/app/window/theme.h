@@ -39,6 +39,8 @@ public:
     static constexpr const char *options_box = "optionsBox";
     static constexpr const char *card = "card";
     static constexpr const char *glass_panel = "glassPanel";
+    // A plate of glass behind the words laid over the backdrop, which the picture's light parts would drown.
+    static constexpr const char *hero_panel = "heroPanel";
     static constexpr const char *glass_button = "glassButton";
     static constexpr const char *release_notes = "releaseNotes";
     static constexpr const char *notes_panel = "notesPanel";
@@ -70,6 +72,8 @@ public:
     static QColor accent();
     // Square, `size` logical pixels, at the application's device pixel ratio.
     static QPixmap pixmap(Icon icon, int size);
+    // The same, for the window's art (its top bar), which is dark in either scheme.
+    static QPixmap art_pixmap(Icon icon, int size);
     static QIcon window_icon();
     static QPixmap app_icon(int size);
     // Scaled to cover `cover` device pixels, decoded at that size rather than its own; null when the picture
