@@ -26,3 +26,16 @@ elseif(KESH_SANITIZE STREQUAL "fuzzer")
 elseif(NOT KESH_SANITIZE STREQUAL "")
   message(FATAL_ERROR "unknown KESH_SANITIZE '${KESH_SANITIZE}'")
 endif()
+
+# How many times longer this build's tests take than the plain build's for the same work: the time limits of
+# tests (CTest's) and of the programs and events they wait for (tests/support/time_limits.h) are given for
+# the plain build and multiplied by it. Kept in the cache for scripts/test, which tells a program of the plain
+# build that starts this build's programs.
+if(KESH_SANITIZE STREQUAL "address")
+  set(factor 4)
+elseif(KESH_SANITIZE STREQUAL "thread")
+  set(factor 8)
+else()
+  set(factor 1)
+endif()
+set(KESH_TEST_TIME_FACTOR ${factor} CACHE INTERNAL "how many times longer this build's tests take than the plain build's")

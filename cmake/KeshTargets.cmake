@@ -78,18 +78,25 @@ function(kesh_part_of part parent)
   endif()
 endfunction()
 
-# kesh_test(name SOURCES ... [LIBS ...] [REPLACES ...] [LABELS ...] [ENV ...] [TIMEOUT seconds] [LONG])
+# kesh_test(name SOURCES ... [LIBS ...] [REPLACES ...] [LABELS ...] [ENV ...] [TIMEOUT seconds] [LONG]
+#           [ONE_PROCESS test])
 # One GoogleTest program; every test in it is registered with CTest under its own name. REPLACES: the
 # libraries whose doubles LIBS brings.
 # LABELS: gpu (needs the X server and Vulkan), qt, tsan (also run in the ThreadSanitizer build).
-# LONG: the program holds tests that run for a minute or more; CTest starts them first, so that a run
+# LONG: the program holds tests that run for half a minute or more; CTest starts them first, so that a run
 # from a clean checkout (without CTest's timings of an earlier run) does not wait on them at its end.
+# ONE_PROCESS: the program's tests share what their suite makes once (a whole game's run, say), so CTest
+# runs them all in one process, as the one test of this name, instead of making it again for each.
+# TIMEOUT is for the plain build (the whole program's with ONE_PROCESS); the sanitizer builds multiply it.
 function(kesh_test name)
-  cmake_parse_arguments(A "LONG" "TIMEOUT" "SOURCES;LIBS;REPLACES;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(A "LONG" "TIMEOUT;ONE_PROCESS" "SOURCES;LIBS;REPLACES;LABELS;ENV" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   kesh_replace_libraries(${name} ${A_REPLACES})
-  target_link_libraries(${name} PRIVATE ${A_LIBS} kesh_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  # The C++ library right after the test framework's archives: their references to the standard string's
+  # members are then met by the library itself, not by the first of our archives whose objects hold an
+  # inline copy, which would bring that object and its own references into a program that replaced them.
+  target_link_libraries(${name} PRIVATE ${A_LIBS} kesh_test_support GTest::gtest GTest::gmock GTest::gtest_main stdc++)
   # The Vulkan driver leaks on purpose and SDL unloads it before the leak report, so its
   # allocations cannot be told apart by module: graphics tests check memory errors, not leaks.
   if("gpu" IN_LIST A_LABELS AND KESH_SANITIZE STREQUAL "address")
@@ -98,6 +105,8 @@ function(kesh_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
+  math(EXPR A_TIMEOUT "${A_TIMEOUT} * ${KESH_TEST_TIME_FACTOR}")
+  math(EXPR discovery_timeout "60 * ${KESH_TEST_TIME_FACTOR}")
   if("tsan" IN_LIST A_LABELS)
     set_property(GLOBAL APPEND PROPERTY KESH_TSAN_TESTS ${name})
   endif()
@@ -105,26 +114,35 @@ function(kesh_test name)
   # scripts/test asks for one and fails it if it leaves a file there (test discovery takes the program's
   # emulator as the command that runs it).
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/lib/test_temp.sh)
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${A_TIMEOUT})
-  # Test discovery loses the semicolons of list-valued properties (a second label or environment entry
-  # would become a property of its own), so labels and environment are set on the discovered tests by a
-  # file CTest includes after them; gtest_discover_tests names the tests in <name>_TESTS.
   set(cost 0)
   if(A_LONG)
     set(cost 1000)
   endif()
-  if(A_LABELS OR A_ENV OR A_LONG)
-    set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
-    file(WRITE ${script}
-      "if(${name}_TESTS)\n"
-      "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS [==[${A_LABELS}]==] ENVIRONMENT [==[${A_ENV}]==]\n"
-      "                       COST ${cost})\n"
-      "endif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+  if(A_ONE_PROCESS)
+    add_test(NAME ${A_ONE_PROCESS} COMMAND ${name} WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+    set_tests_properties(${A_ONE_PROCESS} PROPERTIES TIMEOUT ${A_TIMEOUT} COST ${cost} LABELS "${A_LABELS}"
+                         ENVIRONMENT "${A_ENV}")
+    return()
   endif()
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+    DISCOVERY_TIMEOUT ${discovery_timeout}
+    PROPERTIES TIMEOUT ${A_TIMEOUT})
+  # Test discovery loses the semicolons of list-valued properties (a second label or environment entry
+  # would become a property of its own), so labels and environment are set on the discovered tests by a
+  # file CTest includes after them; gtest_discover_tests names the tests in <name>_TESTS.
+  # Discovery counts a test as skipped when its output holds a skip line anywhere, and a suite whose set-up
+  # failed marks its tests skipped too (and ends with status 1): only output that ends with the list of
+  # skipped tests, nothing failed after it, is a skip.
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+  file(WRITE ${script}
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS [==[${A_LABELS}]==] ENVIRONMENT [==[${A_ENV}]==]\n"
+    "                       COST ${cost}\n"
+    [=[                       SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\] [0-9]+ tests?, listed below:(\n\\[  SKIPPED \\] [^\n]+)+\n*$")]=]
+    "\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
 # kesh_bench(name SOURCES ... [LIBS ...] [REPLACES ...]): a Google Benchmark program run by scripts/bench.

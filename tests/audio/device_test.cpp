@@ -20,6 +20,7 @@
 #include "tests/support/adpcm_peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/time_limits.h"
 
 namespace kesh::test {
 namespace {
@@ -79,7 +80,7 @@ protected:
         EXPECT_EQ(Psrt_AudioInit(), 0);
         // The sample is 1,137 blocks of 28 samples; the voice ends in the last but one.
         const uint64_t enough = start + sample.size() / 16 * 28 + 2048;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto deadline = std::chrono::steady_clock::now() + kesh::test::scaled(std::chrono::seconds(60));
         while (Psrt_AudioPulledFrames() < enough && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

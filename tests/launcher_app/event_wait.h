@@ -6,14 +6,17 @@
 #include <QTimer>
 #include <functional>
 
+#include "tests/support/time_limits.h"
+
 namespace kesh::test {
 
-// True once `done` holds; false when `timeout_ms` passed first.
+// True once `done` holds; false when `timeout_ms` (for the plain build, scaled) passed first.
 inline bool run_events_until(const std::function<bool()> &done, int timeout_ms = 20000) {
     QElapsedTimer clock;
     clock.start();
+    const int limit = scaled_ms(timeout_ms);
     while (!done()) {
-        if (clock.elapsed() > timeout_ms) {
+        if (clock.elapsed() > limit) {
             return false;
         }
         QEventLoop loop;

@@ -19,6 +19,7 @@
 #include "tests/support/bytes.h"
 #include "tests/support/edition_catalog.h"
 #include "tests/support/run_program.h"
+#include "tests/support/time_limits.h"
 
 using kesh::launcher::QtFileLockProvider;
 using kesh::launcher::SingleInstance;
@@ -45,7 +46,7 @@ public:
     }
     ~RunningLauncher() {
         process_.terminate();
-        process_.waitForFinished(10000);
+        process_.waitForFinished(kesh::test::scaled_ms(10000));
     }
     bool running() const { return process_.state() == QProcess::Running; }
     std::string errors() { return process_.readAllStandardError().toStdString(); }
@@ -205,7 +206,7 @@ TEST(LauncherProcess, APortableLauncherKeepsItsDataBesideItself) {
     EXPECT_TRUE(run_events_until([&] { return fs::exists(log) && start_lines(kesh::test::read_text(log)) == 1; }))
         << process.readAllStandardError().toStdString();
     process.terminate();
-    process.waitForFinished(10000);
+    process.waitForFinished(kesh::test::scaled_ms(10000));
     EXPECT_FALSE(fs::exists(home.data_folder()));
 }
 
@@ -218,7 +219,7 @@ TEST(LauncherProcess, TheWindowStandsUntilTheLauncherIsEndedAndLogsOnlyItsStart)
     options.timeout = 30s;
     // As a user's shell would end it: the launcher is still up when the time runs out.
     const ProgramResult r = kesh::test::run_program(
-        "/usr/bin/timeout", {"5", kesh::test::built_program("kesh-native-launcher").string()}, options);
+        "/usr/bin/timeout", {std::to_string(5 * kesh::test::time_factor()), kesh::test::built_program("kesh-native-launcher").string()}, options);
     EXPECT_TRUE(r.exited) << r.err;
     EXPECT_EQ(124, r.exit_status) << r.err;
     EXPECT_TRUE(std::regex_match(home.log(), std::regex(std::string(kStartLine) + "\n"))) << home.log();
@@ -236,7 +237,7 @@ TEST(LauncherProcess, AskedToEndItLeavesAsWhenItsWindowClosesWithItsLockAndSocke
                             SingleInstance::server_name_for(home.data_folder()).toStdString();
     EXPECT_TRUE(fs::exists(socket));
     process.terminate();
-    ASSERT_TRUE(process.waitForFinished(10000));
+    ASSERT_TRUE(process.waitForFinished(kesh::test::scaled_ms(10000)));
     EXPECT_EQ(QProcess::NormalExit, process.exitStatus());
     EXPECT_EQ(0, process.exitCode());
     EXPECT_FALSE(fs::exists(socket));

@@ -13,6 +13,7 @@
 #include "tests/launcher_app/test_application.h"
 #include "tests/support/bytes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/time_limits.h"
 
 using kesh::launcher::QtFileLockProvider;
 using kesh::launcher::SingleInstance;
@@ -58,6 +59,6 @@ TEST(SingleInstance, TheHolderListensAlthoughACrashedLauncherLeftItsSocket) {
 
     QLocalSocket client;
     client.connectToServer(name);
-    ASSERT_TRUE(client.waitForConnected(1000)) << client.errorString().toStdString();
+    ASSERT_TRUE(client.waitForConnected(kesh::test::scaled_ms(1000))) << client.errorString().toStdString();
     EXPECT_TRUE(run_events_until([&] { return requests == 1; }));
 }

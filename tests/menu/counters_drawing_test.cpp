@@ -15,7 +15,7 @@ namespace {
 
 struct Sprite {
     int16_t x, y;
-    uint16_t w, h;
+    int16_t w, h;
     uint8_t u, v;
     bool operator==(const Sprite &) const = default;
 };

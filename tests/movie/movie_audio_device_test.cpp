@@ -12,6 +12,7 @@
 #include "src/movie/movie_audio.h"
 #include "tests/support/disk_audio.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/time_limits.h"
 
 namespace kesh::test {
 namespace {
@@ -60,7 +61,7 @@ TEST(MovieAudioDevice, PublishedFramesReachTheDeviceThroughTheGains) {
         }
     }
     auto played = [&file] { return disk_audio_sound(file); };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + kesh::test::scaled(std::chrono::seconds(20));
     while (played().size() < pcm.size() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -50,6 +50,8 @@ std::string s_report;
 FILE *s_screens = nullptr;
 FILE *s_times = nullptr;
 bool s_started = false;
+const char *s_last_screen = nullptr;
+uint64_t s_presented = 0;
 
 void checkpoint(const char *name, const PlaythroughScript::Detail &detail) {
     if (s_report.empty()) {
@@ -85,6 +87,12 @@ void pad_script(uint64_t, uint8_t **port_buffers) {
         if (s_times != nullptr) {
             time_presents();
         }
+    }
+    // Each screen the script moves on to, with the frames presented until then, for a run stopped at a time
+    // limit.
+    if (const char *screen = s_script->screen(); screen != s_last_screen) {
+        s_last_screen = screen;
+        std::fprintf(stderr, "kesh-playthrough: frame %llu: %s\n", static_cast<unsigned long long>(s_presented), screen);
     }
     const PlaythroughScript::Sample sample = s_script->next(g_game_state);
     if (sample.checkpoint != nullptr) {
@@ -141,6 +149,10 @@ void time_presents() {
 
 // Once the present's picture is drawn.
 void on_present() {
+    ++s_presented;
+    if (s_times == nullptr) {
+        return;
+    }
     if (s_last_present_drawn != 0 && s_present_started > s_last_present_drawn) {
         std::fprintf(s_times, "%s %llu\n", s_script->screen(),
                      static_cast<unsigned long long>(s_present_started - s_last_present_drawn));
@@ -169,8 +181,8 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "kesh-playthrough: cannot write into %s\n", times);
             return 2;
         }
-        Psrt_OverlayFrameCB(on_present);
     }
+    Psrt_OverlayFrameCB(on_present);
     kesh::test::use_instant_time();
     kesh_native_boundary_set_observer(observe);
     kesh_native_session_set_pad_script(pad_script);

@@ -24,6 +24,7 @@ ProgramOptions playthrough_run_options(const fs::path &folder, const std::vector
     o.env_unset = {"KESH_MODS_DIR", "KESH_BUNDLED_MODS_DIR", "KESH_DISC_PATH", "KESH_SESSION_REPLAY",
                    "KESH_RECORD", "KESH_PLAYTHROUGH_REPORT", "KESH_PLAYTHROUGH_TIMES", "KESH_PLAYTHROUGH_RUN"};
     o.timeout = std::chrono::milliseconds(240000);
+    o.own_temp_folder = true;
     return o;
 }
 

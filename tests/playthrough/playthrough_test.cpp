@@ -262,6 +262,11 @@ TEST_F(Playthrough, ANewGameGoesFromTheOpeningMovieThroughTheRoomsToASave) {
 }
 
 TEST_F(Playthrough, TwoReplaysReachTheRecordingsEndWithTheSameHashes) {
+#if defined(KESH_ASAN)
+    // scripts/test's comparison of the plain and the AddressSanitizer replay drivers replays the playthrough
+    // with this build's driver to its end already.
+    GTEST_SKIP() << "the plain-against-AddressSanitizer replay comparison replays the playthrough in this build";
+#endif
     const std::map<std::string, Bytes> recorded = folder_bytes(s_session);
     const ProgramResult first = replay(s_session);
     ASSERT_TRUE(first.exited) << first.err;

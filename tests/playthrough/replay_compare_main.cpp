@@ -19,7 +19,7 @@ int compare(const std::vector<std::filesystem::path> &programs) {
     const kesh::test::PlaythroughRecording recording = kesh::test::record_playthrough(programs[0], folder.path());
     if (!recording.run.exited || recording.run.exit_status != 0 || recording.session.empty()) {
         std::fprintf(stderr, "playthrough-replay-compare: the playthrough did not end by itself with one session folder (%s)\n%s",
-                     kesh::test::ending(recording.run).c_str(), recording.run.err.c_str());
+                     recording.run.ending().c_str(), recording.run.err.c_str());
         return 2;
     }
     int replays = 0;

@@ -19,6 +19,7 @@
 #include "psrt/platform.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/time_limits.h"
 
 namespace kesh::test {
 namespace {
@@ -168,7 +169,7 @@ TEST_F(AudioOutput, ABlanksSetCountLeavesTheRemainderAndAPausedBlankDropsIt) {
 
 template <typename Ready>
 bool wait_for(Ready ready) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + kesh::test::scaled(10s);
     while (!ready()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;

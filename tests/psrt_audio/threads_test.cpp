@@ -11,6 +11,7 @@
 #include "psrt/audio.h"
 #include "psrt/libspu.h"
 #include "tests/support/spu_adpcm.h"
+#include "tests/support/time_limits.h"
 
 namespace kesh::test {
 namespace {
@@ -54,7 +55,7 @@ TEST(AudioOutputThreads, TheCallbackRunsAgainstLockedGameSideWrites) {
     lifecycle.join();
     Psrt_AudioUnpause();
     // The device goes on mixing past the last write before the output goes.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + kesh::test::scaled(std::chrono::seconds(30));
     while (Psrt_AudioPulledFrames() - start < 8192 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

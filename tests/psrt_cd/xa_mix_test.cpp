@@ -20,6 +20,7 @@
 #include "tests/support/cue_sheet_writer.h"
 #include "tests/support/disk_audio.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/time_limits.h"
 
 namespace kesh::test {
 namespace {
@@ -67,7 +68,7 @@ TEST(XaMix, AnXaTrackIsHeardInTheMixAtTheCdMixGains) {
     ASSERT_EQ(1, CdControl(CdlReadS, reinterpret_cast<uint8_t *>(CdIntToPos(0, &at)), nullptr));
 
     // The whole track is about 20,000 frames at 44,100 Hz.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + kesh::test::scaled(std::chrono::seconds(30));
     std::vector<int16_t> sound;
     while (std::chrono::steady_clock::now() < deadline) {
         sound = disk_audio_sound(file);

@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/time_limits.h"
+
 using namespace std::chrono_literals;
 
 TEST(PsrtLog, LineCarriesLevelPlaceAndFunction) {
@@ -115,7 +117,7 @@ void StartedBody() {
 TEST(PsrtOs, ThreadsStartDetachedUnderTheirName) {
     g_started = false;
     ASSERT_EQ(0, Psrt_OsThreadStart(StartedBody, "psrt_test"));
-    const auto give_up = std::chrono::steady_clock::now() + 10s;
+    const auto give_up = std::chrono::steady_clock::now() + kesh::test::scaled(10s);
     while (!g_started && std::chrono::steady_clock::now() < give_up) {
         std::this_thread::sleep_for(1ms);
     }

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/time_limits.h"
+
 using psrt_test::journal;
 using psrt_test::KernelTest;
 using psrt_test::OpenEnabled;
@@ -36,7 +38,7 @@ void NamedWork() {
 
 // Waits (bounded) until the journal holds `count` entries.
 Entries AwaitEntries(size_t count) {
-    const auto give_up = std::chrono::steady_clock::now() + 10s;
+    const auto give_up = std::chrono::steady_clock::now() + kesh::test::scaled(10s);
     Entries entries = journal.entries();
     while (entries.size() < count && std::chrono::steady_clock::now() < give_up) {
         std::this_thread::sleep_for(1ms);
@@ -186,7 +188,7 @@ TEST_F(KernelTest, ContendedLockKeepsEveryDelivery) {
         poster.join();
     }
     PS1_ExitCriticalSection();
-    const auto give_up = std::chrono::steady_clock::now() + 10s;
+    const auto give_up = std::chrono::steady_clock::now() + kesh::test::scaled(10s);
     while (g_counted.load() < 16 && std::chrono::steady_clock::now() < give_up) {
         std::this_thread::sleep_for(1ms);
     }

@@ -22,6 +22,7 @@
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tesk_song.h"
+#include "tests/support/time_limits.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ Heard play_first_song(bool music_on) {
     const uint8_t *song = kesh::test::tesk_place_song(kesh::test::tesk_song_image(spec), kSongAddress);
     kesh_sound_play_song(song);
     // Three seconds of output after the song's start, whatever the machine's speed.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + kesh::test::scaled(std::chrono::seconds(60));
     const uintmax_t start = fs::exists(device) ? fs::file_size(device) : 0;
     while ((!fs::exists(device) || fs::file_size(device) < start + 3 * 44100 * 4) &&
            std::chrono::steady_clock::now() < deadline) {

@@ -15,6 +15,7 @@
 #include "tests/remaster/sound_fixture.h"
 #include "tests/support/bytes.h"
 #include "tests/support/remaster_sound_files.h"
+#include "tests/support/time_limits.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST_F(RemasterThreads, LoadersAndSourcesRunTogether) {
     bool heard_songs[2] = {false, false};
     bool heard_block = false;
     std::thread audio([&] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto deadline = std::chrono::steady_clock::now() + kesh::test::scaled(std::chrono::seconds(60));
         for (uint64_t frame = 0; !done.load(); ++frame) {
             // Songs 1 and 2 take turns every 20,000 frames; channel 0 replays sound 1, channel 1 the block.
             const int song = 1 + static_cast<int>(frame / 20000 % 2);

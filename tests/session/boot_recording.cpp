@@ -20,6 +20,7 @@ ProgramOptions session_run_options(const fs::path &folder, const std::vector<std
                  {"KESH_SESSION_DIR", at + "/sessions"}};
     o.env_set.insert(o.env_set.end(), extra.begin(), extra.end());
     o.env_unset = {"KESH_MODS_DIR", "KESH_BUNDLED_MODS_DIR", "KESH_DISC_PATH", "KESH_SESSION_REPLAY", "KESH_RECORD"};
+    o.own_temp_folder = true;
     return o;
 }
 

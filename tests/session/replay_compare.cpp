@@ -21,17 +21,13 @@ std::string first_difference(const std::string &a, const std::string &b) {
     }
 }
 
-std::string ending(const ProgramResult &r) {
-    return r.exited ? "status " + std::to_string(r.exit_status) : "signal " + std::to_string(r.signal);
-}
-
 int compare_replays(const std::string &name, const std::vector<std::filesystem::path> &drivers, const ReplayWith &replay) {
     std::vector<ProgramResult> replays;
     for (const std::filesystem::path &driver : drivers) {
         ProgramResult r = replay(driver);
         if (!r.exited || r.out.find("\nresult consumed\n") == std::string::npos) {
             std::fprintf(stderr, "%s: %s did not replay the recording to its end (%s):\n%s%s", name.c_str(),
-                         driver.c_str(), ending(r).c_str(), r.out.c_str(), r.err.c_str());
+                         driver.c_str(), r.ending().c_str(), r.out.c_str(), r.err.c_str());
             return 1;
         }
         replays.push_back(std::move(r));
@@ -39,10 +35,10 @@ int compare_replays(const std::string &name, const std::vector<std::filesystem::
     const ProgramResult &first = replays[0];
     for (size_t i = 1; i < replays.size(); ++i) {
         const ProgramResult &other = replays[i];
-        if (first.out != other.out || ending(first) != ending(other)) {
+        if (first.out != other.out || first.ending() != other.ending()) {
             std::fprintf(stderr, "%s: %s and %s differ: %s, %s against %s\n", name.c_str(), drivers[0].c_str(),
-                         drivers[i].c_str(), first_difference(first.out, other.out).c_str(), ending(first).c_str(),
-                         ending(other).c_str());
+                         drivers[i].c_str(), first_difference(first.out, other.out).c_str(), first.ending().c_str(),
+                         other.ending().c_str());
             return 1;
         }
     }

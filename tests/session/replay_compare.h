@@ -15,9 +15,6 @@ namespace kesh::test {
 // Where two outputs part: the first line that differs, of each, and its number.
 std::string first_difference(const std::string &a, const std::string &b);
 
-// How a program ended: "status N" or "signal N".
-std::string ending(const ProgramResult &r);
-
 // One replay of the recording by `driver`, its graphics start lines left out.
 using ReplayWith = std::function<ProgramResult(const std::filesystem::path &driver)>;
 

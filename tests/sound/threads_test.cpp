@@ -18,6 +18,7 @@
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/tesk_bank_stream.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/time_limits.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST(SoundThreads, TheTickAndTheGameSidesLockedDriverCallsDoNotRace) {
     const auto pieces = bank.pieces(512);
     // The game side keeps at it until the audio thread has ticked often enough, so the two overlap all along.
     const unsigned first_tick = kesh_native_tesk_tick_count();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + kesh::test::scaled(std::chrono::seconds(30));
     for (int i = 0; kesh_native_tesk_tick_count() - first_tick < 200 && std::chrono::steady_clock::now() < deadline;
          ++i) {
         kesh_native_tesk_disable_event(0);

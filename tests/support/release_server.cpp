@@ -12,6 +12,7 @@
 #include "launcher/core/common/json.h"
 #include "tests/support/bytes.h"
 #include "tests/support/run_program.h"
+#include "tests/support/time_limits.h"
 
 namespace kesh::test {
 
@@ -91,11 +92,11 @@ ReleaseServer::ReleaseServer(Scheme scheme, int max_requests, int lifetime_s) {
     // The server's complaints go straight to the test's output.
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QStringLiteral(KESH_PYTHON3), arguments);
-    if (!process_.waitForStarted(kStartTimeoutMs)) {
+    if (!process_.waitForStarted(scaled_ms(kStartTimeoutMs))) {
         throw std::runtime_error("the test server did not start: " + process_.errorString().toStdString());
     }
     while (!process_.canReadLine()) {
-        if (!process_.waitForReadyRead(kStartTimeoutMs)) {
+        if (!process_.waitForReadyRead(scaled_ms(kStartTimeoutMs))) {
             throw std::runtime_error("the test server said no port");
         }
     }

@@ -1,13 +1,18 @@
 #include "tests/support/run_program.h"
 
+#include "tests/support/time_limits.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <filesystem>
 #include <regex>
 #include <spawn.h>
 #include <sstream>
@@ -43,7 +48,53 @@ std::vector<std::string> build_environment(const ProgramOptions &options) {
     return env;
 }
 
+std::filesystem::path make_child_temp() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "child-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error(std::string("cannot make a temporary folder for a child program: ") + std::strerror(errno));
+    }
+    return pattern;
+}
+
+void settle_child_temp(const std::filesystem::path &folder, bool ended_by_itself) {
+    std::error_code ec;
+    if (folder.empty()) {
+        return;
+    }
+    if (!ended_by_itself || std::filesystem::is_empty(folder, ec)) {
+        std::filesystem::remove_all(folder, ec);
+    }
+}
+
+// The last frame number a game program said it had reached ("frame N" in its output), -1 when none.
+long long last_frame(const ProgramResult &r) {
+    static const std::regex frame("(?:^|[^A-Za-z_])frame ([0-9]+)");
+    long long last = -1;
+    for (const std::string *text : {&r.out, &r.err}) {
+        for (auto it = std::sregex_iterator(text->begin(), text->end(), frame); it != std::sregex_iterator(); ++it) {
+            last = std::max(last, std::stoll((*it)[1].str()));
+        }
+    }
+    return last;
+}
+
+std::string seconds(std::chrono::milliseconds ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", static_cast<double>(ms.count()) / 1000.0);
+    return text;
+}
+
 }  // namespace
+
+std::string ProgramResult::ending() const {
+    if (timed_out) {
+        return "stopped at its time limit";
+    }
+    if (exited) {
+        return "status " + std::to_string(exit_status);
+    }
+    return "signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
+}
 
 ProgramResult run_program(const std::filesystem::path &program, const std::vector<std::string> &args,
                           const ProgramOptions &options) {
@@ -67,7 +118,15 @@ ProgramResult run_program(const std::filesystem::path &program, const std::vecto
         argv.push_back(a.data());
     }
     argv.push_back(nullptr);
-    std::vector<std::string> env_s = build_environment(options);
+    const bool names_temp =
+        std::any_of(options.env_set.begin(), options.env_set.end(), [](const auto &e) { return e.first == "TMPDIR"; });
+    const std::filesystem::path child_temp =
+        options.own_temp_folder && !names_temp ? make_child_temp() : std::filesystem::path();
+    ProgramOptions with_temp = options;
+    if (!child_temp.empty()) {
+        with_temp.env_set.emplace_back("TMPDIR", child_temp.string());
+    }
+    std::vector<std::string> env_s = build_environment(with_temp);
     std::vector<char *> envp;
     for (auto &e : env_s) {
         envp.push_back(e.data());
@@ -84,6 +143,7 @@ ProgramResult run_program(const std::filesystem::path &program, const std::vecto
         ::close(in_pipe[1]);
         ::close(out_pipe[0]);
         ::close(err_pipe[0]);
+        settle_child_temp(child_temp, false);
         throw std::runtime_error("cannot start " + program.string() + ": " + std::strerror(rc));
     }
 
@@ -96,7 +156,8 @@ ProgramResult run_program(const std::filesystem::path &program, const std::vecto
     } else {
         ::fcntl(in_fd, F_SETFL, O_NONBLOCK);
     }
-    const auto deadline = std::chrono::steady_clock::now() + options.timeout;
+    const std::chrono::milliseconds limit = scaled(options.timeout);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     int out_fd = out_pipe[0], err_fd = err_pipe[0];
     std::signal(SIGPIPE, SIG_IGN);
     while (out_fd >= 0 || err_fd >= 0) {
@@ -147,6 +208,18 @@ ProgramResult run_program(const std::filesystem::path &program, const std::vecto
         result.exit_status = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {
         result.signal = WTERMSIG(status);
+    }
+    settle_child_temp(child_temp, result.exited && !result.timed_out);
+    if (result.timed_out) {
+        // Said where every test already looks when a program did not end as it should.
+        const long long frame = last_frame(result);
+        std::string line = "run_program: " + program.filename().string() + " was stopped at its time limit of " +
+                           seconds(limit);
+        if (time_factor() != 1) {
+            line += " (" + seconds(options.timeout) + " times " + std::to_string(time_factor()) + " for this build)";
+        }
+        line += frame >= 0 ? "; it had reached frame " + std::to_string(frame) : "; it had said no frame number";
+        result.err += (result.err.empty() || result.err.back() == '\n' ? "" : "\n") + line + "\n";
     }
     return result;
 }

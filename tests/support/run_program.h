@@ -16,7 +16,11 @@ struct ProgramResult {
     int signal = 0;          // when killed by a signal
     bool timed_out = false;  // killed by us after the time limit
     std::string out;         // standard output
-    std::string err;         // error stream
+    std::string err;         // error stream; after a time limit it ends with a line that says so, the limit and
+                             // the last frame the program said it had reached
+
+    // How it ended: "status N", "signal N (name)" or "stopped at its time limit".
+    std::string ending() const;
 };
 
 struct ProgramOptions {
@@ -24,7 +28,11 @@ struct ProgramOptions {
     std::vector<std::pair<std::string, std::string>> env_set;  // added to (or replacing in) our environment
     std::vector<std::string> env_unset;
     std::string input;                                         // written to its standard input
-    std::chrono::milliseconds timeout{60000};
+    std::chrono::milliseconds timeout{60000};                  // for the plain build; scaled (time_limits.h)
+    // A temporary folder (TMPDIR) of the child's own inside ours: one that is stopped or dies of a signal
+    // cannot remove what it made there, so the folder goes with it; one that ends by itself leaves what it
+    // left for the test's own check of left-over files. For whole-program runs that keep files there.
+    bool own_temp_folder = false;
 };
 
 ProgramResult run_program(const std::filesystem::path &program, const std::vector<std::string> &args,

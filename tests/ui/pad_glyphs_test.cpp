@@ -140,7 +140,7 @@ TEST(PadGlyphs, TypesFallIntoTheirFamiliesAndEachFamilyHasADeviceName) {
     EXPECT_EQ(PadFamily::Generic, settings::pad_family(SDL_GAMEPAD_TYPE_STANDARD));
     EXPECT_EQ(PadFamily::PlayStation, settings::pad_family(SDL_GAMEPAD_TYPE_PS3));
     EXPECT_EQ(PadFamily::Nintendo, settings::pad_family(SDL_GAMEPAD_TYPE_NINTENDO_SWITCH_JOYCON_PAIR));
-    EXPECT_EQ(PadFamily::Generic, settings::pad_family(static_cast<SDL_GamepadType>(99)));
+    EXPECT_EQ(PadFamily::Generic, settings::pad_family(SDL_GAMEPAD_TYPE_COUNT));
     EXPECT_STREQ("Gamepad", settings::pad_family_name(PadFamily::Generic));
     EXPECT_STREQ("Switch controller", settings::pad_family_name(PadFamily::Nintendo));
     EXPECT_STREQ("Steam controller", settings::pad_family_name(PadFamily::Steam));

@@ -168,6 +168,8 @@ bool copy_cards(const fs::path &session) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    // A line a frame as it comes, so that whoever reads the output sees how far a replay has gone.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::string disc_arg;
     std::string session_arg;
     for (int i = 1; i < argc; ++i) {

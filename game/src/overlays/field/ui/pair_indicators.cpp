@@ -17,16 +17,12 @@
 
 #include <array>
 
-namespace {
-
 constexpr int32_t kSlots = 4;
 constexpr int32_t kCorners = 4;
 
 struct CornerPoint {
     int16_t x, y;
 };
-
-}  // namespace
 
 // Each indicator slot's four screen corners (field image).
 extern CornerPoint g_field_pair_indicator_corners[kSlots][kCorners];
