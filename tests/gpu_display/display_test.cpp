@@ -3,6 +3,7 @@
 // the primitive batch as the command decoder drives them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdlib>
@@ -41,6 +42,7 @@ using Pixels = std::vector<uint16_t>;
 // Display commands.
 constexpr uint32_t kMode320 = 0x0800'0001;
 constexpr uint32_t kDisplayOn = 0x0300'0000;
+constexpr uint32_t kDisplayOff = 0x0300'0001;
 uint32_t display_area(int x, int y) { return 0x0500'0000 | static_cast<uint32_t>(x | y << 10); }
 
 // The settings menu's part of each present, counted.
@@ -335,6 +337,26 @@ TEST_F(DisplayTest, AWideFrameIsCapturedAsItsViewAndOtherFramesAsTheDisplayArea)
     const uint8_t expected[] = {1, 2, 3, 4, 5, 6};
     EXPECT_EQ(0, std::memcmp(expected, frame.get(), sizeof expected));
     Psrt_GpuDisplayCommand(kMode320);
+}
+
+TEST_F(DisplayTest, AFrameIsCapturedBlackWhileTheDisplayIsOff) {
+    RECT edge = rect(0, 0, 1, 240);
+    ClearImage(&edge, 255, 0, 0);
+    DrawSync(0);
+    int w = 0;
+    int h = 0;
+    Psrt_GpuDisplayCommand(kDisplayOff);
+    RgbBytes frame(Psrt_VideoAllocCapturedFrame(&w, &h));
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(320, w);
+    ASSERT_EQ(240, h);
+    const uint8_t *rgb = frame.get();
+    EXPECT_TRUE(std::all_of(rgb, rgb + 3 * w * h, [](uint8_t b) { return b == 0; })) << "the window shows black";
+
+    Psrt_GpuDisplayCommand(kDisplayOn);
+    frame.reset(Psrt_VideoAllocCapturedFrame(&w, &h));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(255, frame.get()[0]) << "the picture is back with the display";
 }
 
 TEST_F(DisplayTest, TheOutputResolutionIsCheckedAndClearingItWritesEveryCanvasBack) {

@@ -10,9 +10,10 @@
 // names a folder (KESH_PLAYTHROUGH_REPORT), it gets "screens.txt", one line a screen reached
 // ("NAME STATE SCENE DX DY X Y W H VALUE": the game state and the field's entry scene when the screen was
 // checked, the displayed frame's place in video memory, and the screen's own rectangle of that frame and
-// value, zero where it has none), NAME.vram, the video memory's 1024 x 512 16-bit words then, and NAME.game,
-// the saved-game record the game runs on then; and with KESH_PLAYTHROUGH_TIMES, "times.txt", one line a
-// presented frame: the screen and the game thread's CPU time from the end of the present before (once its
+// value, zero where it has none), NAME.vram, the video memory's 1024 x 512 16-bit words then, NAME.ppm, the
+// picture the window shows then (a binary PPM of the displayed frame as the platform presents it, black
+// while the display is off), and NAME.game, the saved-game record the game runs on then; and with
+// KESH_PLAYTHROUGH_TIMES, "times.txt", one line a presented frame: the screen and the game thread's CPU time from the end of the present before (once its
 // picture is drawn) to the start of this one, in nanoseconds: the frame loop without the drawing of the
 // presentation.
 #include <ctime>
@@ -30,6 +31,7 @@
 #include "psrt/platform.h"
 #include "psrt/video_clock.h"
 #include "psrt/gpu.h"
+#include "psrt/video_memory.h"
 #include "src/cd/cdrom.h"
 #include "src/core/boundary.h"
 #include "src/core/session_replay.h"
@@ -53,6 +55,21 @@ bool s_started = false;
 const char *s_last_screen = nullptr;
 uint64_t s_presented = 0;
 
+// The picture the window shows, as a binary PPM; nothing when the platform has none to give.
+void write_presented_frame(const std::string &path) {
+    int w = 0, h = 0;
+    uint8_t *rgb = Psrt_VideoAllocCapturedFrame(&w, &h);
+    if (rgb == nullptr) {
+        return;
+    }
+    if (FILE *f = std::fopen(path.c_str(), "wb")) {
+        std::fprintf(f, "P6\n%d %d\n255\n", w, h);
+        std::fwrite(rgb, 3, static_cast<size_t>(w) * static_cast<size_t>(h), f);
+        std::fclose(f);
+    }
+    std::free(rgb);
+}
+
 void checkpoint(const char *name, const PlaythroughScript::Detail &detail) {
     if (s_report.empty()) {
         return;
@@ -63,6 +80,7 @@ void checkpoint(const char *name, const PlaythroughScript::Detail &detail) {
         std::fwrite(vram.data(), sizeof vram[0], vram.size(), f);
         std::fclose(f);
     }
+    write_presented_frame(s_report + "/" + name + ".ppm");
     DISPENV shown{};
     GetDispEnv(&shown);
     const SavedGameLayout &game = kesh_saved_game_record();

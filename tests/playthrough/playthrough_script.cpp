@@ -17,6 +17,7 @@
 #include "game/src/overlays/field/ui/modal_runtime.h"
 #include "game/src/overlays/field/ui/text_windows.h"
 #include "game/src/overlays/gname/gname.h"
+#include "game/src/overlays/menu/menu.h"
 #include "game/src/overlays/title/title.h"
 #include "game/src/overlays/wmap/effects/wmap_effect_backdrop.h"
 #include "game/src/overlays/wmap/map/wmap_land_layout.h"
@@ -111,6 +112,8 @@ bool battle_over() { return g_field_battle == nullptr && !g_field_runtime_contex
 bool s_menu_read = false;
 uint32_t s_menu_frame = 0;
 bool menu_open() { return s_menu_read; }
+// A few of its frames drawn: the window shows them.
+bool menu_shown() { return s_menu_read && g_menu_frame >= 4; }
 bool menu_closed() { return s_menu_read && kesh_native_field_draw_count() > s_menu_frame + 2; }
 
 // The save screen: its list settled on the new-save row a few samples, its prompt, its save-complete
@@ -154,9 +157,9 @@ std::vector<Screen> new_game() {
         // From its colour table's upload: into the grid, "A" typed, the name accepted.
         {"name_entry", GAME_STATE_NAME_ENTRY, 0 | 498 << 16, nullptr, 50,
          {{60, kPadDown, 4, name_entry_ready}, {70, kPadCircle, 4, name_grid}, {80, kPadStart, 4, name_typed}}},
-        // From its first picture's upload: circle on the world, circle held on the zoomed map, circle on the
-        // free cell under the cursor, start.
-        {"home_placement", GAME_STATE_WORLD_SELECT, 0 | 500 << 16, nullptr, 100,
+        // From the upload of its first picture's (the land map's) colour table: circle on the world, circle
+        // held on the zoomed map, circle on the free cell under the cursor, start.
+        {"home_placement", GAME_STATE_WORLD_SELECT, 0 | 501 << 16, nullptr, 100,
          {{10, kPadCircle}, {40, kPadCircle, 10}, {110, kPadCircle}, {120, kPadStart}}},
         // Square opens the ring of the artifacts held, circle chooses the one in front and carries it back to
         // the map, down takes it to the free cell below the party's land, and circle places it there.
@@ -183,8 +186,10 @@ std::vector<Screen> new_game() {
         // opens the ring menu once the battle is over.
         {"results", GAME_STATE_FIELD, kAtOnce, results_shown, 6,
          {{8, kConfirm, 1, nullptr, battle_over, 8}, {4, kPadStart, 1, battle_over, menu_open}}, false, nullptr, results_window},
-        // The ring menu: start again leaves it; then right past the monster's place into the save region.
-        {"ring_menu", GAME_STATE_FIELD, kAtOnce, menu_open, 2, {{6, kPadStart}, {1, kPadRight, 1, menu_closed, save_screen}}},
+        // The ring menu, checked once its frames show: start again leaves it; then right past the monster's
+        // place into the save region.
+        {"ring_menu", GAME_STATE_FIELD, kAtOnce, menu_open, 2,
+         {{6, kPadStart, 4, menu_shown}, {1, kPadRight, 1, menu_closed, save_screen}}, false, menu_shown},
         // The save screen: confirm on the new-save row asks, confirm saves, confirm leaves the save-complete
         // window and cancel leaves the screen.
         {"save", GAME_STATE_FIELD, kAtOnce, save_screen, 1,

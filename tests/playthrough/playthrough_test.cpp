@@ -4,8 +4,8 @@
 // the party walks onto it and enters it, and in the land's first room the party walks to the villager, who
 // talks, and takes the exit; the second room is drawn, the battle there is won and its results shown, the
 // ring menu opened and closed, and the game saved to the card through the save screen; then the run asks to
-// quit. Each screen is checked by what it left in video memory and by the game's state when the program's
-// pad script reached it. A second run on the same card takes the title's continue item, the continue screen
+// quit. Each screen is checked by what it left in video memory, by the picture the window showed and by the
+// game's state when the program's pad script reached it. A second run on the same card takes the title's continue item, the continue screen
 // loads the save, and the game stands in the saved room. The first run's recording then replays twice
 // through the replay driver with the same hashes, and a changed byte shows as a divergence at its place; the
 // second run's replays to its end.
@@ -28,11 +28,15 @@
 #include "game/src/overlays/common/save_file.h"
 #include "game/src/overlays/field/ui/battle_results.h"
 #include "game/src/overlays/wmap/wmap_resources.h"
+#include "game/src/overlays/wsel/wsel_unit.h"
 #include "tests/playthrough/playthrough_recording.h"
 #include "tests/session/session_fixture.h"
 #include "tests/support/bytes.h"
 #include "tests/support/cload_image.h"
+#include "tests/support/field_text.h"
 #include "tests/support/gname_image.h"
+#include "tests/support/kept_folder.h"
+#include "tests/support/menu_image.h"
 #include "tests/support/movie_fixtures.h"
 #include "tests/support/playthrough_edition.h"
 #include "tests/support/playthrough_field.h"
@@ -48,8 +52,41 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The picture the window showed, read from a binary PPM, addressed in the console's pixels: the capture holds
+// each of them as scale x scale pixels of its own.
+struct Presented {
+    int width = 0, height = 0, scale = 1;
+    Bytes rgb;
+
+    bool holds(int x, int y) const { return x >= 0 && y >= 0 && (x + 1) * scale <= width && (y + 1) * scale <= height; }
+    // The colour of a console pixel in the console's 15 bits (5 a channel, red lowest).
+    uint16_t colour(int x, int y) const {
+        const uint8_t *p = rgb.data() + 3 * (static_cast<size_t>(y * scale) * width + static_cast<size_t>(x * scale));
+        return static_cast<uint16_t>(p[0] >> 3 | (p[1] >> 3) << 5 | (p[2] >> 3) << 10);
+    }
+};
+
+Presented read_presented(const fs::path &file) {
+    Presented frame;
+    const Bytes bytes = read_file(file);
+    std::string magic;
+    int depth = 0;
+    std::istringstream head(std::string(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 32)));
+    head >> magic >> frame.width >> frame.height >> depth;
+    const std::streamoff header = head.tellg();
+    const size_t pixels_at = static_cast<size_t>(header) + 1;
+    const size_t size = 3 * static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
+    if (magic != "P6" || depth != 255 || frame.width <= 0 || frame.height <= 0 || header < 0 ||
+        pixels_at > bytes.size() || bytes.size() - pixels_at < size) {
+        return {};
+    }
+    frame.rgb.assign(bytes.begin() + static_cast<long>(pixels_at), bytes.begin() + static_cast<long>(pixels_at + size));
+    frame.scale = std::max(1, frame.height / 240);
+    return frame;
+}
+
 // A screen the pad script reached: the game state and the field scene then, the displayed frame's place,
-// the screen's own rectangle of it and value, and video memory.
+// the screen's own rectangle of it and value, video memory and the picture the window showed.
 struct Reached {
     uint32_t state = 0;
     uint32_t scene = 0;
@@ -57,11 +94,24 @@ struct Reached {
     int x = 0, y = 0, width = 0, height = 0;
     int32_t value = 0;
     std::vector<uint16_t> vram;
+    Presented presented;
 
-    // The pixels of a rectangle of the displayed frame that are not black.
+    // A rectangle of the picture shown, in the console's colours; kOutside where the picture has no pixel.
+    static constexpr uint16_t kOutside = 0xFFFF;
+    std::vector<uint16_t> shown(int rx, int ry, int w, int h) const {
+        std::vector<uint16_t> colours;
+        for (int py = ry; py < ry + h; ++py) {
+            for (int px = rx; px < rx + w; ++px) {
+                colours.push_back(presented.holds(px, py) ? presented.colour(px, py) : kOutside);
+            }
+        }
+        return colours;
+    }
+    // The pixels of a rectangle of the picture shown that are not black.
     size_t inked(int rx, int ry, int w, int h) const {
-        const std::vector<uint16_t> words = area(disp_x + rx, disp_y + ry, w, h);
-        return static_cast<size_t>(std::count_if(words.begin(), words.end(), [](uint16_t p) { return (p & 0x7FFF) != 0; }));
+        const std::vector<uint16_t> colours = shown(rx, ry, w, h);
+        return static_cast<size_t>(
+            std::count_if(colours.begin(), colours.end(), [](uint16_t c) { return c != 0 && c != kOutside; }));
     }
 
     std::vector<uint16_t> area(int x, int y, int w, int h) const {
@@ -112,6 +162,7 @@ void read_report(const fs::path &report, std::vector<std::string> &order, std::m
         for (size_t i = 0; i < r.vram.size(); ++i) {
             r.vram[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
         }
+        r.presented = read_presented(report / (name + ".ppm"));
         order.push_back(name);
         reached[name] = r;
     }
@@ -146,7 +197,46 @@ protected:
         ASSERT_TRUE(s_run.exited) << s_run.err;
         ASSERT_FALSE(s_session.empty()) << s_run.err;
     }
+    void TearDown() override { keep_for_inspection(s_dir->path()); }
 };
+
+// A w x h part from (u, v) of pixels read `bits` a texel (4 or 8) through `colours`, as the console draws
+// it at neutral brightness: each texel's colour.
+std::vector<uint16_t> shown_texels(const TimBlock &pixels, int bits, const std::vector<uint16_t> &colours, int u, int v,
+                                   int w, int h) {
+    const int per_word = 16 / bits;
+    std::vector<uint16_t> shown;
+    for (int y = v; y < v + h; ++y) {
+        for (int x = u; x < u + w; ++x) {
+            const uint16_t word = pixels.words.at(static_cast<size_t>(y) * pixels.w + static_cast<size_t>(x / per_word));
+            const int texel = word >> (bits * (x % per_word)) & ((1 << bits) - 1);
+            shown.push_back(colours.at(static_cast<size_t>(texel)) & 0x7FFF);
+        }
+    }
+    return shown;
+}
+
+// Where a picture w wide that was shown differs from the one expected: how many pixels, and the first of
+// them; empty when they agree.
+std::string difference(const std::vector<uint16_t> &expected, const std::vector<uint16_t> &shown, int w) {
+    if (expected.size() != shown.size()) {
+        return "the sizes differ";
+    }
+    size_t first = expected.size(), count = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        if (expected[i] != shown[i]) {
+            first = std::min(first, i);
+            ++count;
+        }
+    }
+    if (count == 0) {
+        return "";
+    }
+    std::ostringstream out;
+    out << count << " pixels differ, the first at (" << first % w << ", " << first / w << "): 0x" << std::hex
+        << shown[first] << " for 0x" << expected[first];
+    return out.str();
+}
 
 // Whether the area is one colour that decodes to the movie picture's within rounding, for one of its first
 // pictures.
@@ -182,6 +272,19 @@ TEST_F(Playthrough, ANewGameGoesFromTheOpeningMovieThroughTheRoomsToASave) {
     }
     EXPECT_EQ(static_cast<uint32_t>(kPlaythroughFirstRoom), s_reached["field"].scene);
 
+    // The edition holds every picture the screens read: none is refused as damaged or missing.
+    for (const char *refused : {"common texture is damaged", "is not in the portraits' resource", "menu's picture is not drawn"}) {
+        EXPECT_EQ(std::string::npos, s_run.err.find(refused)) << refused;
+    }
+    // Each screen's window shows a picture; back in the room after the save screen it stays black, since
+    // the save screen clears the video memory that holds the party's sheets, and the field does not load
+    // them again.
+    for (const std::string &name : order) {
+        if (name != "saved") {
+            EXPECT_GT(s_reached[name].inked(0, 0, 320, 240), 0u) << name << " shows black";
+        }
+    }
+
     // Each screen by what only it draws. The movie: a picture in one of its two pages.
     const Reached &movie = s_reached["movie"];
     EXPECT_TRUE(shows_a_movie_picture(movie.area(0, 0, 320, 240)) || shows_a_movie_picture(movie.area(0, 240, 320, 240)));
@@ -195,12 +298,20 @@ TEST_F(Playthrough, ANewGameGoesFromTheOpeningMovieThroughTheRoomsToASave) {
         c = c != 0 ? static_cast<uint16_t>(c | 0x8000) : 0;
     }
     EXPECT_EQ(colours, s_reached["name_entry"].area(0, 498, 256, 1));
-    // The home placement's eight pictures.
-    const WselImage wsel = WselImage::defaults();
+    // The home placement's eight pictures, and in the window the land map at the map's start scroll, drawn
+    // 8 lines down, below the cursor.
+    const WselImage wsel = playthrough_home_placement();
+    const Reached &home = s_reached["home_placement"];
     for (size_t i = 0; i < WselImage::kSprites; ++i) {
         const TimBlock &p = wsel.pictures[i].pixels;
-        EXPECT_EQ(p.words, s_reached["home_placement"].area(wsel.sprites[i].tpage_x, wsel.sprites[i].tpage_y, p.w, p.h)) << i;
+        EXPECT_EQ(p.words, home.area(wsel.sprites[i].tpage_x, wsel.sprites[i].tpage_y, p.w, p.h)) << i;
     }
+    const TimImage &land_map = wsel.pictures[WSEL_SPRITE_LAND_MAP];
+    EXPECT_EQ("", difference(shown_texels(land_map.pixels, 8, land_map.palette->words, 64, 112 + 80, 320, 144),
+                             home.shown(0, 8 + 80, 320, 144), 320));
+    // The cursor over it, at the start place less one.
+    const TimImage &cursor = wsel.pictures[WSEL_SPRITE_CURSOR];
+    EXPECT_EQ("", difference(shown_texels(cursor.pixels, 4, cursor.palette->words, 0, 0, 32, 16), home.shown(100, 8 + 52, 32, 16), 32));
     // The world map's stage image of its land-count tier, with its colours.
     const TimImage stage = indexed_tim(4, 8, 4, 16, WMAP_STAGE_IMAGE_RESOURCE);
     EXPECT_EQ(stage.pixels.words, s_reached["world_map"].area(stage.pixels.x, stage.pixels.y, stage.pixels.w, stage.pixels.h));
@@ -222,7 +333,10 @@ TEST_F(Playthrough, ANewGameGoesFromTheOpeningMovieThroughTheRoomsToASave) {
     EXPECT_EQ(kPlaythroughArtifact, s_reached["land_placed"].value);
     EXPECT_EQ(kPlaythroughArtifactCellX, s_reached["land_placed"].x);
     EXPECT_EQ(kPlaythroughArtifactCellY, s_reached["land_placed"].y);
-    // The field: hero 1's sheet in the party's sheet place.
+    // The field: the common texture in its place, and hero 1's sheet in the party's sheet place.
+    const TimImage common = playthrough_common_texture();
+    EXPECT_EQ(common.pixels.words, s_reached["field"].area(384, 0, 64, 256));
+    EXPECT_EQ(common.palette->words, s_reached["field"].area(0, 490, 256, 4));
     const TimImage sheet = indexed_tim(8, 64, 256, 256, 7);
     EXPECT_EQ(sheet.pixels.words, s_reached["field"].area(896, 0, 64, 256));
     // The villager's window, typed out: its frame and text in its place.
@@ -235,6 +349,26 @@ TEST_F(Playthrough, ANewGameGoesFromTheOpeningMovieThroughTheRoomsToASave) {
     EXPECT_EQ(FIELD_DIALOG_TOTALS, s_reached["results"].value);
     EXPECT_GT(s_reached["results"].inked(0, 0, 320, 240), 0u);
     EXPECT_GT(s_reached["save"].inked(0, 0, 320, 240), 0u);
+    // The ring menu: the party's portraits in their places, and in the window its background in the picture's
+    // first colour, with the grid drawn from the picture's page (sprite 10's columns that sprite 9 leaves
+    // free, through the picture's first 16 colours).
+    const Reached &menu = s_reached["ring_menu"];
+    const std::pair<int, int> portrait_places[] = {{1012, 288}, {1012, 336}, {1000, 336}};
+    const uint32_t worn[] = {1, 2, 14};  // hero 1's other look, and the partner's and third member's first
+    for (size_t k = 0; k < 3; ++k) {
+        const FieldPortrait p = portrait(worn[k]);
+        std::vector<uint16_t> words(sizeof p.pixels / 2);
+        std::memcpy(words.data(), p.pixels, sizeof p.pixels);
+        EXPECT_EQ(words, menu.area(portrait_places[k].first, portrait_places[k].second, 12, 48)) << "portrait " << k;
+    }
+    const FieldPortrait hero = portrait(worn[0]);
+    EXPECT_EQ(std::vector<uint16_t>(std::begin(hero.clut), std::end(hero.clut)), menu.area(272, 472, 16, 1));
+    const MenuImage ring = playthrough_ring_menu();
+    const std::vector<uint16_t> backdrop = menu.shown(0, 8, 320, 224);
+    EXPECT_GT(std::count(backdrop.begin(), backdrop.end(), ring.picture.palette->words[0] & 0x7FFF), 320 * 224 / 2);
+    const MenuGridSpriteDef &grid = ring.grid[10];
+    EXPECT_EQ("", difference(shown_texels(ring.picture.pixels, 4, ring.picture.palette->words, grid.u() + 5, grid.v(), 11, 16),
+                             menu.shown(grid.x() + 5, 8 + grid.y(), 11, 16), 11));
     EXPECT_EQ(kPlaythroughSecondRoom, s_reached["saved"].value);
 
     // The card holds the one save, in the second room, of hero 1.
@@ -330,6 +464,9 @@ TEST_F(Playthrough, ASecondRunContinuesFromTheCardAndStandsInTheSavedRoom) {
     ASSERT_EQ((std::vector<std::string>{"movie", "continue_title", "continue", "continued_room"}), order) << run.err;
     EXPECT_EQ(GAME_STATE_TITLE, reached["continue_title"].state);
     EXPECT_EQ(GAME_STATE_LOAD_MENU, reached["continue"].state);
+    for (const std::string &name : order) {
+        EXPECT_GT(reached[name].inked(0, 0, 320, 240), 0u) << name << " shows black";
+    }
 
     // The continue screen: its three backdrop images in their places, the backdrop drawn from them, and its
     // load prompt drawn.

@@ -67,6 +67,20 @@ Bytes actor_package(const std::vector<Bytes> &tims, const Bytes &data) {
     return w.bytes(data).take();
 }
 
+Bytes portraits_resource(const std::vector<Bytes> &portraits) {
+    ByteWriter w;
+    w.u32le(static_cast<uint32_t>(portraits.size()));
+    size_t at = 4 * (portraits.size() + 1);
+    for (const Bytes &portrait : portraits) {
+        w.u32le(static_cast<uint32_t>(at));
+        at += portrait.size();
+    }
+    for (const Bytes &portrait : portraits) {
+        w.bytes(portrait);
+    }
+    return w.take();
+}
+
 Bytes StreamedPackage::bytes(StreamedLayout *layout) const {
     StreamedLayout where;
     ByteWriter w;

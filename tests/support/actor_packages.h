@@ -1,7 +1,8 @@
 #pragma once
 // The field's actor packages as the disc holds them: actor resource packages (a table of section
 // offsets, one to three TIMs, the entry's data) and streamed animation packages (texture, track data,
-// meshes, curves, segments, parts, definitions and sounds behind a header of 16-bit offsets).
+// meshes, curves, segments, parts, definitions and sounds behind a header of 16-bit offsets); and the party
+// portraits' resource.
 
 #include "tests/support/bytes.h"
 #include "tests/support/tim.h"
@@ -16,6 +17,9 @@ namespace kesh::test {
 
 // An actor resource package of the TIMs' files and the data section, each section after the last.
 Bytes actor_package(const std::vector<Bytes> &tims, const Bytes &data);
+// The party portraits' resource (1509): a table whose position 0 holds the count and position n + 1 the
+// offset of portrait n (1,184 bytes each), then the portraits in order.
+Bytes portraits_resource(const std::vector<Bytes> &portraits);
 
 struct MeshVector {
     int16_t x = 0;

@@ -27,6 +27,9 @@ constexpr uint32_t kContentClosesMenu = 1;
 // The loaded image: the unit's window, which the content lists are read from in place.
 UnitImage s_image(0, 0);
 
+// Each content index is its own group while there are groups enough; the rest share the last.
+size_t menu_content_group(size_t index) { return std::min(index, kMenuContentGroups - 1); }
+
 template <typename T>
 void put(UnitImage &image, const char *row, const T *values, size_t count) {
     const KeshUnitGlobal &g = unit_row(kesh_unit_menu, row);
@@ -144,12 +147,9 @@ Bytes menu_tim_asset(const TimImage &picture, const std::array<uint16_t, kMenuCl
     return asset;
 }
 
-void write_menu_image(const MenuImage &image) {
-    const uint32_t id = kMenuOverlayId;
-    std::memcpy(kesh_native_arena_place(kOverlayAddress), &id, sizeof id);
-
+UnitImage menu_unit_image(const MenuImage &image) {
     UnitImage unit(kesh_unit_menu.vram, kesh_unit_menu.image_size);
-    unit.u32(kOverlayAddress, id);
+    unit.u32(kOverlayAddress, kMenuOverlayId);
     const Bytes block = menu_text_block(image.texts);
     put(unit, "g_menu_state_data", block.data(), block.size());
     const Bytes asset = menu_tim_asset(image.picture, image.second_clut);
@@ -174,9 +174,7 @@ void write_menu_image(const MenuImage &image) {
     uint32_t at = kContentLists;
     for (size_t i = 0; i < kMenuNodes; ++i) {
         const std::vector<MenuContentItem> &list = image.lists[i];
-        // Each content index is its own group while there are groups enough; the rest share the last.
-        const size_t group = std::min(i, kMenuContentGroups - 1);
-        g_menu_content_group_ids[i] = static_cast<uint8_t>(group);
+        const size_t group = menu_content_group(i);
         uint32_t word = 0;
         if (image.closes_menu[i]) {
             word = kContentClosesMenu;
@@ -213,8 +211,16 @@ void write_menu_image(const MenuImage &image) {
     }
     put(unit, "g_menu_content_action_codes", codes.data(), codes.size());
     put(unit, "g_menu_action_icon_ids", image.action_icons.data(), image.action_icons.size());
+    return unit;
+}
 
-    s_image = unit;
+void write_menu_image(const MenuImage &image) {
+    const uint32_t id = kMenuOverlayId;
+    std::memcpy(kesh_native_arena_place(kOverlayAddress), &id, sizeof id);
+    for (size_t i = 0; i < kMenuNodes; ++i) {
+        g_menu_content_group_ids[i] = static_cast<uint8_t>(menu_content_group(i));
+    }
+    s_image = menu_unit_image(image);
     kesh_unit_load(&kesh_unit_menu, s_image.data(), s_image.data());
     // The menu's own tables, which the unit does not describe.
     std::copy(image.element_icons.begin(), image.element_icons.end(), g_menu_element_icon_ids);

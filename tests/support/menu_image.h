@@ -13,6 +13,7 @@
 #include "game/src/overlays/menu/menu.h"
 #include "tests/support/bytes.h"
 #include "tests/support/tim.h"
+#include "tests/support/unit_image.h"
 
 namespace kesh::test {
 
@@ -63,10 +64,13 @@ struct MenuImage {
 Bytes menu_text_block(const std::vector<MenuText> &texts);
 // The picture asset: its header, the TIM and the second colour table.
 Bytes menu_tim_asset(const TimImage &picture, const std::array<uint16_t, kMenuClutEntries> &second_clut);
-// Builds the menu's overlay image (its id word first, the tables at their rows, the content lists in image
-// bytes of no row) and loads it as the menu's unit, which fills the menu's tables; the id word also goes into
-// the arena at 0x80140000. The image stays as the unit's window, where the lists are read, until the next
-// write. Script 0's bytes are the content table's last twelve entries, so its words are not written.
+// The menu's overlay image as a disc holds it: its id word first, the tables at their rows, the content lists
+// in image bytes of no row. Script 0's bytes are the content table's last twelve entries, so its words are
+// not written. The element and button icons are the menu's own tables, which the image does not hold.
+UnitImage menu_unit_image(const MenuImage &image);
+// Builds that image and loads it as the menu's unit, which fills the menu's tables, with the menu's own
+// tables beside it; the id word also goes into the arena at 0x80140000. The image stays as the unit's window,
+// where the lists are read, until the next write.
 void write_menu_image(const MenuImage &image);
 
 // The party: record 0 the hero; `second` and `third` fill records 1 and 2 (type, name) when set.

@@ -17,16 +17,11 @@ Bytes party_sheet(const SpriteFrames &frames) {
 }
 
 Bytes party_portraits(int count) {
-    ByteWriter w;
-    const size_t table = 4 * (static_cast<size_t>(count) + 1);
-    w.u32le(static_cast<uint32_t>(count));
+    std::vector<Bytes> portraits;
     for (int n = 0; n < count; ++n) {
-        w.u32le(static_cast<uint32_t>(table + kPortraitBytes * static_cast<size_t>(n)));
+        portraits.push_back(Bytes(kPortraitBytes, static_cast<uint8_t>(n + 1)));
     }
-    for (int n = 0; n < count; ++n) {
-        w.fill(kPortraitBytes, static_cast<uint8_t>(n + 1));
-    }
-    return w.take();
+    return portraits_resource(portraits);
 }
 
 }  // namespace kesh::test

@@ -11,6 +11,7 @@
 #include "game/src/overlays/field/actors/party_setup.h"
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/wmap/wmap_resources.h"
+#include "game/src/overlays/wsel/wsel_unit.h"
 #include "generated/effects/wmap_effect_loaders.h"
 #include "generated/units/field_globals.h"
 #include "generated/units/menu_globals.h"
@@ -19,6 +20,7 @@
 #include "tests/support/field_kit.h"
 #include "tests/support/field_scene_file.h"
 #include "tests/support/gname_image.h"
+#include "tests/support/menu_image.h"
 #include "tests/support/movie_fixtures.h"
 #include "tests/support/overlay_image.h"
 #include "tests/support/playthrough_field.h"
@@ -118,7 +120,49 @@ void write_world_map(const SyntheticDisc &disc) {
     }
 }
 
+// A 256-colour picture of w x h pixels whose 16-pixel cells take colours 1 to 15 in turn, as a map's
+// fields would.
+TimImage cell_picture(uint16_t w, uint16_t h, uint16_t seed) {
+    const auto index = [](int x, int y) { return static_cast<uint16_t>(1 + (x / 16 + y / 16 * 3) % 15); };
+    TimImage picture = indexed_tim(8, static_cast<uint16_t>(w / 2), h, 256, seed);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; x += 2) {
+            picture.pixels.words[static_cast<size_t>(y) * (w / 2) + static_cast<size_t>(x / 2)] =
+                static_cast<uint16_t>(index(x, y) | index(x + 1, y) << 8);
+        }
+    }
+    return picture;
+}
+
 }  // namespace
+
+WselImage playthrough_home_placement() {
+    WselImage image = WselImage::defaults();
+    const struct {
+        WselSpriteIndex sprite;
+        int16_t x, y, clut_y;
+        uint16_t w, h;
+    } maps[] = {{WSEL_SPRITE_LAND_MAP, 320, 0, 501, 416, 416}, {WSEL_SPRITE_WORLD_MAP, 576, 0, 502, 320, 224}};
+    for (const auto &m : maps) {
+        WselSpriteRow &s = image.sprites[m.sprite];
+        s.tpage_mode = 1;
+        s.tpage_x = m.x;
+        s.tpage_y = m.y;
+        s.clut_x = 0;
+        s.clut_y = m.clut_y;
+        s.width = static_cast<int16_t>(m.w);
+        s.height = static_cast<int16_t>(m.h);
+        image.pictures[m.sprite] = cell_picture(m.w, m.h, static_cast<uint16_t>(0x1000 * (m.sprite + 1)));
+    }
+    return image;
+}
+
+MenuImage playthrough_ring_menu() {
+    constexpr uint16_t kPageWords = 64, kRowsTheAssetHolds = 255;
+    MenuImage image;
+    image.picture = indexed_tim(8, kPageWords, kRowsTheAssetHolds, kMenuClutEntries, 7);
+    return image;
+}
 
 TimImage playthrough_effect_texture(int place) {
     TimImage texture = indexed_tim(4, 16, 16, 16, static_cast<uint16_t>(1300 + 100 * place));
@@ -137,14 +181,14 @@ void write_playthrough_edition(const std::filesystem::path &root) {
     UnitImage field = overlay_image(kesh_unit_field, kFieldOverlayId);
     playthrough_field_rows(field);
     disc.streamed(CD_RES_FIELD_BIN, field.image());
-    disc.overlay(CD_RES_MENU_BIN, kesh_unit_menu, kMenuOverlayId);
+    disc.streamed(CD_RES_MENU_BIN, menu_unit_image(playthrough_ring_menu()).image());
     write_disc_movie(root, 0, disc_movie_dump({kPlaythroughMovieFrames, kPlaythroughMovieFrames}));
     disc.title_set(title_image(), sound_container({Bytes(96, 0xE1), Bytes(64, 0xE2)}),
                    sound_container({Bytes(200, 0x5A), Bytes(48, 0xA5)}));
     // The song of land 0, which the world map leaves playing into the field.
     disc.land_song(0, sound_container({Bytes(40, 0x5A), Bytes(30, 0xB4)}));
     disc.streamed(CD_RES_GNAME_BIN, GnameImage::defaults().image().image());
-    disc.streamed(CD_RES_WSEL_BIN, WselImage::defaults().image().image());
+    disc.streamed(CD_RES_WSEL_BIN, playthrough_home_placement().image().image());
     write_world_map(disc);
     write_playthrough_field(disc);
     write_hero_sheets(disc);

@@ -16,6 +16,11 @@
 
 namespace kesh::test {
 
+// Of tests/support/wsel_image.h and tests/support/menu_image.h, left to the programs that look into the
+// edition's pictures: the menu's brings the game's records, whose names clash with the launcher's Qt.
+struct WselImage;
+struct MenuImage;
+
 // The frames of the opening movie, as many as the game plays of it.
 inline constexpr uint32_t kPlaythroughMovieFrames = 2098;
 // The hero chosen on the title and the name the name entry gives it ("Kay" with an "A" typed).
@@ -33,6 +38,12 @@ inline constexpr int kPlaythroughEffectTextures = 3;
 TimImage playthrough_effect_texture(int place);
 // The home placement's free cell under the cursor.
 inline constexpr int32_t kPlaythroughHomeCell = 200;
+// The home placement's pictures: the land map and the world map as large as the screen shows them (416 x 416
+// and 320 x 224, 256 colours, in 16-pixel cells of colours of their own), the others small.
+WselImage playthrough_home_placement();
+// The ring menu's overlay: its picture as many rows of a texture page as its asset holds, so that the
+// window art and the background grid the menu draws from that page find their texels.
+MenuImage playthrough_ring_menu();
 
 // Writes the edition below `root`.
 void write_playthrough_edition(const std::filesystem::path &root);

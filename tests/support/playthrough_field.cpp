@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace kesh::test {
 namespace {
@@ -40,6 +41,8 @@ constexpr uint8_t kBattleWon = 1;  // the battle event's argument once the group
 // party's rebuild gives the partner's kind.
 constexpr int32_t kPartySheets[] = {2572, 2795, 2595, 2798};
 constexpr int32_t kSequencesResource = 1501;
+// The portraits' resource holds portraits 0 to 14: the third member's portrait is its id + 14.
+constexpr uint32_t kPortraits = 15;
 // The second room's song: song 1 (disc resource 24), which the saved game names and a continue plays. The
 // exit's audio operand: no sound bank (byte 0), song 1 (byte 1), no second song (byte 2).
 constexpr uint32_t kSecondRoomSong = 1;
@@ -158,7 +161,11 @@ Bytes room_map() {
 
 void playthrough_resident_rows(UnitImage &resident) { write_resident_normal_table(resident); }
 
+TimImage playthrough_common_texture() { return indexed_tim(8, 64, 256, 4 * 256, 11); }
+
 void playthrough_field_rows(UnitImage &field) {
+    const Bytes common = tim_bytes(playthrough_common_texture());
+    field.bytes(unit_row(kesh_unit_field, "g_field_resource_buffer").address, common.data(), common.size());
     field.bytes(unit_row(kesh_unit_field, "g_field_script_var_widths").address, kVariableWidths, sizeof kVariableWidths);
     write_carda_names(field);
     field.u32(unit_row(kesh_unit_field, "g_field_menu_ops").address + 4 * FIELD_MENU_OP_OPEN_SAVE_SCREEN,
@@ -197,6 +204,15 @@ void write_playthrough_field(SyntheticDisc &disc) {
     // Scene 0's companions (portraits, the party's script pages, song 0, sound bank 0), then the rooms at
     // their numbers.
     disc.scene_set(first_room().bytes());
+    // The portraits, in place of the scene set's empty resource: those the party wears (hero 1's other
+    // look's 1, the partner place's 2 and the third member's 14) among the rest, each of its own colours.
+    std::vector<Bytes> portraits;
+    for (uint32_t n = 0; n < kPortraits; ++n) {
+        const FieldPortrait p = portrait(n);
+        const auto *bytes = reinterpret_cast<const uint8_t *>(&p);
+        portraits.emplace_back(bytes, bytes + sizeof p);
+    }
+    disc.whole(CD_RES_FIELD_PORTRAITS, portraits_resource(portraits));
     disc.whole(CD_RES_FIELD_SCENE_BASE + kPlaythroughFirstRoom, first_room().bytes());
     disc.whole(CD_RES_FIELD_SCENE_BASE + kPlaythroughSecondRoom, second_room().bytes());
     disc.whole(kRoomMap, room_map());

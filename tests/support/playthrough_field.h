@@ -7,6 +7,7 @@
 
 #include "tests/support/bytes.h"
 #include "tests/support/synthetic_disc.h"
+#include "tests/support/tim.h"
 #include "tests/support/unit_image.h"
 
 #include <cstdint>
@@ -38,15 +39,20 @@ inline constexpr uint16_t kPlaythroughRoomVariable = 1u << 12 | 20u << 5;
 
 // The resident image's rows the field's walking needs (its normalisation table).
 void playthrough_resident_rows(UnitImage &resident);
-// The field image's rows the rooms need: the widths of the script variables' classes, the talk windows'
-// places, the walking animations' facings, the save screen's menu operation and its file names.
+// The field's common texture, which the field image holds at the start of its resource buffer and the field
+// uploads as it starts: four 256-colour tables and a 128 x 256 picture.
+TimImage playthrough_common_texture();
+// The field image's rows the rooms need: the common texture, the widths of the script variables' classes,
+// the talk windows' places, the walking animations' facings, the save screen's menu operation and its file
+// names.
 void playthrough_field_rows(UnitImage &field);
 // The party's sheet: one 256-colour image of id 7 in the sheet place, every animation one walking frame.
 Bytes playthrough_party_sheet();
 // The saved game a new game leaves: the hero alone on the pad, in the first room at the start place.
 Bytes playthrough_new_game();
-// The two rooms' scene files and what the field reads in them (their map, the text windows' textures, the
-// party's and the monster's sheets, the actor sequences, the save screen's and the continue screen's
+// The two rooms' scene files and what the field reads in them (their map, the party's portraits, portrait
+// n being tests/support/field_text.h's portrait(n), the text windows' textures, the party's and the
+// monster's sheets, the actor sequences, the save screen's and the continue screen's
 // overlays and the continue screen's icons); the field image is the edition writer's.
 void write_playthrough_field(SyntheticDisc &disc);
 

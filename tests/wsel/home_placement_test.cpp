@@ -3,6 +3,7 @@
 // pieces a large picture is cut into.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -186,6 +187,45 @@ TEST_F(HomePlacement, ZoomsInToTheCellsAndOutAgain) {
     }
     EXPECT_EQ(WSEL_STATE_WORLD_MAP, g_wsel_state);
     EXPECT_EQ((std::vector<int32_t>{126, 126, 127}), g_effects);
+}
+
+// The drawing areas of a frame's packets on entry 0, in drawing order: each one's two area words.
+std::vector<std::array<uint64_t, 2>> drawing_areas(const OT_TYPE &entry) {
+    std::vector<std::array<uint64_t, 2>> areas;
+    for (uint64_t at = entry.tag; at != PSRT_PACKET_END && at != 0;) {
+        const auto *packet = reinterpret_cast<const DR_AREA *>(static_cast<uintptr_t>(at));
+        if (packet->len == 2 && (packet->code[0] & 0xFF000000) == 0xE3000000) {
+            areas.push_back({packet->code[0], packet->code[1]});
+        }
+        at = packet->tag;
+    }
+    return areas;
+}
+
+std::array<uint64_t, 2> area_words(const RECT &area) {
+    DR_AREA packet{};
+    SetDrawArea(&packet, &area);
+    return {packet.code[0], packet.code[1]};
+}
+
+// Each buffer's table is drawn through the other buffer's drawing environment: the spot the cell shading
+// is clipped to, and the area put back after it (so that the cursor is drawn), lie in that one's area.
+TEST_F(HomePlacement, TheCellShadingsAreasLieWhereTheFrameIsDrawn) {
+    const RECT drawing[2] = {{0, 240, 320, 224}, {0, 8, 320, 224}};
+    for (int b = 0; b < 2; ++b) {
+        buffers_[b].frame.draw.clip = drawing[b];
+    }
+    enter_cell_selection();
+    for (int b = 0; b < 2; ++b) {
+        ScreenFrame &f = buffers_[b].frame;
+        ClearOTagR(f.ot, ScreenFrame::kOrderingTableEntries);
+        f.prim_cursor = reinterpret_cast<uint8_t *>(f.packets);
+        wsel_draw_frame(f);
+        const RECT &drawn_in = drawing[b ^ 1];
+        const RECT spot = {113, static_cast<int16_t>(65 + drawn_in.y), 96, 96};  // the cursor's place + 12
+        EXPECT_EQ((std::vector<std::array<uint64_t, 2>>{area_words(spot), area_words(drawn_in)}), drawing_areas(f.ot[0]))
+            << "buffer " << b;
+    }
 }
 
 TEST_F(HomePlacement, LargePicturesAreCutIntoPiecesOfAPage) {

@@ -362,10 +362,17 @@ TEST_F(OpeningScreens, TheHomePlacementZoomsInChoosesAFreeCellAndStoresIt) {
                                    {160, SDL_SCANCODE_RETURN}})) {
         s_script[0].steps.push_back(k);
     }
+    kesh_graphics_show(0);  // as the screen transition before it leaves the display
+    s_events.clear();
     const int32_t exit = wsel_main(reinterpret_cast<WselRenderBuffer *>(kesh_native_arena_place(kHomePlacementRender)));
     keys_->release_all();
 
     EXPECT_EQ(1, exit);
+    const auto shown = std::find_if(s_events.begin(), s_events.end(), [](const Event &e) {
+        return e.boundary == KESH_BOUNDARY_GRAPHICS && e.what == KESH_GRAPHICS_SHOW;
+    });
+    ASSERT_NE(s_events.end(), shown) << "the screen switches the display on";
+    EXPECT_EQ(1u, shown->a);
     EXPECT_EQ(200, save.world_map_cell);
     EXPECT_FALSE(save.options.world_select_pending());
     EXPECT_EQ((std::vector<uint32_t>{126, 126, 125, 120, 125, 126, 125, 126, 126}), effects());

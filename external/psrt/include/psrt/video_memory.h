@@ -24,7 +24,8 @@ PsrtDitherMode Psrt_VideoGetDitheringMode();
 // free(); w and h receive 1024 and 512. Null on failure.
 uint8_t *Psrt_VideoAllocVramDump(int *w, int *h);
 // The displayed picture likewise, w and h receiving its size: a wide-screen frame's canvas view at the
-// canvas's resolution, else the display area at the internal resolution (the 24-bit picture at its own).
+// canvas's resolution, else the display area at the internal resolution (the 24-bit picture at its own);
+// black while the display is off, as the window then shows it.
 uint8_t *Psrt_VideoAllocCapturedFrame(int *w, int *h);
 
 // The renderer that draws into video memory on the platform's GPU. The platform installs it when it

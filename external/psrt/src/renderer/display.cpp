@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 
 #include "psrt/log.h"
 #include "psrt/video_clock.h"
@@ -490,13 +491,7 @@ uint8_t *captured_canvas(const VideoLayout &layout, int *w, int *h) {
     return AllocRgb888Region(CanvasTexture(fb), first * res, 0, *w, *h);
 }
 
-}  // namespace
-
-uint8_t *Psrt_VideoAllocCapturedFrame(int *w, int *h) {
-    int ignored_w = 0;
-    int ignored_h = 0;
-    w = w ? w : &ignored_w;
-    h = h ? h : &ignored_h;
+uint8_t *captured_frame(int *w, int *h) {
     const VideoLayout layout = ResolveVideoLayout();
     const DisplayState &display = Display();
     if (layout.native && !display.rgb24 && psrt_platform.device) {
@@ -521,6 +516,21 @@ uint8_t *Psrt_VideoAllocCapturedFrame(int *w, int *h) {
     *w = n * display.size.w;
     *h = n * display.size.h;
     return AllocRgb888Region(ScaledVram(), n * display.area.x, n * display.area.y, *w, *h);
+}
+
+}  // namespace
+
+uint8_t *Psrt_VideoAllocCapturedFrame(int *w, int *h) {
+    int ignored_w = 0;
+    int ignored_h = 0;
+    w = w ? w : &ignored_w;
+    h = h ? h : &ignored_h;
+    uint8_t *frame = captured_frame(w, h);
+    // A display that is off shows black, whatever video memory holds.
+    if (frame != nullptr && !Display().enabled) {
+        std::memset(frame, 0, static_cast<size_t>(*w) * static_cast<size_t>(*h) * 3);
+    }
+    return frame;
 }
 
 uint8_t *Psrt_VideoAllocVramDump(int *w, int *h) {

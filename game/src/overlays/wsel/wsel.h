@@ -11,7 +11,7 @@ struct WselRenderBuffer {
     ScreenFrame frame;
 };
 
-// The screen's render buffer while it runs.
+// The first of the screen's two render buffers while it runs.
 extern WselRenderBuffer *g_wsel_render_context;
 // Non-zero ends the screen; a quit sets it to 2.
 extern int32_t g_wsel_exit_state;

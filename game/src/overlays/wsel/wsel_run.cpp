@@ -90,6 +90,8 @@ void wsel_init(WselRenderBuffer *buffers) {
     kesh_graphics_wait(0);
     RECT all = {0, 0, 1024, 512};
     kesh_graphics_fill(&all, 0, 0, 0);
+    // The transition before the screen leaves the display off: its frames are shown from the black start.
+    kesh_graphics_show(1);
     g_fade_current.red = g_fade_current.green = g_fade_current.blue = 0;
     screen_set_fade_target(kFadeUnchanged, kFadeUnchanged, kFadeUnchanged, kFadeSteps);
     g_wsel_state = WSEL_STATE_WORLD_MAP;
@@ -130,7 +132,6 @@ int32_t wsel_main(WselRenderBuffer *buffers) {
     for (int b = 0; g_wsel_exit_state == WSEL_EXIT_NONE; b ^= 1) {
         ScreenFrame &frame = buffers[b].frame;
         ScreenFrame &other = buffers[b ^ 1].frame;
-        g_wsel_render_context = &buffers[b];
         kesh_native_wsel_ClearOTagR(frame.ot, ScreenFrame::kOrderingTableEntries);
         frame.prim_cursor = reinterpret_cast<uint8_t *>(frame.packets);
         kesh_time_wait(1);

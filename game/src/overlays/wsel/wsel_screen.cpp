@@ -285,6 +285,16 @@ uint8_t *draw_pieces(Packets p, OT_TYPE *entry, int32_t index, int x, int y, uin
     return p.cursor;
 }
 
+// The drawing area a frame's table is drawn in: the other buffer's, whose drawing environment is put when
+// the table is drawn (the frame's own without the two buffers).
+RECT drawn_in(const ScreenFrame &frame) {
+    const WselRenderBuffer *buffers = g_wsel_render_context;
+    if (buffers == nullptr) {
+        return frame.draw.clip;
+    }
+    return (&frame == &buffers[0].frame ? buffers[1] : buffers[0]).frame.draw.clip;
+}
+
 }  // namespace
 
 int32_t wsel_cursor_cell() {
@@ -357,7 +367,7 @@ uint8_t *wsel_draw_hero(uint8_t *packet, const uint8_t *end, OT_TYPE *entry, boo
     return p.cursor;
 }
 
-uint8_t *wsel_draw_cell_shading(uint8_t *packet, const uint8_t *end, OT_TYPE *entry, int32_t draw_origin_y) {
+uint8_t *wsel_draw_cell_shading(uint8_t *packet, const uint8_t *end, OT_TYPE *entry, const RECT &area) {
     Packets p{packet, end};
     const int sx = g_wsel_sprites[WSEL_SPRITE_CURSOR].x, sy = g_wsel_sprites[WSEL_SPRITE_CURSOR].y;
     const int32_t cell = wsel_cursor_cell();
@@ -369,9 +379,7 @@ uint8_t *wsel_draw_cell_shading(uint8_t *packet, const uint8_t *end, OT_TYPE *en
         return p.cursor;
     }
     if (DR_AREA *restore = p.take<DR_AREA>()) {
-        const RECT own = g_wsel_render_context != nullptr ? g_wsel_render_context->frame.draw.clip
-                                                          : RECT{0, static_cast<int16_t>(draw_origin_y), 320, 224};
-        SetDrawArea(restore, &own);
+        SetDrawArea(restore, &area);
         AddPrim(entry, restore);
     }
     if (g_wsel_buttons_held & SCREEN_BUTTON_TRIANGLE) {
@@ -405,7 +413,7 @@ uint8_t *wsel_draw_cell_shading(uint8_t *packet, const uint8_t *end, OT_TYPE *en
         }
     }
     if (DR_AREA *clip = p.take<DR_AREA>()) {
-        const RECT spot{static_cast<int16_t>(sx + 12), static_cast<int16_t>(sy + 12 + draw_origin_y), kSpot, kSpot};
+        const RECT spot{static_cast<int16_t>(sx + 12 + area.x), static_cast<int16_t>(sy + 12 + area.y), kSpot, kSpot};
         SetDrawArea(clip, &spot);
         AddPrim(entry, clip);
     }
@@ -415,7 +423,7 @@ uint8_t *wsel_draw_cell_shading(uint8_t *packet, const uint8_t *end, OT_TYPE *en
 void wsel_draw_frame(ScreenFrame &frame) {
     Packets p{frame.prim_cursor, reinterpret_cast<const uint8_t *>(frame.packets + ScreenFrame::kPacketWords)};
     OT_TYPE *entry = &frame.ot[0];
-    const int32_t origin_y = frame.draw.clip.y;
+    const RECT area = drawn_in(frame);
     switch (g_wsel_state) {
     case WSEL_STATE_ZOOM_IN:
         zoom_step();
@@ -444,7 +452,7 @@ void wsel_draw_frame(ScreenFrame &frame) {
             cursor.semi_trans = 1;
         }
         p.cursor = wsel_draw_sprite(p.cursor, p.end, entry, WSEL_SPRITE_CURSOR);
-        p.cursor = wsel_draw_cell_shading(p.cursor, p.end, entry, origin_y);
+        p.cursor = wsel_draw_cell_shading(p.cursor, p.end, entry, area);
         if (g_wsel_transition_timer != 0) {
             draw_zoom_quad(p, entry, true, static_cast<uint8_t>(8 * g_wsel_transition_timer));
         }
@@ -454,7 +462,7 @@ void wsel_draw_frame(ScreenFrame &frame) {
     }
     case WSEL_STATE_CONFIRM:
         p.cursor = wsel_draw_sprite(p.cursor, p.end, entry, WSEL_SPRITE_CURSOR);
-        p.cursor = wsel_draw_cell_shading(p.cursor, p.end, entry, origin_y);
+        p.cursor = wsel_draw_cell_shading(p.cursor, p.end, entry, area);
         draw_mask(p, entry);
         p.cursor = wsel_draw_sprite(p.cursor, p.end, entry, WSEL_SPRITE_LAND_MAP);
         update_scroll();

@@ -102,7 +102,8 @@ extern int32_t g_wsel_cursor_frames;
 
 // The map scroll, the cursor and their sprites at their start.
 void wsel_reset_scroll();
-// The current state's drawing into `frame` (all into its entry 0).
+// The current state's drawing into `frame` (all into its entry 0), one of the two buffers at
+// g_wsel_render_context, whose table is drawn through the other buffer's drawing environment.
 void wsel_draw_frame(ScreenFrame &frame);
 // The current state's input on g_wsel_debounced_input and g_wsel_buttons_held.
 void wsel_update_input();
@@ -110,5 +111,6 @@ void wsel_update_input();
 int32_t wsel_cursor_cell();
 // Each builds its packets at `packet` (within the frame `end`), links them at `entry` and returns the next packet.
 uint8_t *wsel_draw_sprite(uint8_t *packet, const uint8_t *end, OT_TYPE *entry, int32_t sprite);
-uint8_t *wsel_draw_cell_shading(uint8_t *packet, const uint8_t *end, OT_TYPE *entry, int32_t draw_origin_y);
+// The shading's drawing areas lie in `area`, the drawing area the frame is drawn in.
+uint8_t *wsel_draw_cell_shading(uint8_t *packet, const uint8_t *end, OT_TYPE *entry, const RECT &area);
 uint8_t *wsel_draw_hero(uint8_t *packet, const uint8_t *end, OT_TYPE *entry, bool alternate);
