@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,20 @@
 #include "tests/core_life/fake_host.h"
 
 namespace {
+
+// The AddressSanitizer runtime notes, once a process, that it cannot follow the game coroutine's first switch
+// of stacks: its lines begin "==pid==".
+std::string without_sanitizer_notes(const std::string &said) {
+    std::string kept;
+    for (size_t at = 0; at < said.size();) {
+        const size_t end = std::min(said.find('\n', at), said.size() - 1) + 1;
+        if (said.compare(at, 2, "==") != 0) {
+            kept.append(said, at, end - at);
+        }
+        at = end;
+    }
+    return kept;
+}
 
 using Trace = std::vector<std::string>;
 
@@ -179,7 +194,7 @@ TEST_F(Game, ARefusedUnitAddressEndsTheRunAsAnErrorWhereverItIsDecoded) {
         const int started = kesh_native_game_initialize("/discs/one");
         const int final_status = started != 0 ? started : kesh_native_game_step();
         EXPECT_EQ("[kesh-native] unit decode: probe: no loaded unit has a function at 0x800899D4\n",
-                  testing::internal::GetCapturedStderr());
+                  without_sanitizer_notes(testing::internal::GetCapturedStderr()));
         EXPECT_EQ(c.start_status, started);
         EXPECT_EQ(KESH_NATIVE_GAME_ERROR, final_status);
         EXPECT_EQ(c.trace, fake::trace);
