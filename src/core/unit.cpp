@@ -580,8 +580,3 @@ int kesh_unit_write_ps1(uint32_t address, const void *in, uint32_t size) {
         return write_converted(g, offset, bytes + done, count);
     });
 }
-
-void kesh_unit_call_pending(const char *name) {
-    kesh_native_diag("unit decode: %s isn't built natively yet, but it was called", name);
-    stop();
-}

@@ -79,6 +79,3 @@ void kesh_unit_encode_lenient(KeshUnitElementConverter encoder, const void *sour
 // Console-layout access to game memory: 1 when every byte was found (placed), 0 otherwise.
 int kesh_unit_read_ps1(uint32_t address, void *out, uint32_t size);
 int kesh_unit_write_ps1(uint32_t address, const void *in, uint32_t size);
-
-// What a native counterpart that is not built yet does when it is called: it names itself and stops.
-[[noreturn]] void kesh_unit_call_pending(const char *name);
