@@ -15,13 +15,13 @@
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/wmap_main.h"
 
-// wmap_effect_backdrop.h
+// Declared by wmap_effect_backdrop.h.
 int32_t g_wmap_mesh_transition_selection;
 int32_t g_wmap_mesh_transition_frames;
 int32_t g_wmap_mesh_transition_direction;
 int32_t g_wmap_mesh_previous_selection;
 
-// wmap_effect_phases.h
+// Declared by wmap_effect_phases.h.
 uint8_t *g_wmap_effect_model_pack_1;
 uint8_t *g_wmap_effect_model_pack_2;
 uint8_t *g_wmap_effect_model_pack_3;
@@ -32,19 +32,19 @@ uint8_t *g_wmap_effect_model_pack_7;
 uint8_t *g_wmap_effect_model_pack_8;
 uint8_t *g_wmap_effect_model_pack_9;
 
-// wmap_effect_resources.h
+// Declared by wmap_effect_resources.h.
 uint8_t *g_wmap_effect_empty_model_slot;
 int32_t g_wmap_last_effect_resource_set;
 alignas(8) uint8_t g_wmap_effect_texture_buffer_0[33792];
 alignas(8) uint8_t g_wmap_effect_texture_buffer_1[33792];
 alignas(8) uint8_t g_wmap_effect_texture_buffer_2[39936];
 
-// wmap_land_layout.h
+// Declared by wmap_land_layout.h.
 uint16_t *g_wmap_land_scenes;
 uint8_t *g_wmap_land_music_ids;
 WmapCell g_wmap_cells[6][6];
 
-// wmap_land_preview.h
+// Declared by wmap_land_preview.h.
 POLY_FT4 g_wmap_preview_saved_quads[4];
 int32_t g_wmap_artifact_transfer_frame;
 int32_t g_wmap_preview_travel_end;
@@ -66,15 +66,15 @@ int32_t g_wmap_artifact_placement_frame;
 int32_t g_wmap_preview_artifact_visible;
 int32_t g_wmap_preview_texture;
 
-// wmap_land_selection.h
+// Declared by wmap_land_selection.h.
 int32_t g_wmap_carousel_mode;
 
-// wmap_map_display.h
+// Declared by wmap_map_display.h.
 WmapCacheEntry g_wmap_land_image_cache[17];
 WmapLandDisplay g_wmap_land_display[64];
 WmapEffectCell g_wmap_cell_effects[6][6];
 
-// wmap_map_events.h
+// Declared by wmap_map_events.h.
 int32_t g_wmap_land_event_11_pending;
 int32_t g_wmap_land_event_21_pending;
 int32_t g_wmap_land_event_09_pending;
@@ -89,14 +89,14 @@ int32_t g_wmap_special_return_pending;
 alignas(8) uint8_t g_wmap_pending_arrival_events[8];
 int32_t g_wmap_special_travel_pending;
 
-// wmap_sprite_render.h
+// Declared by wmap_sprite_render.h.
 WmapSpriteActor g_wmap_sprite_actors[256];
 WmapAnimationSlot g_wmap_actor_animations[256];
 
-// wmap_party_travel.h
+// Declared by wmap_party_travel.h.
 WmapTraveler g_wmap_travelers[4];
 
-// wmap_sequence_runtime.h
+// Declared by wmap_sequence_runtime.h.
 WmapSequenceCallback g_wmap_sequences[16];
 WmapSequenceCallback g_wmap_callbacks[kWmapCallbackSlots];
 int32_t g_wmap_sequence_count;
@@ -104,7 +104,7 @@ int32_t g_wmap_sequence_busy;
 uint32_t g_wmap_land_focus_step;
 int32_t g_wmap_land_focus_timer;
 
-// wmap_main.h
+// Declared by wmap_main.h.
 POLY_G4 g_wmap_backdrop_gradient;
 alignas(8) uint8_t g_wmap_packet_buffer_0[kWmapPacketBufferBytes];
 alignas(8) uint8_t g_wmap_packet_buffer_1[kWmapPacketBufferBytes];
@@ -132,7 +132,7 @@ WmapColor3 g_wmap_backdrop_target_color_3;
 int32_t g_wmap_backdrop_target_level;
 int32_t g_wmap_artifact_shadows_enabled;
 
-// wmap_objects.h
+// Declared by wmap_objects.h.
 LINE_F2 g_wmap_preview_lines[16];
 int32_t g_wmap_information_groups;
 int32_t g_wmap_vehicle_phase;
