@@ -31,8 +31,13 @@
 #include "src/core/unit.h"
 #include "tests/units/unit_fixtures.h"
 
+#include <cxxabi.h>
+#include <elf.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -85,6 +90,73 @@ std::map<std::string, std::string> providers_of_rows(const KeshUnit &unit) {
     return rows;
 }
 
+// Each row of the unit's function map by name: the native function's name, the fourth word where the map
+// gives one.
+std::map<std::string, std::string> native_names_of_rows(const KeshUnit &unit) {
+    std::map<std::string, std::string> rows;
+    for (const auto &row : lines_of(descriptions() / (std::string(unit.name) + ".functions"))) {
+        if (row.size() >= 3) {
+            rows.emplace(row[1], row.size() >= 4 && row[3].find('=') == std::string::npos ? row[3] : row[1]);
+        }
+    }
+    return rows;
+}
+
+// A symbol's bare name: demangled, without its namespaces and parameters.
+std::string bare_name(const char *symbol) {
+    int status = 0;
+    char *demangled = abi::__cxa_demangle(symbol, nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled != nullptr ? demangled : symbol;
+    std::free(demangled);
+    name = name.substr(0, name.find('('));
+    const size_t scope = name.rfind("::");
+    return scope == std::string::npos ? name : name.substr(scope + 2);
+}
+
+// The names of the program's own functions at each address they run at, from its ELF symbol table.
+std::map<uintptr_t, std::set<std::string>> function_names() {
+    std::ifstream in("/proc/self/exe", std::ios::binary);
+    const std::string elf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::map<uintptr_t, std::set<std::string>> names;
+    Elf64_Ehdr header;
+    if (elf.size() < sizeof header) {
+        ADD_FAILURE() << "the program is no ELF file";
+        return names;
+    }
+    std::memcpy(&header, elf.data(), sizeof header);
+    const auto section = [&](size_t i) {
+        Elf64_Shdr s{};
+        const size_t at = header.e_shoff + i * sizeof s;
+        if (i < header.e_shnum && at + sizeof s <= elf.size()) {
+            std::memcpy(&s, elf.data() + at, sizeof s);
+        }
+        return s;
+    };
+    uintptr_t bias = 0;
+    dl_iterate_phdr([](dl_phdr_info *info, size_t, void *data) {
+        *static_cast<uintptr_t *>(data) = info->dlpi_addr;  // the program itself comes first
+        return 1;
+    }, &bias);
+    for (size_t i = 0; i < header.e_shnum; ++i) {
+        const Elf64_Shdr symbols = section(i);
+        if (symbols.sh_type != SHT_SYMTAB || symbols.sh_offset + symbols.sh_size > elf.size()) {
+            continue;
+        }
+        const Elf64_Shdr strings = section(symbols.sh_link);
+        for (size_t at = symbols.sh_offset; at + sizeof(Elf64_Sym) <= symbols.sh_offset + symbols.sh_size;
+             at += sizeof(Elf64_Sym)) {
+            Elf64_Sym symbol;
+            std::memcpy(&symbol, elf.data() + at, sizeof symbol);
+            if (ELF64_ST_TYPE(symbol.st_info) == STT_FUNC && symbol.st_value != 0 && symbol.st_name < strings.sh_size &&
+                strings.sh_offset + strings.sh_size <= elf.size()) {
+                names[bias + symbol.st_value].insert(bare_name(elf.data() + strings.sh_offset + symbol.st_name));
+            }
+        }
+    }
+    EXPECT_FALSE(names.empty()) << "the program has no symbol table";
+    return names;
+}
+
 // Whether the row is the first of the table at its address, the one a code address finds.
 bool first_at_its_address(const KeshUnit &unit, size_t i) {
     return i == 0 || unit.functions[i - 1].address != unit.functions[i].address;
@@ -104,18 +176,26 @@ LINK_SET_TEST(EveryDescribedUnitIsLinked) {
     EXPECT_EQ(described, linked);
 }
 
+// A row with native code holds the very function of its native name, as the program's symbol table names
+// the code there; a row without holds none.
 LINK_SET_TEST(EveryRowBindsAFunctionTheProgramLinksOrHasNoNativeCode) {
+    const auto functions = function_names();
     for (const KeshUnit *unit : kUnits) {
         const auto providers = providers_of_rows(*unit);
+        const auto natives = native_names_of_rows(*unit);
         for (size_t i = 0; i < unit->function_count; ++i) {
             const KeshUnitFunction &f = unit->functions[i];
             const auto row = providers.find(f.name);
             ASSERT_NE(providers.end(), row) << unit->name << ": " << f.name << " is no row of its map";
             if (row->second == "none") {
                 EXPECT_EQ(nullptr, f.code) << unit->name << ": " << f.name;
-            } else {
-                EXPECT_NE(nullptr, f.code) << unit->name << ": " << f.name << " of " << row->second;
+                continue;
             }
+            ASSERT_NE(nullptr, f.code) << unit->name << ": " << f.name << " of " << row->second;
+            const auto named = functions.find(reinterpret_cast<uintptr_t>(f.code));
+            ASSERT_NE(functions.end(), named) << unit->name << ": " << f.name << " holds no function of the program";
+            EXPECT_EQ(1u, named->second.count(natives.at(f.name)))
+                << unit->name << ": " << f.name << " holds " << *named->second.begin();
         }
     }
 }
