@@ -5,7 +5,6 @@
 #include "game/src/main/audio/tesk_state.h"
 #include "psrt/card.h"
 #include "psrt/gpu.h"
-#include "psrt/cd.h"
 #include "psrt/vsync.h"
 #include "psrt/libspu.h"
 #include "psrt/pad_buffers.h"
@@ -198,7 +197,7 @@ KeshUnitFunction kesh_unit_slus_functions[24] = {
     {0x80016750, nullptr, "card_prepare_pet_transfer"},
     {0x800168DC, reinterpret_cast<KeshUnitCode>(&_bu_init), "_bu_init"},
     {0x80019EEC, reinterpret_cast<KeshUnitCode>(&DrawOTag), "DrawOTag"},
-    {0x8001E648, reinterpret_cast<KeshUnitCode>(&CdControl), "CdControl"},
+    {0x8001E648, nullptr, "CdControl"},
     {0x800206BC, reinterpret_cast<KeshUnitCode>(&VSync), "VSync"},
     {0x80021544, reinterpret_cast<KeshUnitCode>(&SpuStart), "SpuStart"},
     {0x8002212C, nullptr, "tesk_init"},
