@@ -17,21 +17,15 @@
 
 #include <array>
 
-namespace {
-
 constexpr int32_t kSlots = 4;
 constexpr int32_t kCorners = 4;
 
-}  // namespace
-
-// A screen corner of an indicator slot. The type has linkage, as the image's object that holds the corners
-// is defined by the unit's bindings.
-struct FieldPairIndicatorCorner {
+struct CornerPoint {
     int16_t x, y;
 };
 
 // Each indicator slot's four screen corners (field image).
-extern FieldPairIndicatorCorner g_field_pair_indicator_corners[kSlots][kCorners];
+extern CornerPoint g_field_pair_indicator_corners[kSlots][kCorners];
 
 namespace {
 
@@ -120,7 +114,7 @@ void field_draw_pair_indicator(int32_t slot, FieldRenderHalf *render) {
     SetSemiTrans(quad, 1);
     const auto grey = static_cast<uint8_t>(c <= kSteadyFrames ? kSteadyGrey : kFadeStart - 2 * c);
     quad->r0 = quad->g0 = quad->b0 = grey;
-    const FieldPairIndicatorCorner *corner = g_field_pair_indicator_corners[slot];
+    const CornerPoint *corner = g_field_pair_indicator_corners[slot];
     uint16_t uv[kCorners];
     field_ribbon_frame_uv(static_cast<uint32_t>(c), uv);
     const auto u = [&](int32_t k) { return static_cast<uint8_t>(uv[k] & kUMask); };
