@@ -43,7 +43,7 @@ endfunction()
 # kesh_library_part(name OF parent SOURCES ... [LIBS ...] [PUBLIC_INCLUDES ...]): sources of `parent` in a library of their own, so
 # that a test program can replace them by doubles and keep the rest of `parent`. Whatever links `parent`
 # links the part. A part that calls other libraries (LIBS) calls back into its parent too: it links it and
-# joins every link group that holds it. A part that calls nothing (a stand-in's answers) comes after them.
+# joins every link group that holds it. A part that calls nothing (a double's answers) comes after them.
 function(kesh_library_part name)
   cmake_parse_arguments(A "" "OF" "SOURCES;LIBS;PUBLIC_INCLUDES" ${ARGN})
   kesh_library(${name} SOURCES ${A_SOURCES} LIBS ${A_LIBS} PUBLIC_INCLUDES ${A_PUBLIC_INCLUDES})

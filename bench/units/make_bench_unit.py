@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Writes a synthetic unit the size of the world map: its description, function map and a matching image.
+"""Writes a synthetic unit the size of the world map: its description, function map, the native functions
+the map names and a matching image.
 
     make_bench_unit.py OUT_DIR TYPES
 
 The unit has the world map's load address, image size and row counts (1,786 globals of every kind, 3,780
-functions, about 2,400 code-table entries), with deterministic content.
+functions, about 2,400 code-table entries), with deterministic content. Each function returns its own
+number, so that no two share an address.
 """
 
 import os
@@ -60,7 +62,7 @@ def main(out, types):
         f"image_size 0x{IMAGE_SIZE:X}",
         f"use {os.path.abspath(types)}",
         "functions bench_wmap.functions",
-        "provider bench pending",
+        f"provider bench ready {os.path.abspath(os.path.join(out, 'bench_wmap_functions.h'))}",
     ]
     code_entries = 0
     for name, kind, at, size in placed:
@@ -109,6 +111,11 @@ def main(out, types):
     with open(os.path.join(out, "bench_wmap.functions"), "w") as f:
         for i, a in enumerate(functions):
             f.write(f"0x{a:08X} bench_fn_{i:04d} bench\n")
+    with open(os.path.join(out, "bench_wmap_functions.h"), "w") as f:
+        f.write("#pragma once\n" + "".join(f"int bench_fn_{i:04d}();\n" for i in range(FUNCTIONS)))
+    with open(os.path.join(out, "bench_wmap_functions.cpp"), "w") as f:
+        f.write('#include "bench_wmap_functions.h"\n' +
+                "".join(f"int bench_fn_{i:04d}() {{ return {i}; }}\n" for i in range(FUNCTIONS)))
     with open(os.path.join(out, "bench_wmap.image"), "wb") as f:
         f.write(image)
 

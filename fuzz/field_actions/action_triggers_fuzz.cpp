@@ -16,6 +16,7 @@
 #include "game/src/overlays/field/actors/map_actors.h"
 #include "game/src/overlays/field/actors/pad_movement.h"
 #include "game/src/overlays/field/actors/resource_entries.h"
+#include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/render/render_context.h"
 #include "game/src/overlays/field/render/sprite_renderers.h"
 #include "game/src/overlays/field/scene/scene_data.h"
@@ -80,6 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size) {
         g_field_target_filters[i] = i < 6 ? filters[(i + input[3]) % 6] : nullptr;
     }
     g_field_active_group = 1;
+    // The actors' texts read the party's records, as the field binds them at its start.
+    field_bind_saved_game_context();
     set_up_objects(input);
 
     // The action: no technique (the sequences have a fuzz target of their own), the filter byte and group as

@@ -1,6 +1,7 @@
 // Scene strings and macros come from the disc. Property: typesetting any bytes (followed by a few zero
 // bytes) in every kind of window always ends, reads nothing past the padding and writes nothing outside the
 // text texture; AddressSanitizer checks the reads and writes, the frame limit the end.
+#include "game/src/overlays/field/actors/scene_animation.h"
 #include "game/src/overlays/field/runtime/field_runtime.h"
 #include "game/src/overlays/field/ui/text_texture.h"
 #include "game/src/overlays/field/ui/text_windows.h"
@@ -63,6 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         field_text_set_string(static_cast<uint16_t>(slot), string.data(), kind & 1);
     }
     for (int f = 0; f < kFrames; ++f) {
+        // The uploads a frame queues lie in its primitive area, and the field's frame takes them before the
+        // next one reuses the area: each frame starts with none.
+        field_vram_upload_list() = nullptr;
         uint8_t *cursor = primitives.data();
         ClearOTagR(&tags.tag0, 2);
         field_text_update(&cursor, &tags, 0);

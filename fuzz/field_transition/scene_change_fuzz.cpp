@@ -18,8 +18,9 @@
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/temp_dir.h"
 
-// The frame loop's request flag, without the loop: the change runs on its own here.
+// The frame loop's request flag and draw count, without the loop: the change runs on its own here.
 int32_t g_field_scene_request_pending = 0;
+int32_t g_field_draw_count = 0;
 
 namespace {
 

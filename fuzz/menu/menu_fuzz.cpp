@@ -58,7 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const uint8_t flags = in.byte();
     kesh::test::MenuNeighbours &fakes = kesh::test::menu_neighbours();
     fakes.columns = flags & 1;
-    fakes.translated = (flags & 2) != 0;
     fakes.menu_text_measures = (flags & 4) != 0;
     fakes.menu_text_width = in.u16();
     fakes.on_frame = stop_after_ten;

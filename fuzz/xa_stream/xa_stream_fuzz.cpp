@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return true;
     }();
     (void)ready;
-    if (size < kHeaderBytes || size - kHeaderBytes > sizeof kesh_native_ram) {
+    // A program of no bytes would start past the end of memory, where no console address leads.
+    if (size <= kHeaderBytes || size - kHeaderBytes > sizeof kesh_native_ram) {
         return 0;
     }
     const uint8_t kind = data[0] & 3;

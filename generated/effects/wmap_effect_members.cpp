@@ -179,40 +179,6 @@ void wmap_fx_phase_trails_stop_draw(const WmapFxPhase &phase);
 void wmap_fx_phase_turning_model_setup(const WmapFxPhase &phase);
 void wmap_fx_phase_turning_model_draw(const WmapFxPhase &phase);
 
-extern WmapSequenceStep g_wmap_land_effect_00_steps[8];
-extern uint32_t g_wmap_land_effect_00_step;
-extern int32_t g_wmap_land_effect_00_timer;
-extern WmapSequenceStep g_wmap_land_effect_00_timeline_steps[18];
-extern uint32_t g_wmap_land_effect_00_timeline_step;
-extern int32_t g_wmap_land_effect_00_timeline_timer;
-extern WmapSequenceStep g_wmap_land_effect_00_sequence_1_steps[4];
-extern uint32_t g_wmap_land_effect_00_sequence_1_step;
-extern int32_t g_wmap_land_effect_00_sequence_1_timer;
-extern WmapSequenceStep g_wmap_land_effect_00_sequence_2_steps[6];
-extern uint32_t g_wmap_land_effect_00_sequence_2_step;
-extern int32_t g_wmap_land_effect_00_sequence_2_timer;
-extern WmapSequenceStep g_wmap_land_effect_00_sequence_3_steps[4];
-extern uint32_t g_wmap_land_effect_00_sequence_3_step;
-extern int32_t g_wmap_land_effect_00_sequence_3_timer;
-extern WmapSequenceStep g_wmap_land_effect_00_sequence_4_steps[4];
-extern uint32_t g_wmap_land_effect_00_sequence_4_step;
-extern int32_t g_wmap_land_effect_00_sequence_4_timer;
-extern WmapSequenceStep g_wmap_land_effect_00_sequence_5_steps[4];
-extern uint32_t g_wmap_land_effect_00_sequence_5_step;
-extern int32_t g_wmap_land_effect_00_sequence_5_timer;
-extern WmapSequenceStep g_wmap_land_effect_00_sequence_6_steps[6];
-extern uint32_t g_wmap_land_effect_00_sequence_6_step;
-extern int32_t g_wmap_land_effect_00_sequence_6_timer;
-extern WmapSequenceStep g_wmap_land_effect_00_sequence_7_steps[8];
-extern uint32_t g_wmap_land_effect_00_sequence_7_step;
-extern int32_t g_wmap_land_effect_00_sequence_7_timer;
-extern WmapSequenceStep g_wmap_land_effect_00_sequence_8_steps[6];
-extern uint32_t g_wmap_land_effect_00_sequence_8_step;
-extern int32_t g_wmap_land_effect_00_sequence_8_timer;
-extern WmapSequenceStep g_wmap_land_effect_00_sequence_9_steps[6];
-extern uint32_t g_wmap_land_effect_00_sequence_9_step;
-extern int32_t g_wmap_land_effect_00_sequence_9_timer;
-
 namespace {
 
 const WmapFxTimelineStep kWmapLandEffect00Timeline[] = {{0, 5, 30}, {5, 2, 4}, {7, 4, 20}, {11, 1, 2}, {12, 1, 17}, {13, 1, 38}, {14, 3, 4}, {17, 1, 156}};
@@ -387,37 +353,6 @@ void wmap_land_effect_00_sequence_9_step_03() { wmap_fx_step(kWmapLandEffect00, 
 void wmap_land_effect_00_sequence_9_step_04() { wmap_fx_step(kWmapLandEffect00, 10, 4); }
 void wmap_land_effect_00_sequence_9_end() { wmap_fx_step(kWmapLandEffect00, 10, 5); }
 
-extern WmapSequenceStep g_wmap_land_effect_01_steps[6];
-extern uint32_t g_wmap_land_effect_01_step;
-extern int32_t g_wmap_land_effect_01_timer;
-extern WmapSequenceStep g_wmap_land_effect_01_timeline_steps[14];
-extern uint32_t g_wmap_land_effect_01_timeline_step;
-extern int32_t g_wmap_land_effect_01_timeline_timer;
-extern WmapSequenceStep g_wmap_land_effect_01_sequence_1_steps[4];
-extern uint32_t g_wmap_land_effect_01_sequence_1_step;
-extern int32_t g_wmap_land_effect_01_sequence_1_timer;
-extern WmapSequenceStep g_wmap_land_effect_01_sequence_2_steps[6];
-extern uint32_t g_wmap_land_effect_01_sequence_2_step;
-extern int32_t g_wmap_land_effect_01_sequence_2_timer;
-extern WmapSequenceStep g_wmap_land_effect_01_sequence_3_steps[4];
-extern uint32_t g_wmap_land_effect_01_sequence_3_step;
-extern int32_t g_wmap_land_effect_01_sequence_3_timer;
-extern WmapSequenceStep g_wmap_land_effect_01_sequence_4_steps[4];
-extern uint32_t g_wmap_land_effect_01_sequence_4_step;
-extern int32_t g_wmap_land_effect_01_sequence_4_timer;
-extern WmapSequenceStep g_wmap_land_effect_01_sequence_5_steps[6];
-extern uint32_t g_wmap_land_effect_01_sequence_5_step;
-extern int32_t g_wmap_land_effect_01_sequence_5_timer;
-extern WmapSequenceStep g_wmap_land_effect_01_sequence_6_steps[4];
-extern uint32_t g_wmap_land_effect_01_sequence_6_step;
-extern int32_t g_wmap_land_effect_01_sequence_6_timer;
-extern WmapSequenceStep g_wmap_land_effect_01_sequence_7_steps[6];
-extern uint32_t g_wmap_land_effect_01_sequence_7_step;
-extern int32_t g_wmap_land_effect_01_sequence_7_timer;
-extern WmapSequenceStep g_wmap_land_effect_01_sequence_8_steps[6];
-extern uint32_t g_wmap_land_effect_01_sequence_8_step;
-extern int32_t g_wmap_land_effect_01_sequence_8_timer;
-
 namespace {
 
 const WmapFxTimelineStep kWmapLandEffect01Timeline[] = {{0, 4, 8}, {4, 3, 48}, {7, 1, 2}, {8, 1, 2}, {9, 3, 96}, {12, 1, 54}};
@@ -562,31 +497,6 @@ void wmap_land_effect_01_sequence_8_step_03() { wmap_fx_step(kWmapLandEffect01, 
 void wmap_land_effect_01_sequence_8_step_04() { wmap_fx_step(kWmapLandEffect01, 9, 4); }
 void wmap_land_effect_01_sequence_8_end() { wmap_fx_step(kWmapLandEffect01, 9, 5); }
 
-extern WmapSequenceStep g_wmap_land_effect_02_steps[6];
-extern uint32_t g_wmap_land_effect_02_step;
-extern int32_t g_wmap_land_effect_02_timer;
-extern WmapSequenceStep g_wmap_land_effect_02_timeline_steps[12];
-extern uint32_t g_wmap_land_effect_02_timeline_step;
-extern int32_t g_wmap_land_effect_02_timeline_timer;
-extern WmapSequenceStep g_wmap_land_effect_02_sequence_1_steps[4];
-extern uint32_t g_wmap_land_effect_02_sequence_1_step;
-extern int32_t g_wmap_land_effect_02_sequence_1_timer;
-extern WmapSequenceStep g_wmap_land_effect_02_sequence_2_steps[4];
-extern uint32_t g_wmap_land_effect_02_sequence_2_step;
-extern int32_t g_wmap_land_effect_02_sequence_2_timer;
-extern WmapSequenceStep g_wmap_land_effect_02_sequence_3_steps[8];
-extern uint32_t g_wmap_land_effect_02_sequence_3_step;
-extern int32_t g_wmap_land_effect_02_sequence_3_timer;
-extern WmapSequenceStep g_wmap_land_effect_02_sequence_4_steps[4];
-extern uint32_t g_wmap_land_effect_02_sequence_4_step;
-extern int32_t g_wmap_land_effect_02_sequence_4_timer;
-extern WmapSequenceStep g_wmap_land_effect_02_sequence_5_steps[4];
-extern uint32_t g_wmap_land_effect_02_sequence_5_step;
-extern int32_t g_wmap_land_effect_02_sequence_5_timer;
-extern WmapSequenceStep g_wmap_land_effect_02_sequence_6_steps[8];
-extern uint32_t g_wmap_land_effect_02_sequence_6_step;
-extern int32_t g_wmap_land_effect_02_sequence_6_timer;
-
 namespace {
 
 const WmapFxTimelineStep kWmapLandEffect02Timeline[] = {{0, 5, 24}, {5, 1, 80}, {6, 1, 30}, {7, 4, 2}, {11, 2, 127}};
@@ -709,37 +619,6 @@ void wmap_land_effect_02_sequence_6_step_04() { wmap_fx_step(kWmapLandEffect02, 
 void wmap_land_effect_02_sequence_6_step_05() { wmap_fx_step(kWmapLandEffect02, 7, 5); }
 void wmap_land_effect_02_sequence_6_step_06() { wmap_fx_step(kWmapLandEffect02, 7, 6); }
 void wmap_land_effect_02_sequence_6_end() { wmap_fx_step(kWmapLandEffect02, 7, 7); }
-
-extern WmapSequenceStep g_wmap_land_effect_03_steps[6];
-extern uint32_t g_wmap_land_effect_03_step;
-extern int32_t g_wmap_land_effect_03_timer;
-extern WmapSequenceStep g_wmap_land_effect_03_timeline_steps[16];
-extern uint32_t g_wmap_land_effect_03_timeline_step;
-extern int32_t g_wmap_land_effect_03_timeline_timer;
-extern WmapSequenceStep g_wmap_land_effect_03_sequence_1_steps[4];
-extern uint32_t g_wmap_land_effect_03_sequence_1_step;
-extern int32_t g_wmap_land_effect_03_sequence_1_timer;
-extern WmapSequenceStep g_wmap_land_effect_03_sequence_2_steps[4];
-extern uint32_t g_wmap_land_effect_03_sequence_2_step;
-extern int32_t g_wmap_land_effect_03_sequence_2_timer;
-extern WmapSequenceStep g_wmap_land_effect_03_sequence_3_steps[6];
-extern uint32_t g_wmap_land_effect_03_sequence_3_step;
-extern int32_t g_wmap_land_effect_03_sequence_3_timer;
-extern WmapSequenceStep g_wmap_land_effect_03_sequence_4_steps[4];
-extern uint32_t g_wmap_land_effect_03_sequence_4_step;
-extern int32_t g_wmap_land_effect_03_sequence_4_timer;
-extern WmapSequenceStep g_wmap_land_effect_03_sequence_5_steps[6];
-extern uint32_t g_wmap_land_effect_03_sequence_5_step;
-extern int32_t g_wmap_land_effect_03_sequence_5_timer;
-extern WmapSequenceStep g_wmap_land_effect_03_sequence_6_steps[6];
-extern uint32_t g_wmap_land_effect_03_sequence_6_step;
-extern int32_t g_wmap_land_effect_03_sequence_6_timer;
-extern WmapSequenceStep g_wmap_land_effect_03_sequence_7_steps[6];
-extern uint32_t g_wmap_land_effect_03_sequence_7_step;
-extern int32_t g_wmap_land_effect_03_sequence_7_timer;
-extern WmapSequenceStep g_wmap_land_effect_03_sequence_8_steps[6];
-extern uint32_t g_wmap_land_effect_03_sequence_8_step;
-extern int32_t g_wmap_land_effect_03_sequence_8_timer;
 
 namespace {
 
@@ -891,40 +770,6 @@ void wmap_land_effect_03_sequence_8_step_02() { wmap_fx_step(kWmapLandEffect03, 
 void wmap_land_effect_03_sequence_8_step_03() { wmap_fx_step(kWmapLandEffect03, 9, 3); }
 void wmap_land_effect_03_sequence_8_step_04() { wmap_fx_step(kWmapLandEffect03, 9, 4); }
 void wmap_land_effect_03_sequence_8_end() { wmap_fx_step(kWmapLandEffect03, 9, 5); }
-
-extern WmapSequenceStep g_wmap_land_effect_04_steps[6];
-extern uint32_t g_wmap_land_effect_04_step;
-extern int32_t g_wmap_land_effect_04_timer;
-extern WmapSequenceStep g_wmap_land_effect_04_timeline_steps[20];
-extern uint32_t g_wmap_land_effect_04_timeline_step;
-extern int32_t g_wmap_land_effect_04_timeline_timer;
-extern WmapSequenceStep g_wmap_land_effect_04_sequence_1_steps[4];
-extern uint32_t g_wmap_land_effect_04_sequence_1_step;
-extern int32_t g_wmap_land_effect_04_sequence_1_timer;
-extern WmapSequenceStep g_wmap_land_effect_04_sequence_2_steps[4];
-extern uint32_t g_wmap_land_effect_04_sequence_2_step;
-extern int32_t g_wmap_land_effect_04_sequence_2_timer;
-extern WmapSequenceStep g_wmap_land_effect_04_sequence_3_steps[4];
-extern uint32_t g_wmap_land_effect_04_sequence_3_step;
-extern int32_t g_wmap_land_effect_04_sequence_3_timer;
-extern WmapSequenceStep g_wmap_land_effect_04_sequence_4_steps[4];
-extern uint32_t g_wmap_land_effect_04_sequence_4_step;
-extern int32_t g_wmap_land_effect_04_sequence_4_timer;
-extern WmapSequenceStep g_wmap_land_effect_04_sequence_5_steps[4];
-extern uint32_t g_wmap_land_effect_04_sequence_5_step;
-extern int32_t g_wmap_land_effect_04_sequence_5_timer;
-extern WmapSequenceStep g_wmap_land_effect_04_sequence_6_steps[6];
-extern uint32_t g_wmap_land_effect_04_sequence_6_step;
-extern int32_t g_wmap_land_effect_04_sequence_6_timer;
-extern WmapSequenceStep g_wmap_land_effect_04_sequence_7_steps[4];
-extern uint32_t g_wmap_land_effect_04_sequence_7_step;
-extern int32_t g_wmap_land_effect_04_sequence_7_timer;
-extern WmapSequenceStep g_wmap_land_effect_04_sequence_8_steps[4];
-extern uint32_t g_wmap_land_effect_04_sequence_8_step;
-extern int32_t g_wmap_land_effect_04_sequence_8_timer;
-extern WmapSequenceStep g_wmap_land_effect_04_sequence_9_steps[6];
-extern uint32_t g_wmap_land_effect_04_sequence_9_step;
-extern int32_t g_wmap_land_effect_04_sequence_9_timer;
 
 namespace {
 
@@ -1083,43 +928,6 @@ void wmap_land_effect_04_sequence_9_step_02() { wmap_fx_step(kWmapLandEffect04, 
 void wmap_land_effect_04_sequence_9_step_03() { wmap_fx_step(kWmapLandEffect04, 10, 3); }
 void wmap_land_effect_04_sequence_9_step_04() { wmap_fx_step(kWmapLandEffect04, 10, 4); }
 void wmap_land_effect_04_sequence_9_end() { wmap_fx_step(kWmapLandEffect04, 10, 5); }
-
-extern WmapSequenceStep g_wmap_land_effect_05_steps[6];
-extern uint32_t g_wmap_land_effect_05_step;
-extern int32_t g_wmap_land_effect_05_timer;
-extern WmapSequenceStep g_wmap_land_effect_05_timeline_steps[22];
-extern uint32_t g_wmap_land_effect_05_timeline_step;
-extern int32_t g_wmap_land_effect_05_timeline_timer;
-extern WmapSequenceStep g_wmap_land_effect_05_sequence_1_steps[4];
-extern uint32_t g_wmap_land_effect_05_sequence_1_step;
-extern int32_t g_wmap_land_effect_05_sequence_1_timer;
-extern WmapSequenceStep g_wmap_land_effect_05_sequence_2_steps[4];
-extern uint32_t g_wmap_land_effect_05_sequence_2_step;
-extern int32_t g_wmap_land_effect_05_sequence_2_timer;
-extern WmapSequenceStep g_wmap_land_effect_05_sequence_3_steps[6];
-extern uint32_t g_wmap_land_effect_05_sequence_3_step;
-extern int32_t g_wmap_land_effect_05_sequence_3_timer;
-extern WmapSequenceStep g_wmap_land_effect_05_sequence_4_steps[6];
-extern uint32_t g_wmap_land_effect_05_sequence_4_step;
-extern int32_t g_wmap_land_effect_05_sequence_4_timer;
-extern WmapSequenceStep g_wmap_land_effect_05_sequence_5_steps[6];
-extern uint32_t g_wmap_land_effect_05_sequence_5_step;
-extern int32_t g_wmap_land_effect_05_sequence_5_timer;
-extern WmapSequenceStep g_wmap_land_effect_05_sequence_6_steps[6];
-extern uint32_t g_wmap_land_effect_05_sequence_6_step;
-extern int32_t g_wmap_land_effect_05_sequence_6_timer;
-extern WmapSequenceStep g_wmap_land_effect_05_sequence_7_steps[6];
-extern uint32_t g_wmap_land_effect_05_sequence_7_step;
-extern int32_t g_wmap_land_effect_05_sequence_7_timer;
-extern WmapSequenceStep g_wmap_land_effect_05_sequence_8_steps[4];
-extern uint32_t g_wmap_land_effect_05_sequence_8_step;
-extern int32_t g_wmap_land_effect_05_sequence_8_timer;
-extern WmapSequenceStep g_wmap_land_effect_05_sequence_9_steps[4];
-extern uint32_t g_wmap_land_effect_05_sequence_9_step;
-extern int32_t g_wmap_land_effect_05_sequence_9_timer;
-extern WmapSequenceStep g_wmap_land_effect_05_sequence_10_steps[8];
-extern uint32_t g_wmap_land_effect_05_sequence_10_step;
-extern int32_t g_wmap_land_effect_05_sequence_10_timer;
 
 namespace {
 
@@ -1311,46 +1119,6 @@ void wmap_land_effect_05_sequence_10_step_05() { wmap_fx_step(kWmapLandEffect05,
 void wmap_land_effect_05_sequence_10_step_06() { wmap_fx_step(kWmapLandEffect05, 11, 6); }
 void wmap_land_effect_05_sequence_10_end() { wmap_fx_step(kWmapLandEffect05, 11, 7); }
 
-extern WmapSequenceStep g_wmap_land_effect_07_steps[6];
-extern uint32_t g_wmap_land_effect_07_step;
-extern int32_t g_wmap_land_effect_07_timer;
-extern WmapSequenceStep g_wmap_land_effect_07_timeline_steps[22];
-extern uint32_t g_wmap_land_effect_07_timeline_step;
-extern int32_t g_wmap_land_effect_07_timeline_timer;
-extern WmapSequenceStep g_wmap_land_effect_07_sequence_1_steps[6];
-extern uint32_t g_wmap_land_effect_07_sequence_1_step;
-extern int32_t g_wmap_land_effect_07_sequence_1_timer;
-extern WmapSequenceStep g_wmap_land_effect_07_sequence_2_steps[4];
-extern uint32_t g_wmap_land_effect_07_sequence_2_step;
-extern int32_t g_wmap_land_effect_07_sequence_2_timer;
-extern WmapSequenceStep g_wmap_land_effect_07_sequence_3_steps[4];
-extern uint32_t g_wmap_land_effect_07_sequence_3_step;
-extern int32_t g_wmap_land_effect_07_sequence_3_timer;
-extern WmapSequenceStep g_wmap_land_effect_07_sequence_4_steps[4];
-extern uint32_t g_wmap_land_effect_07_sequence_4_step;
-extern int32_t g_wmap_land_effect_07_sequence_4_timer;
-extern WmapSequenceStep g_wmap_land_effect_07_sequence_5_steps[4];
-extern uint32_t g_wmap_land_effect_07_sequence_5_step;
-extern int32_t g_wmap_land_effect_07_sequence_5_timer;
-extern WmapSequenceStep g_wmap_land_effect_07_sequence_6_steps[4];
-extern uint32_t g_wmap_land_effect_07_sequence_6_step;
-extern int32_t g_wmap_land_effect_07_sequence_6_timer;
-extern WmapSequenceStep g_wmap_land_effect_07_sequence_7_steps[4];
-extern uint32_t g_wmap_land_effect_07_sequence_7_step;
-extern int32_t g_wmap_land_effect_07_sequence_7_timer;
-extern WmapSequenceStep g_wmap_land_effect_07_sequence_8_steps[4];
-extern uint32_t g_wmap_land_effect_07_sequence_8_step;
-extern int32_t g_wmap_land_effect_07_sequence_8_timer;
-extern WmapSequenceStep g_wmap_land_effect_07_sequence_9_steps[4];
-extern uint32_t g_wmap_land_effect_07_sequence_9_step;
-extern int32_t g_wmap_land_effect_07_sequence_9_timer;
-extern WmapSequenceStep g_wmap_land_effect_07_sequence_10_steps[6];
-extern uint32_t g_wmap_land_effect_07_sequence_10_step;
-extern int32_t g_wmap_land_effect_07_sequence_10_timer;
-extern WmapSequenceStep g_wmap_land_effect_07_sequence_11_steps[6];
-extern uint32_t g_wmap_land_effect_07_sequence_11_step;
-extern int32_t g_wmap_land_effect_07_sequence_11_timer;
-
 namespace {
 
 const WmapFxTimelineStep kWmapLandEffect07Timeline[] = {{0, 6, 8}, {6, 1, 8}, {7, 1, 20}, {8, 2, 20}, {10, 1, 20}, {11, 1, 40}, {12, 1, 1}, {13, 1, 18}, {14, 1, 16}, {15, 1, 99}};
@@ -1532,43 +1300,6 @@ void wmap_land_effect_07_sequence_11_step_02() { wmap_fx_step(kWmapLandEffect07,
 void wmap_land_effect_07_sequence_11_step_03() { wmap_fx_step(kWmapLandEffect07, 12, 3); }
 void wmap_land_effect_07_sequence_11_step_04() { wmap_fx_step(kWmapLandEffect07, 12, 4); }
 void wmap_land_effect_07_sequence_11_end() { wmap_fx_step(kWmapLandEffect07, 12, 5); }
-
-extern WmapSequenceStep g_wmap_land_effect_08_steps[6];
-extern uint32_t g_wmap_land_effect_08_step;
-extern int32_t g_wmap_land_effect_08_timer;
-extern WmapSequenceStep g_wmap_land_effect_08_timeline_steps[24];
-extern uint32_t g_wmap_land_effect_08_timeline_step;
-extern int32_t g_wmap_land_effect_08_timeline_timer;
-extern WmapSequenceStep g_wmap_land_effect_08_sequence_1_steps[6];
-extern uint32_t g_wmap_land_effect_08_sequence_1_step;
-extern int32_t g_wmap_land_effect_08_sequence_1_timer;
-extern WmapSequenceStep g_wmap_land_effect_08_sequence_2_steps[4];
-extern uint32_t g_wmap_land_effect_08_sequence_2_step;
-extern int32_t g_wmap_land_effect_08_sequence_2_timer;
-extern WmapSequenceStep g_wmap_land_effect_08_sequence_3_steps[4];
-extern uint32_t g_wmap_land_effect_08_sequence_3_step;
-extern int32_t g_wmap_land_effect_08_sequence_3_timer;
-extern WmapSequenceStep g_wmap_land_effect_08_sequence_4_steps[4];
-extern uint32_t g_wmap_land_effect_08_sequence_4_step;
-extern int32_t g_wmap_land_effect_08_sequence_4_timer;
-extern WmapSequenceStep g_wmap_land_effect_08_sequence_5_steps[6];
-extern uint32_t g_wmap_land_effect_08_sequence_5_step;
-extern int32_t g_wmap_land_effect_08_sequence_5_timer;
-extern WmapSequenceStep g_wmap_land_effect_08_sequence_6_steps[8];
-extern uint32_t g_wmap_land_effect_08_sequence_6_step;
-extern int32_t g_wmap_land_effect_08_sequence_6_timer;
-extern WmapSequenceStep g_wmap_land_effect_08_sequence_7_steps[6];
-extern uint32_t g_wmap_land_effect_08_sequence_7_step;
-extern int32_t g_wmap_land_effect_08_sequence_7_timer;
-extern WmapSequenceStep g_wmap_land_effect_08_sequence_8_steps[6];
-extern uint32_t g_wmap_land_effect_08_sequence_8_step;
-extern int32_t g_wmap_land_effect_08_sequence_8_timer;
-extern WmapSequenceStep g_wmap_land_effect_08_sequence_9_steps[6];
-extern uint32_t g_wmap_land_effect_08_sequence_9_step;
-extern int32_t g_wmap_land_effect_08_sequence_9_timer;
-extern WmapSequenceStep g_wmap_land_effect_08_sequence_10_steps[4];
-extern uint32_t g_wmap_land_effect_08_sequence_10_step;
-extern int32_t g_wmap_land_effect_08_sequence_10_timer;
 
 namespace {
 
@@ -1765,40 +1496,6 @@ void wmap_land_effect_08_sequence_10_step_01() { wmap_fx_step(kWmapLandEffect08,
 void wmap_land_effect_08_sequence_10_step_02() { wmap_fx_step(kWmapLandEffect08, 11, 2); }
 void wmap_land_effect_08_sequence_10_end() { wmap_fx_step(kWmapLandEffect08, 11, 3); }
 
-extern WmapSequenceStep g_wmap_land_effect_09_steps[6];
-extern uint32_t g_wmap_land_effect_09_step;
-extern int32_t g_wmap_land_effect_09_timer;
-extern WmapSequenceStep g_wmap_land_effect_09_timeline_steps[16];
-extern uint32_t g_wmap_land_effect_09_timeline_step;
-extern int32_t g_wmap_land_effect_09_timeline_timer;
-extern WmapSequenceStep g_wmap_land_effect_09_sequence_1_steps[4];
-extern uint32_t g_wmap_land_effect_09_sequence_1_step;
-extern int32_t g_wmap_land_effect_09_sequence_1_timer;
-extern WmapSequenceStep g_wmap_land_effect_09_sequence_2_steps[4];
-extern uint32_t g_wmap_land_effect_09_sequence_2_step;
-extern int32_t g_wmap_land_effect_09_sequence_2_timer;
-extern WmapSequenceStep g_wmap_land_effect_09_sequence_3_steps[4];
-extern uint32_t g_wmap_land_effect_09_sequence_3_step;
-extern int32_t g_wmap_land_effect_09_sequence_3_timer;
-extern WmapSequenceStep g_wmap_land_effect_09_sequence_4_steps[4];
-extern uint32_t g_wmap_land_effect_09_sequence_4_step;
-extern int32_t g_wmap_land_effect_09_sequence_4_timer;
-extern WmapSequenceStep g_wmap_land_effect_09_sequence_5_steps[6];
-extern uint32_t g_wmap_land_effect_09_sequence_5_step;
-extern int32_t g_wmap_land_effect_09_sequence_5_timer;
-extern WmapSequenceStep g_wmap_land_effect_09_sequence_6_steps[8];
-extern uint32_t g_wmap_land_effect_09_sequence_6_step;
-extern int32_t g_wmap_land_effect_09_sequence_6_timer;
-extern WmapSequenceStep g_wmap_land_effect_09_sequence_7_steps[6];
-extern uint32_t g_wmap_land_effect_09_sequence_7_step;
-extern int32_t g_wmap_land_effect_09_sequence_7_timer;
-extern WmapSequenceStep g_wmap_land_effect_09_sequence_8_steps[6];
-extern uint32_t g_wmap_land_effect_09_sequence_8_step;
-extern int32_t g_wmap_land_effect_09_sequence_8_timer;
-extern WmapSequenceStep g_wmap_land_effect_09_sequence_9_steps[6];
-extern uint32_t g_wmap_land_effect_09_sequence_9_step;
-extern int32_t g_wmap_land_effect_09_sequence_9_timer;
-
 namespace {
 
 const WmapFxTimelineStep kWmapLandEffect09Timeline[] = {{0, 3, 40}, {3, 7, 1}, {10, 1, 35}, {11, 1, 8}, {12, 1, 50}, {13, 4, 2}, {17, 1, 171}};
@@ -1968,46 +1665,6 @@ void wmap_land_effect_09_sequence_9_step_02() { wmap_fx_step(kWmapLandEffect09, 
 void wmap_land_effect_09_sequence_9_step_03() { wmap_fx_step(kWmapLandEffect09, 10, 3); }
 void wmap_land_effect_09_sequence_9_step_04() { wmap_fx_step(kWmapLandEffect09, 10, 4); }
 void wmap_land_effect_09_sequence_9_end() { wmap_fx_step(kWmapLandEffect09, 10, 5); }
-
-extern WmapSequenceStep g_wmap_land_effect_10_steps[6];
-extern uint32_t g_wmap_land_effect_10_step;
-extern int32_t g_wmap_land_effect_10_timer;
-extern WmapSequenceStep g_wmap_land_effect_10_timeline_steps[22];
-extern uint32_t g_wmap_land_effect_10_timeline_step;
-extern int32_t g_wmap_land_effect_10_timeline_timer;
-extern WmapSequenceStep g_wmap_land_effect_10_sequence_1_steps[4];
-extern uint32_t g_wmap_land_effect_10_sequence_1_step;
-extern int32_t g_wmap_land_effect_10_sequence_1_timer;
-extern WmapSequenceStep g_wmap_land_effect_10_sequence_2_steps[6];
-extern uint32_t g_wmap_land_effect_10_sequence_2_step;
-extern int32_t g_wmap_land_effect_10_sequence_2_timer;
-extern WmapSequenceStep g_wmap_land_effect_10_sequence_3_steps[6];
-extern uint32_t g_wmap_land_effect_10_sequence_3_step;
-extern int32_t g_wmap_land_effect_10_sequence_3_timer;
-extern WmapSequenceStep g_wmap_land_effect_10_sequence_4_steps[6];
-extern uint32_t g_wmap_land_effect_10_sequence_4_step;
-extern int32_t g_wmap_land_effect_10_sequence_4_timer;
-extern WmapSequenceStep g_wmap_land_effect_10_sequence_5_steps[6];
-extern uint32_t g_wmap_land_effect_10_sequence_5_step;
-extern int32_t g_wmap_land_effect_10_sequence_5_timer;
-extern WmapSequenceStep g_wmap_land_effect_10_sequence_6_steps[4];
-extern uint32_t g_wmap_land_effect_10_sequence_6_step;
-extern int32_t g_wmap_land_effect_10_sequence_6_timer;
-extern WmapSequenceStep g_wmap_land_effect_10_sequence_7_steps[4];
-extern uint32_t g_wmap_land_effect_10_sequence_7_step;
-extern int32_t g_wmap_land_effect_10_sequence_7_timer;
-extern WmapSequenceStep g_wmap_land_effect_10_sequence_8_steps[4];
-extern uint32_t g_wmap_land_effect_10_sequence_8_step;
-extern int32_t g_wmap_land_effect_10_sequence_8_timer;
-extern WmapSequenceStep g_wmap_land_effect_10_sequence_9_steps[6];
-extern uint32_t g_wmap_land_effect_10_sequence_9_step;
-extern int32_t g_wmap_land_effect_10_sequence_9_timer;
-extern WmapSequenceStep g_wmap_land_effect_10_sequence_10_steps[4];
-extern uint32_t g_wmap_land_effect_10_sequence_10_step;
-extern int32_t g_wmap_land_effect_10_sequence_10_timer;
-extern WmapSequenceStep g_wmap_land_effect_10_sequence_11_steps[4];
-extern uint32_t g_wmap_land_effect_10_sequence_11_step;
-extern int32_t g_wmap_land_effect_10_sequence_11_timer;
 
 namespace {
 
@@ -2201,40 +1858,6 @@ void wmap_land_effect_10_sequence_11_step_01() { wmap_fx_step(kWmapLandEffect10,
 void wmap_land_effect_10_sequence_11_step_02() { wmap_fx_step(kWmapLandEffect10, 12, 2); }
 void wmap_land_effect_10_sequence_11_end() { wmap_fx_step(kWmapLandEffect10, 12, 3); }
 
-extern WmapSequenceStep g_wmap_land_effect_11_steps[6];
-extern uint32_t g_wmap_land_effect_11_step;
-extern int32_t g_wmap_land_effect_11_timer;
-extern WmapSequenceStep g_wmap_land_effect_11_timeline_steps[14];
-extern uint32_t g_wmap_land_effect_11_timeline_step;
-extern int32_t g_wmap_land_effect_11_timeline_timer;
-extern WmapSequenceStep g_wmap_land_effect_11_sequence_1_steps[4];
-extern uint32_t g_wmap_land_effect_11_sequence_1_step;
-extern int32_t g_wmap_land_effect_11_sequence_1_timer;
-extern WmapSequenceStep g_wmap_land_effect_11_sequence_2_steps[4];
-extern uint32_t g_wmap_land_effect_11_sequence_2_step;
-extern int32_t g_wmap_land_effect_11_sequence_2_timer;
-extern WmapSequenceStep g_wmap_land_effect_11_sequence_3_steps[6];
-extern uint32_t g_wmap_land_effect_11_sequence_3_step;
-extern int32_t g_wmap_land_effect_11_sequence_3_timer;
-extern WmapSequenceStep g_wmap_land_effect_11_sequence_4_steps[4];
-extern uint32_t g_wmap_land_effect_11_sequence_4_step;
-extern int32_t g_wmap_land_effect_11_sequence_4_timer;
-extern WmapSequenceStep g_wmap_land_effect_11_sequence_5_steps[6];
-extern uint32_t g_wmap_land_effect_11_sequence_5_step;
-extern int32_t g_wmap_land_effect_11_sequence_5_timer;
-extern WmapSequenceStep g_wmap_land_effect_11_sequence_6_steps[4];
-extern uint32_t g_wmap_land_effect_11_sequence_6_step;
-extern int32_t g_wmap_land_effect_11_sequence_6_timer;
-extern WmapSequenceStep g_wmap_land_effect_11_sequence_7_steps[4];
-extern uint32_t g_wmap_land_effect_11_sequence_7_step;
-extern int32_t g_wmap_land_effect_11_sequence_7_timer;
-extern WmapSequenceStep g_wmap_land_effect_11_sequence_8_steps[6];
-extern uint32_t g_wmap_land_effect_11_sequence_8_step;
-extern int32_t g_wmap_land_effect_11_sequence_8_timer;
-extern WmapSequenceStep g_wmap_land_effect_11_sequence_9_steps[6];
-extern uint32_t g_wmap_land_effect_11_sequence_9_step;
-extern int32_t g_wmap_land_effect_11_sequence_9_timer;
-
 namespace {
 
 const WmapFxTimelineStep kWmapLandEffect11Timeline[] = {{0, 3, 8}, {3, 1, 30}, {4, 4, 2}, {8, 2, 60}, {10, 2, 2}, {12, 2, 191}};
@@ -2391,34 +2014,6 @@ void wmap_land_effect_11_sequence_9_step_03() { wmap_fx_step(kWmapLandEffect11, 
 void wmap_land_effect_11_sequence_9_step_04() { wmap_fx_step(kWmapLandEffect11, 10, 4); }
 void wmap_land_effect_11_sequence_9_end() { wmap_fx_step(kWmapLandEffect11, 10, 5); }
 
-extern WmapSequenceStep g_wmap_land_effect_12_steps[6];
-extern uint32_t g_wmap_land_effect_12_step;
-extern int32_t g_wmap_land_effect_12_timer;
-extern WmapSequenceStep g_wmap_land_effect_12_timeline_steps[12];
-extern uint32_t g_wmap_land_effect_12_timeline_step;
-extern int32_t g_wmap_land_effect_12_timeline_timer;
-extern WmapSequenceStep g_wmap_land_effect_12_sequence_1_steps[4];
-extern uint32_t g_wmap_land_effect_12_sequence_1_step;
-extern int32_t g_wmap_land_effect_12_sequence_1_timer;
-extern WmapSequenceStep g_wmap_land_effect_12_sequence_2_steps[4];
-extern uint32_t g_wmap_land_effect_12_sequence_2_step;
-extern int32_t g_wmap_land_effect_12_sequence_2_timer;
-extern WmapSequenceStep g_wmap_land_effect_12_sequence_3_steps[6];
-extern uint32_t g_wmap_land_effect_12_sequence_3_step;
-extern int32_t g_wmap_land_effect_12_sequence_3_timer;
-extern WmapSequenceStep g_wmap_land_effect_12_sequence_4_steps[4];
-extern uint32_t g_wmap_land_effect_12_sequence_4_step;
-extern int32_t g_wmap_land_effect_12_sequence_4_timer;
-extern WmapSequenceStep g_wmap_land_effect_12_sequence_5_steps[6];
-extern uint32_t g_wmap_land_effect_12_sequence_5_step;
-extern int32_t g_wmap_land_effect_12_sequence_5_timer;
-extern WmapSequenceStep g_wmap_land_effect_12_sequence_6_steps[6];
-extern uint32_t g_wmap_land_effect_12_sequence_6_step;
-extern int32_t g_wmap_land_effect_12_sequence_6_timer;
-extern WmapSequenceStep g_wmap_land_effect_12_sequence_7_steps[6];
-extern uint32_t g_wmap_land_effect_12_sequence_7_step;
-extern int32_t g_wmap_land_effect_12_sequence_7_timer;
-
 namespace {
 
 const WmapFxTimelineStep kWmapLandEffect12Timeline[] = {{0, 6, 8}, {6, 2, 24}, {8, 1, 60}, {9, 1, 30}, {10, 2, 120}};
@@ -2550,49 +2145,6 @@ void wmap_land_effect_12_sequence_7_step_02() { wmap_fx_step(kWmapLandEffect12, 
 void wmap_land_effect_12_sequence_7_step_03() { wmap_fx_step(kWmapLandEffect12, 8, 3); }
 void wmap_land_effect_12_sequence_7_step_04() { wmap_fx_step(kWmapLandEffect12, 8, 4); }
 void wmap_land_effect_12_sequence_7_end() { wmap_fx_step(kWmapLandEffect12, 8, 5); }
-
-extern WmapSequenceStep g_wmap_land_effect_13_steps[6];
-extern uint32_t g_wmap_land_effect_13_step;
-extern int32_t g_wmap_land_effect_13_timer;
-extern WmapSequenceStep g_wmap_land_effect_13_timeline_steps[22];
-extern uint32_t g_wmap_land_effect_13_timeline_step;
-extern int32_t g_wmap_land_effect_13_timeline_timer;
-extern WmapSequenceStep g_wmap_land_effect_13_sequence_1_steps[6];
-extern uint32_t g_wmap_land_effect_13_sequence_1_step;
-extern int32_t g_wmap_land_effect_13_sequence_1_timer;
-extern WmapSequenceStep g_wmap_land_effect_13_sequence_2_steps[4];
-extern uint32_t g_wmap_land_effect_13_sequence_2_step;
-extern int32_t g_wmap_land_effect_13_sequence_2_timer;
-extern WmapSequenceStep g_wmap_land_effect_13_sequence_3_steps[4];
-extern uint32_t g_wmap_land_effect_13_sequence_3_step;
-extern int32_t g_wmap_land_effect_13_sequence_3_timer;
-extern WmapSequenceStep g_wmap_land_effect_13_sequence_4_steps[6];
-extern uint32_t g_wmap_land_effect_13_sequence_4_step;
-extern int32_t g_wmap_land_effect_13_sequence_4_timer;
-extern WmapSequenceStep g_wmap_land_effect_13_sequence_5_steps[6];
-extern uint32_t g_wmap_land_effect_13_sequence_5_step;
-extern int32_t g_wmap_land_effect_13_sequence_5_timer;
-extern WmapSequenceStep g_wmap_land_effect_13_sequence_6_steps[6];
-extern uint32_t g_wmap_land_effect_13_sequence_6_step;
-extern int32_t g_wmap_land_effect_13_sequence_6_timer;
-extern WmapSequenceStep g_wmap_land_effect_13_sequence_7_steps[6];
-extern uint32_t g_wmap_land_effect_13_sequence_7_step;
-extern int32_t g_wmap_land_effect_13_sequence_7_timer;
-extern WmapSequenceStep g_wmap_land_effect_13_sequence_8_steps[6];
-extern uint32_t g_wmap_land_effect_13_sequence_8_step;
-extern int32_t g_wmap_land_effect_13_sequence_8_timer;
-extern WmapSequenceStep g_wmap_land_effect_13_sequence_9_steps[6];
-extern uint32_t g_wmap_land_effect_13_sequence_9_step;
-extern int32_t g_wmap_land_effect_13_sequence_9_timer;
-extern WmapSequenceStep g_wmap_land_effect_13_sequence_10_steps[6];
-extern uint32_t g_wmap_land_effect_13_sequence_10_step;
-extern int32_t g_wmap_land_effect_13_sequence_10_timer;
-extern WmapSequenceStep g_wmap_land_effect_13_sequence_11_steps[6];
-extern uint32_t g_wmap_land_effect_13_sequence_11_step;
-extern int32_t g_wmap_land_effect_13_sequence_11_timer;
-extern WmapSequenceStep g_wmap_land_effect_13_sequence_12_steps[6];
-extern uint32_t g_wmap_land_effect_13_sequence_12_step;
-extern int32_t g_wmap_land_effect_13_sequence_12_timer;
 
 namespace {
 
@@ -2812,43 +2364,6 @@ void wmap_land_effect_13_sequence_12_step_03() { wmap_fx_step(kWmapLandEffect13,
 void wmap_land_effect_13_sequence_12_step_04() { wmap_fx_step(kWmapLandEffect13, 13, 4); }
 void wmap_land_effect_13_sequence_12_end() { wmap_fx_step(kWmapLandEffect13, 13, 5); }
 
-extern WmapSequenceStep g_wmap_land_effect_15_steps[6];
-extern uint32_t g_wmap_land_effect_15_step;
-extern int32_t g_wmap_land_effect_15_timer;
-extern WmapSequenceStep g_wmap_land_effect_15_timeline_steps[18];
-extern uint32_t g_wmap_land_effect_15_timeline_step;
-extern int32_t g_wmap_land_effect_15_timeline_timer;
-extern WmapSequenceStep g_wmap_land_effect_15_sequence_1_steps[8];
-extern uint32_t g_wmap_land_effect_15_sequence_1_step;
-extern int32_t g_wmap_land_effect_15_sequence_1_timer;
-extern WmapSequenceStep g_wmap_land_effect_15_sequence_2_steps[4];
-extern uint32_t g_wmap_land_effect_15_sequence_2_step;
-extern int32_t g_wmap_land_effect_15_sequence_2_timer;
-extern WmapSequenceStep g_wmap_land_effect_15_sequence_3_steps[6];
-extern uint32_t g_wmap_land_effect_15_sequence_3_step;
-extern int32_t g_wmap_land_effect_15_sequence_3_timer;
-extern WmapSequenceStep g_wmap_land_effect_15_sequence_4_steps[4];
-extern uint32_t g_wmap_land_effect_15_sequence_4_step;
-extern int32_t g_wmap_land_effect_15_sequence_4_timer;
-extern WmapSequenceStep g_wmap_land_effect_15_sequence_5_steps[4];
-extern uint32_t g_wmap_land_effect_15_sequence_5_step;
-extern int32_t g_wmap_land_effect_15_sequence_5_timer;
-extern WmapSequenceStep g_wmap_land_effect_15_sequence_6_steps[6];
-extern uint32_t g_wmap_land_effect_15_sequence_6_step;
-extern int32_t g_wmap_land_effect_15_sequence_6_timer;
-extern WmapSequenceStep g_wmap_land_effect_15_sequence_7_steps[6];
-extern uint32_t g_wmap_land_effect_15_sequence_7_step;
-extern int32_t g_wmap_land_effect_15_sequence_7_timer;
-extern WmapSequenceStep g_wmap_land_effect_15_sequence_8_steps[6];
-extern uint32_t g_wmap_land_effect_15_sequence_8_step;
-extern int32_t g_wmap_land_effect_15_sequence_8_timer;
-extern WmapSequenceStep g_wmap_land_effect_15_sequence_9_steps[6];
-extern uint32_t g_wmap_land_effect_15_sequence_9_step;
-extern int32_t g_wmap_land_effect_15_sequence_9_timer;
-extern WmapSequenceStep g_wmap_land_effect_15_sequence_10_steps[6];
-extern uint32_t g_wmap_land_effect_15_sequence_10_step;
-extern int32_t g_wmap_land_effect_15_sequence_10_timer;
-
 namespace {
 
 const WmapFxTimelineStep kWmapLandEffect15Timeline[] = {{0, 3, 16}, {3, 3, 8}, {6, 2, 4}, {8, 2, 4}, {10, 1, 70}, {11, 1, 12}, {12, 2, 36}, {14, 2, 89}};
@@ -3035,46 +2550,6 @@ void wmap_land_effect_15_sequence_10_step_02() { wmap_fx_step(kWmapLandEffect15,
 void wmap_land_effect_15_sequence_10_step_03() { wmap_fx_step(kWmapLandEffect15, 11, 3); }
 void wmap_land_effect_15_sequence_10_step_04() { wmap_fx_step(kWmapLandEffect15, 11, 4); }
 void wmap_land_effect_15_sequence_10_end() { wmap_fx_step(kWmapLandEffect15, 11, 5); }
-
-extern WmapSequenceStep g_wmap_land_effect_16_steps[6];
-extern uint32_t g_wmap_land_effect_16_step;
-extern int32_t g_wmap_land_effect_16_timer;
-extern WmapSequenceStep g_wmap_land_effect_16_timeline_steps[24];
-extern uint32_t g_wmap_land_effect_16_timeline_step;
-extern int32_t g_wmap_land_effect_16_timeline_timer;
-extern WmapSequenceStep g_wmap_land_effect_16_sequence_1_steps[4];
-extern uint32_t g_wmap_land_effect_16_sequence_1_step;
-extern int32_t g_wmap_land_effect_16_sequence_1_timer;
-extern WmapSequenceStep g_wmap_land_effect_16_sequence_2_steps[6];
-extern uint32_t g_wmap_land_effect_16_sequence_2_step;
-extern int32_t g_wmap_land_effect_16_sequence_2_timer;
-extern WmapSequenceStep g_wmap_land_effect_16_sequence_3_steps[4];
-extern uint32_t g_wmap_land_effect_16_sequence_3_step;
-extern int32_t g_wmap_land_effect_16_sequence_3_timer;
-extern WmapSequenceStep g_wmap_land_effect_16_sequence_4_steps[4];
-extern uint32_t g_wmap_land_effect_16_sequence_4_step;
-extern int32_t g_wmap_land_effect_16_sequence_4_timer;
-extern WmapSequenceStep g_wmap_land_effect_16_sequence_5_steps[4];
-extern uint32_t g_wmap_land_effect_16_sequence_5_step;
-extern int32_t g_wmap_land_effect_16_sequence_5_timer;
-extern WmapSequenceStep g_wmap_land_effect_16_sequence_6_steps[6];
-extern uint32_t g_wmap_land_effect_16_sequence_6_step;
-extern int32_t g_wmap_land_effect_16_sequence_6_timer;
-extern WmapSequenceStep g_wmap_land_effect_16_sequence_7_steps[4];
-extern uint32_t g_wmap_land_effect_16_sequence_7_step;
-extern int32_t g_wmap_land_effect_16_sequence_7_timer;
-extern WmapSequenceStep g_wmap_land_effect_16_sequence_8_steps[6];
-extern uint32_t g_wmap_land_effect_16_sequence_8_step;
-extern int32_t g_wmap_land_effect_16_sequence_8_timer;
-extern WmapSequenceStep g_wmap_land_effect_16_sequence_9_steps[4];
-extern uint32_t g_wmap_land_effect_16_sequence_9_step;
-extern int32_t g_wmap_land_effect_16_sequence_9_timer;
-extern WmapSequenceStep g_wmap_land_effect_16_sequence_10_steps[6];
-extern uint32_t g_wmap_land_effect_16_sequence_10_step;
-extern int32_t g_wmap_land_effect_16_sequence_10_timer;
-extern WmapSequenceStep g_wmap_land_effect_16_sequence_11_steps[6];
-extern uint32_t g_wmap_land_effect_16_sequence_11_step;
-extern int32_t g_wmap_land_effect_16_sequence_11_timer;
 
 namespace {
 
@@ -3268,43 +2743,6 @@ void wmap_land_effect_16_sequence_11_step_03() { wmap_fx_step(kWmapLandEffect16,
 void wmap_land_effect_16_sequence_11_step_04() { wmap_fx_step(kWmapLandEffect16, 12, 4); }
 void wmap_land_effect_16_sequence_11_end() { wmap_fx_step(kWmapLandEffect16, 12, 5); }
 
-extern WmapSequenceStep g_wmap_land_effect_17_steps[6];
-extern uint32_t g_wmap_land_effect_17_step;
-extern int32_t g_wmap_land_effect_17_timer;
-extern WmapSequenceStep g_wmap_land_effect_17_timeline_steps[22];
-extern uint32_t g_wmap_land_effect_17_timeline_step;
-extern int32_t g_wmap_land_effect_17_timeline_timer;
-extern WmapSequenceStep g_wmap_land_effect_17_sequence_1_steps[4];
-extern uint32_t g_wmap_land_effect_17_sequence_1_step;
-extern int32_t g_wmap_land_effect_17_sequence_1_timer;
-extern WmapSequenceStep g_wmap_land_effect_17_sequence_2_steps[4];
-extern uint32_t g_wmap_land_effect_17_sequence_2_step;
-extern int32_t g_wmap_land_effect_17_sequence_2_timer;
-extern WmapSequenceStep g_wmap_land_effect_17_sequence_3_steps[4];
-extern uint32_t g_wmap_land_effect_17_sequence_3_step;
-extern int32_t g_wmap_land_effect_17_sequence_3_timer;
-extern WmapSequenceStep g_wmap_land_effect_17_sequence_4_steps[4];
-extern uint32_t g_wmap_land_effect_17_sequence_4_step;
-extern int32_t g_wmap_land_effect_17_sequence_4_timer;
-extern WmapSequenceStep g_wmap_land_effect_17_sequence_5_steps[4];
-extern uint32_t g_wmap_land_effect_17_sequence_5_step;
-extern int32_t g_wmap_land_effect_17_sequence_5_timer;
-extern WmapSequenceStep g_wmap_land_effect_17_sequence_6_steps[4];
-extern uint32_t g_wmap_land_effect_17_sequence_6_step;
-extern int32_t g_wmap_land_effect_17_sequence_6_timer;
-extern WmapSequenceStep g_wmap_land_effect_17_sequence_7_steps[6];
-extern uint32_t g_wmap_land_effect_17_sequence_7_step;
-extern int32_t g_wmap_land_effect_17_sequence_7_timer;
-extern WmapSequenceStep g_wmap_land_effect_17_sequence_8_steps[4];
-extern uint32_t g_wmap_land_effect_17_sequence_8_step;
-extern int32_t g_wmap_land_effect_17_sequence_8_timer;
-extern WmapSequenceStep g_wmap_land_effect_17_sequence_9_steps[4];
-extern uint32_t g_wmap_land_effect_17_sequence_9_step;
-extern int32_t g_wmap_land_effect_17_sequence_9_timer;
-extern WmapSequenceStep g_wmap_land_effect_17_sequence_10_steps[6];
-extern uint32_t g_wmap_land_effect_17_sequence_10_step;
-extern int32_t g_wmap_land_effect_17_sequence_10_timer;
-
 namespace {
 
 const WmapFxTimelineStep kWmapLandEffect17Timeline[] = {{0, 4, 4}, {4, 4, 8}, {8, 1, 2}, {9, 1, 12}, {10, 1, 2}, {11, 1, 50}, {12, 1, 2}, {13, 1, 122}, {14, 1, 16}, {15, 1, 104}};
@@ -3472,46 +2910,6 @@ void wmap_land_effect_17_sequence_10_step_02() { wmap_fx_step(kWmapLandEffect17,
 void wmap_land_effect_17_sequence_10_step_03() { wmap_fx_step(kWmapLandEffect17, 11, 3); }
 void wmap_land_effect_17_sequence_10_step_04() { wmap_fx_step(kWmapLandEffect17, 11, 4); }
 void wmap_land_effect_17_sequence_10_end() { wmap_fx_step(kWmapLandEffect17, 11, 5); }
-
-extern WmapSequenceStep g_wmap_land_effect_18_steps[6];
-extern uint32_t g_wmap_land_effect_18_step;
-extern int32_t g_wmap_land_effect_18_timer;
-extern WmapSequenceStep g_wmap_land_effect_18_timeline_steps[22];
-extern uint32_t g_wmap_land_effect_18_timeline_step;
-extern int32_t g_wmap_land_effect_18_timeline_timer;
-extern WmapSequenceStep g_wmap_land_effect_18_sequence_1_steps[6];
-extern uint32_t g_wmap_land_effect_18_sequence_1_step;
-extern int32_t g_wmap_land_effect_18_sequence_1_timer;
-extern WmapSequenceStep g_wmap_land_effect_18_sequence_2_steps[10];
-extern uint32_t g_wmap_land_effect_18_sequence_2_step;
-extern int32_t g_wmap_land_effect_18_sequence_2_timer;
-extern WmapSequenceStep g_wmap_land_effect_18_sequence_3_steps[8];
-extern uint32_t g_wmap_land_effect_18_sequence_3_step;
-extern int32_t g_wmap_land_effect_18_sequence_3_timer;
-extern WmapSequenceStep g_wmap_land_effect_18_sequence_4_steps[6];
-extern uint32_t g_wmap_land_effect_18_sequence_4_step;
-extern int32_t g_wmap_land_effect_18_sequence_4_timer;
-extern WmapSequenceStep g_wmap_land_effect_18_sequence_5_steps[6];
-extern uint32_t g_wmap_land_effect_18_sequence_5_step;
-extern int32_t g_wmap_land_effect_18_sequence_5_timer;
-extern WmapSequenceStep g_wmap_land_effect_18_sequence_6_steps[6];
-extern uint32_t g_wmap_land_effect_18_sequence_6_step;
-extern int32_t g_wmap_land_effect_18_sequence_6_timer;
-extern WmapSequenceStep g_wmap_land_effect_18_sequence_7_steps[4];
-extern uint32_t g_wmap_land_effect_18_sequence_7_step;
-extern int32_t g_wmap_land_effect_18_sequence_7_timer;
-extern WmapSequenceStep g_wmap_land_effect_18_sequence_8_steps[6];
-extern uint32_t g_wmap_land_effect_18_sequence_8_step;
-extern int32_t g_wmap_land_effect_18_sequence_8_timer;
-extern WmapSequenceStep g_wmap_land_effect_18_sequence_9_steps[4];
-extern uint32_t g_wmap_land_effect_18_sequence_9_step;
-extern int32_t g_wmap_land_effect_18_sequence_9_timer;
-extern WmapSequenceStep g_wmap_land_effect_18_sequence_10_steps[4];
-extern uint32_t g_wmap_land_effect_18_sequence_10_step;
-extern int32_t g_wmap_land_effect_18_sequence_10_timer;
-extern WmapSequenceStep g_wmap_land_effect_18_sequence_11_steps[6];
-extern uint32_t g_wmap_land_effect_18_sequence_11_step;
-extern int32_t g_wmap_land_effect_18_sequence_11_timer;
 
 namespace {
 
@@ -3729,49 +3127,6 @@ void wmap_land_effect_18_sequence_11_step_02() { wmap_fx_step(kWmapLandEffect18,
 void wmap_land_effect_18_sequence_11_step_03() { wmap_fx_step(kWmapLandEffect18, 12, 3); }
 void wmap_land_effect_18_sequence_11_step_04() { wmap_fx_step(kWmapLandEffect18, 12, 4); }
 void wmap_land_effect_18_sequence_11_end() { wmap_fx_step(kWmapLandEffect18, 12, 5); }
-
-extern WmapSequenceStep g_wmap_land_effect_19_steps[6];
-extern uint32_t g_wmap_land_effect_19_step;
-extern int32_t g_wmap_land_effect_19_timer;
-extern WmapSequenceStep g_wmap_land_effect_19_timeline_steps[24];
-extern uint32_t g_wmap_land_effect_19_timeline_step;
-extern int32_t g_wmap_land_effect_19_timeline_timer;
-extern WmapSequenceStep g_wmap_land_effect_19_sequence_1_steps[4];
-extern uint32_t g_wmap_land_effect_19_sequence_1_step;
-extern int32_t g_wmap_land_effect_19_sequence_1_timer;
-extern WmapSequenceStep g_wmap_land_effect_19_sequence_2_steps[4];
-extern uint32_t g_wmap_land_effect_19_sequence_2_step;
-extern int32_t g_wmap_land_effect_19_sequence_2_timer;
-extern WmapSequenceStep g_wmap_land_effect_19_sequence_3_steps[4];
-extern uint32_t g_wmap_land_effect_19_sequence_3_step;
-extern int32_t g_wmap_land_effect_19_sequence_3_timer;
-extern WmapSequenceStep g_wmap_land_effect_19_sequence_4_steps[4];
-extern uint32_t g_wmap_land_effect_19_sequence_4_step;
-extern int32_t g_wmap_land_effect_19_sequence_4_timer;
-extern WmapSequenceStep g_wmap_land_effect_19_sequence_5_steps[6];
-extern uint32_t g_wmap_land_effect_19_sequence_5_step;
-extern int32_t g_wmap_land_effect_19_sequence_5_timer;
-extern WmapSequenceStep g_wmap_land_effect_19_sequence_6_steps[6];
-extern uint32_t g_wmap_land_effect_19_sequence_6_step;
-extern int32_t g_wmap_land_effect_19_sequence_6_timer;
-extern WmapSequenceStep g_wmap_land_effect_19_sequence_7_steps[8];
-extern uint32_t g_wmap_land_effect_19_sequence_7_step;
-extern int32_t g_wmap_land_effect_19_sequence_7_timer;
-extern WmapSequenceStep g_wmap_land_effect_19_sequence_8_steps[6];
-extern uint32_t g_wmap_land_effect_19_sequence_8_step;
-extern int32_t g_wmap_land_effect_19_sequence_8_timer;
-extern WmapSequenceStep g_wmap_land_effect_19_sequence_9_steps[8];
-extern uint32_t g_wmap_land_effect_19_sequence_9_step;
-extern int32_t g_wmap_land_effect_19_sequence_9_timer;
-extern WmapSequenceStep g_wmap_land_effect_19_sequence_10_steps[8];
-extern uint32_t g_wmap_land_effect_19_sequence_10_step;
-extern int32_t g_wmap_land_effect_19_sequence_10_timer;
-extern WmapSequenceStep g_wmap_land_effect_19_sequence_11_steps[8];
-extern uint32_t g_wmap_land_effect_19_sequence_11_step;
-extern int32_t g_wmap_land_effect_19_sequence_11_timer;
-extern WmapSequenceStep g_wmap_land_effect_19_sequence_12_steps[4];
-extern uint32_t g_wmap_land_effect_19_sequence_12_step;
-extern int32_t g_wmap_land_effect_19_sequence_12_timer;
 
 namespace {
 
@@ -4007,37 +3362,6 @@ void wmap_land_effect_19_sequence_12_step_01() { wmap_fx_step(kWmapLandEffect19,
 void wmap_land_effect_19_sequence_12_step_02() { wmap_fx_step(kWmapLandEffect19, 13, 2); }
 void wmap_land_effect_19_sequence_12_end() { wmap_fx_step(kWmapLandEffect19, 13, 3); }
 
-extern WmapSequenceStep g_wmap_land_effect_21_steps[6];
-extern uint32_t g_wmap_land_effect_21_step;
-extern int32_t g_wmap_land_effect_21_timer;
-extern WmapSequenceStep g_wmap_land_effect_21_timeline_steps[16];
-extern uint32_t g_wmap_land_effect_21_timeline_step;
-extern int32_t g_wmap_land_effect_21_timeline_timer;
-extern WmapSequenceStep g_wmap_land_effect_21_sequence_1_steps[10];
-extern uint32_t g_wmap_land_effect_21_sequence_1_step;
-extern int32_t g_wmap_land_effect_21_sequence_1_timer;
-extern WmapSequenceStep g_wmap_land_effect_21_sequence_2_steps[4];
-extern uint32_t g_wmap_land_effect_21_sequence_2_step;
-extern int32_t g_wmap_land_effect_21_sequence_2_timer;
-extern WmapSequenceStep g_wmap_land_effect_21_sequence_3_steps[4];
-extern uint32_t g_wmap_land_effect_21_sequence_3_step;
-extern int32_t g_wmap_land_effect_21_sequence_3_timer;
-extern WmapSequenceStep g_wmap_land_effect_21_sequence_4_steps[4];
-extern uint32_t g_wmap_land_effect_21_sequence_4_step;
-extern int32_t g_wmap_land_effect_21_sequence_4_timer;
-extern WmapSequenceStep g_wmap_land_effect_21_sequence_5_steps[8];
-extern uint32_t g_wmap_land_effect_21_sequence_5_step;
-extern int32_t g_wmap_land_effect_21_sequence_5_timer;
-extern WmapSequenceStep g_wmap_land_effect_21_sequence_6_steps[8];
-extern uint32_t g_wmap_land_effect_21_sequence_6_step;
-extern int32_t g_wmap_land_effect_21_sequence_6_timer;
-extern WmapSequenceStep g_wmap_land_effect_21_sequence_7_steps[6];
-extern uint32_t g_wmap_land_effect_21_sequence_7_step;
-extern int32_t g_wmap_land_effect_21_sequence_7_timer;
-extern WmapSequenceStep g_wmap_land_effect_21_sequence_8_steps[4];
-extern uint32_t g_wmap_land_effect_21_sequence_8_step;
-extern int32_t g_wmap_land_effect_21_sequence_8_timer;
-
 namespace {
 
 const WmapFxTimelineStep kWmapLandEffect21Timeline[] = {{0, 3, 8}, {3, 1, 4}, {4, 2, 52}, {6, 1, 56}, {7, 2, 104}, {9, 1, 60}, {10, 2, 139}};
@@ -4200,55 +3524,6 @@ void wmap_land_effect_21_sequence_8_reset() { wmap_fx_step(kWmapLandEffect21, 9,
 void wmap_land_effect_21_sequence_8_step_01() { wmap_fx_step(kWmapLandEffect21, 9, 1); }
 void wmap_land_effect_21_sequence_8_step_02() { wmap_fx_step(kWmapLandEffect21, 9, 2); }
 void wmap_land_effect_21_sequence_8_end() { wmap_fx_step(kWmapLandEffect21, 9, 3); }
-
-extern WmapSequenceStep g_wmap_land_effect_22_steps[4];
-extern uint32_t g_wmap_land_effect_22_step;
-extern int32_t g_wmap_land_effect_22_timer;
-extern WmapSequenceStep g_wmap_land_effect_22_timeline_steps[22];
-extern uint32_t g_wmap_land_effect_22_timeline_step;
-extern int32_t g_wmap_land_effect_22_timeline_timer;
-extern WmapSequenceStep g_wmap_land_effect_22_sequence_1_steps[4];
-extern uint32_t g_wmap_land_effect_22_sequence_1_step;
-extern int32_t g_wmap_land_effect_22_sequence_1_timer;
-extern WmapSequenceStep g_wmap_land_effect_22_sequence_2_steps[4];
-extern uint32_t g_wmap_land_effect_22_sequence_2_step;
-extern int32_t g_wmap_land_effect_22_sequence_2_timer;
-extern WmapSequenceStep g_wmap_land_effect_22_sequence_3_steps[4];
-extern uint32_t g_wmap_land_effect_22_sequence_3_step;
-extern int32_t g_wmap_land_effect_22_sequence_3_timer;
-extern WmapSequenceStep g_wmap_land_effect_22_sequence_4_steps[4];
-extern uint32_t g_wmap_land_effect_22_sequence_4_step;
-extern int32_t g_wmap_land_effect_22_sequence_4_timer;
-extern WmapSequenceStep g_wmap_land_effect_22_sequence_5_steps[4];
-extern uint32_t g_wmap_land_effect_22_sequence_5_step;
-extern int32_t g_wmap_land_effect_22_sequence_5_timer;
-extern WmapSequenceStep g_wmap_land_effect_22_sequence_6_steps[6];
-extern uint32_t g_wmap_land_effect_22_sequence_6_step;
-extern int32_t g_wmap_land_effect_22_sequence_6_timer;
-extern WmapSequenceStep g_wmap_land_effect_22_sequence_7_steps[4];
-extern uint32_t g_wmap_land_effect_22_sequence_7_step;
-extern int32_t g_wmap_land_effect_22_sequence_7_timer;
-extern WmapSequenceStep g_wmap_land_effect_22_sequence_8_steps[4];
-extern uint32_t g_wmap_land_effect_22_sequence_8_step;
-extern int32_t g_wmap_land_effect_22_sequence_8_timer;
-extern WmapSequenceStep g_wmap_land_effect_22_sequence_9_steps[6];
-extern uint32_t g_wmap_land_effect_22_sequence_9_step;
-extern int32_t g_wmap_land_effect_22_sequence_9_timer;
-extern WmapSequenceStep g_wmap_land_effect_22_sequence_10_steps[6];
-extern uint32_t g_wmap_land_effect_22_sequence_10_step;
-extern int32_t g_wmap_land_effect_22_sequence_10_timer;
-extern WmapSequenceStep g_wmap_land_effect_22_sequence_11_steps[6];
-extern uint32_t g_wmap_land_effect_22_sequence_11_step;
-extern int32_t g_wmap_land_effect_22_sequence_11_timer;
-extern WmapSequenceStep g_wmap_land_effect_22_sequence_12_steps[6];
-extern uint32_t g_wmap_land_effect_22_sequence_12_step;
-extern int32_t g_wmap_land_effect_22_sequence_12_timer;
-extern WmapSequenceStep g_wmap_land_effect_22_sequence_13_steps[6];
-extern uint32_t g_wmap_land_effect_22_sequence_13_step;
-extern int32_t g_wmap_land_effect_22_sequence_13_timer;
-extern WmapSequenceStep g_wmap_land_effect_22_sequence_14_steps[6];
-extern uint32_t g_wmap_land_effect_22_sequence_14_step;
-extern int32_t g_wmap_land_effect_22_sequence_14_timer;
 
 namespace {
 
@@ -4489,55 +3764,6 @@ void wmap_land_effect_22_sequence_14_step_02() { wmap_fx_step(kWmapLandEffect22,
 void wmap_land_effect_22_sequence_14_step_03() { wmap_fx_step(kWmapLandEffect22, 15, 3); }
 void wmap_land_effect_22_sequence_14_step_04() { wmap_fx_step(kWmapLandEffect22, 15, 4); }
 void wmap_land_effect_22_sequence_14_end() { wmap_fx_step(kWmapLandEffect22, 15, 5); }
-
-extern WmapSequenceStep g_wmap_land_effect_23_steps[4];
-extern uint32_t g_wmap_land_effect_23_step;
-extern int32_t g_wmap_land_effect_23_timer;
-extern WmapSequenceStep g_wmap_land_effect_23_timeline_steps[36];
-extern uint32_t g_wmap_land_effect_23_timeline_step;
-extern int32_t g_wmap_land_effect_23_timeline_timer;
-extern WmapSequenceStep g_wmap_land_effect_23_sequence_1_steps[4];
-extern uint32_t g_wmap_land_effect_23_sequence_1_step;
-extern int32_t g_wmap_land_effect_23_sequence_1_timer;
-extern WmapSequenceStep g_wmap_land_effect_23_sequence_2_steps[4];
-extern uint32_t g_wmap_land_effect_23_sequence_2_step;
-extern int32_t g_wmap_land_effect_23_sequence_2_timer;
-extern WmapSequenceStep g_wmap_land_effect_23_sequence_3_steps[4];
-extern uint32_t g_wmap_land_effect_23_sequence_3_step;
-extern int32_t g_wmap_land_effect_23_sequence_3_timer;
-extern WmapSequenceStep g_wmap_land_effect_23_sequence_4_steps[4];
-extern uint32_t g_wmap_land_effect_23_sequence_4_step;
-extern int32_t g_wmap_land_effect_23_sequence_4_timer;
-extern WmapSequenceStep g_wmap_land_effect_23_sequence_5_steps[6];
-extern uint32_t g_wmap_land_effect_23_sequence_5_step;
-extern int32_t g_wmap_land_effect_23_sequence_5_timer;
-extern WmapSequenceStep g_wmap_land_effect_23_sequence_6_steps[6];
-extern uint32_t g_wmap_land_effect_23_sequence_6_step;
-extern int32_t g_wmap_land_effect_23_sequence_6_timer;
-extern WmapSequenceStep g_wmap_land_effect_23_sequence_7_steps[6];
-extern uint32_t g_wmap_land_effect_23_sequence_7_step;
-extern int32_t g_wmap_land_effect_23_sequence_7_timer;
-extern WmapSequenceStep g_wmap_land_effect_23_sequence_8_steps[6];
-extern uint32_t g_wmap_land_effect_23_sequence_8_step;
-extern int32_t g_wmap_land_effect_23_sequence_8_timer;
-extern WmapSequenceStep g_wmap_land_effect_23_sequence_9_steps[6];
-extern uint32_t g_wmap_land_effect_23_sequence_9_step;
-extern int32_t g_wmap_land_effect_23_sequence_9_timer;
-extern WmapSequenceStep g_wmap_land_effect_23_sequence_10_steps[6];
-extern uint32_t g_wmap_land_effect_23_sequence_10_step;
-extern int32_t g_wmap_land_effect_23_sequence_10_timer;
-extern WmapSequenceStep g_wmap_land_effect_23_sequence_11_steps[6];
-extern uint32_t g_wmap_land_effect_23_sequence_11_step;
-extern int32_t g_wmap_land_effect_23_sequence_11_timer;
-extern WmapSequenceStep g_wmap_land_effect_23_sequence_12_steps[6];
-extern uint32_t g_wmap_land_effect_23_sequence_12_step;
-extern int32_t g_wmap_land_effect_23_sequence_12_timer;
-extern WmapSequenceStep g_wmap_land_effect_23_sequence_13_steps[8];
-extern uint32_t g_wmap_land_effect_23_sequence_13_step;
-extern int32_t g_wmap_land_effect_23_sequence_13_timer;
-extern WmapSequenceStep g_wmap_land_effect_23_sequence_14_steps[6];
-extern uint32_t g_wmap_land_effect_23_sequence_14_step;
-extern int32_t g_wmap_land_effect_23_sequence_14_timer;
 
 namespace {
 
@@ -4812,58 +4038,6 @@ void wmap_land_effect_23_sequence_14_step_02() { wmap_fx_step(kWmapLandEffect23,
 void wmap_land_effect_23_sequence_14_step_03() { wmap_fx_step(kWmapLandEffect23, 15, 3); }
 void wmap_land_effect_23_sequence_14_step_04() { wmap_fx_step(kWmapLandEffect23, 15, 4); }
 void wmap_land_effect_23_sequence_14_step_05() { wmap_fx_step(kWmapLandEffect23, 15, 5); }
-
-extern WmapSequenceStep g_wmap_land_effect_24_steps[6];
-extern uint32_t g_wmap_land_effect_24_step;
-extern int32_t g_wmap_land_effect_24_timer;
-extern WmapSequenceStep g_wmap_land_effect_24_timeline_steps[26];
-extern uint32_t g_wmap_land_effect_24_timeline_step;
-extern int32_t g_wmap_land_effect_24_timeline_timer;
-extern WmapSequenceStep g_wmap_land_effect_24_sequence_1_steps[6];
-extern uint32_t g_wmap_land_effect_24_sequence_1_step;
-extern int32_t g_wmap_land_effect_24_sequence_1_timer;
-extern WmapSequenceStep g_wmap_land_effect_24_sequence_2_steps[6];
-extern uint32_t g_wmap_land_effect_24_sequence_2_step;
-extern int32_t g_wmap_land_effect_24_sequence_2_timer;
-extern WmapSequenceStep g_wmap_land_effect_24_sequence_3_steps[6];
-extern uint32_t g_wmap_land_effect_24_sequence_3_step;
-extern int32_t g_wmap_land_effect_24_sequence_3_timer;
-extern WmapSequenceStep g_wmap_land_effect_24_sequence_4_steps[6];
-extern uint32_t g_wmap_land_effect_24_sequence_4_step;
-extern int32_t g_wmap_land_effect_24_sequence_4_timer;
-extern WmapSequenceStep g_wmap_land_effect_24_sequence_5_steps[4];
-extern uint32_t g_wmap_land_effect_24_sequence_5_step;
-extern int32_t g_wmap_land_effect_24_sequence_5_timer;
-extern WmapSequenceStep g_wmap_land_effect_24_sequence_6_steps[4];
-extern uint32_t g_wmap_land_effect_24_sequence_6_step;
-extern int32_t g_wmap_land_effect_24_sequence_6_timer;
-extern WmapSequenceStep g_wmap_land_effect_24_sequence_7_steps[4];
-extern uint32_t g_wmap_land_effect_24_sequence_7_step;
-extern int32_t g_wmap_land_effect_24_sequence_7_timer;
-extern WmapSequenceStep g_wmap_land_effect_24_sequence_8_steps[4];
-extern uint32_t g_wmap_land_effect_24_sequence_8_step;
-extern int32_t g_wmap_land_effect_24_sequence_8_timer;
-extern WmapSequenceStep g_wmap_land_effect_24_sequence_9_steps[4];
-extern uint32_t g_wmap_land_effect_24_sequence_9_step;
-extern int32_t g_wmap_land_effect_24_sequence_9_timer;
-extern WmapSequenceStep g_wmap_land_effect_24_sequence_10_steps[6];
-extern uint32_t g_wmap_land_effect_24_sequence_10_step;
-extern int32_t g_wmap_land_effect_24_sequence_10_timer;
-extern WmapSequenceStep g_wmap_land_effect_24_sequence_11_steps[6];
-extern uint32_t g_wmap_land_effect_24_sequence_11_step;
-extern int32_t g_wmap_land_effect_24_sequence_11_timer;
-extern WmapSequenceStep g_wmap_land_effect_24_sequence_12_steps[8];
-extern uint32_t g_wmap_land_effect_24_sequence_12_step;
-extern int32_t g_wmap_land_effect_24_sequence_12_timer;
-extern WmapSequenceStep g_wmap_land_effect_24_sequence_13_steps[6];
-extern uint32_t g_wmap_land_effect_24_sequence_13_step;
-extern int32_t g_wmap_land_effect_24_sequence_13_timer;
-extern WmapSequenceStep g_wmap_land_effect_24_sequence_14_steps[6];
-extern uint32_t g_wmap_land_effect_24_sequence_14_step;
-extern int32_t g_wmap_land_effect_24_sequence_14_timer;
-extern WmapSequenceStep g_wmap_land_effect_24_sequence_15_steps[6];
-extern uint32_t g_wmap_land_effect_24_sequence_15_step;
-extern int32_t g_wmap_land_effect_24_sequence_15_timer;
 
 namespace {
 
@@ -5145,67 +4319,6 @@ void wmap_land_effect_24_sequence_15_step_02() { wmap_fx_step(kWmapLandEffect24,
 void wmap_land_effect_24_sequence_15_step_03() { wmap_fx_step(kWmapLandEffect24, 16, 3); }
 void wmap_land_effect_24_sequence_15_step_04() { wmap_fx_step(kWmapLandEffect24, 16, 4); }
 void wmap_land_effect_24_sequence_15_step_05() { wmap_fx_step(kWmapLandEffect24, 16, 5); }
-
-extern WmapSequenceStep g_wmap_land_effect_25_steps[6];
-extern uint32_t g_wmap_land_effect_25_step;
-extern int32_t g_wmap_land_effect_25_timer;
-extern WmapSequenceStep g_wmap_land_effect_25_timeline_steps[32];
-extern uint32_t g_wmap_land_effect_25_timeline_step;
-extern int32_t g_wmap_land_effect_25_timeline_timer;
-extern WmapSequenceStep g_wmap_land_effect_25_sequence_1_steps[6];
-extern uint32_t g_wmap_land_effect_25_sequence_1_step;
-extern int32_t g_wmap_land_effect_25_sequence_1_timer;
-extern WmapSequenceStep g_wmap_land_effect_25_sequence_2_steps[4];
-extern uint32_t g_wmap_land_effect_25_sequence_2_step;
-extern int32_t g_wmap_land_effect_25_sequence_2_timer;
-extern WmapSequenceStep g_wmap_land_effect_25_sequence_3_steps[4];
-extern uint32_t g_wmap_land_effect_25_sequence_3_step;
-extern int32_t g_wmap_land_effect_25_sequence_3_timer;
-extern WmapSequenceStep g_wmap_land_effect_25_sequence_4_steps[4];
-extern uint32_t g_wmap_land_effect_25_sequence_4_step;
-extern int32_t g_wmap_land_effect_25_sequence_4_timer;
-extern WmapSequenceStep g_wmap_land_effect_25_sequence_5_steps[4];
-extern uint32_t g_wmap_land_effect_25_sequence_5_step;
-extern int32_t g_wmap_land_effect_25_sequence_5_timer;
-extern WmapSequenceStep g_wmap_land_effect_25_sequence_6_steps[6];
-extern uint32_t g_wmap_land_effect_25_sequence_6_step;
-extern int32_t g_wmap_land_effect_25_sequence_6_timer;
-extern WmapSequenceStep g_wmap_land_effect_25_sequence_7_steps[6];
-extern uint32_t g_wmap_land_effect_25_sequence_7_step;
-extern int32_t g_wmap_land_effect_25_sequence_7_timer;
-extern WmapSequenceStep g_wmap_land_effect_25_sequence_8_steps[6];
-extern uint32_t g_wmap_land_effect_25_sequence_8_step;
-extern int32_t g_wmap_land_effect_25_sequence_8_timer;
-extern WmapSequenceStep g_wmap_land_effect_25_sequence_9_steps[6];
-extern uint32_t g_wmap_land_effect_25_sequence_9_step;
-extern int32_t g_wmap_land_effect_25_sequence_9_timer;
-extern WmapSequenceStep g_wmap_land_effect_25_sequence_10_steps[4];
-extern uint32_t g_wmap_land_effect_25_sequence_10_step;
-extern int32_t g_wmap_land_effect_25_sequence_10_timer;
-extern WmapSequenceStep g_wmap_land_effect_25_sequence_11_steps[6];
-extern uint32_t g_wmap_land_effect_25_sequence_11_step;
-extern int32_t g_wmap_land_effect_25_sequence_11_timer;
-extern WmapSequenceStep g_wmap_land_effect_25_sequence_12_steps[6];
-extern uint32_t g_wmap_land_effect_25_sequence_12_step;
-extern int32_t g_wmap_land_effect_25_sequence_12_timer;
-extern WmapSequenceStep g_wmap_land_effect_25_sequence_13_steps[6];
-extern uint32_t g_wmap_land_effect_25_sequence_13_step;
-extern int32_t g_wmap_land_effect_25_sequence_13_timer;
-extern WmapSequenceStep g_wmap_land_effect_25_sequence_14_steps[6];
-extern uint32_t g_wmap_land_effect_25_sequence_14_step;
-extern int32_t g_wmap_land_effect_25_sequence_14_timer;
-extern WmapSequenceStep g_wmap_land_effect_25_sequence_15_steps[6];
-extern uint32_t g_wmap_land_effect_25_sequence_15_step;
-extern int32_t g_wmap_land_effect_25_sequence_15_timer;
-extern WmapSequenceStep g_wmap_land_effect_25_sequence_16_steps[6];
-extern uint32_t g_wmap_land_effect_25_sequence_16_step;
-extern int32_t g_wmap_land_effect_25_sequence_16_timer;
-extern WmapSequenceStep g_wmap_land_effect_25_sequence_17_steps[8];
-extern uint32_t g_wmap_land_effect_25_sequence_17_step;
-extern int32_t g_wmap_land_effect_25_sequence_17_timer;
-extern WmapSequenceStep g_wmap_land_effect_25_sequence_18_steps[6];
-extern uint32_t g_wmap_land_effect_25_sequence_18_step;
-extern int32_t g_wmap_land_effect_25_sequence_18_timer;
 
 namespace {
 
@@ -5537,46 +4650,6 @@ void wmap_land_effect_25_sequence_18_step_03() { wmap_fx_step(kWmapLandEffect25,
 void wmap_land_effect_25_sequence_18_step_04() { wmap_fx_step(kWmapLandEffect25, 19, 4); }
 void wmap_land_effect_25_sequence_18_end() { wmap_fx_step(kWmapLandEffect25, 19, 5); }
 
-extern WmapSequenceStep g_wmap_land_effect_26_steps[6];
-extern uint32_t g_wmap_land_effect_26_step;
-extern int32_t g_wmap_land_effect_26_timer;
-extern WmapSequenceStep g_wmap_land_effect_26_timeline_steps[20];
-extern uint32_t g_wmap_land_effect_26_timeline_step;
-extern int32_t g_wmap_land_effect_26_timeline_timer;
-extern WmapSequenceStep g_wmap_land_effect_26_sequence_1_steps[4];
-extern uint32_t g_wmap_land_effect_26_sequence_1_step;
-extern int32_t g_wmap_land_effect_26_sequence_1_timer;
-extern WmapSequenceStep g_wmap_land_effect_26_sequence_2_steps[4];
-extern uint32_t g_wmap_land_effect_26_sequence_2_step;
-extern int32_t g_wmap_land_effect_26_sequence_2_timer;
-extern WmapSequenceStep g_wmap_land_effect_26_sequence_3_steps[4];
-extern uint32_t g_wmap_land_effect_26_sequence_3_step;
-extern int32_t g_wmap_land_effect_26_sequence_3_timer;
-extern WmapSequenceStep g_wmap_land_effect_26_sequence_4_steps[4];
-extern uint32_t g_wmap_land_effect_26_sequence_4_step;
-extern int32_t g_wmap_land_effect_26_sequence_4_timer;
-extern WmapSequenceStep g_wmap_land_effect_26_sequence_5_steps[4];
-extern uint32_t g_wmap_land_effect_26_sequence_5_step;
-extern int32_t g_wmap_land_effect_26_sequence_5_timer;
-extern WmapSequenceStep g_wmap_land_effect_26_sequence_6_steps[4];
-extern uint32_t g_wmap_land_effect_26_sequence_6_step;
-extern int32_t g_wmap_land_effect_26_sequence_6_timer;
-extern WmapSequenceStep g_wmap_land_effect_26_sequence_7_steps[4];
-extern uint32_t g_wmap_land_effect_26_sequence_7_step;
-extern int32_t g_wmap_land_effect_26_sequence_7_timer;
-extern WmapSequenceStep g_wmap_land_effect_26_sequence_8_steps[6];
-extern uint32_t g_wmap_land_effect_26_sequence_8_step;
-extern int32_t g_wmap_land_effect_26_sequence_8_timer;
-extern WmapSequenceStep g_wmap_land_effect_26_sequence_9_steps[6];
-extern uint32_t g_wmap_land_effect_26_sequence_9_step;
-extern int32_t g_wmap_land_effect_26_sequence_9_timer;
-extern WmapSequenceStep g_wmap_land_effect_26_sequence_10_steps[4];
-extern uint32_t g_wmap_land_effect_26_sequence_10_step;
-extern int32_t g_wmap_land_effect_26_sequence_10_timer;
-extern WmapSequenceStep g_wmap_land_effect_26_sequence_11_steps[8];
-extern uint32_t g_wmap_land_effect_26_sequence_11_step;
-extern int32_t g_wmap_land_effect_26_sequence_11_timer;
-
 namespace {
 
 const WmapFxTimelineStep kWmapLandEffect26Timeline[] = {{0, 4, 2}, {4, 1, 4}, {5, 1, 8}, {6, 2, 8}, {8, 1, 20}, {9, 1, 12}, {10, 1, 12}, {11, 1, 16}, {12, 3, 172}};
@@ -5759,49 +4832,6 @@ void wmap_land_effect_26_sequence_11_step_04() { wmap_fx_step(kWmapLandEffect26,
 void wmap_land_effect_26_sequence_11_step_05() { wmap_fx_step(kWmapLandEffect26, 12, 5); }
 void wmap_land_effect_26_sequence_11_step_06() { wmap_fx_step(kWmapLandEffect26, 12, 6); }
 void wmap_land_effect_26_sequence_11_end() { wmap_fx_step(kWmapLandEffect26, 12, 7); }
-
-extern WmapSequenceStep g_wmap_land_effect_27_steps[6];
-extern uint32_t g_wmap_land_effect_27_step;
-extern int32_t g_wmap_land_effect_27_timer;
-extern WmapSequenceStep g_wmap_land_effect_27_timeline_steps[24];
-extern uint32_t g_wmap_land_effect_27_timeline_step;
-extern int32_t g_wmap_land_effect_27_timeline_timer;
-extern WmapSequenceStep g_wmap_land_effect_27_sequence_1_steps[4];
-extern uint32_t g_wmap_land_effect_27_sequence_1_step;
-extern int32_t g_wmap_land_effect_27_sequence_1_timer;
-extern WmapSequenceStep g_wmap_land_effect_27_sequence_2_steps[4];
-extern uint32_t g_wmap_land_effect_27_sequence_2_step;
-extern int32_t g_wmap_land_effect_27_sequence_2_timer;
-extern WmapSequenceStep g_wmap_land_effect_27_sequence_3_steps[4];
-extern uint32_t g_wmap_land_effect_27_sequence_3_step;
-extern int32_t g_wmap_land_effect_27_sequence_3_timer;
-extern WmapSequenceStep g_wmap_land_effect_27_sequence_4_steps[4];
-extern uint32_t g_wmap_land_effect_27_sequence_4_step;
-extern int32_t g_wmap_land_effect_27_sequence_4_timer;
-extern WmapSequenceStep g_wmap_land_effect_27_sequence_5_steps[6];
-extern uint32_t g_wmap_land_effect_27_sequence_5_step;
-extern int32_t g_wmap_land_effect_27_sequence_5_timer;
-extern WmapSequenceStep g_wmap_land_effect_27_sequence_6_steps[6];
-extern uint32_t g_wmap_land_effect_27_sequence_6_step;
-extern int32_t g_wmap_land_effect_27_sequence_6_timer;
-extern WmapSequenceStep g_wmap_land_effect_27_sequence_7_steps[6];
-extern uint32_t g_wmap_land_effect_27_sequence_7_step;
-extern int32_t g_wmap_land_effect_27_sequence_7_timer;
-extern WmapSequenceStep g_wmap_land_effect_27_sequence_8_steps[6];
-extern uint32_t g_wmap_land_effect_27_sequence_8_step;
-extern int32_t g_wmap_land_effect_27_sequence_8_timer;
-extern WmapSequenceStep g_wmap_land_effect_27_sequence_9_steps[6];
-extern uint32_t g_wmap_land_effect_27_sequence_9_step;
-extern int32_t g_wmap_land_effect_27_sequence_9_timer;
-extern WmapSequenceStep g_wmap_land_effect_27_sequence_10_steps[6];
-extern uint32_t g_wmap_land_effect_27_sequence_10_step;
-extern int32_t g_wmap_land_effect_27_sequence_10_timer;
-extern WmapSequenceStep g_wmap_land_effect_27_sequence_11_steps[6];
-extern uint32_t g_wmap_land_effect_27_sequence_11_step;
-extern int32_t g_wmap_land_effect_27_sequence_11_timer;
-extern WmapSequenceStep g_wmap_land_effect_27_sequence_12_steps[4];
-extern uint32_t g_wmap_land_effect_27_sequence_12_step;
-extern int32_t g_wmap_land_effect_27_sequence_12_timer;
 
 namespace {
 
@@ -6015,55 +5045,6 @@ void wmap_land_effect_27_sequence_12_reset() { wmap_fx_step(kWmapLandEffect27, 1
 void wmap_land_effect_27_sequence_12_step_01() { wmap_fx_step(kWmapLandEffect27, 13, 1); }
 void wmap_land_effect_27_sequence_12_step_02() { wmap_fx_step(kWmapLandEffect27, 13, 2); }
 void wmap_land_effect_27_sequence_12_end() { wmap_fx_step(kWmapLandEffect27, 13, 3); }
-
-extern WmapSequenceStep g_wmap_land_effect_30_steps[6];
-extern uint32_t g_wmap_land_effect_30_step;
-extern int32_t g_wmap_land_effect_30_timer;
-extern WmapSequenceStep g_wmap_land_effect_30_timeline_steps[24];
-extern uint32_t g_wmap_land_effect_30_timeline_step;
-extern int32_t g_wmap_land_effect_30_timeline_timer;
-extern WmapSequenceStep g_wmap_land_effect_30_sequence_1_steps[4];
-extern uint32_t g_wmap_land_effect_30_sequence_1_step;
-extern int32_t g_wmap_land_effect_30_sequence_1_timer;
-extern WmapSequenceStep g_wmap_land_effect_30_sequence_2_steps[4];
-extern uint32_t g_wmap_land_effect_30_sequence_2_step;
-extern int32_t g_wmap_land_effect_30_sequence_2_timer;
-extern WmapSequenceStep g_wmap_land_effect_30_sequence_3_steps[4];
-extern uint32_t g_wmap_land_effect_30_sequence_3_step;
-extern int32_t g_wmap_land_effect_30_sequence_3_timer;
-extern WmapSequenceStep g_wmap_land_effect_30_sequence_4_steps[4];
-extern uint32_t g_wmap_land_effect_30_sequence_4_step;
-extern int32_t g_wmap_land_effect_30_sequence_4_timer;
-extern WmapSequenceStep g_wmap_land_effect_30_sequence_5_steps[4];
-extern uint32_t g_wmap_land_effect_30_sequence_5_step;
-extern int32_t g_wmap_land_effect_30_sequence_5_timer;
-extern WmapSequenceStep g_wmap_land_effect_30_sequence_6_steps[6];
-extern uint32_t g_wmap_land_effect_30_sequence_6_step;
-extern int32_t g_wmap_land_effect_30_sequence_6_timer;
-extern WmapSequenceStep g_wmap_land_effect_30_sequence_7_steps[6];
-extern uint32_t g_wmap_land_effect_30_sequence_7_step;
-extern int32_t g_wmap_land_effect_30_sequence_7_timer;
-extern WmapSequenceStep g_wmap_land_effect_30_sequence_8_steps[6];
-extern uint32_t g_wmap_land_effect_30_sequence_8_step;
-extern int32_t g_wmap_land_effect_30_sequence_8_timer;
-extern WmapSequenceStep g_wmap_land_effect_30_sequence_9_steps[6];
-extern uint32_t g_wmap_land_effect_30_sequence_9_step;
-extern int32_t g_wmap_land_effect_30_sequence_9_timer;
-extern WmapSequenceStep g_wmap_land_effect_30_sequence_10_steps[6];
-extern uint32_t g_wmap_land_effect_30_sequence_10_step;
-extern int32_t g_wmap_land_effect_30_sequence_10_timer;
-extern WmapSequenceStep g_wmap_land_effect_30_sequence_11_steps[6];
-extern uint32_t g_wmap_land_effect_30_sequence_11_step;
-extern int32_t g_wmap_land_effect_30_sequence_11_timer;
-extern WmapSequenceStep g_wmap_land_effect_30_sequence_12_steps[4];
-extern uint32_t g_wmap_land_effect_30_sequence_12_step;
-extern int32_t g_wmap_land_effect_30_sequence_12_timer;
-extern WmapSequenceStep g_wmap_land_effect_30_sequence_13_steps[8];
-extern uint32_t g_wmap_land_effect_30_sequence_13_step;
-extern int32_t g_wmap_land_effect_30_sequence_13_timer;
-extern WmapSequenceStep g_wmap_land_effect_30_sequence_14_steps[4];
-extern uint32_t g_wmap_land_effect_30_sequence_14_step;
-extern int32_t g_wmap_land_effect_30_sequence_14_timer;
 
 namespace {
 
@@ -6300,73 +5281,6 @@ void wmap_land_effect_30_sequence_14_reset() { wmap_fx_step(kWmapLandEffect30, 1
 void wmap_land_effect_30_sequence_14_step_01() { wmap_fx_step(kWmapLandEffect30, 15, 1); }
 void wmap_land_effect_30_sequence_14_step_02() { wmap_fx_step(kWmapLandEffect30, 15, 2); }
 void wmap_land_effect_30_sequence_14_end() { wmap_fx_step(kWmapLandEffect30, 15, 3); }
-
-extern WmapSequenceStep g_wmap_land_effect_31_steps[6];
-extern uint32_t g_wmap_land_effect_31_step;
-extern int32_t g_wmap_land_effect_31_timer;
-extern WmapSequenceStep g_wmap_land_effect_31_timeline_steps[44];
-extern uint32_t g_wmap_land_effect_31_timeline_step;
-extern int32_t g_wmap_land_effect_31_timeline_timer;
-extern WmapSequenceStep g_wmap_land_effect_31_sequence_1_steps[6];
-extern uint32_t g_wmap_land_effect_31_sequence_1_step;
-extern int32_t g_wmap_land_effect_31_sequence_1_timer;
-extern WmapSequenceStep g_wmap_land_effect_31_sequence_2_steps[4];
-extern uint32_t g_wmap_land_effect_31_sequence_2_step;
-extern int32_t g_wmap_land_effect_31_sequence_2_timer;
-extern WmapSequenceStep g_wmap_land_effect_31_sequence_3_steps[6];
-extern uint32_t g_wmap_land_effect_31_sequence_3_step;
-extern int32_t g_wmap_land_effect_31_sequence_3_timer;
-extern WmapSequenceStep g_wmap_land_effect_31_sequence_4_steps[6];
-extern uint32_t g_wmap_land_effect_31_sequence_4_step;
-extern int32_t g_wmap_land_effect_31_sequence_4_timer;
-extern WmapSequenceStep g_wmap_land_effect_31_sequence_5_steps[6];
-extern uint32_t g_wmap_land_effect_31_sequence_5_step;
-extern int32_t g_wmap_land_effect_31_sequence_5_timer;
-extern WmapSequenceStep g_wmap_land_effect_31_sequence_6_steps[6];
-extern uint32_t g_wmap_land_effect_31_sequence_6_step;
-extern int32_t g_wmap_land_effect_31_sequence_6_timer;
-extern WmapSequenceStep g_wmap_land_effect_31_sequence_7_steps[4];
-extern uint32_t g_wmap_land_effect_31_sequence_7_step;
-extern int32_t g_wmap_land_effect_31_sequence_7_timer;
-extern WmapSequenceStep g_wmap_land_effect_31_sequence_8_steps[4];
-extern uint32_t g_wmap_land_effect_31_sequence_8_step;
-extern int32_t g_wmap_land_effect_31_sequence_8_timer;
-extern WmapSequenceStep g_wmap_land_effect_31_sequence_9_steps[4];
-extern uint32_t g_wmap_land_effect_31_sequence_9_step;
-extern int32_t g_wmap_land_effect_31_sequence_9_timer;
-extern WmapSequenceStep g_wmap_land_effect_31_sequence_10_steps[6];
-extern uint32_t g_wmap_land_effect_31_sequence_10_step;
-extern int32_t g_wmap_land_effect_31_sequence_10_timer;
-extern WmapSequenceStep g_wmap_land_effect_31_sequence_11_steps[6];
-extern uint32_t g_wmap_land_effect_31_sequence_11_step;
-extern int32_t g_wmap_land_effect_31_sequence_11_timer;
-extern WmapSequenceStep g_wmap_land_effect_31_sequence_12_steps[6];
-extern uint32_t g_wmap_land_effect_31_sequence_12_step;
-extern int32_t g_wmap_land_effect_31_sequence_12_timer;
-extern WmapSequenceStep g_wmap_land_effect_31_sequence_13_steps[6];
-extern uint32_t g_wmap_land_effect_31_sequence_13_step;
-extern int32_t g_wmap_land_effect_31_sequence_13_timer;
-extern WmapSequenceStep g_wmap_land_effect_31_sequence_14_steps[6];
-extern uint32_t g_wmap_land_effect_31_sequence_14_step;
-extern int32_t g_wmap_land_effect_31_sequence_14_timer;
-extern WmapSequenceStep g_wmap_land_effect_31_sequence_15_steps[6];
-extern uint32_t g_wmap_land_effect_31_sequence_15_step;
-extern int32_t g_wmap_land_effect_31_sequence_15_timer;
-extern WmapSequenceStep g_wmap_land_effect_31_sequence_16_steps[6];
-extern uint32_t g_wmap_land_effect_31_sequence_16_step;
-extern int32_t g_wmap_land_effect_31_sequence_16_timer;
-extern WmapSequenceStep g_wmap_land_effect_31_sequence_17_steps[4];
-extern uint32_t g_wmap_land_effect_31_sequence_17_step;
-extern int32_t g_wmap_land_effect_31_sequence_17_timer;
-extern WmapSequenceStep g_wmap_land_effect_31_sequence_18_steps[6];
-extern uint32_t g_wmap_land_effect_31_sequence_18_step;
-extern int32_t g_wmap_land_effect_31_sequence_18_timer;
-extern WmapSequenceStep g_wmap_land_effect_31_sequence_19_steps[6];
-extern uint32_t g_wmap_land_effect_31_sequence_19_step;
-extern int32_t g_wmap_land_effect_31_sequence_19_timer;
-extern WmapSequenceStep g_wmap_land_effect_31_sequence_20_steps[6];
-extern uint32_t g_wmap_land_effect_31_sequence_20_step;
-extern int32_t g_wmap_land_effect_31_sequence_20_timer;
 
 namespace {
 
@@ -6751,43 +5665,6 @@ void wmap_land_effect_31_sequence_20_step_03() { wmap_fx_step(kWmapLandEffect31,
 void wmap_land_effect_31_sequence_20_step_04() { wmap_fx_step(kWmapLandEffect31, 21, 4); }
 void wmap_land_effect_31_sequence_20_end() { wmap_fx_step(kWmapLandEffect31, 21, 5); }
 
-extern WmapSequenceStep g_wmap_land_effect_32_steps[6];
-extern uint32_t g_wmap_land_effect_32_step;
-extern int32_t g_wmap_land_effect_32_timer;
-extern WmapSequenceStep g_wmap_land_effect_32_timeline_steps[16];
-extern uint32_t g_wmap_land_effect_32_timeline_step;
-extern int32_t g_wmap_land_effect_32_timeline_timer;
-extern WmapSequenceStep g_wmap_land_effect_32_sequence_1_steps[8];
-extern uint32_t g_wmap_land_effect_32_sequence_1_step;
-extern int32_t g_wmap_land_effect_32_sequence_1_timer;
-extern WmapSequenceStep g_wmap_land_effect_32_sequence_2_steps[6];
-extern uint32_t g_wmap_land_effect_32_sequence_2_step;
-extern int32_t g_wmap_land_effect_32_sequence_2_timer;
-extern WmapSequenceStep g_wmap_land_effect_32_sequence_3_steps[6];
-extern uint32_t g_wmap_land_effect_32_sequence_3_step;
-extern int32_t g_wmap_land_effect_32_sequence_3_timer;
-extern WmapSequenceStep g_wmap_land_effect_32_sequence_4_steps[6];
-extern uint32_t g_wmap_land_effect_32_sequence_4_step;
-extern int32_t g_wmap_land_effect_32_sequence_4_timer;
-extern WmapSequenceStep g_wmap_land_effect_32_sequence_5_steps[6];
-extern uint32_t g_wmap_land_effect_32_sequence_5_step;
-extern int32_t g_wmap_land_effect_32_sequence_5_timer;
-extern WmapSequenceStep g_wmap_land_effect_32_sequence_6_steps[4];
-extern uint32_t g_wmap_land_effect_32_sequence_6_step;
-extern int32_t g_wmap_land_effect_32_sequence_6_timer;
-extern WmapSequenceStep g_wmap_land_effect_32_sequence_7_steps[4];
-extern uint32_t g_wmap_land_effect_32_sequence_7_step;
-extern int32_t g_wmap_land_effect_32_sequence_7_timer;
-extern WmapSequenceStep g_wmap_land_effect_32_sequence_8_steps[4];
-extern uint32_t g_wmap_land_effect_32_sequence_8_step;
-extern int32_t g_wmap_land_effect_32_sequence_8_timer;
-extern WmapSequenceStep g_wmap_land_effect_32_sequence_9_steps[4];
-extern uint32_t g_wmap_land_effect_32_sequence_9_step;
-extern int32_t g_wmap_land_effect_32_sequence_9_timer;
-extern WmapSequenceStep g_wmap_land_effect_32_sequence_10_steps[6];
-extern uint32_t g_wmap_land_effect_32_sequence_10_step;
-extern int32_t g_wmap_land_effect_32_sequence_10_timer;
-
 namespace {
 
 const WmapFxTimelineStep kWmapLandEffect32Timeline[] = {{0, 7, 8}, {7, 1, 4}, {8, 1, 4}, {9, 1, 15}, {10, 1, 48}, {11, 2, 66}, {13, 1, 131}};
@@ -6967,43 +5844,6 @@ void wmap_land_effect_32_sequence_10_step_02() { wmap_fx_step(kWmapLandEffect32,
 void wmap_land_effect_32_sequence_10_step_03() { wmap_fx_step(kWmapLandEffect32, 11, 3); }
 void wmap_land_effect_32_sequence_10_step_04() { wmap_fx_step(kWmapLandEffect32, 11, 4); }
 void wmap_land_effect_32_sequence_10_end() { wmap_fx_step(kWmapLandEffect32, 11, 5); }
-
-extern WmapSequenceStep g_wmap_land_effect_33_steps[4];
-extern uint32_t g_wmap_land_effect_33_step;
-extern int32_t g_wmap_land_effect_33_timer;
-extern WmapSequenceStep g_wmap_land_effect_33_timeline_steps[22];
-extern uint32_t g_wmap_land_effect_33_timeline_step;
-extern int32_t g_wmap_land_effect_33_timeline_timer;
-extern WmapSequenceStep g_wmap_land_effect_33_sequence_1_steps[6];
-extern uint32_t g_wmap_land_effect_33_sequence_1_step;
-extern int32_t g_wmap_land_effect_33_sequence_1_timer;
-extern WmapSequenceStep g_wmap_land_effect_33_sequence_2_steps[6];
-extern uint32_t g_wmap_land_effect_33_sequence_2_step;
-extern int32_t g_wmap_land_effect_33_sequence_2_timer;
-extern WmapSequenceStep g_wmap_land_effect_33_sequence_3_steps[6];
-extern uint32_t g_wmap_land_effect_33_sequence_3_step;
-extern int32_t g_wmap_land_effect_33_sequence_3_timer;
-extern WmapSequenceStep g_wmap_land_effect_33_sequence_4_steps[6];
-extern uint32_t g_wmap_land_effect_33_sequence_4_step;
-extern int32_t g_wmap_land_effect_33_sequence_4_timer;
-extern WmapSequenceStep g_wmap_land_effect_33_sequence_5_steps[6];
-extern uint32_t g_wmap_land_effect_33_sequence_5_step;
-extern int32_t g_wmap_land_effect_33_sequence_5_timer;
-extern WmapSequenceStep g_wmap_land_effect_33_sequence_6_steps[6];
-extern uint32_t g_wmap_land_effect_33_sequence_6_step;
-extern int32_t g_wmap_land_effect_33_sequence_6_timer;
-extern WmapSequenceStep g_wmap_land_effect_33_sequence_7_steps[6];
-extern uint32_t g_wmap_land_effect_33_sequence_7_step;
-extern int32_t g_wmap_land_effect_33_sequence_7_timer;
-extern WmapSequenceStep g_wmap_land_effect_33_sequence_8_steps[6];
-extern uint32_t g_wmap_land_effect_33_sequence_8_step;
-extern int32_t g_wmap_land_effect_33_sequence_8_timer;
-extern WmapSequenceStep g_wmap_land_effect_33_sequence_9_steps[6];
-extern uint32_t g_wmap_land_effect_33_sequence_9_step;
-extern int32_t g_wmap_land_effect_33_sequence_9_timer;
-extern WmapSequenceStep g_wmap_land_effect_33_sequence_10_steps[4];
-extern uint32_t g_wmap_land_effect_33_sequence_10_step;
-extern int32_t g_wmap_land_effect_33_sequence_10_timer;
 
 namespace {
 
@@ -7205,37 +6045,6 @@ void wmap_land_effect_33_sequence_10_step_01() { wmap_fx_step(kWmapLandEffect33,
 void wmap_land_effect_33_sequence_10_step_02() { wmap_fx_step(kWmapLandEffect33, 11, 2); }
 void wmap_land_effect_33_sequence_10_step_03() { wmap_fx_step(kWmapLandEffect33, 11, 3); }
 
-extern WmapSequenceStep g_wmap_land_event_00_a_steps[6];
-extern uint32_t g_wmap_land_event_00_a_step;
-extern int32_t g_wmap_land_event_00_a_timer;
-extern WmapSequenceStep g_wmap_land_event_00_a_timeline_steps[22];
-extern uint32_t g_wmap_land_event_00_a_timeline_step;
-extern int32_t g_wmap_land_event_00_a_timeline_timer;
-extern WmapSequenceStep g_wmap_land_event_00_a_sequence_1_steps[4];
-extern uint32_t g_wmap_land_event_00_a_sequence_1_step;
-extern int32_t g_wmap_land_event_00_a_sequence_1_timer;
-extern WmapSequenceStep g_wmap_land_event_00_a_sequence_2_steps[4];
-extern uint32_t g_wmap_land_event_00_a_sequence_2_step;
-extern int32_t g_wmap_land_event_00_a_sequence_2_timer;
-extern WmapSequenceStep g_wmap_land_event_00_a_sequence_3_steps[4];
-extern uint32_t g_wmap_land_event_00_a_sequence_3_step;
-extern int32_t g_wmap_land_event_00_a_sequence_3_timer;
-extern WmapSequenceStep g_wmap_land_event_00_a_sequence_4_steps[6];
-extern uint32_t g_wmap_land_event_00_a_sequence_4_step;
-extern int32_t g_wmap_land_event_00_a_sequence_4_timer;
-extern WmapSequenceStep g_wmap_land_event_00_a_sequence_5_steps[4];
-extern uint32_t g_wmap_land_event_00_a_sequence_5_step;
-extern int32_t g_wmap_land_event_00_a_sequence_5_timer;
-extern WmapSequenceStep g_wmap_land_event_00_a_sequence_6_steps[6];
-extern uint32_t g_wmap_land_event_00_a_sequence_6_step;
-extern int32_t g_wmap_land_event_00_a_sequence_6_timer;
-extern WmapSequenceStep g_wmap_land_event_00_a_sequence_7_steps[6];
-extern uint32_t g_wmap_land_event_00_a_sequence_7_step;
-extern int32_t g_wmap_land_event_00_a_sequence_7_timer;
-extern WmapSequenceStep g_wmap_land_event_00_a_sequence_8_steps[6];
-extern uint32_t g_wmap_land_event_00_a_sequence_8_step;
-extern int32_t g_wmap_land_event_00_a_sequence_8_timer;
-
 namespace {
 
 const WmapFxTimelineStep kWmapLandEvent00ATimeline[] = {{0, 4, 15}, {4, 2, 90}, {6, 4, 4}, {10, 2, 15}, {12, 2, 60}, {14, 1, 4}, {15, 2, 90}, {17, 1, 4}, {18, 1, 16}, {19, 1, 64}};
@@ -7422,46 +6231,6 @@ void wmap_land_event_00_a_sequence_8_step_02() { wmap_fx_step(kWmapLandEvent00A,
 void wmap_land_event_00_a_sequence_8_step_03() { wmap_fx_step(kWmapLandEvent00A, 9, 3); }
 void wmap_land_event_00_a_sequence_8_step_04() { wmap_fx_step(kWmapLandEvent00A, 9, 4); }
 void wmap_land_event_00_a_sequence_8_step_05() { wmap_fx_step(kWmapLandEvent00A, 9, 5); }
-
-extern WmapSequenceStep g_wmap_land_event_00_b_sequence_1_steps[6];
-extern uint32_t g_wmap_land_event_00_b_sequence_1_step;
-extern int32_t g_wmap_land_event_00_b_sequence_1_timer;
-extern WmapSequenceStep g_wmap_land_event_00_b_timeline_steps[22];
-extern uint32_t g_wmap_land_event_00_b_timeline_step;
-extern int32_t g_wmap_land_event_00_b_timeline_timer;
-extern WmapSequenceStep g_wmap_land_event_00_b_sequence_2_steps[4];
-extern uint32_t g_wmap_land_event_00_b_sequence_2_step;
-extern int32_t g_wmap_land_event_00_b_sequence_2_timer;
-extern WmapSequenceStep g_wmap_land_event_00_b_sequence_3_steps[4];
-extern uint32_t g_wmap_land_event_00_b_sequence_3_step;
-extern int32_t g_wmap_land_event_00_b_sequence_3_timer;
-extern WmapSequenceStep g_wmap_land_event_00_b_sequence_4_steps[6];
-extern uint32_t g_wmap_land_event_00_b_sequence_4_step;
-extern int32_t g_wmap_land_event_00_b_sequence_4_timer;
-extern WmapSequenceStep g_wmap_land_event_00_b_sequence_5_steps[6];
-extern uint32_t g_wmap_land_event_00_b_sequence_5_step;
-extern int32_t g_wmap_land_event_00_b_sequence_5_timer;
-extern WmapSequenceStep g_wmap_land_event_00_b_sequence_6_steps[6];
-extern uint32_t g_wmap_land_event_00_b_sequence_6_step;
-extern int32_t g_wmap_land_event_00_b_sequence_6_timer;
-extern WmapSequenceStep g_wmap_land_event_00_b_sequence_7_steps[6];
-extern uint32_t g_wmap_land_event_00_b_sequence_7_step;
-extern int32_t g_wmap_land_event_00_b_sequence_7_timer;
-extern WmapSequenceStep g_wmap_land_event_00_b_sequence_8_steps[6];
-extern uint32_t g_wmap_land_event_00_b_sequence_8_step;
-extern int32_t g_wmap_land_event_00_b_sequence_8_timer;
-extern WmapSequenceStep g_wmap_land_event_00_b_sequence_9_steps[6];
-extern uint32_t g_wmap_land_event_00_b_sequence_9_step;
-extern int32_t g_wmap_land_event_00_b_sequence_9_timer;
-extern WmapSequenceStep g_wmap_land_event_00_b_sequence_10_steps[6];
-extern uint32_t g_wmap_land_event_00_b_sequence_10_step;
-extern int32_t g_wmap_land_event_00_b_sequence_10_timer;
-extern WmapSequenceStep g_wmap_land_event_00_b_sequence_11_steps[4];
-extern uint32_t g_wmap_land_event_00_b_sequence_11_step;
-extern int32_t g_wmap_land_event_00_b_sequence_11_timer;
-extern WmapSequenceStep g_wmap_land_event_00_b_sequence_12_steps[6];
-extern uint32_t g_wmap_land_event_00_b_sequence_12_step;
-extern int32_t g_wmap_land_event_00_b_sequence_12_timer;
 
 namespace {
 
@@ -7690,52 +6459,6 @@ void wmap_land_event_00_b_sequence_12_step_02() { wmap_fx_step(kWmapLandEvent00B
 void wmap_land_event_00_b_sequence_12_step_03() { wmap_fx_step(kWmapLandEvent00B, 12, 3); }
 void wmap_land_event_00_b_sequence_12_step_04() { wmap_fx_step(kWmapLandEvent00B, 12, 4); }
 void wmap_land_event_00_b_sequence_12_step_05() { wmap_fx_step(kWmapLandEvent00B, 12, 5); }
-
-extern WmapSequenceStep g_wmap_land_event_17_steps[6];
-extern uint32_t g_wmap_land_event_17_step;
-extern int32_t g_wmap_land_event_17_timer;
-extern WmapSequenceStep g_wmap_land_event_17_timeline_steps[62];
-extern uint32_t g_wmap_land_event_17_timeline_step;
-extern int32_t g_wmap_land_event_17_timeline_timer;
-extern WmapSequenceStep g_wmap_land_event_17_sequence_1_steps[4];
-extern uint32_t g_wmap_land_event_17_sequence_1_step;
-extern int32_t g_wmap_land_event_17_sequence_1_timer;
-extern WmapSequenceStep g_wmap_land_event_17_sequence_2_steps[4];
-extern uint32_t g_wmap_land_event_17_sequence_2_step;
-extern int32_t g_wmap_land_event_17_sequence_2_timer;
-extern WmapSequenceStep g_wmap_land_event_17_sequence_3_steps[4];
-extern uint32_t g_wmap_land_event_17_sequence_3_step;
-extern int32_t g_wmap_land_event_17_sequence_3_timer;
-extern WmapSequenceStep g_wmap_land_event_17_sequence_4_steps[4];
-extern uint32_t g_wmap_land_event_17_sequence_4_step;
-extern int32_t g_wmap_land_event_17_sequence_4_timer;
-extern WmapSequenceStep g_wmap_land_event_17_sequence_5_steps[4];
-extern uint32_t g_wmap_land_event_17_sequence_5_step;
-extern int32_t g_wmap_land_event_17_sequence_5_timer;
-extern WmapSequenceStep g_wmap_land_event_17_sequence_6_steps[4];
-extern uint32_t g_wmap_land_event_17_sequence_6_step;
-extern int32_t g_wmap_land_event_17_sequence_6_timer;
-extern WmapSequenceStep g_wmap_land_event_17_sequence_7_steps[4];
-extern uint32_t g_wmap_land_event_17_sequence_7_step;
-extern int32_t g_wmap_land_event_17_sequence_7_timer;
-extern WmapSequenceStep g_wmap_land_event_17_sequence_8_steps[4];
-extern uint32_t g_wmap_land_event_17_sequence_8_step;
-extern int32_t g_wmap_land_event_17_sequence_8_timer;
-extern WmapSequenceStep g_wmap_land_event_17_sequence_9_steps[4];
-extern uint32_t g_wmap_land_event_17_sequence_9_step;
-extern int32_t g_wmap_land_event_17_sequence_9_timer;
-extern WmapSequenceStep g_wmap_land_event_17_sequence_10_steps[4];
-extern uint32_t g_wmap_land_event_17_sequence_10_step;
-extern int32_t g_wmap_land_event_17_sequence_10_timer;
-extern WmapSequenceStep g_wmap_land_event_17_sequence_11_steps[4];
-extern uint32_t g_wmap_land_event_17_sequence_11_step;
-extern int32_t g_wmap_land_event_17_sequence_11_timer;
-extern WmapSequenceStep g_wmap_land_event_17_sequence_12_steps[4];
-extern uint32_t g_wmap_land_event_17_sequence_12_step;
-extern int32_t g_wmap_land_event_17_sequence_12_timer;
-extern WmapSequenceStep g_wmap_land_event_17_sequence_13_steps[8];
-extern uint32_t g_wmap_land_event_17_sequence_13_step;
-extern int32_t g_wmap_land_event_17_sequence_13_timer;
 
 namespace {
 
@@ -8053,25 +6776,6 @@ void wmap_land_event_17_sequence_13_step_05() { wmap_fx_step(kWmapLandEvent17, 1
 void wmap_land_event_17_sequence_13_step_06() { wmap_fx_step(kWmapLandEvent17, 14, 6); }
 void wmap_land_event_17_sequence_13_end() { wmap_fx_step(kWmapLandEvent17, 14, 7); }
 
-extern WmapSequenceStep g_wmap_special_effect_34_steps[8];
-extern uint32_t g_wmap_special_effect_34_step;
-extern int32_t g_wmap_special_effect_34_timer;
-extern WmapSequenceStep g_wmap_special_effect_34_timeline_steps[14];
-extern uint32_t g_wmap_special_effect_34_timeline_step;
-extern int32_t g_wmap_special_effect_34_timeline_timer;
-extern WmapSequenceStep g_wmap_special_effect_34_sequence_1_steps[8];
-extern uint32_t g_wmap_special_effect_34_sequence_1_step;
-extern int32_t g_wmap_special_effect_34_sequence_1_timer;
-extern WmapSequenceStep g_wmap_special_effect_34_sequence_2_steps[10];
-extern uint32_t g_wmap_special_effect_34_sequence_2_step;
-extern int32_t g_wmap_special_effect_34_sequence_2_timer;
-extern WmapSequenceStep g_wmap_special_effect_34_sequence_3_steps[6];
-extern uint32_t g_wmap_special_effect_34_sequence_3_step;
-extern int32_t g_wmap_special_effect_34_sequence_3_timer;
-extern WmapSequenceStep g_wmap_special_effect_34_sequence_4_steps[6];
-extern uint32_t g_wmap_special_effect_34_sequence_4_step;
-extern int32_t g_wmap_special_effect_34_sequence_4_timer;
-
 namespace {
 
 const WmapFxTimelineStep kWmapSpecialEffect34Timeline[] = {{0, 8, 0, WmapFxTimelineUntil::kSettingClear}, {8, 1, 0, WmapFxTimelineUntil::kScroll}, {9, 0, 3, WmapFxTimelineUntil::kSettingClear}, {9, 1, 12}, {10, 1, 90}, {11, 2, 60}};
@@ -8216,61 +6920,6 @@ void wmap_special_effect_34_sequence_4_step_02() { wmap_fx_step(kWmapSpecialEffe
 void wmap_special_effect_34_sequence_4_step_03() { wmap_fx_step(kWmapSpecialEffect34, 5, 3); }
 void wmap_special_effect_34_sequence_4_step_04() { wmap_fx_step(kWmapSpecialEffect34, 5, 4); }
 void wmap_special_effect_34_sequence_4_end() { wmap_fx_step(kWmapSpecialEffect34, 5, 5); }
-
-extern WmapSequenceStep g_wmap_effect35_steps[4];
-extern uint32_t g_wmap_effect35_step;
-extern int32_t g_wmap_effect35_timer;
-extern WmapSequenceStep g_wmap_effect35_timeline_steps[38];
-extern uint32_t g_wmap_effect35_timeline_step;
-extern int32_t g_wmap_effect35_timeline_timer;
-extern WmapSequenceStep g_wmap_effect35_drop_a_steps[4];
-extern uint32_t g_wmap_effect35_drop_a_step;
-extern int32_t g_wmap_effect35_drop_a_timer;
-extern WmapSequenceStep g_wmap_effect35_drop_b_steps[4];
-extern uint32_t g_wmap_effect35_drop_b_step;
-extern int32_t g_wmap_effect35_drop_b_timer;
-extern WmapSequenceStep g_wmap_effect35_sprite_a_steps[6];
-extern uint32_t g_wmap_effect35_sprite_a_step;
-extern int32_t g_wmap_effect35_sprite_a_timer;
-extern WmapSequenceStep g_wmap_effect35_sprite_b_steps[6];
-extern uint32_t g_wmap_effect35_sprite_b_step;
-extern int32_t g_wmap_effect35_sprite_b_timer;
-extern WmapSequenceStep g_wmap_effect35_sprite_c_steps[6];
-extern uint32_t g_wmap_effect35_sprite_c_step;
-extern int32_t g_wmap_effect35_sprite_c_timer;
-extern WmapSequenceStep g_wmap_effect35_spin_a_steps[6];
-extern uint32_t g_wmap_effect35_spin_a_step;
-extern int32_t g_wmap_effect35_spin_a_timer;
-extern WmapSequenceStep g_wmap_effect35_spin_b_steps[6];
-extern uint32_t g_wmap_effect35_spin_b_step;
-extern int32_t g_wmap_effect35_spin_b_timer;
-extern WmapSequenceStep g_wmap_effect35_orbiter_1_steps[4];
-extern uint32_t g_wmap_effect35_orbiter_1_step;
-extern int32_t g_wmap_effect35_orbiter_1_timer;
-extern WmapSequenceStep g_wmap_effect35_orbiter_2_steps[4];
-extern uint32_t g_wmap_effect35_orbiter_2_step;
-extern int32_t g_wmap_effect35_orbiter_2_timer;
-extern WmapSequenceStep g_wmap_effect35_orbiter_3_steps[4];
-extern uint32_t g_wmap_effect35_orbiter_3_step;
-extern int32_t g_wmap_effect35_orbiter_3_timer;
-extern WmapSequenceStep g_wmap_effect35_orbiter_4_steps[4];
-extern uint32_t g_wmap_effect35_orbiter_4_step;
-extern int32_t g_wmap_effect35_orbiter_4_timer;
-extern WmapSequenceStep g_wmap_effect35_orbiter_5_steps[4];
-extern uint32_t g_wmap_effect35_orbiter_5_step;
-extern int32_t g_wmap_effect35_orbiter_5_timer;
-extern WmapSequenceStep g_wmap_effect35_orbiter_6_steps[4];
-extern uint32_t g_wmap_effect35_orbiter_6_step;
-extern int32_t g_wmap_effect35_orbiter_6_timer;
-extern WmapSequenceStep g_wmap_effect35_orbiter_7_steps[4];
-extern uint32_t g_wmap_effect35_orbiter_7_step;
-extern int32_t g_wmap_effect35_orbiter_7_timer;
-extern WmapSequenceStep g_wmap_effect35_emitter_a_steps[6];
-extern uint32_t g_wmap_effect35_emitter_a_step;
-extern int32_t g_wmap_effect35_emitter_a_timer;
-extern WmapSequenceStep g_wmap_effect35_emitter_b_steps[6];
-extern uint32_t g_wmap_effect35_emitter_b_step;
-extern int32_t g_wmap_effect35_emitter_b_timer;
 
 static int32_t wmap_effect35_run_timeline(int32_t);
 static int32_t wmap_effect35_run_drop_a(int32_t);

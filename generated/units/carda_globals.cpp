@@ -4,6 +4,7 @@
 #include "generated/units/kesh_native_unit_decode.h"
 #include "game/src/overlays/carda/carda_unit.h"
 #include "game/src/overlays/carda/carda_state.h"
+#include "game/src/overlays/carda/carda_pet_state.h"
 #include "game/src/overlays/common/card_screen.h"
 
 // The native records agree with the console layout described for them.
@@ -20,59 +21,28 @@ static_assert(sizeof(std::declval<DIRENTRY &>().head) == 8, "DIRENTRY.head is na
 static_assert(sizeof(std::declval<DIRENTRY &>().system) == 4, "DIRENTRY.system is 4 bytes");
 
 // Native objects.
-CardaScreen g_carda_screen;  // until the card_objects code defines it
 alignas(8) unsigned char kesh_unit_storage_g_carda_text_checking_card[1508] __asm__("g_carda_text_checking_card");
-alignas(8) unsigned char kesh_unit_storage_g_carda_item_names[2480] __asm__("g_carda_item_names");  // until the card_objects code defines it
-uint8_t g_carda_save_title_template[24];  // until the card_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_carda_bad_title_template[28] __asm__("g_carda_bad_title_template");  // until the card_objects code defines it
-int32_t g_carda_save_icon_offsets[731];  // until the card_objects code defines it
-uint8_t kesh_unit_storage_g_card_menu_location_names[380] __asm__("g_carda_card_menu_location_names");  // until the card_objects code defines it
-uint8_t kesh_unit_storage_g_card_menu_icon_offsets[89520] __asm__("g_carda_card_menu_icon_offsets");  // until the card_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_glyph_chart_page_base[12652] __asm__("g_carda_glyph_chart_page_base");  // until the card_objects code defines it
-uint8_t kesh_unit_storage_g_card_steps_initial_scan[84] __asm__("g_carda_card_programs");  // until the card_objects code defines it
-uint8_t kesh_unit_storage_g_glyph_single_byte_chart[4164] __asm__("g_carda_glyph_single_byte_chart");  // until the card_objects code defines it
-uint8_t kesh_unit_storage_g_glyph_decimal_digits[24] __asm__("g_carda_glyph_decimal_digits");  // until the card_objects code defines it
-uint8_t kesh_unit_storage_g_glyph_hex_digits[40] __asm__("g_carda_glyph_hex_digits");  // until the card_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_carda_new_save_file[4] __asm__("g_carda_new_save_file");  // until the card_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_carda_growth_delta[4] __asm__("g_carda_growth_delta");  // until the card_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_carda_received_item_ids[52] __asm__("g_carda_received_item_ids");  // until the card_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_carda_pet_already_on_ranch[4] __asm__("g_carda_pet_already_on_ranch");  // until the card_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_carda_received_item_count[4] __asm__("g_carda_received_item_count");  // until the card_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_carda_saved_record_copy[96] __asm__("g_carda_saved_record_copy");  // until the card_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_card_menu_icon_context[32] __asm__("g_carda_card_menu_icon_context");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_card_slot __asm__("g_carda_card_slot");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_card_hardware_event_io_complete __asm__("g_carda_card_hardware_event_io_complete");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_card_hardware_event_error __asm__("g_carda_card_hardware_event_error");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_card_hardware_event_timeout __asm__("g_carda_card_hardware_event_timeout");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_card_hardware_event_new_card __asm__("g_carda_card_hardware_event_new_card");  // until the card_objects code defines it
 alignas(8) unsigned char kesh_unit_storage_g_carda_selected_file[640] __asm__("g_carda_selected_file");
-uint8_t *kesh_unit_storage_g_card_step __asm__("g_carda_card_step");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_card_menu_progress_bar_active __asm__("g_carda_card_menu_progress_bar_active");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_card_menu_entry_scan_active __asm__("g_carda_card_menu_entry_scan_active");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_card_software_event_io_complete __asm__("g_carda_card_software_event_io_complete");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_card_software_event_error __asm__("g_carda_card_software_event_error");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_card_software_event_timeout __asm__("g_carda_card_software_event_timeout");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_card_software_event_new_card __asm__("g_carda_card_software_event_new_card");  // until the card_objects code defines it
-GlyphCacheEntry kesh_unit_storage_g_glyph_cache[256] __asm__("g_carda_glyph_cache");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_glyph_cursor_x __asm__("g_carda_glyph_cursor_x");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_glyph_cursor_y __asm__("g_carda_glyph_cursor_y");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_glyph_line_start_x __asm__("g_carda_glyph_line_start_x");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_glyph_upload_x __asm__("g_carda_glyph_upload_x");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_glyph_upload_y __asm__("g_carda_glyph_upload_y");  // until the card_objects code defines it
-uint8_t *kesh_unit_storage_g_glyph_raster_cursor __asm__("g_carda_glyph_raster_cursor");  // until the card_objects code defines it
-uint8_t kesh_unit_storage_g_glyph_raster_buffer[32768] __asm__("g_carda_glyph_raster_buffer");  // until the card_objects code defines it
+static_assert(sizeof(g_carda_item_names) == 2480, "g_carda_item_names is 2480 native bytes");
 static_assert(sizeof(g_carda_save_title_template) == 24, "g_carda_save_title_template is 24 native bytes");
+static_assert(sizeof(g_carda_bad_title_template) == 28, "g_carda_bad_title_template is 28 native bytes");
 static_assert(sizeof(g_carda_save_icon_offsets) == 2924, "g_carda_save_icon_offsets is 2924 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_menu_location_names) == 380, "g_card_menu_location_names is 380 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_menu_icon_offsets) == 89520, "g_card_menu_icon_offsets is 89520 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_steps_initial_scan) == 84, "g_card_steps_initial_scan is 84 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_single_byte_chart) == 4164, "g_glyph_single_byte_chart is 4164 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_decimal_digits) == 24, "g_glyph_decimal_digits is 24 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_hex_digits) == 40, "g_glyph_hex_digits is 40 native bytes");
+static_assert(sizeof(g_carda_card_menu_location_names) == 380, "g_card_menu_location_names is 380 native bytes");
+static_assert(sizeof(g_carda_card_menu_icon_offsets) == 89520, "g_card_menu_icon_offsets is 89520 native bytes");
+static_assert(sizeof(g_carda_glyph_chart_page_base) == 12652, "g_glyph_chart_page_base is 12652 native bytes");
+static_assert(sizeof(g_carda_card_programs) == 84, "g_card_steps_initial_scan is 84 native bytes");
+static_assert(sizeof(g_carda_glyph_single_byte_chart) == 4164, "g_glyph_single_byte_chart is 4164 native bytes");
+static_assert(sizeof(g_carda_glyph_decimal_digits) == 24, "g_glyph_decimal_digits is 24 native bytes");
+static_assert(sizeof(g_carda_glyph_hex_digits) == 40, "g_glyph_hex_digits is 40 native bytes");
 static_assert(sizeof(g_carda_screen.list.scroll_target_y) == 4, "g_card_menu_scroll_target_y is 4 native bytes");
+static_assert(sizeof(g_carda_new_save_file) == 4, "g_carda_new_save_file is 4 native bytes");
+static_assert(sizeof(g_carda_growth_delta) == 4, "g_carda_growth_delta is 4 native bytes");
+static_assert(sizeof(g_carda_received_item_ids) == 52, "g_carda_received_item_ids is 52 native bytes");
+static_assert(sizeof(g_carda_pet_already_on_ranch) == 4, "g_carda_pet_already_on_ranch is 4 native bytes");
 static_assert(sizeof(g_carda_screen.list.elements) == 128, "g_card_menu_element_pool is 128 native bytes");
 static_assert(sizeof(g_carda_screen.list.exit_requested) == 4, "g_card_menu_exit_requested is 4 native bytes");
 static_assert(sizeof(g_carda_screen.list.dialog_state) == 4, "g_card_menu_dialog_state is 4 native bytes");
+static_assert(sizeof(g_carda_received_item_count) == 4, "g_carda_received_item_count is 4 native bytes");
 static_assert(sizeof(g_carda_screen.list.entry_state) == 4, "g_card_entry_state is 4 native bytes");
 static_assert(sizeof(g_carda_screen.save_blob) == 8, "g_carda_save_blob is 8 native bytes");
 static_assert(sizeof(g_carda_screen.list.selected_row) == 4, "g_card_menu_selected_row is 4 native bytes");
@@ -80,22 +50,24 @@ static_assert(sizeof(g_carda_screen.list.choice_toggle) == 4, "g_card_menu_choic
 static_assert(sizeof(g_carda_screen.list.scroll_frames) == 4, "g_card_menu_scroll_frames is 4 native bytes");
 static_assert(sizeof(g_carda_screen.list.io_busy) == 4, "g_card_menu_io_busy is 4 native bytes");
 static_assert(sizeof(g_carda_screen.list.frame_parity) == 4, "g_card_menu_frame_parity is 4 native bytes");
+static_assert(sizeof(g_carda_saved_record_copy) == 96, "g_carda_saved_record_copy is 96 native bytes");
 static_assert(sizeof(g_carda_screen.list.icon_phase) == 4, "g_card_menu_icon_phase is 4 native bytes");
 static_assert(sizeof(g_carda_screen.list.icon_palette) == 4, "g_card_menu_icon_palette is 4 native bytes");
 static_assert(sizeof(g_carda_screen.list.progress_active) == 4, "g_card_menu_progress_active is 4 native bytes");
 static_assert(sizeof(g_carda_screen.format_frames) == 4, "g_carda_format_frames is 4 native bytes");
 static_assert(sizeof(g_carda_screen.list.mode) == 4, "g_card_menu_mode is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_slot) == 4, "g_card_slot is 4 native bytes");
+static_assert(sizeof(g_carda_card_menu_icon_context) == 32, "g_card_menu_icon_context is 32 native bytes");
+static_assert(sizeof(g_carda_card_slot) == 4, "g_card_slot is 4 native bytes");
 static_assert(sizeof(g_carda_screen.format_declined) == 4, "g_carda_format_declined is 4 native bytes");
 static_assert(sizeof(g_carda_screen.list.selection_status) == 4, "g_card_menu_selection_status is 4 native bytes");
 static_assert(sizeof(g_carda_screen.items) == 8, "g_carda_items is 8 native bytes");
 static_assert(sizeof(g_carda_screen.list.scroll_y) == 4, "g_card_menu_scroll_y is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_hardware_event_io_complete) == 4, "g_card_hardware_event_io_complete is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_hardware_event_error) == 4, "g_card_hardware_event_error is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_hardware_event_timeout) == 4, "g_card_hardware_event_timeout is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_hardware_event_new_card) == 4, "g_card_hardware_event_new_card is 4 native bytes");
+static_assert(sizeof(g_carda_card_hardware_event_io_complete) == 4, "g_card_hardware_event_io_complete is 4 native bytes");
+static_assert(sizeof(g_carda_card_hardware_event_error) == 4, "g_card_hardware_event_error is 4 native bytes");
+static_assert(sizeof(g_carda_card_hardware_event_timeout) == 4, "g_card_hardware_event_timeout is 4 native bytes");
+static_assert(sizeof(g_carda_card_hardware_event_new_card) == 4, "g_card_hardware_event_new_card is 4 native bytes");
 static_assert(sizeof(g_carda_screen.list.write_in_progress) == 4, "g_card_menu_write_in_progress is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_step) == 8, "g_card_step is 8 native bytes");
+static_assert(sizeof(g_carda_card_step) == 8, "g_card_step is 8 native bytes");
 static_assert(sizeof(g_carda_screen.list.file_handle) == 8, "g_card_menu_file_handle is 8 native bytes");
 static_assert(sizeof(g_carda_screen.list.ranks) == 80, "g_card_entry_ranks is 80 native bytes");
 static_assert(sizeof(g_carda_screen.list.selected_save_path) == 64, "g_card_selected_save_path is 64 native bytes");
@@ -106,35 +78,30 @@ static_assert(sizeof(g_carda_screen.list.suffix_values) == 80, "g_card_entry_suf
 static_assert(sizeof(g_carda_screen.list.selected_entry_extended) == 4, "g_card_menu_selected_entry_extended is 4 native bytes");
 static_assert(sizeof(g_carda_screen.list.new_card_retries) == 4, "g_card_menu_new_card_retries is 4 native bytes");
 static_assert(sizeof(g_carda_screen.list.value_limit) == 4, "g_card_entry_value_limit is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_menu_progress_bar_active) == 4, "g_card_menu_progress_bar_active is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_menu_entry_scan_active) == 4, "g_card_menu_entry_scan_active is 4 native bytes");
+static_assert(sizeof(g_carda_card_menu_progress_bar_active) == 4, "g_card_menu_progress_bar_active is 4 native bytes");
+static_assert(sizeof(g_carda_card_menu_entry_scan_active) == 4, "g_card_menu_entry_scan_active is 4 native bytes");
 static_assert(sizeof(g_carda_screen.list.entry_fields) == 160, "g_card_entry_fields is 160 native bytes");
 static_assert(sizeof(g_carda_screen.list.has_free_space) == 4, "g_card_menu_has_free_space is 4 native bytes");
 static_assert(sizeof(g_carda_screen.list.progress_start_tick) == 4, "g_card_menu_progress_start_tick is 4 native bytes");
 static_assert(sizeof(g_carda_screen.list.load_error_retries) == 4, "g_card_menu_load_error_retries is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_software_event_io_complete) == 4, "g_card_software_event_io_complete is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_software_event_error) == 4, "g_card_software_event_error is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_software_event_timeout) == 4, "g_card_software_event_timeout is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_software_event_new_card) == 4, "g_card_software_event_new_card is 4 native bytes");
+static_assert(sizeof(g_carda_card_software_event_io_complete) == 4, "g_card_software_event_io_complete is 4 native bytes");
+static_assert(sizeof(g_carda_card_software_event_error) == 4, "g_card_software_event_error is 4 native bytes");
+static_assert(sizeof(g_carda_card_software_event_timeout) == 4, "g_card_software_event_timeout is 4 native bytes");
+static_assert(sizeof(g_carda_card_software_event_new_card) == 4, "g_card_software_event_new_card is 4 native bytes");
 static_assert(sizeof(g_carda_screen.list.temp_save_path) == 64, "g_card_temp_save_path is 64 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_cache) == 1024, "g_glyph_cache is 1024 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_cursor_x) == 4, "g_glyph_cursor_x is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_cursor_y) == 4, "g_glyph_cursor_y is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_line_start_x) == 4, "g_glyph_line_start_x is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_upload_x) == 4, "g_glyph_upload_x is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_upload_y) == 4, "g_glyph_upload_y is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_raster_cursor) == 8, "g_glyph_raster_cursor is 8 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_raster_buffer) == 32768, "g_glyph_raster_buffer is 32768 native bytes");
-
-// Native counterparts whose code is not built yet: each stops the game, naming itself, when called.
-inline void kesh_unit_pending_carda_init() { kesh_unit_call_pending("carda_init"); }
-inline void kesh_unit_pending_cload_update_frame() { kesh_unit_call_pending("cload_update_frame"); }
-inline void kesh_unit_pending_expand_text_glyph_codes() { kesh_unit_call_pending("expand_text_glyph_codes"); }
+static_assert(sizeof(g_carda_glyph_cache) == 1024, "g_glyph_cache is 1024 native bytes");
+static_assert(sizeof(g_carda_glyph_cursor_x) == 4, "g_glyph_cursor_x is 4 native bytes");
+static_assert(sizeof(g_carda_glyph_cursor_y) == 4, "g_glyph_cursor_y is 4 native bytes");
+static_assert(sizeof(g_carda_glyph_line_start_x) == 4, "g_glyph_line_start_x is 4 native bytes");
+static_assert(sizeof(g_carda_glyph_upload_x) == 4, "g_glyph_upload_x is 4 native bytes");
+static_assert(sizeof(g_carda_glyph_upload_y) == 4, "g_glyph_upload_y is 4 native bytes");
+static_assert(sizeof(g_carda_glyph_raster_cursor) == 8, "g_glyph_raster_cursor is 8 native bytes");
+static_assert(sizeof(g_carda_glyph_raster_buffer) == 32768, "g_glyph_raster_buffer is 32768 native bytes");
 
 KeshUnitFunction kesh_unit_carda_functions[3] = {
-    {0x8014024C, &kesh_unit_pending_carda_init, "carda_init"},
-    {0x80140370, &kesh_unit_pending_cload_update_frame, "card_menu_update_frame"},
-    {0x8014AE98, &kesh_unit_pending_expand_text_glyph_codes, "expand_text_glyph_codes"},
+    {0x8014024C, nullptr, "carda_init"},
+    {0x80140370, nullptr, "card_menu_update_frame"},
+    {0x8014AE98, nullptr, "expand_text_glyph_codes"},
 };
 
 namespace {
@@ -148,11 +115,11 @@ void encode_g_carda_text_checking_card(uint8_t *destination) {
 }
 
 void decode_g_carda_item_names(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_carda_item_names), source, 2480);
+    std::memcpy(static_cast<void *>(&g_carda_item_names), source, 2480);
 }
 
 void encode_g_carda_item_names(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_carda_item_names), 2480);
+    std::memcpy(destination, static_cast<void *>(&g_carda_item_names), 2480);
 }
 
 void decode_g_carda_save_title_template(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -164,11 +131,11 @@ void encode_g_carda_save_title_template(uint8_t *destination) {
 }
 
 void decode_g_carda_bad_title_template(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_carda_bad_title_template), source, 28);
+    std::memcpy(static_cast<void *>(&g_carda_bad_title_template), source, 28);
 }
 
 void encode_g_carda_bad_title_template(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_carda_bad_title_template), 28);
+    std::memcpy(destination, static_cast<void *>(&g_carda_bad_title_template), 28);
 }
 
 void decode_g_carda_save_icon_offsets(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -180,163 +147,163 @@ void encode_g_carda_save_icon_offsets(uint8_t *destination) {
 }
 
 void decode_g_card_menu_location_names(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_menu_location_names), source, 380);
+    std::memcpy(static_cast<void *>(&g_carda_card_menu_location_names), source, 380);
 }
 
 void encode_g_card_menu_location_names(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_menu_location_names), 380);
+    std::memcpy(destination, static_cast<void *>(&g_carda_card_menu_location_names), 380);
 }
 
 void decode_g_card_menu_icon_offsets(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_menu_icon_offsets), source, 89520);
+    std::memcpy(static_cast<void *>(&g_carda_card_menu_icon_offsets), source, 89520);
 }
 
 void encode_g_card_menu_icon_offsets(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_menu_icon_offsets), 89520);
+    std::memcpy(destination, static_cast<void *>(&g_carda_card_menu_icon_offsets), 89520);
 }
 
 void decode_g_glyph_chart_page_base(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_chart_page_base), source, 12652);
+    std::memcpy(static_cast<void *>(&g_carda_glyph_chart_page_base), source, 12652);
 }
 
 void encode_g_glyph_chart_page_base(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_chart_page_base), 12652);
+    std::memcpy(destination, static_cast<void *>(&g_carda_glyph_chart_page_base), 12652);
 }
 
 void decode_g_card_steps_initial_scan(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_steps_initial_scan), source, 84);
+    std::memcpy(static_cast<void *>(&g_carda_card_programs), source, 84);
 }
 
 void encode_g_card_steps_initial_scan(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_steps_initial_scan), 84);
+    std::memcpy(destination, static_cast<void *>(&g_carda_card_programs), 84);
 }
 
 void decode_g_card_steps_idle(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 8), source, 4);
+    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 8), source, 4);
 }
 
 void encode_g_card_steps_idle(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 8), 4);
+    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 8), 4);
 }
 
 void decode_g_card_steps_rescan(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 12), source, 8);
+    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 12), source, 8);
 }
 
 void encode_g_card_steps_rescan(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 12), 8);
+    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 12), 8);
 }
 
 void decode_g_card_steps_card_info(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 20), source, 4);
+    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 20), source, 4);
 }
 
 void encode_g_card_steps_card_info(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 20), 4);
+    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 20), 4);
 }
 
 void decode_g_carda_steps_write_save(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 24), source, 1);
+    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 24), source, 1);
 }
 
 void encode_g_carda_steps_write_save(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 24), 1);
+    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 24), 1);
 }
 
 void decode_g_carda_steps_write_save_keep_handles(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 25), source, 7);
+    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 25), source, 7);
 }
 
 void encode_g_carda_steps_write_save_keep_handles(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 25), 7);
+    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 25), 7);
 }
 
 void decode_g_carda_steps_scan_and_write_alt_save(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 32), source, 1);
+    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 32), source, 1);
 }
 
 void encode_g_carda_steps_scan_and_write_alt_save(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 32), 1);
+    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 32), 1);
 }
 
 void decode_g_carda_steps_write_alt_save(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 33), source, 15);
+    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 33), source, 15);
 }
 
 void encode_g_carda_steps_write_alt_save(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 33), 15);
+    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 33), 15);
 }
 
 void decode_g_card_steps_read_selected_header(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 48), source, 4);
+    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 48), source, 4);
 }
 
 void encode_g_card_steps_read_selected_header(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 48), 4);
+    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 48), 4);
 }
 
 void decode_g_carda_steps_load_selected_save(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 52), source, 4);
+    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 52), source, 4);
 }
 
 void encode_g_carda_steps_load_selected_save(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 52), 4);
+    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 52), 4);
 }
 
 void decode_g_carda_steps_card_check(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 56), source, 4);
+    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 56), source, 4);
 }
 
 void encode_g_carda_steps_card_check(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 56), 4);
+    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 56), 4);
 }
 
 void decode_g_carda_steps_initial_scan_check_type(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 60), source, 12);
+    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 60), source, 12);
 }
 
 void encode_g_carda_steps_initial_scan_check_type(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 60), 12);
+    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 60), 12);
 }
 
 void decode_g_carda_steps_read_save_prefix(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 72), source, 5);
+    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 72), source, 5);
 }
 
 void encode_g_carda_steps_read_save_prefix(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 72), 5);
+    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 72), 5);
 }
 
 void decode_g_carda_steps_overwrite_alt_save(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 77), source, 7);
+    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 77), source, 7);
 }
 
 void encode_g_carda_steps_overwrite_alt_save(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 77), 7);
+    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 77), 7);
 }
 
 void decode_g_glyph_single_byte_chart(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_single_byte_chart), source, 4164);
+    std::memcpy(static_cast<void *>(&g_carda_glyph_single_byte_chart), source, 4164);
 }
 
 void encode_g_glyph_single_byte_chart(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_single_byte_chart), 4164);
+    std::memcpy(destination, static_cast<void *>(&g_carda_glyph_single_byte_chart), 4164);
 }
 
 void decode_g_glyph_decimal_digits(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_decimal_digits), source, 24);
+    std::memcpy(static_cast<void *>(&g_carda_glyph_decimal_digits), source, 24);
 }
 
 void encode_g_glyph_decimal_digits(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_decimal_digits), 24);
+    std::memcpy(destination, static_cast<void *>(&g_carda_glyph_decimal_digits), 24);
 }
 
 void decode_g_glyph_hex_digits(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_hex_digits), source, 40);
+    std::memcpy(static_cast<void *>(&g_carda_glyph_hex_digits), source, 40);
 }
 
 void encode_g_glyph_hex_digits(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_hex_digits), 40);
+    std::memcpy(destination, static_cast<void *>(&g_carda_glyph_hex_digits), 40);
 }
 
 void decode_g_card_menu_scroll_target_y(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -348,35 +315,35 @@ void encode_g_card_menu_scroll_target_y(uint8_t *destination) {
 }
 
 void decode_g_carda_new_save_file(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_carda_new_save_file), source, 4);
+    std::memcpy(static_cast<void *>(&g_carda_new_save_file), source, 4);
 }
 
 void encode_g_carda_new_save_file(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_carda_new_save_file), 4);
+    std::memcpy(destination, static_cast<void *>(&g_carda_new_save_file), 4);
 }
 
 void decode_g_carda_growth_delta(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_carda_growth_delta), source, 4);
+    std::memcpy(static_cast<void *>(&g_carda_growth_delta), source, 4);
 }
 
 void encode_g_carda_growth_delta(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_carda_growth_delta), 4);
+    std::memcpy(destination, static_cast<void *>(&g_carda_growth_delta), 4);
 }
 
 void decode_g_carda_received_item_ids(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_carda_received_item_ids), source, 52);
+    std::memcpy(static_cast<void *>(&g_carda_received_item_ids), source, 52);
 }
 
 void encode_g_carda_received_item_ids(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_carda_received_item_ids), 52);
+    std::memcpy(destination, static_cast<void *>(&g_carda_received_item_ids), 52);
 }
 
 void decode_g_carda_pet_already_on_ranch(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_carda_pet_already_on_ranch), source, 4);
+    std::memcpy(static_cast<void *>(&g_carda_pet_already_on_ranch), source, 4);
 }
 
 void encode_g_carda_pet_already_on_ranch(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_carda_pet_already_on_ranch), 4);
+    std::memcpy(destination, static_cast<void *>(&g_carda_pet_already_on_ranch), 4);
 }
 
 void decode_element_g_card_menu_element_pool(const uint8_t *source, CardMenuElement &element, KeshUnitDecodeContext *context) {
@@ -418,11 +385,11 @@ void encode_g_card_menu_dialog_state(uint8_t *destination) {
 }
 
 void decode_g_carda_received_item_count(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_carda_received_item_count), source, 4);
+    std::memcpy(static_cast<void *>(&g_carda_received_item_count), source, 4);
 }
 
 void encode_g_carda_received_item_count(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_carda_received_item_count), 4);
+    std::memcpy(destination, static_cast<void *>(&g_carda_received_item_count), 4);
 }
 
 void decode_g_card_entry_state(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -482,11 +449,11 @@ void encode_g_card_menu_frame_parity(uint8_t *destination) {
 }
 
 void decode_g_carda_saved_record_copy(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_carda_saved_record_copy), source, 96);
+    std::memcpy(static_cast<void *>(&g_carda_saved_record_copy), source, 96);
 }
 
 void encode_g_carda_saved_record_copy(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_carda_saved_record_copy), 96);
+    std::memcpy(destination, static_cast<void *>(&g_carda_saved_record_copy), 96);
 }
 
 void decode_g_card_menu_icon_phase(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -530,19 +497,19 @@ void encode_g_card_menu_mode(uint8_t *destination) {
 }
 
 void decode_g_card_menu_icon_context(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_menu_icon_context), source, 32);
+    std::memcpy(static_cast<void *>(&g_carda_card_menu_icon_context), source, 32);
 }
 
 void encode_g_card_menu_icon_context(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_menu_icon_context), 32);
+    std::memcpy(destination, static_cast<void *>(&g_carda_card_menu_icon_context), 32);
 }
 
 void decode_g_card_slot(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_slot), source, 4);
+    std::memcpy(static_cast<void *>(&g_carda_card_slot), source, 4);
 }
 
 void encode_g_card_slot(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_slot), 4);
+    std::memcpy(destination, static_cast<void *>(&g_carda_card_slot), 4);
 }
 
 void decode_g_carda_format_declined(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -578,35 +545,35 @@ void encode_g_card_menu_scroll_y(uint8_t *destination) {
 }
 
 void decode_g_card_hardware_event_io_complete(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_io_complete), source, 4);
+    std::memcpy(static_cast<void *>(&g_carda_card_hardware_event_io_complete), source, 4);
 }
 
 void encode_g_card_hardware_event_io_complete(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_io_complete), 4);
+    std::memcpy(destination, static_cast<void *>(&g_carda_card_hardware_event_io_complete), 4);
 }
 
 void decode_g_card_hardware_event_error(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_error), source, 4);
+    std::memcpy(static_cast<void *>(&g_carda_card_hardware_event_error), source, 4);
 }
 
 void encode_g_card_hardware_event_error(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_error), 4);
+    std::memcpy(destination, static_cast<void *>(&g_carda_card_hardware_event_error), 4);
 }
 
 void decode_g_card_hardware_event_timeout(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_timeout), source, 4);
+    std::memcpy(static_cast<void *>(&g_carda_card_hardware_event_timeout), source, 4);
 }
 
 void encode_g_card_hardware_event_timeout(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_timeout), 4);
+    std::memcpy(destination, static_cast<void *>(&g_carda_card_hardware_event_timeout), 4);
 }
 
 void decode_g_card_hardware_event_new_card(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_new_card), source, 4);
+    std::memcpy(static_cast<void *>(&g_carda_card_hardware_event_new_card), source, 4);
 }
 
 void encode_g_card_hardware_event_new_card(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_new_card), 4);
+    std::memcpy(destination, static_cast<void *>(&g_carda_card_hardware_event_new_card), 4);
 }
 
 void decode_g_card_menu_write_in_progress(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -626,11 +593,11 @@ void encode_g_carda_selected_file(uint8_t *destination) {
 }
 
 void decode_g_card_step(const uint8_t *source, KeshUnitDecodeContext *context) {
-    kesh_unit_store_pointer(kesh_unit_storage_g_card_step, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_card_step"));
+    kesh_unit_store_pointer(g_carda_card_step, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_card_step"));
 }
 
 void encode_g_card_step(uint8_t *destination) {
-    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(kesh_unit_storage_g_card_step), "g_card_step"));
+    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(g_carda_card_step), "g_card_step"));
 }
 
 void decode_g_card_menu_file_handle(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -740,19 +707,19 @@ void encode_g_card_entry_value_limit(uint8_t *destination) {
 }
 
 void decode_g_card_menu_progress_bar_active(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_menu_progress_bar_active), source, 4);
+    std::memcpy(static_cast<void *>(&g_carda_card_menu_progress_bar_active), source, 4);
 }
 
 void encode_g_card_menu_progress_bar_active(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_menu_progress_bar_active), 4);
+    std::memcpy(destination, static_cast<void *>(&g_carda_card_menu_progress_bar_active), 4);
 }
 
 void decode_g_card_menu_entry_scan_active(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_menu_entry_scan_active), source, 4);
+    std::memcpy(static_cast<void *>(&g_carda_card_menu_entry_scan_active), source, 4);
 }
 
 void encode_g_card_menu_entry_scan_active(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_menu_entry_scan_active), 4);
+    std::memcpy(destination, static_cast<void *>(&g_carda_card_menu_entry_scan_active), 4);
 }
 
 void decode_g_card_entry_fields(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -788,35 +755,35 @@ void encode_g_card_menu_load_error_retries(uint8_t *destination) {
 }
 
 void decode_g_card_software_event_io_complete(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_software_event_io_complete), source, 4);
+    std::memcpy(static_cast<void *>(&g_carda_card_software_event_io_complete), source, 4);
 }
 
 void encode_g_card_software_event_io_complete(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_software_event_io_complete), 4);
+    std::memcpy(destination, static_cast<void *>(&g_carda_card_software_event_io_complete), 4);
 }
 
 void decode_g_card_software_event_error(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_software_event_error), source, 4);
+    std::memcpy(static_cast<void *>(&g_carda_card_software_event_error), source, 4);
 }
 
 void encode_g_card_software_event_error(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_software_event_error), 4);
+    std::memcpy(destination, static_cast<void *>(&g_carda_card_software_event_error), 4);
 }
 
 void decode_g_card_software_event_timeout(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_software_event_timeout), source, 4);
+    std::memcpy(static_cast<void *>(&g_carda_card_software_event_timeout), source, 4);
 }
 
 void encode_g_card_software_event_timeout(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_software_event_timeout), 4);
+    std::memcpy(destination, static_cast<void *>(&g_carda_card_software_event_timeout), 4);
 }
 
 void decode_g_card_software_event_new_card(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_software_event_new_card), source, 4);
+    std::memcpy(static_cast<void *>(&g_carda_card_software_event_new_card), source, 4);
 }
 
 void encode_g_card_software_event_new_card(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_software_event_new_card), 4);
+    std::memcpy(destination, static_cast<void *>(&g_carda_card_software_event_new_card), 4);
 }
 
 void decode_g_card_temp_save_path(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -828,104 +795,104 @@ void encode_g_card_temp_save_path(uint8_t *destination) {
 }
 
 void decode_g_glyph_cache(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_cache), source, 1024);
+    std::memcpy(static_cast<void *>(&g_carda_glyph_cache), source, 1024);
 }
 
 void encode_g_glyph_cache(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_cache), 1024);
+    std::memcpy(destination, static_cast<void *>(&g_carda_glyph_cache), 1024);
 }
 
 void decode_g_glyph_cursor_x(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_cursor_x), source, 4);
+    std::memcpy(static_cast<void *>(&g_carda_glyph_cursor_x), source, 4);
 }
 
 void encode_g_glyph_cursor_x(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_cursor_x), 4);
+    std::memcpy(destination, static_cast<void *>(&g_carda_glyph_cursor_x), 4);
 }
 
 void decode_g_glyph_cursor_y(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_cursor_y), source, 4);
+    std::memcpy(static_cast<void *>(&g_carda_glyph_cursor_y), source, 4);
 }
 
 void encode_g_glyph_cursor_y(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_cursor_y), 4);
+    std::memcpy(destination, static_cast<void *>(&g_carda_glyph_cursor_y), 4);
 }
 
 void decode_g_glyph_line_start_x(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_line_start_x), source, 4);
+    std::memcpy(static_cast<void *>(&g_carda_glyph_line_start_x), source, 4);
 }
 
 void encode_g_glyph_line_start_x(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_line_start_x), 4);
+    std::memcpy(destination, static_cast<void *>(&g_carda_glyph_line_start_x), 4);
 }
 
 void decode_g_glyph_upload_x(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_upload_x), source, 4);
+    std::memcpy(static_cast<void *>(&g_carda_glyph_upload_x), source, 4);
 }
 
 void encode_g_glyph_upload_x(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_upload_x), 4);
+    std::memcpy(destination, static_cast<void *>(&g_carda_glyph_upload_x), 4);
 }
 
 void decode_g_glyph_upload_y(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_upload_y), source, 4);
+    std::memcpy(static_cast<void *>(&g_carda_glyph_upload_y), source, 4);
 }
 
 void encode_g_glyph_upload_y(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_upload_y), 4);
+    std::memcpy(destination, static_cast<void *>(&g_carda_glyph_upload_y), 4);
 }
 
 void decode_g_glyph_raster_cursor(const uint8_t *source, KeshUnitDecodeContext *context) {
-    kesh_unit_store_pointer(kesh_unit_storage_g_glyph_raster_cursor, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_glyph_raster_cursor"));
+    kesh_unit_store_pointer(g_carda_glyph_raster_cursor, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_glyph_raster_cursor"));
 }
 
 void encode_g_glyph_raster_cursor(uint8_t *destination) {
-    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(kesh_unit_storage_g_glyph_raster_cursor), "g_glyph_raster_cursor"));
+    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(g_carda_glyph_raster_cursor), "g_glyph_raster_cursor"));
 }
 
 void decode_g_glyph_raster_buffer(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_raster_buffer), source, 32768);
+    std::memcpy(static_cast<void *>(&g_carda_glyph_raster_buffer), source, 32768);
 }
 
 void encode_g_glyph_raster_buffer(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_raster_buffer), 32768);
+    std::memcpy(destination, static_cast<void *>(&g_carda_glyph_raster_buffer), 32768);
 }
 
 const KeshUnitGlobal globals[] = {
     {"g_carda_text_checking_card", 0x8014B00C, 1508, static_cast<void *>(&kesh_unit_storage_g_carda_text_checking_card), 1508, 1, 0, 0, decode_g_carda_text_checking_card, encode_g_carda_text_checking_card},
-    {"g_carda_item_names", 0x8014B5F0, 2480, static_cast<void *>(&kesh_unit_storage_g_carda_item_names), 2480, 1, 0, 0, decode_g_carda_item_names, encode_g_carda_item_names},
+    {"g_carda_item_names", 0x8014B5F0, 2480, static_cast<void *>(&g_carda_item_names), 2480, 1, 0, 0, decode_g_carda_item_names, encode_g_carda_item_names},
     {"g_carda_save_title_template", 0x8014BFA0, 24, static_cast<void *>(&g_carda_save_title_template), 24, 1, 0, 0, decode_g_carda_save_title_template, encode_g_carda_save_title_template},
-    {"g_carda_bad_title_template", 0x8014BFB8, 28, static_cast<void *>(&kesh_unit_storage_g_carda_bad_title_template), 28, 1, 0, 0, decode_g_carda_bad_title_template, encode_g_carda_bad_title_template},
+    {"g_carda_bad_title_template", 0x8014BFB8, 28, static_cast<void *>(&g_carda_bad_title_template), 28, 1, 0, 0, decode_g_carda_bad_title_template, encode_g_carda_bad_title_template},
     {"g_carda_save_icon_offsets", 0x8014BFD4, 2924, static_cast<void *>(&g_carda_save_icon_offsets), 2924, 1, 0, 0, decode_g_carda_save_icon_offsets, encode_g_carda_save_icon_offsets},
-    {"g_card_menu_location_names", 0x8014CB40, 380, static_cast<void *>(&kesh_unit_storage_g_card_menu_location_names), 380, 1, 0, 0, decode_g_card_menu_location_names, encode_g_card_menu_location_names},
-    {"g_card_menu_icon_offsets", 0x8014CCBC, 89520, static_cast<void *>(&kesh_unit_storage_g_card_menu_icon_offsets), 89520, 1, 0, 0, decode_g_card_menu_icon_offsets, encode_g_card_menu_icon_offsets},
-    {"g_glyph_chart_page_base", 0x80162A6C, 12652, static_cast<void *>(&kesh_unit_storage_g_glyph_chart_page_base), 12652, 1, 0, 0, decode_g_glyph_chart_page_base, encode_g_glyph_chart_page_base},
-    {"g_card_steps_initial_scan", 0x80165BD8, 84, static_cast<void *>(&kesh_unit_storage_g_card_steps_initial_scan), 84, 1, 0, 0, decode_g_card_steps_initial_scan, encode_g_card_steps_initial_scan},
-    {"g_card_steps_idle", 0x80165BE0, 4, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 8), 4, 1, 0, 0, decode_g_card_steps_idle, encode_g_card_steps_idle},
-    {"g_card_steps_rescan", 0x80165BE4, 8, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 12), 8, 1, 0, 0, decode_g_card_steps_rescan, encode_g_card_steps_rescan},
-    {"g_card_steps_card_info", 0x80165BEC, 4, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 20), 4, 1, 0, 0, decode_g_card_steps_card_info, encode_g_card_steps_card_info},
-    {"g_carda_steps_write_save", 0x80165BF0, 1, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 24), 1, 1, 0, 0, decode_g_carda_steps_write_save, encode_g_carda_steps_write_save},
-    {"g_carda_steps_write_save_keep_handles", 0x80165BF1, 7, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 25), 7, 1, 0, 0, decode_g_carda_steps_write_save_keep_handles, encode_g_carda_steps_write_save_keep_handles},
-    {"g_carda_steps_scan_and_write_alt_save", 0x80165BF8, 1, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 32), 1, 1, 0, 0, decode_g_carda_steps_scan_and_write_alt_save, encode_g_carda_steps_scan_and_write_alt_save},
-    {"g_carda_steps_write_alt_save", 0x80165BF9, 15, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 33), 15, 1, 0, 0, decode_g_carda_steps_write_alt_save, encode_g_carda_steps_write_alt_save},
-    {"g_card_steps_read_selected_header", 0x80165C08, 4, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 48), 4, 1, 0, 0, decode_g_card_steps_read_selected_header, encode_g_card_steps_read_selected_header},
-    {"g_carda_steps_load_selected_save", 0x80165C0C, 4, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 52), 4, 1, 0, 0, decode_g_carda_steps_load_selected_save, encode_g_carda_steps_load_selected_save},
-    {"g_carda_steps_card_check", 0x80165C10, 4, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 56), 4, 1, 0, 0, decode_g_carda_steps_card_check, encode_g_carda_steps_card_check},
-    {"g_carda_steps_initial_scan_check_type", 0x80165C14, 12, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 60), 12, 1, 0, 0, decode_g_carda_steps_initial_scan_check_type, encode_g_carda_steps_initial_scan_check_type},
-    {"g_carda_steps_read_save_prefix", 0x80165C20, 5, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 72), 5, 1, 0, 0, decode_g_carda_steps_read_save_prefix, encode_g_carda_steps_read_save_prefix},
-    {"g_carda_steps_overwrite_alt_save", 0x80165C25, 7, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 77), 7, 1, 0, 0, decode_g_carda_steps_overwrite_alt_save, encode_g_carda_steps_overwrite_alt_save},
-    {"g_glyph_single_byte_chart", 0x80165C2C, 4164, static_cast<void *>(&kesh_unit_storage_g_glyph_single_byte_chart), 4164, 1, 0, 0, decode_g_glyph_single_byte_chart, encode_g_glyph_single_byte_chart},
-    {"g_glyph_decimal_digits", 0x80166C70, 24, static_cast<void *>(&kesh_unit_storage_g_glyph_decimal_digits), 24, 1, 0, 0, decode_g_glyph_decimal_digits, encode_g_glyph_decimal_digits},
-    {"g_glyph_hex_digits", 0x80166C88, 40, static_cast<void *>(&kesh_unit_storage_g_glyph_hex_digits), 40, 1, 0, 0, decode_g_glyph_hex_digits, encode_g_glyph_hex_digits},
+    {"g_card_menu_location_names", 0x8014CB40, 380, static_cast<void *>(&g_carda_card_menu_location_names), 380, 1, 0, 0, decode_g_card_menu_location_names, encode_g_card_menu_location_names},
+    {"g_card_menu_icon_offsets", 0x8014CCBC, 89520, static_cast<void *>(&g_carda_card_menu_icon_offsets), 89520, 1, 0, 0, decode_g_card_menu_icon_offsets, encode_g_card_menu_icon_offsets},
+    {"g_glyph_chart_page_base", 0x80162A6C, 12652, static_cast<void *>(&g_carda_glyph_chart_page_base), 12652, 1, 0, 0, decode_g_glyph_chart_page_base, encode_g_glyph_chart_page_base},
+    {"g_card_steps_initial_scan", 0x80165BD8, 84, static_cast<void *>(&g_carda_card_programs), 84, 1, 0, 0, decode_g_card_steps_initial_scan, encode_g_card_steps_initial_scan},
+    {"g_card_steps_idle", 0x80165BE0, 4, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 8), 4, 1, 0, 0, decode_g_card_steps_idle, encode_g_card_steps_idle},
+    {"g_card_steps_rescan", 0x80165BE4, 8, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 12), 8, 1, 0, 0, decode_g_card_steps_rescan, encode_g_card_steps_rescan},
+    {"g_card_steps_card_info", 0x80165BEC, 4, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 20), 4, 1, 0, 0, decode_g_card_steps_card_info, encode_g_card_steps_card_info},
+    {"g_carda_steps_write_save", 0x80165BF0, 1, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 24), 1, 1, 0, 0, decode_g_carda_steps_write_save, encode_g_carda_steps_write_save},
+    {"g_carda_steps_write_save_keep_handles", 0x80165BF1, 7, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 25), 7, 1, 0, 0, decode_g_carda_steps_write_save_keep_handles, encode_g_carda_steps_write_save_keep_handles},
+    {"g_carda_steps_scan_and_write_alt_save", 0x80165BF8, 1, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 32), 1, 1, 0, 0, decode_g_carda_steps_scan_and_write_alt_save, encode_g_carda_steps_scan_and_write_alt_save},
+    {"g_carda_steps_write_alt_save", 0x80165BF9, 15, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 33), 15, 1, 0, 0, decode_g_carda_steps_write_alt_save, encode_g_carda_steps_write_alt_save},
+    {"g_card_steps_read_selected_header", 0x80165C08, 4, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 48), 4, 1, 0, 0, decode_g_card_steps_read_selected_header, encode_g_card_steps_read_selected_header},
+    {"g_carda_steps_load_selected_save", 0x80165C0C, 4, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 52), 4, 1, 0, 0, decode_g_carda_steps_load_selected_save, encode_g_carda_steps_load_selected_save},
+    {"g_carda_steps_card_check", 0x80165C10, 4, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 56), 4, 1, 0, 0, decode_g_carda_steps_card_check, encode_g_carda_steps_card_check},
+    {"g_carda_steps_initial_scan_check_type", 0x80165C14, 12, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 60), 12, 1, 0, 0, decode_g_carda_steps_initial_scan_check_type, encode_g_carda_steps_initial_scan_check_type},
+    {"g_carda_steps_read_save_prefix", 0x80165C20, 5, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 72), 5, 1, 0, 0, decode_g_carda_steps_read_save_prefix, encode_g_carda_steps_read_save_prefix},
+    {"g_carda_steps_overwrite_alt_save", 0x80165C25, 7, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_carda_card_programs) + 77), 7, 1, 0, 0, decode_g_carda_steps_overwrite_alt_save, encode_g_carda_steps_overwrite_alt_save},
+    {"g_glyph_single_byte_chart", 0x80165C2C, 4164, static_cast<void *>(&g_carda_glyph_single_byte_chart), 4164, 1, 0, 0, decode_g_glyph_single_byte_chart, encode_g_glyph_single_byte_chart},
+    {"g_glyph_decimal_digits", 0x80166C70, 24, static_cast<void *>(&g_carda_glyph_decimal_digits), 24, 1, 0, 0, decode_g_glyph_decimal_digits, encode_g_glyph_decimal_digits},
+    {"g_glyph_hex_digits", 0x80166C88, 40, static_cast<void *>(&g_carda_glyph_hex_digits), 40, 1, 0, 0, decode_g_glyph_hex_digits, encode_g_glyph_hex_digits},
     {"g_card_menu_scroll_target_y", 0x80166CB0, 4, static_cast<void *>(&g_carda_screen.list.scroll_target_y), 4, 1, 0, 0, decode_g_card_menu_scroll_target_y, encode_g_card_menu_scroll_target_y},
-    {"g_carda_new_save_file", 0x80166CB4, 4, static_cast<void *>(&kesh_unit_storage_g_carda_new_save_file), 4, 1, 0, 0, decode_g_carda_new_save_file, encode_g_carda_new_save_file},
-    {"g_carda_growth_delta", 0x80166CB8, 4, static_cast<void *>(&kesh_unit_storage_g_carda_growth_delta), 4, 1, 0, 0, decode_g_carda_growth_delta, encode_g_carda_growth_delta},
-    {"g_carda_received_item_ids", 0x80166CC0, 52, static_cast<void *>(&kesh_unit_storage_g_carda_received_item_ids), 52, 1, 0, 0, decode_g_carda_received_item_ids, encode_g_carda_received_item_ids},
-    {"g_carda_pet_already_on_ranch", 0x80166CF4, 4, static_cast<void *>(&kesh_unit_storage_g_carda_pet_already_on_ranch), 4, 1, 0, 0, decode_g_carda_pet_already_on_ranch, encode_g_carda_pet_already_on_ranch},
+    {"g_carda_new_save_file", 0x80166CB4, 4, static_cast<void *>(&g_carda_new_save_file), 4, 1, 0, 0, decode_g_carda_new_save_file, encode_g_carda_new_save_file},
+    {"g_carda_growth_delta", 0x80166CB8, 4, static_cast<void *>(&g_carda_growth_delta), 4, 1, 0, 0, decode_g_carda_growth_delta, encode_g_carda_growth_delta},
+    {"g_carda_received_item_ids", 0x80166CC0, 52, static_cast<void *>(&g_carda_received_item_ids), 52, 1, 0, 0, decode_g_carda_received_item_ids, encode_g_carda_received_item_ids},
+    {"g_carda_pet_already_on_ranch", 0x80166CF4, 4, static_cast<void *>(&g_carda_pet_already_on_ranch), 4, 1, 0, 0, decode_g_carda_pet_already_on_ranch, encode_g_carda_pet_already_on_ranch},
     {"g_card_menu_element_pool", 0x80166CF8, 96, static_cast<void *>(&g_carda_screen.list.elements), 128, 0, 12, 16, decode_g_card_menu_element_pool, encode_g_card_menu_element_pool},
     {"g_card_menu_exit_requested", 0x80166D58, 4, static_cast<void *>(&g_carda_screen.list.exit_requested), 4, 1, 0, 0, decode_g_card_menu_exit_requested, encode_g_card_menu_exit_requested},
     {"g_card_menu_dialog_state", 0x80166D5C, 4, static_cast<void *>(&g_carda_screen.list.dialog_state), 4, 1, 0, 0, decode_g_card_menu_dialog_state, encode_g_card_menu_dialog_state},
-    {"g_carda_received_item_count", 0x80166D60, 4, static_cast<void *>(&kesh_unit_storage_g_carda_received_item_count), 4, 1, 0, 0, decode_g_carda_received_item_count, encode_g_carda_received_item_count},
+    {"g_carda_received_item_count", 0x80166D60, 4, static_cast<void *>(&g_carda_received_item_count), 4, 1, 0, 0, decode_g_carda_received_item_count, encode_g_carda_received_item_count},
     {"g_card_entry_state", 0x80166D64, 4, static_cast<void *>(&g_carda_screen.list.entry_state), 4, 1, 0, 0, decode_g_card_entry_state, encode_g_card_entry_state},
     {"g_carda_save_blob", 0x80166D68, 4, static_cast<void *>(&g_carda_screen.save_blob), 8, 0, 0, 0, decode_g_carda_save_blob, encode_g_carda_save_blob},
     {"g_card_menu_selected_row", 0x80166D6C, 4, static_cast<void *>(&g_carda_screen.list.selected_row), 4, 1, 0, 0, decode_g_card_menu_selected_row, encode_g_card_menu_selected_row},
@@ -933,25 +900,25 @@ const KeshUnitGlobal globals[] = {
     {"g_card_menu_scroll_frames", 0x80166D74, 4, static_cast<void *>(&g_carda_screen.list.scroll_frames), 4, 1, 0, 0, decode_g_card_menu_scroll_frames, encode_g_card_menu_scroll_frames},
     {"g_card_menu_io_busy", 0x80166D78, 4, static_cast<void *>(&g_carda_screen.list.io_busy), 4, 1, 0, 0, decode_g_card_menu_io_busy, encode_g_card_menu_io_busy},
     {"g_card_menu_frame_parity", 0x80166D7C, 4, static_cast<void *>(&g_carda_screen.list.frame_parity), 4, 1, 0, 0, decode_g_card_menu_frame_parity, encode_g_card_menu_frame_parity},
-    {"g_carda_saved_record_copy", 0x80166D80, 96, static_cast<void *>(&kesh_unit_storage_g_carda_saved_record_copy), 96, 1, 0, 0, decode_g_carda_saved_record_copy, encode_g_carda_saved_record_copy},
+    {"g_carda_saved_record_copy", 0x80166D80, 96, static_cast<void *>(&g_carda_saved_record_copy), 96, 1, 0, 0, decode_g_carda_saved_record_copy, encode_g_carda_saved_record_copy},
     {"g_card_menu_icon_phase", 0x80166DE0, 4, static_cast<void *>(&g_carda_screen.list.icon_phase), 4, 1, 0, 0, decode_g_card_menu_icon_phase, encode_g_card_menu_icon_phase},
     {"g_card_menu_icon_palette", 0x80166DE4, 4, static_cast<void *>(&g_carda_screen.list.icon_palette), 4, 1, 0, 0, decode_g_card_menu_icon_palette, encode_g_card_menu_icon_palette},
     {"g_card_menu_progress_active", 0x80166DE8, 4, static_cast<void *>(&g_carda_screen.list.progress_active), 4, 1, 0, 0, decode_g_card_menu_progress_active, encode_g_card_menu_progress_active},
     {"g_carda_format_frames", 0x80166DEC, 4, static_cast<void *>(&g_carda_screen.format_frames), 4, 1, 0, 0, decode_g_carda_format_frames, encode_g_carda_format_frames},
     {"g_card_menu_mode", 0x80166DF0, 4, static_cast<void *>(&g_carda_screen.list.mode), 4, 1, 0, 0, decode_g_card_menu_mode, encode_g_card_menu_mode},
-    {"g_card_menu_icon_context", 0x80166DF8, 32, static_cast<void *>(&kesh_unit_storage_g_card_menu_icon_context), 32, 1, 0, 0, decode_g_card_menu_icon_context, encode_g_card_menu_icon_context},
-    {"g_card_slot", 0x80166E18, 4, static_cast<void *>(&kesh_unit_storage_g_card_slot), 4, 1, 0, 0, decode_g_card_slot, encode_g_card_slot},
+    {"g_card_menu_icon_context", 0x80166DF8, 32, static_cast<void *>(&g_carda_card_menu_icon_context), 32, 1, 0, 0, decode_g_card_menu_icon_context, encode_g_card_menu_icon_context},
+    {"g_card_slot", 0x80166E18, 4, static_cast<void *>(&g_carda_card_slot), 4, 1, 0, 0, decode_g_card_slot, encode_g_card_slot},
     {"g_carda_format_declined", 0x80166E70, 4, static_cast<void *>(&g_carda_screen.format_declined), 4, 1, 0, 0, decode_g_carda_format_declined, encode_g_carda_format_declined},
     {"g_card_menu_selection_status", 0x80166E74, 4, static_cast<void *>(&g_carda_screen.list.selection_status), 4, 1, 0, 0, decode_g_card_menu_selection_status, encode_g_card_menu_selection_status},
     {"g_carda_items", 0x80166E78, 4, static_cast<void *>(&g_carda_screen.items), 8, 0, 0, 0, decode_g_carda_items, encode_g_carda_items},
     {"g_card_menu_scroll_y", 0x80166E7C, 4, static_cast<void *>(&g_carda_screen.list.scroll_y), 4, 1, 0, 0, decode_g_card_menu_scroll_y, encode_g_card_menu_scroll_y},
-    {"g_card_hardware_event_io_complete", 0x80166E80, 4, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_io_complete), 4, 1, 0, 0, decode_g_card_hardware_event_io_complete, encode_g_card_hardware_event_io_complete},
-    {"g_card_hardware_event_error", 0x80166E84, 4, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_error), 4, 1, 0, 0, decode_g_card_hardware_event_error, encode_g_card_hardware_event_error},
-    {"g_card_hardware_event_timeout", 0x80166E88, 4, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_timeout), 4, 1, 0, 0, decode_g_card_hardware_event_timeout, encode_g_card_hardware_event_timeout},
-    {"g_card_hardware_event_new_card", 0x80166E8C, 4, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_new_card), 4, 1, 0, 0, decode_g_card_hardware_event_new_card, encode_g_card_hardware_event_new_card},
+    {"g_card_hardware_event_io_complete", 0x80166E80, 4, static_cast<void *>(&g_carda_card_hardware_event_io_complete), 4, 1, 0, 0, decode_g_card_hardware_event_io_complete, encode_g_card_hardware_event_io_complete},
+    {"g_card_hardware_event_error", 0x80166E84, 4, static_cast<void *>(&g_carda_card_hardware_event_error), 4, 1, 0, 0, decode_g_card_hardware_event_error, encode_g_card_hardware_event_error},
+    {"g_card_hardware_event_timeout", 0x80166E88, 4, static_cast<void *>(&g_carda_card_hardware_event_timeout), 4, 1, 0, 0, decode_g_card_hardware_event_timeout, encode_g_card_hardware_event_timeout},
+    {"g_card_hardware_event_new_card", 0x80166E8C, 4, static_cast<void *>(&g_carda_card_hardware_event_new_card), 4, 1, 0, 0, decode_g_card_hardware_event_new_card, encode_g_card_hardware_event_new_card},
     {"g_card_menu_write_in_progress", 0x80166E90, 4, static_cast<void *>(&g_carda_screen.list.write_in_progress), 4, 1, 0, 0, decode_g_card_menu_write_in_progress, encode_g_card_menu_write_in_progress},
     {"g_carda_selected_file", 0x80166E98, 640, static_cast<void *>(&kesh_unit_storage_g_carda_selected_file), 640, 1, 0, 0, decode_g_carda_selected_file, encode_g_carda_selected_file},
-    {"g_card_step", 0x80167118, 4, static_cast<void *>(&kesh_unit_storage_g_card_step), 8, 0, 0, 0, decode_g_card_step, encode_g_card_step},
+    {"g_card_step", 0x80167118, 4, static_cast<void *>(&g_carda_card_step), 8, 0, 0, 0, decode_g_card_step, encode_g_card_step},
     {"g_card_menu_file_handle", 0x8016711C, 4, static_cast<void *>(&g_carda_screen.list.file_handle), 8, 0, 0, 0, decode_g_card_menu_file_handle, encode_g_card_menu_file_handle},
     {"g_card_entry_ranks", 0x80167120, 80, static_cast<void *>(&g_carda_screen.list.ranks), 80, 1, 0, 0, decode_g_card_entry_ranks, encode_g_card_entry_ranks},
     {"g_card_selected_save_path", 0x80167170, 64, static_cast<void *>(&g_carda_screen.list.selected_save_path), 64, 1, 0, 0, decode_g_card_selected_save_path, encode_g_card_selected_save_path},
@@ -962,25 +929,25 @@ const KeshUnitGlobal globals[] = {
     {"g_card_menu_selected_entry_extended", 0x80167848, 4, static_cast<void *>(&g_carda_screen.list.selected_entry_extended), 4, 1, 0, 0, decode_g_card_menu_selected_entry_extended, encode_g_card_menu_selected_entry_extended},
     {"g_card_menu_new_card_retries", 0x8016784C, 4, static_cast<void *>(&g_carda_screen.list.new_card_retries), 4, 1, 0, 0, decode_g_card_menu_new_card_retries, encode_g_card_menu_new_card_retries},
     {"g_card_entry_value_limit", 0x80167850, 4, static_cast<void *>(&g_carda_screen.list.value_limit), 4, 1, 0, 0, decode_g_card_entry_value_limit, encode_g_card_entry_value_limit},
-    {"g_card_menu_progress_bar_active", 0x80167854, 4, static_cast<void *>(&kesh_unit_storage_g_card_menu_progress_bar_active), 4, 1, 0, 0, decode_g_card_menu_progress_bar_active, encode_g_card_menu_progress_bar_active},
-    {"g_card_menu_entry_scan_active", 0x80167858, 4, static_cast<void *>(&kesh_unit_storage_g_card_menu_entry_scan_active), 4, 1, 0, 0, decode_g_card_menu_entry_scan_active, encode_g_card_menu_entry_scan_active},
+    {"g_card_menu_progress_bar_active", 0x80167854, 4, static_cast<void *>(&g_carda_card_menu_progress_bar_active), 4, 1, 0, 0, decode_g_card_menu_progress_bar_active, encode_g_card_menu_progress_bar_active},
+    {"g_card_menu_entry_scan_active", 0x80167858, 4, static_cast<void *>(&g_carda_card_menu_entry_scan_active), 4, 1, 0, 0, decode_g_card_menu_entry_scan_active, encode_g_card_menu_entry_scan_active},
     {"g_card_entry_fields", 0x80167860, 160, static_cast<void *>(&g_carda_screen.list.entry_fields), 160, 1, 0, 0, decode_g_card_entry_fields, encode_g_card_entry_fields},
     {"g_card_menu_has_free_space", 0x80167900, 4, static_cast<void *>(&g_carda_screen.list.has_free_space), 4, 1, 0, 0, decode_g_card_menu_has_free_space, encode_g_card_menu_has_free_space},
     {"g_card_menu_progress_start_tick", 0x80167904, 4, static_cast<void *>(&g_carda_screen.list.progress_start_tick), 4, 1, 0, 0, decode_g_card_menu_progress_start_tick, encode_g_card_menu_progress_start_tick},
     {"g_card_menu_load_error_retries", 0x80167908, 4, static_cast<void *>(&g_carda_screen.list.load_error_retries), 4, 1, 0, 0, decode_g_card_menu_load_error_retries, encode_g_card_menu_load_error_retries},
-    {"g_card_software_event_io_complete", 0x8016790C, 4, static_cast<void *>(&kesh_unit_storage_g_card_software_event_io_complete), 4, 1, 0, 0, decode_g_card_software_event_io_complete, encode_g_card_software_event_io_complete},
-    {"g_card_software_event_error", 0x80167910, 4, static_cast<void *>(&kesh_unit_storage_g_card_software_event_error), 4, 1, 0, 0, decode_g_card_software_event_error, encode_g_card_software_event_error},
-    {"g_card_software_event_timeout", 0x80167914, 4, static_cast<void *>(&kesh_unit_storage_g_card_software_event_timeout), 4, 1, 0, 0, decode_g_card_software_event_timeout, encode_g_card_software_event_timeout},
-    {"g_card_software_event_new_card", 0x80167918, 4, static_cast<void *>(&kesh_unit_storage_g_card_software_event_new_card), 4, 1, 0, 0, decode_g_card_software_event_new_card, encode_g_card_software_event_new_card},
+    {"g_card_software_event_io_complete", 0x8016790C, 4, static_cast<void *>(&g_carda_card_software_event_io_complete), 4, 1, 0, 0, decode_g_card_software_event_io_complete, encode_g_card_software_event_io_complete},
+    {"g_card_software_event_error", 0x80167910, 4, static_cast<void *>(&g_carda_card_software_event_error), 4, 1, 0, 0, decode_g_card_software_event_error, encode_g_card_software_event_error},
+    {"g_card_software_event_timeout", 0x80167914, 4, static_cast<void *>(&g_carda_card_software_event_timeout), 4, 1, 0, 0, decode_g_card_software_event_timeout, encode_g_card_software_event_timeout},
+    {"g_card_software_event_new_card", 0x80167918, 4, static_cast<void *>(&g_carda_card_software_event_new_card), 4, 1, 0, 0, decode_g_card_software_event_new_card, encode_g_card_software_event_new_card},
     {"g_card_temp_save_path", 0x80167920, 64, static_cast<void *>(&g_carda_screen.list.temp_save_path), 64, 1, 0, 0, decode_g_card_temp_save_path, encode_g_card_temp_save_path},
-    {"g_glyph_cache", 0x80167960, 1024, static_cast<void *>(&kesh_unit_storage_g_glyph_cache), 1024, 1, 0, 0, decode_g_glyph_cache, encode_g_glyph_cache},
-    {"g_glyph_cursor_x", 0x80167D60, 4, static_cast<void *>(&kesh_unit_storage_g_glyph_cursor_x), 4, 1, 0, 0, decode_g_glyph_cursor_x, encode_g_glyph_cursor_x},
-    {"g_glyph_cursor_y", 0x80167D64, 4, static_cast<void *>(&kesh_unit_storage_g_glyph_cursor_y), 4, 1, 0, 0, decode_g_glyph_cursor_y, encode_g_glyph_cursor_y},
-    {"g_glyph_line_start_x", 0x80167D68, 4, static_cast<void *>(&kesh_unit_storage_g_glyph_line_start_x), 4, 1, 0, 0, decode_g_glyph_line_start_x, encode_g_glyph_line_start_x},
-    {"g_glyph_upload_x", 0x80167D6C, 4, static_cast<void *>(&kesh_unit_storage_g_glyph_upload_x), 4, 1, 0, 0, decode_g_glyph_upload_x, encode_g_glyph_upload_x},
-    {"g_glyph_upload_y", 0x80167D70, 4, static_cast<void *>(&kesh_unit_storage_g_glyph_upload_y), 4, 1, 0, 0, decode_g_glyph_upload_y, encode_g_glyph_upload_y},
-    {"g_glyph_raster_cursor", 0x80167D74, 4, static_cast<void *>(&kesh_unit_storage_g_glyph_raster_cursor), 8, 0, 0, 0, decode_g_glyph_raster_cursor, encode_g_glyph_raster_cursor},
-    {"g_glyph_raster_buffer", 0x80167D78, 32768, static_cast<void *>(&kesh_unit_storage_g_glyph_raster_buffer), 32768, 1, 0, 0, decode_g_glyph_raster_buffer, encode_g_glyph_raster_buffer},
+    {"g_glyph_cache", 0x80167960, 1024, static_cast<void *>(&g_carda_glyph_cache), 1024, 1, 0, 0, decode_g_glyph_cache, encode_g_glyph_cache},
+    {"g_glyph_cursor_x", 0x80167D60, 4, static_cast<void *>(&g_carda_glyph_cursor_x), 4, 1, 0, 0, decode_g_glyph_cursor_x, encode_g_glyph_cursor_x},
+    {"g_glyph_cursor_y", 0x80167D64, 4, static_cast<void *>(&g_carda_glyph_cursor_y), 4, 1, 0, 0, decode_g_glyph_cursor_y, encode_g_glyph_cursor_y},
+    {"g_glyph_line_start_x", 0x80167D68, 4, static_cast<void *>(&g_carda_glyph_line_start_x), 4, 1, 0, 0, decode_g_glyph_line_start_x, encode_g_glyph_line_start_x},
+    {"g_glyph_upload_x", 0x80167D6C, 4, static_cast<void *>(&g_carda_glyph_upload_x), 4, 1, 0, 0, decode_g_glyph_upload_x, encode_g_glyph_upload_x},
+    {"g_glyph_upload_y", 0x80167D70, 4, static_cast<void *>(&g_carda_glyph_upload_y), 4, 1, 0, 0, decode_g_glyph_upload_y, encode_g_glyph_upload_y},
+    {"g_glyph_raster_cursor", 0x80167D74, 4, static_cast<void *>(&g_carda_glyph_raster_cursor), 8, 0, 0, 0, decode_g_glyph_raster_cursor, encode_g_glyph_raster_cursor},
+    {"g_glyph_raster_buffer", 0x80167D78, 32768, static_cast<void *>(&g_carda_glyph_raster_buffer), 32768, 1, 0, 0, decode_g_glyph_raster_buffer, encode_g_glyph_raster_buffer},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "generated/units/kesh_native_unit_decode.h"
 #include "game/src/overlays/cload/cload_unit.h"
+#include "game/src/overlays/cload/cload.h"
 #include "game/src/overlays/common/card_screen.h"
 #include "game/src/main/field_loop.h"
 
@@ -21,50 +22,18 @@ static_assert(sizeof(std::declval<DIRENTRY &>().head) == 8, "DIRENTRY.head is na
 static_assert(sizeof(std::declval<DIRENTRY &>().system) == 4, "DIRENTRY.system is 4 bytes");
 
 // Native objects.
-CardScreen g_cload_card_screen;  // until the card_objects code defines it
 uint8_t kesh_unit_storage_g_card_menu_text_table[1508] __asm__("g_cload_card_menu_text_table");
-uint8_t kesh_unit_storage_g_card_menu_location_names[376] __asm__("g_cload_card_menu_location_names");  // until the card_objects code defines it
-uint8_t kesh_unit_storage_g_card_steps_initial_scan[40] __asm__("g_cload_card_programs");  // until the card_objects code defines it
-uint8_t kesh_unit_storage_g_glyph_single_byte_chart[464] __asm__("g_cload_glyph_single_byte_chart");  // until the card_objects code defines it
-uint8_t kesh_unit_storage_g_glyph_decimal_digits[24] __asm__("g_cload_glyph_decimal_digits");  // until the card_objects code defines it
-uint8_t kesh_unit_storage_g_glyph_hex_digits[36] __asm__("g_cload_glyph_hex_digits");  // until the card_objects code defines it
-uint8_t g_cload_save_file[16384];  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_card_slot __asm__("g_cload_card_slot");  // until the card_objects code defines it
-FieldRenderHalf g_cload_render_buffers[2];  // until the card_objects code defines it
-uint8_t *g_cload_icon_resource;  // until the card_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_card_menu_icon_context[32] __asm__("g_cload_card_menu_icon_context");  // until the card_objects code defines it
-uint8_t g_cload_primitive_buffers[2][49152];  // until the card_objects code defines it
-int32_t g_cload_result;  // until the card_objects code defines it
-uint8_t *kesh_unit_storage_g_card_step __asm__("g_cload_card_step");  // until the card_objects code defines it
 uint8_t g_cload_selected_file[640];
-int32_t kesh_unit_storage_g_card_menu_progress_bar_active __asm__("g_cload_card_menu_progress_bar_active");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_card_software_event_io_complete __asm__("g_cload_card_software_event_io_complete");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_card_software_event_error __asm__("g_cload_card_software_event_error");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_card_menu_entry_scan_active __asm__("g_cload_card_menu_entry_scan_active");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_card_software_event_timeout __asm__("g_cload_card_software_event_timeout");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_card_software_event_new_card __asm__("g_cload_card_software_event_new_card");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_card_hardware_event_io_complete __asm__("g_cload_card_hardware_event_io_complete");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_card_hardware_event_error __asm__("g_cload_card_hardware_event_error");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_card_hardware_event_timeout __asm__("g_cload_card_hardware_event_timeout");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_card_hardware_event_new_card __asm__("g_cload_card_hardware_event_new_card");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_glyph_line_start_x __asm__("g_cload_glyph_line_start_x");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_glyph_upload_x __asm__("g_cload_glyph_upload_x");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_glyph_upload_y __asm__("g_cload_glyph_upload_y");  // until the card_objects code defines it
-uint8_t *kesh_unit_storage_g_glyph_raster_cursor __asm__("g_cload_glyph_raster_cursor");  // until the card_objects code defines it
-uint8_t kesh_unit_storage_g_glyph_raster_buffer[32768] __asm__("g_cload_glyph_raster_buffer");  // until the card_objects code defines it
-GlyphCacheEntry kesh_unit_storage_g_glyph_cache[256] __asm__("g_cload_glyph_cache");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_glyph_cursor_x __asm__("g_cload_glyph_cursor_x");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_glyph_cursor_y __asm__("g_cload_glyph_cursor_y");  // until the card_objects code defines it
 static_assert(sizeof(kesh_unit_storage_g_card_menu_text_table) == 1508, "g_card_menu_text_table is 1508 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_menu_location_names) == 376, "g_card_menu_location_names is 376 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_steps_initial_scan) == 40, "g_card_steps_initial_scan is 40 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_single_byte_chart) == 464, "g_glyph_single_byte_chart is 464 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_decimal_digits) == 24, "g_glyph_decimal_digits is 24 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_hex_digits) == 36, "g_glyph_hex_digits is 36 native bytes");
+static_assert(sizeof(g_cload_card_menu_location_names) == 376, "g_card_menu_location_names is 376 native bytes");
+static_assert(sizeof(g_cload_card_programs) == 40, "g_card_steps_initial_scan is 40 native bytes");
+static_assert(sizeof(g_cload_glyph_single_byte_chart) == 464, "g_glyph_single_byte_chart is 464 native bytes");
+static_assert(sizeof(g_cload_glyph_decimal_digits) == 24, "g_glyph_decimal_digits is 24 native bytes");
+static_assert(sizeof(g_cload_glyph_hex_digits) == 36, "g_glyph_hex_digits is 36 native bytes");
 static_assert(sizeof(g_cload_card_screen.elements) == 128, "g_card_menu_element_pool is 128 native bytes");
 static_assert(sizeof(g_cload_card_screen.exit_requested) == 4, "g_card_menu_exit_requested is 4 native bytes");
 static_assert(sizeof(g_cload_save_file) == 16384, "g_cload_save_file is 16384 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_slot) == 4, "g_card_slot is 4 native bytes");
+static_assert(sizeof(g_cload_card_slot) == 4, "g_card_slot is 4 native bytes");
 static_assert(sizeof(g_cload_card_screen.choice_toggle) == 4, "g_card_menu_choice_toggle is 4 native bytes");
 static_assert(sizeof(g_cload_render_buffers) == 162768, "g_cload_render_buffers is 162768 native bytes");
 static_assert(sizeof(g_cload_card_screen.io_busy) == 4, "g_card_menu_io_busy is 4 native bytes");
@@ -74,6 +43,7 @@ static_assert(sizeof(g_cload_card_screen.icon_palette) == 4, "g_card_menu_icon_p
 static_assert(sizeof(g_cload_card_screen.progress_active) == 4, "g_card_menu_progress_active is 4 native bytes");
 static_assert(sizeof(g_cload_card_screen.scroll_target_y) == 4, "g_card_menu_scroll_target_y is 4 native bytes");
 static_assert(sizeof(g_cload_card_screen.icon_phase) == 4, "g_card_menu_icon_phase is 4 native bytes");
+static_assert(sizeof(g_cload_card_menu_icon_context) == 32, "g_card_menu_icon_context is 32 native bytes");
 static_assert(sizeof(g_cload_primitive_buffers) == 98304, "g_cload_primitive_buffers is 98304 native bytes");
 static_assert(sizeof(g_cload_card_screen.entry_state) == 4, "g_card_entry_state is 4 native bytes");
 static_assert(sizeof(g_cload_card_screen.selected_row) == 4, "g_card_menu_selected_row is 4 native bytes");
@@ -83,7 +53,7 @@ static_assert(sizeof(g_cload_card_screen.dialog_state) == 4, "g_card_menu_dialog
 static_assert(sizeof(g_cload_card_screen.selection_status) == 4, "g_card_menu_selection_status is 4 native bytes");
 static_assert(sizeof(g_cload_card_screen.frame_parity) == 4, "g_card_menu_frame_parity is 4 native bytes");
 static_assert(sizeof(g_cload_card_screen.write_in_progress) == 4, "g_card_menu_write_in_progress is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_step) == 8, "g_card_step is 8 native bytes");
+static_assert(sizeof(g_cload_card_step) == 8, "g_card_step is 8 native bytes");
 static_assert(sizeof(g_cload_card_screen.retry_count) == 4, "g_card_menu_retry_count is 4 native bytes");
 static_assert(sizeof(g_cload_card_screen.rank_count) == 4, "g_card_rank_count is 4 native bytes");
 static_assert(sizeof(g_cload_card_screen.ranks) == 80, "g_card_entry_ranks is 80 native bytes");
@@ -94,36 +64,32 @@ static_assert(sizeof(g_cload_card_screen.entry_fields) == 160, "g_card_entry_fie
 static_assert(sizeof(g_cload_card_screen.new_card_retries) == 4, "g_card_menu_new_card_retries is 4 native bytes");
 static_assert(sizeof(g_cload_card_screen.value_limit) == 4, "g_card_entry_value_limit is 4 native bytes");
 static_assert(sizeof(g_cload_card_screen.suffix_values) == 80, "g_card_entry_suffix_values is 80 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_menu_progress_bar_active) == 4, "g_card_menu_progress_bar_active is 4 native bytes");
+static_assert(sizeof(g_cload_card_menu_progress_bar_active) == 4, "g_card_menu_progress_bar_active is 4 native bytes");
 static_assert(sizeof(g_cload_card_screen.selected_entry_extended) == 4, "g_card_menu_selected_entry_extended is 4 native bytes");
 static_assert(sizeof(g_cload_card_screen.progress_start_tick) == 4, "g_card_menu_progress_start_tick is 4 native bytes");
 static_assert(sizeof(g_cload_card_screen.load_error_retries) == 4, "g_card_menu_load_error_retries is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_software_event_io_complete) == 4, "g_card_software_event_io_complete is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_software_event_error) == 4, "g_card_software_event_error is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_menu_entry_scan_active) == 4, "g_card_menu_entry_scan_active is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_software_event_timeout) == 4, "g_card_software_event_timeout is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_software_event_new_card) == 4, "g_card_software_event_new_card is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_hardware_event_io_complete) == 4, "g_card_hardware_event_io_complete is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_hardware_event_error) == 4, "g_card_hardware_event_error is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_hardware_event_timeout) == 4, "g_card_hardware_event_timeout is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_hardware_event_new_card) == 4, "g_card_hardware_event_new_card is 4 native bytes");
+static_assert(sizeof(g_cload_card_software_event_io_complete) == 4, "g_card_software_event_io_complete is 4 native bytes");
+static_assert(sizeof(g_cload_card_software_event_error) == 4, "g_card_software_event_error is 4 native bytes");
+static_assert(sizeof(g_cload_card_menu_entry_scan_active) == 4, "g_card_menu_entry_scan_active is 4 native bytes");
+static_assert(sizeof(g_cload_card_software_event_timeout) == 4, "g_card_software_event_timeout is 4 native bytes");
+static_assert(sizeof(g_cload_card_software_event_new_card) == 4, "g_card_software_event_new_card is 4 native bytes");
+static_assert(sizeof(g_cload_card_hardware_event_io_complete) == 4, "g_card_hardware_event_io_complete is 4 native bytes");
+static_assert(sizeof(g_cload_card_hardware_event_error) == 4, "g_card_hardware_event_error is 4 native bytes");
+static_assert(sizeof(g_cload_card_hardware_event_timeout) == 4, "g_card_hardware_event_timeout is 4 native bytes");
+static_assert(sizeof(g_cload_card_hardware_event_new_card) == 4, "g_card_hardware_event_new_card is 4 native bytes");
 static_assert(sizeof(g_cload_card_screen.file_handle) == 8, "g_card_menu_file_handle is 8 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_line_start_x) == 4, "g_glyph_line_start_x is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_upload_x) == 4, "g_glyph_upload_x is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_upload_y) == 4, "g_glyph_upload_y is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_raster_cursor) == 8, "g_glyph_raster_cursor is 8 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_raster_buffer) == 32768, "g_glyph_raster_buffer is 32768 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_cache) == 1024, "g_glyph_cache is 1024 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_cursor_x) == 4, "g_glyph_cursor_x is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_cursor_y) == 4, "g_glyph_cursor_y is 4 native bytes");
-
-// Native counterparts whose code is not built yet: each stops the game, naming itself, when called.
-inline void kesh_unit_pending_cload_main() { kesh_unit_call_pending("cload_main"); }
-inline void kesh_unit_pending_expand_text_glyph_codes() { kesh_unit_call_pending("expand_text_glyph_codes"); }
+static_assert(sizeof(g_cload_glyph_line_start_x) == 4, "g_glyph_line_start_x is 4 native bytes");
+static_assert(sizeof(g_cload_glyph_upload_x) == 4, "g_glyph_upload_x is 4 native bytes");
+static_assert(sizeof(g_cload_glyph_upload_y) == 4, "g_glyph_upload_y is 4 native bytes");
+static_assert(sizeof(g_cload_glyph_raster_cursor) == 8, "g_glyph_raster_cursor is 8 native bytes");
+static_assert(sizeof(g_cload_glyph_raster_buffer) == 32768, "g_glyph_raster_buffer is 32768 native bytes");
+static_assert(sizeof(g_cload_glyph_cache) == 1024, "g_glyph_cache is 1024 native bytes");
+static_assert(sizeof(g_cload_glyph_cursor_x) == 4, "g_glyph_cursor_x is 4 native bytes");
+static_assert(sizeof(g_cload_glyph_cursor_y) == 4, "g_glyph_cursor_y is 4 native bytes");
 
 KeshUnitFunction kesh_unit_cload_functions[2] = {
-    {0x801400C4, &kesh_unit_pending_cload_main, "cload_main"},
-    {0x80145D20, &kesh_unit_pending_expand_text_glyph_codes, "expand_text_glyph_codes"},
+    {0x801400C4, nullptr, "cload_main"},
+    {0x80145D20, nullptr, "expand_text_glyph_codes"},
 };
 
 namespace {
@@ -137,83 +103,83 @@ void encode_g_card_menu_text_table(uint8_t *destination) {
 }
 
 void decode_g_card_menu_location_names(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_menu_location_names), source, 376);
+    std::memcpy(static_cast<void *>(&g_cload_card_menu_location_names), source, 376);
 }
 
 void encode_g_card_menu_location_names(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_menu_location_names), 376);
+    std::memcpy(destination, static_cast<void *>(&g_cload_card_menu_location_names), 376);
 }
 
 void decode_g_card_steps_initial_scan(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_steps_initial_scan), source, 40);
+    std::memcpy(static_cast<void *>(&g_cload_card_programs), source, 40);
 }
 
 void encode_g_card_steps_initial_scan(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_steps_initial_scan), 40);
+    std::memcpy(destination, static_cast<void *>(&g_cload_card_programs), 40);
 }
 
 void decode_g_card_steps_idle(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 12), source, 4);
+    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&g_cload_card_programs) + 12), source, 4);
 }
 
 void encode_g_card_steps_idle(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 12), 4);
+    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_cload_card_programs) + 12), 4);
 }
 
 void decode_g_card_steps_rescan(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 16), source, 8);
+    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&g_cload_card_programs) + 16), source, 8);
 }
 
 void encode_g_card_steps_rescan(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 16), 8);
+    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_cload_card_programs) + 16), 8);
 }
 
 void decode_g_card_steps_card_info(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 24), source, 4);
+    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&g_cload_card_programs) + 24), source, 4);
 }
 
 void encode_g_card_steps_card_info(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 24), 4);
+    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_cload_card_programs) + 24), 4);
 }
 
 void decode_g_card_steps_read_selected_header(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 28), source, 4);
+    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&g_cload_card_programs) + 28), source, 4);
 }
 
 void encode_g_card_steps_read_selected_header(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 28), 4);
+    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_cload_card_programs) + 28), 4);
 }
 
 void decode_g_card_steps_read_save(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 32), source, 8);
+    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&g_cload_card_programs) + 32), source, 8);
 }
 
 void encode_g_card_steps_read_save(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 32), 8);
+    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_cload_card_programs) + 32), 8);
 }
 
 void decode_g_glyph_single_byte_chart(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_single_byte_chart), source, 464);
+    std::memcpy(static_cast<void *>(&g_cload_glyph_single_byte_chart), source, 464);
 }
 
 void encode_g_glyph_single_byte_chart(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_single_byte_chart), 464);
+    std::memcpy(destination, static_cast<void *>(&g_cload_glyph_single_byte_chart), 464);
 }
 
 void decode_g_glyph_decimal_digits(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_decimal_digits), source, 24);
+    std::memcpy(static_cast<void *>(&g_cload_glyph_decimal_digits), source, 24);
 }
 
 void encode_g_glyph_decimal_digits(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_decimal_digits), 24);
+    std::memcpy(destination, static_cast<void *>(&g_cload_glyph_decimal_digits), 24);
 }
 
 void decode_g_glyph_hex_digits(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_hex_digits), source, 36);
+    std::memcpy(static_cast<void *>(&g_cload_glyph_hex_digits), source, 36);
 }
 
 void encode_g_glyph_hex_digits(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_hex_digits), 36);
+    std::memcpy(destination, static_cast<void *>(&g_cload_glyph_hex_digits), 36);
 }
 
 void decode_element_g_card_menu_element_pool(const uint8_t *source, CardMenuElement &element, KeshUnitDecodeContext *context) {
@@ -255,11 +221,11 @@ void encode_g_cload_save_file(uint8_t *destination) {
 }
 
 void decode_g_card_slot(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_slot), source, 4);
+    std::memcpy(static_cast<void *>(&g_cload_card_slot), source, 4);
 }
 
 void encode_g_card_slot(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_slot), 4);
+    std::memcpy(destination, static_cast<void *>(&g_cload_card_slot), 4);
 }
 
 void decode_g_card_menu_choice_toggle(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -336,11 +302,11 @@ void encode_g_card_menu_icon_phase(uint8_t *destination) {
 }
 
 void decode_g_card_menu_icon_context(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_menu_icon_context), source, 32);
+    std::memcpy(static_cast<void *>(&g_cload_card_menu_icon_context), source, 32);
 }
 
 void encode_g_card_menu_icon_context(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_menu_icon_context), 32);
+    std::memcpy(destination, static_cast<void *>(&g_cload_card_menu_icon_context), 32);
 }
 
 void decode_g_cload_primitive_buffers(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -417,11 +383,11 @@ void encode_g_card_menu_write_in_progress(uint8_t *destination) {
 }
 
 void decode_g_card_step(const uint8_t *source, KeshUnitDecodeContext *context) {
-    kesh_unit_store_pointer(kesh_unit_storage_g_card_step, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_card_step"));
+    kesh_unit_store_pointer(g_cload_card_step, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_card_step"));
 }
 
 void encode_g_card_step(uint8_t *destination) {
-    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(kesh_unit_storage_g_card_step), "g_card_step"));
+    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(g_cload_card_step), "g_card_step"));
 }
 
 void decode_g_card_menu_retry_count(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -531,11 +497,11 @@ void encode_g_card_entry_suffix_values(uint8_t *destination) {
 }
 
 void decode_g_card_menu_progress_bar_active(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_menu_progress_bar_active), source, 4);
+    std::memcpy(static_cast<void *>(&g_cload_card_menu_progress_bar_active), source, 4);
 }
 
 void encode_g_card_menu_progress_bar_active(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_menu_progress_bar_active), 4);
+    std::memcpy(destination, static_cast<void *>(&g_cload_card_menu_progress_bar_active), 4);
 }
 
 void decode_g_card_menu_selected_entry_extended(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -563,75 +529,75 @@ void encode_g_card_menu_load_error_retries(uint8_t *destination) {
 }
 
 void decode_g_card_software_event_io_complete(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_software_event_io_complete), source, 4);
+    std::memcpy(static_cast<void *>(&g_cload_card_software_event_io_complete), source, 4);
 }
 
 void encode_g_card_software_event_io_complete(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_software_event_io_complete), 4);
+    std::memcpy(destination, static_cast<void *>(&g_cload_card_software_event_io_complete), 4);
 }
 
 void decode_g_card_software_event_error(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_software_event_error), source, 4);
+    std::memcpy(static_cast<void *>(&g_cload_card_software_event_error), source, 4);
 }
 
 void encode_g_card_software_event_error(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_software_event_error), 4);
+    std::memcpy(destination, static_cast<void *>(&g_cload_card_software_event_error), 4);
 }
 
 void decode_g_card_menu_entry_scan_active(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_menu_entry_scan_active), source, 4);
+    std::memcpy(static_cast<void *>(&g_cload_card_menu_entry_scan_active), source, 4);
 }
 
 void encode_g_card_menu_entry_scan_active(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_menu_entry_scan_active), 4);
+    std::memcpy(destination, static_cast<void *>(&g_cload_card_menu_entry_scan_active), 4);
 }
 
 void decode_g_card_software_event_timeout(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_software_event_timeout), source, 4);
+    std::memcpy(static_cast<void *>(&g_cload_card_software_event_timeout), source, 4);
 }
 
 void encode_g_card_software_event_timeout(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_software_event_timeout), 4);
+    std::memcpy(destination, static_cast<void *>(&g_cload_card_software_event_timeout), 4);
 }
 
 void decode_g_card_software_event_new_card(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_software_event_new_card), source, 4);
+    std::memcpy(static_cast<void *>(&g_cload_card_software_event_new_card), source, 4);
 }
 
 void encode_g_card_software_event_new_card(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_software_event_new_card), 4);
+    std::memcpy(destination, static_cast<void *>(&g_cload_card_software_event_new_card), 4);
 }
 
 void decode_g_card_hardware_event_io_complete(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_io_complete), source, 4);
+    std::memcpy(static_cast<void *>(&g_cload_card_hardware_event_io_complete), source, 4);
 }
 
 void encode_g_card_hardware_event_io_complete(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_io_complete), 4);
+    std::memcpy(destination, static_cast<void *>(&g_cload_card_hardware_event_io_complete), 4);
 }
 
 void decode_g_card_hardware_event_error(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_error), source, 4);
+    std::memcpy(static_cast<void *>(&g_cload_card_hardware_event_error), source, 4);
 }
 
 void encode_g_card_hardware_event_error(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_error), 4);
+    std::memcpy(destination, static_cast<void *>(&g_cload_card_hardware_event_error), 4);
 }
 
 void decode_g_card_hardware_event_timeout(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_timeout), source, 4);
+    std::memcpy(static_cast<void *>(&g_cload_card_hardware_event_timeout), source, 4);
 }
 
 void encode_g_card_hardware_event_timeout(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_timeout), 4);
+    std::memcpy(destination, static_cast<void *>(&g_cload_card_hardware_event_timeout), 4);
 }
 
 void decode_g_card_hardware_event_new_card(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_new_card), source, 4);
+    std::memcpy(static_cast<void *>(&g_cload_card_hardware_event_new_card), source, 4);
 }
 
 void encode_g_card_hardware_event_new_card(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_new_card), 4);
+    std::memcpy(destination, static_cast<void *>(&g_cload_card_hardware_event_new_card), 4);
 }
 
 void decode_g_card_menu_file_handle(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -643,85 +609,85 @@ void encode_g_card_menu_file_handle(uint8_t *destination) {
 }
 
 void decode_g_glyph_line_start_x(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_line_start_x), source, 4);
+    std::memcpy(static_cast<void *>(&g_cload_glyph_line_start_x), source, 4);
 }
 
 void encode_g_glyph_line_start_x(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_line_start_x), 4);
+    std::memcpy(destination, static_cast<void *>(&g_cload_glyph_line_start_x), 4);
 }
 
 void decode_g_glyph_upload_x(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_upload_x), source, 4);
+    std::memcpy(static_cast<void *>(&g_cload_glyph_upload_x), source, 4);
 }
 
 void encode_g_glyph_upload_x(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_upload_x), 4);
+    std::memcpy(destination, static_cast<void *>(&g_cload_glyph_upload_x), 4);
 }
 
 void decode_g_glyph_upload_y(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_upload_y), source, 4);
+    std::memcpy(static_cast<void *>(&g_cload_glyph_upload_y), source, 4);
 }
 
 void encode_g_glyph_upload_y(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_upload_y), 4);
+    std::memcpy(destination, static_cast<void *>(&g_cload_glyph_upload_y), 4);
 }
 
 void decode_g_glyph_raster_cursor(const uint8_t *source, KeshUnitDecodeContext *context) {
-    kesh_unit_store_pointer(kesh_unit_storage_g_glyph_raster_cursor, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_glyph_raster_cursor"));
+    kesh_unit_store_pointer(g_cload_glyph_raster_cursor, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_glyph_raster_cursor"));
 }
 
 void encode_g_glyph_raster_cursor(uint8_t *destination) {
-    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(kesh_unit_storage_g_glyph_raster_cursor), "g_glyph_raster_cursor"));
+    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(g_cload_glyph_raster_cursor), "g_glyph_raster_cursor"));
 }
 
 void decode_g_glyph_raster_buffer(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_raster_buffer), source, 32768);
+    std::memcpy(static_cast<void *>(&g_cload_glyph_raster_buffer), source, 32768);
 }
 
 void encode_g_glyph_raster_buffer(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_raster_buffer), 32768);
+    std::memcpy(destination, static_cast<void *>(&g_cload_glyph_raster_buffer), 32768);
 }
 
 void decode_g_glyph_cache(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_cache), source, 1024);
+    std::memcpy(static_cast<void *>(&g_cload_glyph_cache), source, 1024);
 }
 
 void encode_g_glyph_cache(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_cache), 1024);
+    std::memcpy(destination, static_cast<void *>(&g_cload_glyph_cache), 1024);
 }
 
 void decode_g_glyph_cursor_x(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_cursor_x), source, 4);
+    std::memcpy(static_cast<void *>(&g_cload_glyph_cursor_x), source, 4);
 }
 
 void encode_g_glyph_cursor_x(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_cursor_x), 4);
+    std::memcpy(destination, static_cast<void *>(&g_cload_glyph_cursor_x), 4);
 }
 
 void decode_g_glyph_cursor_y(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_cursor_y), source, 4);
+    std::memcpy(static_cast<void *>(&g_cload_glyph_cursor_y), source, 4);
 }
 
 void encode_g_glyph_cursor_y(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_cursor_y), 4);
+    std::memcpy(destination, static_cast<void *>(&g_cload_glyph_cursor_y), 4);
 }
 
 const KeshUnitGlobal globals[] = {
     {"g_card_menu_text_table", 0x80145E94, 1508, static_cast<void *>(&kesh_unit_storage_g_card_menu_text_table), 1508, 1, 0, 0, decode_g_card_menu_text_table, encode_g_card_menu_text_table},
-    {"g_card_menu_location_names", 0x80146478, 376, static_cast<void *>(&kesh_unit_storage_g_card_menu_location_names), 376, 1, 0, 0, decode_g_card_menu_location_names, encode_g_card_menu_location_names},
-    {"g_card_steps_initial_scan", 0x801465F0, 40, static_cast<void *>(&kesh_unit_storage_g_card_steps_initial_scan), 40, 1, 0, 0, decode_g_card_steps_initial_scan, encode_g_card_steps_initial_scan},
-    {"g_card_steps_idle", 0x801465FC, 4, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 12), 4, 1, 0, 0, decode_g_card_steps_idle, encode_g_card_steps_idle},
-    {"g_card_steps_rescan", 0x80146600, 8, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 16), 8, 1, 0, 0, decode_g_card_steps_rescan, encode_g_card_steps_rescan},
-    {"g_card_steps_card_info", 0x80146608, 4, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 24), 4, 1, 0, 0, decode_g_card_steps_card_info, encode_g_card_steps_card_info},
-    {"g_card_steps_read_selected_header", 0x8014660C, 4, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 28), 4, 1, 0, 0, decode_g_card_steps_read_selected_header, encode_g_card_steps_read_selected_header},
-    {"g_card_steps_read_save", 0x80146610, 8, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 32), 8, 1, 0, 0, decode_g_card_steps_read_save, encode_g_card_steps_read_save},
-    {"g_glyph_single_byte_chart", 0x80146618, 464, static_cast<void *>(&kesh_unit_storage_g_glyph_single_byte_chart), 464, 1, 0, 0, decode_g_glyph_single_byte_chart, encode_g_glyph_single_byte_chart},
-    {"g_glyph_decimal_digits", 0x8014765C, 24, static_cast<void *>(&kesh_unit_storage_g_glyph_decimal_digits), 24, 1, 0, 0, decode_g_glyph_decimal_digits, encode_g_glyph_decimal_digits},
-    {"g_glyph_hex_digits", 0x80147674, 36, static_cast<void *>(&kesh_unit_storage_g_glyph_hex_digits), 36, 1, 0, 0, decode_g_glyph_hex_digits, encode_g_glyph_hex_digits},
+    {"g_card_menu_location_names", 0x80146478, 376, static_cast<void *>(&g_cload_card_menu_location_names), 376, 1, 0, 0, decode_g_card_menu_location_names, encode_g_card_menu_location_names},
+    {"g_card_steps_initial_scan", 0x801465F0, 40, static_cast<void *>(&g_cload_card_programs), 40, 1, 0, 0, decode_g_card_steps_initial_scan, encode_g_card_steps_initial_scan},
+    {"g_card_steps_idle", 0x801465FC, 4, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_cload_card_programs) + 12), 4, 1, 0, 0, decode_g_card_steps_idle, encode_g_card_steps_idle},
+    {"g_card_steps_rescan", 0x80146600, 8, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_cload_card_programs) + 16), 8, 1, 0, 0, decode_g_card_steps_rescan, encode_g_card_steps_rescan},
+    {"g_card_steps_card_info", 0x80146608, 4, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_cload_card_programs) + 24), 4, 1, 0, 0, decode_g_card_steps_card_info, encode_g_card_steps_card_info},
+    {"g_card_steps_read_selected_header", 0x8014660C, 4, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_cload_card_programs) + 28), 4, 1, 0, 0, decode_g_card_steps_read_selected_header, encode_g_card_steps_read_selected_header},
+    {"g_card_steps_read_save", 0x80146610, 8, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_cload_card_programs) + 32), 8, 1, 0, 0, decode_g_card_steps_read_save, encode_g_card_steps_read_save},
+    {"g_glyph_single_byte_chart", 0x80146618, 464, static_cast<void *>(&g_cload_glyph_single_byte_chart), 464, 1, 0, 0, decode_g_glyph_single_byte_chart, encode_g_glyph_single_byte_chart},
+    {"g_glyph_decimal_digits", 0x8014765C, 24, static_cast<void *>(&g_cload_glyph_decimal_digits), 24, 1, 0, 0, decode_g_glyph_decimal_digits, encode_g_glyph_decimal_digits},
+    {"g_glyph_hex_digits", 0x80147674, 36, static_cast<void *>(&g_cload_glyph_hex_digits), 36, 1, 0, 0, decode_g_glyph_hex_digits, encode_g_glyph_hex_digits},
     {"g_card_menu_element_pool", 0x80147698, 96, static_cast<void *>(&g_cload_card_screen.elements), 128, 0, 12, 16, decode_g_card_menu_element_pool, encode_g_card_menu_element_pool},
     {"g_card_menu_exit_requested", 0x801476F8, 4, static_cast<void *>(&g_cload_card_screen.exit_requested), 4, 1, 0, 0, decode_g_card_menu_exit_requested, encode_g_card_menu_exit_requested},
     {"g_cload_save_file", 0x80147700, 16384, static_cast<void *>(&g_cload_save_file), 16384, 1, 0, 0, decode_g_cload_save_file, encode_g_cload_save_file},
-    {"g_card_slot", 0x8014B700, 4, static_cast<void *>(&kesh_unit_storage_g_card_slot), 4, 1, 0, 0, decode_g_card_slot, encode_g_card_slot},
+    {"g_card_slot", 0x8014B700, 4, static_cast<void *>(&g_cload_card_slot), 4, 1, 0, 0, decode_g_card_slot, encode_g_card_slot},
     {"g_card_menu_choice_toggle", 0x8014B704, 4, static_cast<void *>(&g_cload_card_screen.choice_toggle), 4, 1, 0, 0, decode_g_card_menu_choice_toggle, encode_g_card_menu_choice_toggle},
     {"g_cload_render_buffers", 0x8014B768, 63880, static_cast<void *>(&g_cload_render_buffers), 162768, 0, 31940, 81384, decode_g_cload_render_buffers, encode_g_cload_render_buffers},
     {"g_card_menu_io_busy", 0x8015B0F0, 4, static_cast<void *>(&g_cload_card_screen.io_busy), 4, 1, 0, 0, decode_g_card_menu_io_busy, encode_g_card_menu_io_busy},
@@ -731,7 +697,7 @@ const KeshUnitGlobal globals[] = {
     {"g_card_menu_progress_active", 0x8015B100, 4, static_cast<void *>(&g_cload_card_screen.progress_active), 4, 1, 0, 0, decode_g_card_menu_progress_active, encode_g_card_menu_progress_active},
     {"g_card_menu_scroll_target_y", 0x8015B104, 4, static_cast<void *>(&g_cload_card_screen.scroll_target_y), 4, 1, 0, 0, decode_g_card_menu_scroll_target_y, encode_g_card_menu_scroll_target_y},
     {"g_card_menu_icon_phase", 0x8015B108, 4, static_cast<void *>(&g_cload_card_screen.icon_phase), 4, 1, 0, 0, decode_g_card_menu_icon_phase, encode_g_card_menu_icon_phase},
-    {"g_card_menu_icon_context", 0x8015B110, 32, static_cast<void *>(&kesh_unit_storage_g_card_menu_icon_context), 32, 1, 0, 0, decode_g_card_menu_icon_context, encode_g_card_menu_icon_context},
+    {"g_card_menu_icon_context", 0x8015B110, 32, static_cast<void *>(&g_cload_card_menu_icon_context), 32, 1, 0, 0, decode_g_card_menu_icon_context, encode_g_card_menu_icon_context},
     {"g_cload_primitive_buffers", 0x8015B130, 32768, static_cast<void *>(&g_cload_primitive_buffers), 98304, 1, 0, 0, decode_g_cload_primitive_buffers, encode_g_cload_primitive_buffers},
     {"g_card_entry_state", 0x80163130, 4, static_cast<void *>(&g_cload_card_screen.entry_state), 4, 1, 0, 0, decode_g_card_entry_state, encode_g_card_entry_state},
     {"g_card_menu_selected_row", 0x80163134, 4, static_cast<void *>(&g_cload_card_screen.selected_row), 4, 1, 0, 0, decode_g_card_menu_selected_row, encode_g_card_menu_selected_row},
@@ -741,7 +707,7 @@ const KeshUnitGlobal globals[] = {
     {"g_card_menu_selection_status", 0x80163144, 4, static_cast<void *>(&g_cload_card_screen.selection_status), 4, 1, 0, 0, decode_g_card_menu_selection_status, encode_g_card_menu_selection_status},
     {"g_card_menu_frame_parity", 0x80163148, 4, static_cast<void *>(&g_cload_card_screen.frame_parity), 4, 1, 0, 0, decode_g_card_menu_frame_parity, encode_g_card_menu_frame_parity},
     {"g_card_menu_write_in_progress", 0x80163150, 4, static_cast<void *>(&g_cload_card_screen.write_in_progress), 4, 1, 0, 0, decode_g_card_menu_write_in_progress, encode_g_card_menu_write_in_progress},
-    {"g_card_step", 0x80163154, 4, static_cast<void *>(&kesh_unit_storage_g_card_step), 8, 0, 0, 0, decode_g_card_step, encode_g_card_step},
+    {"g_card_step", 0x80163154, 4, static_cast<void *>(&g_cload_card_step), 8, 0, 0, 0, decode_g_card_step, encode_g_card_step},
     {"g_card_menu_retry_count", 0x80163158, 4, static_cast<void *>(&g_cload_card_screen.retry_count), 4, 1, 0, 0, decode_g_card_menu_retry_count, encode_g_card_menu_retry_count},
     {"g_card_rank_count", 0x8016315C, 4, static_cast<void *>(&g_cload_card_screen.rank_count), 4, 1, 0, 0, decode_g_card_rank_count, encode_g_card_rank_count},
     {"g_card_entry_ranks", 0x80163160, 80, static_cast<void *>(&g_cload_card_screen.ranks), 80, 1, 0, 0, decode_g_card_entry_ranks, encode_g_card_entry_ranks},
@@ -752,28 +718,28 @@ const KeshUnitGlobal globals[] = {
     {"g_card_menu_new_card_retries", 0x80163B50, 4, static_cast<void *>(&g_cload_card_screen.new_card_retries), 4, 1, 0, 0, decode_g_card_menu_new_card_retries, encode_g_card_menu_new_card_retries},
     {"g_card_entry_value_limit", 0x80163B54, 4, static_cast<void *>(&g_cload_card_screen.value_limit), 4, 1, 0, 0, decode_g_card_entry_value_limit, encode_g_card_entry_value_limit},
     {"g_card_entry_suffix_values", 0x80163B58, 80, static_cast<void *>(&g_cload_card_screen.suffix_values), 80, 1, 0, 0, decode_g_card_entry_suffix_values, encode_g_card_entry_suffix_values},
-    {"g_card_menu_progress_bar_active", 0x80163BA8, 4, static_cast<void *>(&kesh_unit_storage_g_card_menu_progress_bar_active), 4, 1, 0, 0, decode_g_card_menu_progress_bar_active, encode_g_card_menu_progress_bar_active},
+    {"g_card_menu_progress_bar_active", 0x80163BA8, 4, static_cast<void *>(&g_cload_card_menu_progress_bar_active), 4, 1, 0, 0, decode_g_card_menu_progress_bar_active, encode_g_card_menu_progress_bar_active},
     {"g_card_menu_selected_entry_extended", 0x80163BAC, 4, static_cast<void *>(&g_cload_card_screen.selected_entry_extended), 4, 1, 0, 0, decode_g_card_menu_selected_entry_extended, encode_g_card_menu_selected_entry_extended},
     {"g_card_menu_progress_start_tick", 0x80163BB0, 4, static_cast<void *>(&g_cload_card_screen.progress_start_tick), 4, 1, 0, 0, decode_g_card_menu_progress_start_tick, encode_g_card_menu_progress_start_tick},
     {"g_card_menu_load_error_retries", 0x80163BB4, 4, static_cast<void *>(&g_cload_card_screen.load_error_retries), 4, 1, 0, 0, decode_g_card_menu_load_error_retries, encode_g_card_menu_load_error_retries},
-    {"g_card_software_event_io_complete", 0x80163BF8, 4, static_cast<void *>(&kesh_unit_storage_g_card_software_event_io_complete), 4, 1, 0, 0, decode_g_card_software_event_io_complete, encode_g_card_software_event_io_complete},
-    {"g_card_software_event_error", 0x80163BFC, 4, static_cast<void *>(&kesh_unit_storage_g_card_software_event_error), 4, 1, 0, 0, decode_g_card_software_event_error, encode_g_card_software_event_error},
-    {"g_card_menu_entry_scan_active", 0x80163C00, 4, static_cast<void *>(&kesh_unit_storage_g_card_menu_entry_scan_active), 4, 1, 0, 0, decode_g_card_menu_entry_scan_active, encode_g_card_menu_entry_scan_active},
-    {"g_card_software_event_timeout", 0x80163C04, 4, static_cast<void *>(&kesh_unit_storage_g_card_software_event_timeout), 4, 1, 0, 0, decode_g_card_software_event_timeout, encode_g_card_software_event_timeout},
-    {"g_card_software_event_new_card", 0x80163C08, 4, static_cast<void *>(&kesh_unit_storage_g_card_software_event_new_card), 4, 1, 0, 0, decode_g_card_software_event_new_card, encode_g_card_software_event_new_card},
-    {"g_card_hardware_event_io_complete", 0x80163C0C, 4, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_io_complete), 4, 1, 0, 0, decode_g_card_hardware_event_io_complete, encode_g_card_hardware_event_io_complete},
-    {"g_card_hardware_event_error", 0x80163C10, 4, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_error), 4, 1, 0, 0, decode_g_card_hardware_event_error, encode_g_card_hardware_event_error},
-    {"g_card_hardware_event_timeout", 0x80163C14, 4, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_timeout), 4, 1, 0, 0, decode_g_card_hardware_event_timeout, encode_g_card_hardware_event_timeout},
-    {"g_card_hardware_event_new_card", 0x80163C18, 4, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_new_card), 4, 1, 0, 0, decode_g_card_hardware_event_new_card, encode_g_card_hardware_event_new_card},
+    {"g_card_software_event_io_complete", 0x80163BF8, 4, static_cast<void *>(&g_cload_card_software_event_io_complete), 4, 1, 0, 0, decode_g_card_software_event_io_complete, encode_g_card_software_event_io_complete},
+    {"g_card_software_event_error", 0x80163BFC, 4, static_cast<void *>(&g_cload_card_software_event_error), 4, 1, 0, 0, decode_g_card_software_event_error, encode_g_card_software_event_error},
+    {"g_card_menu_entry_scan_active", 0x80163C00, 4, static_cast<void *>(&g_cload_card_menu_entry_scan_active), 4, 1, 0, 0, decode_g_card_menu_entry_scan_active, encode_g_card_menu_entry_scan_active},
+    {"g_card_software_event_timeout", 0x80163C04, 4, static_cast<void *>(&g_cload_card_software_event_timeout), 4, 1, 0, 0, decode_g_card_software_event_timeout, encode_g_card_software_event_timeout},
+    {"g_card_software_event_new_card", 0x80163C08, 4, static_cast<void *>(&g_cload_card_software_event_new_card), 4, 1, 0, 0, decode_g_card_software_event_new_card, encode_g_card_software_event_new_card},
+    {"g_card_hardware_event_io_complete", 0x80163C0C, 4, static_cast<void *>(&g_cload_card_hardware_event_io_complete), 4, 1, 0, 0, decode_g_card_hardware_event_io_complete, encode_g_card_hardware_event_io_complete},
+    {"g_card_hardware_event_error", 0x80163C10, 4, static_cast<void *>(&g_cload_card_hardware_event_error), 4, 1, 0, 0, decode_g_card_hardware_event_error, encode_g_card_hardware_event_error},
+    {"g_card_hardware_event_timeout", 0x80163C14, 4, static_cast<void *>(&g_cload_card_hardware_event_timeout), 4, 1, 0, 0, decode_g_card_hardware_event_timeout, encode_g_card_hardware_event_timeout},
+    {"g_card_hardware_event_new_card", 0x80163C18, 4, static_cast<void *>(&g_cload_card_hardware_event_new_card), 4, 1, 0, 0, decode_g_card_hardware_event_new_card, encode_g_card_hardware_event_new_card},
     {"g_card_menu_file_handle", 0x80163C1C, 4, static_cast<void *>(&g_cload_card_screen.file_handle), 8, 0, 0, 0, decode_g_card_menu_file_handle, encode_g_card_menu_file_handle},
-    {"g_glyph_line_start_x", 0x80163C20, 4, static_cast<void *>(&kesh_unit_storage_g_glyph_line_start_x), 4, 1, 0, 0, decode_g_glyph_line_start_x, encode_g_glyph_line_start_x},
-    {"g_glyph_upload_x", 0x80163C24, 4, static_cast<void *>(&kesh_unit_storage_g_glyph_upload_x), 4, 1, 0, 0, decode_g_glyph_upload_x, encode_g_glyph_upload_x},
-    {"g_glyph_upload_y", 0x80163C28, 4, static_cast<void *>(&kesh_unit_storage_g_glyph_upload_y), 4, 1, 0, 0, decode_g_glyph_upload_y, encode_g_glyph_upload_y},
-    {"g_glyph_raster_cursor", 0x80163C2C, 4, static_cast<void *>(&kesh_unit_storage_g_glyph_raster_cursor), 8, 0, 0, 0, decode_g_glyph_raster_cursor, encode_g_glyph_raster_cursor},
-    {"g_glyph_raster_buffer", 0x80163C30, 32768, static_cast<void *>(&kesh_unit_storage_g_glyph_raster_buffer), 32768, 1, 0, 0, decode_g_glyph_raster_buffer, encode_g_glyph_raster_buffer},
-    {"g_glyph_cache", 0x8016BC30, 1024, static_cast<void *>(&kesh_unit_storage_g_glyph_cache), 1024, 1, 0, 0, decode_g_glyph_cache, encode_g_glyph_cache},
-    {"g_glyph_cursor_x", 0x8016C030, 4, static_cast<void *>(&kesh_unit_storage_g_glyph_cursor_x), 4, 1, 0, 0, decode_g_glyph_cursor_x, encode_g_glyph_cursor_x},
-    {"g_glyph_cursor_y", 0x8016C034, 4, static_cast<void *>(&kesh_unit_storage_g_glyph_cursor_y), 4, 1, 0, 0, decode_g_glyph_cursor_y, encode_g_glyph_cursor_y},
+    {"g_glyph_line_start_x", 0x80163C20, 4, static_cast<void *>(&g_cload_glyph_line_start_x), 4, 1, 0, 0, decode_g_glyph_line_start_x, encode_g_glyph_line_start_x},
+    {"g_glyph_upload_x", 0x80163C24, 4, static_cast<void *>(&g_cload_glyph_upload_x), 4, 1, 0, 0, decode_g_glyph_upload_x, encode_g_glyph_upload_x},
+    {"g_glyph_upload_y", 0x80163C28, 4, static_cast<void *>(&g_cload_glyph_upload_y), 4, 1, 0, 0, decode_g_glyph_upload_y, encode_g_glyph_upload_y},
+    {"g_glyph_raster_cursor", 0x80163C2C, 4, static_cast<void *>(&g_cload_glyph_raster_cursor), 8, 0, 0, 0, decode_g_glyph_raster_cursor, encode_g_glyph_raster_cursor},
+    {"g_glyph_raster_buffer", 0x80163C30, 32768, static_cast<void *>(&g_cload_glyph_raster_buffer), 32768, 1, 0, 0, decode_g_glyph_raster_buffer, encode_g_glyph_raster_buffer},
+    {"g_glyph_cache", 0x8016BC30, 1024, static_cast<void *>(&g_cload_glyph_cache), 1024, 1, 0, 0, decode_g_glyph_cache, encode_g_glyph_cache},
+    {"g_glyph_cursor_x", 0x8016C030, 4, static_cast<void *>(&g_cload_glyph_cursor_x), 4, 1, 0, 0, decode_g_glyph_cursor_x, encode_g_glyph_cursor_x},
+    {"g_glyph_cursor_y", 0x8016C034, 4, static_cast<void *>(&g_cload_glyph_cursor_y), 4, 1, 0, 0, decode_g_glyph_cursor_y, encode_g_glyph_cursor_y},
 };
 
 }  // namespace

@@ -542,475 +542,251 @@ static_assert(sizeof(g_field_text_macros) == 256, "g_field_text_macros is 256 na
 static_assert(sizeof(g_field_runtime_context) == 4528, "g_field_runtime_context is 4528 native bytes");
 static_assert(sizeof(g_field_battle_context) == 1312, "g_field_battle_context is 1312 native bytes");
 
-// Native counterparts whose code is not built yet: each stops the game, naming itself, when called.
-inline void kesh_unit_pending_field_init_ctx() { kesh_unit_call_pending("field_init_ctx"); }
-inline void kesh_unit_pending_field_scene_stub_1() { kesh_unit_call_pending("field_scene_stub_1"); }
-inline void kesh_unit_pending_field_update_scene_animations() { kesh_unit_call_pending("field_update_scene_animations"); }
-inline void kesh_unit_pending_field_queue_vram_upload() { kesh_unit_call_pending("field_queue_vram_upload"); }
-inline void kesh_unit_pending_field_set_object_position() { kesh_unit_call_pending("field_set_object_position"); }
-inline void kesh_unit_pending_field_collision_rebuild_spans() { kesh_unit_call_pending("field_collision_rebuild_spans"); }
-inline void kesh_unit_pending_field_text_upload_immediate_cache() { kesh_unit_call_pending("field_text_upload_immediate_cache"); }
-inline void kesh_unit_pending_field_text_init() { kesh_unit_call_pending("field_text_init"); }
-inline void kesh_unit_pending_field_text_update() { kesh_unit_call_pending("field_text_update"); }
-inline void kesh_unit_pending_field_text_set_position() { kesh_unit_call_pending("field_text_set_position"); }
-inline void kesh_unit_pending_field_text_close_window() { kesh_unit_call_pending("field_text_close_window"); }
-inline void kesh_unit_pending_field_text_get_status() { kesh_unit_call_pending("field_text_get_status"); }
-inline void kesh_unit_pending_field_text_get_choice() { kesh_unit_call_pending("field_text_get_choice"); }
-inline void kesh_unit_pending_field_text_format_number() { kesh_unit_call_pending("field_text_format_number"); }
-inline void kesh_unit_pending_field_build_frame_commands() { kesh_unit_call_pending("field_build_frame_commands"); }
-inline void kesh_unit_pending_field_initialize_subsystems() { kesh_unit_call_pending("field_initialize_subsystems"); }
-inline void kesh_unit_pending_field_reset_draw_state() { kesh_unit_call_pending("field_reset_draw_state"); }
-inline void kesh_unit_pending_field_set_default_fade_target() { kesh_unit_call_pending("field_set_default_fade_target"); }
-inline void kesh_unit_pending_field_update_dialog_runtime() { kesh_unit_call_pending("field_update_dialog_runtime"); }
-inline void kesh_unit_pending_field_spawn_actor_effect() { kesh_unit_call_pending("field_spawn_actor_effect"); }
-inline void kesh_unit_pending_field_bind_builtin_animations() { kesh_unit_call_pending("field_bind_builtin_animations"); }
-inline void kesh_unit_pending_field_upload_image_resource() { kesh_unit_call_pending("field_upload_image_resource"); }
-inline void kesh_unit_pending_field_handle_object_paralysis() { kesh_unit_call_pending("field_handle_object_paralysis"); }
-inline void kesh_unit_pending_field_handle_object_hypnosis() { kesh_unit_call_pending("field_handle_object_hypnosis"); }
-inline void kesh_unit_pending_field_handle_object_mini() { kesh_unit_call_pending("field_handle_object_mini"); }
-inline void kesh_unit_pending_field_handle_object_sleep() { kesh_unit_call_pending("field_handle_object_sleep"); }
-inline void kesh_unit_pending_field_handle_object_petrification() { kesh_unit_call_pending("field_handle_object_petrification"); }
-inline void kesh_unit_pending_field_handle_object_freeze() { kesh_unit_call_pending("field_handle_object_freeze"); }
-inline void kesh_unit_pending_field_handle_object_knocked_out() { kesh_unit_call_pending("field_handle_object_knocked_out"); }
-inline void kesh_unit_pending_field_handle_object_chaining() { kesh_unit_call_pending("field_handle_object_chaining"); }
-inline void kesh_unit_pending_field_handle_object_dash() { kesh_unit_call_pending("field_handle_object_dash"); }
-inline void kesh_unit_pending_field_reset_leader_position_history() { kesh_unit_call_pending("field_reset_leader_position_history"); }
-inline void kesh_unit_pending_field_refresh_party_routes() { kesh_unit_call_pending("field_refresh_party_routes"); }
-inline void kesh_unit_pending_field_record_actor_position() { kesh_unit_call_pending("field_record_actor_position"); }
-inline void kesh_unit_pending_field_follow_leader_route() { kesh_unit_call_pending("field_follow_leader_route"); }
-inline void kesh_unit_pending_field_update_battle_end() { kesh_unit_call_pending("field_update_battle_end"); }
-inline void kesh_unit_pending_field_load_actor_sequence_data() { kesh_unit_call_pending("field_load_actor_sequence_data"); }
-inline void kesh_unit_pending_field_get_position_distance() { kesh_unit_call_pending("field_get_position_distance"); }
-inline void kesh_unit_pending_field_check_marker_contact() { kesh_unit_call_pending("field_check_marker_contact"); }
-inline void kesh_unit_pending_field_seek_scene_resource() { kesh_unit_call_pending("field_seek_scene_resource"); }
-inline void kesh_unit_pending_field_open_text_window() { kesh_unit_call_pending("field_open_text_window"); }
-inline void kesh_unit_pending_field_show_timed_text() { kesh_unit_call_pending("field_show_timed_text"); }
-inline void kesh_unit_pending_field_block_pool_init() { kesh_unit_call_pending("field_block_pool_init"); }
-inline void kesh_unit_pending_field_block_free_tag() { kesh_unit_call_pending("field_block_free_tag"); }
-inline void kesh_unit_pending_field_actor_within_distance() { kesh_unit_call_pending("field_actor_within_distance"); }
-inline void kesh_unit_pending_field_actor_within_ring() { kesh_unit_call_pending("field_actor_within_ring"); }
-inline void kesh_unit_pending_field_actor_faces_target() { kesh_unit_call_pending("field_actor_faces_target"); }
-inline void kesh_unit_pending_field_actor_within_box() { kesh_unit_call_pending("field_actor_within_box"); }
-inline void kesh_unit_pending_field_actor_near_ground_effect_points() { kesh_unit_call_pending("field_actor_near_ground_effect_points"); }
-inline void kesh_unit_pending_field_actor_near_first_ground_effect_point() { kesh_unit_call_pending("field_actor_near_first_ground_effect_point"); }
-inline void kesh_unit_pending_field_collect_action_targets() { kesh_unit_call_pending("field_collect_action_targets"); }
-inline void kesh_unit_pending_field_pair_indicators_get_list() { kesh_unit_call_pending("field_pair_indicators_get_list"); }
-inline void kesh_unit_pending_field_update_pair_indicators() { kesh_unit_call_pending("field_update_pair_indicators"); }
-inline void kesh_unit_pending_field_draw_pair_indicator() { kesh_unit_call_pending("field_draw_pair_indicator"); }
-inline void kesh_unit_pending_field_restore_entry_music() { kesh_unit_call_pending("field_restore_entry_music"); }
-inline void kesh_unit_pending_field_reset_ring_selections() { kesh_unit_call_pending("field_reset_ring_selections"); }
-inline void kesh_unit_pending_field_open_ring_menu() { kesh_unit_call_pending("field_open_ring_menu"); }
-inline void kesh_unit_pending_field_bind_saved_game_context() { kesh_unit_call_pending("field_bind_saved_game_context"); }
-inline void kesh_unit_pending_field_store_entry_settings() { kesh_unit_call_pending("field_store_entry_settings"); }
-inline void kesh_unit_pending_field_append_dialog_item() { kesh_unit_call_pending("field_append_dialog_item"); }
-inline void kesh_unit_pending_field_name_byte_length() { kesh_unit_call_pending("field_name_byte_length"); }
-inline void kesh_unit_pending_field_copy_name() { kesh_unit_call_pending("field_copy_name"); }
-inline void kesh_unit_pending_field_append_name() { kesh_unit_call_pending("field_append_name"); }
-inline void kesh_unit_pending_field_copy_inventory_record() { kesh_unit_call_pending("field_copy_inventory_record"); }
-inline void kesh_unit_pending_field_compact_inventory() { kesh_unit_call_pending("field_compact_inventory"); }
-inline void kesh_unit_pending_field_find_free_inventory_record() { kesh_unit_call_pending("field_find_free_inventory_record"); }
-inline void kesh_unit_pending_field_draw_text_session() { kesh_unit_call_pending("field_draw_text_session"); }
-inline void kesh_unit_pending_field_restore_label_actor_parts() { kesh_unit_call_pending("field_restore_label_actor_parts"); }
-inline void kesh_unit_pending_field_merge_dialog_items() { kesh_unit_call_pending("field_merge_dialog_items"); }
-inline void kesh_unit_pending_field_read_controller_buttons() { kesh_unit_call_pending("field_read_controller_buttons"); }
-inline void kesh_unit_pending_field_update_input_repeat() { kesh_unit_call_pending("field_update_input_repeat"); }
-inline void kesh_unit_pending_field_reset_input_repeat() { kesh_unit_call_pending("field_reset_input_repeat"); }
-inline void kesh_unit_pending_field_process_input() { kesh_unit_call_pending("field_process_input"); }
-inline void kesh_unit_pending_field_add_sprite_outline() { kesh_unit_call_pending("field_add_sprite_outline"); }
-inline void kesh_unit_pending_field_find_combined_ability() { kesh_unit_call_pending("field_find_combined_ability"); }
-inline void kesh_unit_pending_field_draw_menu_frame() { kesh_unit_call_pending("field_draw_menu_frame"); }
-inline void kesh_unit_pending_field_get_card_clock() { kesh_unit_call_pending("field_get_card_clock"); }
-inline void kesh_unit_pending_field_init_script_variables() { kesh_unit_call_pending("field_init_script_variables"); }
-inline void kesh_unit_pending_field_install_actor_action() { kesh_unit_call_pending("field_install_actor_action"); }
-inline void kesh_unit_pending_field_set_text_macro() { kesh_unit_call_pending("field_set_text_macro"); }
-inline void kesh_unit_pending_field_queue_actor_event() { kesh_unit_call_pending("field_queue_actor_event"); }
-inline void kesh_unit_pending_field_run_actor_event() { kesh_unit_call_pending("field_run_actor_event"); }
-inline void kesh_unit_pending_field_find_status_record() { kesh_unit_call_pending("field_find_status_record"); }
-inline void kesh_unit_pending_field_build_group_monster_records() { kesh_unit_call_pending("field_build_group_monster_records"); }
-inline void kesh_unit_pending_field_find_actor_template() { kesh_unit_call_pending("field_find_actor_template"); }
-inline void kesh_unit_pending_field_count_revived_record() { kesh_unit_call_pending("field_count_revived_record"); }
-inline void kesh_unit_pending_field_select_action_descriptor() { kesh_unit_call_pending("field_select_action_descriptor"); }
-inline void kesh_unit_pending_field_battle_roll_evasion() { kesh_unit_call_pending("field_battle_roll_evasion"); }
-inline void kesh_unit_pending_field_get_next_level_experience() { kesh_unit_call_pending("field_get_next_level_experience"); }
-inline void kesh_unit_pending_field_reset_party_to_level() { kesh_unit_call_pending("field_reset_party_to_level"); }
-inline void kesh_unit_pending_field_battle_set_watched_record() { kesh_unit_call_pending("field_battle_set_watched_record"); }
-inline void kesh_unit_pending_field_action_damage_status() { kesh_unit_call_pending("field_action_damage_status"); }
-inline void kesh_unit_pending_field_action_damage_drain() { kesh_unit_call_pending("field_action_damage_drain"); }
-inline void kesh_unit_pending_field_action_damage_stat_change() { kesh_unit_call_pending("field_action_damage_stat_change"); }
-inline void kesh_unit_pending_field_action_damage_from_hp() { kesh_unit_call_pending("field_action_damage_from_hp"); }
-inline void kesh_unit_pending_field_action_damage_conditional() { kesh_unit_call_pending("field_action_damage_conditional"); }
-inline void kesh_unit_pending_field_action_damage_modify() { kesh_unit_call_pending("field_action_damage_modify"); }
-inline void kesh_unit_pending_field_action_scale_target_hp() { kesh_unit_call_pending("field_action_scale_target_hp"); }
-inline void kesh_unit_pending_field_action_none() { kesh_unit_call_pending("field_action_none"); }
-inline void kesh_unit_pending_field_equip_item() { kesh_unit_call_pending("field_equip_item"); }
-inline void kesh_unit_pending_field_get_equipped_stat() { kesh_unit_call_pending("field_get_equipped_stat"); }
-inline void kesh_unit_pending_field_script_run() { kesh_unit_call_pending("field_script_run"); }
-inline void kesh_unit_pending_field_script_op_00() { kesh_unit_call_pending("field_script_op_00"); }
-inline void kesh_unit_pending_field_script_nop() { kesh_unit_call_pending("field_script_nop"); }
-inline void kesh_unit_pending_field_create_item_from_gosub() { kesh_unit_call_pending("field_create_item_from_gosub"); }
-inline void kesh_unit_pending_field_create_equipment_item() { kesh_unit_call_pending("field_create_equipment_item"); }
-inline void kesh_unit_pending_field_run_item_script() { kesh_unit_call_pending("field_run_item_script"); }
-inline void kesh_unit_pending_field_can_pay_staged_cost() { kesh_unit_call_pending("field_can_pay_staged_cost"); }
-inline void kesh_unit_pending_field_write_staged_item() { kesh_unit_call_pending("field_write_staged_item"); }
-inline void kesh_unit_pending_field_drop_pickups() { kesh_unit_call_pending("field_drop_pickups"); }
-inline void kesh_unit_pending_field_drop_restore() { kesh_unit_call_pending("field_drop_restore"); }
-inline void kesh_unit_pending_field_drop_counter() { kesh_unit_call_pending("field_drop_counter"); }
-inline void kesh_unit_pending_field_drop_template_item() { kesh_unit_call_pending("field_drop_template_item"); }
-inline void kesh_unit_pending_field_get_stored_companion_status() { kesh_unit_call_pending("field_get_stored_companion_status"); }
-inline void kesh_unit_pending_field_rename_stored_companion() { kesh_unit_call_pending("field_rename_stored_companion"); }
-inline void kesh_unit_pending_field_spawn_item_record() { kesh_unit_call_pending("field_spawn_item_record"); }
-inline void kesh_unit_pending_field_clear_actor_record_script_only() { kesh_unit_call_pending("field_clear_actor_record_script_only"); }
-inline void kesh_unit_pending_field_get_party_event_script() { kesh_unit_call_pending("field_get_party_event_script"); }
-inline void kesh_unit_pending_field_golem_build_group_record() { kesh_unit_call_pending("field_golem_build_group_record"); }
-inline void kesh_unit_pending_field_run_menu_op() { kesh_unit_call_pending("field_run_menu_op"); }
-inline void kesh_unit_pending_field_menu_classify_golem_slot() { kesh_unit_call_pending("field_menu_classify_golem_slot"); }
-inline void kesh_unit_pending_field_menu_clear_gosub_request() { kesh_unit_call_pending("field_menu_clear_gosub_request"); }
-inline void kesh_unit_pending_field_menu_choose_golem_parts() { kesh_unit_call_pending("field_menu_choose_golem_parts"); }
-inline void kesh_unit_pending_field_menu_create_golem() { kesh_unit_call_pending("field_menu_create_golem"); }
-inline void kesh_unit_pending_field_menu_choose_block_components() { kesh_unit_call_pending("field_menu_choose_block_components"); }
-inline void kesh_unit_pending_field_menu_choose_logic_blocks() { kesh_unit_call_pending("field_menu_choose_logic_blocks"); }
-inline void kesh_unit_pending_field_menu_edit_new_golem_logic() { kesh_unit_call_pending("field_menu_edit_new_golem_logic"); }
-inline void kesh_unit_pending_field_menu_load_golem_class() { kesh_unit_call_pending("field_menu_load_golem_class"); }
-inline void kesh_unit_pending_field_menu_check_golem_creation() { kesh_unit_call_pending("field_menu_check_golem_creation"); }
-inline void kesh_unit_pending_field_menu_dismiss_golem() { kesh_unit_call_pending("field_menu_dismiss_golem"); }
-inline void kesh_unit_pending_field_menu_publish_golem_name() { kesh_unit_call_pending("field_menu_publish_golem_name"); }
-inline void kesh_unit_pending_field_menu_clear_golem_result() { kesh_unit_call_pending("field_menu_clear_golem_result"); }
-inline void kesh_unit_pending_field_menu_refresh_golem_order() { kesh_unit_call_pending("field_menu_refresh_golem_order"); }
-inline void kesh_unit_pending_field_menu_check_logic_blocks_full() { kesh_unit_call_pending("field_menu_check_logic_blocks_full"); }
-inline void kesh_unit_pending_field_menu_edit_golem_logic() { kesh_unit_call_pending("field_menu_edit_golem_logic"); }
-inline void kesh_unit_pending_field_menu_publish_golem_items() { kesh_unit_call_pending("field_menu_publish_golem_items"); }
-inline void kesh_unit_pending_field_menu_count_missing_inventory_space() { kesh_unit_call_pending("field_menu_count_missing_inventory_space"); }
-inline void kesh_unit_pending_field_menu_commit_golem_group_edit() { kesh_unit_call_pending("field_menu_commit_golem_group_edit"); }
-inline void kesh_unit_pending_field_menu_reset_object() { kesh_unit_call_pending("field_menu_reset_object"); }
-inline void kesh_unit_pending_field_menu_lower_object() { kesh_unit_call_pending("field_menu_lower_object"); }
-inline void kesh_unit_pending_field_menu_ease_object() { kesh_unit_call_pending("field_menu_ease_object"); }
-inline void kesh_unit_pending_field_menu_set_golem_palette() { kesh_unit_call_pending("field_menu_set_golem_palette"); }
-inline void kesh_unit_pending_field_menu_set_active_golem() { kesh_unit_call_pending("field_menu_set_active_golem"); }
-inline void kesh_unit_pending_field_menu_read_ring_selection() { kesh_unit_call_pending("field_menu_read_ring_selection"); }
-inline void kesh_unit_pending_field_menu_choose_color_material() { kesh_unit_call_pending("field_menu_choose_color_material"); }
-inline void kesh_unit_pending_field_menu_swap_golem_order() { kesh_unit_call_pending("field_menu_swap_golem_order"); }
-inline void kesh_unit_pending_field_menu_publish_inventory_item() { kesh_unit_call_pending("field_menu_publish_inventory_item"); }
-inline void kesh_unit_pending_field_menu_count_inventory_kind() { kesh_unit_call_pending("field_menu_count_inventory_kind"); }
-inline void kesh_unit_pending_field_menu_fill_free_inventory() { kesh_unit_call_pending("field_menu_fill_free_inventory"); }
-inline void kesh_unit_pending_field_menu_set_golem_class() { kesh_unit_call_pending("field_menu_set_golem_class"); }
-inline void kesh_unit_pending_field_menu_add_logic_block() { kesh_unit_call_pending("field_menu_add_logic_block"); }
-inline void kesh_unit_pending_field_menu_select_distance_bucket() { kesh_unit_call_pending("field_menu_select_distance_bucket"); }
-inline void kesh_unit_pending_field_menu_choose_equipment() { kesh_unit_call_pending("field_menu_choose_equipment"); }
-inline void kesh_unit_pending_field_menu_open_save_screen() { kesh_unit_call_pending("field_menu_open_save_screen"); }
-inline void kesh_unit_pending_field_menu_item_name_row() { kesh_unit_call_pending("field_menu_item_name_row"); }
-inline void kesh_unit_pending_field_menu_remove_record_cards() { kesh_unit_call_pending("field_menu_remove_record_cards"); }
-inline void kesh_unit_pending_field_menu_load_record_cards() { kesh_unit_call_pending("field_menu_load_record_cards"); }
-inline void kesh_unit_pending_field_menu_lookup_object_value() { kesh_unit_call_pending("field_menu_lookup_object_value"); }
-inline void kesh_unit_pending_field_menu_publish_object_text() { kesh_unit_call_pending("field_menu_publish_object_text"); }
-inline void kesh_unit_pending_field_menu_describe_selected_pet() { kesh_unit_call_pending("field_menu_describe_selected_pet"); }
-inline void kesh_unit_pending_field_menu_count_grazing_pets() { kesh_unit_call_pending("field_menu_count_grazing_pets"); }
-inline void kesh_unit_pending_field_menu_send_selected_pet_grazing() { kesh_unit_call_pending("field_menu_send_selected_pet_grazing"); }
-inline void kesh_unit_pending_field_menu_choose_produce() { kesh_unit_call_pending("field_menu_choose_produce"); }
-inline void kesh_unit_pending_field_menu_store_gosub_result() { kesh_unit_call_pending("field_menu_store_gosub_result"); }
-inline void kesh_unit_pending_field_menu_choose_pet() { kesh_unit_call_pending("field_menu_choose_pet"); }
-inline void kesh_unit_pending_field_menu_publish_selected_pet_name() { kesh_unit_call_pending("field_menu_publish_selected_pet_name"); }
-inline void kesh_unit_pending_field_menu_publish_pet_pending_effects() { kesh_unit_call_pending("field_menu_publish_pet_pending_effects"); }
-inline void kesh_unit_pending_field_menu_clear_golem_failure_rate() { kesh_unit_call_pending("field_menu_clear_golem_failure_rate"); }
-inline void kesh_unit_pending_field_menu_add_pet_pending_effect() { kesh_unit_call_pending("field_menu_add_pet_pending_effect"); }
-inline void kesh_unit_pending_field_menu_load_pet_species() { kesh_unit_call_pending("field_menu_load_pet_species"); }
-inline void kesh_unit_pending_field_menu_recall_joined_pet() { kesh_unit_call_pending("field_menu_recall_joined_pet"); }
-inline void kesh_unit_pending_field_menu_recall_selected_pet() { kesh_unit_call_pending("field_menu_recall_selected_pet"); }
-inline void kesh_unit_pending_field_menu_load_pet_value() { kesh_unit_call_pending("field_menu_load_pet_value"); }
-inline void kesh_unit_pending_field_menu_prepare_action_items() { kesh_unit_call_pending("field_menu_prepare_action_items"); }
-inline void kesh_unit_pending_field_menu_add_action_item() { kesh_unit_call_pending("field_menu_add_action_item"); }
-inline void kesh_unit_pending_field_menu_fill_action_slots() { kesh_unit_call_pending("field_menu_fill_action_slots"); }
-inline void kesh_unit_pending_field_menu_clear_item_slots() { kesh_unit_call_pending("field_menu_clear_item_slots"); }
-inline void kesh_unit_pending_field_menu_reset_group0_slots() { kesh_unit_call_pending("field_menu_reset_group0_slots"); }
-inline void kesh_unit_pending_field_menu_publish_chosen_action_item() { kesh_unit_call_pending("field_menu_publish_chosen_action_item"); }
-inline void kesh_unit_pending_field_place_actor_beside_actor0() { kesh_unit_call_pending("field_place_actor_beside_actor0"); }
-inline void kesh_unit_pending_field_menu_release_action_slot() { kesh_unit_call_pending("field_menu_release_action_slot"); }
-inline void kesh_unit_pending_field_menu_load_action_slot() { kesh_unit_call_pending("field_menu_load_action_slot"); }
-inline void kesh_unit_pending_field_menu_add_pending_record() { kesh_unit_call_pending("field_menu_add_pending_record"); }
-inline void kesh_unit_pending_field_menu_choose_pending_equipment() { kesh_unit_call_pending("field_menu_choose_pending_equipment"); }
-inline void kesh_unit_pending_field_place_actor_0c_beside_actor0() { kesh_unit_call_pending("field_place_actor_0c_beside_actor0"); }
-inline void kesh_unit_pending_field_menu_advance_action_counters() { kesh_unit_call_pending("field_menu_advance_action_counters"); }
-inline void kesh_unit_pending_field_reset_menu_action_slot() { kesh_unit_call_pending("field_reset_menu_action_slot"); }
-inline void kesh_unit_pending_field_reset_default_lands() { kesh_unit_call_pending("field_reset_default_lands"); }
-inline void kesh_unit_pending_field_menu_restore_field_mode() { kesh_unit_call_pending("field_menu_restore_field_mode"); }
-inline void kesh_unit_pending_field_menu_list_grazing_pets() { kesh_unit_call_pending("field_menu_list_grazing_pets"); }
-inline void kesh_unit_pending_field_menu_describe_shared_item() { kesh_unit_call_pending("field_menu_describe_shared_item"); }
-inline void kesh_unit_pending_field_menu_compact_pending_items() { kesh_unit_call_pending("field_menu_compact_pending_items"); }
-inline void kesh_unit_pending_field_menu_take_pending_item() { kesh_unit_call_pending("field_menu_take_pending_item"); }
-inline void kesh_unit_pending_field_menu_restore_pending_item() { kesh_unit_call_pending("field_menu_restore_pending_item"); }
-inline void kesh_unit_pending_field_menu_describe_pending_item() { kesh_unit_call_pending("field_menu_describe_pending_item"); }
-inline void kesh_unit_pending_field_reset_current_land() { kesh_unit_call_pending("field_reset_current_land"); }
-inline void kesh_unit_pending_field_menu_recall_cursor_pet() { kesh_unit_call_pending("field_menu_recall_cursor_pet"); }
-inline void kesh_unit_pending_field_menu_hatch_pet() { kesh_unit_call_pending("field_menu_hatch_pet"); }
-inline void kesh_unit_pending_field_menu_open_addhero() { kesh_unit_call_pending("field_menu_open_addhero"); }
-inline void kesh_unit_pending_field_menu_publish_guest_name() { kesh_unit_call_pending("field_menu_publish_guest_name"); }
-inline void kesh_unit_pending_field_menu_count_free_pending_items() { kesh_unit_call_pending("field_menu_count_free_pending_items"); }
-inline void kesh_unit_pending_field_menu_count_free_inventory() { kesh_unit_call_pending("field_menu_count_free_inventory"); }
-inline void kesh_unit_pending_field_menu_clear_shared_items() { kesh_unit_call_pending("field_menu_clear_shared_items"); }
-inline void kesh_unit_pending_field_menu_sync_shared_items() { kesh_unit_call_pending("field_menu_sync_shared_items"); }
-inline void kesh_unit_pending_field_menu_publish_guest_presence() { kesh_unit_call_pending("field_menu_publish_guest_presence"); }
-inline void kesh_unit_pending_field_menu_set_aside_shared_item() { kesh_unit_call_pending("field_menu_set_aside_shared_item"); }
-inline void kesh_unit_pending_field_menu_draw_land_element() { kesh_unit_call_pending("field_menu_draw_land_element"); }
-inline void kesh_unit_pending_field_menu_choose_instrument() { kesh_unit_call_pending("field_menu_choose_instrument"); }
-inline void kesh_unit_pending_field_menu_describe_selected_item() { kesh_unit_call_pending("field_menu_describe_selected_item"); }
-inline void kesh_unit_pending_field_menu_apply_affinity() { kesh_unit_call_pending("field_menu_apply_affinity"); }
-inline void kesh_unit_pending_field_menu_copy_resource_item() { kesh_unit_call_pending("field_menu_copy_resource_item"); }
-inline void kesh_unit_pending_field_menu_swap_joined_pet() { kesh_unit_call_pending("field_menu_swap_joined_pet"); }
-inline void kesh_unit_pending_field_menu_publish_cursor_pet() { kesh_unit_call_pending("field_menu_publish_cursor_pet"); }
-inline void kesh_unit_pending_field_menu_count_pets() { kesh_unit_call_pending("field_menu_count_pets"); }
-inline void kesh_unit_pending_field_menu_open_carda() { kesh_unit_call_pending("field_menu_open_carda"); }
-inline void kesh_unit_pending_field_menu_load_golem_saved_group() { kesh_unit_call_pending("field_menu_load_golem_saved_group"); }
-inline void kesh_unit_pending_field_menu_publish_item_texts() { kesh_unit_call_pending("field_menu_publish_item_texts"); }
-inline void kesh_unit_pending_field_select_distance_bucket() { kesh_unit_call_pending("field_select_distance_bucket"); }
-inline void kesh_unit_pending_golem_find_logic_block_recipe() { kesh_unit_call_pending("golem_find_logic_block_recipe"); }
-inline void kesh_unit_pending_equipment_combination_rule_00() { kesh_unit_call_pending("equipment_combination_rule_00"); }
-inline void kesh_unit_pending_equipment_combination_rule_63() { kesh_unit_call_pending("equipment_combination_rule_63"); }
-inline void kesh_unit_pending_golem_build_grid_markers() { kesh_unit_call_pending("golem_build_grid_markers"); }
-
 KeshUnitFunction kesh_unit_field_functions[244] = {
-    {0x80051FE0, &kesh_unit_pending_field_init_ctx, "field_init_ctx"},
-    {0x80056A7C, &kesh_unit_pending_field_scene_stub_1, "field_scene_stub_1"},
-    {0x80056A84, &kesh_unit_pending_field_update_scene_animations, "field_update_scene_animations"},
-    {0x80059314, &kesh_unit_pending_field_queue_vram_upload, "field_queue_vram_upload"},
-    {0x80059334, &kesh_unit_pending_field_set_object_position, "field_set_object_position"},
-    {0x800631AC, &kesh_unit_pending_field_collision_rebuild_spans, "field_collision_rebuild_spans"},
-    {0x80063214, &kesh_unit_pending_field_text_upload_immediate_cache, "field_text_upload_immediate_cache"},
+    {0x80051FE0, nullptr, "field_init_ctx"},
+    {0x80056A7C, nullptr, "field_scene_stub_1"},
+    {0x80056A84, nullptr, "field_update_scene_animations"},
+    {0x80059314, nullptr, "field_queue_vram_upload"},
+    {0x80059334, nullptr, "field_set_object_position"},
+    {0x800631AC, nullptr, "field_collision_rebuild_spans"},
+    {0x80063214, nullptr, "field_text_upload_immediate_cache"},
     {0x80063360, nullptr, "field_text_typeset"},
     {0x8006383C, nullptr, "field_text_blit_glyph"},
     {0x80063D84, nullptr, "field_text_clear_cache"},
     {0x80063EE0, nullptr, "field_text_advance_line"},
     {0x80063F6C, nullptr, "field_text_clear_window"},
-    {0x80063FA4, &kesh_unit_pending_field_text_init, "field_text_init"},
-    {0x800648DC, &kesh_unit_pending_field_text_update, "field_text_update"},
+    {0x80063FA4, nullptr, "field_text_init"},
+    {0x800648DC, nullptr, "field_text_update"},
     {0x80066CB4, nullptr, "field_text_close"},
-    {0x80067150, &kesh_unit_pending_field_text_set_position, "field_text_set_position"},
-    {0x80067180, &kesh_unit_pending_field_text_close_window, "field_text_close_window"},
-    {0x800671C4, &kesh_unit_pending_field_text_get_status, "field_text_get_status"},
-    {0x80067240, &kesh_unit_pending_field_text_get_choice, "field_text_get_choice"},
-    {0x80067270, &kesh_unit_pending_field_text_format_number, "field_text_format_number"},
-    {0x8006736C, &kesh_unit_pending_field_build_frame_commands, "field_build_frame_commands"},
-    {0x8006758C, &kesh_unit_pending_field_initialize_subsystems, "field_initialize_subsystems"},
-    {0x8006775C, &kesh_unit_pending_field_reset_draw_state, "field_reset_draw_state"},
-    {0x80067C44, &kesh_unit_pending_field_set_default_fade_target, "field_set_default_fade_target"},
-    {0x80067C68, &kesh_unit_pending_field_update_dialog_runtime, "field_update_dialog_runtime"},
+    {0x80067150, nullptr, "field_text_set_position"},
+    {0x80067180, nullptr, "field_text_close_window"},
+    {0x800671C4, nullptr, "field_text_get_status"},
+    {0x80067240, nullptr, "field_text_get_choice"},
+    {0x80067270, nullptr, "field_text_format_number"},
+    {0x8006736C, nullptr, "field_build_frame_commands"},
+    {0x8006758C, nullptr, "field_initialize_subsystems"},
+    {0x8006775C, nullptr, "field_reset_draw_state"},
+    {0x80067C44, nullptr, "field_set_default_fade_target"},
+    {0x80067C68, nullptr, "field_update_dialog_runtime"},
     {0x8006D360, nullptr, "field_apply_actor_part_color"},
-    {0x8006D454, &kesh_unit_pending_field_spawn_actor_effect, "field_spawn_actor_effect"},
+    {0x8006D454, nullptr, "field_spawn_actor_effect"},
     {0x80083520, nullptr, "field_show_mesh_texture_frame"},
-    {0x80083600, &kesh_unit_pending_field_bind_builtin_animations, "field_bind_builtin_animations"},
-    {0x8008602C, &kesh_unit_pending_field_upload_image_resource, "field_upload_image_resource"},
-    {0x80086508, &kesh_unit_pending_field_handle_object_paralysis, "field_handle_object_paralysis"},
-    {0x800865A8, &kesh_unit_pending_field_handle_object_hypnosis, "field_handle_object_hypnosis"},
-    {0x80086648, &kesh_unit_pending_field_handle_object_mini, "field_handle_object_mini"},
-    {0x800866A8, &kesh_unit_pending_field_handle_object_sleep, "field_handle_object_sleep"},
-    {0x8008676C, &kesh_unit_pending_field_handle_object_petrification, "field_handle_object_petrification"},
-    {0x80086890, &kesh_unit_pending_field_handle_object_freeze, "field_handle_object_freeze"},
-    {0x80086910, &kesh_unit_pending_field_handle_object_knocked_out, "field_handle_object_knocked_out"},
-    {0x80086918, &kesh_unit_pending_field_handle_object_chaining, "field_handle_object_chaining"},
-    {0x800869C0, &kesh_unit_pending_field_handle_object_dash, "field_handle_object_dash"},
-    {0x8008C278, &kesh_unit_pending_field_reset_leader_position_history, "field_reset_leader_position_history"},
-    {0x8008C2F0, &kesh_unit_pending_field_refresh_party_routes, "field_refresh_party_routes"},
+    {0x80083600, nullptr, "field_bind_builtin_animations"},
+    {0x8008602C, nullptr, "field_upload_image_resource"},
+    {0x80086508, nullptr, "field_handle_object_paralysis"},
+    {0x800865A8, nullptr, "field_handle_object_hypnosis"},
+    {0x80086648, nullptr, "field_handle_object_mini"},
+    {0x800866A8, nullptr, "field_handle_object_sleep"},
+    {0x8008676C, nullptr, "field_handle_object_petrification"},
+    {0x80086890, nullptr, "field_handle_object_freeze"},
+    {0x80086910, nullptr, "field_handle_object_knocked_out"},
+    {0x80086918, nullptr, "field_handle_object_chaining"},
+    {0x800869C0, nullptr, "field_handle_object_dash"},
+    {0x8008C278, nullptr, "field_reset_leader_position_history"},
+    {0x8008C2F0, nullptr, "field_refresh_party_routes"},
     {0x8008C5EC, nullptr, "field_sample_actor_route"},
     {0x8008CC4C, nullptr, "field_get_route_heading_animation"},
-    {0x8008CCBC, &kesh_unit_pending_field_record_actor_position, "field_record_actor_position"},
-    {0x8008CDE4, &kesh_unit_pending_field_follow_leader_route, "field_follow_leader_route"},
-    {0x80096D98, &kesh_unit_pending_field_update_battle_end, "field_update_battle_end"},
-    {0x80096FE8, &kesh_unit_pending_field_load_actor_sequence_data, "field_load_actor_sequence_data"},
-    {0x8009A13C, &kesh_unit_pending_field_get_position_distance, "field_get_position_distance"},
-    {0x8009A1DC, &kesh_unit_pending_field_check_marker_contact, "field_check_marker_contact"},
+    {0x8008CCBC, nullptr, "field_record_actor_position"},
+    {0x8008CDE4, nullptr, "field_follow_leader_route"},
+    {0x80096D98, nullptr, "field_update_battle_end"},
+    {0x80096FE8, nullptr, "field_load_actor_sequence_data"},
+    {0x8009A13C, nullptr, "field_get_position_distance"},
+    {0x8009A1DC, nullptr, "field_check_marker_contact"},
     {0x8009AD70, nullptr, "field_upload_actor_texture"},
-    {0x8009AEF4, &kesh_unit_pending_field_seek_scene_resource, "field_seek_scene_resource"},
+    {0x8009AEF4, nullptr, "field_seek_scene_resource"},
     {0x8009C484, nullptr, "field_prepare_transition_tiles"},
-    {0x8009C538, &kesh_unit_pending_field_open_text_window, "field_open_text_window"},
-    {0x8009C88C, &kesh_unit_pending_field_show_timed_text, "field_show_timed_text"},
-    {0x8009C920, &kesh_unit_pending_field_block_pool_init, "field_block_pool_init"},
-    {0x8009CA7C, &kesh_unit_pending_field_block_free_tag, "field_block_free_tag"},
-    {0x8009CB78, &kesh_unit_pending_field_actor_within_distance, "field_actor_within_distance"},
-    {0x8009CC48, &kesh_unit_pending_field_actor_within_ring, "field_actor_within_ring"},
-    {0x8009CD28, &kesh_unit_pending_field_actor_faces_target, "field_actor_faces_target"},
-    {0x8009CE34, &kesh_unit_pending_field_actor_within_box, "field_actor_within_box"},
-    {0x8009CE9C, &kesh_unit_pending_field_actor_near_ground_effect_points, "field_actor_near_ground_effect_points"},
-    {0x8009CFF0, &kesh_unit_pending_field_actor_near_first_ground_effect_point, "field_actor_near_first_ground_effect_point"},
-    {0x8009D0FC, &kesh_unit_pending_field_collect_action_targets, "field_collect_action_targets"},
-    {0x800A2CE4, &kesh_unit_pending_field_pair_indicators_get_list, "field_pair_indicators_get_list"},
-    {0x800A2CF0, &kesh_unit_pending_field_update_pair_indicators, "field_update_pair_indicators"},
-    {0x800A3158, &kesh_unit_pending_field_draw_pair_indicator, "field_draw_pair_indicator"},
-    {0x800A33E4, &kesh_unit_pending_field_restore_entry_music, "field_restore_entry_music"},
-    {0x800A4270, &kesh_unit_pending_field_reset_ring_selections, "field_reset_ring_selections"},
-    {0x800A4298, &kesh_unit_pending_field_open_ring_menu, "field_open_ring_menu"},
-    {0x800A8BAC, &kesh_unit_pending_field_bind_saved_game_context, "field_bind_saved_game_context"},
-    {0x800A8BC0, &kesh_unit_pending_field_store_entry_settings, "field_store_entry_settings"},
-    {0x800A8C3C, &kesh_unit_pending_field_append_dialog_item, "field_append_dialog_item"},
-    {0x800A8C8C, &kesh_unit_pending_field_name_byte_length, "field_name_byte_length"},
-    {0x800A8CD8, &kesh_unit_pending_field_copy_name, "field_copy_name"},
-    {0x800A8D5C, &kesh_unit_pending_field_append_name, "field_append_name"},
-    {0x800A8E3C, &kesh_unit_pending_field_copy_inventory_record, "field_copy_inventory_record"},
-    {0x800A8E64, &kesh_unit_pending_field_compact_inventory, "field_compact_inventory"},
-    {0x800A8F10, &kesh_unit_pending_field_find_free_inventory_record, "field_find_free_inventory_record"},
-    {0x800A8F4C, &kesh_unit_pending_field_draw_text_session, "field_draw_text_session"},
-    {0x800A8FA8, &kesh_unit_pending_field_restore_label_actor_parts, "field_restore_label_actor_parts"},
+    {0x8009C538, nullptr, "field_open_text_window"},
+    {0x8009C88C, nullptr, "field_show_timed_text"},
+    {0x8009C920, nullptr, "field_block_pool_init"},
+    {0x8009CA7C, nullptr, "field_block_free_tag"},
+    {0x8009CB78, nullptr, "field_actor_within_distance"},
+    {0x8009CC48, nullptr, "field_actor_within_ring"},
+    {0x8009CD28, nullptr, "field_actor_faces_target"},
+    {0x8009CE34, nullptr, "field_actor_within_box"},
+    {0x8009CE9C, nullptr, "field_actor_near_ground_effect_points"},
+    {0x8009CFF0, nullptr, "field_actor_near_first_ground_effect_point"},
+    {0x8009D0FC, nullptr, "field_collect_action_targets"},
+    {0x800A2CE4, nullptr, "field_pair_indicators_get_list"},
+    {0x800A2CF0, nullptr, "field_update_pair_indicators"},
+    {0x800A3158, nullptr, "field_draw_pair_indicator"},
+    {0x800A33E4, nullptr, "field_restore_entry_music"},
+    {0x800A4270, nullptr, "field_reset_ring_selections"},
+    {0x800A4298, nullptr, "field_open_ring_menu"},
+    {0x800A8BAC, nullptr, "field_bind_saved_game_context"},
+    {0x800A8BC0, nullptr, "field_store_entry_settings"},
+    {0x800A8C3C, nullptr, "field_append_dialog_item"},
+    {0x800A8C8C, nullptr, "field_name_byte_length"},
+    {0x800A8CD8, nullptr, "field_copy_name"},
+    {0x800A8D5C, nullptr, "field_append_name"},
+    {0x800A8E3C, nullptr, "field_copy_inventory_record"},
+    {0x800A8E64, nullptr, "field_compact_inventory"},
+    {0x800A8F10, nullptr, "field_find_free_inventory_record"},
+    {0x800A8F4C, nullptr, "field_draw_text_session"},
+    {0x800A8FA8, nullptr, "field_restore_label_actor_parts"},
     {0x800A9048, nullptr, "field_init_actor_labels"},
     {0x800A917C, nullptr, "field_draw_cd_error_text"},
     {0x800A924C, nullptr, "field_draw_actor_labels"},
-    {0x800A98D8, &kesh_unit_pending_field_merge_dialog_items, "field_merge_dialog_items"},
+    {0x800A98D8, nullptr, "field_merge_dialog_items"},
     {0x800A9A04, nullptr, "field_update_text_session"},
-    {0x800A9BEC, &kesh_unit_pending_field_read_controller_buttons, "field_read_controller_buttons"},
-    {0x800A9CC0, &kesh_unit_pending_field_update_input_repeat, "field_update_input_repeat"},
-    {0x800A9E74, &kesh_unit_pending_field_reset_input_repeat, "field_reset_input_repeat"},
-    {0x800A9EE0, &kesh_unit_pending_field_process_input, "field_process_input"},
+    {0x800A9BEC, nullptr, "field_read_controller_buttons"},
+    {0x800A9CC0, nullptr, "field_update_input_repeat"},
+    {0x800A9E74, nullptr, "field_reset_input_repeat"},
+    {0x800A9EE0, nullptr, "field_process_input"},
     {0x800AA2A4, nullptr, "field_play_low_hp_warning"},
-    {0x800AD2AC, &kesh_unit_pending_field_add_sprite_outline, "field_add_sprite_outline"},
-    {0x800AD430, &kesh_unit_pending_field_find_combined_ability, "field_find_combined_ability"},
-    {0x800AD4A4, &kesh_unit_pending_field_draw_menu_frame, "field_draw_menu_frame"},
+    {0x800AD2AC, nullptr, "field_add_sprite_outline"},
+    {0x800AD430, nullptr, "field_find_combined_ability"},
+    {0x800AD4A4, nullptr, "field_draw_menu_frame"},
     {0x800AF8A4, nullptr, "field_text_add_quad_outline"},
-    {0x800AFA68, &kesh_unit_pending_field_get_card_clock, "field_get_card_clock"},
-    {0x800B0AF4, &kesh_unit_pending_field_init_script_variables, "field_init_script_variables"},
-    {0x800B0D84, &kesh_unit_pending_field_install_actor_action, "field_install_actor_action"},
-    {0x800B243C, &kesh_unit_pending_field_set_text_macro, "field_set_text_macro"},
-    {0x800B2464, &kesh_unit_pending_field_queue_actor_event, "field_queue_actor_event"},
-    {0x800B24D8, &kesh_unit_pending_field_run_actor_event, "field_run_actor_event"},
-    {0x800B2694, &kesh_unit_pending_field_find_status_record, "field_find_status_record"},
+    {0x800AFA68, nullptr, "field_get_card_clock"},
+    {0x800B0AF4, nullptr, "field_init_script_variables"},
+    {0x800B0D84, nullptr, "field_install_actor_action"},
+    {0x800B243C, nullptr, "field_set_text_macro"},
+    {0x800B2464, nullptr, "field_queue_actor_event"},
+    {0x800B24D8, nullptr, "field_run_actor_event"},
+    {0x800B2694, nullptr, "field_find_status_record"},
     {0x800B397C, nullptr, "field_publish_companion_flags"},
-    {0x800B39EC, &kesh_unit_pending_field_build_group_monster_records, "field_build_group_monster_records"},
-    {0x800B443C, &kesh_unit_pending_field_find_actor_template, "field_find_actor_template"},
-    {0x800B44B0, &kesh_unit_pending_field_count_revived_record, "field_count_revived_record"},
+    {0x800B39EC, nullptr, "field_build_group_monster_records"},
+    {0x800B443C, nullptr, "field_find_actor_template"},
+    {0x800B44B0, nullptr, "field_count_revived_record"},
     {0x800B4B78, nullptr, "field_regenerate_status_hp"},
-    {0x800B4CB0, &kesh_unit_pending_field_select_action_descriptor, "field_select_action_descriptor"},
-    {0x800B5B58, &kesh_unit_pending_field_battle_roll_evasion, "field_battle_roll_evasion"},
-    {0x800B5C74, &kesh_unit_pending_field_get_next_level_experience, "field_get_next_level_experience"},
-    {0x800B5CE0, &kesh_unit_pending_field_reset_party_to_level, "field_reset_party_to_level"},
-    {0x800B5DD8, &kesh_unit_pending_field_battle_set_watched_record, "field_battle_set_watched_record"},
-    {0x800B64A4, &kesh_unit_pending_field_action_damage_status, "field_action_damage_status"},
-    {0x800B65C4, &kesh_unit_pending_field_action_damage_drain, "field_action_damage_drain"},
-    {0x800B673C, &kesh_unit_pending_field_action_damage_stat_change, "field_action_damage_stat_change"},
-    {0x800B685C, &kesh_unit_pending_field_action_damage_from_hp, "field_action_damage_from_hp"},
-    {0x800B6950, &kesh_unit_pending_field_action_damage_conditional, "field_action_damage_conditional"},
-    {0x800B6AD4, &kesh_unit_pending_field_action_damage_modify, "field_action_damage_modify"},
-    {0x800B6C34, &kesh_unit_pending_field_action_scale_target_hp, "field_action_scale_target_hp"},
-    {0x800B6D00, &kesh_unit_pending_field_action_none, "field_action_none"},
+    {0x800B4CB0, nullptr, "field_select_action_descriptor"},
+    {0x800B5B58, nullptr, "field_battle_roll_evasion"},
+    {0x800B5C74, nullptr, "field_get_next_level_experience"},
+    {0x800B5CE0, nullptr, "field_reset_party_to_level"},
+    {0x800B5DD8, nullptr, "field_battle_set_watched_record"},
+    {0x800B64A4, nullptr, "field_action_damage_status"},
+    {0x800B65C4, nullptr, "field_action_damage_drain"},
+    {0x800B673C, nullptr, "field_action_damage_stat_change"},
+    {0x800B685C, nullptr, "field_action_damage_from_hp"},
+    {0x800B6950, nullptr, "field_action_damage_conditional"},
+    {0x800B6AD4, nullptr, "field_action_damage_modify"},
+    {0x800B6C34, nullptr, "field_action_scale_target_hp"},
+    {0x800B6D00, nullptr, "field_action_none"},
     {0x800B7688, nullptr, "field_collect_equipment_conflicts"},
-    {0x800B771C, &kesh_unit_pending_field_equip_item, "field_equip_item"},
-    {0x800B7AF0, &kesh_unit_pending_field_get_equipped_stat, "field_get_equipped_stat"},
-    {0x800B7C0C, &kesh_unit_pending_field_script_run, "field_script_run"},
-    {0x800B81D4, &kesh_unit_pending_field_script_op_00, "field_script_op_00"},
-    {0x800BCD28, &kesh_unit_pending_field_script_nop, "field_script_op_8f"},
-    {0x800BE318, &kesh_unit_pending_field_create_item_from_gosub, "field_create_item_from_gosub"},
-    {0x800BE490, &kesh_unit_pending_field_create_equipment_item, "field_create_equipment_item"},
+    {0x800B771C, nullptr, "field_equip_item"},
+    {0x800B7AF0, nullptr, "field_get_equipped_stat"},
+    {0x800B7C0C, nullptr, "field_script_run"},
+    {0x800B81D4, nullptr, "field_script_op_00"},
+    {0x800BCD28, nullptr, "field_script_op_8f"},
+    {0x800BE318, nullptr, "field_create_item_from_gosub"},
+    {0x800BE490, nullptr, "field_create_equipment_item"},
     {0x800BED50, nullptr, "field_load_staged_material"},
-    {0x800BEEE8, &kesh_unit_pending_field_run_item_script, "field_run_item_script"},
-    {0x800BF688, &kesh_unit_pending_field_can_pay_staged_cost, "field_can_pay_staged_cost"},
-    {0x800BF6CC, &kesh_unit_pending_field_write_staged_item, "field_write_staged_item"},
-    {0x800C0848, &kesh_unit_pending_field_drop_pickups, "field_drop_pickups"},
-    {0x800C092C, &kesh_unit_pending_field_drop_restore, "field_drop_restore"},
-    {0x800C0964, &kesh_unit_pending_field_drop_counter, "field_drop_counter"},
-    {0x800C0998, &kesh_unit_pending_field_drop_template_item, "field_drop_template_item"},
-    {0x800C20A0, &kesh_unit_pending_field_get_stored_companion_status, "field_get_stored_companion_status"},
-    {0x800C2184, &kesh_unit_pending_field_rename_stored_companion, "field_rename_stored_companion"},
-    {0x800C2224, &kesh_unit_pending_field_spawn_item_record, "field_spawn_item_record"},
-    {0x800C249C, &kesh_unit_pending_field_clear_actor_record_script_only, "field_clear_actor_record_script_only"},
-    {0x800C24DC, &kesh_unit_pending_field_get_party_event_script, "field_get_party_event_script"},
-    {0x800C3F34, &kesh_unit_pending_field_golem_build_group_record, "field_golem_build_group_record"},
-    {0x800C52D4, &kesh_unit_pending_field_run_menu_op, "field_run_menu_op"},
-    {0x800C5330, &kesh_unit_pending_field_menu_classify_golem_slot, "field_menu_classify_golem_slot"},
-    {0x800C53A4, &kesh_unit_pending_field_menu_clear_gosub_request, "field_menu_clear_gosub_request"},
-    {0x800C53B0, &kesh_unit_pending_field_menu_choose_golem_parts, "field_menu_choose_golem_parts"},
-    {0x800C53D4, &kesh_unit_pending_field_menu_create_golem, "field_menu_create_golem"},
-    {0x800C5678, &kesh_unit_pending_field_menu_choose_block_components, "field_menu_choose_block_components"},
-    {0x800C569C, &kesh_unit_pending_field_menu_choose_logic_blocks, "field_menu_choose_logic_blocks"},
-    {0x800C56C0, &kesh_unit_pending_field_menu_edit_new_golem_logic, "field_menu_edit_new_golem_logic"},
-    {0x800C56E0, &kesh_unit_pending_field_menu_load_golem_class, "field_menu_load_golem_class"},
-    {0x800C5734, &kesh_unit_pending_field_menu_check_golem_creation, "field_menu_check_golem_creation"},
-    {0x800C579C, &kesh_unit_pending_field_menu_dismiss_golem, "field_menu_dismiss_golem"},
-    {0x800C5978, &kesh_unit_pending_field_menu_publish_golem_name, "field_menu_publish_golem_name"},
-    {0x800C59D8, &kesh_unit_pending_field_menu_clear_golem_result, "field_menu_clear_golem_result"},
-    {0x800C59F8, &kesh_unit_pending_field_menu_refresh_golem_order, "field_menu_refresh_golem_order"},
-    {0x800C5DA8, &kesh_unit_pending_field_menu_check_logic_blocks_full, "field_menu_check_logic_blocks_full"},
-    {0x800C5DD8, &kesh_unit_pending_field_menu_edit_golem_logic, "field_menu_edit_golem_logic"},
-    {0x800C5DF8, &kesh_unit_pending_field_menu_publish_golem_items, "field_menu_publish_golem_items"},
-    {0x800C5EB8, &kesh_unit_pending_field_menu_count_missing_inventory_space, "field_menu_count_missing_inventory_space"},
-    {0x800C5F14, &kesh_unit_pending_field_menu_commit_golem_group_edit, "field_menu_commit_golem_group_edit"},
-    {0x800C5F34, &kesh_unit_pending_field_menu_reset_object, "field_menu_reset_object"},
-    {0x800C5F70, &kesh_unit_pending_field_menu_lower_object, "field_menu_lower_object"},
-    {0x800C5FFC, &kesh_unit_pending_field_menu_ease_object, "field_menu_ease_object"},
-    {0x800C62AC, &kesh_unit_pending_field_menu_set_golem_palette, "field_menu_set_golem_palette"},
-    {0x800C6404, &kesh_unit_pending_field_menu_set_active_golem, "field_menu_set_active_golem"},
-    {0x800C6420, &kesh_unit_pending_field_menu_read_ring_selection, "field_menu_read_ring_selection"},
-    {0x800C6474, &kesh_unit_pending_field_menu_choose_color_material, "field_menu_choose_color_material"},
-    {0x800C6498, &kesh_unit_pending_field_menu_swap_golem_order, "field_menu_swap_golem_order"},
-    {0x800C65C4, &kesh_unit_pending_field_menu_publish_inventory_item, "field_menu_publish_inventory_item"},
-    {0x800C6600, &kesh_unit_pending_field_menu_count_inventory_kind, "field_menu_count_inventory_kind"},
-    {0x800C6660, &kesh_unit_pending_field_menu_fill_free_inventory, "field_menu_fill_free_inventory"},
-    {0x800C66C0, &kesh_unit_pending_field_menu_set_golem_class, "field_menu_set_golem_class"},
-    {0x800C6850, &kesh_unit_pending_field_menu_add_logic_block, "field_menu_add_logic_block"},
-    {0x800C6970, &kesh_unit_pending_field_menu_select_distance_bucket, "field_menu_select_distance_bucket"},
-    {0x800C6998, &kesh_unit_pending_field_menu_choose_equipment, "field_menu_choose_equipment"},
-    {0x800C69D8, &kesh_unit_pending_field_menu_open_save_screen, "field_menu_open_save_screen"},
-    {0x800C69F8, &kesh_unit_pending_field_menu_item_name_row, "field_menu_item_name_row"},
-    {0x800C6A8C, &kesh_unit_pending_field_menu_remove_record_cards, "field_menu_remove_record_cards"},
-    {0x800C6B30, &kesh_unit_pending_field_menu_load_record_cards, "field_menu_load_record_cards"},
-    {0x800C6B6C, &kesh_unit_pending_field_menu_lookup_object_value, "field_menu_lookup_object_value"},
-    {0x800C6BE4, &kesh_unit_pending_field_menu_publish_object_text, "field_menu_publish_object_text"},
-    {0x800C6C60, &kesh_unit_pending_field_menu_describe_selected_pet, "field_menu_describe_selected_pet"},
-    {0x800C6D38, &kesh_unit_pending_field_menu_count_grazing_pets, "field_menu_count_grazing_pets"},
-    {0x800C6DA4, &kesh_unit_pending_field_menu_send_selected_pet_grazing, "field_menu_send_selected_pet_grazing"},
-    {0x800C6E08, &kesh_unit_pending_field_menu_choose_produce, "field_menu_choose_produce"},
-    {0x800C6E48, &kesh_unit_pending_field_menu_store_gosub_result, "field_menu_store_gosub_result"},
-    {0x800C6E74, &kesh_unit_pending_field_menu_choose_pet, "field_menu_choose_pet"},
-    {0x800C6EB4, &kesh_unit_pending_field_menu_publish_selected_pet_name, "field_menu_publish_selected_pet_name"},
-    {0x800C6F10, &kesh_unit_pending_field_menu_publish_pet_pending_effects, "field_menu_publish_pet_pending_effects"},
-    {0x800C702C, &kesh_unit_pending_field_menu_clear_golem_failure_rate, "field_menu_clear_golem_failure_rate"},
-    {0x800C7064, &kesh_unit_pending_field_menu_add_pet_pending_effect, "field_menu_add_pet_pending_effect"},
-    {0x800C70FC, &kesh_unit_pending_field_menu_load_pet_species, "field_menu_load_pet_species"},
-    {0x800C7128, &kesh_unit_pending_field_menu_recall_joined_pet, "field_menu_recall_joined_pet"},
-    {0x800C7190, &kesh_unit_pending_field_menu_recall_selected_pet, "field_menu_recall_selected_pet"},
-    {0x800C71F8, &kesh_unit_pending_field_menu_load_pet_value, "field_menu_load_pet_value"},
-    {0x800C723C, &kesh_unit_pending_field_menu_prepare_action_items, "field_menu_prepare_action_items"},
-    {0x800C7410, &kesh_unit_pending_field_menu_add_action_item, "field_menu_add_action_item"},
-    {0x800C760C, &kesh_unit_pending_field_menu_fill_action_slots, "field_menu_fill_action_slots"},
-    {0x800C7858, &kesh_unit_pending_field_menu_clear_item_slots, "field_menu_clear_item_slots"},
-    {0x800C78C8, &kesh_unit_pending_field_menu_reset_group0_slots, "field_menu_reset_group0_slots"},
-    {0x800C792C, &kesh_unit_pending_field_menu_publish_chosen_action_item, "field_menu_publish_chosen_action_item"},
-    {0x800C7988, &kesh_unit_pending_field_place_actor_beside_actor0, "field_place_actor_beside_actor0"},
-    {0x800C7B14, &kesh_unit_pending_field_menu_release_action_slot, "field_menu_release_action_slot"},
-    {0x800C7BE4, &kesh_unit_pending_field_menu_load_action_slot, "field_menu_load_action_slot"},
-    {0x800C7C8C, &kesh_unit_pending_field_menu_add_pending_record, "field_menu_add_pending_record"},
-    {0x800C7DF0, &kesh_unit_pending_field_menu_choose_pending_equipment, "field_menu_choose_pending_equipment"},
-    {0x800C7E30, &kesh_unit_pending_field_place_actor_0c_beside_actor0, "field_place_actor_0c_beside_actor0"},
-    {0x800C7FAC, &kesh_unit_pending_field_menu_advance_action_counters, "field_menu_advance_action_counters"},
-    {0x800C8384, &kesh_unit_pending_field_reset_menu_action_slot, "field_reset_menu_action_slot"},
-    {0x800C8400, &kesh_unit_pending_field_reset_default_lands, "field_reset_default_lands"},
-    {0x800C8508, &kesh_unit_pending_field_menu_restore_field_mode, "field_menu_restore_field_mode"},
-    {0x800C8534, &kesh_unit_pending_field_menu_list_grazing_pets, "field_menu_list_grazing_pets"},
-    {0x800C85FC, &kesh_unit_pending_field_menu_describe_shared_item, "field_menu_describe_shared_item"},
-    {0x800C89F8, &kesh_unit_pending_field_menu_compact_pending_items, "field_menu_compact_pending_items"},
-    {0x800C8B18, &kesh_unit_pending_field_menu_take_pending_item, "field_menu_take_pending_item"},
-    {0x800C8B74, &kesh_unit_pending_field_menu_restore_pending_item, "field_menu_restore_pending_item"},
-    {0x800C8C28, &kesh_unit_pending_field_menu_describe_pending_item, "field_menu_describe_pending_item"},
-    {0x800C8E78, &kesh_unit_pending_field_reset_current_land, "field_reset_current_land"},
-    {0x800C8E84, &kesh_unit_pending_field_menu_recall_cursor_pet, "field_menu_recall_cursor_pet"},
-    {0x800C8EFC, &kesh_unit_pending_field_menu_hatch_pet, "field_menu_hatch_pet"},
-    {0x800C8F80, &kesh_unit_pending_field_menu_open_addhero, "field_menu_open_addhero"},
-    {0x800C8FD0, &kesh_unit_pending_field_menu_publish_guest_name, "field_menu_publish_guest_name"},
-    {0x800C9014, &kesh_unit_pending_field_menu_count_free_pending_items, "field_menu_count_free_pending_items"},
-    {0x800C9054, &kesh_unit_pending_field_menu_count_free_inventory, "field_menu_count_free_inventory"},
-    {0x800C9094, &kesh_unit_pending_field_menu_clear_shared_items, "field_menu_clear_shared_items"},
-    {0x800C90C0, &kesh_unit_pending_field_menu_sync_shared_items, "field_menu_sync_shared_items"},
-    {0x800C9208, &kesh_unit_pending_field_menu_publish_guest_presence, "field_menu_publish_guest_presence"},
-    {0x800C9250, &kesh_unit_pending_field_menu_set_aside_shared_item, "field_menu_set_aside_shared_item"},
-    {0x800C9290, &kesh_unit_pending_field_menu_draw_land_element, "field_menu_draw_land_element"},
-    {0x800C9460, &kesh_unit_pending_field_menu_choose_instrument, "field_menu_choose_instrument"},
-    {0x800C94A0, &kesh_unit_pending_field_menu_describe_selected_item, "field_menu_describe_selected_item"},
-    {0x800C952C, &kesh_unit_pending_field_menu_apply_affinity, "field_menu_apply_affinity"},
-    {0x800C9790, &kesh_unit_pending_field_menu_copy_resource_item, "field_menu_copy_resource_item"},
-    {0x800C9808, &kesh_unit_pending_field_menu_swap_joined_pet, "field_menu_swap_joined_pet"},
-    {0x800C98B0, &kesh_unit_pending_field_menu_publish_cursor_pet, "field_menu_publish_cursor_pet"},
-    {0x800C9910, &kesh_unit_pending_field_menu_count_pets, "field_menu_count_pets"},
-    {0x800C9950, &kesh_unit_pending_field_menu_open_carda, "field_menu_open_carda"},
-    {0x800C9980, &kesh_unit_pending_field_menu_load_golem_saved_group, "field_menu_load_golem_saved_group"},
-    {0x800C9998, &kesh_unit_pending_field_menu_publish_item_texts, "field_menu_publish_item_texts"},
-    {0x800C9AA0, &kesh_unit_pending_field_select_distance_bucket, "field_select_distance_bucket"},
-    {0x800CA04C, &kesh_unit_pending_golem_find_logic_block_recipe, "golem_find_logic_block_recipe"},
-    {0x800CA19C, &kesh_unit_pending_equipment_combination_rule_00, "equipment_combination_rule_00"},
-    {0x800CB244, &kesh_unit_pending_equipment_combination_rule_63, "equipment_combination_rule_63"},
-    {0x800CBA90, &kesh_unit_pending_golem_build_grid_markers, "golem_build_grid_markers"},
+    {0x800BEEE8, nullptr, "field_run_item_script"},
+    {0x800BF688, nullptr, "field_can_pay_staged_cost"},
+    {0x800BF6CC, nullptr, "field_write_staged_item"},
+    {0x800C0848, nullptr, "field_drop_pickups"},
+    {0x800C092C, nullptr, "field_drop_restore"},
+    {0x800C0964, nullptr, "field_drop_counter"},
+    {0x800C0998, nullptr, "field_drop_template_item"},
+    {0x800C20A0, nullptr, "field_get_stored_companion_status"},
+    {0x800C2184, nullptr, "field_rename_stored_companion"},
+    {0x800C2224, nullptr, "field_spawn_item_record"},
+    {0x800C249C, nullptr, "field_clear_actor_record_script_only"},
+    {0x800C24DC, nullptr, "field_get_party_event_script"},
+    {0x800C3F34, nullptr, "field_golem_build_group_record"},
+    {0x800C52D4, nullptr, "field_run_menu_op"},
+    {0x800C5330, nullptr, "field_menu_classify_golem_slot"},
+    {0x800C53A4, nullptr, "field_menu_clear_gosub_request"},
+    {0x800C53B0, nullptr, "field_menu_choose_golem_parts"},
+    {0x800C53D4, nullptr, "field_menu_create_golem"},
+    {0x800C5678, nullptr, "field_menu_choose_block_components"},
+    {0x800C569C, nullptr, "field_menu_choose_logic_blocks"},
+    {0x800C56C0, nullptr, "field_menu_edit_new_golem_logic"},
+    {0x800C56E0, nullptr, "field_menu_load_golem_class"},
+    {0x800C5734, nullptr, "field_menu_check_golem_creation"},
+    {0x800C579C, nullptr, "field_menu_dismiss_golem"},
+    {0x800C5978, nullptr, "field_menu_publish_golem_name"},
+    {0x800C59D8, nullptr, "field_menu_clear_golem_result"},
+    {0x800C59F8, nullptr, "field_menu_refresh_golem_order"},
+    {0x800C5DA8, nullptr, "field_menu_check_logic_blocks_full"},
+    {0x800C5DD8, nullptr, "field_menu_edit_golem_logic"},
+    {0x800C5DF8, nullptr, "field_menu_publish_golem_items"},
+    {0x800C5EB8, nullptr, "field_menu_count_missing_inventory_space"},
+    {0x800C5F14, nullptr, "field_menu_commit_golem_group_edit"},
+    {0x800C5F34, nullptr, "field_menu_reset_object"},
+    {0x800C5F70, nullptr, "field_menu_lower_object"},
+    {0x800C5FFC, nullptr, "field_menu_ease_object"},
+    {0x800C62AC, nullptr, "field_menu_set_golem_palette"},
+    {0x800C6404, nullptr, "field_menu_set_active_golem"},
+    {0x800C6420, nullptr, "field_menu_read_ring_selection"},
+    {0x800C6474, nullptr, "field_menu_choose_color_material"},
+    {0x800C6498, nullptr, "field_menu_swap_golem_order"},
+    {0x800C65C4, nullptr, "field_menu_publish_inventory_item"},
+    {0x800C6600, nullptr, "field_menu_count_inventory_kind"},
+    {0x800C6660, nullptr, "field_menu_fill_free_inventory"},
+    {0x800C66C0, nullptr, "field_menu_set_golem_class"},
+    {0x800C6850, nullptr, "field_menu_add_logic_block"},
+    {0x800C6970, nullptr, "field_menu_select_distance_bucket"},
+    {0x800C6998, nullptr, "field_menu_choose_equipment"},
+    {0x800C69D8, nullptr, "field_menu_open_save_screen"},
+    {0x800C69F8, nullptr, "field_menu_item_name_row"},
+    {0x800C6A8C, nullptr, "field_menu_remove_record_cards"},
+    {0x800C6B30, nullptr, "field_menu_load_record_cards"},
+    {0x800C6B6C, nullptr, "field_menu_lookup_object_value"},
+    {0x800C6BE4, nullptr, "field_menu_publish_object_text"},
+    {0x800C6C60, nullptr, "field_menu_describe_selected_pet"},
+    {0x800C6D38, nullptr, "field_menu_count_grazing_pets"},
+    {0x800C6DA4, nullptr, "field_menu_send_selected_pet_grazing"},
+    {0x800C6E08, nullptr, "field_menu_choose_produce"},
+    {0x800C6E48, nullptr, "field_menu_store_gosub_result"},
+    {0x800C6E74, nullptr, "field_menu_choose_pet"},
+    {0x800C6EB4, nullptr, "field_menu_publish_selected_pet_name"},
+    {0x800C6F10, nullptr, "field_menu_publish_pet_pending_effects"},
+    {0x800C702C, nullptr, "field_menu_clear_golem_failure_rate"},
+    {0x800C7064, nullptr, "field_menu_add_pet_pending_effect"},
+    {0x800C70FC, nullptr, "field_menu_load_pet_species"},
+    {0x800C7128, nullptr, "field_menu_recall_joined_pet"},
+    {0x800C7190, nullptr, "field_menu_recall_selected_pet"},
+    {0x800C71F8, nullptr, "field_menu_load_pet_value"},
+    {0x800C723C, nullptr, "field_menu_prepare_action_items"},
+    {0x800C7410, nullptr, "field_menu_add_action_item"},
+    {0x800C760C, nullptr, "field_menu_fill_action_slots"},
+    {0x800C7858, nullptr, "field_menu_clear_item_slots"},
+    {0x800C78C8, nullptr, "field_menu_reset_group0_slots"},
+    {0x800C792C, nullptr, "field_menu_publish_chosen_action_item"},
+    {0x800C7988, nullptr, "field_place_actor_beside_actor0"},
+    {0x800C7B14, nullptr, "field_menu_release_action_slot"},
+    {0x800C7BE4, nullptr, "field_menu_load_action_slot"},
+    {0x800C7C8C, nullptr, "field_menu_add_pending_record"},
+    {0x800C7DF0, nullptr, "field_menu_choose_pending_equipment"},
+    {0x800C7E30, nullptr, "field_place_actor_0c_beside_actor0"},
+    {0x800C7FAC, nullptr, "field_menu_advance_action_counters"},
+    {0x800C8384, nullptr, "field_reset_menu_action_slot"},
+    {0x800C8400, nullptr, "field_reset_default_lands"},
+    {0x800C8508, nullptr, "field_menu_restore_field_mode"},
+    {0x800C8534, nullptr, "field_menu_list_grazing_pets"},
+    {0x800C85FC, nullptr, "field_menu_describe_shared_item"},
+    {0x800C89F8, nullptr, "field_menu_compact_pending_items"},
+    {0x800C8B18, nullptr, "field_menu_take_pending_item"},
+    {0x800C8B74, nullptr, "field_menu_restore_pending_item"},
+    {0x800C8C28, nullptr, "field_menu_describe_pending_item"},
+    {0x800C8E78, nullptr, "field_reset_current_land"},
+    {0x800C8E84, nullptr, "field_menu_recall_cursor_pet"},
+    {0x800C8EFC, nullptr, "field_menu_hatch_pet"},
+    {0x800C8F80, nullptr, "field_menu_open_addhero"},
+    {0x800C8FD0, nullptr, "field_menu_publish_guest_name"},
+    {0x800C9014, nullptr, "field_menu_count_free_pending_items"},
+    {0x800C9054, nullptr, "field_menu_count_free_inventory"},
+    {0x800C9094, nullptr, "field_menu_clear_shared_items"},
+    {0x800C90C0, nullptr, "field_menu_sync_shared_items"},
+    {0x800C9208, nullptr, "field_menu_publish_guest_presence"},
+    {0x800C9250, nullptr, "field_menu_set_aside_shared_item"},
+    {0x800C9290, nullptr, "field_menu_draw_land_element"},
+    {0x800C9460, nullptr, "field_menu_choose_instrument"},
+    {0x800C94A0, nullptr, "field_menu_describe_selected_item"},
+    {0x800C952C, nullptr, "field_menu_apply_affinity"},
+    {0x800C9790, nullptr, "field_menu_copy_resource_item"},
+    {0x800C9808, nullptr, "field_menu_swap_joined_pet"},
+    {0x800C98B0, nullptr, "field_menu_publish_cursor_pet"},
+    {0x800C9910, nullptr, "field_menu_count_pets"},
+    {0x800C9950, nullptr, "field_menu_open_carda"},
+    {0x800C9980, nullptr, "field_menu_load_golem_saved_group"},
+    {0x800C9998, nullptr, "field_menu_publish_item_texts"},
+    {0x800C9AA0, nullptr, "field_select_distance_bucket"},
+    {0x800CA04C, nullptr, "golem_find_logic_block_recipe"},
+    {0x800CA19C, nullptr, "equipment_combination_rule_00"},
+    {0x800CB244, nullptr, "equipment_combination_rule_63"},
+    {0x800CBA90, nullptr, "golem_build_grid_markers"},
 };
 
 namespace {

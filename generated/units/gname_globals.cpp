@@ -14,24 +14,15 @@ alignas(8) unsigned char kesh_unit_storage_g_name_entry_tim[33316] __asm__("g_na
 alignas(8) unsigned char kesh_unit_storage_g_layout_sprite_sequence[160] __asm__("g_layout_sprite_sequence");
 alignas(8) unsigned char kesh_unit_storage_g_glyph_append_anim_frames[84] __asm__("g_glyph_append_anim_frames");
 
-// Native counterparts whose code is not built yet: each stops the game, naming itself, when called.
-inline void kesh_unit_pending_gname_run() { kesh_unit_call_pending("gname_run"); }
-inline void kesh_unit_pending_reset_fade_state() { kesh_unit_call_pending("reset_fade_state"); }
-inline void kesh_unit_pending_set_fade_target() { kesh_unit_call_pending("set_fade_target"); }
-inline void kesh_unit_pending_gname_init() { kesh_unit_call_pending("gname_init"); }
-inline void kesh_unit_pending_gname_tick() { kesh_unit_call_pending("gname_tick"); }
-inline void kesh_unit_pending_encoded_text_byte_length() { kesh_unit_call_pending("encoded_text_byte_length"); }
-inline void kesh_unit_pending_encoded_text_copy() { kesh_unit_call_pending("encoded_text_copy"); }
-
 KeshUnitFunction kesh_unit_gname_functions[31] = {
-    {0x80140004, &kesh_unit_pending_gname_run, "gname_run"},
-    {0x801403E0, &kesh_unit_pending_reset_fade_state, "reset_fade_state"},
+    {0x80140004, nullptr, "gname_run"},
+    {0x801403E0, nullptr, "reset_fade_state"},
     {0x80140410, nullptr, "render_fade_overlay"},
-    {0x801406F8, &kesh_unit_pending_set_fade_target, "set_fade_target"},
-    {0x80140714, &kesh_unit_pending_gname_init, "gname_init"},
+    {0x801406F8, nullptr, "set_fade_target"},
+    {0x80140714, nullptr, "gname_init"},
     {0x8014074C, nullptr, "load_name_entry_tim"},
     {0x80140784, nullptr, "load_tim_to_vram"},
-    {0x80140878, &kesh_unit_pending_gname_tick, "gname_tick"},
+    {0x80140878, nullptr, "gname_tick"},
     {0x801408C0, nullptr, "gname_update_state"},
     {0x801409DC, nullptr, "reset_run_state"},
     {0x80140AA8, nullptr, "handle_navigation_input"},
@@ -45,11 +36,11 @@ KeshUnitFunction kesh_unit_gname_functions[31] = {
     {0x80142214, nullptr, "emit_draw_mode_prim"},
     {0x80142268, nullptr, "emit_glyph_sprt"},
     {0x80142404, nullptr, "render_layout_sprite_batch"},
-    {0x801426C8, &kesh_unit_pending_encoded_text_byte_length, "encoded_text_byte_length"},
+    {0x801426C8, nullptr, "encoded_text_byte_length"},
     {0x80142714, nullptr, "name_glyph_count"},
     {0x80142758, nullptr, "name_append"},
     {0x80142838, nullptr, "name_pop_last_glyph"},
-    {0x80142898, &kesh_unit_pending_encoded_text_copy, "encoded_text_copy"},
+    {0x80142898, nullptr, "encoded_text_copy"},
     {0x8014291C, nullptr, "recalc_name_width"},
     {0x80142980, nullptr, "name_prepend_glyph"},
     {0x80142A34, nullptr, "name_pop_first_glyph"},

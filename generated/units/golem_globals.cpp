@@ -11,8 +11,6 @@ GolemGlyphMetric g_golem_glyph_metrics[82];
 GolemPanelRecord g_golem_panel_records[154];
 RenderContext *g_golem_render_buffers;
 int32_t g_golem_exit_requested;
-uint8_t *g_golem_work_buffer;  // until the golem_objects code defines it
-ScreenFade kesh_unit_storage_g_screen_fade_target __asm__("g_golem_screen_fade_target");  // until the golem_objects code defines it
 int32_t g_golem_scroll_steps;
 int32_t g_golem_logic_block_count;
 int32_t g_golem_grid_size_class;
@@ -20,7 +18,6 @@ int32_t g_golem_scroll_y;
 GolemLogicBlockStatus g_golem_block_status[40];
 int32_t g_golem_is_placing_block;
 int32_t g_golem_scroll_target_y;
-ScreenFade kesh_unit_storage_g_screen_fade_current __asm__("g_golem_screen_fade_current");  // until the golem_objects code defines it
 int32_t g_golem_block_x;
 int32_t g_golem_block_y;
 int32_t g_golem_cursor_steps;
@@ -44,7 +41,7 @@ static_assert(sizeof(g_golem_panel_records) == 3080, "g_golem_panel_records is 3
 static_assert(sizeof(g_golem_render_buffers) == 8, "g_golem_render_buffers is 8 native bytes");
 static_assert(sizeof(g_golem_exit_requested) == 4, "g_golem_exit_requested is 4 native bytes");
 static_assert(sizeof(g_golem_work_buffer) == 8, "g_golem_work_buffer is 8 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_screen_fade_target) == 8, "g_screen_fade_target is 8 native bytes");
+static_assert(sizeof(g_golem_screen_fade_target) == 8, "g_screen_fade_target is 8 native bytes");
 static_assert(sizeof(g_golem_scroll_steps) == 4, "g_golem_scroll_steps is 4 native bytes");
 static_assert(sizeof(g_golem_logic_block_count) == 4, "g_golem_logic_block_count is 4 native bytes");
 static_assert(sizeof(g_golem_grid_size_class) == 4, "g_golem_grid_size_class is 4 native bytes");
@@ -52,7 +49,7 @@ static_assert(sizeof(g_golem_scroll_y) == 4, "g_golem_scroll_y is 4 native bytes
 static_assert(sizeof(g_golem_block_status) == 160, "g_golem_block_status is 160 native bytes");
 static_assert(sizeof(g_golem_is_placing_block) == 4, "g_golem_is_placing_block is 4 native bytes");
 static_assert(sizeof(g_golem_scroll_target_y) == 4, "g_golem_scroll_target_y is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_screen_fade_current) == 8, "g_screen_fade_current is 8 native bytes");
+static_assert(sizeof(g_golem_screen_fade_current) == 8, "g_screen_fade_current is 8 native bytes");
 static_assert(sizeof(g_golem_block_x) == 4, "g_golem_block_x is 4 native bytes");
 static_assert(sizeof(g_golem_block_y) == 4, "g_golem_block_y is 4 native bytes");
 static_assert(sizeof(g_golem_cursor_steps) == 4, "g_golem_cursor_steps is 4 native bytes");
@@ -70,13 +67,9 @@ static_assert(sizeof(g_golem_interpolation_target) == 4, "g_golem_interpolation_
 static_assert(sizeof(g_golem_selected_block) == 4, "g_golem_selected_block is 4 native bytes");
 static_assert(sizeof(g_golem_restore_slot_on_cancel) == 4, "g_golem_restore_slot_on_cancel is 4 native bytes");
 
-// Native counterparts whose code is not built yet: each stops the game, naming itself, when called.
-inline void kesh_unit_pending_golem_run() { kesh_unit_call_pending("golem_run"); }
-inline void kesh_unit_pending_encoded_text_copy() { kesh_unit_call_pending("encoded_text_copy"); }
-
 KeshUnitFunction kesh_unit_golem_functions[2] = {
-    {0x80140024, &kesh_unit_pending_golem_run, "golem_run"},
-    {0x801427F8, &kesh_unit_pending_encoded_text_copy, "encoded_text_copy"},
+    {0x80140024, nullptr, "golem_run"},
+    {0x801427F8, nullptr, "encoded_text_copy"},
 };
 
 namespace {
@@ -138,11 +131,11 @@ void encode_g_golem_work_buffer(uint8_t *destination) {
 }
 
 void decode_g_screen_fade_target(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_screen_fade_target), source, 8);
+    std::memcpy(static_cast<void *>(&g_golem_screen_fade_target), source, 8);
 }
 
 void encode_g_screen_fade_target(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_screen_fade_target), 8);
+    std::memcpy(destination, static_cast<void *>(&g_golem_screen_fade_target), 8);
 }
 
 void decode_g_golem_scroll_steps(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -202,11 +195,11 @@ void encode_g_golem_scroll_target_y(uint8_t *destination) {
 }
 
 void decode_g_screen_fade_current(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_screen_fade_current), source, 8);
+    std::memcpy(static_cast<void *>(&g_golem_screen_fade_current), source, 8);
 }
 
 void encode_g_screen_fade_current(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_screen_fade_current), 8);
+    std::memcpy(destination, static_cast<void *>(&g_golem_screen_fade_current), 8);
 }
 
 void decode_g_golem_block_x(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -345,7 +338,7 @@ const KeshUnitGlobal globals[] = {
     {"g_golem_render_buffers", 0x8014BFB0, 4, static_cast<void *>(&g_golem_render_buffers), 8, 0, 0, 0, decode_g_golem_render_buffers, encode_g_golem_render_buffers},
     {"g_golem_exit_requested", 0x8014BFB4, 4, static_cast<void *>(&g_golem_exit_requested), 4, 1, 0, 0, decode_g_golem_exit_requested, encode_g_golem_exit_requested},
     {"g_golem_work_buffer", 0x8014BFB8, 4, static_cast<void *>(&g_golem_work_buffer), 8, 0, 0, 0, decode_g_golem_work_buffer, encode_g_golem_work_buffer},
-    {"g_screen_fade_target", 0x8014BFC0, 8, static_cast<void *>(&kesh_unit_storage_g_screen_fade_target), 8, 1, 0, 0, decode_g_screen_fade_target, encode_g_screen_fade_target},
+    {"g_screen_fade_target", 0x8014BFC0, 8, static_cast<void *>(&g_golem_screen_fade_target), 8, 1, 0, 0, decode_g_screen_fade_target, encode_g_screen_fade_target},
     {"g_golem_scroll_steps", 0x8014BFC8, 4, static_cast<void *>(&g_golem_scroll_steps), 4, 1, 0, 0, decode_g_golem_scroll_steps, encode_g_golem_scroll_steps},
     {"g_golem_logic_block_count", 0x8014BFCC, 4, static_cast<void *>(&g_golem_logic_block_count), 4, 1, 0, 0, decode_g_golem_logic_block_count, encode_g_golem_logic_block_count},
     {"g_golem_grid_size_class", 0x8014BFD0, 4, static_cast<void *>(&g_golem_grid_size_class), 4, 1, 0, 0, decode_g_golem_grid_size_class, encode_g_golem_grid_size_class},
@@ -353,7 +346,7 @@ const KeshUnitGlobal globals[] = {
     {"g_golem_block_status", 0x8014BFE0, 160, static_cast<void *>(&g_golem_block_status), 160, 1, 0, 0, decode_g_golem_block_status, encode_g_golem_block_status},
     {"g_golem_is_placing_block", 0x8014C080, 4, static_cast<void *>(&g_golem_is_placing_block), 4, 1, 0, 0, decode_g_golem_is_placing_block, encode_g_golem_is_placing_block},
     {"g_golem_scroll_target_y", 0x8014C084, 4, static_cast<void *>(&g_golem_scroll_target_y), 4, 1, 0, 0, decode_g_golem_scroll_target_y, encode_g_golem_scroll_target_y},
-    {"g_screen_fade_current", 0x8014C088, 8, static_cast<void *>(&kesh_unit_storage_g_screen_fade_current), 8, 1, 0, 0, decode_g_screen_fade_current, encode_g_screen_fade_current},
+    {"g_screen_fade_current", 0x8014C088, 8, static_cast<void *>(&g_golem_screen_fade_current), 8, 1, 0, 0, decode_g_screen_fade_current, encode_g_screen_fade_current},
     {"g_golem_block_x", 0x8014C090, 4, static_cast<void *>(&g_golem_block_x), 4, 1, 0, 0, decode_g_golem_block_x, encode_g_golem_block_x},
     {"g_golem_block_y", 0x8014C094, 4, static_cast<void *>(&g_golem_block_y), 4, 1, 0, 0, decode_g_golem_block_y, encode_g_golem_block_y},
     {"g_golem_cursor_steps", 0x8014C09C, 4, static_cast<void *>(&g_golem_cursor_steps), 4, 1, 0, 0, decode_g_golem_cursor_steps, encode_g_golem_cursor_steps},

@@ -5,22 +5,18 @@
 #include "game/src/overlays/gosub/gosub_unit.h"
 
 // Native objects.
-GosubCategoryTable g_gosub_equipment_type_firsts;  // until the gosub_objects code defines it
-GosubCategoryTable g_gosub_equipment_type_counts;  // until the gosub_objects code defines it
 alignas(8) unsigned char kesh_unit_storage_g_gosub_image_archive[33316] __asm__("g_gosub_image_archive");
-uint8_t g_gosub_text_archive[14836];  // until the gosub_objects code defines it
-uint8_t g_gosub_portrait_archive[99816];  // until the gosub_objects code defines it
 alignas(8) unsigned char kesh_unit_storage_g_gosub_font_texture[600] __asm__("g_gosub_font_texture");
-GolemGlyphMetric g_gosub_glyph_metrics[82];  // until the gosub_objects code defines it
 static_assert(sizeof(g_gosub_equipment_type_firsts) == 12, "g_gosub_equipment_type_firsts is 12 native bytes");
 static_assert(sizeof(g_gosub_equipment_type_counts) == 12, "g_gosub_equipment_type_counts is 12 native bytes");
 static_assert(sizeof(g_gosub_text_archive) == 14836, "g_gosub_text_archive is 14836 native bytes");
 static_assert(sizeof(g_gosub_portrait_archive) == 99816, "g_gosub_portrait_archive is 99816 native bytes");
 static_assert(sizeof(g_gosub_glyph_metrics) == 656, "g_gosub_glyph_metrics is 656 native bytes");
 
-// Native counterparts whose code is not built yet: each stops the game, naming itself, when called.
-inline void kesh_unit_pending_gosub_open_screen_sequence() { kesh_unit_call_pending("gosub_open_screen_sequence"); }
-inline void kesh_unit_pending_gosub_emit_panel_corners() { kesh_unit_call_pending("gosub_emit_panel_corners"); }
+KeshUnitFunction kesh_unit_gosub_functions[2] = {
+    {0x80140080, nullptr, "gosub_open_screen_sequence"},
+    {0x80146DFC, nullptr, "gosub_emit_panel_corners"},
+};
 
 namespace {
 
@@ -90,13 +86,8 @@ const KeshUnitGlobal globals[] = {
     {"g_gosub_glyph_metrics", 0x8016B47C, 656, static_cast<void *>(&g_gosub_glyph_metrics), 656, 1, 0, 0, decode_g_gosub_glyph_metrics, encode_g_gosub_glyph_metrics},
 };
 
-const KeshUnitFunction functions[] = {
-    {0x80140080, &kesh_unit_pending_gosub_open_screen_sequence, "gosub_open_screen_sequence"},
-    {0x80146DFC, &kesh_unit_pending_gosub_emit_panel_corners, "gosub_emit_panel_corners"},
-};
-
 }  // namespace
 
 extern const KeshUnit kesh_unit_gosub = {
-    "gosub", 0x80140000, 0x348A4, globals, 7, functions, 2,
+    "gosub", 0x80140000, 0x348A4, globals, 7, kesh_unit_gosub_functions, 2,
 };

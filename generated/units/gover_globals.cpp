@@ -5,13 +5,8 @@
 
 // Native objects.
 
-// Native counterparts whose code is not built yet: each stops the game, naming itself, when called.
-inline void kesh_unit_pending_gover_show_screen() { kesh_unit_call_pending("gover_show_screen"); }
-
-namespace {
-
-const KeshUnitFunction functions[] = {
-    {0x80140004, &kesh_unit_pending_gover_show_screen, "gover_show_screen"},
+KeshUnitFunction kesh_unit_gover_functions[6] = {
+    {0x80140004, nullptr, "gover_show_screen"},
     {0x801401F0, nullptr, "gover_run"},
     {0x80140380, nullptr, "gover_build_otag"},
     {0x80140538, nullptr, "gover_load_image_from_cd"},
@@ -19,8 +14,10 @@ const KeshUnitFunction functions[] = {
     {0x80140648, nullptr, "gover_load_sfx_bank"},
 };
 
+namespace {
+
 }  // namespace
 
 extern const KeshUnit kesh_unit_gover = {
-    "gover", 0x80140000, 0x104C, nullptr, 0, functions, 6,
+    "gover", 0x80140000, 0x104C, nullptr, 0, kesh_unit_gover_functions, 6,
 };

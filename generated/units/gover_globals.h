@@ -4,3 +4,6 @@
 #include "src/core/unit.h"
 
 extern const KeshUnit kesh_unit_gover;
+// The function table: the rows of providers bound apart (library=) get their functions from those
+// providers' own bindings when the program starts.
+extern KeshUnitFunction kesh_unit_gover_functions[6];

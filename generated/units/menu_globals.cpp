@@ -25,80 +25,10 @@ alignas(8) unsigned char kesh_unit_storage_g_card_save_path[12] __asm__("g_card_
 alignas(8) unsigned char kesh_unit_storage_g_card_wildcard[4] __asm__("g_card_wildcard");
 alignas(8) unsigned char kesh_unit_storage_g_card_save_title_sjis[20] __asm__("g_card_save_title_sjis");
 alignas(8) unsigned char kesh_unit_storage_g_card_test_payload[8] __asm__("g_card_test_payload");
-MenuIconSpriteInfo g_menu_icon_sprite_defs[113];  // until the menu_objects code defines it
-uint8_t g_menu_icon_clut_codes[116];  // until the menu_objects code defines it
-uint8_t g_menu_content_item_counts[34];  // until the menu_objects code defines it
-uint8_t g_menu_default_content_count_minus_one;  // until the menu_objects code defines it
-uint8_t g_menu_content_action_codes[7136];  // until the menu_objects code defines it
 MenuContentItem g_menu_default_content_items[145];
 uint8_t g_menu_state_data[55948];
-uint8_t g_menu_tim[33785];  // until the menu_objects code defines it
 uint8_t g_menu_action_icon_ids[159];
-MenuContentItem *g_menu_content_table[44];  // until the menu_objects code defines it
-MenuScript g_script_table[17];  // until the menu_objects code defines it
-MenuGridSpriteDef g_menu_glyph_src[29];  // until the menu_objects code defines it
-uint8_t g_menu_cursor_icon_ids[8];  // until the menu_objects code defines it
-int32_t g_menu_display_delay;  // until the menu_objects code defines it
-RenderContext *g_menu_draw_buf_base;  // until the menu_objects code defines it
-int32_t g_menu_transition_code;  // until the menu_objects code defines it
-int32_t g_menu_draw_early_out;  // until the menu_objects code defines it
-uint8_t g_item_slot_flags[4];  // until the menu_objects code defines it
-FieldItemRecord *g_menu_shown_armor;  // until the menu_objects code defines it
-FieldItemRecord *g_menu_shown_equipment_copy;  // until the menu_objects code defines it
-int32_t g_menu_suppress_cursor;  // until the menu_objects code defines it
-int32_t g_menu_content_ready;  // until the menu_objects code defines it
-FieldItemRecord *g_menu_shown_equipment;  // until the menu_objects code defines it
-uint8_t g_menu_item_description_buffer[52];  // until the menu_objects code defines it
-int32_t g_menu_help_skill_selection;  // until the menu_objects code defines it
-uint32_t g_menu_scroll_nav_entries[270];  // until the menu_objects code defines it
-void *kesh_unit_storage_g_menu_message_line1 __asm__("g_menu_message_line1");  // until the menu_objects code defines it
-int32_t g_menu_frame;  // until the menu_objects code defines it
-uint8_t g_menu_button_swap_marker[4];  // until the menu_objects code defines it
-int32_t g_menu_nav_count;  // until the menu_objects code defines it
-uint32_t g_menu_item_nav_entries[10];  // until the menu_objects code defines it
-void *kesh_unit_storage_g_menu_message_line2 __asm__("g_menu_message_line2");  // until the menu_objects code defines it
-int32_t g_menu_active_node;  // until the menu_objects code defines it
-int32_t g_menu_compare_window_active;  // until the menu_objects code defines it
-FieldItemRecord *g_menu_item_ptr;  // until the menu_objects code defines it
-int32_t g_menu_inventory_index;  // until the menu_objects code defines it
-int32_t g_active_slot;  // until the menu_objects code defines it
-uint8_t g_menu_equipment_conflicts;  // until the menu_objects code defines it
-int32_t g_menu_page_count;  // until the menu_objects code defines it
-int32_t g_script_repeat_last;  // until the menu_objects code defines it
-int16_t g_menu_default_view_pos[2];  // until the menu_objects code defines it
-void *kesh_unit_storage_g_menu_state_ptr __asm__("g_menu_state_ptr");  // until the menu_objects code defines it
-uint32_t g_menu_initial_clut_pair;  // until the menu_objects code defines it
-int32_t g_content_cursor_x;  // until the menu_objects code defines it
-int32_t g_content_cursor_y;  // until the menu_objects code defines it
-int32_t g_menu_active_subtype;  // until the menu_objects code defines it
-FieldItemRecord *g_menu_active_equipped_item;  // until the menu_objects code defines it
-int32_t g_script_cursor;  // until the menu_objects code defines it
-void *kesh_unit_storage_g_menu_help_text __asm__("g_menu_help_text");  // until the menu_objects code defines it
-int32_t g_content_view_x;  // until the menu_objects code defines it
-int32_t g_content_view_y;  // until the menu_objects code defines it
-int32_t g_menu_cursor_mode;  // until the menu_objects code defines it
-MenuNode g_menu_nodes[44];  // until the menu_objects code defines it
-int32_t g_menu_layout_end;  // until the menu_objects code defines it
-FieldItemRecord *g_menu_equipment_base;  // until the menu_objects code defines it
-int32_t g_menu_redraw_state;  // until the menu_objects code defines it
-FieldItemRecord *g_menu_armor_item;  // until the menu_objects code defines it
-FieldItemRecord *g_menu_instrument_item;  // until the menu_objects code defines it
-int32_t g_menu_load_request;  // until the menu_objects code defines it
-FieldItemRecord *g_menu_weapon_item;  // until the menu_objects code defines it
-int32_t g_menu_active_item_category;  // until the menu_objects code defines it
-int32_t g_menu_content_height;  // until the menu_objects code defines it
-int32_t g_menu_hit_item_idx;  // until the menu_objects code defines it
-MenuSlot g_menu_slots[4];  // until the menu_objects code defines it
-FieldItemRecord *g_menu_saved_category1_item;  // until the menu_objects code defines it
-FieldItemRecord *g_menu_saved_equipment_item;  // until the menu_objects code defines it
 uint32_t g_menu_nav_nodes[32];
-FieldItemRecord *g_item_slot_data[4];  // until the menu_objects code defines it
-int32_t g_menu_scene_type;  // until the menu_objects code defines it
-int32_t g_menu_scroll_pos;  // until the menu_objects code defines it
-int32_t g_menu_char_slot;  // until the menu_objects code defines it
-FieldItemRecord *g_menu_saved_category0_item;  // until the menu_objects code defines it
-int32_t g_menu_pending_item_row;  // until the menu_objects code defines it
-int32_t g_pad_input_latched;  // until the menu_objects code defines it
 alignas(8) unsigned char kesh_unit_storage_g_card_header[3] __asm__("g_card_header");
 alignas(8) unsigned char kesh_unit_storage_g_card_header_block_count[1] __asm__("g_card_header_block_count");
 alignas(8) unsigned char kesh_unit_storage_g_card_work_buffer[8192] __asm__("g_card_work_buffer");
@@ -110,7 +40,6 @@ alignas(8) unsigned char kesh_unit_storage_g_card_hw_io_event[4] __asm__("g_card
 alignas(8) unsigned char kesh_unit_storage_g_card_hw_error_event[4] __asm__("g_card_hw_error_event");
 alignas(8) unsigned char kesh_unit_storage_g_card_hw_timeout_event[4] __asm__("g_card_hw_timeout_event");
 alignas(8) unsigned char kesh_unit_storage_g_card_hw_new_event[4] __asm__("g_card_hw_new_event");
-DIRENTRY g_card_dir_entries[15];  // until the menu_objects code defines it
 alignas(8) unsigned char kesh_unit_storage_g_card_file_count[4] __asm__("g_card_file_count");
 static_assert(sizeof(g_menu_icon_sprite_defs) == 452, "g_menu_icon_sprite_defs is 452 native bytes");
 static_assert(sizeof(g_menu_icon_clut_codes) == 116, "g_menu_icon_clut_codes is 116 native bytes");
@@ -138,10 +67,12 @@ static_assert(sizeof(g_menu_shown_equipment) == 8, "g_menu_shown_equipment is 8 
 static_assert(sizeof(g_menu_item_description_buffer) == 52, "g_menu_item_description_buffer is 52 native bytes");
 static_assert(sizeof(g_menu_help_skill_selection) == 4, "g_menu_help_skill_selection is 4 native bytes");
 static_assert(sizeof(g_menu_scroll_nav_entries) == 1080, "g_menu_scroll_nav_entries is 1080 native bytes");
+static_assert(sizeof(g_menu_message_line1) == 8, "g_menu_message_line1 is 8 native bytes");
 static_assert(sizeof(g_menu_frame) == 4, "g_menu_frame is 4 native bytes");
 static_assert(sizeof(g_menu_button_swap_marker) == 4, "g_menu_button_swap_marker is 4 native bytes");
 static_assert(sizeof(g_menu_nav_count) == 4, "g_menu_nav_count is 4 native bytes");
 static_assert(sizeof(g_menu_item_nav_entries) == 40, "g_menu_item_nav_entries is 40 native bytes");
+static_assert(sizeof(g_menu_message_line2) == 8, "g_menu_message_line2 is 8 native bytes");
 static_assert(sizeof(g_menu_active_node) == 4, "g_menu_active_node is 4 native bytes");
 static_assert(sizeof(g_menu_compare_window_active) == 4, "g_menu_compare_window_active is 4 native bytes");
 static_assert(sizeof(g_menu_item_ptr) == 8, "g_menu_item_ptr is 8 native bytes");
@@ -151,12 +82,14 @@ static_assert(sizeof(g_menu_equipment_conflicts) == 1, "g_menu_equipment_conflic
 static_assert(sizeof(g_menu_page_count) == 4, "g_menu_page_count is 4 native bytes");
 static_assert(sizeof(g_script_repeat_last) == 4, "g_script_repeat_last is 4 native bytes");
 static_assert(sizeof(g_menu_default_view_pos) == 4, "g_menu_default_view_pos is 4 native bytes");
+static_assert(sizeof(g_menu_state_ptr) == 8, "g_menu_state_ptr is 8 native bytes");
 static_assert(sizeof(g_menu_initial_clut_pair) == 4, "g_menu_initial_clut_pair is 4 native bytes");
 static_assert(sizeof(g_content_cursor_x) == 4, "g_content_cursor_x is 4 native bytes");
 static_assert(sizeof(g_content_cursor_y) == 4, "g_content_cursor_y is 4 native bytes");
 static_assert(sizeof(g_menu_active_subtype) == 4, "g_menu_active_subtype is 4 native bytes");
 static_assert(sizeof(g_menu_active_equipped_item) == 8, "g_menu_active_equipped_item is 8 native bytes");
 static_assert(sizeof(g_script_cursor) == 4, "g_script_cursor is 4 native bytes");
+static_assert(sizeof(g_menu_help_text) == 8, "g_menu_help_text is 8 native bytes");
 static_assert(sizeof(g_content_view_x) == 4, "g_content_view_x is 4 native bytes");
 static_assert(sizeof(g_content_view_y) == 4, "g_content_view_y is 4 native bytes");
 static_assert(sizeof(g_menu_cursor_mode) == 4, "g_menu_cursor_mode is 4 native bytes");
@@ -184,13 +117,9 @@ static_assert(sizeof(g_menu_pending_item_row) == 4, "g_menu_pending_item_row is 
 static_assert(sizeof(g_pad_input_latched) == 4, "g_pad_input_latched is 4 native bytes");
 static_assert(sizeof(g_card_dir_entries) == 960, "g_card_dir_entries is 960 native bytes");
 
-// Native counterparts whose code is not built yet: each stops the game, naming itself, when called.
-inline void kesh_unit_pending_menu_run() { kesh_unit_call_pending("menu_run"); }
-inline void kesh_unit_pending_memory_card_fill_test_data() { kesh_unit_call_pending("memory_card_fill_test_data"); }
-
 KeshUnitFunction kesh_unit_menu_functions[2] = {
-    {0x801405B0, &kesh_unit_pending_menu_run, "menu_run"},
-    {0x8014FBC0, &kesh_unit_pending_memory_card_fill_test_data, "memory_card_fill_test_data"},
+    {0x801405B0, nullptr, "menu_run"},
+    {0x8014FBC0, nullptr, "memory_card_fill_test_data"},
 };
 
 namespace {
@@ -456,11 +385,11 @@ void encode_g_menu_scroll_nav_entries(uint8_t *destination) {
 }
 
 void decode_g_menu_message_line1(const uint8_t *source, KeshUnitDecodeContext *context) {
-    kesh_unit_store_pointer(kesh_unit_storage_g_menu_message_line1, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_menu_message_line1"));
+    kesh_unit_store_pointer(g_menu_message_line1, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_menu_message_line1"));
 }
 
 void encode_g_menu_message_line1(uint8_t *destination) {
-    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(kesh_unit_storage_g_menu_message_line1), "g_menu_message_line1"));
+    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(g_menu_message_line1), "g_menu_message_line1"));
 }
 
 void decode_g_menu_frame(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -496,11 +425,11 @@ void encode_g_menu_item_nav_entries(uint8_t *destination) {
 }
 
 void decode_g_menu_message_line2(const uint8_t *source, KeshUnitDecodeContext *context) {
-    kesh_unit_store_pointer(kesh_unit_storage_g_menu_message_line2, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_menu_message_line2"));
+    kesh_unit_store_pointer(g_menu_message_line2, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_menu_message_line2"));
 }
 
 void encode_g_menu_message_line2(uint8_t *destination) {
-    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(kesh_unit_storage_g_menu_message_line2), "g_menu_message_line2"));
+    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(g_menu_message_line2), "g_menu_message_line2"));
 }
 
 void decode_g_menu_active_node(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -576,11 +505,11 @@ void encode_g_menu_default_view_pos(uint8_t *destination) {
 }
 
 void decode_g_menu_state_ptr(const uint8_t *source, KeshUnitDecodeContext *context) {
-    kesh_unit_store_pointer(kesh_unit_storage_g_menu_state_ptr, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_menu_state_ptr"));
+    kesh_unit_store_pointer(g_menu_state_ptr, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_menu_state_ptr"));
 }
 
 void encode_g_menu_state_ptr(uint8_t *destination) {
-    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(kesh_unit_storage_g_menu_state_ptr), "g_menu_state_ptr"));
+    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(g_menu_state_ptr), "g_menu_state_ptr"));
 }
 
 void decode_g_menu_initial_clut_pair(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -632,11 +561,11 @@ void encode_g_script_cursor(uint8_t *destination) {
 }
 
 void decode_g_menu_help_text(const uint8_t *source, KeshUnitDecodeContext *context) {
-    kesh_unit_store_pointer(kesh_unit_storage_g_menu_help_text, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_menu_help_text"));
+    kesh_unit_store_pointer(g_menu_help_text, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_menu_help_text"));
 }
 
 void encode_g_menu_help_text(uint8_t *destination) {
-    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(kesh_unit_storage_g_menu_help_text), "g_menu_help_text"));
+    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(g_menu_help_text), "g_menu_help_text"));
 }
 
 void decode_g_content_view_x(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -1017,12 +946,12 @@ const KeshUnitGlobal globals[] = {
     {"g_menu_item_description_buffer", 0x80168318, 52, static_cast<void *>(&g_menu_item_description_buffer), 52, 1, 0, 0, decode_g_menu_item_description_buffer, encode_g_menu_item_description_buffer},
     {"g_menu_help_skill_selection", 0x8016834C, 4, static_cast<void *>(&g_menu_help_skill_selection), 4, 1, 0, 0, decode_g_menu_help_skill_selection, encode_g_menu_help_skill_selection},
     {"g_menu_scroll_nav_entries", 0x80168350, 1080, static_cast<void *>(&g_menu_scroll_nav_entries), 1080, 1, 0, 0, decode_g_menu_scroll_nav_entries, encode_g_menu_scroll_nav_entries},
-    {"g_menu_message_line1", 0x80168788, 4, static_cast<void *>(&kesh_unit_storage_g_menu_message_line1), 8, 0, 0, 0, decode_g_menu_message_line1, encode_g_menu_message_line1},
+    {"g_menu_message_line1", 0x80168788, 4, static_cast<void *>(&g_menu_message_line1), 8, 0, 0, 0, decode_g_menu_message_line1, encode_g_menu_message_line1},
     {"g_menu_frame", 0x8016878C, 4, static_cast<void *>(&g_menu_frame), 4, 1, 0, 0, decode_g_menu_frame, encode_g_menu_frame},
     {"g_menu_button_swap_marker", 0x80168790, 4, static_cast<void *>(&g_menu_button_swap_marker), 4, 1, 0, 0, decode_g_menu_button_swap_marker, encode_g_menu_button_swap_marker},
     {"g_menu_nav_count", 0x80168794, 4, static_cast<void *>(&g_menu_nav_count), 4, 1, 0, 0, decode_g_menu_nav_count, encode_g_menu_nav_count},
     {"g_menu_item_nav_entries", 0x80168798, 40, static_cast<void *>(&g_menu_item_nav_entries), 40, 1, 0, 0, decode_g_menu_item_nav_entries, encode_g_menu_item_nav_entries},
-    {"g_menu_message_line2", 0x801687C0, 4, static_cast<void *>(&kesh_unit_storage_g_menu_message_line2), 8, 0, 0, 0, decode_g_menu_message_line2, encode_g_menu_message_line2},
+    {"g_menu_message_line2", 0x801687C0, 4, static_cast<void *>(&g_menu_message_line2), 8, 0, 0, 0, decode_g_menu_message_line2, encode_g_menu_message_line2},
     {"g_menu_active_node", 0x801687C4, 4, static_cast<void *>(&g_menu_active_node), 4, 1, 0, 0, decode_g_menu_active_node, encode_g_menu_active_node},
     {"g_menu_compare_window_active", 0x801687C8, 4, static_cast<void *>(&g_menu_compare_window_active), 4, 1, 0, 0, decode_g_menu_compare_window_active, encode_g_menu_compare_window_active},
     {"g_menu_item_ptr", 0x801687CC, 4, static_cast<void *>(&g_menu_item_ptr), 8, 0, 0, 0, decode_g_menu_item_ptr, encode_g_menu_item_ptr},
@@ -1032,14 +961,14 @@ const KeshUnitGlobal globals[] = {
     {"g_menu_page_count", 0x801687DC, 4, static_cast<void *>(&g_menu_page_count), 4, 1, 0, 0, decode_g_menu_page_count, encode_g_menu_page_count},
     {"g_script_repeat_last", 0x801687E0, 4, static_cast<void *>(&g_script_repeat_last), 4, 1, 0, 0, decode_g_script_repeat_last, encode_g_script_repeat_last},
     {"g_menu_default_view_pos", 0x801687E4, 4, static_cast<void *>(&g_menu_default_view_pos), 4, 1, 0, 0, decode_g_menu_default_view_pos, encode_g_menu_default_view_pos},
-    {"g_menu_state_ptr", 0x801687E8, 4, static_cast<void *>(&kesh_unit_storage_g_menu_state_ptr), 8, 0, 0, 0, decode_g_menu_state_ptr, encode_g_menu_state_ptr},
+    {"g_menu_state_ptr", 0x801687E8, 4, static_cast<void *>(&g_menu_state_ptr), 8, 0, 0, 0, decode_g_menu_state_ptr, encode_g_menu_state_ptr},
     {"g_menu_initial_clut_pair", 0x801687EC, 4, static_cast<void *>(&g_menu_initial_clut_pair), 4, 1, 0, 0, decode_g_menu_initial_clut_pair, encode_g_menu_initial_clut_pair},
     {"g_content_cursor_x", 0x801687F0, 4, static_cast<void *>(&g_content_cursor_x), 4, 1, 0, 0, decode_g_content_cursor_x, encode_g_content_cursor_x},
     {"g_content_cursor_y", 0x801687F4, 4, static_cast<void *>(&g_content_cursor_y), 4, 1, 0, 0, decode_g_content_cursor_y, encode_g_content_cursor_y},
     {"g_menu_active_subtype", 0x801687F8, 4, static_cast<void *>(&g_menu_active_subtype), 4, 1, 0, 0, decode_g_menu_active_subtype, encode_g_menu_active_subtype},
     {"g_menu_active_equipped_item", 0x801687FC, 4, static_cast<void *>(&g_menu_active_equipped_item), 8, 0, 0, 0, decode_g_menu_active_equipped_item, encode_g_menu_active_equipped_item},
     {"g_script_cursor", 0x80168800, 4, static_cast<void *>(&g_script_cursor), 4, 1, 0, 0, decode_g_script_cursor, encode_g_script_cursor},
-    {"g_menu_help_text", 0x80168804, 4, static_cast<void *>(&kesh_unit_storage_g_menu_help_text), 8, 0, 0, 0, decode_g_menu_help_text, encode_g_menu_help_text},
+    {"g_menu_help_text", 0x80168804, 4, static_cast<void *>(&g_menu_help_text), 8, 0, 0, 0, decode_g_menu_help_text, encode_g_menu_help_text},
     {"g_content_view_x", 0x80168808, 4, static_cast<void *>(&g_content_view_x), 4, 1, 0, 0, decode_g_content_view_x, encode_g_content_view_x},
     {"g_content_view_y", 0x8016880C, 4, static_cast<void *>(&g_content_view_y), 4, 1, 0, 0, decode_g_content_view_y, encode_g_content_view_y},
     {"g_menu_cursor_mode", 0x80168810, 4, static_cast<void *>(&g_menu_cursor_mode), 4, 1, 0, 0, decode_g_menu_cursor_mode, encode_g_menu_cursor_mode},

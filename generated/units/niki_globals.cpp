@@ -19,49 +19,18 @@ static_assert(sizeof(std::declval<DIRENTRY &>().head) == 8, "DIRENTRY.head is na
 static_assert(sizeof(std::declval<DIRENTRY &>().system) == 4, "DIRENTRY.system is 4 bytes");
 
 // Native objects.
-CardScreen g_niki_card_screen;  // until the card_objects code defines it
 uint8_t kesh_unit_storage_g_card_menu_text_table[1556] __asm__("g_niki_card_menu_text_table");
-uint8_t kesh_unit_storage_g_card_menu_location_names[380] __asm__("g_niki_card_menu_location_names");  // until the card_objects code defines it
-uint8_t kesh_unit_storage_g_card_menu_icon_offsets[89488] __asm__("g_niki_card_menu_icon_offsets");  // until the card_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_glyph_chart_page_base[12684] __asm__("g_niki_glyph_chart_page_base");  // until the card_objects code defines it
-uint8_t kesh_unit_storage_g_card_steps_initial_scan[52] __asm__("g_niki_card_programs");  // until the card_objects code defines it
-uint8_t kesh_unit_storage_g_glyph_single_byte_chart[4164] __asm__("g_niki_glyph_single_byte_chart");  // until the card_objects code defines it
-uint8_t kesh_unit_storage_g_glyph_decimal_digits[24] __asm__("g_niki_glyph_decimal_digits");  // until the card_objects code defines it
-uint8_t kesh_unit_storage_g_glyph_hex_digits[40] __asm__("g_niki_glyph_hex_digits");  // until the card_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_niki_save_blob[16384] __asm__("g_niki_save_blob");  // until the card_objects code defines it
-FieldItemRecord *g_niki_items;  // until the card_objects code defines it
-void *kesh_unit_storage_g_niki_work_buffer __asm__("g_niki_work_buffer");  // until the card_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_card_menu_icon_context[32] __asm__("g_niki_card_menu_icon_context");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_card_slot __asm__("g_niki_card_slot");  // until the card_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_niki_confirm_skips_scan[4] __asm__("g_niki_confirm_skips_scan");  // until the card_objects code defines it
 alignas(8) unsigned char kesh_unit_storage_g_niki_entry_file[640] __asm__("g_niki_entry_file");
-uint8_t *kesh_unit_storage_g_card_step __asm__("g_niki_card_step");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_card_menu_progress_bar_active __asm__("g_niki_card_menu_progress_bar_active");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_card_menu_entry_scan_active __asm__("g_niki_card_menu_entry_scan_active");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_card_software_event_io_complete __asm__("g_niki_card_software_event_io_complete");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_card_software_event_error __asm__("g_niki_card_software_event_error");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_card_software_event_timeout __asm__("g_niki_card_software_event_timeout");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_card_software_event_new_card __asm__("g_niki_card_software_event_new_card");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_card_hardware_event_io_complete __asm__("g_niki_card_hardware_event_io_complete");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_card_hardware_event_error __asm__("g_niki_card_hardware_event_error");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_card_hardware_event_timeout __asm__("g_niki_card_hardware_event_timeout");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_card_hardware_event_new_card __asm__("g_niki_card_hardware_event_new_card");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_glyph_line_start_x __asm__("g_niki_glyph_line_start_x");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_glyph_upload_x __asm__("g_niki_glyph_upload_x");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_glyph_upload_y __asm__("g_niki_glyph_upload_y");  // until the card_objects code defines it
-uint8_t *kesh_unit_storage_g_glyph_raster_cursor __asm__("g_niki_glyph_raster_cursor");  // until the card_objects code defines it
-uint8_t kesh_unit_storage_g_glyph_raster_buffer[32768] __asm__("g_niki_glyph_raster_buffer");  // until the card_objects code defines it
-GlyphCacheEntry kesh_unit_storage_g_glyph_cache[256] __asm__("g_niki_glyph_cache");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_glyph_cursor_x __asm__("g_niki_glyph_cursor_x");  // until the card_objects code defines it
-int32_t kesh_unit_storage_g_glyph_cursor_y __asm__("g_niki_glyph_cursor_y");  // until the card_objects code defines it
 static_assert(sizeof(kesh_unit_storage_g_card_menu_text_table) == 1556, "g_card_menu_text_table is 1556 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_menu_location_names) == 380, "g_card_menu_location_names is 380 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_menu_icon_offsets) == 89488, "g_card_menu_icon_offsets is 89488 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_steps_initial_scan) == 52, "g_card_steps_initial_scan is 52 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_single_byte_chart) == 4164, "g_glyph_single_byte_chart is 4164 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_decimal_digits) == 24, "g_glyph_decimal_digits is 24 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_hex_digits) == 40, "g_glyph_hex_digits is 40 native bytes");
+static_assert(sizeof(g_niki_card_menu_location_names) == 380, "g_card_menu_location_names is 380 native bytes");
+static_assert(sizeof(g_niki_card_menu_icon_offsets) == 89488, "g_card_menu_icon_offsets is 89488 native bytes");
+static_assert(sizeof(g_niki_glyph_chart_page_base) == 12684, "g_glyph_chart_page_base is 12684 native bytes");
+static_assert(sizeof(g_niki_card_programs) == 52, "g_card_steps_initial_scan is 52 native bytes");
+static_assert(sizeof(g_niki_glyph_single_byte_chart) == 4164, "g_glyph_single_byte_chart is 4164 native bytes");
+static_assert(sizeof(g_niki_glyph_decimal_digits) == 24, "g_glyph_decimal_digits is 24 native bytes");
+static_assert(sizeof(g_niki_glyph_hex_digits) == 40, "g_glyph_hex_digits is 40 native bytes");
 static_assert(sizeof(g_niki_card_screen.dialog_state) == 4, "g_card_menu_dialog_state is 4 native bytes");
+static_assert(sizeof(g_niki_save_blob) == 16384, "g_niki_save_blob is 16384 native bytes");
 static_assert(sizeof(g_niki_card_screen.io_busy) == 4, "g_card_menu_io_busy is 4 native bytes");
 static_assert(sizeof(g_niki_card_screen.choice_toggle) == 4, "g_card_menu_choice_toggle is 4 native bytes");
 static_assert(sizeof(g_niki_card_screen.icon_phase) == 4, "g_card_menu_icon_phase is 4 native bytes");
@@ -69,61 +38,59 @@ static_assert(sizeof(g_niki_card_screen.progress_active) == 4, "g_card_menu_prog
 static_assert(sizeof(g_niki_card_screen.icon_palette) == 4, "g_card_menu_icon_palette is 4 native bytes");
 static_assert(sizeof(g_niki_items) == 8, "g_niki_items is 8 native bytes");
 static_assert(sizeof(g_niki_card_screen.scroll_y) == 4, "g_card_menu_scroll_y is 4 native bytes");
+static_assert(sizeof(g_niki_work_buffer) == 8, "g_niki_work_buffer is 8 native bytes");
 static_assert(sizeof(g_niki_card_screen.mode) == 4, "g_card_menu_mode is 4 native bytes");
 static_assert(sizeof(g_niki_card_screen.scroll_target_y) == 4, "g_card_menu_scroll_target_y is 4 native bytes");
+static_assert(sizeof(g_niki_card_menu_icon_context) == 32, "g_card_menu_icon_context is 32 native bytes");
 static_assert(sizeof(g_niki_card_screen.elements) == 128, "g_card_menu_element_pool is 128 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_slot) == 4, "g_card_slot is 4 native bytes");
+static_assert(sizeof(g_niki_card_slot) == 4, "g_card_slot is 4 native bytes");
 static_assert(sizeof(g_niki_card_screen.exit_requested) == 4, "g_card_menu_exit_requested is 4 native bytes");
 static_assert(sizeof(g_niki_card_screen.entry_state) == 4, "g_card_entry_state is 4 native bytes");
 static_assert(sizeof(g_niki_card_screen.selected_row) == 4, "g_card_menu_selected_row is 4 native bytes");
+static_assert(sizeof(g_niki_confirm_skips_scan) == 4, "g_niki_confirm_skips_scan is 4 native bytes");
 static_assert(sizeof(g_niki_card_screen.selection_status) == 4, "g_card_menu_selection_status is 4 native bytes");
 static_assert(sizeof(g_niki_card_screen.scroll_frames) == 4, "g_card_menu_scroll_frames is 4 native bytes");
 static_assert(sizeof(g_niki_card_screen.frame_parity) == 4, "g_card_menu_frame_parity is 4 native bytes");
 static_assert(sizeof(g_niki_card_screen.write_in_progress) == 4, "g_card_menu_write_in_progress is 4 native bytes");
 static_assert(sizeof(g_niki_card_screen.retry_count) == 4, "g_card_menu_retry_count is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_step) == 8, "g_card_step is 8 native bytes");
+static_assert(sizeof(g_niki_card_step) == 8, "g_card_step is 8 native bytes");
 static_assert(sizeof(g_niki_card_screen.file_handle) == 8, "g_card_menu_file_handle is 8 native bytes");
 static_assert(sizeof(g_niki_card_screen.ranks) == 80, "g_card_entry_ranks is 80 native bytes");
 static_assert(sizeof(g_niki_card_screen.selected_save_path) == 64, "g_card_selected_save_path is 64 native bytes");
 static_assert(sizeof(g_niki_card_screen.rank_count) == 4, "g_card_rank_count is 4 native bytes");
 static_assert(sizeof(g_niki_card_screen.selected_entry_extended) == 4, "g_card_menu_selected_entry_extended is 4 native bytes");
 static_assert(sizeof(g_niki_card_screen.suffix_values) == 80, "g_card_entry_suffix_values is 80 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_menu_progress_bar_active) == 4, "g_card_menu_progress_bar_active is 4 native bytes");
+static_assert(sizeof(g_niki_card_menu_progress_bar_active) == 4, "g_card_menu_progress_bar_active is 4 native bytes");
 static_assert(sizeof(g_niki_card_screen.new_card_retries) == 4, "g_card_menu_new_card_retries is 4 native bytes");
 static_assert(sizeof(g_niki_card_screen.progress_start_tick) == 4, "g_card_menu_progress_start_tick is 4 native bytes");
 static_assert(sizeof(g_niki_card_screen.value_limit) == 4, "g_card_entry_value_limit is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_menu_entry_scan_active) == 4, "g_card_menu_entry_scan_active is 4 native bytes");
+static_assert(sizeof(g_niki_card_menu_entry_scan_active) == 4, "g_card_menu_entry_scan_active is 4 native bytes");
 static_assert(sizeof(g_niki_card_screen.entry_fields) == 160, "g_card_entry_fields is 160 native bytes");
 static_assert(sizeof(g_niki_card_screen.load_error_retries) == 4, "g_card_menu_load_error_retries is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_software_event_io_complete) == 4, "g_card_software_event_io_complete is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_software_event_error) == 4, "g_card_software_event_error is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_software_event_timeout) == 4, "g_card_software_event_timeout is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_software_event_new_card) == 4, "g_card_software_event_new_card is 4 native bytes");
+static_assert(sizeof(g_niki_card_software_event_io_complete) == 4, "g_card_software_event_io_complete is 4 native bytes");
+static_assert(sizeof(g_niki_card_software_event_error) == 4, "g_card_software_event_error is 4 native bytes");
+static_assert(sizeof(g_niki_card_software_event_timeout) == 4, "g_card_software_event_timeout is 4 native bytes");
+static_assert(sizeof(g_niki_card_software_event_new_card) == 4, "g_card_software_event_new_card is 4 native bytes");
 static_assert(sizeof(g_niki_card_screen.has_free_space) == 4, "g_card_menu_has_free_space is 4 native bytes");
 static_assert(sizeof(g_niki_card_screen.temp_save_path) == 64, "g_card_temp_save_path is 64 native bytes");
 static_assert(sizeof(g_niki_card_screen.entries) == 2560, "g_card_entries is 2560 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_hardware_event_io_complete) == 4, "g_card_hardware_event_io_complete is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_hardware_event_error) == 4, "g_card_hardware_event_error is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_hardware_event_timeout) == 4, "g_card_hardware_event_timeout is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_card_hardware_event_new_card) == 4, "g_card_hardware_event_new_card is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_line_start_x) == 4, "g_glyph_line_start_x is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_upload_x) == 4, "g_glyph_upload_x is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_upload_y) == 4, "g_glyph_upload_y is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_raster_cursor) == 8, "g_glyph_raster_cursor is 8 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_raster_buffer) == 32768, "g_glyph_raster_buffer is 32768 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_cache) == 1024, "g_glyph_cache is 1024 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_cursor_x) == 4, "g_glyph_cursor_x is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_glyph_cursor_y) == 4, "g_glyph_cursor_y is 4 native bytes");
-
-// Native counterparts whose code is not built yet: each stops the game, naming itself, when called.
-inline void kesh_unit_pending_niki_init() { kesh_unit_call_pending("niki_init"); }
-inline void kesh_unit_pending_cload_update_frame() { kesh_unit_call_pending("cload_update_frame"); }
-inline void kesh_unit_pending_expand_text_glyph_codes() { kesh_unit_call_pending("expand_text_glyph_codes"); }
+static_assert(sizeof(g_niki_card_hardware_event_io_complete) == 4, "g_card_hardware_event_io_complete is 4 native bytes");
+static_assert(sizeof(g_niki_card_hardware_event_error) == 4, "g_card_hardware_event_error is 4 native bytes");
+static_assert(sizeof(g_niki_card_hardware_event_timeout) == 4, "g_card_hardware_event_timeout is 4 native bytes");
+static_assert(sizeof(g_niki_card_hardware_event_new_card) == 4, "g_card_hardware_event_new_card is 4 native bytes");
+static_assert(sizeof(g_niki_glyph_line_start_x) == 4, "g_glyph_line_start_x is 4 native bytes");
+static_assert(sizeof(g_niki_glyph_upload_x) == 4, "g_glyph_upload_x is 4 native bytes");
+static_assert(sizeof(g_niki_glyph_upload_y) == 4, "g_glyph_upload_y is 4 native bytes");
+static_assert(sizeof(g_niki_glyph_raster_cursor) == 8, "g_glyph_raster_cursor is 8 native bytes");
+static_assert(sizeof(g_niki_glyph_raster_buffer) == 32768, "g_glyph_raster_buffer is 32768 native bytes");
+static_assert(sizeof(g_niki_glyph_cache) == 1024, "g_glyph_cache is 1024 native bytes");
+static_assert(sizeof(g_niki_glyph_cursor_x) == 4, "g_glyph_cursor_x is 4 native bytes");
+static_assert(sizeof(g_niki_glyph_cursor_y) == 4, "g_glyph_cursor_y is 4 native bytes");
 
 KeshUnitFunction kesh_unit_niki_functions[3] = {
-    {0x8014011C, &kesh_unit_pending_niki_init, "niki_init"},
-    {0x801401F0, &kesh_unit_pending_cload_update_frame, "card_menu_update_frame"},
-    {0x80146F70, &kesh_unit_pending_expand_text_glyph_codes, "expand_text_glyph_codes"},
+    {0x8014011C, nullptr, "niki_init"},
+    {0x801401F0, nullptr, "card_menu_update_frame"},
+    {0x80146F70, nullptr, "expand_text_glyph_codes"},
 };
 
 namespace {
@@ -137,115 +104,115 @@ void encode_g_card_menu_text_table(uint8_t *destination) {
 }
 
 void decode_g_card_menu_location_names(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_menu_location_names), source, 380);
+    std::memcpy(static_cast<void *>(&g_niki_card_menu_location_names), source, 380);
 }
 
 void encode_g_card_menu_location_names(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_menu_location_names), 380);
+    std::memcpy(destination, static_cast<void *>(&g_niki_card_menu_location_names), 380);
 }
 
 void decode_g_card_menu_icon_offsets(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_menu_icon_offsets), source, 89488);
+    std::memcpy(static_cast<void *>(&g_niki_card_menu_icon_offsets), source, 89488);
 }
 
 void encode_g_card_menu_icon_offsets(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_menu_icon_offsets), 89488);
+    std::memcpy(destination, static_cast<void *>(&g_niki_card_menu_icon_offsets), 89488);
 }
 
 void decode_g_glyph_chart_page_base(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_chart_page_base), source, 12684);
+    std::memcpy(static_cast<void *>(&g_niki_glyph_chart_page_base), source, 12684);
 }
 
 void encode_g_glyph_chart_page_base(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_chart_page_base), 12684);
+    std::memcpy(destination, static_cast<void *>(&g_niki_glyph_chart_page_base), 12684);
 }
 
 void decode_g_card_steps_initial_scan(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_steps_initial_scan), source, 52);
+    std::memcpy(static_cast<void *>(&g_niki_card_programs), source, 52);
 }
 
 void encode_g_card_steps_initial_scan(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_steps_initial_scan), 52);
+    std::memcpy(destination, static_cast<void *>(&g_niki_card_programs), 52);
 }
 
 void decode_g_card_steps_idle(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 8), source, 4);
+    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&g_niki_card_programs) + 8), source, 4);
 }
 
 void encode_g_card_steps_idle(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 8), 4);
+    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_niki_card_programs) + 8), 4);
 }
 
 void decode_g_card_steps_rescan(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 12), source, 8);
+    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&g_niki_card_programs) + 12), source, 8);
 }
 
 void encode_g_card_steps_rescan(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 12), 8);
+    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_niki_card_programs) + 12), 8);
 }
 
 void decode_g_card_steps_card_info(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 20), source, 4);
+    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&g_niki_card_programs) + 20), source, 4);
 }
 
 void encode_g_card_steps_card_info(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 20), 4);
+    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_niki_card_programs) + 20), 4);
 }
 
 void decode_g_card_steps_read_selected_header(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 24), source, 4);
+    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&g_niki_card_programs) + 24), source, 4);
 }
 
 void encode_g_card_steps_read_selected_header(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 24), 4);
+    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_niki_card_programs) + 24), 4);
 }
 
 void decode_g_card_steps_read_save(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 28), source, 8);
+    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&g_niki_card_programs) + 28), source, 8);
 }
 
 void encode_g_card_steps_read_save(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 28), 8);
+    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_niki_card_programs) + 28), 8);
 }
 
 void decode_g_card_steps_read_saved_copy(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 36), source, 9);
+    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&g_niki_card_programs) + 36), source, 9);
 }
 
 void encode_g_card_steps_read_saved_copy(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 36), 9);
+    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_niki_card_programs) + 36), 9);
 }
 
 void decode_g_card_steps_write_save(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 45), source, 7);
+    std::memcpy(static_cast<void *>(reinterpret_cast<unsigned char *>(&g_niki_card_programs) + 45), source, 7);
 }
 
 void encode_g_card_steps_write_save(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 45), 7);
+    std::memcpy(destination, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_niki_card_programs) + 45), 7);
 }
 
 void decode_g_glyph_single_byte_chart(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_single_byte_chart), source, 4164);
+    std::memcpy(static_cast<void *>(&g_niki_glyph_single_byte_chart), source, 4164);
 }
 
 void encode_g_glyph_single_byte_chart(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_single_byte_chart), 4164);
+    std::memcpy(destination, static_cast<void *>(&g_niki_glyph_single_byte_chart), 4164);
 }
 
 void decode_g_glyph_decimal_digits(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_decimal_digits), source, 24);
+    std::memcpy(static_cast<void *>(&g_niki_glyph_decimal_digits), source, 24);
 }
 
 void encode_g_glyph_decimal_digits(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_decimal_digits), 24);
+    std::memcpy(destination, static_cast<void *>(&g_niki_glyph_decimal_digits), 24);
 }
 
 void decode_g_glyph_hex_digits(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_hex_digits), source, 40);
+    std::memcpy(static_cast<void *>(&g_niki_glyph_hex_digits), source, 40);
 }
 
 void encode_g_glyph_hex_digits(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_hex_digits), 40);
+    std::memcpy(destination, static_cast<void *>(&g_niki_glyph_hex_digits), 40);
 }
 
 void decode_g_card_menu_dialog_state(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -257,11 +224,11 @@ void encode_g_card_menu_dialog_state(uint8_t *destination) {
 }
 
 void decode_g_niki_save_blob(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_niki_save_blob), source, 16384);
+    std::memcpy(static_cast<void *>(&g_niki_save_blob), source, 16384);
 }
 
 void encode_g_niki_save_blob(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_niki_save_blob), 16384);
+    std::memcpy(destination, static_cast<void *>(&g_niki_save_blob), 16384);
 }
 
 void decode_g_card_menu_io_busy(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -321,11 +288,11 @@ void encode_g_card_menu_scroll_y(uint8_t *destination) {
 }
 
 void decode_g_niki_work_buffer(const uint8_t *source, KeshUnitDecodeContext *context) {
-    kesh_unit_store_pointer(kesh_unit_storage_g_niki_work_buffer, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_niki_work_buffer"));
+    kesh_unit_store_pointer(g_niki_work_buffer, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_niki_work_buffer"));
 }
 
 void encode_g_niki_work_buffer(uint8_t *destination) {
-    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(kesh_unit_storage_g_niki_work_buffer), "g_niki_work_buffer"));
+    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(g_niki_work_buffer), "g_niki_work_buffer"));
 }
 
 void decode_g_card_menu_mode(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -345,11 +312,11 @@ void encode_g_card_menu_scroll_target_y(uint8_t *destination) {
 }
 
 void decode_g_card_menu_icon_context(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_menu_icon_context), source, 32);
+    std::memcpy(static_cast<void *>(&g_niki_card_menu_icon_context), source, 32);
 }
 
 void encode_g_card_menu_icon_context(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_menu_icon_context), 32);
+    std::memcpy(destination, static_cast<void *>(&g_niki_card_menu_icon_context), 32);
 }
 
 void decode_element_g_card_menu_element_pool(const uint8_t *source, CardMenuElement &element, KeshUnitDecodeContext *context) {
@@ -375,11 +342,11 @@ void encode_g_card_menu_element_pool(uint8_t *destination) {
 }
 
 void decode_g_card_slot(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_slot), source, 4);
+    std::memcpy(static_cast<void *>(&g_niki_card_slot), source, 4);
 }
 
 void encode_g_card_slot(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_slot), 4);
+    std::memcpy(destination, static_cast<void *>(&g_niki_card_slot), 4);
 }
 
 void decode_g_card_menu_exit_requested(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -407,11 +374,11 @@ void encode_g_card_menu_selected_row(uint8_t *destination) {
 }
 
 void decode_g_niki_confirm_skips_scan(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_niki_confirm_skips_scan), source, 4);
+    std::memcpy(static_cast<void *>(&g_niki_confirm_skips_scan), source, 4);
 }
 
 void encode_g_niki_confirm_skips_scan(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_niki_confirm_skips_scan), 4);
+    std::memcpy(destination, static_cast<void *>(&g_niki_confirm_skips_scan), 4);
 }
 
 void decode_g_card_menu_selection_status(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -463,11 +430,11 @@ void encode_g_niki_entry_file(uint8_t *destination) {
 }
 
 void decode_g_card_step(const uint8_t *source, KeshUnitDecodeContext *context) {
-    kesh_unit_store_pointer(kesh_unit_storage_g_card_step, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_card_step"));
+    kesh_unit_store_pointer(g_niki_card_step, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_card_step"));
 }
 
 void encode_g_card_step(uint8_t *destination) {
-    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(kesh_unit_storage_g_card_step), "g_card_step"));
+    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(g_niki_card_step), "g_card_step"));
 }
 
 void decode_g_card_menu_file_handle(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -519,11 +486,11 @@ void encode_g_card_entry_suffix_values(uint8_t *destination) {
 }
 
 void decode_g_card_menu_progress_bar_active(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_menu_progress_bar_active), source, 4);
+    std::memcpy(static_cast<void *>(&g_niki_card_menu_progress_bar_active), source, 4);
 }
 
 void encode_g_card_menu_progress_bar_active(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_menu_progress_bar_active), 4);
+    std::memcpy(destination, static_cast<void *>(&g_niki_card_menu_progress_bar_active), 4);
 }
 
 void decode_g_card_menu_new_card_retries(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -551,11 +518,11 @@ void encode_g_card_entry_value_limit(uint8_t *destination) {
 }
 
 void decode_g_card_menu_entry_scan_active(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_menu_entry_scan_active), source, 4);
+    std::memcpy(static_cast<void *>(&g_niki_card_menu_entry_scan_active), source, 4);
 }
 
 void encode_g_card_menu_entry_scan_active(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_menu_entry_scan_active), 4);
+    std::memcpy(destination, static_cast<void *>(&g_niki_card_menu_entry_scan_active), 4);
 }
 
 void decode_g_card_entry_fields(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -575,35 +542,35 @@ void encode_g_card_menu_load_error_retries(uint8_t *destination) {
 }
 
 void decode_g_card_software_event_io_complete(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_software_event_io_complete), source, 4);
+    std::memcpy(static_cast<void *>(&g_niki_card_software_event_io_complete), source, 4);
 }
 
 void encode_g_card_software_event_io_complete(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_software_event_io_complete), 4);
+    std::memcpy(destination, static_cast<void *>(&g_niki_card_software_event_io_complete), 4);
 }
 
 void decode_g_card_software_event_error(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_software_event_error), source, 4);
+    std::memcpy(static_cast<void *>(&g_niki_card_software_event_error), source, 4);
 }
 
 void encode_g_card_software_event_error(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_software_event_error), 4);
+    std::memcpy(destination, static_cast<void *>(&g_niki_card_software_event_error), 4);
 }
 
 void decode_g_card_software_event_timeout(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_software_event_timeout), source, 4);
+    std::memcpy(static_cast<void *>(&g_niki_card_software_event_timeout), source, 4);
 }
 
 void encode_g_card_software_event_timeout(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_software_event_timeout), 4);
+    std::memcpy(destination, static_cast<void *>(&g_niki_card_software_event_timeout), 4);
 }
 
 void decode_g_card_software_event_new_card(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_software_event_new_card), source, 4);
+    std::memcpy(static_cast<void *>(&g_niki_card_software_event_new_card), source, 4);
 }
 
 void encode_g_card_software_event_new_card(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_software_event_new_card), 4);
+    std::memcpy(destination, static_cast<void *>(&g_niki_card_software_event_new_card), 4);
 }
 
 void decode_g_card_menu_has_free_space(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -657,119 +624,119 @@ void encode_g_card_entries(uint8_t *destination) {
 }
 
 void decode_g_card_hardware_event_io_complete(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_io_complete), source, 4);
+    std::memcpy(static_cast<void *>(&g_niki_card_hardware_event_io_complete), source, 4);
 }
 
 void encode_g_card_hardware_event_io_complete(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_io_complete), 4);
+    std::memcpy(destination, static_cast<void *>(&g_niki_card_hardware_event_io_complete), 4);
 }
 
 void decode_g_card_hardware_event_error(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_error), source, 4);
+    std::memcpy(static_cast<void *>(&g_niki_card_hardware_event_error), source, 4);
 }
 
 void encode_g_card_hardware_event_error(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_error), 4);
+    std::memcpy(destination, static_cast<void *>(&g_niki_card_hardware_event_error), 4);
 }
 
 void decode_g_card_hardware_event_timeout(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_timeout), source, 4);
+    std::memcpy(static_cast<void *>(&g_niki_card_hardware_event_timeout), source, 4);
 }
 
 void encode_g_card_hardware_event_timeout(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_timeout), 4);
+    std::memcpy(destination, static_cast<void *>(&g_niki_card_hardware_event_timeout), 4);
 }
 
 void decode_g_card_hardware_event_new_card(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_new_card), source, 4);
+    std::memcpy(static_cast<void *>(&g_niki_card_hardware_event_new_card), source, 4);
 }
 
 void encode_g_card_hardware_event_new_card(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_new_card), 4);
+    std::memcpy(destination, static_cast<void *>(&g_niki_card_hardware_event_new_card), 4);
 }
 
 void decode_g_glyph_line_start_x(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_line_start_x), source, 4);
+    std::memcpy(static_cast<void *>(&g_niki_glyph_line_start_x), source, 4);
 }
 
 void encode_g_glyph_line_start_x(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_line_start_x), 4);
+    std::memcpy(destination, static_cast<void *>(&g_niki_glyph_line_start_x), 4);
 }
 
 void decode_g_glyph_upload_x(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_upload_x), source, 4);
+    std::memcpy(static_cast<void *>(&g_niki_glyph_upload_x), source, 4);
 }
 
 void encode_g_glyph_upload_x(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_upload_x), 4);
+    std::memcpy(destination, static_cast<void *>(&g_niki_glyph_upload_x), 4);
 }
 
 void decode_g_glyph_upload_y(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_upload_y), source, 4);
+    std::memcpy(static_cast<void *>(&g_niki_glyph_upload_y), source, 4);
 }
 
 void encode_g_glyph_upload_y(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_upload_y), 4);
+    std::memcpy(destination, static_cast<void *>(&g_niki_glyph_upload_y), 4);
 }
 
 void decode_g_glyph_raster_cursor(const uint8_t *source, KeshUnitDecodeContext *context) {
-    kesh_unit_store_pointer(kesh_unit_storage_g_glyph_raster_cursor, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_glyph_raster_cursor"));
+    kesh_unit_store_pointer(g_niki_glyph_raster_cursor, kesh_unit_decode_pointer(context, kesh_unit_read_u32(source), "g_glyph_raster_cursor"));
 }
 
 void encode_g_glyph_raster_cursor(uint8_t *destination) {
-    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(kesh_unit_storage_g_glyph_raster_cursor), "g_glyph_raster_cursor"));
+    kesh_unit_write_u32(destination, kesh_unit_ps1_pointer(kesh_unit_pointer_of(g_niki_glyph_raster_cursor), "g_glyph_raster_cursor"));
 }
 
 void decode_g_glyph_raster_buffer(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_raster_buffer), source, 32768);
+    std::memcpy(static_cast<void *>(&g_niki_glyph_raster_buffer), source, 32768);
 }
 
 void encode_g_glyph_raster_buffer(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_raster_buffer), 32768);
+    std::memcpy(destination, static_cast<void *>(&g_niki_glyph_raster_buffer), 32768);
 }
 
 void decode_g_glyph_cache(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_cache), source, 1024);
+    std::memcpy(static_cast<void *>(&g_niki_glyph_cache), source, 1024);
 }
 
 void encode_g_glyph_cache(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_cache), 1024);
+    std::memcpy(destination, static_cast<void *>(&g_niki_glyph_cache), 1024);
 }
 
 void decode_g_glyph_cursor_x(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_cursor_x), source, 4);
+    std::memcpy(static_cast<void *>(&g_niki_glyph_cursor_x), source, 4);
 }
 
 void encode_g_glyph_cursor_x(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_cursor_x), 4);
+    std::memcpy(destination, static_cast<void *>(&g_niki_glyph_cursor_x), 4);
 }
 
 void decode_g_glyph_cursor_y(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_glyph_cursor_y), source, 4);
+    std::memcpy(static_cast<void *>(&g_niki_glyph_cursor_y), source, 4);
 }
 
 void encode_g_glyph_cursor_y(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_glyph_cursor_y), 4);
+    std::memcpy(destination, static_cast<void *>(&g_niki_glyph_cursor_y), 4);
 }
 
 const KeshUnitGlobal globals[] = {
     {"g_card_menu_text_table", 0x801470E4, 1556, static_cast<void *>(&kesh_unit_storage_g_card_menu_text_table), 1556, 1, 0, 0, decode_g_card_menu_text_table, encode_g_card_menu_text_table},
-    {"g_card_menu_location_names", 0x801476F8, 380, static_cast<void *>(&kesh_unit_storage_g_card_menu_location_names), 380, 1, 0, 0, decode_g_card_menu_location_names, encode_g_card_menu_location_names},
-    {"g_card_menu_icon_offsets", 0x80147874, 89488, static_cast<void *>(&kesh_unit_storage_g_card_menu_icon_offsets), 89488, 1, 0, 0, decode_g_card_menu_icon_offsets, encode_g_card_menu_icon_offsets},
-    {"g_glyph_chart_page_base", 0x8015D604, 12684, static_cast<void *>(&kesh_unit_storage_g_glyph_chart_page_base), 12684, 1, 0, 0, decode_g_glyph_chart_page_base, encode_g_glyph_chart_page_base},
-    {"g_card_steps_initial_scan", 0x80160790, 52, static_cast<void *>(&kesh_unit_storage_g_card_steps_initial_scan), 52, 1, 0, 0, decode_g_card_steps_initial_scan, encode_g_card_steps_initial_scan},
-    {"g_card_steps_idle", 0x80160798, 4, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 8), 4, 1, 0, 0, decode_g_card_steps_idle, encode_g_card_steps_idle},
-    {"g_card_steps_rescan", 0x8016079C, 8, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 12), 8, 1, 0, 0, decode_g_card_steps_rescan, encode_g_card_steps_rescan},
-    {"g_card_steps_card_info", 0x801607A4, 4, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 20), 4, 1, 0, 0, decode_g_card_steps_card_info, encode_g_card_steps_card_info},
-    {"g_card_steps_read_selected_header", 0x801607A8, 4, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 24), 4, 1, 0, 0, decode_g_card_steps_read_selected_header, encode_g_card_steps_read_selected_header},
-    {"g_card_steps_read_save", 0x801607AC, 8, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 28), 8, 1, 0, 0, decode_g_card_steps_read_save, encode_g_card_steps_read_save},
-    {"g_card_steps_read_saved_copy", 0x801607B4, 9, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 36), 9, 1, 0, 0, decode_g_card_steps_read_saved_copy, encode_g_card_steps_read_saved_copy},
-    {"g_card_steps_write_save", 0x801607BD, 7, static_cast<void *>(reinterpret_cast<unsigned char *>(&kesh_unit_storage_g_card_steps_initial_scan) + 45), 7, 1, 0, 0, decode_g_card_steps_write_save, encode_g_card_steps_write_save},
-    {"g_glyph_single_byte_chart", 0x801607C4, 4164, static_cast<void *>(&kesh_unit_storage_g_glyph_single_byte_chart), 4164, 1, 0, 0, decode_g_glyph_single_byte_chart, encode_g_glyph_single_byte_chart},
-    {"g_glyph_decimal_digits", 0x80161808, 24, static_cast<void *>(&kesh_unit_storage_g_glyph_decimal_digits), 24, 1, 0, 0, decode_g_glyph_decimal_digits, encode_g_glyph_decimal_digits},
-    {"g_glyph_hex_digits", 0x80161820, 40, static_cast<void *>(&kesh_unit_storage_g_glyph_hex_digits), 40, 1, 0, 0, decode_g_glyph_hex_digits, encode_g_glyph_hex_digits},
+    {"g_card_menu_location_names", 0x801476F8, 380, static_cast<void *>(&g_niki_card_menu_location_names), 380, 1, 0, 0, decode_g_card_menu_location_names, encode_g_card_menu_location_names},
+    {"g_card_menu_icon_offsets", 0x80147874, 89488, static_cast<void *>(&g_niki_card_menu_icon_offsets), 89488, 1, 0, 0, decode_g_card_menu_icon_offsets, encode_g_card_menu_icon_offsets},
+    {"g_glyph_chart_page_base", 0x8015D604, 12684, static_cast<void *>(&g_niki_glyph_chart_page_base), 12684, 1, 0, 0, decode_g_glyph_chart_page_base, encode_g_glyph_chart_page_base},
+    {"g_card_steps_initial_scan", 0x80160790, 52, static_cast<void *>(&g_niki_card_programs), 52, 1, 0, 0, decode_g_card_steps_initial_scan, encode_g_card_steps_initial_scan},
+    {"g_card_steps_idle", 0x80160798, 4, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_niki_card_programs) + 8), 4, 1, 0, 0, decode_g_card_steps_idle, encode_g_card_steps_idle},
+    {"g_card_steps_rescan", 0x8016079C, 8, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_niki_card_programs) + 12), 8, 1, 0, 0, decode_g_card_steps_rescan, encode_g_card_steps_rescan},
+    {"g_card_steps_card_info", 0x801607A4, 4, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_niki_card_programs) + 20), 4, 1, 0, 0, decode_g_card_steps_card_info, encode_g_card_steps_card_info},
+    {"g_card_steps_read_selected_header", 0x801607A8, 4, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_niki_card_programs) + 24), 4, 1, 0, 0, decode_g_card_steps_read_selected_header, encode_g_card_steps_read_selected_header},
+    {"g_card_steps_read_save", 0x801607AC, 8, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_niki_card_programs) + 28), 8, 1, 0, 0, decode_g_card_steps_read_save, encode_g_card_steps_read_save},
+    {"g_card_steps_read_saved_copy", 0x801607B4, 9, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_niki_card_programs) + 36), 9, 1, 0, 0, decode_g_card_steps_read_saved_copy, encode_g_card_steps_read_saved_copy},
+    {"g_card_steps_write_save", 0x801607BD, 7, static_cast<void *>(reinterpret_cast<unsigned char *>(&g_niki_card_programs) + 45), 7, 1, 0, 0, decode_g_card_steps_write_save, encode_g_card_steps_write_save},
+    {"g_glyph_single_byte_chart", 0x801607C4, 4164, static_cast<void *>(&g_niki_glyph_single_byte_chart), 4164, 1, 0, 0, decode_g_glyph_single_byte_chart, encode_g_glyph_single_byte_chart},
+    {"g_glyph_decimal_digits", 0x80161808, 24, static_cast<void *>(&g_niki_glyph_decimal_digits), 24, 1, 0, 0, decode_g_glyph_decimal_digits, encode_g_glyph_decimal_digits},
+    {"g_glyph_hex_digits", 0x80161820, 40, static_cast<void *>(&g_niki_glyph_hex_digits), 40, 1, 0, 0, decode_g_glyph_hex_digits, encode_g_glyph_hex_digits},
     {"g_card_menu_dialog_state", 0x80161848, 4, static_cast<void *>(&g_niki_card_screen.dialog_state), 4, 1, 0, 0, decode_g_card_menu_dialog_state, encode_g_card_menu_dialog_state},
-    {"g_niki_save_blob", 0x80161850, 16384, static_cast<void *>(&kesh_unit_storage_g_niki_save_blob), 16384, 1, 0, 0, decode_g_niki_save_blob, encode_g_niki_save_blob},
+    {"g_niki_save_blob", 0x80161850, 16384, static_cast<void *>(&g_niki_save_blob), 16384, 1, 0, 0, decode_g_niki_save_blob, encode_g_niki_save_blob},
     {"g_card_menu_io_busy", 0x80165850, 4, static_cast<void *>(&g_niki_card_screen.io_busy), 4, 1, 0, 0, decode_g_card_menu_io_busy, encode_g_card_menu_io_busy},
     {"g_card_menu_choice_toggle", 0x80165854, 4, static_cast<void *>(&g_niki_card_screen.choice_toggle), 4, 1, 0, 0, decode_g_card_menu_choice_toggle, encode_g_card_menu_choice_toggle},
     {"g_card_menu_icon_phase", 0x801658A8, 4, static_cast<void *>(&g_niki_card_screen.icon_phase), 4, 1, 0, 0, decode_g_card_menu_icon_phase, encode_g_card_menu_icon_phase},
@@ -777,55 +744,55 @@ const KeshUnitGlobal globals[] = {
     {"g_card_menu_icon_palette", 0x801658B0, 4, static_cast<void *>(&g_niki_card_screen.icon_palette), 4, 1, 0, 0, decode_g_card_menu_icon_palette, encode_g_card_menu_icon_palette},
     {"g_niki_items", 0x801658B4, 4, static_cast<void *>(&g_niki_items), 8, 0, 0, 0, decode_g_niki_items, encode_g_niki_items},
     {"g_card_menu_scroll_y", 0x801658B8, 4, static_cast<void *>(&g_niki_card_screen.scroll_y), 4, 1, 0, 0, decode_g_card_menu_scroll_y, encode_g_card_menu_scroll_y},
-    {"g_niki_work_buffer", 0x801658BC, 4, static_cast<void *>(&kesh_unit_storage_g_niki_work_buffer), 8, 0, 0, 0, decode_g_niki_work_buffer, encode_g_niki_work_buffer},
+    {"g_niki_work_buffer", 0x801658BC, 4, static_cast<void *>(&g_niki_work_buffer), 8, 0, 0, 0, decode_g_niki_work_buffer, encode_g_niki_work_buffer},
     {"g_card_menu_mode", 0x801658C0, 4, static_cast<void *>(&g_niki_card_screen.mode), 4, 1, 0, 0, decode_g_card_menu_mode, encode_g_card_menu_mode},
     {"g_card_menu_scroll_target_y", 0x801658C4, 4, static_cast<void *>(&g_niki_card_screen.scroll_target_y), 4, 1, 0, 0, decode_g_card_menu_scroll_target_y, encode_g_card_menu_scroll_target_y},
-    {"g_card_menu_icon_context", 0x801658C8, 32, static_cast<void *>(&kesh_unit_storage_g_card_menu_icon_context), 32, 1, 0, 0, decode_g_card_menu_icon_context, encode_g_card_menu_icon_context},
+    {"g_card_menu_icon_context", 0x801658C8, 32, static_cast<void *>(&g_niki_card_menu_icon_context), 32, 1, 0, 0, decode_g_card_menu_icon_context, encode_g_card_menu_icon_context},
     {"g_card_menu_element_pool", 0x801658E8, 96, static_cast<void *>(&g_niki_card_screen.elements), 128, 0, 12, 16, decode_g_card_menu_element_pool, encode_g_card_menu_element_pool},
-    {"g_card_slot", 0x80165948, 4, static_cast<void *>(&kesh_unit_storage_g_card_slot), 4, 1, 0, 0, decode_g_card_slot, encode_g_card_slot},
+    {"g_card_slot", 0x80165948, 4, static_cast<void *>(&g_niki_card_slot), 4, 1, 0, 0, decode_g_card_slot, encode_g_card_slot},
     {"g_card_menu_exit_requested", 0x8016594C, 4, static_cast<void *>(&g_niki_card_screen.exit_requested), 4, 1, 0, 0, decode_g_card_menu_exit_requested, encode_g_card_menu_exit_requested},
     {"g_card_entry_state", 0x80165950, 4, static_cast<void *>(&g_niki_card_screen.entry_state), 4, 1, 0, 0, decode_g_card_entry_state, encode_g_card_entry_state},
     {"g_card_menu_selected_row", 0x80165954, 4, static_cast<void *>(&g_niki_card_screen.selected_row), 4, 1, 0, 0, decode_g_card_menu_selected_row, encode_g_card_menu_selected_row},
-    {"g_niki_confirm_skips_scan", 0x80165958, 4, static_cast<void *>(&kesh_unit_storage_g_niki_confirm_skips_scan), 4, 1, 0, 0, decode_g_niki_confirm_skips_scan, encode_g_niki_confirm_skips_scan},
+    {"g_niki_confirm_skips_scan", 0x80165958, 4, static_cast<void *>(&g_niki_confirm_skips_scan), 4, 1, 0, 0, decode_g_niki_confirm_skips_scan, encode_g_niki_confirm_skips_scan},
     {"g_card_menu_selection_status", 0x8016595C, 4, static_cast<void *>(&g_niki_card_screen.selection_status), 4, 1, 0, 0, decode_g_card_menu_selection_status, encode_g_card_menu_selection_status},
     {"g_card_menu_scroll_frames", 0x80165960, 4, static_cast<void *>(&g_niki_card_screen.scroll_frames), 4, 1, 0, 0, decode_g_card_menu_scroll_frames, encode_g_card_menu_scroll_frames},
     {"g_card_menu_frame_parity", 0x80165964, 4, static_cast<void *>(&g_niki_card_screen.frame_parity), 4, 1, 0, 0, decode_g_card_menu_frame_parity, encode_g_card_menu_frame_parity},
     {"g_card_menu_write_in_progress", 0x80165968, 4, static_cast<void *>(&g_niki_card_screen.write_in_progress), 4, 1, 0, 0, decode_g_card_menu_write_in_progress, encode_g_card_menu_write_in_progress},
     {"g_card_menu_retry_count", 0x8016596C, 4, static_cast<void *>(&g_niki_card_screen.retry_count), 4, 1, 0, 0, decode_g_card_menu_retry_count, encode_g_card_menu_retry_count},
     {"g_niki_entry_file", 0x80165970, 640, static_cast<void *>(&kesh_unit_storage_g_niki_entry_file), 640, 1, 0, 0, decode_g_niki_entry_file, encode_g_niki_entry_file},
-    {"g_card_step", 0x80165BF0, 4, static_cast<void *>(&kesh_unit_storage_g_card_step), 8, 0, 0, 0, decode_g_card_step, encode_g_card_step},
+    {"g_card_step", 0x80165BF0, 4, static_cast<void *>(&g_niki_card_step), 8, 0, 0, 0, decode_g_card_step, encode_g_card_step},
     {"g_card_menu_file_handle", 0x80165BF4, 4, static_cast<void *>(&g_niki_card_screen.file_handle), 8, 0, 0, 0, decode_g_card_menu_file_handle, encode_g_card_menu_file_handle},
     {"g_card_entry_ranks", 0x80165BF8, 80, static_cast<void *>(&g_niki_card_screen.ranks), 80, 1, 0, 0, decode_g_card_entry_ranks, encode_g_card_entry_ranks},
     {"g_card_selected_save_path", 0x80165C48, 64, static_cast<void *>(&g_niki_card_screen.selected_save_path), 64, 1, 0, 0, decode_g_card_selected_save_path, encode_g_card_selected_save_path},
     {"g_card_rank_count", 0x80165C88, 4, static_cast<void *>(&g_niki_card_screen.rank_count), 4, 1, 0, 0, decode_g_card_rank_count, encode_g_card_rank_count},
     {"g_card_menu_selected_entry_extended", 0x80165C8C, 4, static_cast<void *>(&g_niki_card_screen.selected_entry_extended), 4, 1, 0, 0, decode_g_card_menu_selected_entry_extended, encode_g_card_menu_selected_entry_extended},
     {"g_card_entry_suffix_values", 0x80165C90, 80, static_cast<void *>(&g_niki_card_screen.suffix_values), 80, 1, 0, 0, decode_g_card_entry_suffix_values, encode_g_card_entry_suffix_values},
-    {"g_card_menu_progress_bar_active", 0x80165CE0, 4, static_cast<void *>(&kesh_unit_storage_g_card_menu_progress_bar_active), 4, 1, 0, 0, decode_g_card_menu_progress_bar_active, encode_g_card_menu_progress_bar_active},
+    {"g_card_menu_progress_bar_active", 0x80165CE0, 4, static_cast<void *>(&g_niki_card_menu_progress_bar_active), 4, 1, 0, 0, decode_g_card_menu_progress_bar_active, encode_g_card_menu_progress_bar_active},
     {"g_card_menu_new_card_retries", 0x80165CE4, 4, static_cast<void *>(&g_niki_card_screen.new_card_retries), 4, 1, 0, 0, decode_g_card_menu_new_card_retries, encode_g_card_menu_new_card_retries},
     {"g_card_menu_progress_start_tick", 0x80165CE8, 4, static_cast<void *>(&g_niki_card_screen.progress_start_tick), 4, 1, 0, 0, decode_g_card_menu_progress_start_tick, encode_g_card_menu_progress_start_tick},
     {"g_card_entry_value_limit", 0x80165CEC, 4, static_cast<void *>(&g_niki_card_screen.value_limit), 4, 1, 0, 0, decode_g_card_entry_value_limit, encode_g_card_entry_value_limit},
-    {"g_card_menu_entry_scan_active", 0x80165CF0, 4, static_cast<void *>(&kesh_unit_storage_g_card_menu_entry_scan_active), 4, 1, 0, 0, decode_g_card_menu_entry_scan_active, encode_g_card_menu_entry_scan_active},
+    {"g_card_menu_entry_scan_active", 0x80165CF0, 4, static_cast<void *>(&g_niki_card_menu_entry_scan_active), 4, 1, 0, 0, decode_g_card_menu_entry_scan_active, encode_g_card_menu_entry_scan_active},
     {"g_card_entry_fields", 0x80165CF8, 160, static_cast<void *>(&g_niki_card_screen.entry_fields), 160, 1, 0, 0, decode_g_card_entry_fields, encode_g_card_entry_fields},
     {"g_card_menu_load_error_retries", 0x80165D98, 4, static_cast<void *>(&g_niki_card_screen.load_error_retries), 4, 1, 0, 0, decode_g_card_menu_load_error_retries, encode_g_card_menu_load_error_retries},
-    {"g_card_software_event_io_complete", 0x80165D9C, 4, static_cast<void *>(&kesh_unit_storage_g_card_software_event_io_complete), 4, 1, 0, 0, decode_g_card_software_event_io_complete, encode_g_card_software_event_io_complete},
-    {"g_card_software_event_error", 0x80165DA0, 4, static_cast<void *>(&kesh_unit_storage_g_card_software_event_error), 4, 1, 0, 0, decode_g_card_software_event_error, encode_g_card_software_event_error},
-    {"g_card_software_event_timeout", 0x80165DA4, 4, static_cast<void *>(&kesh_unit_storage_g_card_software_event_timeout), 4, 1, 0, 0, decode_g_card_software_event_timeout, encode_g_card_software_event_timeout},
-    {"g_card_software_event_new_card", 0x80165DA8, 4, static_cast<void *>(&kesh_unit_storage_g_card_software_event_new_card), 4, 1, 0, 0, decode_g_card_software_event_new_card, encode_g_card_software_event_new_card},
+    {"g_card_software_event_io_complete", 0x80165D9C, 4, static_cast<void *>(&g_niki_card_software_event_io_complete), 4, 1, 0, 0, decode_g_card_software_event_io_complete, encode_g_card_software_event_io_complete},
+    {"g_card_software_event_error", 0x80165DA0, 4, static_cast<void *>(&g_niki_card_software_event_error), 4, 1, 0, 0, decode_g_card_software_event_error, encode_g_card_software_event_error},
+    {"g_card_software_event_timeout", 0x80165DA4, 4, static_cast<void *>(&g_niki_card_software_event_timeout), 4, 1, 0, 0, decode_g_card_software_event_timeout, encode_g_card_software_event_timeout},
+    {"g_card_software_event_new_card", 0x80165DA8, 4, static_cast<void *>(&g_niki_card_software_event_new_card), 4, 1, 0, 0, decode_g_card_software_event_new_card, encode_g_card_software_event_new_card},
     {"g_card_menu_has_free_space", 0x80165DAC, 4, static_cast<void *>(&g_niki_card_screen.has_free_space), 4, 1, 0, 0, decode_g_card_menu_has_free_space, encode_g_card_menu_has_free_space},
     {"g_card_temp_save_path", 0x80165DB0, 64, static_cast<void *>(&g_niki_card_screen.temp_save_path), 64, 1, 0, 0, decode_g_card_temp_save_path, encode_g_card_temp_save_path},
     {"g_card_entries", 0x80165DF0, 1600, static_cast<void *>(&g_niki_card_screen.entries), 2560, 0, 800, 1280, decode_g_card_entries, encode_g_card_entries},
-    {"g_card_hardware_event_io_complete", 0x80166430, 4, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_io_complete), 4, 1, 0, 0, decode_g_card_hardware_event_io_complete, encode_g_card_hardware_event_io_complete},
-    {"g_card_hardware_event_error", 0x80166434, 4, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_error), 4, 1, 0, 0, decode_g_card_hardware_event_error, encode_g_card_hardware_event_error},
-    {"g_card_hardware_event_timeout", 0x80166438, 4, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_timeout), 4, 1, 0, 0, decode_g_card_hardware_event_timeout, encode_g_card_hardware_event_timeout},
-    {"g_card_hardware_event_new_card", 0x8016643C, 4, static_cast<void *>(&kesh_unit_storage_g_card_hardware_event_new_card), 4, 1, 0, 0, decode_g_card_hardware_event_new_card, encode_g_card_hardware_event_new_card},
-    {"g_glyph_line_start_x", 0x80166440, 4, static_cast<void *>(&kesh_unit_storage_g_glyph_line_start_x), 4, 1, 0, 0, decode_g_glyph_line_start_x, encode_g_glyph_line_start_x},
-    {"g_glyph_upload_x", 0x80166444, 4, static_cast<void *>(&kesh_unit_storage_g_glyph_upload_x), 4, 1, 0, 0, decode_g_glyph_upload_x, encode_g_glyph_upload_x},
-    {"g_glyph_upload_y", 0x80166448, 4, static_cast<void *>(&kesh_unit_storage_g_glyph_upload_y), 4, 1, 0, 0, decode_g_glyph_upload_y, encode_g_glyph_upload_y},
-    {"g_glyph_raster_cursor", 0x8016644C, 4, static_cast<void *>(&kesh_unit_storage_g_glyph_raster_cursor), 8, 0, 0, 0, decode_g_glyph_raster_cursor, encode_g_glyph_raster_cursor},
-    {"g_glyph_raster_buffer", 0x80166450, 32768, static_cast<void *>(&kesh_unit_storage_g_glyph_raster_buffer), 32768, 1, 0, 0, decode_g_glyph_raster_buffer, encode_g_glyph_raster_buffer},
-    {"g_glyph_cache", 0x8016E450, 1024, static_cast<void *>(&kesh_unit_storage_g_glyph_cache), 1024, 1, 0, 0, decode_g_glyph_cache, encode_g_glyph_cache},
-    {"g_glyph_cursor_x", 0x8016E850, 4, static_cast<void *>(&kesh_unit_storage_g_glyph_cursor_x), 4, 1, 0, 0, decode_g_glyph_cursor_x, encode_g_glyph_cursor_x},
-    {"g_glyph_cursor_y", 0x8016E854, 4, static_cast<void *>(&kesh_unit_storage_g_glyph_cursor_y), 4, 1, 0, 0, decode_g_glyph_cursor_y, encode_g_glyph_cursor_y},
+    {"g_card_hardware_event_io_complete", 0x80166430, 4, static_cast<void *>(&g_niki_card_hardware_event_io_complete), 4, 1, 0, 0, decode_g_card_hardware_event_io_complete, encode_g_card_hardware_event_io_complete},
+    {"g_card_hardware_event_error", 0x80166434, 4, static_cast<void *>(&g_niki_card_hardware_event_error), 4, 1, 0, 0, decode_g_card_hardware_event_error, encode_g_card_hardware_event_error},
+    {"g_card_hardware_event_timeout", 0x80166438, 4, static_cast<void *>(&g_niki_card_hardware_event_timeout), 4, 1, 0, 0, decode_g_card_hardware_event_timeout, encode_g_card_hardware_event_timeout},
+    {"g_card_hardware_event_new_card", 0x8016643C, 4, static_cast<void *>(&g_niki_card_hardware_event_new_card), 4, 1, 0, 0, decode_g_card_hardware_event_new_card, encode_g_card_hardware_event_new_card},
+    {"g_glyph_line_start_x", 0x80166440, 4, static_cast<void *>(&g_niki_glyph_line_start_x), 4, 1, 0, 0, decode_g_glyph_line_start_x, encode_g_glyph_line_start_x},
+    {"g_glyph_upload_x", 0x80166444, 4, static_cast<void *>(&g_niki_glyph_upload_x), 4, 1, 0, 0, decode_g_glyph_upload_x, encode_g_glyph_upload_x},
+    {"g_glyph_upload_y", 0x80166448, 4, static_cast<void *>(&g_niki_glyph_upload_y), 4, 1, 0, 0, decode_g_glyph_upload_y, encode_g_glyph_upload_y},
+    {"g_glyph_raster_cursor", 0x8016644C, 4, static_cast<void *>(&g_niki_glyph_raster_cursor), 8, 0, 0, 0, decode_g_glyph_raster_cursor, encode_g_glyph_raster_cursor},
+    {"g_glyph_raster_buffer", 0x80166450, 32768, static_cast<void *>(&g_niki_glyph_raster_buffer), 32768, 1, 0, 0, decode_g_glyph_raster_buffer, encode_g_glyph_raster_buffer},
+    {"g_glyph_cache", 0x8016E450, 1024, static_cast<void *>(&g_niki_glyph_cache), 1024, 1, 0, 0, decode_g_glyph_cache, encode_g_glyph_cache},
+    {"g_glyph_cursor_x", 0x8016E850, 4, static_cast<void *>(&g_niki_glyph_cursor_x), 4, 1, 0, 0, decode_g_glyph_cursor_x, encode_g_glyph_cursor_x},
+    {"g_glyph_cursor_y", 0x8016E854, 4, static_cast<void *>(&g_niki_glyph_cursor_y), 4, 1, 0, 0, decode_g_glyph_cursor_y, encode_g_glyph_cursor_y},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "generated/units/kesh_native_unit_decode.h"
 #include "game/src/overlays/shop/shop.h"
+#include "game/src/overlays/shop/shop_state.h"
 
 // The native records agree with the console layout described for them.
 static_assert(sizeof(ShopWindow) == 16, "ShopWindow is 16 native bytes");
@@ -12,27 +13,6 @@ static_assert(sizeof(std::declval<ShopWindow &>().draw) == 8, "ShopWindow.draw i
 
 // Native objects.
 uint8_t g_shop_text_archive[7748];
-uint16_t g_shop_item_sell_prices[256];  // until the shop_objects code defines it
-int32_t g_shop_title_text_id;  // until the shop_objects code defines it
-int32_t g_shop_frame_index;  // until the shop_objects code defines it
-uint8_t *g_shop_work_end;  // until the shop_objects code defines it
-int32_t g_shop_is_buying;  // until the shop_objects code defines it
-int32_t g_shop_finished;  // until the shop_objects code defines it
-ShopPacketBuffer *g_shop_work_buffer;  // until the shop_objects code defines it
-int32_t g_shop_confirm_choice;  // until the shop_objects code defines it
-int32_t g_shop_prompt_active;  // until the shop_objects code defines it
-ShopWindow g_shop_windows[8];  // until the shop_objects code defines it
-int32_t g_shop_notice_active;  // until the shop_objects code defines it
-int32_t g_shop_notice_id;  // until the shop_objects code defines it
-int32_t g_shop_quantity;  // until the shop_objects code defines it
-FieldItemRecord *g_shop_item_records;  // until the shop_objects code defines it
-int32_t g_shop_scroll_y;  // until the shop_objects code defines it
-int32_t g_shop_scroll_target;  // until the shop_objects code defines it
-ShopEntry *g_shop_entries;  // until the shop_objects code defines it
-ShopEntry g_shop_entry_buffer[336];  // until the shop_objects code defines it
-int32_t g_shop_entry_count;  // until the shop_objects code defines it
-int32_t g_shop_cursor;  // until the shop_objects code defines it
-int32_t g_shop_scroll_frames;  // until the shop_objects code defines it
 static_assert(sizeof(g_shop_text_archive) == 7748, "g_shop_text_archive is 7748 native bytes");
 static_assert(sizeof(g_shop_item_sell_prices) == 512, "g_shop_item_sell_prices is 512 native bytes");
 static_assert(sizeof(g_shop_title_text_id) == 4, "g_shop_title_text_id is 4 native bytes");
@@ -56,11 +36,8 @@ static_assert(sizeof(g_shop_entry_count) == 4, "g_shop_entry_count is 4 native b
 static_assert(sizeof(g_shop_cursor) == 4, "g_shop_cursor is 4 native bytes");
 static_assert(sizeof(g_shop_scroll_frames) == 4, "g_shop_scroll_frames is 4 native bytes");
 
-// Native counterparts whose code is not built yet: each stops the game, naming itself, when called.
-inline void kesh_unit_pending_shop_init() { kesh_unit_call_pending("shop_init"); }
-
 KeshUnitFunction kesh_unit_shop_functions[2] = {
-    {0x80140004, &kesh_unit_pending_shop_init, "shop_init"},
+    {0x80140004, nullptr, "shop_init"},
     {0x80142998, nullptr, "shop_draw_sell_prompt"},
 };
 

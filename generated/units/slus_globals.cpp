@@ -4,6 +4,8 @@
 #include "generated/units/kesh_native_unit_decode.h"
 #include "game/src/main/audio/tesk_state.h"
 #include "psrt/card.h"
+#include "psrt/gpu.h"
+#include "psrt/vsync.h"
 #include "psrt/libspu.h"
 #include "psrt/pad_buffers.h"
 
@@ -183,24 +185,32 @@ static_assert(sizeof(g_tesk_xa_tracker) == 112, "g_tesk_xa_tracker is 112 native
 static_assert(sizeof(g_tesk_voice_owners) == 192, "g_tesk_voice_owners is 192 native bytes");
 static_assert(sizeof(g_tesk_effect_voice_masks) == 12, "g_tesk_effect_voice_masks is 12 native bytes");
 
-// Native counterparts whose code is not built yet: each stops the game, naming itself, when called.
-inline void kesh_unit_pending_main_game_loop() { kesh_unit_call_pending("main_game_loop"); }
-inline void kesh_unit_pending_record_game_diagnostic() { kesh_unit_call_pending("record_game_diagnostic"); }
-inline void kesh_unit_pending_cdrom_init() { kesh_unit_call_pending("cdrom_init"); }
-inline void kesh_unit_pending_cdrom_process_state() { kesh_unit_call_pending("cdrom_process_state"); }
-inline void kesh_unit_pending_cdrom_clear_data_ready() { kesh_unit_call_pending("cdrom_clear_data_ready"); }
-inline void kesh_unit_pending_initialize_controllers() { kesh_unit_call_pending("initialize_controllers"); }
-inline void kesh_unit_pending_get_overlay_load_base() { kesh_unit_call_pending("get_overlay_load_base"); }
-inline void kesh_unit_pending_card_prepare_pet_transfer() { kesh_unit_call_pending("card_prepare_pet_transfer"); }
-inline void kesh_unit_pending_DrawOTag() { kesh_unit_call_pending("DrawOTag"); }
-inline void kesh_unit_pending_CdControl() { kesh_unit_call_pending("CdControl"); }
-inline void kesh_unit_pending_VSync() { kesh_unit_call_pending("VSync"); }
-inline void kesh_unit_pending_tesk_init() { kesh_unit_call_pending("tesk_init"); }
-inline void kesh_unit_pending_tesk_ignore_command() { kesh_unit_call_pending("tesk_ignore_command"); }
-inline void kesh_unit_pending_tesk_send_command() { kesh_unit_call_pending("tesk_send_command"); }
-inline void kesh_unit_pending_tesk_irq_handler() { kesh_unit_call_pending("tesk_irq_handler"); }
-inline void kesh_unit_pending_tesk_seq_op_set_tempo() { kesh_unit_call_pending("tesk_seq_op_set_tempo"); }
-inline void kesh_unit_pending_tesk_seq_op_finish_channel() { kesh_unit_call_pending("tesk_seq_op_finish_channel"); }
+KeshUnitFunction kesh_unit_slus_functions[24] = {
+    {0x80010D58, nullptr, "main_game_loop"},
+    {0x800116D8, nullptr, "record_game_diagnostic"},
+    {0x80011710, nullptr, "cdrom_init"},
+    {0x800122C0, nullptr, "cdrom_process_state"},
+    {0x80014AD0, nullptr, "cdrom_clear_data_ready"},
+    {0x80014ADC, nullptr, "initialize_controllers"},
+    {0x80015B58, nullptr, "copy_controller_sample"},
+    {0x80015C18, nullptr, "get_overlay_load_base"},
+    {0x80016750, nullptr, "card_prepare_pet_transfer"},
+    {0x800168DC, reinterpret_cast<KeshUnitCode>(&_bu_init), "_bu_init"},
+    {0x80019EEC, reinterpret_cast<KeshUnitCode>(&DrawOTag), "DrawOTag"},
+    {0x8001E648, nullptr, "CdControl"},
+    {0x800206BC, reinterpret_cast<KeshUnitCode>(&VSync), "VSync"},
+    {0x80021544, reinterpret_cast<KeshUnitCode>(&SpuStart), "SpuStart"},
+    {0x8002212C, nullptr, "tesk_init"},
+    {0x80023538, reinterpret_cast<KeshUnitCode>(&SpuSetIRQ), "SpuSetIRQ"},
+    {0x80028F9C, nullptr, "tesk_ignore_command"},
+    {0x80028FF4, nullptr, "tesk_send_command"},
+    {0x8002A2A4, nullptr, "tesk_irq_handler"},
+    {0x8002B7CC, nullptr, "tesk_seq_op_set_tempo"},
+    {0x8002D290, nullptr, "tesk_seq_op_finish_channel"},
+    {0x8002EAA8, nullptr, "PadChkVsync"},
+    {0x8002EAC8, reinterpret_cast<KeshUnitCode>(&PadStartCom), "PadStartCom"},
+    {0x800347B8, nullptr, "McxExecFlag"},
+};
 
 namespace {
 
@@ -705,35 +715,8 @@ const KeshUnitGlobal globals[] = {
     {"g_tesk_effect_voice_masks", 0x8004F998, 12, static_cast<void *>(&g_tesk_effect_voice_masks), 12, 1, 0, 0, nullptr, nullptr},
 };
 
-const KeshUnitFunction functions[] = {
-    {0x80010D58, &kesh_unit_pending_main_game_loop, "main_game_loop"},
-    {0x800116D8, &kesh_unit_pending_record_game_diagnostic, "record_game_diagnostic"},
-    {0x80011710, &kesh_unit_pending_cdrom_init, "cdrom_init"},
-    {0x800122C0, &kesh_unit_pending_cdrom_process_state, "cdrom_process_state"},
-    {0x80014AD0, &kesh_unit_pending_cdrom_clear_data_ready, "cdrom_clear_data_ready"},
-    {0x80014ADC, &kesh_unit_pending_initialize_controllers, "initialize_controllers"},
-    {0x80015B58, nullptr, "copy_controller_sample"},
-    {0x80015C18, &kesh_unit_pending_get_overlay_load_base, "get_overlay_load_base"},
-    {0x80016750, &kesh_unit_pending_card_prepare_pet_transfer, "card_prepare_pet_transfer"},
-    {0x800168DC, reinterpret_cast<KeshUnitCode>(&_bu_init), "_bu_init"},
-    {0x80019EEC, &kesh_unit_pending_DrawOTag, "DrawOTag"},
-    {0x8001E648, &kesh_unit_pending_CdControl, "CdControl"},
-    {0x800206BC, &kesh_unit_pending_VSync, "VSync"},
-    {0x80021544, reinterpret_cast<KeshUnitCode>(&SpuStart), "SpuStart"},
-    {0x8002212C, &kesh_unit_pending_tesk_init, "tesk_init"},
-    {0x80023538, reinterpret_cast<KeshUnitCode>(&SpuSetIRQ), "SpuSetIRQ"},
-    {0x80028F9C, &kesh_unit_pending_tesk_ignore_command, "tesk_ignore_command"},
-    {0x80028FF4, &kesh_unit_pending_tesk_send_command, "tesk_send_command"},
-    {0x8002A2A4, &kesh_unit_pending_tesk_irq_handler, "tesk_irq_handler"},
-    {0x8002B7CC, &kesh_unit_pending_tesk_seq_op_set_tempo, "tesk_seq_op_set_tempo"},
-    {0x8002D290, &kesh_unit_pending_tesk_seq_op_finish_channel, "tesk_seq_op_finish_channel"},
-    {0x8002EAA8, nullptr, "PadChkVsync"},
-    {0x8002EAC8, reinterpret_cast<KeshUnitCode>(&PadStartCom), "PadStartCom"},
-    {0x800347B8, nullptr, "McxExecFlag"},
-};
-
 }  // namespace
 
 extern const KeshUnit kesh_unit_slus = {
-    "slus", 0x80010000, 0x2F000, globals, 82, functions, 24,
+    "slus", 0x80010000, 0x2F000, globals, 82, kesh_unit_slus_functions, 24,
 };

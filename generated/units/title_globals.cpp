@@ -74,146 +74,83 @@ static_assert(sizeof(g_slot_slide_x_lerped) == 4, "g_slot_slide_x_lerped is 4 na
 static_assert(sizeof(g_slot_slide_y_lerped) == 4, "g_slot_slide_y_lerped is 4 native bytes");
 static_assert(sizeof(g_weapon_list_scroll_frames) == 4, "g_weapon_list_scroll_frames is 4 native bytes");
 
-// Native counterparts whose code is not built yet: each stops the game, naming itself, when called.
-inline void kesh_unit_pending_run_title() { kesh_unit_call_pending("run_title"); }
-inline void kesh_unit_pending_render_menu() { kesh_unit_call_pending("render_menu"); }
-inline void kesh_unit_pending_run_save_slot_menu() { kesh_unit_call_pending("run_save_slot_menu"); }
-inline void kesh_unit_pending_init_title_display() { kesh_unit_call_pending("init_title_display"); }
-inline void kesh_unit_pending_load_title_audio_bank() { kesh_unit_call_pending("load_title_audio_bank"); }
-inline void kesh_unit_pending_load_title_seq() { kesh_unit_call_pending("load_title_seq"); }
-inline void kesh_unit_pending_stop_song() { kesh_unit_call_pending("stop_song"); }
-inline void kesh_unit_pending_start_title_music() { kesh_unit_call_pending("start_title_music"); }
-inline void kesh_unit_pending_play_sfx() { kesh_unit_call_pending("play_sfx"); }
-inline void kesh_unit_pending_reset_fade_state() { kesh_unit_call_pending("reset_fade_state"); }
-inline void kesh_unit_pending_update_and_draw_fade() { kesh_unit_call_pending("update_and_draw_fade"); }
-inline void kesh_unit_pending_set_fade_target() { kesh_unit_call_pending("set_fade_target"); }
-inline void kesh_unit_pending_render_title_backdrop() { kesh_unit_call_pending("render_title_backdrop"); }
-inline void kesh_unit_pending_handle_title_menu_input() { kesh_unit_call_pending("handle_title_menu_input"); }
-inline void kesh_unit_pending_menu_cursor_down() { kesh_unit_call_pending("menu_cursor_down"); }
-inline void kesh_unit_pending_menu_cursor_up() { kesh_unit_call_pending("menu_cursor_up"); }
-inline void kesh_unit_pending_render_title_menu_items() { kesh_unit_call_pending("render_title_menu_items"); }
-inline void kesh_unit_pending_emit_menu_item_quad() { kesh_unit_call_pending("emit_menu_item_quad"); }
-inline void kesh_unit_pending_init_title_menu_state() { kesh_unit_call_pending("init_title_menu_state"); }
-inline void kesh_unit_pending_upload_tim() { kesh_unit_call_pending("upload_tim"); }
-inline void kesh_unit_pending_read_pad_buttons() { kesh_unit_call_pending("read_pad_buttons"); }
-inline void kesh_unit_pending_update_menu_input() { kesh_unit_call_pending("update_menu_input"); }
-inline void kesh_unit_pending_init_pad_repeat() { kesh_unit_call_pending("init_pad_repeat"); }
-inline void kesh_unit_pending_init_save_slot_menu() { kesh_unit_call_pending("init_save_slot_menu"); }
-inline void kesh_unit_pending_render_save_slot_menu() { kesh_unit_call_pending("render_save_slot_menu"); }
-inline void kesh_unit_pending_handle_save_slot_input() { kesh_unit_call_pending("handle_save_slot_input"); }
-inline void kesh_unit_pending_animate_save_slot_panel() { kesh_unit_call_pending("animate_save_slot_panel"); }
-inline void kesh_unit_pending_reset_save_slot_panel() { kesh_unit_call_pending("reset_save_slot_panel"); }
-inline void kesh_unit_pending_render_save_layout_prims() { kesh_unit_call_pending("render_save_layout_prims"); }
-inline void kesh_unit_pending_upload_save_layout_textures() { kesh_unit_call_pending("upload_save_layout_textures"); }
-inline void kesh_unit_pending_load_saved_game_template() { kesh_unit_call_pending("load_saved_game_template"); }
-inline void kesh_unit_pending_load_hero_template() { kesh_unit_call_pending("load_hero_template"); }
-inline void kesh_unit_pending_field_text_upload_immediate_cache() { kesh_unit_call_pending("field_text_upload_immediate_cache"); }
-inline void kesh_unit_pending_field_text_init() { kesh_unit_call_pending("field_text_init"); }
-inline void kesh_unit_pending_field_text_update() { kesh_unit_call_pending("field_text_update"); }
-inline void kesh_unit_pending_field_text_set_position() { kesh_unit_call_pending("field_text_set_position"); }
-inline void kesh_unit_pending_field_text_close_window() { kesh_unit_call_pending("field_text_close_window"); }
-inline void kesh_unit_pending_field_text_get_status() { kesh_unit_call_pending("field_text_get_status"); }
-inline void kesh_unit_pending_field_text_get_choice() { kesh_unit_call_pending("field_text_get_choice"); }
-inline void kesh_unit_pending_field_upload_image_resource() { kesh_unit_call_pending("field_upload_image_resource"); }
-inline void kesh_unit_pending_field_reset_leader_position_history() { kesh_unit_call_pending("field_reset_leader_position_history"); }
-inline void kesh_unit_pending_field_refresh_party_routes() { kesh_unit_call_pending("field_refresh_party_routes"); }
-inline void kesh_unit_pending_field_record_actor_position() { kesh_unit_call_pending("field_record_actor_position"); }
-inline void kesh_unit_pending_field_follow_leader_route() { kesh_unit_call_pending("field_follow_leader_route"); }
-inline void kesh_unit_pending_field_bind_saved_game_context() { kesh_unit_call_pending("field_bind_saved_game_context"); }
-inline void kesh_unit_pending_field_store_entry_settings() { kesh_unit_call_pending("field_store_entry_settings"); }
-inline void kesh_unit_pending_field_append_dialog_item() { kesh_unit_call_pending("field_append_dialog_item"); }
-inline void kesh_unit_pending_field_name_byte_length() { kesh_unit_call_pending("field_name_byte_length"); }
-inline void kesh_unit_pending_field_copy_name() { kesh_unit_call_pending("field_copy_name"); }
-inline void kesh_unit_pending_field_append_name() { kesh_unit_call_pending("field_append_name"); }
-inline void kesh_unit_pending_field_copy_inventory_record() { kesh_unit_call_pending("field_copy_inventory_record"); }
-inline void kesh_unit_pending_field_compact_inventory() { kesh_unit_call_pending("field_compact_inventory"); }
-inline void kesh_unit_pending_field_find_free_inventory_record() { kesh_unit_call_pending("field_find_free_inventory_record"); }
-inline void kesh_unit_pending_field_draw_text_session() { kesh_unit_call_pending("field_draw_text_session"); }
-inline void kesh_unit_pending_field_restore_label_actor_parts() { kesh_unit_call_pending("field_restore_label_actor_parts"); }
-inline void kesh_unit_pending_field_merge_dialog_items() { kesh_unit_call_pending("field_merge_dialog_items"); }
-inline void kesh_unit_pending_field_read_controller_buttons() { kesh_unit_call_pending("field_read_controller_buttons"); }
-inline void kesh_unit_pending_field_update_input_repeat() { kesh_unit_call_pending("field_update_input_repeat"); }
-inline void kesh_unit_pending_field_reset_input_repeat() { kesh_unit_call_pending("field_reset_input_repeat"); }
-inline void kesh_unit_pending_field_process_input() { kesh_unit_call_pending("field_process_input"); }
-inline void kesh_unit_pending_golem_find_logic_block_recipe() { kesh_unit_call_pending("golem_find_logic_block_recipe"); }
-
 KeshUnitFunction kesh_unit_title_functions[76] = {
-    {0x8004FDDC, &kesh_unit_pending_run_title, "run_title"},
-    {0x8004FF24, &kesh_unit_pending_render_menu, "render_menu"},
-    {0x800500B0, &kesh_unit_pending_run_save_slot_menu, "run_save_slot_menu"},
-    {0x80050234, &kesh_unit_pending_init_title_display, "init_title_display"},
-    {0x800503AC, &kesh_unit_pending_load_title_audio_bank, "load_title_audio_bank"},
-    {0x80050468, &kesh_unit_pending_load_title_seq, "load_title_seq"},
-    {0x800504DC, &kesh_unit_pending_stop_song, "stop_song"},
-    {0x800504FC, &kesh_unit_pending_start_title_music, "start_title_music"},
-    {0x8005052C, &kesh_unit_pending_play_sfx, "play_sfx"},
-    {0x80050554, &kesh_unit_pending_reset_fade_state, "reset_fade_state"},
-    {0x80050584, &kesh_unit_pending_update_and_draw_fade, "update_and_draw_fade"},
-    {0x80050880, &kesh_unit_pending_set_fade_target, "set_fade_target"},
-    {0x8005089C, &kesh_unit_pending_render_title_backdrop, "render_title_backdrop"},
-    {0x800509CC, &kesh_unit_pending_handle_title_menu_input, "handle_title_menu_input"},
-    {0x80050A84, &kesh_unit_pending_menu_cursor_down, "menu_cursor_down"},
-    {0x80050B04, &kesh_unit_pending_menu_cursor_up, "menu_cursor_up"},
-    {0x80050BB8, &kesh_unit_pending_render_title_menu_items, "render_title_menu_items"},
-    {0x80050D3C, &kesh_unit_pending_emit_menu_item_quad, "emit_menu_item_quad"},
-    {0x80050E14, &kesh_unit_pending_init_title_menu_state, "init_title_menu_state"},
-    {0x80050F88, &kesh_unit_pending_upload_tim, "upload_tim"},
-    {0x8005104C, &kesh_unit_pending_read_pad_buttons, "read_pad_buttons"},
-    {0x800510EC, &kesh_unit_pending_update_menu_input, "update_menu_input"},
-    {0x80051234, &kesh_unit_pending_init_pad_repeat, "init_pad_repeat"},
-    {0x800512F4, &kesh_unit_pending_init_save_slot_menu, "init_save_slot_menu"},
-    {0x80051360, &kesh_unit_pending_render_save_slot_menu, "render_save_slot_menu"},
-    {0x800513A0, &kesh_unit_pending_handle_save_slot_input, "handle_save_slot_input"},
-    {0x8005175C, &kesh_unit_pending_animate_save_slot_panel, "animate_save_slot_panel"},
-    {0x80051914, &kesh_unit_pending_reset_save_slot_panel, "reset_save_slot_panel"},
+    {0x8004FDDC, nullptr, "run_title"},
+    {0x8004FF24, nullptr, "render_menu"},
+    {0x800500B0, nullptr, "run_save_slot_menu"},
+    {0x80050234, nullptr, "init_title_display"},
+    {0x800503AC, nullptr, "load_title_audio_bank"},
+    {0x80050468, nullptr, "load_title_seq"},
+    {0x800504DC, nullptr, "stop_song"},
+    {0x800504FC, nullptr, "start_title_music"},
+    {0x8005052C, nullptr, "play_sfx"},
+    {0x80050554, nullptr, "reset_fade_state"},
+    {0x80050584, nullptr, "update_and_draw_fade"},
+    {0x80050880, nullptr, "set_fade_target"},
+    {0x8005089C, nullptr, "render_title_backdrop"},
+    {0x800509CC, nullptr, "handle_title_menu_input"},
+    {0x80050A84, nullptr, "menu_cursor_down"},
+    {0x80050B04, nullptr, "menu_cursor_up"},
+    {0x80050BB8, nullptr, "render_title_menu_items"},
+    {0x80050D3C, nullptr, "emit_menu_item_quad"},
+    {0x80050E14, nullptr, "init_title_menu_state"},
+    {0x80050F88, nullptr, "upload_tim"},
+    {0x8005104C, nullptr, "read_pad_buttons"},
+    {0x800510EC, nullptr, "update_menu_input"},
+    {0x80051234, nullptr, "init_pad_repeat"},
+    {0x800512F4, nullptr, "init_save_slot_menu"},
+    {0x80051360, nullptr, "render_save_slot_menu"},
+    {0x800513A0, nullptr, "handle_save_slot_input"},
+    {0x8005175C, nullptr, "animate_save_slot_panel"},
+    {0x80051914, nullptr, "reset_save_slot_panel"},
     {0x800519C4, nullptr, "scroll_slots_right"},
     {0x800519F8, nullptr, "scroll_slots_left"},
-    {0x80051A2C, &kesh_unit_pending_render_save_layout_prims, "render_save_layout_prims"},
-    {0x80052194, &kesh_unit_pending_upload_save_layout_textures, "upload_save_layout_textures"},
-    {0x800522E0, &kesh_unit_pending_load_saved_game_template, "load_saved_game_template"},
-    {0x8005234C, &kesh_unit_pending_load_hero_template, "load_hero_template"},
-    {0x80063214, &kesh_unit_pending_field_text_upload_immediate_cache, "field_text_upload_immediate_cache"},
+    {0x80051A2C, nullptr, "render_save_layout_prims"},
+    {0x80052194, nullptr, "upload_save_layout_textures"},
+    {0x800522E0, nullptr, "load_saved_game_template"},
+    {0x8005234C, nullptr, "load_hero_template"},
+    {0x80063214, nullptr, "field_text_upload_immediate_cache"},
     {0x80063360, nullptr, "field_text_typeset"},
     {0x8006383C, nullptr, "field_text_blit_glyph"},
     {0x80063D84, nullptr, "field_text_clear_cache"},
     {0x80063EE0, nullptr, "field_text_advance_line"},
     {0x80063F6C, nullptr, "field_text_clear_window"},
-    {0x80063FA4, &kesh_unit_pending_field_text_init, "field_text_init"},
-    {0x800648DC, &kesh_unit_pending_field_text_update, "field_text_update"},
+    {0x80063FA4, nullptr, "field_text_init"},
+    {0x800648DC, nullptr, "field_text_update"},
     {0x80066CB4, nullptr, "field_text_close"},
-    {0x80067150, &kesh_unit_pending_field_text_set_position, "field_text_set_position"},
-    {0x80067180, &kesh_unit_pending_field_text_close_window, "field_text_close_window"},
-    {0x800671C4, &kesh_unit_pending_field_text_get_status, "field_text_get_status"},
-    {0x80067240, &kesh_unit_pending_field_text_get_choice, "field_text_get_choice"},
-    {0x8008602C, &kesh_unit_pending_field_upload_image_resource, "field_upload_image_resource"},
-    {0x8008C278, &kesh_unit_pending_field_reset_leader_position_history, "field_reset_leader_position_history"},
-    {0x8008C2F0, &kesh_unit_pending_field_refresh_party_routes, "field_refresh_party_routes"},
+    {0x80067150, nullptr, "field_text_set_position"},
+    {0x80067180, nullptr, "field_text_close_window"},
+    {0x800671C4, nullptr, "field_text_get_status"},
+    {0x80067240, nullptr, "field_text_get_choice"},
+    {0x8008602C, nullptr, "field_upload_image_resource"},
+    {0x8008C278, nullptr, "field_reset_leader_position_history"},
+    {0x8008C2F0, nullptr, "field_refresh_party_routes"},
     {0x8008C5EC, nullptr, "field_sample_actor_route"},
     {0x8008CC4C, nullptr, "field_get_route_heading_animation"},
-    {0x8008CCBC, &kesh_unit_pending_field_record_actor_position, "field_record_actor_position"},
-    {0x8008CDE4, &kesh_unit_pending_field_follow_leader_route, "field_follow_leader_route"},
-    {0x800A8BAC, &kesh_unit_pending_field_bind_saved_game_context, "field_bind_saved_game_context"},
-    {0x800A8BC0, &kesh_unit_pending_field_store_entry_settings, "field_store_entry_settings"},
-    {0x800A8C3C, &kesh_unit_pending_field_append_dialog_item, "field_append_dialog_item"},
-    {0x800A8C8C, &kesh_unit_pending_field_name_byte_length, "field_name_byte_length"},
-    {0x800A8CD8, &kesh_unit_pending_field_copy_name, "field_copy_name"},
-    {0x800A8D5C, &kesh_unit_pending_field_append_name, "field_append_name"},
-    {0x800A8E3C, &kesh_unit_pending_field_copy_inventory_record, "field_copy_inventory_record"},
-    {0x800A8E64, &kesh_unit_pending_field_compact_inventory, "field_compact_inventory"},
-    {0x800A8F10, &kesh_unit_pending_field_find_free_inventory_record, "field_find_free_inventory_record"},
-    {0x800A8F4C, &kesh_unit_pending_field_draw_text_session, "field_draw_text_session"},
-    {0x800A8FA8, &kesh_unit_pending_field_restore_label_actor_parts, "field_restore_label_actor_parts"},
+    {0x8008CCBC, nullptr, "field_record_actor_position"},
+    {0x8008CDE4, nullptr, "field_follow_leader_route"},
+    {0x800A8BAC, nullptr, "field_bind_saved_game_context"},
+    {0x800A8BC0, nullptr, "field_store_entry_settings"},
+    {0x800A8C3C, nullptr, "field_append_dialog_item"},
+    {0x800A8C8C, nullptr, "field_name_byte_length"},
+    {0x800A8CD8, nullptr, "field_copy_name"},
+    {0x800A8D5C, nullptr, "field_append_name"},
+    {0x800A8E3C, nullptr, "field_copy_inventory_record"},
+    {0x800A8E64, nullptr, "field_compact_inventory"},
+    {0x800A8F10, nullptr, "field_find_free_inventory_record"},
+    {0x800A8F4C, nullptr, "field_draw_text_session"},
+    {0x800A8FA8, nullptr, "field_restore_label_actor_parts"},
     {0x800A9048, nullptr, "field_init_actor_labels"},
     {0x800A917C, nullptr, "field_draw_cd_error_text"},
     {0x800A924C, nullptr, "field_draw_actor_labels"},
-    {0x800A98D8, &kesh_unit_pending_field_merge_dialog_items, "field_merge_dialog_items"},
+    {0x800A98D8, nullptr, "field_merge_dialog_items"},
     {0x800A9A04, nullptr, "field_update_text_session"},
-    {0x800A9BEC, &kesh_unit_pending_field_read_controller_buttons, "field_read_controller_buttons"},
-    {0x800A9CC0, &kesh_unit_pending_field_update_input_repeat, "field_update_input_repeat"},
-    {0x800A9E74, &kesh_unit_pending_field_reset_input_repeat, "field_reset_input_repeat"},
-    {0x800A9EE0, &kesh_unit_pending_field_process_input, "field_process_input"},
+    {0x800A9BEC, nullptr, "field_read_controller_buttons"},
+    {0x800A9CC0, nullptr, "field_update_input_repeat"},
+    {0x800A9E74, nullptr, "field_reset_input_repeat"},
+    {0x800A9EE0, nullptr, "field_process_input"},
     {0x800AA2A4, nullptr, "field_play_low_hp_warning"},
-    {0x800CA04C, &kesh_unit_pending_golem_find_logic_block_recipe, "golem_find_logic_block_recipe"},
+    {0x800CA04C, nullptr, "golem_find_logic_block_recipe"},
 };
 
 namespace {

@@ -11,6 +11,15 @@
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/wmap/wmap_main.h"
 #include "game/src/overlays/wmap/effects/wmap_effect_primitives.h"
+#include "game/src/overlays/wmap/wmap_objects.h"
+#include "generated/effects/wmap_effect_entry_points.h"
+#include "game/src/overlays/wmap/map/wmap_land_layout.h"
+#include "game/src/overlays/wmap/map/wmap_land_preview.h"
+#include "game/src/overlays/wmap/map/wmap_land_selection.h"
+#include "game/src/overlays/wmap/map/wmap_map_events.h"
+#include "game/src/overlays/wmap/effects/wmap_effect_phases.h"
+#include "game/src/overlays/wmap/effects/wmap_effect_resources.h"
+#include "game/src/overlays/wmap/travel/wmap_party_travel.h"
 
 // The native records agree with the console layout described for them.
 static_assert(sizeof(SPRT) == 32, "SPRT is 32 native bytes");
@@ -519,168 +528,21 @@ WmapSequenceStep g_wmap_land_effect_25_sequence_11_steps[6];
 WmapSequenceStep g_wmap_land_effect_25_sequence_12_steps[6];
 WmapSequenceStep g_wmap_land_effect_25_sequence_13_steps[6];
 WmapSequenceStep g_wmap_land_effect_25_sequence_14_steps[6];
-WmapSequenceStep g_wmap_land_effect_25_sequence_15_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_25_sequence_16_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_25_sequence_17_steps[8];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_25_sequence_18_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_event_00_a_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_event_00_a_timeline_steps[22];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_event_00_a_sequence_1_steps[4];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_event_00_a_sequence_2_steps[4];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_event_00_a_sequence_3_steps[4];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_event_00_a_sequence_4_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_event_00_a_sequence_5_steps[4];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_event_00_a_sequence_6_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_event_00_a_sequence_7_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_event_00_a_sequence_8_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_event_00_b_sequence_1_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_event_00_b_timeline_steps[22];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_event_00_b_sequence_2_steps[4];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_event_00_b_sequence_3_steps[4];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_event_00_b_sequence_4_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_event_00_b_sequence_5_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_event_00_b_sequence_6_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_event_00_b_sequence_7_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_event_00_b_sequence_8_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_event_00_b_sequence_9_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_event_00_b_sequence_10_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_event_00_b_sequence_11_steps[4];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_event_00_b_sequence_12_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_31_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_31_timeline_steps[44];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_31_sequence_1_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_31_sequence_2_steps[4];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_31_sequence_3_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_31_sequence_4_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_31_sequence_5_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_31_sequence_6_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_31_sequence_7_steps[4];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_31_sequence_8_steps[4];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_31_sequence_9_steps[4];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_31_sequence_10_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_31_sequence_11_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_31_sequence_12_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_31_sequence_13_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_31_sequence_14_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_31_sequence_15_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_31_sequence_16_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_31_sequence_17_steps[4];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_31_sequence_18_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_31_sequence_19_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_31_sequence_20_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_24_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_24_timeline_steps[26];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_24_sequence_1_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_24_sequence_2_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_24_sequence_3_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_24_sequence_4_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_24_sequence_5_steps[4];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_24_sequence_6_steps[4];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_24_sequence_7_steps[4];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_24_sequence_8_steps[4];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_24_sequence_9_steps[4];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_24_sequence_10_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_24_sequence_11_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_24_sequence_12_steps[8];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_24_sequence_13_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_24_sequence_14_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_24_sequence_15_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_33_steps[4];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_33_timeline_steps[22];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_33_sequence_1_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_33_sequence_2_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_33_sequence_3_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_33_sequence_4_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_33_sequence_5_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_33_sequence_6_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_33_sequence_7_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_33_sequence_8_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_33_sequence_9_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_land_effect_33_sequence_10_steps[4];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_special_effect_34_steps[8];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_special_effect_34_timeline_steps[14];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_special_effect_34_sequence_1_steps[8];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_special_effect_34_sequence_2_steps[10];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_special_effect_34_sequence_3_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_special_effect_34_sequence_4_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_effect35_steps[4];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_effect35_timeline_steps[38];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_effect35_drop_a_steps[4];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_effect35_drop_b_steps[4];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_effect35_sprite_a_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_effect35_sprite_b_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_effect35_sprite_c_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_effect35_spin_a_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_effect35_spin_b_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_effect35_orbiter_1_steps[4];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_effect35_orbiter_2_steps[4];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_effect35_orbiter_3_steps[4];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_effect35_orbiter_4_steps[4];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_effect35_orbiter_5_steps[4];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_effect35_orbiter_6_steps[4];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_effect35_orbiter_7_steps[4];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_effect35_emitter_a_steps[6];  // until the wmap_objects code defines it
-WmapSequenceStep g_wmap_effect35_emitter_b_steps[6];  // until the wmap_objects code defines it
-LINE_F2 g_wmap_preview_lines[16];  // until the wmap_objects code defines it
 void *kesh_unit_storage_g_wmap_layout __asm__("g_wmap_layout");
-uint16_t *g_wmap_land_scenes;  // until the wmap_objects code defines it
-uint8_t *g_wmap_land_music_ids;  // until the wmap_objects code defines it
-POLY_FT4 g_wmap_preview_saved_quads[4];  // until the wmap_objects code defines it
-POLY_G4 g_wmap_backdrop_gradient;  // until the wmap_objects code defines it
-WmapSpriteActor g_wmap_sprite_actors[256];  // until the wmap_objects code defines it
-SPRT g_wmap_outgoing_day_name_sprite;  // until the wmap_objects code defines it
 alignas(8) unsigned char kesh_unit_storage_g_wmap_load_buffer[262144] __asm__("g_wmap_load_buffer");
-alignas(8) unsigned char kesh_unit_storage_g_wmap_packet_buffer_0[65536] __asm__("g_wmap_packet_buffer_0");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_packet_buffer_1[65536] __asm__("g_wmap_packet_buffer_1");  // until the wmap_objects code defines it
-uint8_t *g_wmap_effect_model_pack_1;  // until the wmap_objects code defines it
-uint8_t *g_wmap_effect_model_pack_2;  // until the wmap_objects code defines it
-uint8_t *g_wmap_effect_model_pack_3;  // until the wmap_objects code defines it
-uint8_t *g_wmap_effect_model_pack_4;  // until the wmap_objects code defines it
-uint8_t *g_wmap_effect_model_pack_5;  // until the wmap_objects code defines it
-uint8_t *g_wmap_effect_model_pack_6;  // until the wmap_objects code defines it
-uint8_t *g_wmap_effect_model_pack_7;  // until the wmap_objects code defines it
-uint8_t *g_wmap_effect_model_pack_8;  // until the wmap_objects code defines it
-uint8_t *g_wmap_effect_model_pack_9;  // until the wmap_objects code defines it
-VECTOR g_wmap_zero_translation;  // until the wmap_objects code defines it
-uint8_t *g_wmap_effect_empty_model_slot;  // until the wmap_objects code defines it
-WmapCacheEntry g_wmap_land_image_cache[17];  // until the wmap_objects code defines it
-MATRIX g_wmap_effect_camera_matrix;  // until the wmap_objects code defines it
-SPRT g_wmap_label_sprite;  // until the wmap_objects code defines it
 alignas(8) unsigned char kesh_unit_storage_g_wmap_animation_bank_0[49152] __asm__("g_wmap_animation_bank_0");
 extern SavedGameLayout *g_saved_game_ctx;  // defined by the field unit's bindings
 extern unsigned char kesh_unit_storage_g_script_repeat_count[4] __asm__("g_script_repeat_count");  // defined by the field unit's bindings
 extern unsigned char kesh_unit_storage_g_active_script[4] __asm__("g_active_script");  // defined by the field unit's bindings
 extern unsigned char kesh_unit_storage_g_pad_input[4] __asm__("g_pad_input");  // defined by the field unit's bindings
 extern unsigned char kesh_unit_storage_g_pad_input_inject[4] __asm__("g_pad_input_inject");  // defined by the field unit's bindings
-WmapFrame g_wmap_frames[2];  // until the wmap_objects code defines it
-SPRT g_wmap_outgoing_day_icon_sprite;  // until the wmap_objects code defines it
-VECTOR g_wmap_effect_camera_translation_target;  // until the wmap_objects code defines it
-int32_t *g_wmap_effect_params;  // until the wmap_objects code defines it
-VECTOR g_wmap_effect_model_c_position;  // until the wmap_objects code defines it
-VECTOR g_wmap_effect_model_d_position;  // until the wmap_objects code defines it
-VECTOR g_wmap_effect_model_g_position;  // until the wmap_objects code defines it
-SPRT g_wmap_day_name_sprite;  // until the wmap_objects code defines it
-WmapFrame *g_wmap_current_frame;  // until the wmap_objects code defines it
-VECTOR g_wmap_effect_camera_translation_step;  // until the wmap_objects code defines it
-WmapAnimationSlot g_wmap_actor_animations[256];  // until the wmap_objects code defines it
-WmapLandDisplay g_wmap_land_display[64];  // until the wmap_objects code defines it
-VECTOR g_wmap_effect_camera_translation_offset;  // until the wmap_objects code defines it
-SPRT g_wmap_day_icon_sprite;  // until the wmap_objects code defines it
-VECTOR g_wmap_camera_translation;  // until the wmap_objects code defines it
-SPRT g_wmap_outgoing_label_sprite;  // until the wmap_objects code defines it
-WmapSequenceCallback g_wmap_sequences[16];  // until the wmap_objects code defines it
-WmapSequenceCallback g_wmap_callbacks[8];  // until the wmap_objects code defines it
 WmapTriangle g_wmap_transition_mesh_triangles_1[176];
 void *kesh_unit_storage_g_wmap_transition_mesh_motion __asm__("g_wmap_transition_mesh_motion");
 alignas(8) unsigned char kesh_unit_storage_g_wmap_land_effect_18_step[4] __asm__("g_wmap_land_effect_18_step");
-VECTOR g_wmap_effect_model_b_position;  // until the wmap_objects code defines it
 alignas(8) unsigned char kesh_unit_storage_g_wmap_land_effect_04_step[4] __asm__("g_wmap_land_effect_04_step");
 alignas(8) unsigned char kesh_unit_storage_g_wmap_land_effect_01_step[4] __asm__("g_wmap_land_effect_01_step");
-WmapMotion *g_wmap_land_effect_01_ring_motions;  // until the wmap_objects code defines it
 alignas(8) unsigned char kesh_unit_storage_g_wmap_land_effect_13_step[4] __asm__("g_wmap_land_effect_13_step");
 alignas(8) unsigned char kesh_unit_storage_g_wmap_land_effect_26_step[4] __asm__("g_wmap_land_effect_26_step");
-VECTOR g_wmap_effect_model_a_position;  // until the wmap_objects code defines it
-VECTOR g_wmap_effect_model_h_position;  // until the wmap_objects code defines it
 alignas(8) unsigned char kesh_unit_storage_g_wmap_land_effect_32_step[4] __asm__("g_wmap_land_effect_32_step");
 alignas(8) unsigned char kesh_unit_storage_g_wmap_land_effect_15_step[4] __asm__("g_wmap_land_effect_15_step");
 alignas(8) unsigned char kesh_unit_storage_g_wmap_land_effect_02_step[4] __asm__("g_wmap_land_effect_02_step");
@@ -1560,16 +1422,6 @@ alignas(8) unsigned char kesh_unit_storage_g_wmap_effect35_emitter_a_step[4] __a
 alignas(8) unsigned char kesh_unit_storage_g_wmap_effect35_emitter_a_timer[4] __asm__("g_wmap_effect35_emitter_a_timer");
 alignas(8) unsigned char kesh_unit_storage_g_wmap_effect35_emitter_b_step[4] __asm__("g_wmap_effect35_emitter_b_step");
 alignas(8) unsigned char kesh_unit_storage_g_wmap_effect35_emitter_b_timer[4] __asm__("g_wmap_effect35_emitter_b_timer");
-alignas(8) unsigned char kesh_unit_storage_g_wmap_land_event_11_pending[4] __asm__("g_wmap_land_event_11_pending");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_land_event_21_pending[4] __asm__("g_wmap_land_event_21_pending");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_land_event_09_pending[4] __asm__("g_wmap_land_event_09_pending");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_land_event_13_pending[4] __asm__("g_wmap_land_event_13_pending");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_land_event_16_pending[4] __asm__("g_wmap_land_event_16_pending");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_land_event_12_pending[4] __asm__("g_wmap_land_event_12_pending");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_land_event_15_pending[4] __asm__("g_wmap_land_event_15_pending");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_land_event_24_pending[4] __asm__("g_wmap_land_event_24_pending");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_land_event_27_pending[4] __asm__("g_wmap_land_event_27_pending");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_land_event_10_active[4] __asm__("g_wmap_land_event_10_active");  // until the wmap_objects code defines it
 alignas(8) unsigned char kesh_unit_storage_g_wmap_land_event_16_step[4] __asm__("g_wmap_land_event_16_step");
 alignas(8) unsigned char kesh_unit_storage_g_wmap_land_event_16_timer[4] __asm__("g_wmap_land_event_16_timer");
 alignas(8) unsigned char kesh_unit_storage_g_wmap_land_event_21_step[4] __asm__("g_wmap_land_event_21_step");
@@ -1695,172 +1547,6 @@ alignas(8) unsigned char kesh_unit_storage_g_wmap_special_return_step[4] __asm__
 alignas(8) unsigned char kesh_unit_storage_g_wmap_special_return_timer[4] __asm__("g_wmap_special_return_timer");
 alignas(8) unsigned char kesh_unit_storage_g_wmap_arrival_event_step[4] __asm__("g_wmap_arrival_event_step");
 alignas(8) unsigned char kesh_unit_storage_g_wmap_arrival_event_timer[4] __asm__("g_wmap_arrival_event_timer");
-alignas(8) unsigned char kesh_unit_storage_g_wmap_falling_spawn_timers[16] __asm__("g_wmap_falling_spawn_timers");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_information_groups[4] __asm__("g_wmap_information_groups");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_vehicle_phase[4] __asm__("g_wmap_vehicle_phase");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_artifact_transfer_frame[4] __asm__("g_wmap_artifact_transfer_frame");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_preview_travel_end[4] __asm__("g_wmap_preview_travel_end");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_packet_bytes[4] __asm__("g_wmap_packet_bytes");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_map_button_mask[4] __asm__("g_wmap_map_button_mask");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_pending_event_count[4] __asm__("g_wmap_pending_event_count");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_overlay_fade_level[4] __asm__("g_wmap_overlay_fade_level");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_unused_tally[4] __asm__("g_wmap_unused_tally");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_exit_panel_color[4] __asm__("g_wmap_exit_panel_color");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_models_use_effect_camera[4] __asm__("g_wmap_models_use_effect_camera");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_land_display_limit[4] __asm__("g_wmap_land_display_limit");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_land_image_load_count[4] __asm__("g_wmap_land_image_load_count");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_carousel_mode[4] __asm__("g_wmap_carousel_mode");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_unused_frame_word[4] __asm__("g_wmap_unused_frame_word");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_falling_spawn_counts[16] __asm__("g_wmap_falling_spawn_counts");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_effect_camera_rotation_target[8] __asm__("g_wmap_effect_camera_rotation_target");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_land_label_updates_enabled[4] __asm__("g_wmap_land_label_updates_enabled");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_saved_view[16] __asm__("g_wmap_saved_view");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_projection_distance[4] __asm__("g_wmap_projection_distance");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_preview_shape[4] __asm__("g_wmap_preview_shape");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_party_cell_dirty[4] __asm__("g_wmap_party_cell_dirty");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_cursor_column[4] __asm__("g_wmap_cursor_column");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_cursor_row[4] __asm__("g_wmap_cursor_row");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_vehicle_cell_x[4] __asm__("g_wmap_vehicle_cell_x");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_vehicle_cell_y[4] __asm__("g_wmap_vehicle_cell_y");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_spirit_selection[4] __asm__("g_wmap_spirit_selection");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_preview_x[4] __asm__("g_wmap_preview_x");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_artifact_transfer_end[4] __asm__("g_wmap_artifact_transfer_end");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_preview_y[4] __asm__("g_wmap_preview_y");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_selection_phase[4] __asm__("g_wmap_selection_phase");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_special_return_pending[4] __asm__("g_wmap_special_return_pending");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_sequence_count[4] __asm__("g_wmap_sequence_count");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_focus_screen_position[4] __asm__("g_wmap_focus_screen_position");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_input_locked[4] __asm__("g_wmap_input_locked");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_vehicle_screen_position[4] __asm__("g_wmap_vehicle_screen_position");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_mesh_transition_selection[4] __asm__("g_wmap_mesh_transition_selection");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_mesh_transition_frames[4] __asm__("g_wmap_mesh_transition_frames");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_frame_count[4] __asm__("g_wmap_frame_count");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_view_scroll_enabled[4] __asm__("g_wmap_view_scroll_enabled");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_cell_effects[1008] __asm__("g_wmap_cell_effects");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_selected_artifact[4] __asm__("g_wmap_selected_artifact");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_overlay_fade_target[4] __asm__("g_wmap_overlay_fade_target");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_focus_cell_x[4] __asm__("g_wmap_focus_cell_x");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_placement_preview_locked[4] __asm__("g_wmap_placement_preview_locked");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_focus_cell_y[4] __asm__("g_wmap_focus_cell_y");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_pending_arrival_events[8] __asm__("g_wmap_pending_arrival_events");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_tint[4] __asm__("g_wmap_tint");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_artifact_placement_active[4] __asm__("g_wmap_artifact_placement_active");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_preview_draw_x[4] __asm__("g_wmap_preview_draw_x");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_preview_draw_y[4] __asm__("g_wmap_preview_draw_y");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_effect_camera_rotation_step[8] __asm__("g_wmap_effect_camera_rotation_step");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_spirit_unused_phase[4] __asm__("g_wmap_spirit_unused_phase");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_vehicle_flap_sound_enabled[4] __asm__("g_wmap_vehicle_flap_sound_enabled");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_exit_mode[4] __asm__("g_wmap_exit_mode");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_buttons_repeat[4] __asm__("g_wmap_buttons_repeat");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_party_moving[4] __asm__("g_wmap_party_moving");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_particle_velocity_min[4] __asm__("g_wmap_particle_velocity_min");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_particle_velocity_range[4] __asm__("g_wmap_particle_velocity_range");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_particle_lifetime_min[4] __asm__("g_wmap_particle_lifetime_min");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_transition_mesh_hidden[4] __asm__("g_wmap_transition_mesh_hidden");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_particle_lifetime_range[4] __asm__("g_wmap_particle_lifetime_range");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_particle_spawn_interval[4] __asm__("g_wmap_particle_spawn_interval");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_zero_rotation[8] __asm__("g_wmap_zero_rotation");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_particle_radial_step[4] __asm__("g_wmap_particle_radial_step");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_particle_first_motion[4] __asm__("g_wmap_particle_first_motion");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_particle_texture_index[4] __asm__("g_wmap_particle_texture_index");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_particle_sequence[4] __asm__("g_wmap_particle_sequence");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_camera_rotation[8] __asm__("g_wmap_camera_rotation");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_particle_radius[4] __asm__("g_wmap_particle_radius");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_cells[1440] __asm__("g_wmap_cells");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_carousel_artifacts[48] __asm__("g_wmap_carousel_artifacts");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_view_mode[4] __asm__("g_wmap_view_mode");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_tint_blending[4] __asm__("g_wmap_tint_blending");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_second_traveler_enabled[4] __asm__("g_wmap_second_traveler_enabled");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_auxiliary_label_mode[4] __asm__("g_wmap_auxiliary_label_mode");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_buttons_held[4] __asm__("g_wmap_buttons_held");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_effect_camera_rotation_offset[8] __asm__("g_wmap_effect_camera_rotation_offset");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_view_scroll_mode[4] __asm__("g_wmap_view_scroll_mode");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_carousel_position[4] __asm__("g_wmap_carousel_position");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_view[16] __asm__("g_wmap_view");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_mesh_transition_direction[4] __asm__("g_wmap_mesh_transition_direction");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_forced_animated_land_id[4] __asm__("g_wmap_forced_animated_land_id");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_particle_shade[4] __asm__("g_wmap_particle_shade");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_event_active[4] __asm__("g_wmap_event_active");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_sequence_busy[4] __asm__("g_wmap_sequence_busy");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_preview_bob_frame[4] __asm__("g_wmap_preview_bob_frame");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_effect_model_c_rotation[8] __asm__("g_wmap_effect_model_c_rotation");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_effect_model_d_rotation[8] __asm__("g_wmap_effect_model_d_rotation");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_tint_speed[4] __asm__("g_wmap_tint_speed");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_screen_fade_mode[4] __asm__("g_wmap_screen_fade_mode");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_auxiliary_labels_hidden[4] __asm__("g_wmap_auxiliary_labels_hidden");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_game_start_delay[4] __asm__("g_wmap_game_start_delay");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_particle_arc_apex_lifetime[4] __asm__("g_wmap_particle_arc_apex_lifetime");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_spirit_brightness[4] __asm__("g_wmap_spirit_brightness");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_particle_arc_peak[4] __asm__("g_wmap_particle_arc_peak");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_travel_day[4] __asm__("g_wmap_travel_day");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_particle_arc_divisor[4] __asm__("g_wmap_particle_arc_divisor");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_party_visible[4] __asm__("g_wmap_party_visible");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_particle_arc_base[4] __asm__("g_wmap_particle_arc_base");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_particle_fall_range[4] __asm__("g_wmap_particle_fall_range");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_special_travel_pending[4] __asm__("g_wmap_special_travel_pending");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_auxiliary_label_draw_mode[4] __asm__("g_wmap_auxiliary_label_draw_mode");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_exit_frame[4] __asm__("g_wmap_exit_frame");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_effect_camera_move_active[4] __asm__("g_wmap_effect_camera_move_active");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_land_image_pack[285696] __asm__("g_wmap_land_image_pack");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_focus_origin_x[4] __asm__("g_wmap_focus_origin_x");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_focus_origin_y[4] __asm__("g_wmap_focus_origin_y");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_effect_sprite_position_a[4] __asm__("g_wmap_effect_sprite_position_a");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_hero_type[4] __asm__("g_wmap_hero_type");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_effect_sprite_position_b[4] __asm__("g_wmap_effect_sprite_position_b");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_effect_sprite_position_c[4] __asm__("g_wmap_effect_sprite_position_c");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_scroll_remaining_x[4] __asm__("g_wmap_scroll_remaining_x");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_mesh_previous_selection[4] __asm__("g_wmap_mesh_previous_selection");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_backdrop_target_color_0[3] __asm__("g_wmap_backdrop_target_color_0");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_scroll_remaining_y[4] __asm__("g_wmap_scroll_remaining_y");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_backdrop_target_color_1[3] __asm__("g_wmap_backdrop_target_color_1");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_view_unused_word[4] __asm__("g_wmap_view_unused_word");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_backdrop_target_color_2[3] __asm__("g_wmap_backdrop_target_color_2");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_backdrop_target_color_3[3] __asm__("g_wmap_backdrop_target_color_3");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_special_land_event[4] __asm__("g_wmap_special_land_event");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_preview_travel_frame[4] __asm__("g_wmap_preview_travel_frame");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_artifact_placement_frame[4] __asm__("g_wmap_artifact_placement_frame");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_effect_fade_e[4] __asm__("g_wmap_effect_fade_e");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_effect_fade_a[4] __asm__("g_wmap_effect_fade_a");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_effect_fade_b[4] __asm__("g_wmap_effect_fade_b");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_effect_fade_c[4] __asm__("g_wmap_effect_fade_c");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_effect_fade_d[4] __asm__("g_wmap_effect_fade_d");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_scripted_travel_active[4] __asm__("g_wmap_scripted_travel_active");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_entry_fade_level[4] __asm__("g_wmap_entry_fade_level");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_third_traveler_enabled[4] __asm__("g_wmap_third_traveler_enabled");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_preview_artifact_visible[4] __asm__("g_wmap_preview_artifact_visible");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_preview_texture[4] __asm__("g_wmap_preview_texture");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_status_panel_mode[4] __asm__("g_wmap_status_panel_mode");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_overlay_fade_depth[4] __asm__("g_wmap_overlay_fade_depth");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_last_effect_resource_set[4] __asm__("g_wmap_last_effect_resource_set");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_effect_texture_buffer_0[33792] __asm__("g_wmap_effect_texture_buffer_0");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_effect_texture_buffer_1[33792] __asm__("g_wmap_effect_texture_buffer_1");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_effect_texture_buffer_2[39936] __asm__("g_wmap_effect_texture_buffer_2");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_travelers[1168] __asm__("g_wmap_travelers");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_land_image_load_locked[4] __asm__("g_wmap_land_image_load_locked");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_placement_overlay_hidden[4] __asm__("g_wmap_placement_overlay_hidden");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_map_shadow_level[4] __asm__("g_wmap_map_shadow_level");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_spirit_target_brightness[4] __asm__("g_wmap_spirit_target_brightness");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_backdrop_target_level[4] __asm__("g_wmap_backdrop_target_level");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_land_image_cache_missed[4] __asm__("g_wmap_land_image_cache_missed");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_artifact_shadows_enabled[4] __asm__("g_wmap_artifact_shadows_enabled");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_actor_motions[5120] __asm__("g_wmap_actor_motions");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_particle_intensity[4] __asm__("g_wmap_particle_intensity");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_land_focus_step[4] __asm__("g_wmap_land_focus_step");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_land_focus_timer[4] __asm__("g_wmap_land_focus_timer");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_effect_fade_f[4] __asm__("g_wmap_effect_fade_f");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_effect_flash_fade_a[4] __asm__("g_wmap_effect_flash_fade_a");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_effect_flash_fade_b[4] __asm__("g_wmap_effect_flash_fade_b");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_effect_model_e_rotation[8] __asm__("g_wmap_effect_model_e_rotation");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_effect_model_f_rotation[8] __asm__("g_wmap_effect_model_f_rotation");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_effect_model_a_rotation[8] __asm__("g_wmap_effect_model_a_rotation");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_effect_model_b_rotation[8] __asm__("g_wmap_effect_model_b_rotation");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_effect_model_frame[4] __asm__("g_wmap_effect_model_frame");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_effect_wave_phase[4] __asm__("g_wmap_effect_wave_phase");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_aux_effect_fade_c[4] __asm__("g_wmap_aux_effect_fade_c");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_aux_effect_fade_a[4] __asm__("g_wmap_aux_effect_fade_a");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_aux_effect_fade_b[4] __asm__("g_wmap_aux_effect_fade_b");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_effect_model_g_rotation[8] __asm__("g_wmap_effect_model_g_rotation");  // until the wmap_objects code defines it
-alignas(8) unsigned char kesh_unit_storage_g_wmap_effect_model_h_rotation[8] __asm__("g_wmap_effect_model_h_rotation");  // until the wmap_objects code defines it
 static_assert(sizeof(g_wmap_spirit_sprite_templates) == 256, "g_wmap_spirit_sprite_templates is 256 native bytes");
 static_assert(sizeof(g_wmap_spirit_level_sprites) == 512, "g_wmap_spirit_level_sprites is 512 native bytes");
 static_assert(sizeof(g_wmap_spirit_accent_sprites) == 512, "g_wmap_spirit_accent_sprites is 512 native bytes");
@@ -2347,6 +2033,8 @@ static_assert(sizeof(g_wmap_preview_saved_quads) == 224, "g_wmap_preview_saved_q
 static_assert(sizeof(g_wmap_backdrop_gradient) == 48, "g_wmap_backdrop_gradient is 48 native bytes");
 static_assert(sizeof(g_wmap_sprite_actors) == 16384, "g_wmap_sprite_actors is 16384 native bytes");
 static_assert(sizeof(g_wmap_outgoing_day_name_sprite) == 32, "g_wmap_outgoing_day_name_sprite is 32 native bytes");
+static_assert(sizeof(g_wmap_packet_buffer_0) == 65536, "g_wmap_packet_buffer_0 is 65536 native bytes");
+static_assert(sizeof(g_wmap_packet_buffer_1) == 65536, "g_wmap_packet_buffer_1 is 65536 native bytes");
 static_assert(sizeof(g_wmap_effect_model_pack_1) == 8, "g_wmap_effect_model_pack_1 is 8 native bytes");
 static_assert(sizeof(g_wmap_effect_model_pack_2) == 8, "g_wmap_effect_model_pack_2 is 8 native bytes");
 static_assert(sizeof(g_wmap_effect_model_pack_3) == 8, "g_wmap_effect_model_pack_3 is 8 native bytes");
@@ -2385,85 +2073,228 @@ static_assert(sizeof(g_wmap_effect_model_b_position) == 16, "g_wmap_effect_model
 static_assert(sizeof(g_wmap_land_effect_01_ring_motions) == 8, "g_wmap_land_effect_01_ring_motions is 8 native bytes");
 static_assert(sizeof(g_wmap_effect_model_a_position) == 16, "g_wmap_effect_model_a_position is 16 native bytes");
 static_assert(sizeof(g_wmap_effect_model_h_position) == 16, "g_wmap_effect_model_h_position is 16 native bytes");
-
-// Native counterparts whose code is not built yet: each stops the game, naming itself, when called.
-inline void kesh_unit_pending_wmap_update_map_game() { kesh_unit_call_pending("wmap_update_map_game"); }
-inline void kesh_unit_pending_field_text_upload_immediate_cache() { kesh_unit_call_pending("field_text_upload_immediate_cache"); }
-inline void kesh_unit_pending_field_text_init() { kesh_unit_call_pending("field_text_init"); }
-inline void kesh_unit_pending_field_text_update() { kesh_unit_call_pending("field_text_update"); }
-inline void kesh_unit_pending_field_text_set_position() { kesh_unit_call_pending("field_text_set_position"); }
-inline void kesh_unit_pending_field_text_close_window() { kesh_unit_call_pending("field_text_close_window"); }
-inline void kesh_unit_pending_field_text_get_status() { kesh_unit_call_pending("field_text_get_status"); }
-inline void kesh_unit_pending_field_text_get_choice() { kesh_unit_call_pending("field_text_get_choice"); }
-inline void kesh_unit_pending_field_upload_image_resource() { kesh_unit_call_pending("field_upload_image_resource"); }
-inline void kesh_unit_pending_field_reset_leader_position_history() { kesh_unit_call_pending("field_reset_leader_position_history"); }
-inline void kesh_unit_pending_field_refresh_party_routes() { kesh_unit_call_pending("field_refresh_party_routes"); }
-inline void kesh_unit_pending_wmap_land_effect_17_run_sequence_9() { kesh_unit_call_pending("wmap_land_effect_17_run_sequence_9"); }
-inline void kesh_unit_pending_field_record_actor_position() { kesh_unit_call_pending("field_record_actor_position"); }
-inline void kesh_unit_pending_field_follow_leader_route() { kesh_unit_call_pending("field_follow_leader_route"); }
-inline void kesh_unit_pending_field_bind_saved_game_context() { kesh_unit_call_pending("field_bind_saved_game_context"); }
-inline void kesh_unit_pending_field_store_entry_settings() { kesh_unit_call_pending("field_store_entry_settings"); }
-inline void kesh_unit_pending_field_append_dialog_item() { kesh_unit_call_pending("field_append_dialog_item"); }
-inline void kesh_unit_pending_field_name_byte_length() { kesh_unit_call_pending("field_name_byte_length"); }
-inline void kesh_unit_pending_field_copy_name() { kesh_unit_call_pending("field_copy_name"); }
-inline void kesh_unit_pending_field_append_name() { kesh_unit_call_pending("field_append_name"); }
-inline void kesh_unit_pending_field_copy_inventory_record() { kesh_unit_call_pending("field_copy_inventory_record"); }
-inline void kesh_unit_pending_field_compact_inventory() { kesh_unit_call_pending("field_compact_inventory"); }
-inline void kesh_unit_pending_field_find_free_inventory_record() { kesh_unit_call_pending("field_find_free_inventory_record"); }
-inline void kesh_unit_pending_field_draw_text_session() { kesh_unit_call_pending("field_draw_text_session"); }
-inline void kesh_unit_pending_field_restore_label_actor_parts() { kesh_unit_call_pending("field_restore_label_actor_parts"); }
-inline void kesh_unit_pending_field_merge_dialog_items() { kesh_unit_call_pending("field_merge_dialog_items"); }
-inline void kesh_unit_pending_field_read_controller_buttons() { kesh_unit_call_pending("field_read_controller_buttons"); }
-inline void kesh_unit_pending_field_update_input_repeat() { kesh_unit_call_pending("field_update_input_repeat"); }
-inline void kesh_unit_pending_field_reset_input_repeat() { kesh_unit_call_pending("field_reset_input_repeat"); }
-inline void kesh_unit_pending_field_process_input() { kesh_unit_call_pending("field_process_input"); }
-inline void kesh_unit_pending_golem_find_logic_block_recipe() { kesh_unit_call_pending("golem_find_logic_block_recipe"); }
+static_assert(sizeof(g_wmap_land_event_11_pending) == 4, "g_wmap_land_event_11_pending is 4 native bytes");
+static_assert(sizeof(g_wmap_land_event_21_pending) == 4, "g_wmap_land_event_21_pending is 4 native bytes");
+static_assert(sizeof(g_wmap_land_event_09_pending) == 4, "g_wmap_land_event_09_pending is 4 native bytes");
+static_assert(sizeof(g_wmap_land_event_13_pending) == 4, "g_wmap_land_event_13_pending is 4 native bytes");
+static_assert(sizeof(g_wmap_land_event_16_pending) == 4, "g_wmap_land_event_16_pending is 4 native bytes");
+static_assert(sizeof(g_wmap_land_event_12_pending) == 4, "g_wmap_land_event_12_pending is 4 native bytes");
+static_assert(sizeof(g_wmap_land_event_15_pending) == 4, "g_wmap_land_event_15_pending is 4 native bytes");
+static_assert(sizeof(g_wmap_land_event_24_pending) == 4, "g_wmap_land_event_24_pending is 4 native bytes");
+static_assert(sizeof(g_wmap_land_event_27_pending) == 4, "g_wmap_land_event_27_pending is 4 native bytes");
+static_assert(sizeof(g_wmap_land_event_10_active) == 4, "g_wmap_land_event_10_active is 4 native bytes");
+static_assert(sizeof(g_wmap_falling_spawn_timers) == 16, "g_wmap_falling_spawn_timers is 16 native bytes");
+static_assert(sizeof(g_wmap_information_groups) == 4, "g_wmap_information_groups is 4 native bytes");
+static_assert(sizeof(g_wmap_vehicle_phase) == 4, "g_wmap_vehicle_phase is 4 native bytes");
+static_assert(sizeof(g_wmap_artifact_transfer_frame) == 4, "g_wmap_artifact_transfer_frame is 4 native bytes");
+static_assert(sizeof(g_wmap_preview_travel_end) == 4, "g_wmap_preview_travel_end is 4 native bytes");
+static_assert(sizeof(g_wmap_packet_bytes) == 4, "g_wmap_packet_bytes is 4 native bytes");
+static_assert(sizeof(g_wmap_map_button_mask) == 4, "g_wmap_map_button_mask is 4 native bytes");
+static_assert(sizeof(g_wmap_pending_event_count) == 4, "g_wmap_pending_event_count is 4 native bytes");
+static_assert(sizeof(g_wmap_overlay_fade_level) == 4, "g_wmap_overlay_fade_level is 4 native bytes");
+static_assert(sizeof(g_wmap_unused_tally) == 4, "g_wmap_unused_tally is 4 native bytes");
+static_assert(sizeof(g_wmap_exit_panel_color) == 4, "g_wmap_exit_panel_color is 4 native bytes");
+static_assert(sizeof(g_wmap_models_use_effect_camera) == 4, "g_wmap_models_use_effect_camera is 4 native bytes");
+static_assert(sizeof(g_wmap_land_display_limit) == 4, "g_wmap_land_display_limit is 4 native bytes");
+static_assert(sizeof(g_wmap_land_image_load_count) == 4, "g_wmap_land_image_load_count is 4 native bytes");
+static_assert(sizeof(g_wmap_carousel_mode) == 4, "g_wmap_carousel_mode is 4 native bytes");
+static_assert(sizeof(g_wmap_unused_frame_word) == 4, "g_wmap_unused_frame_word is 4 native bytes");
+static_assert(sizeof(g_wmap_falling_spawn_counts) == 16, "g_wmap_falling_spawn_counts is 16 native bytes");
+static_assert(sizeof(g_wmap_effect_camera_rotation_target) == 8, "g_wmap_effect_camera_rotation_target is 8 native bytes");
+static_assert(sizeof(g_wmap_land_label_updates_enabled) == 4, "g_wmap_land_label_updates_enabled is 4 native bytes");
+static_assert(sizeof(g_wmap_saved_view) == 16, "g_wmap_saved_view is 16 native bytes");
+static_assert(sizeof(g_wmap_projection_distance) == 4, "g_wmap_projection_distance is 4 native bytes");
+static_assert(sizeof(g_wmap_preview_shape) == 4, "g_wmap_preview_shape is 4 native bytes");
+static_assert(sizeof(g_wmap_party_cell_dirty) == 4, "g_wmap_party_cell_dirty is 4 native bytes");
+static_assert(sizeof(g_wmap_cursor_column) == 4, "g_wmap_cursor_column is 4 native bytes");
+static_assert(sizeof(g_wmap_cursor_row) == 4, "g_wmap_cursor_row is 4 native bytes");
+static_assert(sizeof(g_wmap_vehicle_cell_x) == 4, "g_wmap_vehicle_cell_x is 4 native bytes");
+static_assert(sizeof(g_wmap_vehicle_cell_y) == 4, "g_wmap_vehicle_cell_y is 4 native bytes");
+static_assert(sizeof(g_wmap_spirit_selection) == 4, "g_wmap_spirit_selection is 4 native bytes");
+static_assert(sizeof(g_wmap_preview_x) == 4, "g_wmap_preview_x is 4 native bytes");
+static_assert(sizeof(g_wmap_artifact_transfer_end) == 4, "g_wmap_artifact_transfer_end is 4 native bytes");
+static_assert(sizeof(g_wmap_preview_y) == 4, "g_wmap_preview_y is 4 native bytes");
+static_assert(sizeof(g_wmap_selection_phase) == 4, "g_wmap_selection_phase is 4 native bytes");
+static_assert(sizeof(g_wmap_special_return_pending) == 4, "g_wmap_special_return_pending is 4 native bytes");
+static_assert(sizeof(g_wmap_sequence_count) == 4, "g_wmap_sequence_count is 4 native bytes");
+static_assert(sizeof(g_wmap_focus_screen_position) == 4, "g_wmap_focus_screen_position is 4 native bytes");
+static_assert(sizeof(g_wmap_input_locked) == 4, "g_wmap_input_locked is 4 native bytes");
+static_assert(sizeof(g_wmap_vehicle_screen_position) == 4, "g_wmap_vehicle_screen_position is 4 native bytes");
+static_assert(sizeof(g_wmap_mesh_transition_selection) == 4, "g_wmap_mesh_transition_selection is 4 native bytes");
+static_assert(sizeof(g_wmap_mesh_transition_frames) == 4, "g_wmap_mesh_transition_frames is 4 native bytes");
+static_assert(sizeof(g_wmap_frame_count) == 4, "g_wmap_frame_count is 4 native bytes");
+static_assert(sizeof(g_wmap_view_scroll_enabled) == 4, "g_wmap_view_scroll_enabled is 4 native bytes");
+static_assert(sizeof(g_wmap_cell_effects) == 1008, "g_wmap_cell_effects is 1008 native bytes");
+static_assert(sizeof(g_wmap_selected_artifact) == 4, "g_wmap_selected_artifact is 4 native bytes");
+static_assert(sizeof(g_wmap_overlay_fade_target) == 4, "g_wmap_overlay_fade_target is 4 native bytes");
+static_assert(sizeof(g_wmap_focus_cell_x) == 4, "g_wmap_focus_cell_x is 4 native bytes");
+static_assert(sizeof(g_wmap_placement_preview_locked) == 4, "g_wmap_placement_preview_locked is 4 native bytes");
+static_assert(sizeof(g_wmap_focus_cell_y) == 4, "g_wmap_focus_cell_y is 4 native bytes");
+static_assert(sizeof(g_wmap_pending_arrival_events) == 8, "g_wmap_pending_arrival_events is 8 native bytes");
+static_assert(sizeof(g_wmap_tint) == 4, "g_wmap_tint is 4 native bytes");
+static_assert(sizeof(g_wmap_artifact_placement_active) == 4, "g_wmap_artifact_placement_active is 4 native bytes");
+static_assert(sizeof(g_wmap_preview_draw_x) == 4, "g_wmap_preview_draw_x is 4 native bytes");
+static_assert(sizeof(g_wmap_preview_draw_y) == 4, "g_wmap_preview_draw_y is 4 native bytes");
+static_assert(sizeof(g_wmap_effect_camera_rotation_step) == 8, "g_wmap_effect_camera_rotation_step is 8 native bytes");
+static_assert(sizeof(g_wmap_spirit_unused_phase) == 4, "g_wmap_spirit_unused_phase is 4 native bytes");
+static_assert(sizeof(g_wmap_vehicle_flap_sound_enabled) == 4, "g_wmap_vehicle_flap_sound_enabled is 4 native bytes");
+static_assert(sizeof(g_wmap_exit_mode) == 4, "g_wmap_exit_mode is 4 native bytes");
+static_assert(sizeof(g_wmap_buttons_repeat) == 4, "g_wmap_buttons_repeat is 4 native bytes");
+static_assert(sizeof(g_wmap_party_moving) == 4, "g_wmap_party_moving is 4 native bytes");
+static_assert(sizeof(g_wmap_particle_velocity_min) == 4, "g_wmap_particle_velocity_min is 4 native bytes");
+static_assert(sizeof(g_wmap_particle_velocity_range) == 4, "g_wmap_particle_velocity_range is 4 native bytes");
+static_assert(sizeof(g_wmap_particle_lifetime_min) == 4, "g_wmap_particle_lifetime_min is 4 native bytes");
+static_assert(sizeof(g_wmap_transition_mesh_hidden) == 4, "g_wmap_transition_mesh_hidden is 4 native bytes");
+static_assert(sizeof(g_wmap_particle_lifetime_range) == 4, "g_wmap_particle_lifetime_range is 4 native bytes");
+static_assert(sizeof(g_wmap_particle_spawn_interval) == 4, "g_wmap_particle_spawn_interval is 4 native bytes");
+static_assert(sizeof(g_wmap_zero_rotation) == 8, "g_wmap_zero_rotation is 8 native bytes");
+static_assert(sizeof(g_wmap_particle_radial_step) == 4, "g_wmap_particle_radial_step is 4 native bytes");
+static_assert(sizeof(g_wmap_particle_first_motion) == 4, "g_wmap_particle_first_motion is 4 native bytes");
+static_assert(sizeof(g_wmap_particle_texture_index) == 4, "g_wmap_particle_texture_index is 4 native bytes");
+static_assert(sizeof(g_wmap_particle_sequence) == 4, "g_wmap_particle_sequence is 4 native bytes");
+static_assert(sizeof(g_wmap_camera_rotation) == 8, "g_wmap_camera_rotation is 8 native bytes");
+static_assert(sizeof(g_wmap_particle_radius) == 4, "g_wmap_particle_radius is 4 native bytes");
+static_assert(sizeof(g_wmap_cells) == 1440, "g_wmap_cells is 1440 native bytes");
+static_assert(sizeof(g_wmap_carousel_artifacts) == 48, "g_wmap_carousel_artifacts is 48 native bytes");
+static_assert(sizeof(g_wmap_view_mode) == 4, "g_wmap_view_mode is 4 native bytes");
+static_assert(sizeof(g_wmap_tint_blending) == 4, "g_wmap_tint_blending is 4 native bytes");
+static_assert(sizeof(g_wmap_second_traveler_enabled) == 4, "g_wmap_second_traveler_enabled is 4 native bytes");
+static_assert(sizeof(g_wmap_auxiliary_label_mode) == 4, "g_wmap_auxiliary_label_mode is 4 native bytes");
+static_assert(sizeof(g_wmap_buttons_held) == 4, "g_wmap_buttons_held is 4 native bytes");
+static_assert(sizeof(g_wmap_effect_camera_rotation_offset) == 8, "g_wmap_effect_camera_rotation_offset is 8 native bytes");
+static_assert(sizeof(g_wmap_view_scroll_mode) == 4, "g_wmap_view_scroll_mode is 4 native bytes");
+static_assert(sizeof(g_wmap_carousel_position) == 4, "g_wmap_carousel_position is 4 native bytes");
+static_assert(sizeof(g_wmap_view) == 16, "g_wmap_view is 16 native bytes");
+static_assert(sizeof(g_wmap_mesh_transition_direction) == 4, "g_wmap_mesh_transition_direction is 4 native bytes");
+static_assert(sizeof(g_wmap_forced_animated_land_id) == 4, "g_wmap_forced_animated_land_id is 4 native bytes");
+static_assert(sizeof(g_wmap_particle_shade) == 4, "g_wmap_particle_shade is 4 native bytes");
+static_assert(sizeof(g_wmap_event_active) == 4, "g_wmap_event_active is 4 native bytes");
+static_assert(sizeof(g_wmap_sequence_busy) == 4, "g_wmap_sequence_busy is 4 native bytes");
+static_assert(sizeof(g_wmap_preview_bob_frame) == 4, "g_wmap_preview_bob_frame is 4 native bytes");
+static_assert(sizeof(g_wmap_effect_model_c_rotation) == 8, "g_wmap_effect_model_c_rotation is 8 native bytes");
+static_assert(sizeof(g_wmap_effect_model_d_rotation) == 8, "g_wmap_effect_model_d_rotation is 8 native bytes");
+static_assert(sizeof(g_wmap_tint_speed) == 4, "g_wmap_tint_speed is 4 native bytes");
+static_assert(sizeof(g_wmap_screen_fade_mode) == 4, "g_wmap_screen_fade_mode is 4 native bytes");
+static_assert(sizeof(g_wmap_auxiliary_labels_hidden) == 4, "g_wmap_auxiliary_labels_hidden is 4 native bytes");
+static_assert(sizeof(g_wmap_game_start_delay) == 4, "g_wmap_game_start_delay is 4 native bytes");
+static_assert(sizeof(g_wmap_particle_arc_apex_lifetime) == 4, "g_wmap_particle_arc_apex_lifetime is 4 native bytes");
+static_assert(sizeof(g_wmap_spirit_brightness) == 4, "g_wmap_spirit_brightness is 4 native bytes");
+static_assert(sizeof(g_wmap_particle_arc_peak) == 4, "g_wmap_particle_arc_peak is 4 native bytes");
+static_assert(sizeof(g_wmap_travel_day) == 4, "g_wmap_travel_day is 4 native bytes");
+static_assert(sizeof(g_wmap_particle_arc_divisor) == 4, "g_wmap_particle_arc_divisor is 4 native bytes");
+static_assert(sizeof(g_wmap_party_visible) == 4, "g_wmap_party_visible is 4 native bytes");
+static_assert(sizeof(g_wmap_particle_arc_base) == 4, "g_wmap_particle_arc_base is 4 native bytes");
+static_assert(sizeof(g_wmap_particle_fall_range) == 4, "g_wmap_particle_fall_range is 4 native bytes");
+static_assert(sizeof(g_wmap_special_travel_pending) == 4, "g_wmap_special_travel_pending is 4 native bytes");
+static_assert(sizeof(g_wmap_auxiliary_label_draw_mode) == 4, "g_wmap_auxiliary_label_draw_mode is 4 native bytes");
+static_assert(sizeof(g_wmap_exit_frame) == 4, "g_wmap_exit_frame is 4 native bytes");
+static_assert(sizeof(g_wmap_effect_camera_move_active) == 4, "g_wmap_effect_camera_move_active is 4 native bytes");
+static_assert(sizeof(g_wmap_land_image_pack) == 285696, "g_wmap_land_image_pack is 285696 native bytes");
+static_assert(sizeof(g_wmap_focus_origin_x) == 4, "g_wmap_focus_origin_x is 4 native bytes");
+static_assert(sizeof(g_wmap_focus_origin_y) == 4, "g_wmap_focus_origin_y is 4 native bytes");
+static_assert(sizeof(g_wmap_effect_sprite_position_a) == 4, "g_wmap_effect_sprite_position_a is 4 native bytes");
+static_assert(sizeof(g_wmap_hero_type) == 4, "g_wmap_hero_type is 4 native bytes");
+static_assert(sizeof(g_wmap_effect_sprite_position_b) == 4, "g_wmap_effect_sprite_position_b is 4 native bytes");
+static_assert(sizeof(g_wmap_effect_sprite_position_c) == 4, "g_wmap_effect_sprite_position_c is 4 native bytes");
+static_assert(sizeof(g_wmap_scroll_remaining_x) == 4, "g_wmap_scroll_remaining_x is 4 native bytes");
+static_assert(sizeof(g_wmap_mesh_previous_selection) == 4, "g_wmap_mesh_previous_selection is 4 native bytes");
+static_assert(sizeof(g_wmap_backdrop_target_color_0) == 3, "g_wmap_backdrop_target_color_0 is 3 native bytes");
+static_assert(sizeof(g_wmap_scroll_remaining_y) == 4, "g_wmap_scroll_remaining_y is 4 native bytes");
+static_assert(sizeof(g_wmap_backdrop_target_color_1) == 3, "g_wmap_backdrop_target_color_1 is 3 native bytes");
+static_assert(sizeof(g_wmap_view_unused_word) == 4, "g_wmap_view_unused_word is 4 native bytes");
+static_assert(sizeof(g_wmap_backdrop_target_color_2) == 3, "g_wmap_backdrop_target_color_2 is 3 native bytes");
+static_assert(sizeof(g_wmap_backdrop_target_color_3) == 3, "g_wmap_backdrop_target_color_3 is 3 native bytes");
+static_assert(sizeof(g_wmap_special_land_event) == 4, "g_wmap_special_land_event is 4 native bytes");
+static_assert(sizeof(g_wmap_preview_travel_frame) == 4, "g_wmap_preview_travel_frame is 4 native bytes");
+static_assert(sizeof(g_wmap_artifact_placement_frame) == 4, "g_wmap_artifact_placement_frame is 4 native bytes");
+static_assert(sizeof(g_wmap_effect_fade_e) == 4, "g_wmap_effect_fade_e is 4 native bytes");
+static_assert(sizeof(g_wmap_effect_fade_a) == 4, "g_wmap_effect_fade_a is 4 native bytes");
+static_assert(sizeof(g_wmap_effect_fade_b) == 4, "g_wmap_effect_fade_b is 4 native bytes");
+static_assert(sizeof(g_wmap_effect_fade_c) == 4, "g_wmap_effect_fade_c is 4 native bytes");
+static_assert(sizeof(g_wmap_effect_fade_d) == 4, "g_wmap_effect_fade_d is 4 native bytes");
+static_assert(sizeof(g_wmap_scripted_travel_active) == 4, "g_wmap_scripted_travel_active is 4 native bytes");
+static_assert(sizeof(g_wmap_entry_fade_level) == 4, "g_wmap_entry_fade_level is 4 native bytes");
+static_assert(sizeof(g_wmap_third_traveler_enabled) == 4, "g_wmap_third_traveler_enabled is 4 native bytes");
+static_assert(sizeof(g_wmap_preview_artifact_visible) == 4, "g_wmap_preview_artifact_visible is 4 native bytes");
+static_assert(sizeof(g_wmap_preview_texture) == 4, "g_wmap_preview_texture is 4 native bytes");
+static_assert(sizeof(g_wmap_status_panel_mode) == 4, "g_wmap_status_panel_mode is 4 native bytes");
+static_assert(sizeof(g_wmap_overlay_fade_depth) == 4, "g_wmap_overlay_fade_depth is 4 native bytes");
+static_assert(sizeof(g_wmap_last_effect_resource_set) == 4, "g_wmap_last_effect_resource_set is 4 native bytes");
+static_assert(sizeof(g_wmap_effect_texture_buffer_0) == 33792, "g_wmap_effect_texture_buffer_0 is 33792 native bytes");
+static_assert(sizeof(g_wmap_effect_texture_buffer_1) == 33792, "g_wmap_effect_texture_buffer_1 is 33792 native bytes");
+static_assert(sizeof(g_wmap_effect_texture_buffer_2) == 39936, "g_wmap_effect_texture_buffer_2 is 39936 native bytes");
+static_assert(sizeof(g_wmap_travelers) == 1168, "g_wmap_travelers is 1168 native bytes");
+static_assert(sizeof(g_wmap_land_image_load_locked) == 4, "g_wmap_land_image_load_locked is 4 native bytes");
+static_assert(sizeof(g_wmap_placement_overlay_hidden) == 4, "g_wmap_placement_overlay_hidden is 4 native bytes");
+static_assert(sizeof(g_wmap_map_shadow_level) == 4, "g_wmap_map_shadow_level is 4 native bytes");
+static_assert(sizeof(g_wmap_spirit_target_brightness) == 4, "g_wmap_spirit_target_brightness is 4 native bytes");
+static_assert(sizeof(g_wmap_backdrop_target_level) == 4, "g_wmap_backdrop_target_level is 4 native bytes");
+static_assert(sizeof(g_wmap_land_image_cache_missed) == 4, "g_wmap_land_image_cache_missed is 4 native bytes");
+static_assert(sizeof(g_wmap_artifact_shadows_enabled) == 4, "g_wmap_artifact_shadows_enabled is 4 native bytes");
+static_assert(sizeof(g_wmap_actor_motions) == 5120, "g_wmap_actor_motions is 5120 native bytes");
+static_assert(sizeof(g_wmap_particle_intensity) == 4, "g_wmap_particle_intensity is 4 native bytes");
+static_assert(sizeof(g_wmap_land_focus_step) == 4, "g_wmap_land_focus_step is 4 native bytes");
+static_assert(sizeof(g_wmap_land_focus_timer) == 4, "g_wmap_land_focus_timer is 4 native bytes");
+static_assert(sizeof(g_wmap_effect_fade_f) == 4, "g_wmap_effect_fade_f is 4 native bytes");
+static_assert(sizeof(g_wmap_effect_flash_fade_a) == 4, "g_wmap_effect_flash_fade_a is 4 native bytes");
+static_assert(sizeof(g_wmap_effect_flash_fade_b) == 4, "g_wmap_effect_flash_fade_b is 4 native bytes");
+static_assert(sizeof(g_wmap_effect_model_e_rotation) == 8, "g_wmap_effect_model_e_rotation is 8 native bytes");
+static_assert(sizeof(g_wmap_effect_model_f_rotation) == 8, "g_wmap_effect_model_f_rotation is 8 native bytes");
+static_assert(sizeof(g_wmap_effect_model_a_rotation) == 8, "g_wmap_effect_model_a_rotation is 8 native bytes");
+static_assert(sizeof(g_wmap_effect_model_b_rotation) == 8, "g_wmap_effect_model_b_rotation is 8 native bytes");
+static_assert(sizeof(g_wmap_effect_model_frame) == 4, "g_wmap_effect_model_frame is 4 native bytes");
+static_assert(sizeof(g_wmap_effect_wave_phase) == 4, "g_wmap_effect_wave_phase is 4 native bytes");
+static_assert(sizeof(g_wmap_aux_effect_fade_c) == 4, "g_wmap_aux_effect_fade_c is 4 native bytes");
+static_assert(sizeof(g_wmap_aux_effect_fade_a) == 4, "g_wmap_aux_effect_fade_a is 4 native bytes");
+static_assert(sizeof(g_wmap_aux_effect_fade_b) == 4, "g_wmap_aux_effect_fade_b is 4 native bytes");
+static_assert(sizeof(g_wmap_effect_model_g_rotation) == 8, "g_wmap_effect_model_g_rotation is 8 native bytes");
+static_assert(sizeof(g_wmap_effect_model_h_rotation) == 8, "g_wmap_effect_model_h_rotation is 8 native bytes");
 
 KeshUnitFunction kesh_unit_wmap_functions[44] = {
-    {0x80054B94, &kesh_unit_pending_wmap_update_map_game, "wmap_update_map_game"},
-    {0x80063214, &kesh_unit_pending_field_text_upload_immediate_cache, "field_text_upload_immediate_cache"},
+    {0x80054B94, nullptr, "wmap_update_map_game"},
+    {0x80063214, nullptr, "field_text_upload_immediate_cache"},
     {0x80063360, nullptr, "field_text_typeset"},
     {0x8006383C, nullptr, "field_text_blit_glyph"},
     {0x80063D84, nullptr, "field_text_clear_cache"},
     {0x80063EE0, nullptr, "field_text_advance_line"},
     {0x80063F6C, nullptr, "field_text_clear_window"},
-    {0x80063FA4, &kesh_unit_pending_field_text_init, "field_text_init"},
-    {0x800648DC, &kesh_unit_pending_field_text_update, "field_text_update"},
+    {0x80063FA4, nullptr, "field_text_init"},
+    {0x800648DC, nullptr, "field_text_update"},
     {0x80066CB4, nullptr, "field_text_close"},
-    {0x80067150, &kesh_unit_pending_field_text_set_position, "field_text_set_position"},
-    {0x80067180, &kesh_unit_pending_field_text_close_window, "field_text_close_window"},
-    {0x800671C4, &kesh_unit_pending_field_text_get_status, "field_text_get_status"},
-    {0x80067240, &kesh_unit_pending_field_text_get_choice, "field_text_get_choice"},
-    {0x8008602C, &kesh_unit_pending_field_upload_image_resource, "field_upload_image_resource"},
-    {0x8008C278, &kesh_unit_pending_field_reset_leader_position_history, "field_reset_leader_position_history"},
-    {0x8008C2F0, &kesh_unit_pending_field_refresh_party_routes, "field_refresh_party_routes"},
-    {0x8008C5EC, &kesh_unit_pending_wmap_land_effect_17_run_sequence_9, "wmap_land_effect_17_run_sequence_9"},
+    {0x80067150, nullptr, "field_text_set_position"},
+    {0x80067180, nullptr, "field_text_close_window"},
+    {0x800671C4, nullptr, "field_text_get_status"},
+    {0x80067240, nullptr, "field_text_get_choice"},
+    {0x8008602C, nullptr, "field_upload_image_resource"},
+    {0x8008C278, nullptr, "field_reset_leader_position_history"},
+    {0x8008C2F0, nullptr, "field_refresh_party_routes"},
+    {0x8008C5EC, nullptr, "wmap_land_effect_17_run_sequence_9"},
     {0x8008C5EC, nullptr, "field_sample_actor_route"},
     {0x8008CC4C, nullptr, "field_get_route_heading_animation"},
-    {0x8008CCBC, &kesh_unit_pending_field_record_actor_position, "field_record_actor_position"},
-    {0x8008CDE4, &kesh_unit_pending_field_follow_leader_route, "field_follow_leader_route"},
-    {0x800A8BAC, &kesh_unit_pending_field_bind_saved_game_context, "field_bind_saved_game_context"},
-    {0x800A8BC0, &kesh_unit_pending_field_store_entry_settings, "field_store_entry_settings"},
-    {0x800A8C3C, &kesh_unit_pending_field_append_dialog_item, "field_append_dialog_item"},
-    {0x800A8C8C, &kesh_unit_pending_field_name_byte_length, "field_name_byte_length"},
-    {0x800A8CD8, &kesh_unit_pending_field_copy_name, "field_copy_name"},
-    {0x800A8D5C, &kesh_unit_pending_field_append_name, "field_append_name"},
-    {0x800A8E3C, &kesh_unit_pending_field_copy_inventory_record, "field_copy_inventory_record"},
-    {0x800A8E64, &kesh_unit_pending_field_compact_inventory, "field_compact_inventory"},
-    {0x800A8F10, &kesh_unit_pending_field_find_free_inventory_record, "field_find_free_inventory_record"},
-    {0x800A8F4C, &kesh_unit_pending_field_draw_text_session, "field_draw_text_session"},
-    {0x800A8FA8, &kesh_unit_pending_field_restore_label_actor_parts, "field_restore_label_actor_parts"},
+    {0x8008CCBC, nullptr, "field_record_actor_position"},
+    {0x8008CDE4, nullptr, "field_follow_leader_route"},
+    {0x800A8BAC, nullptr, "field_bind_saved_game_context"},
+    {0x800A8BC0, nullptr, "field_store_entry_settings"},
+    {0x800A8C3C, nullptr, "field_append_dialog_item"},
+    {0x800A8C8C, nullptr, "field_name_byte_length"},
+    {0x800A8CD8, nullptr, "field_copy_name"},
+    {0x800A8D5C, nullptr, "field_append_name"},
+    {0x800A8E3C, nullptr, "field_copy_inventory_record"},
+    {0x800A8E64, nullptr, "field_compact_inventory"},
+    {0x800A8F10, nullptr, "field_find_free_inventory_record"},
+    {0x800A8F4C, nullptr, "field_draw_text_session"},
+    {0x800A8FA8, nullptr, "field_restore_label_actor_parts"},
     {0x800A9048, nullptr, "field_init_actor_labels"},
     {0x800A917C, nullptr, "field_draw_cd_error_text"},
     {0x800A924C, nullptr, "field_draw_actor_labels"},
-    {0x800A98D8, &kesh_unit_pending_field_merge_dialog_items, "field_merge_dialog_items"},
+    {0x800A98D8, nullptr, "field_merge_dialog_items"},
     {0x800A9A04, nullptr, "field_update_text_session"},
-    {0x800A9BEC, &kesh_unit_pending_field_read_controller_buttons, "field_read_controller_buttons"},
-    {0x800A9CC0, &kesh_unit_pending_field_update_input_repeat, "field_update_input_repeat"},
-    {0x800A9E74, &kesh_unit_pending_field_reset_input_repeat, "field_reset_input_repeat"},
-    {0x800A9EE0, &kesh_unit_pending_field_process_input, "field_process_input"},
+    {0x800A9BEC, nullptr, "field_read_controller_buttons"},
+    {0x800A9CC0, nullptr, "field_update_input_repeat"},
+    {0x800A9E74, nullptr, "field_reset_input_repeat"},
+    {0x800A9EE0, nullptr, "field_process_input"},
     {0x800AA2A4, nullptr, "field_play_low_hp_warning"},
-    {0x800CA04C, &kesh_unit_pending_golem_find_logic_block_recipe, "golem_find_logic_block_recipe"},
+    {0x800CA04C, nullptr, "golem_find_logic_block_recipe"},
 };
 
 namespace {
@@ -9104,7 +8935,7 @@ void encode_g_wmap_load_buffer(uint8_t *destination) {
 
 void decode_g_wmap_packet_buffer_0(const uint8_t *source, KeshUnitDecodeContext *) {
     kesh_unit_expect_zero(source, 32768, "g_wmap_packet_buffer_0");
-    std::memset(static_cast<void *>(&kesh_unit_storage_g_wmap_packet_buffer_0), 0, 65536);
+    std::memset(static_cast<void *>(&g_wmap_packet_buffer_0), 0, 65536);
 }
 
 void encode_g_wmap_packet_buffer_0(uint8_t *destination) {
@@ -9113,7 +8944,7 @@ void encode_g_wmap_packet_buffer_0(uint8_t *destination) {
 
 void decode_g_wmap_packet_buffer_1(const uint8_t *source, KeshUnitDecodeContext *) {
     kesh_unit_expect_zero(source, 32768, "g_wmap_packet_buffer_1");
-    std::memset(static_cast<void *>(&kesh_unit_storage_g_wmap_packet_buffer_1), 0, 65536);
+    std::memset(static_cast<void *>(&g_wmap_packet_buffer_1), 0, 65536);
 }
 
 void encode_g_wmap_packet_buffer_1(uint8_t *destination) {
@@ -10585,8 +10416,8 @@ const KeshUnitGlobal globals[] = {
     {"g_wmap_sprite_actors", 0x800D9338, 11264, static_cast<void *>(&g_wmap_sprite_actors), 16384, 0, 44, 64, decode_g_wmap_sprite_actors, encode_g_wmap_sprite_actors},
     {"g_wmap_outgoing_day_name_sprite", 0x800DBF50, 20, static_cast<void *>(&g_wmap_outgoing_day_name_sprite), 32, 0, 0, 0, decode_g_wmap_outgoing_day_name_sprite, encode_g_wmap_outgoing_day_name_sprite},
     {"g_wmap_load_buffer", 0x800DCFE8, 262144, static_cast<void *>(&kesh_unit_storage_g_wmap_load_buffer), 262144, 1, 0, 0, decode_g_wmap_load_buffer, encode_g_wmap_load_buffer},
-    {"g_wmap_packet_buffer_0", 0x8010CFE8, 32768, static_cast<void *>(&kesh_unit_storage_g_wmap_packet_buffer_0), 65536, 1, 0, 0, decode_g_wmap_packet_buffer_0, encode_g_wmap_packet_buffer_0},
-    {"g_wmap_packet_buffer_1", 0x80114FE8, 32768, static_cast<void *>(&kesh_unit_storage_g_wmap_packet_buffer_1), 65536, 1, 0, 0, decode_g_wmap_packet_buffer_1, encode_g_wmap_packet_buffer_1},
+    {"g_wmap_packet_buffer_0", 0x8010CFE8, 32768, static_cast<void *>(&g_wmap_packet_buffer_0), 65536, 1, 0, 0, decode_g_wmap_packet_buffer_0, encode_g_wmap_packet_buffer_0},
+    {"g_wmap_packet_buffer_1", 0x80114FE8, 32768, static_cast<void *>(&g_wmap_packet_buffer_1), 65536, 1, 0, 0, decode_g_wmap_packet_buffer_1, encode_g_wmap_packet_buffer_1},
     {"g_wmap_effect_model_pack_1", 0x8011CFEC, 4, static_cast<void *>(&g_wmap_effect_model_pack_1), 8, 0, 0, 0, decode_g_wmap_effect_model_pack_1, encode_g_wmap_effect_model_pack_1},
     {"g_wmap_effect_model_pack_2", 0x8011CFF4, 4, static_cast<void *>(&g_wmap_effect_model_pack_2), 8, 0, 0, 0, decode_g_wmap_effect_model_pack_2, encode_g_wmap_effect_model_pack_2},
     {"g_wmap_effect_model_pack_3", 0x8011CFF8, 4, static_cast<void *>(&g_wmap_effect_model_pack_3), 8, 0, 0, 0, decode_g_wmap_effect_model_pack_3, encode_g_wmap_effect_model_pack_3},

@@ -40,58 +40,17 @@ alignas(8) unsigned char kesh_unit_storage_g_wsel_cursor_frames[4] __asm__("g_ws
 static_assert(sizeof(g_wsel_render_context) == 8, "g_wsel_render_context is 8 native bytes");
 static_assert(sizeof(g_wsel_exit_state) == 4, "g_wsel_exit_state is 4 native bytes");
 
-// Native counterparts whose code is not built yet: each stops the game, naming itself, when called.
-inline void kesh_unit_pending_wsel_main() { kesh_unit_call_pending("wsel_main"); }
-inline void kesh_unit_pending_wsel_load_song_from_disc() { kesh_unit_call_pending("wsel_load_song_from_disc"); }
-inline void kesh_unit_pending_stop_song() { kesh_unit_call_pending("stop_song"); }
-inline void kesh_unit_pending_wsel_play_loaded_song() { kesh_unit_call_pending("wsel_play_loaded_song"); }
-inline void kesh_unit_pending_play_sfx() { kesh_unit_call_pending("play_sfx"); }
-inline void kesh_unit_pending_reset_fade_state() { kesh_unit_call_pending("reset_fade_state"); }
-inline void kesh_unit_pending_update_and_draw_fade() { kesh_unit_call_pending("update_and_draw_fade"); }
-inline void kesh_unit_pending_set_fade_target() { kesh_unit_call_pending("set_fade_target"); }
-inline void kesh_unit_pending_read_pad_buttons() { kesh_unit_call_pending("read_pad_buttons"); }
-inline void kesh_unit_pending_wsel_init_pad_repeat() { kesh_unit_call_pending("wsel_init_pad_repeat"); }
-inline void kesh_unit_pending_field_text_upload_immediate_cache() { kesh_unit_call_pending("field_text_upload_immediate_cache"); }
-inline void kesh_unit_pending_field_text_init() { kesh_unit_call_pending("field_text_init"); }
-inline void kesh_unit_pending_field_text_update() { kesh_unit_call_pending("field_text_update"); }
-inline void kesh_unit_pending_field_text_set_position() { kesh_unit_call_pending("field_text_set_position"); }
-inline void kesh_unit_pending_field_text_close_window() { kesh_unit_call_pending("field_text_close_window"); }
-inline void kesh_unit_pending_field_text_get_status() { kesh_unit_call_pending("field_text_get_status"); }
-inline void kesh_unit_pending_field_text_get_choice() { kesh_unit_call_pending("field_text_get_choice"); }
-inline void kesh_unit_pending_field_upload_image_resource() { kesh_unit_call_pending("field_upload_image_resource"); }
-inline void kesh_unit_pending_field_reset_leader_position_history() { kesh_unit_call_pending("field_reset_leader_position_history"); }
-inline void kesh_unit_pending_field_refresh_party_routes() { kesh_unit_call_pending("field_refresh_party_routes"); }
-inline void kesh_unit_pending_field_record_actor_position() { kesh_unit_call_pending("field_record_actor_position"); }
-inline void kesh_unit_pending_field_follow_leader_route() { kesh_unit_call_pending("field_follow_leader_route"); }
-inline void kesh_unit_pending_field_bind_saved_game_context() { kesh_unit_call_pending("field_bind_saved_game_context"); }
-inline void kesh_unit_pending_field_store_entry_settings() { kesh_unit_call_pending("field_store_entry_settings"); }
-inline void kesh_unit_pending_field_append_dialog_item() { kesh_unit_call_pending("field_append_dialog_item"); }
-inline void kesh_unit_pending_field_name_byte_length() { kesh_unit_call_pending("field_name_byte_length"); }
-inline void kesh_unit_pending_field_copy_name() { kesh_unit_call_pending("field_copy_name"); }
-inline void kesh_unit_pending_field_append_name() { kesh_unit_call_pending("field_append_name"); }
-inline void kesh_unit_pending_field_copy_inventory_record() { kesh_unit_call_pending("field_copy_inventory_record"); }
-inline void kesh_unit_pending_field_compact_inventory() { kesh_unit_call_pending("field_compact_inventory"); }
-inline void kesh_unit_pending_field_find_free_inventory_record() { kesh_unit_call_pending("field_find_free_inventory_record"); }
-inline void kesh_unit_pending_field_draw_text_session() { kesh_unit_call_pending("field_draw_text_session"); }
-inline void kesh_unit_pending_field_restore_label_actor_parts() { kesh_unit_call_pending("field_restore_label_actor_parts"); }
-inline void kesh_unit_pending_field_merge_dialog_items() { kesh_unit_call_pending("field_merge_dialog_items"); }
-inline void kesh_unit_pending_field_read_controller_buttons() { kesh_unit_call_pending("field_read_controller_buttons"); }
-inline void kesh_unit_pending_field_update_input_repeat() { kesh_unit_call_pending("field_update_input_repeat"); }
-inline void kesh_unit_pending_field_reset_input_repeat() { kesh_unit_call_pending("field_reset_input_repeat"); }
-inline void kesh_unit_pending_field_process_input() { kesh_unit_call_pending("field_process_input"); }
-inline void kesh_unit_pending_golem_find_logic_block_recipe() { kesh_unit_call_pending("golem_find_logic_block_recipe"); }
-
 KeshUnitFunction kesh_unit_wsel_functions[67] = {
-    {0x8004FDF4, &kesh_unit_pending_wsel_main, "wsel_main"},
+    {0x8004FDF4, nullptr, "wsel_main"},
     {0x8004FE8C, nullptr, "wsel_run_loop"},
     {0x8004FFE0, nullptr, "wsel_init"},
-    {0x80050124, &kesh_unit_pending_wsel_load_song_from_disc, "load_song_from_disc"},
-    {0x80050198, &kesh_unit_pending_stop_song, "stop_song"},
-    {0x800501B8, &kesh_unit_pending_wsel_play_loaded_song, "play_loaded_song"},
-    {0x800501E8, &kesh_unit_pending_play_sfx, "play_sfx"},
-    {0x80050210, &kesh_unit_pending_reset_fade_state, "reset_fade_state"},
-    {0x80050240, &kesh_unit_pending_update_and_draw_fade, "update_and_draw_fade"},
-    {0x8005053C, &kesh_unit_pending_set_fade_target, "set_fade_target"},
+    {0x80050124, nullptr, "load_song_from_disc"},
+    {0x80050198, nullptr, "stop_song"},
+    {0x800501B8, nullptr, "play_loaded_song"},
+    {0x800501E8, nullptr, "play_sfx"},
+    {0x80050210, nullptr, "reset_fade_state"},
+    {0x80050240, nullptr, "update_and_draw_fade"},
+    {0x8005053C, nullptr, "set_fade_target"},
     {0x80050558, nullptr, "wsel_draw_frame"},
     {0x80050AAC, nullptr, "wsel_update_scroll"},
     {0x80050CA8, nullptr, "wsel_draw_selection_mask"},
@@ -104,51 +63,51 @@ KeshUnitFunction kesh_unit_wsel_functions[67] = {
     {0x80052210, nullptr, "wsel_load_resources"},
     {0x800522BC, nullptr, "wsel_reset_scroll"},
     {0x80052338, nullptr, "wsel_upload_tim"},
-    {0x80052414, &kesh_unit_pending_read_pad_buttons, "read_pad_buttons"},
+    {0x80052414, nullptr, "read_pad_buttons"},
     {0x800524B4, nullptr, "wsel_update_pad_repeat"},
-    {0x80052608, &kesh_unit_pending_wsel_init_pad_repeat, "init_pad_repeat"},
-    {0x80063214, &kesh_unit_pending_field_text_upload_immediate_cache, "field_text_upload_immediate_cache"},
+    {0x80052608, nullptr, "init_pad_repeat"},
+    {0x80063214, nullptr, "field_text_upload_immediate_cache"},
     {0x80063360, nullptr, "field_text_typeset"},
     {0x8006383C, nullptr, "field_text_blit_glyph"},
     {0x80063D84, nullptr, "field_text_clear_cache"},
     {0x80063EE0, nullptr, "field_text_advance_line"},
     {0x80063F6C, nullptr, "field_text_clear_window"},
-    {0x80063FA4, &kesh_unit_pending_field_text_init, "field_text_init"},
-    {0x800648DC, &kesh_unit_pending_field_text_update, "field_text_update"},
+    {0x80063FA4, nullptr, "field_text_init"},
+    {0x800648DC, nullptr, "field_text_update"},
     {0x80066CB4, nullptr, "field_text_close"},
-    {0x80067150, &kesh_unit_pending_field_text_set_position, "field_text_set_position"},
-    {0x80067180, &kesh_unit_pending_field_text_close_window, "field_text_close_window"},
-    {0x800671C4, &kesh_unit_pending_field_text_get_status, "field_text_get_status"},
-    {0x80067240, &kesh_unit_pending_field_text_get_choice, "field_text_get_choice"},
-    {0x8008602C, &kesh_unit_pending_field_upload_image_resource, "field_upload_image_resource"},
-    {0x8008C278, &kesh_unit_pending_field_reset_leader_position_history, "field_reset_leader_position_history"},
-    {0x8008C2F0, &kesh_unit_pending_field_refresh_party_routes, "field_refresh_party_routes"},
+    {0x80067150, nullptr, "field_text_set_position"},
+    {0x80067180, nullptr, "field_text_close_window"},
+    {0x800671C4, nullptr, "field_text_get_status"},
+    {0x80067240, nullptr, "field_text_get_choice"},
+    {0x8008602C, nullptr, "field_upload_image_resource"},
+    {0x8008C278, nullptr, "field_reset_leader_position_history"},
+    {0x8008C2F0, nullptr, "field_refresh_party_routes"},
     {0x8008C5EC, nullptr, "field_sample_actor_route"},
     {0x8008CC4C, nullptr, "field_get_route_heading_animation"},
-    {0x8008CCBC, &kesh_unit_pending_field_record_actor_position, "field_record_actor_position"},
-    {0x8008CDE4, &kesh_unit_pending_field_follow_leader_route, "field_follow_leader_route"},
-    {0x800A8BAC, &kesh_unit_pending_field_bind_saved_game_context, "field_bind_saved_game_context"},
-    {0x800A8BC0, &kesh_unit_pending_field_store_entry_settings, "field_store_entry_settings"},
-    {0x800A8C3C, &kesh_unit_pending_field_append_dialog_item, "field_append_dialog_item"},
-    {0x800A8C8C, &kesh_unit_pending_field_name_byte_length, "field_name_byte_length"},
-    {0x800A8CD8, &kesh_unit_pending_field_copy_name, "field_copy_name"},
-    {0x800A8D5C, &kesh_unit_pending_field_append_name, "field_append_name"},
-    {0x800A8E3C, &kesh_unit_pending_field_copy_inventory_record, "field_copy_inventory_record"},
-    {0x800A8E64, &kesh_unit_pending_field_compact_inventory, "field_compact_inventory"},
-    {0x800A8F10, &kesh_unit_pending_field_find_free_inventory_record, "field_find_free_inventory_record"},
-    {0x800A8F4C, &kesh_unit_pending_field_draw_text_session, "field_draw_text_session"},
-    {0x800A8FA8, &kesh_unit_pending_field_restore_label_actor_parts, "field_restore_label_actor_parts"},
+    {0x8008CCBC, nullptr, "field_record_actor_position"},
+    {0x8008CDE4, nullptr, "field_follow_leader_route"},
+    {0x800A8BAC, nullptr, "field_bind_saved_game_context"},
+    {0x800A8BC0, nullptr, "field_store_entry_settings"},
+    {0x800A8C3C, nullptr, "field_append_dialog_item"},
+    {0x800A8C8C, nullptr, "field_name_byte_length"},
+    {0x800A8CD8, nullptr, "field_copy_name"},
+    {0x800A8D5C, nullptr, "field_append_name"},
+    {0x800A8E3C, nullptr, "field_copy_inventory_record"},
+    {0x800A8E64, nullptr, "field_compact_inventory"},
+    {0x800A8F10, nullptr, "field_find_free_inventory_record"},
+    {0x800A8F4C, nullptr, "field_draw_text_session"},
+    {0x800A8FA8, nullptr, "field_restore_label_actor_parts"},
     {0x800A9048, nullptr, "field_init_actor_labels"},
     {0x800A917C, nullptr, "field_draw_cd_error_text"},
     {0x800A924C, nullptr, "field_draw_actor_labels"},
-    {0x800A98D8, &kesh_unit_pending_field_merge_dialog_items, "field_merge_dialog_items"},
+    {0x800A98D8, nullptr, "field_merge_dialog_items"},
     {0x800A9A04, nullptr, "field_update_text_session"},
-    {0x800A9BEC, &kesh_unit_pending_field_read_controller_buttons, "field_read_controller_buttons"},
-    {0x800A9CC0, &kesh_unit_pending_field_update_input_repeat, "field_update_input_repeat"},
-    {0x800A9E74, &kesh_unit_pending_field_reset_input_repeat, "field_reset_input_repeat"},
-    {0x800A9EE0, &kesh_unit_pending_field_process_input, "field_process_input"},
+    {0x800A9BEC, nullptr, "field_read_controller_buttons"},
+    {0x800A9CC0, nullptr, "field_update_input_repeat"},
+    {0x800A9E74, nullptr, "field_reset_input_repeat"},
+    {0x800A9EE0, nullptr, "field_process_input"},
     {0x800AA2A4, nullptr, "field_play_low_hp_warning"},
-    {0x800CA04C, &kesh_unit_pending_golem_find_logic_block_recipe, "golem_find_logic_block_recipe"},
+    {0x800CA04C, nullptr, "golem_find_logic_block_recipe"},
 };
 
 namespace {

@@ -5,21 +5,14 @@
 #include "game/src/overlays/zukan/zukan_unit.h"
 
 // Native objects.
-int32_t g_zukan_category_ranges[13];  // until the zukan_objects code defines it
-int32_t g_zukan_group_ranges[7];  // until the zukan_objects code defines it
-int16_t g_zukan_entry_values[1018];  // until the zukan_objects code defines it
-uint16_t g_zukan_display_order[719];  // until the zukan_objects code defines it
 uint8_t g_zukan_resource_archive[74876];
 ZukanUiSpriteRecord g_zukan_ui_sprites[21];
 uint8_t *g_zukan_resource_buffer;
-RenderContext *g_zukan_render_buffers;  // until the zukan_objects code defines it
 int32_t g_zukan_exit_requested;
 ZukanListEntry g_zukan_list_entries[512];
-ScreenFade kesh_unit_storage_g_screen_fade_target __asm__("g_zukan_screen_fade_target");  // until the zukan_objects code defines it
 int32_t g_zukan_category;
 int32_t g_zukan_entry_count;
 int32_t g_zukan_previous_resource_id;
-ScreenFade kesh_unit_storage_g_screen_fade_current __asm__("g_zukan_screen_fade_current");  // until the zukan_objects code defines it
 int32_t g_zukan_displayed_entry;
 int32_t g_zukan_transition_frame;
 int32_t g_zukan_view_mode;
@@ -41,11 +34,11 @@ static_assert(sizeof(g_zukan_resource_buffer) == 8, "g_zukan_resource_buffer is 
 static_assert(sizeof(g_zukan_render_buffers) == 8, "g_zukan_render_buffers is 8 native bytes");
 static_assert(sizeof(g_zukan_exit_requested) == 4, "g_zukan_exit_requested is 4 native bytes");
 static_assert(sizeof(g_zukan_list_entries) == 2048, "g_zukan_list_entries is 2048 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_screen_fade_target) == 8, "g_screen_fade_target is 8 native bytes");
+static_assert(sizeof(g_zukan_screen_fade_target) == 8, "g_screen_fade_target is 8 native bytes");
 static_assert(sizeof(g_zukan_category) == 4, "g_zukan_category is 4 native bytes");
 static_assert(sizeof(g_zukan_entry_count) == 4, "g_zukan_entry_count is 4 native bytes");
 static_assert(sizeof(g_zukan_previous_resource_id) == 4, "g_zukan_previous_resource_id is 4 native bytes");
-static_assert(sizeof(kesh_unit_storage_g_screen_fade_current) == 8, "g_screen_fade_current is 8 native bytes");
+static_assert(sizeof(g_zukan_screen_fade_current) == 8, "g_screen_fade_current is 8 native bytes");
 static_assert(sizeof(g_zukan_displayed_entry) == 4, "g_zukan_displayed_entry is 4 native bytes");
 static_assert(sizeof(g_zukan_transition_frame) == 4, "g_zukan_transition_frame is 4 native bytes");
 static_assert(sizeof(g_zukan_view_mode) == 4, "g_zukan_view_mode is 4 native bytes");
@@ -58,13 +51,9 @@ static_assert(sizeof(g_zukan_scroll_y) == 4, "g_zukan_scroll_y is 4 native bytes
 static_assert(sizeof(g_zukan_scroll_target_y) == 4, "g_zukan_scroll_target_y is 4 native bytes");
 static_assert(sizeof(g_zukan_next_resource_id) == 4, "g_zukan_next_resource_id is 4 native bytes");
 
-// Native counterparts whose code is not built yet: each stops the game, naming itself, when called.
-inline void kesh_unit_pending_zukan_run() { kesh_unit_call_pending("zukan_run"); }
-inline void kesh_unit_pending_zukan_build_category_entries() { kesh_unit_call_pending("zukan_build_category_entries"); }
-
 KeshUnitFunction kesh_unit_zukan_functions[2] = {
-    {0x80140E00, &kesh_unit_pending_zukan_run, "zukan_run"},
-    {0x80142D08, &kesh_unit_pending_zukan_build_category_entries, "zukan_build_category_entries"},
+    {0x80140E00, nullptr, "zukan_run"},
+    {0x80142D08, nullptr, "zukan_build_category_entries"},
 };
 
 namespace {
@@ -150,11 +139,11 @@ void encode_g_zukan_list_entries(uint8_t *destination) {
 }
 
 void decode_g_screen_fade_target(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_screen_fade_target), source, 8);
+    std::memcpy(static_cast<void *>(&g_zukan_screen_fade_target), source, 8);
 }
 
 void encode_g_screen_fade_target(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_screen_fade_target), 8);
+    std::memcpy(destination, static_cast<void *>(&g_zukan_screen_fade_target), 8);
 }
 
 void decode_g_zukan_category(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -182,11 +171,11 @@ void encode_g_zukan_previous_resource_id(uint8_t *destination) {
 }
 
 void decode_g_screen_fade_current(const uint8_t *source, KeshUnitDecodeContext *) {
-    std::memcpy(static_cast<void *>(&kesh_unit_storage_g_screen_fade_current), source, 8);
+    std::memcpy(static_cast<void *>(&g_zukan_screen_fade_current), source, 8);
 }
 
 void encode_g_screen_fade_current(uint8_t *destination) {
-    std::memcpy(destination, static_cast<void *>(&kesh_unit_storage_g_screen_fade_current), 8);
+    std::memcpy(destination, static_cast<void *>(&g_zukan_screen_fade_current), 8);
 }
 
 void decode_g_zukan_displayed_entry(const uint8_t *source, KeshUnitDecodeContext *) {
@@ -288,11 +277,11 @@ const KeshUnitGlobal globals[] = {
     {"g_zukan_render_buffers", 0x80156C9C, 4, static_cast<void *>(&g_zukan_render_buffers), 8, 0, 0, 0, decode_g_zukan_render_buffers, encode_g_zukan_render_buffers},
     {"g_zukan_exit_requested", 0x80156CA0, 4, static_cast<void *>(&g_zukan_exit_requested), 4, 1, 0, 0, decode_g_zukan_exit_requested, encode_g_zukan_exit_requested},
     {"g_zukan_list_entries", 0x80156CA8, 2048, static_cast<void *>(&g_zukan_list_entries), 2048, 1, 0, 0, decode_g_zukan_list_entries, encode_g_zukan_list_entries},
-    {"g_screen_fade_target", 0x801574A8, 8, static_cast<void *>(&kesh_unit_storage_g_screen_fade_target), 8, 1, 0, 0, decode_g_screen_fade_target, encode_g_screen_fade_target},
+    {"g_screen_fade_target", 0x801574A8, 8, static_cast<void *>(&g_zukan_screen_fade_target), 8, 1, 0, 0, decode_g_screen_fade_target, encode_g_screen_fade_target},
     {"g_zukan_category", 0x801574B0, 4, static_cast<void *>(&g_zukan_category), 4, 1, 0, 0, decode_g_zukan_category, encode_g_zukan_category},
     {"g_zukan_entry_count", 0x801574B4, 4, static_cast<void *>(&g_zukan_entry_count), 4, 1, 0, 0, decode_g_zukan_entry_count, encode_g_zukan_entry_count},
     {"g_zukan_previous_resource_id", 0x801574B8, 4, static_cast<void *>(&g_zukan_previous_resource_id), 4, 1, 0, 0, decode_g_zukan_previous_resource_id, encode_g_zukan_previous_resource_id},
-    {"g_screen_fade_current", 0x801574C0, 8, static_cast<void *>(&kesh_unit_storage_g_screen_fade_current), 8, 1, 0, 0, decode_g_screen_fade_current, encode_g_screen_fade_current},
+    {"g_screen_fade_current", 0x801574C0, 8, static_cast<void *>(&g_zukan_screen_fade_current), 8, 1, 0, 0, decode_g_screen_fade_current, encode_g_screen_fade_current},
     {"g_zukan_displayed_entry", 0x801574C8, 4, static_cast<void *>(&g_zukan_displayed_entry), 4, 1, 0, 0, decode_g_zukan_displayed_entry, encode_g_zukan_displayed_entry},
     {"g_zukan_transition_frame", 0x801574CC, 4, static_cast<void *>(&g_zukan_transition_frame), 4, 1, 0, 0, decode_g_zukan_transition_frame, encode_g_zukan_transition_frame},
     {"g_zukan_view_mode", 0x801574D0, 4, static_cast<void *>(&g_zukan_view_mode), 4, 1, 0, 0, decode_g_zukan_view_mode, encode_g_zukan_view_mode},

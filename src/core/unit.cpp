@@ -606,9 +606,4 @@ int kesh_unit_write_ps1(uint32_t address, const void *in, uint32_t size) {
     });
 }
 
-void kesh_unit_call_pending(const char *name) {
-    kesh_native_diag("unit decode: %s isn't built natively yet, but it was called", name);
-    refuse();
-}
-
 void kesh_unit_set_refusal_stop(void (*stop)()) { s_refusal_stop = stop; }

@@ -82,9 +82,6 @@ void kesh_unit_encode_lenient(KeshUnitElementConverter encoder, const void *sour
 int kesh_unit_read_ps1(uint32_t address, void *out, uint32_t size);
 int kesh_unit_write_ps1(uint32_t address, const void *in, uint32_t size);
 
-// What a native counterpart that is not built yet does when it is called: it names itself and stops.
-[[noreturn]] void kesh_unit_call_pending(const char *name);
-
 // How a refusal of the disc's data ends the run once its line is said: the game sets its own stop path (which
 // must not return); until one is set, or with null, the process exits with the error's exit status. The units
 // sit below the game, which is why the game hands its stop in rather than the units calling it.

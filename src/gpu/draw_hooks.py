@@ -1,15 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the draw hooks' forwarders, the remaster's declarations and its stand-ins from one table.
+"""Writes the draw hooks' forwarders and the remaster's declarations from one table.
 
-usage: draw_hooks.py {forwarders|declarations|standins} OUTPUT TABLE [--only WORD... | --without WORD...]
+usage: draw_hooks.py {forwarders|declarations} OUTPUT TABLE
 
-The stand-ins can be written apart by screen, the word after "kesh_remaster_" in the remaster's function:
---only writes those of the words given, --without the others, so that a test can replace one screen's.
-
-The table (src/gpu/draw_hooks.tsv) says for each hook its result, its parameters, the remaster's function
-it hands them to and what the remaster's stand-in answers, and marks the rows whose remaster function is
-built (no stand-in is written for those); its own comment says how. A row the script cannot read is
-refused by file and line.
+The table (src/gpu/draw_hooks.tsv) says for each hook its result, its parameters and the remaster's function
+it hands them to; its own comment says how. A row the script cannot read is refused by file and line.
 """
 
 import re
@@ -22,7 +17,6 @@ PARAMETER = re.compile(r"^(?P<type>.*?)\s*(?P<name>[A-Za-z_]\w*)$")
 DECLARATION = re.compile(r"^(?P<result>void|int|const char \*)\s*(?P<name>kesh_remaster_\w+)\((?P<parameters>.*)\)$")
 HOOK_NAME = re.compile(r"^kesh_draw_\w+$")
 REMASTER_NAME = re.compile(r"^kesh_remaster_\w+$")
-ZERO = {"void": None, "int": "0", "const char *": "nullptr"}
 
 
 def fail(where, message):
@@ -49,10 +43,7 @@ def parameters_of(text, where):
 
 class Row:
     def __init__(self, fields, where):
-        hook, result, parameters, remaster, unfound = fields[:5]
-        if len(fields) == 6 and fields[5] != "built":
-            fail(where, f"the sixth column is 'built' or nothing, not {fields[5]!r}")
-        self.built = len(fields) == 6
+        hook, result, parameters, remaster = fields
         if not HOOK_NAME.match(hook):
             fail(where, f"hook {hook!r} is not named kesh_draw_...")
         if result not in RESULTS:
@@ -76,12 +67,6 @@ class Row:
             fail(where, f"the hook answers {self.result} but {self.remaster} answers {self.remaster_result}")
         # Only a hook that hands every argument on unchanged has a generated forwarder.
         self.forwarded = self.remaster_parameters == self.parameters
-        self.unfound = None
-        if unfound != "-":
-            kinds = dict((name, kind) for kind, name in self.remaster_parameters)
-            if kinds.get(unfound) != self.remaster_result:
-                fail(where, f"the stand-in cannot answer {unfound!r}: no {self.remaster_result} parameter has that name")
-            self.unfound = unfound
 
 
 def read_rows(path):
@@ -93,9 +78,8 @@ def read_rows(path):
             if not text.strip() or text.lstrip().startswith("#"):
                 continue
             fields = [field.strip() for field in text.split("\t")]
-            if len(fields) not in (5, 6):
-                fail(where, "a row is a hook, a result, the arguments, the remaster's function, the stand-in's answer"
-                            " and, for a built one, 'built'")
+            if len(fields) != 4:
+                fail(where, "a row is a hook, a result, the arguments and the remaster's function")
             rows.append(Row(fields, where))
     if not rows:
         fail(path, "no rows")
@@ -113,8 +97,8 @@ def typed(kind, name):
     return f"{kind}{name}" if kind.endswith("*") else f"{kind} {name}"
 
 
-def parameter_list(parameters, keep=lambda name: True):
-    return ", ".join(typed(kind, name) if keep(name) else kind for kind, name in parameters)
+def parameter_list(parameters):
+    return ", ".join(typed(kind, name) for kind, name in parameters)
 
 
 def function_type(result, parameters):
@@ -149,41 +133,15 @@ def declarations(rows):
     return lines
 
 
-def standins(rows):
-    lines = ["// While no remastered edition exists, its drawing answers 0 or none, or hands a value back", "// unchanged.",
-             "#include <cstdint>", "", '#include "psrt/gpu_types.h"', ""]
-    for row in rows:
-        if row.built:
-            continue
-        head = f"{typed(row.remaster_result, row.remaster)}({parameter_list(row.remaster_parameters, lambda name: name == row.unfound)})"
-        if row.unfound is not None:
-            body = f" {{ return {row.unfound}; }}"
-        elif ZERO[row.remaster_result] is None:
-            body = " {}"
-        else:
-            body = f" {{ return {ZERO[row.remaster_result]}; }}"
-        lines.append(head + body)
-    return lines
-
-
-WRITERS = {"forwarders": forwarders, "declarations": declarations, "standins": standins}
-
-
-def screen_of(row):
-    return row.remaster[len("kesh_remaster_"):].split("_", 1)[0]
+WRITERS = {"forwarders": forwarders, "declarations": declarations}
 
 
 def main(argv):
-    if len(argv) < 4 or argv[1] not in WRITERS or (len(argv) > 4 and (argv[1] != "standins" or len(argv) < 6 or
-                                                                      argv[4] not in ("--only", "--without"))):
+    if len(argv) != 4 or argv[1] not in WRITERS:
         sys.stderr.write(__doc__)
         return 2
     kind, output, table = argv[1:4]
     rows = read_rows(table)
-    if len(argv) > 4:
-        words = set(argv[5:])
-        keep = argv[4] == "--only"
-        rows = [row for row in rows if (screen_of(row) in words) == keep]
     name = table.rsplit("/", 1)[-1]
     text = "\n".join([f"// Made by draw_hooks.py from {name}; edit that, not this."] + WRITERS[kind](rows)) + "\n"
     with open(output, "w", encoding="ascii") as f:

@@ -95,17 +95,14 @@ TEST(DrawHookTable, TheGeneratorRefusesRowsItCannotForwardAndLeavesConvertingHoo
         const char *message;
     };
     const Case cases[] = {
-        {"a missing column", "kesh_draw_a\tvoid\t-\tkesh_remaster_a\n", "a row is a hook, a result"},
-        {"a hook not named as one", "draw_a\tvoid\t-\tkesh_remaster_a\t-\n", "is not named kesh_draw_"},
-        {"a type the hooks do not hand over", "kesh_draw_a\tvoid\tfloat f\tkesh_remaster_a\t-\n", "has a type outside"},
-        {"an answer the remaster does not give", "kesh_draw_a\tint\t-\tvoid kesh_remaster_a()\t-\n",
+        {"a missing column", "kesh_draw_a\tvoid\tkesh_remaster_a\n", "a row is a hook, a result"},
+        {"a column too many", "kesh_draw_a\tvoid\t-\tkesh_remaster_a\t-\n", "a row is a hook, a result"},
+        {"a hook not named as one", "draw_a\tvoid\t-\tkesh_remaster_a\n", "is not named kesh_draw_"},
+        {"a type the hooks do not hand over", "kesh_draw_a\tvoid\tfloat f\tkesh_remaster_a\n", "has a type outside"},
+        {"an answer the remaster does not give", "kesh_draw_a\tint\t-\tvoid kesh_remaster_a()\n",
          "answers int but kesh_remaster_a answers void"},
-        {"a stand-in answer that is no int argument", "kesh_draw_a\tint\tconst char *s\tkesh_remaster_a\ts\n",
-         "the stand-in cannot answer 's'"},
-        {"a hook twice", "kesh_draw_a\tvoid\t-\tkesh_remaster_a\t-\nkesh_draw_a\tvoid\t-\tkesh_remaster_b\t-\n",
+        {"a hook twice", "kesh_draw_a\tvoid\t-\tkesh_remaster_a\nkesh_draw_a\tvoid\t-\tkesh_remaster_b\n",
          "kesh_draw_a is already given at"},
-        {"a sixth column other than the built mark", "kesh_draw_a\tvoid\t-\tkesh_remaster_a\t-\tdone\n",
-         "the sixth column is 'built' or nothing"},
     };
     kesh::test::TempDir dir;
     const std::string generator = (kesh::test::source_dir() / "src/gpu/draw_hooks.py").string();
@@ -122,21 +119,13 @@ TEST(DrawHookTable, TheGeneratorRefusesRowsItCannotForwardAndLeavesConvertingHoo
     }
 
     kesh::test::write_file(dir / "rows.tsv",
-                           std::string_view("kesh_draw_a\tvoid\tint resource\tvoid kesh_remaster_a(const char *path)\t-\n"));
+                           std::string_view("kesh_draw_a\tvoid\tint resource\tvoid kesh_remaster_a(const char *path)\n"
+                                            "kesh_draw_b\tint\tint x\tkesh_remaster_b\n"));
     ASSERT_TRUE(generate("forwarders").exit_status == 0);
     const std::string forwarders = kesh::test::read_text(dir / "out.cpp");
     EXPECT_NE(std::string::npos, forwarders.find("decltype(kesh_draw_a), void(int)")) << "its declaration is checked";
     EXPECT_EQ(std::string::npos, forwarders.find("void kesh_draw_a(")) << "its forwarder is written by hand";
-    ASSERT_TRUE(generate("standins").exit_status == 0);
-    EXPECT_NE(std::string::npos, kesh::test::read_text(dir / "out.cpp").find("void kesh_remaster_a(const char *) {}"));
-
-    // A row whose remaster function is built is forwarded but has no stand-in.
-    kesh::test::write_file(dir / "rows.tsv", std::string_view("kesh_draw_a\tint\tint x\tkesh_remaster_a\t-\tbuilt\n"
-                                                              "kesh_draw_b\tint\tint x\tkesh_remaster_b\t-\n"));
-    ASSERT_TRUE(generate("forwarders").exit_status == 0);
-    EXPECT_NE(std::string::npos, kesh::test::read_text(dir / "out.cpp").find("int kesh_draw_a(int x) { return kesh_remaster_a(x); }"));
-    ASSERT_TRUE(generate("standins").exit_status == 0);
-    const std::string standins = kesh::test::read_text(dir / "out.cpp");
-    EXPECT_EQ(std::string::npos, standins.find("kesh_remaster_a")) << standins;
-    EXPECT_NE(std::string::npos, standins.find("int kesh_remaster_b(int) { return 0; }")) << standins;
+    EXPECT_NE(std::string::npos, forwarders.find("int kesh_draw_b(int x) { return kesh_remaster_b(x); }"));
+    ASSERT_TRUE(generate("declarations").exit_status == 0);
+    EXPECT_NE(std::string::npos, kesh::test::read_text(dir / "out.cpp").find("void kesh_remaster_a(const char *path);"));
 }

@@ -1,5 +1,5 @@
 // Loading overlays from a synthetic disc, their id-word checks, and entering the screens through their
-// native entries, over recording stand-ins of the screens and the other neighbours.
+// native entries, over recording fakes of the screens and the other neighbours.
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/shop/shop.h"
 #include "src/cd/cdrom.h"

@@ -1,5 +1,5 @@
 #pragma once
-// What the overlay dispatch hands to its neighbours, recorded by the test program's stand-ins for them:
+// What the overlay dispatch hands to its neighbours, recorded by the test program's fakes of them:
 // the screens' entries, the field's and the world map's runs, the mods, the remaster, movies and graphics.
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 #pragma once
-// The test programs' stand-ins for the game's stop (stops.cpp) and the field's (field_stop.cpp): each
+// The test programs' doubles of the game's stop (stops.cpp) and the field's (field_stop.cpp): each
 // unwinds to the innermost stop_of() and says how the code under test ended.
 
 #include <csetjmp>

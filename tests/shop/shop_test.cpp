@@ -22,10 +22,12 @@ using kesh::test::FieldServices;
 
 constexpr int32_t kCross = 0x20;
 constexpr int32_t kCircle = 0x40;
+constexpr int32_t kL1 = 0x04;
 constexpr int32_t kR1 = 0x08;
 constexpr int32_t kUp = 0x1000;
 constexpr int32_t kRight = 0x2000;
 constexpr int32_t kDown = 0x4000;
+constexpr int32_t kLeft = 0x8000;
 constexpr int32_t kOpeningFrames = 7;
 constexpr int32_t kItem = 7;
 
@@ -219,6 +221,77 @@ TEST_F(ShopTest, UpFromTheFirstRowWrapsAndR1MovesAPage) {
     // Row 9 lies below the shown rows: the list glided to show it on the seventh.
     idle(4);
     EXPECT_EQ(16 * 19 - 96, g_shop_scroll_y);
+}
+
+TEST_F(ShopTest, EveryButtonOfAWordActsInTheListsOrder) {
+    // From the first of three rows with a quantity of 2: the moves, then the quantity, then confirm and
+    // cancel, each once in the one word. A move sets the quantity back to 1 before Left or Right sizes it.
+    struct Case {
+        const char *name;
+        int32_t word;
+        int32_t cursor, quantity;
+        bool prompt, leaving;
+        std::vector<int32_t> sounds;
+        int32_t bought;  // after a Yes in the prompt the word opened
+    };
+    const Case cases[] = {
+        {"right and cross raise the quantity, then ask", kRight | kCross, 0, 3, true, false, {125}, 3},
+        {"left and cross lower it, then ask", kLeft | kCross, 0, 1, true, false, {125}, 1},
+        {"down and cross ask for the next row", kDown | kCross, 1, 1, true, false, {125}, 1},
+        {"down and right size the next row", kDown | kRight, 1, 2, false, false, {125, 125}, 0},
+        {"up wraps to the last row and down comes back", kUp | kDown, 0, 1, false, false, {125}, 0},
+        {"left and right undo each other", kLeft | kRight, 0, 2, false, false, {125, 125}, 0},
+        {"a page down stops on the last row, then right", kR1 | kRight, 2, 2, false, false, {125, 125}, 0},
+        {"a page up and a page down", kL1 | kR1, 0, 1, false, false, {125}, 0},
+        {"right, then circle leaves", kRight | kCircle, 0, 3, false, true, {125, 127}, 0},
+        {"cross asks and circle leaves", kCross | kCircle, 0, 2, true, true, {127}, 0},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        save().money = 1000;
+        open_buying({{kItem, 0, 5}, {kItem + 1, 0, 5}, {kItem + 2, 0, 5}});
+        idle(kOpeningFrames);
+        frame(kRight);
+        FieldServices::get().clear();
+        frame(c.word);
+        EXPECT_EQ(c.cursor, g_shop_cursor) << c.name;
+        EXPECT_EQ(c.quantity, g_shop_quantity) << c.name;
+        EXPECT_EQ(c.prompt, g_shop_prompt_active != 0) << c.name;
+        EXPECT_EQ(c.leaving, g_shop_windows[kesh::shop::kMoneyWindow].state() == SHOP_WINDOW_CLOSING) << c.name;
+        EXPECT_EQ(c.sounds, sounds()) << c.name;
+        if (c.prompt && !c.leaving) {
+            idle(kOpeningFrames);
+            frame(kCross);
+            EXPECT_EQ(c.bought, save().item_counts[kItem + c.cursor]) << c.name;
+        }
+    }
+}
+
+TEST_F(ShopTest, APromptWordTogglesBeforeItAnswers) {
+    struct Case {
+        const char *name;
+        int32_t word;
+        int32_t bought;
+        std::vector<int32_t> sounds;
+    };
+    const Case cases[] = {
+        {"cross answers yes", kCross, 1, {180}},
+        {"right and cross answer the no it toggled to", kRight | kCross, 0, {125, 127}},
+        {"up and circle toggle, then cancel", kUp | kCircle, 0, {125, 127}},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        save().money = 1000;
+        open_buying({{kItem, 0, 5}});
+        idle(kOpeningFrames);
+        frame(kCross);
+        idle(kOpeningFrames);
+        FieldServices::get().clear();
+        frame(c.word);
+        EXPECT_EQ(0, g_shop_prompt_active) << c.name;
+        EXPECT_EQ(c.bought, save().item_counts[kItem]) << c.name;
+        EXPECT_EQ(c.sounds, sounds()) << c.name;
+    }
 }
 
 TEST_F(ShopTest, SellingTwoWeaponsThenLeavingCompactsOnceAndABuyFillsTheHoles) {

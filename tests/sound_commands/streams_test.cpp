@@ -214,6 +214,18 @@ TEST_F(Streams, OneShotsWriteTheirProgramAndEndAtTheSilentBlock) {
     }
 }
 
+// The address is the caller's: one so near the top of the range that aligning it would wrap writes nothing,
+// rather than at the bottom of sound memory.
+TEST_F(Streams, AOneShotAtTheTopOfTheAddressRangeWritesNothing) {
+    for (const uint32_t address : {0xFFFFFFF9u, 0xFFFFFFFFu}) {
+        spu->clear_ram_writes();
+        send_one_shot(at_ram_end(program(5000, 0, 5000)), address);
+        EXPECT_NE(0, g_tesk_xa_tracker.voice_mask) << std::hex << address << ": the one-shot started";
+        EXPECT_TRUE(spu->ram_writes().empty()) << std::hex << address;
+        tesk_stop_xa();
+    }
+}
+
 TEST_F(Streams, AStagedProgramPlaysFromWhereItWasUploaded) {
     constexpr uint32_t s = 0x20000;
     struct Case {

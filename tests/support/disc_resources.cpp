@@ -29,7 +29,9 @@ int32_t cdrom_queue_read_room(int32_t resource, void *destination, size_t room) 
     if (s_failed) {
         return -1;
     }
-    std::memcpy(destination, found->second.data(), found->second.size());
+    if (!found->second.empty()) {  // an empty resource has no bytes to copy, and maybe no data pointer
+        std::memcpy(destination, found->second.data(), found->second.size());
+    }
     return static_cast<int32_t>(found->second.size());
 }
 

@@ -1,6 +1,7 @@
 // The recording double of the driver's commands and uploads (tests/support/tesk_driver_recorder.h).
 #include "game/src/main/audio/tesk_banks.h"
 #include "game/src/main/audio/tesk_driver.h"
+#include "game/src/main/audio/tesk_handlers.h"
 
 #include <atomic>
 #include <type_traits>
@@ -37,6 +38,9 @@ int32_t record(const char *name, Args... args) {
 void tesk_recording_set_recorder(TeskCallRecorder recorder) { s_recorder.store(recorder, std::memory_order_release); }
 
 int32_t tesk_send_command(int32_t command) { return record(__func__, command); }
+// The driver's handler of unbound command values, which the resident unit's function map binds: it does
+// nothing, in the driver and here.
+void tesk_ignore_command(TeskCommandParam *) {}
 
 void tesk_spu_write(const void *bytes, uint32_t count) {
     record(__func__, bytes, count);

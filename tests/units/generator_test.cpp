@@ -119,7 +119,9 @@ TEST(UnitGenerator, RefusesDescriptionsItCannotBind) {
         {"addresses t.addresses\nglobal g_a - 4 copy\n", "global g_a 0x80010000\nglobal g_a 0x80010004\n",
          "g_a is placed twice"},
         {"addresses t.addresses\nglobal g_a - 8 copy\n", "global g_a 0x8000FFFC\n", "g_a starts before the unit's image"},
-        {"provider p pending library=kesh_p\n", nullptr, "library= names the library of a ready provider's functions"},
+        // Every row binds to a function the program links or is none: nothing waits for code.
+        {"provider p pending\n", nullptr, "t.unit:4: provider p is pending; a provider is ready"},
+        {"provider p ready library=no-name\n", nullptr, "library= names the library of the provider's functions"},
         // A table that accepts only one family of functions.
         {"global g_a 0x80010000 4 copy accepts=steps\n", nullptr, "accepts= is for rows that convert code addresses"},
         {"global g_p 0x80010000 4 pointer accepts=steps\n", nullptr, "accepts= is for rows that convert code addresses"},
@@ -134,9 +136,9 @@ TEST(UnitGenerator, RefusesDescriptionsItCannotBind) {
         {"edition 2 0\nglobal g_a 0x80010000 4 copy\ncensus unit copy=1\n", nullptr,
          "the census counts 1 globals, but the edition has 2"},
         {"object g_o Holder\n", nullptr, "an object needs the unit's natives provider"},
-        {"provider p pending\nnatives p\nglobal g_m 0x80010000 4 copy defined=native symbol=g_o.count\n", nullptr,
+        {"provider p ready\nnatives p\nglobal g_m 0x80010000 4 copy defined=native symbol=g_o.count\n", nullptr,
          "the unit has no object g_o"},
-        {"provider p pending\nnatives p\nobject g_o Holder\nglobal g_m 0x80010000 4 copy symbol=g_o.count\n", nullptr,
+        {"provider p ready\nnatives p\nobject g_o Holder\nglobal g_m 0x80010000 4 copy symbol=g_o.count\n", nullptr,
          "a member symbol is OBJECT.member of an object native code defines"},
         {"global g_block 0x80010000 8 copy\nglobal g_part 0x80010004 8 copy inside=g_block\n", nullptr,
          "g_part does not lie inside g_block"},
@@ -204,61 +206,52 @@ TEST(UnitGenerator, RowsWithoutAddressesWaitForTheAddressMap) {
     }
 }
 
-// Objects that a provider's code defines: while it is pending, the bindings hold them; once it is ready,
-// its headers declare them.
-TEST(UnitGenerator, NativeObjectsOfAPendingProviderAreHeldByTheBindings) {
-    struct Case {
-        const char *state;
-        bool defined_here;
-    };
-    for (const Case c : {Case{"pending", true}, Case{"ready owner/natives.h", false}}) {
-        TempDir dir;
-        kesh::test::write_file(dir / "p", std::string("provider owner ") + c.state + "\n");
-        kesh::test::write_file(dir / "t.unit", std::string("unit t\nvram 0x80010000\nimage_size 0x100\nuse p\n"
-                                                           "natives owner\nobject g_holder Holder\n"
-                                                           "global g_n 0x80010000 4 copy defined=native\n"
-                                                           "global g_m 0x80010004 4 copy defined=native symbol=g_holder.count\n"));
-        const ProgramResult r = run_generator({"--out", dir.str(), (dir / "t.unit").string()});
-        ASSERT_TRUE(r.exited && r.exit_status == 0) << r.err;
-        const std::string source = kesh::test::read_text(dir / "t_globals.cpp");
-        EXPECT_EQ(c.defined_here, source.find("unsigned char kesh_unit_storage_g_n[4]") != std::string::npos) << c.state;
-        EXPECT_EQ(c.defined_here, source.find("Holder g_holder;") != std::string::npos) << c.state;
-        EXPECT_EQ(!c.defined_here, source.find("#include \"owner/natives.h\"") != std::string::npos) << c.state;
-        EXPECT_EQ(!c.defined_here, source.find("sizeof(g_n) == 4") != std::string::npos) << c.state;
-        // A member of the object is filled in place, whoever defines the object.
-        EXPECT_NE(std::string::npos, source.find("sizeof(g_holder.count) == 4")) << c.state;
-        EXPECT_NE(std::string::npos, source.find("static_cast<void *>(&g_holder.count), 4, 1")) << c.state;
-    }
+// Objects that a provider's code defines: its headers declare them, and the bindings only fill them.
+TEST(UnitGenerator, NativeObjectsAreTheirProvidersCode) {
+    TempDir dir;
+    kesh::test::write_file(dir / "p", std::string("provider owner ready owner/natives.h\n"));
+    kesh::test::write_file(dir / "t.unit", std::string("unit t\nvram 0x80010000\nimage_size 0x100\nuse p\n"
+                                                       "natives owner\nobject g_holder Holder\n"
+                                                       "global g_n 0x80010000 4 copy defined=native\n"
+                                                       "global g_m 0x80010004 4 copy defined=native symbol=g_holder.count\n"));
+    const ProgramResult r = run_generator({"--out", dir.str(), (dir / "t.unit").string()});
+    ASSERT_TRUE(r.exited && r.exit_status == 0) << r.err;
+    const std::string source = kesh::test::read_text(dir / "t_globals.cpp");
+    EXPECT_EQ(std::string::npos, source.find("kesh_unit_storage_g_n"));
+    EXPECT_EQ(std::string::npos, source.find("Holder g_holder;"));
+    EXPECT_NE(std::string::npos, source.find("#include \"owner/natives.h\""));
+    EXPECT_NE(std::string::npos, source.find("sizeof(g_n) == 4"));
+    // A member of the object is filled in place.
+    EXPECT_NE(std::string::npos, source.find("sizeof(g_holder.count) == 4"));
+    EXPECT_NE(std::string::npos, source.find("static_cast<void *>(&g_holder.count), 4, 1"));
 }
 
-// A provider that not every program links: the unit's table keeps stand-ins for its rows, and the provider's
-// own bindings put each of its functions into the row of the table that names it.
+// A provider that not every program links: the unit's table holds no function for its rows, and the
+// provider's own bindings put each of its functions into the row of the table that names it.
 TEST(UnitGenerator, AProviderBoundApartBindsItsOwnRowsOfTheTable) {
     TempDir dir;
-    kesh::test::write_file(dir / "p", std::string("provider apart ready library=kesh_apart apart/apart.h\n"
-                                                  "provider later pending\n"));
+    kesh::test::write_file(dir / "p", std::string("provider apart ready library=kesh_apart apart/apart.h\n"));
     kesh::test::write_file(dir / "t.unit", std::string("unit t\nvram 0x80010000\nimage_size 0x100\nuse p\n"
                                                        "functions t.functions\n"));
-    kesh::test::write_file(dir / "t.functions", std::string("0x80010000 f_first apart\n0x80010010 f_later later\n"
-                                                            "0x80010020 f_none none\n0x80010030 f_row apart f_native\n"));
+    kesh::test::write_file(dir / "t.functions", std::string("0x80010000 f_first apart\n0x80010020 f_none none\n"
+                                                            "0x80010030 f_row apart f_native\n"));
     const ProgramResult r = run_generator({"--out", dir.str(), (dir / "t.unit").string()});
     ASSERT_TRUE(r.exited && r.exit_status == 0) << r.err;
     const std::string source = kesh::test::read_text(dir / "t_globals.cpp");
     EXPECT_EQ(std::string::npos, source.find("apart/apart.h"));
-    EXPECT_NE(std::string::npos, source.find("KeshUnitFunction kesh_unit_t_functions[4] = {"));
-    for (const char *row : {"{0x80010000, &kesh_unit_pending_f_first, \"f_first\"}",
-                            "{0x80010010, &kesh_unit_pending_f_later, \"f_later\"}",
-                            "{0x80010030, &kesh_unit_pending_f_native, \"f_row\"}"}) {
+    EXPECT_NE(std::string::npos, source.find("KeshUnitFunction kesh_unit_t_functions[3] = {"));
+    for (const char *row : {"{0x80010000, nullptr, \"f_first\"}", "{0x80010020, nullptr, \"f_none\"}",
+                            "{0x80010030, nullptr, \"f_row\"}"}) {
         EXPECT_NE(std::string::npos, source.find(row)) << row;
     }
+    EXPECT_EQ(std::string::npos, source.find("f_native")) << "nothing of the provider's own in the table";
     EXPECT_NE(std::string::npos, kesh::test::read_text(dir / "t_globals.h")
-                                     .find("extern KeshUnitFunction kesh_unit_t_functions[4];"));
+                                     .find("extern KeshUnitFunction kesh_unit_t_functions[3];"));
     const std::string bindings = kesh::test::read_text(dir / "apart_provider.cpp");
     EXPECT_NE(std::string::npos, bindings.find("#include \"apart/apart.h\""));
     EXPECT_NE(std::string::npos, bindings.find("kesh_unit_t_functions[0].code = reinterpret_cast<KeshUnitCode>(&f_first);"));
-    EXPECT_NE(std::string::npos, bindings.find("kesh_unit_t_functions[3].code = reinterpret_cast<KeshUnitCode>(&f_native);"));
-    EXPECT_EQ(std::string::npos, bindings.find("f_later"));
-    EXPECT_FALSE(fs::exists(dir / "later_provider.cpp"));
+    EXPECT_NE(std::string::npos, bindings.find("kesh_unit_t_functions[2].code = reinterpret_cast<KeshUnitCode>(&f_native);"));
+    EXPECT_EQ(std::string::npos, bindings.find("f_none"));
 }
 
 TEST(UnitGenerator, AUnitFileIsNamedAfterItsUnit) {

@@ -265,6 +265,9 @@ TEST_F(SubScreenUnits, AStoredFunctionWithoutNativeCodeStopsTheLoad) {
          "unit decode: g_card_menu_element_pool.draw: addhero_init isn't built natively"},
         {kesh_unit_menu, "g_menu_slots", 36 + 32, 0x80140600,
          "unit decode: g_menu_slots.tick_cb: no loaded unit has a function at 0x80140600"},
+        // The image's card test routine has no native code: a slot that names it is refused, not called.
+        {kesh_unit_menu, "g_menu_slots", 28, 0x8014FBC0,
+         "unit decode: g_menu_slots.content_cb: memory_card_fill_test_data isn't built natively"},
     };
     for (const Case &c : cases) {
         UnitImage image = kesh::test::sub_screen_unit_image(c.unit, 11);
@@ -274,7 +277,6 @@ TEST_F(SubScreenUnits, AStoredFunctionWithoutNativeCodeStopsTheLoad) {
     // The game-over screen has no globals; its map still refuses its five functions without native code.
     UnitImage gover = kesh::test::sub_screen_unit_image(kesh_unit_gover, 1);
     kesh::test::load_unit(kesh_unit_gover, gover);
-    EXPECT_NE(nullptr, kesh_unit_host_code(0x80140004, "probe"));
     for (const auto &[address, name] : {std::pair{0x801401F0u, "gover_run"}, std::pair{0x80140380u, "gover_build_otag"},
                                         std::pair{0x80140538u, "gover_load_image_from_cd"},
                                         std::pair{0x80140588u, "gover_upload_image_to_vram"},

@@ -39,7 +39,7 @@ UnitImage synth_image() {
     // g_synth_entries; its third entry's start is g_synth_cursor.
     image.u32(0x801001F4, 0x80100100).u32(0x801001F8, 0x80100110).u32(0x801001FC, 0).u32(0x80100200, 0x80100050)
         .u32(0x80100204, 0x80100100).u32(0x80100208, 0x80100114);
-    image.u32(0x80100248, 0x80100040);                                        // g_synth_pending_handlers
+    image.u32(0x80100248, 0x80100040);                                        // g_synth_later_handlers
     image.noise(0x80100250, 16, 7);                                           // g_synth_parts
     image.u32(0x80100260, 0xAABBCCDD).u32(0x80100264, 0x11223344);            // g_synth_native_words
     for (uint32_t i = 0; i < 6; ++i) {                                        // g_synth_grid

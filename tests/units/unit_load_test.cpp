@@ -32,7 +32,7 @@ extern SynthEntry g_synth_entries[3];
 extern void *g_synth_cursor;
 extern unsigned char g_synth_zero_buffer[64];
 extern SynthFrame g_synth_zero_frames[2];
-extern KeshUnitCode g_synth_pending_handlers[1];
+extern KeshUnitCode g_synth_later_handlers[1];
 extern unsigned char g_synth_parts[16];
 extern SynthEntry g_synth_grid[2][3];
 extern KeshUnitCode g_synth_family_handlers[3];
@@ -146,7 +146,7 @@ TEST_F(SynthUnit, EveryKindDecodesFromTheImage) {
     EXPECT_EQ(g_synth_bytes, g_synth_cursor);
     EXPECT_EQ(Bytes(64, 0), Bytes(g_synth_zero_buffer, g_synth_zero_buffer + 64)) << "the whole native buffer";
     EXPECT_EQ(nullptr, g_synth_zero_frames[1].cursor);
-    EXPECT_NE(nullptr, g_synth_pending_handlers[0]);
+    EXPECT_EQ(code_of(synth_later), g_synth_later_handlers[0]);
     EXPECT_EQ(image_.range(0x80100250, 16), Bytes(g_synth_parts, g_synth_parts + 16));
     EXPECT_EQ(0xAABBCCDDu, g_synth_native_words[0]);
     EXPECT_EQ(g_synth_bytes + 4, g_synth_grid[1][1].start);
@@ -299,7 +299,7 @@ TEST_F(SynthUnit, CodeAddressesTranslateBothWays) {
 TEST_F(SynthUnit, AFamilyTableRefusesOtherFunctionsWhenDecoded) {
     image_.u32(0x801002E0, 0x80100010).u32(0x801002E4, 0x80100020).u32(0x801002E8, 0x80100060);
     image_.u32(0x801002EC, 200).u32(0x801002F0, 0x80100014);  // a number, then an address of no function
-    image_.u32(0x801002FC, 0x80100040);                         // a function of another family, not built
+    image_.u32(0x801002FC, 0x80100040);                         // a function of another family
     testing::internal::CaptureStderr();
     load();
     const std::string lines = testing::internal::GetCapturedStderr();
@@ -325,12 +325,6 @@ TEST_F(SynthUnit, AFamilyTableRefusesOtherFunctionsWhenDecoded) {
         }
     }
     EXPECT_EQ((Bytes{0x10, 0, 0x10, 0x80, 0, 0, 0, 0, 0x60, 0, 0x10, 0x80}), encoded);
-}
-
-TEST_F(SynthUnit, APendingCounterpartStopsWhenCalled) {
-    load();
-    EXPECT_DEATH(g_synth_pending_handlers[0](), "unit decode: synth_later isn't built natively yet, but it was called");
-    EXPECT_EQ(0x80100040u, kesh_unit_ps1_code_address(g_synth_pending_handlers[0], "probe"));
 }
 
 TEST_F(SynthUnit, BadImageContentStopsTheLoadNamingTheRow) {

@@ -177,23 +177,6 @@ TEST_F(WmapEffectEngine, GeneratedMemberPlaysAsItsData) {
     EXPECT_EQ(6u, g_wmap_test_fx_step);
 }
 
-// A member without data: its run functions end at once, its steps change nothing and say once that it is not
-// built, and an inert sub-sequence says nothing at all.
-TEST_F(WmapEffectEngine, AMemberWithoutDataEndsAndSaysSoOnce) {
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(0, wmap_test_fx_unbuilt_run(1));
-    wmap_test_fx_unbuilt_step_01();
-    wmap_test_fx_unbuilt_timeline_finish();
-    EXPECT_EQ(0, wmap_test_fx_unbuilt_run_sequence_2(1));
-    wmap_test_fx_unbuilt_sequence_2_step_01();
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ("[kesh-native] WMAP test fx unbuilt is not built yet; it ends at once.\n"
-              "[kesh-native] WMAP test fx unbuilt is not built yet; its steps do nothing.\n",
-              err);
-    EXPECT_EQ(0, g_wmap_sequence_busy);
-    EXPECT_EQ(0, g_wmap_cells[1][2].land_id);
-}
-
 TEST_F(WmapEffectEngine, TopLevelFormsEndWhereTheirFormSays) {
     struct Case {
         WmapFxTopLevel form;

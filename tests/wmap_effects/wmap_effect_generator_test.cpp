@@ -36,6 +36,22 @@ ProgramResult run_generator(std::vector<std::string> args) {
     return kesh::test::run_python_tool(KESH_PYTHON3, "tools/wmapfx/wmapfx.py", std::move(args));
 }
 
+// A data file that plays every machine of a member of this shape: its timeline's steps, then the phases of
+// its sub-sequences from `first` on (2 where its sequence 1 is its top level).
+std::string data_for(const std::string &prefix, int timeline, const std::vector<int> &sequences, size_t first = 1) {
+    std::string fx = "member " + prefix + "\n";
+    for (int i = 0; i < timeline / 2 - 1; ++i) {
+        fx += "step busy 1 wait 1\n";
+    }
+    for (size_t k = first; k <= sequences.size(); ++k) {
+        fx += "sequence " + std::to_string(k) + "\n";
+        for (int i = 0; i < sequences[k - 1] / 2 - 1; ++i) {
+            fx += "phase falling 16\n";
+        }
+    }
+    return fx;
+}
+
 TEST(WmapEffectGenerator, CommittedEntryPointsAreWhatTheDataGenerates) {
     std::vector<std::string> args = {"--check", (source() / "generated/effects").string(), "--unit",
                                      unit_description().string(), members().string()};
@@ -189,42 +205,47 @@ TEST(WmapEffectGenerator, ANoneMemberPlaysItsSequence1AsItsTopLevel) {
 TEST(WmapEffectGenerator, EveryNamingFormNamesItsEntries) {
     struct Case {
         const char *rows;
+        std::string fx;
         std::vector<const char *> named;
         const char *not_named;
     };
     const std::string header = "id\tprefix\tname\ttop\tfinish\ttimeline\tsequences\n";
     const Case cases[] = {
-        {"91 wmap_fx_91 fx_91 own4 own 6 4,6\nnames wmap_fx_91 top 2=wait_idle\n"
+        {"91 wmap_fx_91 fx_91 own4 clear 6 4,6\nnames wmap_fx_91 top 2=wait_idle\n"
          "names wmap_fx_91 sequence_2 steps\n",
+         data_for("wmap_fx_91", 6, {4, 6}),
          {"wmap_fx_91_run(", "wmap_fx_91_reset(", "wmap_fx_91_step_01(", "wmap_fx_91_wait_idle(",
           "wmap_fx_91_step_03(", "wmap_fx_91_sequence_2_reset(", "wmap_fx_91_sequence_2_step_05(",
           "wmap_fx_91_sequence_1_end("},
          "wmap_fx_91_sequence_2_end("},
-        {"92 wmap_fx_92 fx_92 common clear 6 4\nnames wmap_fx_92 all indexed\n",
+        {"92 wmap_fx_92 fx_92 common clear 6 4\nnames wmap_fx_92 all indexed\n", data_for("wmap_fx_92", 6, {4}),
          {"wmap_fx_92_step_00(", "wmap_fx_92_step_05(", "wmap_fx_92_timeline_step_00(",
           "wmap_fx_92_timeline_step_02(", "wmap_fx_92_timeline_finish(", "wmap_fx_92_sequence_1_step_03("},
          "wmap_fx_92_timeline_wait_02("},
-        {"93 wmap_fx_93 fx_93 common clear 6 4\nnames wmap_fx_93 top,timeline steps\n",
+        {"93 wmap_fx_93 fx_93 common clear 6 4\nnames wmap_fx_93 top,timeline steps\n", data_for("wmap_fx_93", 6, {4}),
          {"wmap_fx_93_reset(", "wmap_fx_93_step_02(", "wmap_fx_93_step_05(", "wmap_fx_93_timeline_reset(",
           "wmap_fx_93_timeline_step_02(", "wmap_fx_93_timeline_finish(", "wmap_fx_93_sequence_1_end("},
          "wmap_fx_93_wait_idle_04("},
-        {"94 wmap_fx_94 fx_94 none clear 6 6\nnames wmap_fx_94 all indexed\n",
+        {"94 wmap_fx_94 fx_94 none clear 6 6\nnames wmap_fx_94 all indexed\n", data_for("wmap_fx_94", 6, {6}, 2),
          {"wmap_fx_94_run_timeline(", "wmap_fx_94_run_sequence_1(", "wmap_fx_94_sequence_1_step_00("},
          "wmap_fx_94_run("},
         {"95 wmap_fx95 fx_95 own4 clear 6 drop_a:4,spin_b:6\nnames wmap_fx95 top 1=load 2=wait 3=finish\n"
          "names wmap_fx95 timeline 1=scroll\nnames wmap_fx95 drop_a,spin_b 1=start 2=update\n",
+         data_for("wmap_fx95", 6, {4, 6}),
          {"wmap_fx95_load(", "wmap_fx95_timeline_scroll(", "wmap_fx95_timeline_wait_02(",
           "wmap_fx95_run_drop_a(", "wmap_fx95_drop_a_update(", "wmap_fx95_drop_a_end(",
           "wmap_fx95_spin_b_step_04("},
          "wmap_fx95_run_sequence_1("},
-        {"96 wmap_fx_96 fx_96 callback8 clear 6 4\nnames wmap_fx_96 top indexed\n",
+        {"96 wmap_fx_96 fx_96 callback8 clear 6 4\nnames wmap_fx_96 top indexed\n", data_for("wmap_fx_96", 6, {4}),
          {"wmap_fx_96_step_00(", "wmap_fx_96_step_07("},
          "wmap_fx_96_reset("},
     };
     for (const Case &c : cases) {
         TempDir dir;
         kesh::test::write_file(dir / "members.tsv", header + c.rows);
-        const ProgramResult r = run_generator({"--out", (dir / "out").string(), (dir / "members.tsv").string()});
+        kesh::test::write_file(dir / "m.fx", c.fx);
+        const ProgramResult r = run_generator(
+            {"--out", (dir / "out").string(), (dir / "members.tsv").string(), (dir / "m.fx").string()});
         ASSERT_TRUE(r.exited && r.exit_status == 0) << r.err;
         const std::string code = read_text(dir / "out" / "wmap_effect_entry_points.h");
         for (const char *name : c.named) {
@@ -264,8 +285,9 @@ TEST(WmapEffectGenerator, TheUnitDescriptionAndTheMembersAgree) {
                                std::string_view("90 wmap_fx_90 fx_90 own4 clear 4 -\nnames wmap_fx_90 top 2=wait_idle\n"));
         kesh::test::write_file(dir / "wmap.unit", std::string("unit wmap\n") + c.unit_rows + "functions wmap.functions\n");
         kesh::test::write_file(dir / "wmap.functions", functions + c.function_rows);
+        kesh::test::write_file(dir / "m.fx", data_for("wmap_fx_90", 4, {}));
         const ProgramResult r = run_generator({"--out", (dir / "out").string(), "--unit", (dir / "wmap.unit").string(),
-                                               (dir / "members.tsv").string()});
+                                               (dir / "members.tsv").string(), (dir / "m.fx").string()});
         if (c.error == nullptr) {
             ASSERT_TRUE(r.exited && r.exit_status == 0) << r.err;
             const std::string code = read_text(dir / "out" / "wmap_effect_members.cpp");
@@ -291,6 +313,8 @@ TEST(WmapEffectGenerator, BadDataIsRefusedWithItsLineAndNothingWritten) {
     };
     const std::string good = kMembers;
     const Case cases[] = {
+        {kMembers, "", "members.tsv:2: wmap_test_effect_90 has no data file"},
+        {"90\twmap_test_effect_90\tx\tcommon\town\t6\t4\n", "", "members.tsv:1: finish 'own' is none of record, clear"},
         {"90\twmap_test_effect_90\tx\tsideways\tclear\t6\t4\n", "", "members.tsv:1: top level 'sideways'"},
         {"90\twmap_test_effect_90\tx\tcommon\tclear\t5\t4\n", "", "members.tsv:1: a machine of 5 entries"},
         {kMembers, "step tint 1 wait 3\n", "m.fx:1: the file starts with 'member PREFIX'"},

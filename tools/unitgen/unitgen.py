@@ -226,8 +226,6 @@ class Global:
         self.ps1_stride = 0
         self.host_stride = 0
         self.defined = options.get("defined", "bindings")
-        self.described_defined = self.defined  # as the description marks it, before stand-ins
-        self.stand_in = False    # defined by a pending provider's code: the bindings hold it meanwhile
         self.symbol = options.get("symbol", name)
         self.exports = [e for e in options.get("export", "").split(",") if e]
         # A member of one of the unit's native objects (symbol=OBJECT.member): the object holds it.
@@ -387,19 +385,19 @@ def converts_code(g, types):
 
 # --- Units, functions and providers ---------------------------------------------------------------------------
 
-# Who supplies native functions: ready with the headers that declare them, or pending (stand-ins). A ready
-# provider with a `library` is one that not every program links: the unit tables keep stand-ins for its rows,
-# and its own bindings (<provider>_provider.cpp), linked where the library is, bind them when the program starts.
-Provider = namedtuple("Provider", "name ready headers library where")
+# Who supplies native functions: a provider is ready, with the headers that declare them. A provider with a
+# `library` is one that not every program links: the unit tables hold no function for its rows, and its own
+# bindings (<provider>_provider.cpp), linked where the library is, bind them when the program starts.
+Provider = namedtuple("Provider", "name headers library where")
 
 
 def bound_in_tables(provider):
     """The unit tables hold the provider's functions themselves."""
-    return provider.ready and provider.library is None
+    return provider.library is None
 
 
 def bound_apart(provider):
-    return provider.ready and provider.library is not None
+    return provider.library is not None
 
 
 # One row of a function map; `native` is a provider's name or "none"; `symbol` the native function's name,
@@ -438,8 +436,8 @@ class Unit:
         self.function_table = []
 
 
-# A native object of the unit's code whose members hold rows (symbol=NAME.member); the bindings define it
-# while the unit's natives provider is pending.
+# A native object of the unit's code whose members hold rows (symbol=NAME.member); the code of the unit's
+# natives provider defines it.
 UnitObject = namedtuple("UnitObject", "name ctype header where")
 
 
@@ -498,14 +496,18 @@ def read_file(model, path, unit):
             model.types[name] = current_type
         elif word == "provider":
             words, o = split_options(t, where, {"library"})
-            if len(words) < 3 or words[2] not in ("ready", "pending"):
-                raise DescriptionError(f"{where}: provider NAME ready|pending [library=LIBRARY] [HEADER...]")
+            if len(words) >= 3 and words[2] == "pending":
+                # Every row binds to a native function the program links or is none: nothing waits for code.
+                raise DescriptionError(f"{where}: provider {words[1]} is pending; a provider is ready, with the "
+                                       f"headers that declare its functions, and a row without native code is none")
+            if len(words) < 3 or words[2] != "ready":
+                raise DescriptionError(f"{where}: provider NAME ready [library=LIBRARY] [HEADER...]")
             if words[1] in model.providers:
                 raise DescriptionError(f"{where}: provider {words[1]} is declared twice")
             library = o.get("library")
-            if library is not None and (words[2] != "ready" or not IDENT.match(library)):
-                raise DescriptionError(f"{where}: library= names the library of a ready provider's functions")
-            model.providers[words[1]] = Provider(words[1], words[2] == "ready", words[3:], library, where)
+            if library is not None and not IDENT.match(library):
+                raise DescriptionError(f"{where}: library= names the library of the provider's functions")
+            model.providers[words[1]] = Provider(words[1], words[3:], library, where)
         elif unit is None:
             raise DescriptionError(f"{where}: '{word}' belongs in a unit description")
         elif word in ("unit", "vram", "image_size", "functions", "addresses", "natives") and len(t) != 2:
@@ -618,7 +620,7 @@ def check_censuses(unit):
         found = {}
         for g in rows:
             found[g.kind] = found.get(g.kind, 0) + 1
-        found[CENSUS_STORAGE] = sum(1 for g in rows if g.described_defined == "bindings" and g.inside is None)
+        found[CENSUS_STORAGE] = sum(1 for g in rows if g.defined == "bindings" and g.inside is None)
         wrong = [f"{found.get(k, 0)} {k}, not {n}" for k, n in sorted(c.counts.items()) if found.get(k, 0) != n]
         extra = [f"{n} {k}" for k, n in sorted(found.items()) if k not in c.counts and k != CENSUS_STORAGE and n]
         if wrong or extra:
@@ -662,8 +664,6 @@ def check_unit(unit, model):
                 raise DescriptionError(f"{g.where}: {g.name} is out of console address order")
             previous = g
         resolve_global(g, unit, model.types)
-        if g.defined == "native" and natives is not None and not natives.ready:
-            g.defined, g.stand_in = "bindings", True
     if unit.function_file:
         read_functions(unit)
     previous = None
@@ -978,8 +978,7 @@ def emit_object(w, g, unit):
         return
     if g.defined == "bindings":
         align = "alignas(8) " if g.ctype is None and g.layout == "plain" else ""
-        note = f"  // until the {unit.natives} code defines it" if g.stand_in else ""
-        w(f"{align}{object_declarator(g)};{note}")
+        w(f"{align}{object_declarator(g)};")
     else:
         w(f"extern {object_declarator(g)};  // defined by the {g.defined} unit's bindings")
 
@@ -1111,7 +1110,7 @@ def headers_of(unit, model):
         if provider is not None and bound_in_tables(provider):
             headers.extend(provider.headers)
     natives = model.providers.get(unit.natives)
-    if natives is not None and natives.ready and any(g.defined == "native" for g in unit.globals):
+    if natives is not None and any(g.defined == "native" for g in unit.globals):
         headers.extend(natives.headers)
     seen, ordered = set(), []
     for h in headers:
@@ -1126,7 +1125,7 @@ def function_code(f, model):
         return "nullptr"
     if bound_in_tables(model.providers[f.native]):
         return f"reinterpret_cast<KeshUnitCode>(&{f.symbol})"
-    return f"&kesh_unit_pending_{f.symbol}"
+    return "nullptr"  # the provider's own bindings fill it in the programs that link its library
 
 
 def rows_bound_apart(unit, model):
@@ -1182,27 +1181,12 @@ def generate_source(unit, model, source_names):
             emit_member_asserts(w, t, model.types, asserted)
         w()
     w("// Native objects.")
-    natives = model.providers.get(unit.natives)
-    for o in unit.objects.values():
-        if natives is not None and not natives.ready:
-            w(f"{o.ctype} {o.name};  // until the {unit.natives} code defines it")
     for g in unit.globals:
         emit_object(w, g, unit)
     for g in unit.globals:
         if g.inside is None and (g.defined == "native" or g.ctype is not None or g.member_of is not None):
             w(f"static_assert(sizeof({g.ident}) == {g.host_size}, \"{g.name} is {g.host_size} native bytes\");")
     w()
-    pending = []
-    seen = set()
-    for f in unit.function_table:
-        if f.native != "none" and not bound_in_tables(model.providers[f.native]) and f.symbol not in seen:
-            seen.add(f.symbol)
-            pending.append(f.symbol)
-    if pending:
-        w("// Native counterparts whose code is not built yet: each stops the game, naming itself, when called.")
-        for name in pending:
-            w(f'inline void kesh_unit_pending_{name}() {{ kesh_unit_call_pending("{name}"); }}')
-        w()
     apart = rows_bound_apart(unit, model)
     if apart:
         # Outside the anonymous namespace and writable: the providers' own bindings reach it by name.
@@ -1253,8 +1237,8 @@ def generate_source(unit, model, source_names):
 
 
 def generate_provider(provider, model, root):
-    """The bindings of a provider bound apart: at start-up, each of its rows in the unit tables turns from its
-    stand-in to the provider's function."""
+    """The bindings of a provider bound apart: at start-up, each of its rows in the unit tables gets the
+    provider's function."""
     units = [(u, rows_bound_apart(u, model)) for u in model.units]
     units = [(u, [(i, f) for i, f in rows if f.native == provider.name]) for u, rows in units]
     units = [(u, rows) for u, rows in units if rows]

@@ -124,8 +124,12 @@ uint32_t readable(const uint8_t *from, uint32_t wanted) {
 // the end of sound memory. Returns the count the stream counts as uploaded.
 uint32_t upload(uint32_t address, const uint8_t *from, uint32_t count) {
     SpuSetTransferMode(SPU_TRANSFER_BY_DMA);
+    // Checked before it is aligned: an address near the top of the range would wrap to the bottom.
+    if (address < StreamRam::kLowestTransfer || address >= StreamRam::kEnd) {
+        return count;
+    }
     const uint32_t aligned = (address + 7) & ~7u;
-    if (address < StreamRam::kLowestTransfer || aligned >= StreamRam::kEnd) {
+    if (aligned >= StreamRam::kEnd) {
         return count;
     }
     const uint32_t room = std::min(count, StreamRam::kEnd - aligned);
@@ -209,9 +213,11 @@ uint32_t alloc_voice_pair() {
     }
 }
 
+// The program's header. Its bytes past the end of the memory that holds the program read as zeros, as the
+// program's data past it does (bound_program): such a program plays nothing, and nothing is read outside.
 TeskXaProgramHeader head_of(const void *program) {
-    TeskXaProgramHeader head;
-    std::memcpy(&head, program, sizeof head);
+    TeskXaProgramHeader head{};
+    std::memcpy(&head, program, std::min(sizeof head, tesk_image_bytes_left(program)));
     return head;
 }
 

@@ -49,3 +49,9 @@ extern int32_t g_addhero_glyph_upload_x;
 extern int32_t g_addhero_glyph_upload_y;
 // The screen's result: 3 on entry, 1 after an import, 2 after a return.
 extern int32_t g_addhero_result;
+
+// Words of the image that the screen's code keeps but does not read: the glyph chart's page bases, the load
+// flow's flag and the card icons' context.
+extern uint8_t g_addhero_glyph_chart_page_base[12684];
+extern int32_t g_addhero_load_flow_active;
+extern uint8_t g_addhero_card_menu_icon_context[32];

@@ -52,3 +52,9 @@ void carda_enter_card_library();
 
 // The item names: 16-bit offsets, then the texts.
 extern unsigned char g_carda_item_names[2480];
+
+// Words of the image that the screen's code keeps but does not read: the title template of a damaged save,
+// the glyph chart's page bases and the card icons' context.
+extern uint8_t g_carda_bad_title_template[28];
+extern uint8_t g_carda_glyph_chart_page_base[12652];
+extern uint8_t g_carda_card_menu_icon_context[32];

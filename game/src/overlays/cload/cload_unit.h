@@ -43,3 +43,8 @@ extern int32_t g_cload_glyph_cursor_y;
 extern int32_t g_cload_glyph_line_start_x;
 extern int32_t g_cload_glyph_upload_x;
 extern int32_t g_cload_glyph_upload_y;
+
+// Words of the image that the screen's code keeps but does not read: the icon resource's place and the card
+// icons' context.
+extern uint8_t *g_cload_icon_resource;
+extern uint8_t g_cload_card_menu_icon_context[32];

@@ -7,6 +7,7 @@
 #include <span>
 #include <utility>
 
+#include "game/src/overlays/common/card_screen.h"
 #include "game/src/overlays/common/render_context.h"
 #include "game/src/overlays/common/screen_fade_kit.h"
 #include "game/src/overlays/field/records/saved_game.h"
@@ -409,6 +410,8 @@ inline MenuContentItem *const kMenuContentClosesMenu = reinterpret_cast<MenuCont
 // ---- State.
 
 extern MenuNode g_menu_nodes[kMenuNodes];
+// The card directory of the image's card test routine, which has no native code; the menu keeps it unread.
+extern DIRENTRY g_card_dir_entries[15];
 extern MenuSlot g_menu_slots[kMenuSlots];
 extern uint32_t g_menu_scroll_nav_entries[kMenuScrollNavEntries];
 extern uint32_t g_menu_item_nav_entries[kMenuItemNavEntries];

@@ -47,3 +47,9 @@ extern int32_t g_niki_glyph_cursor_y;
 extern int32_t g_niki_glyph_line_start_x;
 extern int32_t g_niki_glyph_upload_x;
 extern int32_t g_niki_glyph_upload_y;
+
+// Words of the image that the screen's code keeps but does not read: the glyph chart's page bases, the card
+// icons' context and the confirm's scan flag.
+extern uint8_t g_niki_glyph_chart_page_base[12684];
+extern uint8_t g_niki_card_menu_icon_context[32];
+extern int32_t g_niki_confirm_skips_scan;

@@ -166,6 +166,17 @@ void leave() {
     }
 }
 
+// One move of the cursor: a single step, or a page of steps that stops on the first or the last row.
+void move_cursor(bool down, bool page) {
+    for (int32_t step = 0; step < (page ? kPageSteps : 1); ++step) {
+        if (step_cursor(down)) {
+            break;
+        }
+    }
+}
+
+// Every button held in the word acts, in this order: Up, Down, Left, Right, Confirm, Cancel. So Right with
+// Cross raises the quantity and then asks to buy it, and Up with Down moves up and back down.
 void list_input() {
     uint32_t input = pad();
     bool page = false;
@@ -177,37 +188,37 @@ void list_input() {
         input = (input & ~PAD_BTN_L1) | PAD_BTN_UP;
         page = true;
     }
-    const bool up = (input & PAD_BTN_UP) != 0;
-    const bool down = (input & PAD_BTN_DOWN) != 0;
-    if ((up || down) && g_shop_entry_count > 0) {
-        for (int32_t step = 0; step < (page ? kPageSteps : 1); ++step) {
-            if (step_cursor(down)) {
-                break;
-            }
-        }
-        follow_cursor();
-        return;
-    }
     if (g_shop_entry_count <= 0) {
+        // No row to move over, size or trade.
         if ((input & kCancel) != 0) {
             leave();
         }
         return;
     }
+    const bool up = (input & PAD_BTN_UP) != 0;
+    const bool down = (input & PAD_BTN_DOWN) != 0;
+    if (up) {
+        move_cursor(false, page);
+    }
+    if (down) {
+        move_cursor(true, page);
+    }
+    if (up || down) {
+        follow_cursor();
+    }
     const ShopEntry &selected = g_shop_entries[g_shop_cursor];
-    if ((input & PAD_BTN_LEFT) != 0) {
-        if (g_shop_quantity > 1) {
-            play(kSoundMove);
-            --g_shop_quantity;
-        }
-    } else if ((input & PAD_BTN_RIGHT) != 0) {
-        if (g_shop_quantity < quantity_limit(selected)) {
-            play(kSoundMove);
-            ++g_shop_quantity;
-        }
-    } else if ((input & kConfirm) != 0) {
+    if ((input & PAD_BTN_LEFT) != 0 && g_shop_quantity > 1) {
+        play(kSoundMove);
+        --g_shop_quantity;
+    }
+    if ((input & PAD_BTN_RIGHT) != 0 && g_shop_quantity < quantity_limit(selected)) {
+        play(kSoundMove);
+        ++g_shop_quantity;
+    }
+    if ((input & kConfirm) != 0) {
         confirm_row();
-    } else if ((input & kCancel) != 0) {
+    }
+    if ((input & kCancel) != 0) {
         leave();
     }
 }
@@ -336,10 +347,10 @@ void shop_open_sell_prompt() { open_prompt(shop_draw_sell_prompt); }
 
 void prompt_input() {
     const uint32_t input = pad();
+    // A direction toggles the choice first; a confirm in the same word answers the toggled choice.
     if ((input & kDirections) != 0) {
         play(kSoundMove);
         g_shop_confirm_choice ^= 1;
-        return;
     }
     const bool confirm = (input & kConfirm) != 0;
     if ((input & kCancel) != 0 || (confirm && g_shop_confirm_choice != 0)) {

@@ -10,6 +10,7 @@
 #include "game/src/overlays/wmap/travel/wmap_party_travel.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/wmap_main.h"
+#include "game/src/overlays/wmap/wmap_objects.h"
 #include "psrt/gpu.h"
 #include "psrt/gpu_types.h"
 #include "src/cd/cdrom.h"
@@ -20,8 +21,8 @@
 #include <cstdlib>
 
 // The world-map globals of the pad, the menu and the scripts; the unit's bindings hold them.
-extern int32_t g_wmap_script_button_mask, g_wmap_map_button_mask, g_wmap_map_controls_active;
-extern int32_t g_wmap_small_motor, g_wmap_large_motor, g_wmap_land_image_load_locked;
+extern int32_t g_wmap_script_button_mask, g_wmap_map_controls_active;
+extern int32_t g_wmap_small_motor, g_wmap_large_motor;
 extern ControllerPortState *g_wmap_controller_ports;
 extern int32_t g_wmap_menu_selection, g_wmap_menu_cursor_y, g_wmap_menu_page, g_wmap_loaded_menu_page;
 extern uint8_t g_wmap_help_image[66560];
@@ -29,8 +30,8 @@ extern WmapTriangle g_wmap_menu_triangles[28];
 extern SPRT g_wmap_prompt_sprite_template;
 extern const int16_t *g_wmap_input_scripts[3];
 extern int32_t g_wmap_input_script, g_wmap_script_word, g_wmap_script_delay, g_wmap_script_wait;
-extern int32_t g_wmap_script_prompt_visible, g_wmap_auxiliary_labels_hidden, g_wmap_selected_artifact;
-extern int32_t g_wmap_artifact_placement_frame, g_wmap_party_moving, g_wmap_selection_phase;
+extern int32_t g_wmap_script_prompt_visible, g_wmap_selected_artifact;
+extern int32_t g_wmap_artifact_placement_frame, g_wmap_selection_phase;
 
 namespace {
 

@@ -35,6 +35,7 @@
 #include "src/gpu/widescreen.h"
 #include "src/gpu/graphics_boundary.h"
 #include "src/input/published_state.h"
+#include "game/src/overlays/wmap/wmap_objects.h"
 
 #include <algorithm>
 #include <array>
@@ -49,32 +50,24 @@ struct WmapPaletteChannels {
 extern int32_t g_wmap_selection_phase, g_wmap_mesh_transition_direction, g_wmap_view_scroll_mode;
 extern int32_t g_wmap_input_script, g_wmap_script_wait, g_wmap_script_delay;
 extern int32_t g_wmap_controller_2_l2_repeat, g_wmap_controller_1_l1_held;
-extern int32_t g_wmap_script_prompt_visible, g_wmap_view_mode, g_wmap_auxiliary_label_mode;
-extern int32_t g_wmap_selected_artifact, g_wmap_game_start_delay, g_wmap_land_image_cache_missed;
-extern int32_t g_wmap_special_land_event, g_wmap_party_visible, g_wmap_layout_id, g_wmap_entry_layout_id;
-extern int32_t g_wmap_entry_music_enabled, g_wmap_entry_fade_level, g_wmap_map_shadow_level;
-extern int32_t g_wmap_overlay_fade_target, g_wmap_overlay_fade_level, g_wmap_overlay_fade_depth;
+extern int32_t g_wmap_script_prompt_visible;
+extern int32_t g_wmap_selected_artifact;
+extern int32_t g_wmap_layout_id, g_wmap_entry_layout_id;
+extern int32_t g_wmap_entry_music_enabled;
 extern int32_t g_wmap_land_event_09_pending, g_wmap_land_event_10_active, g_wmap_land_event_11_pending;
 extern int32_t g_wmap_land_event_12_pending, g_wmap_land_event_13_pending, g_wmap_land_event_15_pending;
 extern int32_t g_wmap_land_event_16_pending, g_wmap_land_event_21_pending, g_wmap_land_event_24_pending;
 extern int32_t g_wmap_land_event_27_pending;
 extern uint8_t g_wmap_pending_arrival_events[8];
-extern int32_t g_wmap_third_traveler_enabled, g_wmap_second_traveler_enabled, g_wmap_hero_type;
-extern int32_t g_wmap_status_panel_mode, g_wmap_carousel_mode, g_wmap_spirit_brightness, g_wmap_event_active;
-extern int32_t g_wmap_spirit_target_brightness, g_wmap_tint_blending, g_wmap_tint_speed;
-extern int32_t g_wmap_vehicle_flap_sound_enabled, g_wmap_land_label_updates_enabled, g_wmap_view_scroll_enabled;
-extern int32_t g_wmap_map_controls_active, g_wmap_menu_selection, g_wmap_forced_animated_land_id;
-extern int32_t g_wmap_last_effect_resource_set, g_wmap_party_cell_dirty, g_wmap_loaded_menu_page;
-extern int32_t g_wmap_map_button_mask, g_wmap_script_button_mask, g_wmap_land_display_limit;
-extern int32_t g_wmap_travel_day, g_wmap_projection_distance;
+extern int32_t g_wmap_carousel_mode;
+extern int32_t g_wmap_map_controls_active, g_wmap_menu_selection;
+extern int32_t g_wmap_last_effect_resource_set, g_wmap_loaded_menu_page;
+extern int32_t g_wmap_script_button_mask;
 extern int32_t g_wmap_land_05_appearance_override, g_wmap_land_01_appearance_override;
-extern int32_t g_wmap_auxiliary_labels_hidden, g_wmap_preview_artifact_visible, g_wmap_artifact_placement_active;
+extern int32_t g_wmap_preview_artifact_visible, g_wmap_artifact_placement_active;
 extern int32_t g_wmap_preview_texture, g_wmap_preview_shape, g_wmap_placement_preview_locked;
-extern int32_t g_wmap_placement_overlay_hidden, g_wmap_artifact_placement_frame, g_wmap_menu_page;
+extern int32_t g_wmap_artifact_placement_frame, g_wmap_menu_page;
 extern int32_t g_wmap_menu_cursor_y, g_wmap_script_word, g_wmap_tint_started;
-extern int32_t *g_wmap_effect_params;
-extern SVECTOR g_wmap_camera_rotation;
-extern VECTOR g_wmap_camera_translation;
 extern WmapColor3 g_wmap_backdrop_tint;
 extern uint16_t g_wmap_pending_palette[16];
 extern WmapPaletteChannels g_wmap_entry_palette_channels[16];
@@ -86,11 +79,8 @@ extern POLY_FT4 g_wmap_screen_fade_quad;
 extern SPRT g_wmap_prompt_sprite_template;
 extern uint8_t g_wmap_load_buffer[262144];
 extern uint8_t g_wmap_music_buffer[5000];
-extern uint8_t g_wmap_land_image_pack[285696];
 extern uint8_t g_wmap_resident_land_animation_data[8192];
 extern uint8_t *g_wmap_sfx_buffers[63];
-extern SVECTOR g_wmap_effect_model_c_rotation, g_wmap_effect_model_d_rotation, g_wmap_effect_model_b_rotation;
-extern VECTOR g_wmap_effect_model_c_position, g_wmap_effect_model_d_position, g_wmap_effect_model_b_position;
 
 namespace {
 

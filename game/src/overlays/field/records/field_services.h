@@ -1,7 +1,7 @@
 #pragma once
 // What the field's scripts call of the records, the inventory and the workshop, the lands, the party's
-// changes and the sub-screens. Those declared here are not built yet: a stand-in stops the field when a
-// script reaches one.
+// changes and the sub-screens: the headers that declare them, the workshop's results handed back to the
+// field, the item drop's and the pair indicators' switches, and the timed picture panel's start.
 
 #include "game/src/overlays/field/records/growth.h"
 #include "game/src/overlays/field/records/inventory.h"
@@ -25,8 +25,8 @@ extern int32_t g_gosub_result_values[16];
 extern int32_t g_field_item_drop_enabled;
 extern int32_t g_field_pair_indicators_disabled;
 
-// Party changes (built: party_members.h, growth.h; the inventory: inventory.h; the slot groups and pet
-// effects: slot_groups.h).
+// Party changes are party_members.h's and growth.h's, the inventory inventory.h's, the slot groups and pet
+// effects slot_groups.h's; the sub-screens and menus ui/modal_runtime.h's and ui/menu_ops.h's.
 
-// Sub-screens and menus (the modal screens and the menu operations: ui/modal_runtime.h, ui/menu_ops.h).
+// Shows timed picture panel `index` over the scene (ui/timed_panel.cpp).
 void field_start_timed_panel(int32_t index);

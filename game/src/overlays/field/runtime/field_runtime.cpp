@@ -115,33 +115,6 @@ uint8_t bounded(const Table &table, size_t index) {
     return index < std::size(table) ? table[index] : 0;
 }
 
-void init_script_variables() {
-    SavedGameLayout &save = *g_field_game_state;
-    if (save.control.reset_words()) {
-        save.control.set_reset_words(false);
-        std::fill(save.words, save.words + kResetWords, 0);
-        field_set_script_var(0, kRandomVar, kesh_native_rand() & 0xFF);
-    }
-    if (save.control.placed_land_count() >= kManyLands) {
-        field_set_script_var(0, kManyLandsVar, 1);
-    }
-    field_set_script_var(0, kWeekdayVar, static_cast<int32_t>(save.control.weekday()));
-    // The land and its levels come from the save: a land past the lands, or a level past the table, gives 0.
-    const uint16_t land = g_current_land;
-    for (size_t k = 0; k < std::size(FieldLandRecord{}.levels); ++k) {
-        const uint8_t level =
-            land < SavedGameLayout::kLands ? bounded(g_field_element_level_by_land_level, save.lands[land].levels[k]) : 0;
-        field_set_script_var(0, kElementLevelVars + kElementLevelVarStep * k, level);
-    }
-    field_set_script_var(0, kLandDistanceVar, field_get_land_distance(land));
-    field_set_script_var(0, kCurrentLandVar, land);
-    for (int32_t character = 1; character < kPartyKeys; ++character) {
-        if (has_name(character) && field_get_script_var(0, kPartyIdVars[character]) == kUnsetPartyId) {
-            record_game_diagnostic(FIELD_SCRIPT_DIAG_STATUS, kPartyIdDiagCode, character, 0);
-        }
-    }
-}
-
 void queue_on_records_in_use(int32_t argument) {
     FieldRuntimeContext &r = rt();
     const uint32_t count = std::min<uint32_t>(r.actor_count(), FieldRuntimeContext::kActorRecords);
@@ -286,6 +259,33 @@ void update_event_records() {
 
 }  // namespace
 
+void field_init_script_variables() {
+    SavedGameLayout &save = *g_field_game_state;
+    if (save.control.reset_words()) {
+        save.control.set_reset_words(false);
+        std::fill(save.words, save.words + kResetWords, 0);
+        field_set_script_var(0, kRandomVar, kesh_native_rand() & 0xFF);
+    }
+    if (save.control.placed_land_count() >= kManyLands) {
+        field_set_script_var(0, kManyLandsVar, 1);
+    }
+    field_set_script_var(0, kWeekdayVar, static_cast<int32_t>(save.control.weekday()));
+    // The land and its levels come from the save: a land past the lands, or a level past the table, gives 0.
+    const uint16_t land = g_current_land;
+    for (size_t k = 0; k < std::size(FieldLandRecord{}.levels); ++k) {
+        const uint8_t level =
+            land < SavedGameLayout::kLands ? bounded(g_field_element_level_by_land_level, save.lands[land].levels[k]) : 0;
+        field_set_script_var(0, kElementLevelVars + kElementLevelVarStep * k, level);
+    }
+    field_set_script_var(0, kLandDistanceVar, field_get_land_distance(land));
+    field_set_script_var(0, kCurrentLandVar, land);
+    for (int32_t character = 1; character < kPartyKeys; ++character) {
+        if (has_name(character) && field_get_script_var(0, kPartyIdVars[character]) == kUnsetPartyId) {
+            record_game_diagnostic(FIELD_SCRIPT_DIAG_STATUS, kPartyIdDiagCode, character, 0);
+        }
+    }
+}
+
 void field_runtime_init() {
     FieldRuntimeContext &r = rt();
     field_bind_saved_game_context();
@@ -319,7 +319,7 @@ void field_runtime_init() {
     for (size_t i = 0; i < std::size(r.events); ++i) {
         clear_record(r.events[i], static_cast<uint8_t>(kEventIds[i]), FieldActorRecord::kNoEvent);
     }
-    init_script_variables();
+    field_init_script_variables();
 }
 
 void field_runtime_update() {

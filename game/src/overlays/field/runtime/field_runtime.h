@@ -184,3 +184,7 @@ const uint8_t *field_set_text_macro(int32_t slot, const uint8_t *text, uint8_t c
 // Clears the runtime for a new scene (the first 1,024 bytes keep their values) and sets up the party and
 // event records, the text macros and the scene's script variables.
 void field_runtime_init();
+// The scene's script variables from the saved game: the reset words with a new random value, the many-lands
+// flag, the weekday, the land's element levels and distance, the current land; a named party member without
+// a party id is recorded as a diagnostic.
+void field_init_script_variables();

@@ -10,6 +10,7 @@
 #include "game/src/overlays/wmap/render/wmap_sprite_render.h"
 #include "game/src/overlays/wmap/render/wmap_view_effects.h"
 #include "game/src/overlays/wmap/wmap_main.h"
+#include "game/src/overlays/wmap/wmap_objects.h"
 #include "game/src/overlays/wmap/wmap_wrapping.h"
 #include "src/audio/sound_calls.h"
 #include "src/cd/cdrom.h"
@@ -17,18 +18,9 @@
 
 #include <iterator>
 
-extern int32_t g_wmap_selected_artifact, g_wmap_event_active, g_wmap_placement_overlay_hidden;
-extern int32_t g_wmap_transition_mesh_hidden, g_wmap_view_mode, g_wmap_models_use_effect_camera;
-extern int32_t g_wmap_focus_cell_x, g_wmap_focus_cell_y, g_wmap_focus_screen_position;
-extern int32_t g_wmap_effect_camera_move_active;
-extern SVECTOR g_wmap_effect_camera_rotation_step, g_wmap_effect_camera_rotation_target;
-extern VECTOR g_wmap_effect_camera_translation_step, g_wmap_effect_camera_translation_target;
-extern int32_t g_wmap_land_display_limit, g_wmap_forced_animated_land_id;
-extern int32_t g_wmap_vehicle_cell_x, g_wmap_vehicle_cell_y, g_wmap_scroll_remaining_x, g_wmap_scroll_remaining_y;
-extern int32_t g_wmap_auxiliary_labels_hidden, g_wmap_overlay_fade_depth, g_wmap_overlay_fade_target;
-extern int32_t g_wmap_overlay_fade_level, g_wmap_spirit_target_brightness;
-extern int32_t g_wmap_special_land_event, g_wmap_special_effect_34_lands[5];
-extern WmapView g_wmap_saved_view;
+extern int32_t g_wmap_selected_artifact;
+extern int32_t g_wmap_transition_mesh_hidden;
+extern int32_t g_wmap_special_effect_34_lands[5];
 
 namespace {
 
@@ -482,16 +474,3 @@ void wmap_fx_step(const WmapFxMember &member, uint32_t machine, uint32_t entry) 
     }
 }
 
-int32_t wmap_fx_run_unbuilt(const char *member, int32_t reset) {
-    if (reset != 0) {
-        kesh_native_diag("WMAP %s is not built yet; it ends at once.\n", member);
-    }
-    return 0;
-}
-
-void wmap_fx_step_unbuilt(WmapFxUnbuilt &member) {
-    if (!member.said) {
-        member.said = true;
-        kesh_native_diag("WMAP %s is not built yet; its steps do nothing.\n", member.name);
-    }
-}

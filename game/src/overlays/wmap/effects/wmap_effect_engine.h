@@ -177,14 +177,6 @@ struct WmapFxMember {
 int32_t wmap_fx_run(const WmapFxMember &member, uint32_t machine, int32_t reset);
 // Entry `entry` of the machine's table.
 void wmap_fx_step(const WmapFxMember &member, uint32_t machine, uint32_t entry);
-// The run function of a member that has no data yet: says so once a visit and ends.
-int32_t wmap_fx_run_unbuilt(const char *member, int32_t reset);
-// A step of a member that has no data yet, reached only through a table that an image bound: says so once.
-struct WmapFxUnbuilt {
-    const char *name;
-    bool said;
-};
-void wmap_fx_step_unbuilt(WmapFxUnbuilt &member);
 
 // The land tour's land list: the land at entry (g_wmap_special_land_event - 4 + offset) mod 5.
 int32_t wmap_fx_listed_land(int32_t offset);

@@ -13,6 +13,7 @@
 #include "game/src/overlays/wmap/render/wmap_sprite_render.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/wmap_main.h"
+#include "game/src/overlays/wmap/wmap_objects.h"
 #include "game/src/overlays/wmap/wmap_wrapping.h"
 #include "psrt/gte.h"
 #include "psrt/libgte.h"
@@ -26,35 +27,12 @@
 #include <iterator>
 
 // The shared effect globals; the unit's bindings hold them.
-extern uint8_t g_wmap_actor_motions[256][20];
 extern uint8_t g_wmap_animation_bank_0[49152];
 extern uint8_t g_wmap_load_buffer[262144];
-extern int32_t g_wmap_effect_fade_a, g_wmap_effect_fade_b, g_wmap_effect_fade_c, g_wmap_effect_fade_d;
-extern int32_t g_wmap_effect_fade_e, g_wmap_effect_fade_f, g_wmap_effect_flash_fade_a, g_wmap_effect_flash_fade_b;
-extern int32_t g_wmap_aux_effect_fade_a, g_wmap_aux_effect_fade_b, g_wmap_aux_effect_fade_c, g_wmap_effect_wave_phase;
-extern SVECTOR g_wmap_effect_model_a_rotation, g_wmap_effect_model_b_rotation, g_wmap_effect_model_c_rotation;
-extern SVECTOR g_wmap_effect_model_d_rotation, g_wmap_effect_model_e_rotation, g_wmap_effect_model_f_rotation;
-extern SVECTOR g_wmap_effect_model_g_rotation, g_wmap_effect_model_h_rotation;
 extern SVECTOR g_wmap_land_effect_31_sequence_5_rotation, g_wmap_land_effect_31_sequence_11_rotation;
-extern SVECTOR g_wmap_zero_rotation;
-extern VECTOR g_wmap_effect_model_a_position, g_wmap_effect_model_b_position, g_wmap_effect_model_c_position;
-extern VECTOR g_wmap_effect_model_d_position, g_wmap_effect_model_g_position, g_wmap_effect_model_h_position;
-extern VECTOR g_wmap_camera_translation;
-extern SVECTOR g_wmap_effect_camera_rotation_offset;
-extern VECTOR g_wmap_effect_camera_translation_offset;
-extern int32_t g_wmap_particle_velocity_min, g_wmap_particle_velocity_range, g_wmap_particle_lifetime_min;
-extern int32_t g_wmap_particle_lifetime_range, g_wmap_particle_spawn_interval, g_wmap_particle_radial_step;
-extern int32_t g_wmap_particle_first_motion, g_wmap_particle_texture_index, g_wmap_particle_sequence;
-extern int32_t g_wmap_particle_radius, g_wmap_particle_arc_apex_lifetime, g_wmap_particle_arc_peak;
-extern int32_t g_wmap_particle_arc_divisor, g_wmap_particle_arc_base, g_wmap_particle_intensity;
-extern int32_t g_wmap_particle_fall_range, g_wmap_particle_shade;
-extern int32_t g_wmap_falling_spawn_timers[4], g_wmap_falling_spawn_counts[4];
-extern int32_t g_wmap_focus_screen_position;
-extern int32_t g_wmap_effect_sprite_position_a, g_wmap_effect_sprite_position_b, g_wmap_effect_sprite_position_c;
 extern int32_t g_wmap_effect_sprite_position_d, g_wmap_effect_sprite_position_e, g_wmap_effect_sprite_position_f;
 extern int32_t g_wmap_effect_sprite_position_g, g_wmap_effect_sprite_position_h, g_wmap_effect_sprite_position_i;
 extern int32_t g_wmap_land_effect_27_model_frames[6];
-extern int32_t *g_wmap_effect_params;
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "game/src/overlays/wmap/render/wmap_sprite_render.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/wmap_main.h"
+#include "game/src/overlays/wmap/wmap_objects.h"
 #include "game/src/overlays/wmap/wmap_wrapping.h"
 #include "psrt/gte.h"
 #include "psrt/libgte.h"
@@ -16,20 +17,6 @@
 #include <cstring>
 
 // The world-map globals the primitives read and write; the unit's bindings hold them.
-extern uint8_t g_wmap_actor_motions[256][20];
-extern int32_t g_wmap_particle_arc_apex_lifetime, g_wmap_particle_arc_peak, g_wmap_particle_arc_divisor;
-extern int32_t g_wmap_particle_arc_base, g_wmap_particle_fall_range;
-extern int32_t g_wmap_particle_intensity, g_wmap_particle_shade;
-extern int32_t g_wmap_falling_spawn_timers[4], g_wmap_falling_spawn_counts[4];
-extern SVECTOR g_wmap_camera_rotation;
-extern VECTOR g_wmap_camera_translation;
-extern SVECTOR g_wmap_effect_camera_rotation_offset, g_wmap_effect_camera_rotation_target;
-extern SVECTOR g_wmap_effect_camera_rotation_step;
-extern VECTOR g_wmap_effect_camera_translation_offset, g_wmap_effect_camera_translation_target;
-extern VECTOR g_wmap_effect_camera_translation_step;
-extern int32_t g_wmap_effect_camera_move_active;
-extern MATRIX g_wmap_effect_camera_matrix;
-extern int32_t g_wmap_focus_screen_position;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "game/src/overlays/wmap/effects/wmap_effect_phases.h"
 #include "game/src/overlays/wmap/effects/wmap_effect_primitives.h"
 #include "game/src/overlays/wmap/render/wmap_sprite_render.h"
+#include "game/src/overlays/wmap/wmap_objects.h"
 #include "game/src/overlays/wmap/wmap_wrapping.h"
 #include "psrt/libgte.h"
 #include "src/core/random.h"
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <cstring>
 
-extern uint8_t g_wmap_actor_motions[256][20];
 
 namespace {
 

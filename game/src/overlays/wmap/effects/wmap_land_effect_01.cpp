@@ -7,6 +7,7 @@
 #include "game/src/overlays/wmap/effects/wmap_effect_primitives.h"
 #include "game/src/overlays/wmap/render/wmap_sprite_render.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
+#include "game/src/overlays/wmap/wmap_objects.h"
 #include "game/src/overlays/wmap/wmap_wrapping.h"
 #include "psrt/gte.h"
 #include "psrt/libgte.h"
@@ -14,12 +15,7 @@
 
 #include <algorithm>
 
-extern uint8_t g_wmap_actor_motions[256][20];
 extern uint8_t g_wmap_animation_bank_0[49152];
-extern int32_t g_wmap_particle_intensity, g_wmap_particle_shade, g_wmap_effect_flash_fade_a;
-extern SVECTOR g_wmap_effect_model_a_rotation, g_wmap_zero_rotation;
-extern VECTOR g_wmap_effect_model_c_position, g_wmap_camera_translation;
-extern WmapMotion *g_wmap_land_effect_01_ring_motions;
 
 namespace {
 

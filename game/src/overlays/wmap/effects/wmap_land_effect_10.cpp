@@ -12,6 +12,7 @@
 #include "game/src/overlays/wmap/render/wmap_sprite_render.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/wmap_main.h"
+#include "game/src/overlays/wmap/wmap_objects.h"
 #include "game/src/overlays/wmap/wmap_wrapping.h"
 #include "psrt/gpu.h"
 #include "psrt/libgte.h"
@@ -21,8 +22,6 @@
 #include <algorithm>
 #include <iterator>
 
-extern uint8_t g_wmap_actor_motions[256][20];
-extern int32_t g_wmap_particle_velocity_min;
 
 namespace {
 

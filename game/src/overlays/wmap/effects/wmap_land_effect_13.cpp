@@ -8,15 +8,14 @@
 #include "game/src/overlays/wmap/effects/wmap_land_effect_01.h"
 #include "game/src/overlays/wmap/render/wmap_sprite_render.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
+#include "game/src/overlays/wmap/wmap_objects.h"
 #include "game/src/overlays/wmap/wmap_wrapping.h"
 #include "psrt/libgte.h"
 
 #include <algorithm>
 
 extern uint8_t g_wmap_load_buffer[262144];
-extern int32_t g_wmap_aux_effect_fade_c, g_wmap_land_effect_13_sequence_9_shade;
-extern SVECTOR g_wmap_effect_model_a_rotation, g_wmap_zero_rotation;
-extern VECTOR g_wmap_effect_model_d_position, g_wmap_camera_translation;
+extern int32_t g_wmap_land_effect_13_sequence_9_shade;
 
 namespace {
 

@@ -9,15 +9,13 @@
 #include "game/src/overlays/wmap/render/wmap_sprite_render.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/wmap_main.h"
+#include "game/src/overlays/wmap/wmap_objects.h"
 #include "game/src/overlays/wmap/wmap_wrapping.h"
 #include "psrt/libgte.h"
 #include "src/core/random.h"
 
 #include <algorithm>
 
-extern uint8_t g_wmap_actor_motions[256][20];
-extern int32_t g_wmap_particle_intensity, g_wmap_particle_shade;
-extern int32_t g_wmap_particle_velocity_min, g_wmap_particle_velocity_range;
 
 namespace {
 

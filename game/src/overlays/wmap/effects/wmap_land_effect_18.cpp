@@ -8,6 +8,7 @@
 #include "game/src/overlays/wmap/effects/wmap_land_effect_15.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/wmap_main.h"
+#include "game/src/overlays/wmap/wmap_objects.h"
 #include "game/src/overlays/wmap/wmap_wrapping.h"
 #include "psrt/gte.h"
 #include "psrt/libgte.h"
@@ -15,16 +16,8 @@
 #include <algorithm>
 #include <iterator>
 
-extern int32_t g_wmap_effect_wave_phase, g_wmap_effect_fade_e, g_wmap_effect_fade_f;
-extern int32_t g_wmap_effect_flash_fade_a, g_wmap_effect_flash_fade_b, g_wmap_effect_model_frame;
-extern int32_t g_wmap_focus_screen_position;
 extern int32_t g_wmap_land_effect_18_depth_stage, g_wmap_land_effect_18_flash_2_fade;
 extern int32_t g_wmap_land_effect_18_camera_spin_speed;
-extern SVECTOR g_wmap_effect_model_a_rotation, g_wmap_effect_model_b_rotation, g_wmap_effect_model_c_rotation;
-extern SVECTOR g_wmap_effect_model_d_rotation, g_wmap_effect_model_e_rotation, g_wmap_effect_model_f_rotation;
-extern SVECTOR g_wmap_effect_camera_rotation_offset, g_wmap_zero_rotation;
-extern VECTOR g_wmap_effect_model_b_position, g_wmap_effect_model_c_position, g_wmap_effect_model_d_position;
-extern VECTOR g_wmap_camera_translation;
 
 namespace {
 

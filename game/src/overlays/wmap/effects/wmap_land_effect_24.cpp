@@ -6,10 +6,9 @@
 #include "game/src/overlays/wmap/effects/wmap_effect_phases.h"
 #include "game/src/overlays/wmap/render/wmap_sprite_render.h"
 #include "game/src/overlays/wmap/wmap_main.h"
+#include "game/src/overlays/wmap/wmap_objects.h"
 #include "game/src/overlays/wmap/wmap_wrapping.h"
 
-extern int32_t g_wmap_focus_screen_position, g_wmap_effect_sprite_position_a;
-extern int32_t g_wmap_particle_texture_index, g_wmap_particle_spawn_interval;
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include "game/src/overlays/wmap/effects/wmap_effect_phases.h"
 #include "game/src/overlays/wmap/effects/wmap_effect_primitives.h"
 #include "game/src/overlays/wmap/render/wmap_sprite_render.h"
+#include "game/src/overlays/wmap/wmap_objects.h"
 #include "game/src/overlays/wmap/wmap_wrapping.h"
 #include "src/core/random.h"
 
 #include <algorithm>
 
-extern uint8_t g_wmap_actor_motions[256][20];
 
 namespace {
 

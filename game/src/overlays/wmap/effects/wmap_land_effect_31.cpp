@@ -5,10 +5,10 @@
 #include "game/src/overlays/wmap/effects/wmap_effect_engine.h"
 #include "game/src/overlays/wmap/effects/wmap_effect_phases.h"
 #include "game/src/overlays/wmap/render/wmap_sprite_render.h"
+#include "game/src/overlays/wmap/wmap_objects.h"
 
 #include <algorithm>
 
-extern int32_t g_wmap_focus_screen_position, g_wmap_particle_texture_index;
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include "game/src/overlays/wmap/map/wmap_map_display.h"
 #include "game/src/overlays/wmap/map/wmap_resource_support.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
+#include "game/src/overlays/wmap/wmap_objects.h"
 #include "generated/effects/wmap_effect_entry_points.h"
 #include "src/cd/cdrom.h"
 
 #include <iterator>
 
-extern int32_t g_wmap_land_image_cache_missed;
 extern WmapLandDisplay g_wmap_land_display[64];
 
 namespace {

@@ -8,17 +8,13 @@
 #include "game/src/overlays/wmap/render/wmap_sprite_render.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/wmap_main.h"
+#include "game/src/overlays/wmap/wmap_objects.h"
 #include "game/src/overlays/wmap/wmap_wrapping.h"
 #include "psrt/libgte.h"
 
 #include <algorithm>
 
 extern uint8_t g_wmap_load_buffer[262144];
-extern int32_t g_wmap_effect_fade_a, g_wmap_effect_sprite_position_a, g_wmap_effect_sprite_position_b;
-extern int32_t g_wmap_particle_lifetime_min, g_wmap_particle_velocity_range;
-extern int32_t g_wmap_scroll_remaining_x, g_wmap_scroll_remaining_y;
-extern SVECTOR g_wmap_effect_model_a_rotation;
-extern VECTOR g_wmap_effect_model_a_position;
 
 namespace {
 

@@ -9,16 +9,13 @@
 #include "game/src/overlays/wmap/render/wmap_map_labels.h"
 #include "game/src/overlays/wmap/render/wmap_view_effects.h"
 #include "game/src/overlays/wmap/wmap_main.h"
+#include "game/src/overlays/wmap/wmap_objects.h"
 #include "psrt/gpu.h"
 #include "psrt/libgte.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-extern int32_t g_wmap_event_active, g_wmap_placement_overlay_hidden, g_wmap_view_mode;
-extern int32_t g_wmap_land_label_updates_enabled, g_wmap_focus_origin_x, g_wmap_focus_origin_y;
-extern SVECTOR g_wmap_camera_rotation;
-extern VECTOR g_wmap_camera_translation;
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The preview's line primitives: flat semi-transparent lines whose colour and length are set once a visit.
 #include "game/src/overlays/wmap/map/wmap_land_selection.h"
+#include "game/src/overlays/wmap/wmap_objects.h"
 
 #include "psrt/gpu_types.h"
 
-extern LINE_F2 g_wmap_preview_lines[16];
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "game/src/overlays/wmap/render/wmap_view_effects.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/wmap_main.h"
+#include "game/src/overlays/wmap/wmap_objects.h"
 #include "psrt/gpu.h"
 #include "psrt/gte.h"
 #include "psrt/libgte.h"
@@ -26,8 +27,6 @@
 #include <algorithm>
 #include <iterator>
 
-extern int32_t g_wmap_party_moving, g_wmap_focus_cell_x, g_wmap_focus_cell_y, g_wmap_event_active;
-extern int32_t g_wmap_map_button_mask;
 
 namespace {
 

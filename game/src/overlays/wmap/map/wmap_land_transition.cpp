@@ -10,6 +10,7 @@
 #include "game/src/overlays/wmap/render/wmap_view_effects.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/wmap_main.h"
+#include "game/src/overlays/wmap/wmap_objects.h"
 #include "game/src/overlays/wmap/wmap_resources.h"
 
 #include <algorithm>
@@ -18,8 +19,6 @@ struct WmapPoint {
     int16_t x, y;
 };
 extern WmapPoint g_wmap_cell_focus_offsets[17][3];
-extern int32_t g_wmap_land_display_limit, g_wmap_status_panel_mode, g_wmap_view_mode, g_wmap_event_active;
-extern int32_t g_wmap_scroll_remaining_x, g_wmap_scroll_remaining_y;
 
 namespace {
 

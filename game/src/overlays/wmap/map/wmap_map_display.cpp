@@ -18,6 +18,7 @@
 #include "game/src/overlays/wmap/render/wmap_view_effects.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/wmap_main.h"
+#include "game/src/overlays/wmap/wmap_objects.h"
 #include "game/src/overlays/wmap/wmap_resources.h"
 #include "psrt/geometry_types.h"
 #include "psrt/gpu.h"
@@ -37,20 +38,11 @@
 #include <iterator>
 
 // The world-map globals the land display reads and writes; the unit's bindings hold them.
-extern uint8_t g_wmap_land_image_pack[kWmapLandImagePackBytes];
-extern int32_t g_wmap_land_image_cache_missed, g_wmap_land_image_load_locked, g_wmap_land_image_load_count;
-extern int32_t g_wmap_land_display_limit, g_wmap_forced_animated_land_id;
-extern int32_t g_wmap_view_mode, g_wmap_selected_artifact, g_wmap_placement_overlay_hidden;
-extern int32_t g_wmap_selection_phase, g_wmap_artifact_placement_active, g_wmap_spirit_selection;
-extern int32_t g_wmap_party_moving, g_wmap_view_scroll_enabled, g_wmap_land_label_updates_enabled;
-extern int32_t g_wmap_auxiliary_labels_hidden, g_wmap_map_button_mask;
-extern MATRIX g_wmap_effect_camera_matrix;
-extern WmapView g_wmap_saved_view;
+extern int32_t g_wmap_selected_artifact;
+extern int32_t g_wmap_selection_phase, g_wmap_artifact_placement_active;
 extern int8_t g_wmap_spirit_timers[8];
 extern uint8_t g_wmap_spirit_frames[8];
-extern int32_t g_wmap_spirit_brightness, g_wmap_spirit_target_brightness;
-extern int32_t g_wmap_information_groups;
-extern int32_t g_wmap_game_start_delay, g_wmap_game_phase, g_wmap_game_timer, g_wmap_game_spawn_timer;
+extern int32_t g_wmap_game_phase, g_wmap_game_timer, g_wmap_game_spawn_timer;
 extern int32_t g_wmap_game_round, g_wmap_game_hits, g_wmap_game_score, g_wmap_game_displayed_score;
 extern int32_t g_wmap_game_origin_x, g_wmap_game_origin_y;
 

@@ -18,6 +18,7 @@
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/travel/wmap_travel_sequences.h"
 #include "game/src/overlays/wmap/wmap_main.h"
+#include "game/src/overlays/wmap/wmap_objects.h"
 #include "game/src/overlays/wmap/wmap_resources.h"
 #include "game/src/overlays/wmap/wmap_wrapping.h"
 #include "generated/effects/wmap_effect_entry_points.h"
@@ -32,14 +33,7 @@
 #include <iterator>
 
 // The world-map globals the events use beside their own; the unit's bindings hold them.
-extern WmapView g_wmap_saved_view;
-extern int32_t g_wmap_vehicle_cell_x, g_wmap_vehicle_cell_y, g_wmap_vehicle_screen_position, g_wmap_vehicle_phase;
-extern int32_t g_wmap_vehicle_flap_sound_enabled, g_wmap_forced_animated_land_id, g_wmap_land_display_limit;
-extern int32_t g_wmap_event_active, g_wmap_land_label_updates_enabled, g_wmap_particle_velocity_min;
-extern int32_t g_wmap_scroll_remaining_x, g_wmap_scroll_remaining_y, g_wmap_focus_cell_x, g_wmap_focus_cell_y;
-extern int32_t g_wmap_scripted_travel_active;
 extern uint8_t g_wmap_scripted_traveler_animation[1024];
-extern uint8_t g_wmap_actor_motions[256][20];
 extern WmapSequenceStep g_wmap_arrival_event_steps[16];
 extern WmapSequenceStep g_wmap_land_event_15_steps[16], g_wmap_land_event_16_steps[16];
 extern WmapSequenceStep g_wmap_land_event_21_steps[16];

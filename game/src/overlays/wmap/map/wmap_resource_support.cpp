@@ -5,6 +5,7 @@
 #include "game/src/main/controllers.h"
 #include "game/src/overlays/wmap/render/wmap_sprite_render.h"
 #include "game/src/overlays/wmap/wmap_main.h"
+#include "game/src/overlays/wmap/wmap_objects.h"
 #include "psrt/gpu.h"
 #include "psrt/gpu_types.h"
 #include "src/audio/sound_calls.h"
@@ -21,7 +22,6 @@ extern uint8_t g_wmap_load_buffer[262144];
 extern uint8_t *g_wmap_sfx_buffers[63];
 extern RECT g_wmap_framebuffer_rect;
 // The motion records, 20 bytes each, begin with their 16-bit state; the particle primitives read the rest.
-extern uint8_t g_wmap_actor_motions[256][20];
 
 namespace {
 

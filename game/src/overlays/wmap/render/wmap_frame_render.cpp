@@ -9,6 +9,7 @@
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/wmap_input.h"
 #include "game/src/overlays/wmap/wmap_main.h"
+#include "game/src/overlays/wmap/wmap_objects.h"
 #include "psrt/geometry_types.h"
 #include "psrt/gpu.h"
 #include "psrt/libgte.h"
@@ -23,8 +24,7 @@ struct WmapGridIndex {
 extern SVECTOR g_wmap_grid_vertices[27 * 27];
 extern WmapGridIndex g_wmap_grid_vertex_indices[26][26];
 extern int32_t g_wmap_cursor_limits[4];
-extern int32_t g_wmap_view_mode, g_wmap_selection_phase, g_wmap_spirit_selection, g_wmap_view_scroll_enabled;
-extern int32_t g_wmap_scroll_remaining_x, g_wmap_scroll_remaining_y, g_wmap_map_shadow_level;
+extern int32_t g_wmap_selection_phase;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "game/src/overlays/wmap/map/wmap_map_display.h"
 #include "game/src/overlays/wmap/map/wmap_resource_support.h"
 #include "game/src/overlays/wmap/wmap_main.h"
+#include "game/src/overlays/wmap/wmap_objects.h"
 #include "psrt/gpu.h"
 #include "psrt/gpu_types.h"
 #include "src/core/little_endian.h"
@@ -17,13 +18,9 @@
 #include <iterator>
 
 // The world-map globals of the labels and the panel; the unit's bindings hold them.
-extern SPRT g_wmap_label_sprite, g_wmap_outgoing_label_sprite;
 extern int32_t g_wmap_label_selection, g_wmap_outgoing_label_selection, g_wmap_label_clut_row;
 extern int16_t g_wmap_label_texture_page, g_wmap_outgoing_label_texture_page;
-extern int32_t g_wmap_auxiliary_label_mode, g_wmap_auxiliary_label_draw_mode, g_wmap_auxiliary_labels_hidden;
-extern int32_t g_wmap_status_panel_mode, g_wmap_status_panel_day, g_wmap_travel_day;
-extern SPRT g_wmap_day_icon_sprite, g_wmap_day_name_sprite, g_wmap_outgoing_day_icon_sprite;
-extern SPRT g_wmap_outgoing_day_name_sprite;
+extern int32_t g_wmap_status_panel_day;
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/wmap_input.h"
 #include "game/src/overlays/wmap/wmap_main.h"
+#include "game/src/overlays/wmap/wmap_objects.h"
 #include "game/src/overlays/wmap/wmap_wrapping.h"
 #include "psrt/geometry_types.h"
 #include "psrt/gpu.h"
@@ -28,34 +29,21 @@
 #include <algorithm>
 
 // The world-map globals of the view and its effects; the unit's bindings hold them.
-struct WmapColor {
-    uint8_t r, g, b, code;
-};
 struct WmapPoint {
     int16_t x, y;
 };
-extern WmapView g_wmap_saved_view, g_wmap_zoom_view, g_wmap_zoom_step;
-extern int32_t g_wmap_view_mode, g_wmap_selection_phase, g_wmap_selected_artifact, g_wmap_map_button_mask;
-extern int32_t g_wmap_carousel_mode, g_wmap_land_display_limit;
-extern WmapColor g_wmap_tint;
+extern WmapView g_wmap_zoom_view, g_wmap_zoom_step;
+extern int32_t g_wmap_selection_phase, g_wmap_selected_artifact;
+extern int32_t g_wmap_carousel_mode;
 extern uint32_t g_wmap_tint_target;
-extern int32_t g_wmap_tint_speed, g_wmap_tint_started, g_wmap_tint_blending;
+extern int32_t g_wmap_tint_started;
 extern POLY_F4 g_wmap_fill_quad_template;
-extern int32_t g_wmap_entry_fade_level, g_wmap_overlay_fade_level, g_wmap_overlay_fade_target;
-extern int32_t g_wmap_overlay_fade_depth;
-extern SVECTOR g_wmap_effect_model_b_rotation, g_wmap_effect_model_c_rotation, g_wmap_effect_model_d_rotation;
-extern VECTOR g_wmap_effect_model_b_position, g_wmap_effect_model_c_position, g_wmap_effect_model_d_position;
-extern SVECTOR g_wmap_camera_rotation;
-extern VECTOR g_wmap_camera_translation;
 extern WmapPoint g_wmap_cell_focus_offsets[17][3];
-extern int32_t g_wmap_scroll_remaining_x, g_wmap_scroll_remaining_y;
-extern int32_t g_wmap_focus_origin_x, g_wmap_focus_origin_y, g_wmap_focus_screen_position;
-extern int32_t g_wmap_projection_distance, g_wmap_view_sequence_timer;
+extern int32_t g_wmap_view_sequence_timer;
 extern uint32_t g_wmap_view_sequence_step;
 extern WmapSequenceStep g_wmap_view_sequence_steps[2];
-extern uint8_t g_wmap_actor_motions[256][20];
 extern uint8_t g_wmap_animation_bank_0[49152];
-extern int32_t g_wmap_particle_intensity, g_wmap_burst_spawning;
+extern int32_t g_wmap_burst_spawning;
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/travel/wmap_travel_sequences.h"
 #include "game/src/overlays/wmap/wmap_main.h"
+#include "game/src/overlays/wmap/wmap_objects.h"
 #include "game/src/overlays/wmap/wmap_resources.h"
 #include "psrt/geometry_types.h"
 #include "psrt/libgte.h"
@@ -23,11 +24,10 @@
 #include <cstring>
 
 // The world-map globals travel uses; the unit's bindings hold them.
-extern int32_t g_wmap_party_moving, g_wmap_travel_sound_active, g_wmap_party_cell_dirty, g_wmap_travel_day;
-extern int32_t g_wmap_hero_type, g_wmap_scripted_travel_active, g_wmap_special_return_pending;
-extern int32_t g_wmap_second_traveler_enabled, g_wmap_third_traveler_enabled, g_wmap_party_visible;
-extern int32_t g_wmap_view_mode, g_wmap_selection_phase, g_wmap_artifact_placement_active;
-extern int32_t g_wmap_status_panel_mode, g_wmap_carousel_mode, g_wmap_scroll_remaining_x, g_wmap_scroll_remaining_y;
+extern int32_t g_wmap_travel_sound_active;
+extern int32_t g_wmap_special_return_pending;
+extern int32_t g_wmap_selection_phase, g_wmap_artifact_placement_active;
+extern int32_t g_wmap_carousel_mode;
 extern uint8_t g_wmap_flag_event_lands[64];
 extern uint8_t g_wmap_flag_event_current_lands[64];
 extern uint32_t g_wmap_spirit_view_cell_positions[36];
@@ -35,7 +35,6 @@ extern uint8_t g_wmap_travel_animation_buffer[1024];
 extern uint8_t g_wmap_travel_second_animation_buffer[1024];
 extern uint8_t g_wmap_travel_third_animation_buffer[1024];
 extern uint8_t g_wmap_scripted_traveler_animation[1024];
-extern VECTOR g_wmap_camera_translation;
 
 namespace {
 

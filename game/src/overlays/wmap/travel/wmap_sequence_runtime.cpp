@@ -8,6 +8,7 @@
 #include "game/src/overlays/wmap/render/wmap_sprite_render.h"
 #include "game/src/overlays/wmap/render/wmap_view_effects.h"
 #include "game/src/overlays/wmap/wmap_main.h"
+#include "game/src/overlays/wmap/wmap_objects.h"
 #include "game/src/overlays/wmap/wmap_wrapping.h"
 #include "psrt/geometry_types.h"
 #include "psrt/gte.h"
@@ -18,20 +19,8 @@
 #include "src/core/unit.h"
 
 // The world-map globals the focus, the entry and the return steps use; the unit's bindings hold them.
-extern int32_t g_wmap_selected_artifact, g_wmap_status_panel_mode, g_wmap_spirit_target_brightness;
-extern int32_t g_wmap_land_display_limit, g_wmap_event_active;
-extern int32_t g_wmap_vehicle_cell_x, g_wmap_vehicle_cell_y, g_wmap_scroll_remaining_x, g_wmap_scroll_remaining_y;
-extern int32_t g_wmap_focus_cell_x, g_wmap_focus_cell_y, g_wmap_focus_screen_position;
-extern int32_t g_wmap_models_use_effect_camera;
-extern SVECTOR g_wmap_camera_rotation;
-extern VECTOR g_wmap_zero_translation;
-extern int32_t *g_wmap_effect_params;
-extern int32_t g_wmap_particle_velocity_min, g_wmap_particle_velocity_range, g_wmap_particle_lifetime_min;
-extern int32_t g_wmap_particle_lifetime_range, g_wmap_particle_spawn_interval, g_wmap_particle_radial_step;
-extern int32_t g_wmap_particle_first_motion, g_wmap_particle_texture_index, g_wmap_particle_sequence;
-extern int32_t g_wmap_particle_radius;
+extern int32_t g_wmap_selected_artifact;
 extern uint8_t g_wmap_resident_land_animation_data[8192];
-extern uint8_t g_wmap_land_image_pack[285696];
 extern uint8_t g_wmap_load_buffer[262144];
 
 namespace {

@@ -10,6 +10,7 @@
 #include "game/src/overlays/wmap/travel/wmap_party_travel.h"
 #include "game/src/overlays/wmap/travel/wmap_sequence_runtime.h"
 #include "game/src/overlays/wmap/wmap_main.h"
+#include "game/src/overlays/wmap/wmap_objects.h"
 #include "game/src/overlays/wmap/wmap_resources.h"
 #include "game/src/overlays/wmap/wmap_wrapping.h"
 #include "psrt/libgte.h"
@@ -18,14 +19,11 @@
 #include <cstdlib>
 
 // The world-map globals of the vehicle and its journeys; the unit's bindings hold them.
-extern uint8_t g_wmap_actor_motions[256][20];
 extern int16_t g_wmap_route_headings[10];
-extern int32_t g_wmap_vehicle_bank_flipped, g_wmap_vehicle_screen_position, g_wmap_vehicle_route;
-extern int32_t g_wmap_vehicle_cell_x, g_wmap_vehicle_cell_y, g_wmap_vehicle_target_x, g_wmap_vehicle_target_y;
-extern int32_t g_wmap_vehicle_flying, g_wmap_vehicle_phase, g_wmap_vehicle_flap_sound_enabled;
-extern int32_t g_wmap_special_travel_pending, g_wmap_event_active, g_wmap_land_label_updates_enabled;
-extern int32_t g_wmap_scroll_remaining_x, g_wmap_scroll_remaining_y;
-extern WmapView g_wmap_saved_view;
+extern int32_t g_wmap_vehicle_bank_flipped, g_wmap_vehicle_route;
+extern int32_t g_wmap_vehicle_target_x, g_wmap_vehicle_target_y;
+extern int32_t g_wmap_vehicle_flying;
+extern int32_t g_wmap_special_travel_pending;
 extern WmapSequenceStep g_wmap_special_travel_steps[20];
 extern WmapSequenceStep g_wmap_special_return_steps[14];
 extern uint32_t g_wmap_special_travel_step, g_wmap_special_return_step;

@@ -32,7 +32,7 @@ uint8_t *const kSubScreen = kesh_native_arena_place(0x80140000);
 
 void place_id(uint8_t *place, uint32_t id) { std::memcpy(place, &id, sizeof id); }
 
-class StandIns : public ::testing::Test {
+class EntryStops : public ::testing::Test {
 protected:
     void SetUp() override {
         kesh::test::empty_unit_slots();
@@ -47,7 +47,7 @@ protected:
     }
 };
 
-TEST_F(StandIns, AMovieTheDiscLacksStopsTheGame) {
+TEST_F(EntryStops, AMovieTheDiscLacksStopsTheGame) {
     testing::internal::CaptureStderr();
     const Stop stop = stop_of([] { kesh_overlay_play_movie(2); });
     EXPECT_EQ("[kesh-native] CD resource 16A2 is not mapped\n[kesh-native] Movie resource 0x16A2 is not mapped.\n"
@@ -57,7 +57,7 @@ TEST_F(StandIns, AMovieTheDiscLacksStopsTheGame) {
     EXPECT_EQ(-1, stop.status);
 }
 
-TEST_F(StandIns, AFieldStopWithNoFieldRunningEndsTheProgram) {
+TEST_F(EntryStops, AFieldStopWithNoFieldRunningEndsTheProgram) {
     place_id(kSubScreen, 7);
     EXPECT_EXIT(secondary_overlay_entry(nullptr, 1, 0, 0, 0, 0, 0), testing::ExitedWithCode(3),
                 "\\[kesh-native\\] FIELD stopped: SHOP work missing");

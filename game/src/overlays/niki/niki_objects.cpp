@@ -1,0 +1,37 @@
+// The partner exchange's objects that its unit's bindings fill from the overlay image: its card screen,
+// its tables and buffers and its copies of the card library's words.
+#include "game/src/overlays/niki/niki_unit.h"
+
+CardScreen g_niki_card_screen;
+uint8_t g_niki_card_menu_location_names[380];
+uint8_t g_niki_card_menu_icon_offsets[89488];
+alignas(8) uint8_t g_niki_glyph_chart_page_base[12684];
+uint8_t g_niki_card_programs[52];
+uint8_t g_niki_glyph_single_byte_chart[kGlyphCharacterChartBytes];
+uint8_t g_niki_glyph_decimal_digits[kGlyphDecimalDigitBytes];
+uint8_t g_niki_glyph_hex_digits[kGlyphHexDigitBytes];
+alignas(8) unsigned char g_niki_save_blob[16384];
+FieldItemRecord *g_niki_items;
+void *g_niki_work_buffer;
+alignas(8) uint8_t g_niki_card_menu_icon_context[32];
+int32_t g_niki_card_slot;
+int32_t g_niki_confirm_skips_scan;
+uint8_t *g_niki_card_step;
+int32_t g_niki_card_menu_progress_bar_active;
+int32_t g_niki_card_menu_entry_scan_active;
+int32_t g_niki_card_software_event_io_complete;
+int32_t g_niki_card_software_event_error;
+int32_t g_niki_card_software_event_timeout;
+int32_t g_niki_card_software_event_new_card;
+int32_t g_niki_card_hardware_event_io_complete;
+int32_t g_niki_card_hardware_event_error;
+int32_t g_niki_card_hardware_event_timeout;
+int32_t g_niki_card_hardware_event_new_card;
+int32_t g_niki_glyph_line_start_x;
+int32_t g_niki_glyph_upload_x;
+int32_t g_niki_glyph_upload_y;
+uint8_t *g_niki_glyph_raster_cursor;
+uint8_t g_niki_glyph_raster_buffer[kGlyphRasterBytes];
+GlyphCacheEntry g_niki_glyph_cache[kGlyphCells];
+int32_t g_niki_glyph_cursor_x;
+int32_t g_niki_glyph_cursor_y;
