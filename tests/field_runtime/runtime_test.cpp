@@ -5,7 +5,9 @@
 #include "game/src/main/field_loop.h"
 #include "src/mods/switches.h"
 #include "game/src/overlays/field/records/battle_rules.h"
+#include "game/src/overlays/field/scene/scene_files.h"
 #include "tests/support/battle_fixtures.h"
+#include "tests/support/field_stop.h"
 #include "tests/support/tesk_driver_recorder.h"
 
 #include <string>
@@ -136,6 +138,22 @@ TEST_F(RuntimeTest, SceneRecordsPastTheSixteenthAreNotInstalled) {
     EXPECT_FALSE(installed[13].active());
     EXPECT_FALSE(installed[14].active());
     EXPECT_EQ(15, rt().actors[15].id);
+}
+
+// The scene file's check counts the records active in the file, but an actor record's install activates it:
+// once the ten object slots are taken, such a record stops the field rather than take a slot past them.
+TEST_F(RuntimeTest, ARecordItsInstallActivatesPastTheTenObjectSlotsStopsTheField) {
+    Layout layout(10, layout_record({.kind = 0}));
+    SceneLayoutRecord dormant = layout_record({.kind = 0});
+    dormant.control &= ~0x80000000u;
+    layout.push_back(dormant);
+    static Bytes section;
+    section = layout_section(layout);
+    const FieldStop stop = run_until_field_stop(
+        [] { field_load_scene_actors(reinterpret_cast<const FieldSceneLayout *>(section.data())); });
+    EXPECT_TRUE(stop.stopped);
+    EXPECT_EQ(stop.error_output, "[kesh-native] FIELD stopped: the scene file's actor layout activates more actors "
+                                 "than object slots 3 to 12\n");
 }
 
 TEST_F(RuntimeTest, MenuRecordsTakeTheirSlot) {

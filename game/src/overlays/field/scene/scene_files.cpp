@@ -362,10 +362,14 @@ void field_load_scene_actors(const FieldSceneLayout *layout) {
         FieldLayoutRecord record;
         std::memcpy(&record, bytes + 4 + kLayoutRecordBytes * i, sizeof record);
         const int32_t slot = kFirstSceneEntry + created;
-        FieldObjectState &state = g_field_object_states[slot];
-        state.current_hp.word &= ~FieldValueWord::kBossBit;
+        // The file's check counts the records active in the file, but a record's action can activate one
+        // that is not: past the ten object slots such a record has no slot to take.
+        const bool has_slot = created < kMostSceneActors;
+        if (has_slot) g_field_object_states[slot].current_hp.word &= ~FieldValueWord::kBossBit;
         field_install_actor_action(&record, i);
         if (!record.active()) continue;
+        if (!has_slot) refuse("actor layout", "activates more actors than object slots 3 to 12");
+        FieldObjectState &state = g_field_object_states[slot];
         FieldActor &actor = g_field_actors[slot];
         field_initialize_actor_record(slot, record.source + kFirstSceneEntry);
         actor.presence = record.hidden() ? FieldActor::kHidden : 0;
