@@ -13,8 +13,10 @@
 #include "game/src/overlays/common/play_time.h"
 #include "game/src/overlays/common/save_names.h"
 #include "src/card/card_state.h"
+#include "src/core/boundary.h"
 #include "src/core/game_loop.h"
 #include "src/core/little_endian.h"
+#include "src/gpu/graphics_boundary.h"
 #include "tests/support/card_screen_tables.h"
 #include "tests/support/faulty_card.h"
 #include "generated/units/carda_globals.h"
@@ -22,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <span>
+#include <vector>
 
 namespace carda_test {
 namespace {
@@ -95,6 +98,58 @@ TEST_F(CardaScreen, ASaveOnAnEmptyCardMakesOneValidFileNumberedOne) {
     EXPECT_EQ(3, result_word());
     EXPECT_LT(frames_until([&] { return frame() != 0; }, 40), 40);
     EXPECT_EQ(std::vector<std::string>{save_name(0, 1)}, files());
+}
+
+// The fills and uploads of video memory while a screen runs, as the graphics boundary reports them.
+struct VideoWrite {
+    uint32_t what;
+    RECT area;
+};
+std::vector<VideoWrite> s_video_writes;
+
+void observe_video_writes(KeshBoundary boundary, uint32_t what, uint32_t a, uint32_t b) {
+    if (boundary == KESH_BOUNDARY_GRAPHICS && (what == KESH_GRAPHICS_FILL || what == KESH_GRAPHICS_UPLOAD)) {
+        const auto half = [](uint32_t word, int shift) { return static_cast<int16_t>(word >> shift & 0xFFFF); };
+        s_video_writes.push_back({what, {half(a, 0), half(a, 16), half(b, 0), half(b, 16)}});
+    }
+}
+
+struct ObservedVideoWrites {
+    ObservedVideoWrites() {
+        s_video_writes.clear();
+        kesh_native_boundary_set_observer(observe_video_writes);
+    }
+    ~ObservedVideoWrites() { kesh_native_boundary_set_observer(nullptr); }
+};
+
+bool overlap(const RECT &a, const RECT &b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+TEST_F(CardaScreen, ItClearsOnlyItsGlyphPageSoTheFieldsTexturesBesideItStay) {
+    // Right of the page, in the rows it spans, the field keeps its common texture and the party's sheets:
+    // the room draws from them behind the screen and once it has closed, and nothing loads them again.
+    constexpr RECT kFieldTextures{384, 0, 640, 256};
+    const ObservedVideoWrites observed;
+    saves_.own(0, 0x1F, 4);
+    game_with_hero();
+    open(0);
+    ASSERT_FALSE(s_video_writes.empty());
+    const VideoWrite &first = s_video_writes.front();
+    EXPECT_EQ(KESH_GRAPHICS_FILL, first.what);
+    EXPECT_EQ((std::vector<int16_t>{320, 0, 64, 256}),
+              (std::vector<int16_t>{first.area.x, first.area.y, first.area.w, first.area.h}))
+        << "the page of the glyph cache's cells is cleared";
+    settle();
+    save_selected();
+    frame(kCancel);
+    EXPECT_LT(frames_until([&] { return frame() != 0; }, 40), 40);
+    EXPECT_EQ(3, result_word());
+    for (const VideoWrite &w : s_video_writes) {
+        EXPECT_FALSE(overlap(w.area, kFieldTextures))
+            << (w.what == KESH_GRAPHICS_FILL ? "fill " : "upload ") << w.area.x << ", " << w.area.y << ", " << w.area.w
+            << " x " << w.area.h;
+    }
 }
 
 TEST_F(CardaScreen, AnOverwriteKeepsTheNumberAndRaisesTheSerialOnAFullCardToo) {

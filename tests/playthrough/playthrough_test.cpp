@@ -276,13 +276,9 @@ TEST_F(Playthrough, ANewGameGoesFromTheOpeningMovieThroughTheRoomsToASave) {
     for (const char *refused : {"common texture is damaged", "is not in the portraits' resource", "menu's picture is not drawn"}) {
         EXPECT_EQ(std::string::npos, s_run.err.find(refused)) << refused;
     }
-    // Each screen's window shows a picture; back in the room after the save screen it stays black, since
-    // the save screen clears the video memory that holds the party's sheets, and the field does not load
-    // them again.
+    // Each screen's window shows a picture.
     for (const std::string &name : order) {
-        if (name != "saved") {
-            EXPECT_GT(s_reached[name].inked(0, 0, 320, 240), 0u) << name << " shows black";
-        }
+        EXPECT_GT(s_reached[name].inked(0, 0, 320, 240), 0u) << name << " shows black";
     }
 
     // Each screen by what only it draws. The movie: a picture in one of its two pages.
@@ -369,7 +365,11 @@ TEST_F(Playthrough, ANewGameGoesFromTheOpeningMovieThroughTheRoomsToASave) {
     const MenuGridSpriteDef &grid = ring.grid[10];
     EXPECT_EQ("", difference(shown_texels(ring.picture.pixels, 4, ring.picture.palette->words, grid.u() + 5, grid.v(), 11, 16),
                              menu.shown(grid.x() + 5, 8 + grid.y(), 11, 16), 11));
-    EXPECT_EQ(kPlaythroughSecondRoom, s_reached["saved"].value);
+    // Back in the room after the save screen, the field's textures it draws from are still in their places.
+    const Reached &saved_room = s_reached["saved"];
+    EXPECT_EQ(kPlaythroughSecondRoom, saved_room.value);
+    EXPECT_EQ(common.pixels.words, saved_room.area(384, 0, 64, 256));
+    EXPECT_EQ(sheet.pixels.words, saved_room.area(896, 0, 64, 256));
 
     // The card holds the one save, in the second room, of hero 1.
     std::vector<fs::path> saves;

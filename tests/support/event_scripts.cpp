@@ -165,6 +165,18 @@ EventScriptAssembler &EventScriptAssembler::set_variable(PairOperand destination
     return pair(0x40, destination, value);
 }
 
+EventScriptAssembler &EventScriptAssembler::field_command(uint8_t number, uint32_t params,
+                                                          std::initializer_list<uint32_t> args) {
+    constexpr uint16_t kRuntimeWord = 0x7000;  // width class 7, a word index from bit 5
+    constexpr uint16_t kParamsWord = 9;
+    set_variable(pair_ref(kRuntimeWord | kParamsWord << 5), pair_u32(params));
+    uint16_t word = kParamsWord + 1;
+    for (uint32_t a : args) {
+        set_variable(pair_ref(static_cast<uint16_t>(kRuntimeWord | word++ << 5)), pair_u32(a));
+    }
+    return op("field_command", {script_u8(number)});
+}
+
 EventScriptAssembler &EventScriptAssembler::pair(uint8_t opcode, PairOperand first, PairOperand second) {
     code_.push_back(opcode);
     code_.push_back(static_cast<uint8_t>((first.kind & 0xF) | (second.kind & 0xF) << 4));

@@ -52,6 +52,10 @@ public:
     EventScriptAssembler &write_record_bits(uint8_t kind, ScriptOperand index, uint32_t field, ScriptOperand value);  // 0x0D
     EventScriptAssembler &call_event_variable(uint16_t reference);  // 0x10
     EventScriptAssembler &set_variable(PairOperand destination, PairOperand value);  // 0x40
+    // Field command `number` (opcode 0x03) over its parameter block: runtime word 9 takes `params` (its high
+    // half the command's operation, its low half a count or a duration), words 10 on take `args`; each
+    // through a 32-bit runtime variable (width class 7).
+    EventScriptAssembler &field_command(uint8_t number, uint32_t params, std::initializer_list<uint32_t> args = {});
     // A simple opcode of the fixed or descriptor form by its mnemonic (or its opcode, for the mnemonics that
     // several opcodes share), with its operands in the table's order: a fixed operand takes the value, a
     // kinded one also its kind. `descriptor` adds the descriptor bits that are no operand's kind (the

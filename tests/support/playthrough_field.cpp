@@ -48,6 +48,14 @@ constexpr uint32_t kPortraits = 15;
 constexpr uint32_t kSecondRoomSong = 1;
 constexpr int32_t kFirstSong = 23;
 constexpr uint32_t kSecondRoomAudio = 0xFF00FF | kSecondRoomSong << 8;
+// The field command that sets the screen's fade, and neutral in each channel. A room entered from another
+// stays dark from the exit's fade until its script fades it in; a sub-screen leaves the room dimmed until
+// the script that opened it has its results and lifts it.
+constexpr uint8_t kSetFadeCommand = 4;
+constexpr uint32_t kNeutralFade = 256;
+constexpr uint32_t kEntryFadeFrames = 16;
+constexpr uint32_t kLiftFadeFrames = 5;
+constexpr uint8_t kSubScreenResults = 2;  // wait_field_condition: until a sub-screen's results are ready
 
 uint32_t layout_position(int32_t x, int32_t z) { return static_cast<uint32_t>(x) | static_cast<uint32_t>(z) << 16; }
 
@@ -104,8 +112,8 @@ SceneFile first_room() {
     return scene;
 }
 
-// The second room: its main script marks the room and installs a region of battle group 1 where the party
-// comes in, with the monster of the group beside it.
+// The second room: its main script fades the room in, marks it and installs a region of battle group 1
+// where the party comes in, with the monster of the group beside it.
 SceneFile second_room() {
     SceneFile scene;
     SceneLayoutRecord event = layout_record({.kind = 1});
@@ -118,6 +126,7 @@ SceneFile second_room() {
     scene.actors = {SceneActorDescription{.geometry = sheet_frames()}};
     scene.event_scripts = event_scripts_block({
         EventScriptAssembler()
+            .field_command(kSetFadeCommand, kEntryFadeFrames, {kNeutralFade, kNeutralFade, kNeutralFade})
             .set_variable(pair_ref(kPlaythroughRoomVariable), pair_u8(2))
             .op("debug_command", {script_u8(3)})
             .ret()
@@ -132,15 +141,21 @@ SceneFile second_room() {
             .ret()
             .bytes(),
         EventScriptAssembler().ret().bytes(),  // the monster's battle event
-        EventScriptAssembler().misc("menu", pair_u32(FIELD_MENU_OP_OPEN_SAVE_SCREEN)).ret().bytes(),
+        EventScriptAssembler()
+            .misc("menu", pair_u32(FIELD_MENU_OP_OPEN_SAVE_SCREEN))
+            .op("wait_field_condition", {script_u8(kSubScreenResults)})
+            .field_command(kSetFadeCommand, kLiftFadeFrames, {kNeutralFade, kNeutralFade, kNeutralFade})
+            .ret()
+            .bytes(),
     });
     BattleResource battle;
     MonsterTemplate foe;
     foe.id = kMonsterTemplate;
     foe.hp_base = kPlaythroughMonsterHp;
     battle.templates = {foe};
-    // The save region beyond the monster's place opens the save screen (main script 3). The battle region
-    // is the room's first, as the first room's exit was: a region fires once in its own scene.
+    // The save region beyond the monster's place opens the save screen (main script 3), and lifts the
+    // screen's dimming once the screen has closed. The battle region is the room's first, as the first
+    // room's exit was: a region fires once in its own scene.
     const uint16_t save_script = kMainScript | 3;
     scene.records = scene_resource_table(
         {trigger_table(6, {{kPlaythroughBattleMinX, 0, kPlaythroughBattleMaxX, 400, 1},

@@ -398,8 +398,8 @@ void carda_init_unchecked(void *work, int32_t mode) {
     carda_init_card_events();
     s.icon_phase = 0;
     field_set_default_fade_target();
-    RECT glyph_area{320, 0, 1024, 256};
-    kesh_graphics_fill(&glyph_area, 0, 0, 0);
+    RECT glyph_page = kGlyphCachePage;
+    kesh_graphics_fill(&glyph_page, 0, 0, 0);
     reset_glyph_cache();
     card_menu_reset_hd_rows();
     carda_clear_program();

@@ -479,8 +479,8 @@ void card_exchange_init(const CardExchange &x, void *work, int32_t mode) {
     card_menu_init_card_events();
     s.icon_phase = 0;
     field_set_default_fade_target();
-    RECT glyph_area{320, 0, 64, 256};
-    kesh_graphics_fill(&glyph_area, 0, 0, 0);
+    RECT glyph_page = kGlyphCachePage;
+    kesh_graphics_fill(&glyph_page, 0, 0, 0);
     reset_glyph_cache();
     card_menu_reset_hd_rows();
     card_clear_io_state(s);

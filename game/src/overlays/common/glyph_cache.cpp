@@ -19,7 +19,7 @@ namespace {
 // Cell k is 16 × 15 texels of 4 bits inside texture page 5 (x 320 in 16-bit units, y 0): 16 cells a row.
 constexpr size_t kCellsPerRow = 16;
 constexpr int32_t kCellPixels = 16;
-constexpr int16_t kPageX = 320;
+constexpr int16_t kPageX = kGlyphCachePage.x;
 constexpr int16_t kCellWords = 4;  // 16 texels of 4 bits
 constexpr int16_t kGlyphRows = 15;
 constexpr int kTexturePage = 5;

@@ -21,6 +21,10 @@ enum GlyphAlignment : int32_t {
     GLYPH_ALIGN_CENTRE = 2,  // it is centred on x
 };
 
+// The cache's texture page in video memory, which a card screen clears as it opens: its 256 cells and
+// nothing beside them, since the field's own textures lie next to it while the screen runs over the field.
+inline constexpr RECT kGlyphCachePage{320, 0, 64, 256};
+
 // Empties the cache and the raster buffer (a screen's entry).
 void reset_glyph_cache();
 // Before a frame's drawing: the raster buffer is free again and no cell counts as drawn.
