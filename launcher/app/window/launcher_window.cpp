@@ -69,6 +69,7 @@ LauncherWindow::LauncherWindow(AppPaths paths, LauncherServices services, QStrin
     if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance())) {
         Theme::apply(*application, Theme::resolve_dark(LauncherSettings::read_theme(paths_.settings_file())));
     }
+    pages_dark_ = Theme::is_dark();
     setWindowTitle(ui_text::window_title);
     // The window icon comes with the theme, once the window has been painted.
     setMinimumSize(minimum_width, minimum_height);
@@ -352,11 +353,15 @@ void LauncherWindow::apply_theme() {
     theme_toggle_->setText(text);
     theme_toggle_->setIcon(Theme::art_pixmap(dark ? Theme::Icon::Sun : Theme::Icon::Moon, kToggleIconSize));
     theme_toggle_->setAccessibleName(text);
-    notice_->refresh_icons();
-    welcome_->refresh_icons();
-    progress_->refresh_icons();
-    ready_->refresh_icons();
-    problem_->refresh_icons();
+    // The pages painted their icons as they were made, in the scheme applied then.
+    if (dark != pages_dark_) {
+        pages_dark_ = dark;
+        notice_->refresh_icons();
+        welcome_->refresh_icons();
+        progress_->refresh_icons();
+        ready_->refresh_icons();
+        problem_->refresh_icons();
+    }
     // The window's icon is not in the window: the first one waits for the first paint.
     if (first_painted_) {
         setWindowIcon(Theme::window_icon());

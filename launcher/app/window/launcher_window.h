@@ -208,6 +208,7 @@ private:
     bool startup_update_checked_ = false;
     bool updated_ = false;  // this version is newer than the last one the user saw
     bool first_painted_ = false;
+    bool pages_dark_ = false;  // the scheme the pages' icons are painted in
     Action problem_primary_;
     Action problem_secondary_;
     Action task_done_;  // run once when the background job has finished
