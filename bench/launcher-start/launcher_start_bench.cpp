@@ -1,7 +1,8 @@
 // The launcher's start to its first paint beside a bare Qt 6 window's, both on the X server the benchmarks
 // run on, each started once before those measured. Target: the launcher's median at most 2x the bare
 // window's. Each program notes its first paint itself (first_paint.h); the launcher's data folders are a
-// temporary folder's.
+// temporary folder's. The two programs are started in turn, a bare window then a launcher, so that a change
+// of the machine's load while the benchmark runs falls on both alike rather than on the second half alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -48,45 +49,65 @@ double median_ms(std::vector<long long> samples) {
     return static_cast<double>(samples[samples.size() / 2]) / 1e6;
 }
 
-double s_bare_ms = 0;
+constexpr int kRuns = 15;
 
-void time_first_paints(benchmark::State &state, const char *program, std::vector<long long> &samples) {
-    const kesh::test::TempDir home;
-    if (time_to_first_paint(program, home) < 0) {
+// Exec to first paint of each program, in nanoseconds, from runs taken in turn; empty when a program did not
+// paint and end as it should.
+struct Samples {
+    std::vector<long long> bare;
+    std::vector<long long> launcher;
+};
+
+const Samples &samples() {
+    static const Samples taken = [] {
+        const kesh::test::TempDir home;
+        if (time_to_first_paint(KESH_BARE_PROBE, home) < 0 || time_to_first_paint(KESH_LAUNCHER_PROBE, home) < 0) {
+            return Samples{};
+        }
+        Samples runs;
+        for (int i = 0; i < kRuns; ++i) {
+            const long long bare = time_to_first_paint(KESH_BARE_PROBE, home);
+            const long long launcher = time_to_first_paint(KESH_LAUNCHER_PROBE, home);
+            if (bare < 0 || launcher < 0) {
+                return Samples{};
+            }
+            runs.bare.push_back(bare);
+            runs.launcher.push_back(launcher);
+        }
+        return runs;
+    }();
+    return taken;
+}
+
+void report(benchmark::State &state, const std::vector<long long> &runs) {
+    if (runs.empty()) {
         state.SkipWithError("the program did not paint its window");
         return;
     }
+    size_t next = 0;
     for (auto _ : state) {
-        const long long ns = time_to_first_paint(program, home);
-        if (ns < 0) {
-            state.SkipWithError("the program did not paint its window");
-            break;
-        }
-        samples.push_back(ns);
-        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        state.SetIterationTime(static_cast<double>(runs[next++ % runs.size()]) / 1e9);
     }
 }
 
 void BM_BareQtWindowFirstPaint(benchmark::State &state) {
-    std::vector<long long> samples;
-    time_first_paints(state, KESH_BARE_PROBE, samples);
-    s_bare_ms = median_ms(samples);
+    report(state, samples().bare);
     state.SetLabel("the reference");
 }
-BENCHMARK(BM_BareQtWindowFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_BareQtWindowFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 
 void BM_LauncherFirstPaint(benchmark::State &state) {
-    std::vector<long long> samples;
-    time_first_paints(state, KESH_LAUNCHER_PROBE, samples);
-    if (s_bare_ms > 0 && !samples.empty()) {
+    const Samples &runs = samples();
+    report(state, runs.launcher);
+    if (!runs.bare.empty() && !runs.launcher.empty()) {
         char label[96];
-        const double ratio = median_ms(samples) / s_bare_ms;
+        const double ratio = median_ms(runs.launcher) / median_ms(runs.bare);
         std::snprintf(label, sizeof label, "median %.2fx the bare window's (target at most 2x)%s", ratio,
                       ratio <= 2 ? "" : ": OVER");
         state.SetLabel(label);
     }
 }
-BENCHMARK(BM_LauncherFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_LauncherFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "src/core/diag.h"
+#include "src/movie/movie_decoder.h"
 
 namespace {
 
@@ -25,6 +26,16 @@ struct Ahead {
 };
 
 Ahead s_ahead;
+
+// A played movie's leftovers being ended and removed; plain data for the same reason.
+struct Release {
+    SDL_Thread *worker;
+    FILE *video_pipe;
+    pid_t video_child;
+    KeshPreparedMovie prepared;
+};
+
+Release s_release;
 
 void hold_line(void *context, const char *message) {
     auto *ahead = static_cast<Ahead *>(context);
@@ -49,6 +60,16 @@ bool end_worker() {
     SDL_WaitThread(s_ahead.worker, nullptr);
     s_ahead.worker = nullptr;
     return true;
+}
+
+int release(void *context) {
+    auto *leftovers = static_cast<Release *>(context);
+    if (leftovers->video_pipe != nullptr) {
+        kesh_movie_decoder_close(leftovers->video_pipe, leftovers->video_child, 1);
+        leftovers->video_pipe = nullptr;
+    }
+    kesh_movie_cleanup_source(&leftovers->prepared);
+    return 0;
 }
 
 }  // namespace
@@ -86,5 +107,24 @@ bool kesh_movie_take_converted(const char *dump_path, KeshPreparedMovie *out, in
 void kesh_movie_discard_converted() {
     if (end_worker()) {
         kesh_movie_cleanup_source(&s_ahead.prepared);
+    }
+}
+
+void kesh_movie_release_played(FILE *video_pipe, pid_t video_child, KeshPreparedMovie *prepared) {
+    kesh_movie_wait_released();
+    s_release.video_pipe = video_pipe;
+    s_release.video_child = video_child;
+    s_release.prepared = *prepared;
+    *prepared = KeshPreparedMovie{};
+    s_release.worker = SDL_CreateThread(release, "kesh-movie-release", &s_release);
+    if (s_release.worker == nullptr) {
+        release(&s_release);
+    }
+}
+
+void kesh_movie_wait_released() {
+    if (s_release.worker != nullptr) {
+        SDL_WaitThread(s_release.worker, nullptr);
+        s_release.worker = nullptr;
     }
 }

@@ -4,8 +4,14 @@
 // conversion, or waits for it, instead of converting inside a frame. One conversion at a time; everything
 // here is called from the game thread.
 //
+// The same goes for the end of a played movie: removing its converted files frees tens of megabytes of
+// pages, and ending a decoder cut short waits for it to go, which together take longer than a frame. They
+// are handed to a worker, and the frames after the movie go on meanwhile.
+//
 // What the conversion says is held back and said when the play call takes it, so the lines come where a
 // conversion made by the play call itself would say them; a conversion that is not taken says nothing.
+
+#include <sys/types.h>
 
 #include "src/movie/disc_movie.h"
 
@@ -22,3 +28,11 @@ bool kesh_movie_take_converted(const char *dump_path, KeshPreparedMovie *out, in
 
 // Waits for a conversion started ahead, if there is one, and removes what it made, unsaid.
 void kesh_movie_discard_converted();
+
+// Takes over a played movie's converted files (`prepared`, emptied here) and, when `video_pipe` is not null,
+// its decoder child, which is ended as cancelled and whose result nobody reads; a worker ends and removes
+// them. What was handed over before is waited for first. When no thread can start, it is done here.
+void kesh_movie_release_played(FILE *video_pipe, pid_t video_child, KeshPreparedMovie *prepared);
+
+// Waits until what was handed over is gone: no child of it left and no file of it on disk.
+void kesh_movie_wait_released();

@@ -12,8 +12,9 @@ enum KeshNativeMovieStatus : int {
 };
 
 // Plays a full-screen movie to its end. A number outside 0 to 4 (negative ones too) is an error. Whatever
-// the result, no decoder, temporary file or movie sound stream is left, the display is off and the game's
-// sound output runs as before.
+// the result, no movie sound stream is left, the display is off and the game's sound output runs as before;
+// the movie's temporary files, and the decoder of a movie cut short, are being removed by a worker, gone
+// before the next movie starts and once kesh_native_movie_release_prepared returns.
 KeshNativeMovieStatus kesh_native_movie_play(int index);
 
 // The game-side entry: what kesh_native_movie_play answers for the same number.
@@ -24,7 +25,8 @@ int movie_play(uint32_t index);
 // to 4, when movies are switched off, or when the remastered edition's movie would play. A later play call
 // takes the conversion when it plays that same disc movie and removes it otherwise.
 void kesh_native_movie_prepare(int index);
-// Removes a conversion that no play call took (at the game's shutdown), after waiting for its end.
+// Removes a conversion that no play call took (at the game's shutdown), after waiting for its end, and waits
+// for the last movie's leftovers to be gone.
 void kesh_native_movie_release_prepared();
 
 // An outside caller's cap on the frames the following calls show (0: none). A disc movie stops at the cap

@@ -1,7 +1,8 @@
 #pragma once
 // Movie decoder child processes: ffmpeg started for one stream, writing raw pictures or raw PCM to a pipe
 // that the game reads in whole frames. The argument lists fix those raw formats; the rest of the movie
-// code relies on them. Everything here runs on the game thread.
+// code relies on them. Everything here runs on the game thread, except ending the decoder of a played
+// movie, which the release worker of conversion_ahead.h may do.
 //
 // A child is never waited for without a bound: one asked to stop (or whose output was closed) gets
 // `end_ms` to go before it is killed, and a read that sees no byte for `read_idle_ms` fails with

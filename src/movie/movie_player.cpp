@@ -176,11 +176,9 @@ KeshNativeMovieStatus abandon_movie(MoviePlayback &p) {
         Psrt_AudioUnpause();
     }
     end_hd(p);
-    if (p.video_pipe != nullptr) {
-        kesh_movie_decoder_close(p.video_pipe, p.video_child, 1);
-        p.video_pipe = nullptr;
-    }
-    kesh_movie_cleanup_source(&p.prepared);
+    // Nobody reads how the decoder ends: it goes with the converted files, off this frame.
+    kesh_movie_release_played(p.video_pipe, p.video_child, &p.prepared);
+    p.video_pipe = nullptr;
     return KESH_NATIVE_MOVIE_ERROR;
 }
 
@@ -361,9 +359,14 @@ KeshNativeMovieStatus finish_movie(MoviePlayback &p) {
                              p.limit, r.bytes, r.eof, r.error);
         }
     }
-    const int cancel = p.audio_error != 0 || p.skipped != 0 || overrun ? 1 : 0;
-    const KeshMovieCloseResult closed = kesh_movie_decoder_close(p.video_pipe, p.video_child, cancel);
-    p.video_pipe = nullptr;
+    // A skipped movie's result does not depend on how its decoder ends: the decoder is ended with the
+    // converted files, off this frame. Otherwise its end is read here.
+    KeshMovieCloseResult closed{};
+    if (p.skipped == 0) {
+        const int cancel = p.audio_error != 0 || overrun ? 1 : 0;
+        closed = kesh_movie_decoder_close(p.video_pipe, p.video_child, cancel);
+        p.video_pipe = nullptr;
+    }
     if (p.audio_output != nullptr) {
         if (kesh_movie_audio_output_destroy(p.audio_output) != 0) {
             kesh_native_diag("MOVIE final audio output failed: %s", SDL_GetError());
@@ -374,7 +377,8 @@ KeshNativeMovieStatus finish_movie(MoviePlayback &p) {
         Psrt_AudioUnpause();
     }
     end_hd(p);
-    kesh_movie_cleanup_source(&p.prepared);
+    kesh_movie_release_played(p.video_pipe, p.video_child, &p.prepared);
+    p.video_pipe = nullptr;
 
     if (p.bytes_read != 0 && p.bytes_read != p.mode.frame_bytes) {
         kesh_native_diag("Movie ended with a partial RGB24 frame (%zu/%zu bytes) after %u frames: eof=%d read error=%d "
@@ -474,6 +478,8 @@ KeshNativeMovieStatus play_frames(MoviePlayback &p) {
 KeshNativeMovieStatus play_movie(uint32_t index) {
     MoviePlayback p{};
     s_presented_frames = 0;
+    // The last movie's leftovers go before this one makes its own.
+    kesh_movie_wait_released();
     if (kesh_native_switch(KESH_SWITCH_SKIP_MOVIES) != 0) {
         kesh_movie_discard_converted();
         return KESH_NATIVE_MOVIE_SKIPPED;
@@ -511,7 +517,10 @@ void kesh_native_movie_prepare(int index) {
     kesh_movie_convert_ahead(path);
 }
 
-void kesh_native_movie_release_prepared() { kesh_movie_discard_converted(); }
+void kesh_native_movie_release_prepared() {
+    kesh_movie_discard_converted();
+    kesh_movie_wait_released();
+}
 
 void kesh_native_movie_set_frame_limit(uint32_t limit) { s_frame_limit = limit; }
 

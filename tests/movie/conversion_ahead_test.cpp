@@ -1,15 +1,19 @@
 // Disc movies converted ahead of their play call on a worker thread: the same dump takes what a conversion
-// at the call gives, with its lines said only then; a conversion no call takes is removed unsaid.
+// at the call gives, with its lines said only then; a conversion no call takes is removed unsaid. A played
+// movie's leftovers are ended and removed on a worker too.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "src/movie/conversion_ahead.h"
 #include "src/movie/disc_movie.h"
+#include "src/movie/movie_decoder.h"
 #include "tests/support/bytes.h"
 #include "tests/support/movie_leaks.h"
 #include "tests/support/str_movie.h"
@@ -134,6 +138,36 @@ TEST_F(ConversionAhead, AFailedConversionIsSaidAndAnsweredWhenTaken) {
     EXPECT_EQ("[kesh-native] Could not open movie " + missing.string() + ".\n", t.said);
     EXPECT_EQ('\0', t.movie.video_path[0]);
     EXPECT_EQ(nullptr, t.movie.audio_pcm);
+}
+
+TEST_F(ConversionAhead, APlayedMoviesLeftoversAreEndedAndRemovedOnTheWorker) {
+    const TempDir dir;
+    const std::filesystem::path dump = dir / "movie.str";
+    write_file(dump, small_movie(6, true));
+    KeshPreparedMovie played{};
+    KeshPreparedMovie silent{};
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(0, kesh_movie_prepare_file(dump.c_str(), &played));
+    ASSERT_EQ(0, kesh_movie_prepare_file(dump.c_str(), &silent));
+    (void)testing::internal::GetCapturedStderr();
+    // The system's ffmpeg, blocked on a full pipe after its first picture: ending it takes a drain.
+    pid_t child = 0;
+    FILE *pipe = kesh_movie_decoder_open(played.video_path, 0, &child);
+    ASSERT_NE(nullptr, pipe);
+
+    testing::internal::CaptureStderr();
+    kesh_movie_release_played(pipe, child, &played);
+    EXPECT_EQ('\0', played.video_path[0]) << "the files are the worker's now";
+    EXPECT_EQ(nullptr, played.audio_pcm);
+    // The next hand-over waits for the one before; one without a decoder only removes the files.
+    kesh_movie_release_played(nullptr, 0, &silent);
+    kesh_movie_wait_released();
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(movie_temp_files().empty());
+    errno = 0;
+    EXPECT_EQ(-1, ::waitpid(child, nullptr, WNOHANG));
+    EXPECT_EQ(ECHILD, errno) << "the decoder was reaped";
+    kesh_movie_wait_released();  // nothing left to wait for
 }
 
 }  // namespace

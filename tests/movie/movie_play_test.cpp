@@ -14,6 +14,7 @@
 #include "psrt/video_clock.h"
 #include "src/cd/cdrom.h"
 #include "src/mods/switches.h"
+#include "src/movie/conversion_ahead.h"
 #include "src/movie/disc_movie.h"
 #include "src/movie/movie.h"
 #include "src/movie/movie_decoder.h"
@@ -127,6 +128,8 @@ protected:
         script_pads(std::move(pads), [&p](uint32_t) { p.game_sound_paused.push_back(Psrt_AudioIsPaused()); });
         testing::internal::CaptureStderr();
         p.status = kesh_native_movie_play(index);
+        // The leftovers' removal, which a worker makes, is waited for: each case then starts clean.
+        kesh_movie_wait_released();
         const std::string said = testing::internal::GetCapturedStderr();
         p.presented = kesh_native_movie_presented_frames();
         size_t at = 0;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "src/movie/conversion_ahead.h"
 #include "src/movie/disc_movie.h"
 
 namespace kesh::test {
@@ -26,6 +27,8 @@ std::set<std::string> movie_temp_files() {
 void MovieLeakTest::SetUp() { before_ = movie_temp_files(); }
 
 void MovieLeakTest::TearDown() {
+    // A played movie's leftovers go on a worker: what it has not removed once it is done was left behind.
+    kesh_movie_wait_released();
     errno = 0;
     const pid_t left = ::waitpid(-1, nullptr, WNOHANG);
     EXPECT_TRUE(left == -1 && errno == ECHILD) << "a child process was left (waitpid gave " << left << ")";

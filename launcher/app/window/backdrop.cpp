@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <cmath>
+#include <utility>
 
 #include "launcher/app/window/theme.h"
 
@@ -25,11 +26,22 @@ const QColor kMissingBottom(0x16, 0x30, 0x4d);
 
 QLinearGradient vertical(qreal height) { return QLinearGradient(0, 0, 0, height); }
 
+QSize device_size(const QWidget &widget) {
+    const qreal ratio = widget.devicePixelRatioF();
+    return {int(std::lround(widget.width() * ratio)), int(std::lround(widget.height() * ratio))};
+}
+
 }  // namespace
 
 Backdrop::Backdrop(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("backdrop"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+Backdrop::~Backdrop() {
+    if (early_.valid()) {
+        early_.wait();
+    }
 }
 
 void Backdrop::paintEvent(QPaintEvent *) {
@@ -38,8 +50,16 @@ void Backdrop::paintEvent(QPaintEvent *) {
     // The picture is decoded at the size it covers, when first painted and again after a resize.
     const qreal ratio = devicePixelRatioF();
     if (!missing_ && (scaled_.isNull() || scaled_.devicePixelRatio() != ratio)) {
-        const QSize target(int(std::lround(area.width() * ratio)), int(std::lround(area.height() * ratio)));
-        QImage picture = Theme::background(target);
+        const QSize target = device_size(*this);
+        QImage picture;
+        if (early_.valid()) {
+            picture = early_.get();
+            if (early_size_ != target) {
+                picture = Theme::background(target);
+            }
+        } else {
+            picture = Theme::background(target);
+        }
         missing_ = picture.isNull();
         picture.setDevicePixelRatio(ratio);
         scaled_ = QPixmap::fromImage(std::move(picture));
@@ -63,10 +83,17 @@ void Backdrop::paintEvent(QPaintEvent *) {
     if (Theme::is_dark()) {
         painter.fillRect(area, QColor(0, 0, 0, kDarkSchemeAlpha));
     }
+    painted_ = true;
 }
 
 void Backdrop::resizeEvent(QResizeEvent *event) {
     scaled_ = QPixmap();
+    // The first size comes as the window is shown: its picture is decoded meanwhile, for the first paint.
+    // Later sizes are decoded when painted, so that a window being dragged larger decodes no size it skips.
+    if (!painted_ && !early_.valid() && !missing_) {
+        early_size_ = device_size(*this);
+        early_ = std::async(std::launch::async, [size = early_size_] { return Theme::background(size); });
+    }
     QWidget::resizeEvent(event);
 }
 

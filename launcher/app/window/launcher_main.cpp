@@ -1,8 +1,11 @@
 #include "launcher/app/window/launcher_main.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QImageReader>
 #include <QThread>
 #include <cstdio>
+#include <future>
 
 #include "launcher/app/services/file_lock_provider.h"
 #include "launcher/app/services/update_installer.h"
@@ -53,6 +56,13 @@ int launcher_main(int argc, char **argv) {
     QApplication::setApplicationDisplayName(QString::fromLatin1(AppPaths::display_name));
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
     QGuiApplication::setDesktopFileName(QStringLiteral(KESH_LAUNCHER_APP_ID));
+
+    // The font and picture services read their tables on first use, which the window's first widgets would
+    // wait for: they are read on a worker meanwhile, while the data folder is taken and the window built.
+    const auto tables = std::async(std::launch::async, [] {
+        QImageReader::supportedImageFormats();
+        QFontDatabase::families();
+    });
 
     const AppPaths paths = AppPaths::standard();
     kesh::launcher::QtFileLockProvider locks;

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -68,8 +69,9 @@ LauncherWindow::LauncherWindow(AppPaths paths, LauncherServices services, QStrin
     if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance())) {
         Theme::apply(*application, Theme::resolve_dark(LauncherSettings::read_theme(paths_.settings_file())));
     }
+    pages_dark_ = Theme::is_dark();
     setWindowTitle(ui_text::window_title);
-    // The window icon comes with the theme, in `start`.
+    // The window icon comes with the theme, once the window has been painted.
     setMinimumSize(minimum_width, minimum_height);
     resize(initial_width, initial_height);
 
@@ -112,7 +114,9 @@ LauncherWindow::LauncherWindow(AppPaths paths, LauncherServices services, QStrin
     banner_row->addWidget(banner_);
     column->addLayout(banner_row);
 
-    stack_ = new QStackedWidget;
+    // No page is on show before `start` puts one there, and until the first paint is over the stack is
+    // measured by the page on show alone (`after_first_paint`).
+    stack_ = new PageStack;
     notice_ = new NoticePage;
     welcome_ = new WelcomePage;
     progress_ = new ProgressPage;
@@ -121,7 +125,7 @@ LauncherWindow::LauncherWindow(AppPaths paths, LauncherServices services, QStrin
     for (QWidget *page : {static_cast<QWidget *>(notice_), static_cast<QWidget *>(welcome_),
                           static_cast<QWidget *>(progress_), static_cast<QWidget *>(ready_),
                           static_cast<QWidget *>(problem_)}) {
-        stack_->addWidget(page);
+        stack_->add_page(page);
     }
     column->addWidget(stack_, 1);
 
@@ -181,6 +185,7 @@ LauncherWindow::LauncherWindow(AppPaths paths, LauncherServices services, QStrin
 
     stack_->installEventFilter(this);
     ready_->controls()->installEventFilter(this);
+    backdrop_->installEventFilter(this);
 }
 
 LauncherWindow::~LauncherWindow() {
@@ -266,7 +271,18 @@ bool LauncherWindow::eventFilter(QObject *watched, QEvent *event) {
         (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
         place_whats_new();
     }
+    if (watched == backdrop_ && event->type() == QEvent::Paint) {
+        // Once the first paint is over, the work it did not need.
+        backdrop_->removeEventFilter(this);
+        QTimer::singleShot(0, this, &LauncherWindow::after_first_paint);
+    }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void LauncherWindow::after_first_paint() {
+    first_painted_ = true;
+    stack_->measure_every_page();
+    setWindowIcon(Theme::window_icon());
 }
 
 void LauncherWindow::show_page(Page page) {
@@ -337,12 +353,19 @@ void LauncherWindow::apply_theme() {
     theme_toggle_->setText(text);
     theme_toggle_->setIcon(Theme::art_pixmap(dark ? Theme::Icon::Sun : Theme::Icon::Moon, kToggleIconSize));
     theme_toggle_->setAccessibleName(text);
-    notice_->refresh_icons();
-    welcome_->refresh_icons();
-    progress_->refresh_icons();
-    ready_->refresh_icons();
-    problem_->refresh_icons();
-    setWindowIcon(Theme::window_icon());
+    // The pages painted their icons as they were made, in the scheme applied then.
+    if (dark != pages_dark_) {
+        pages_dark_ = dark;
+        notice_->refresh_icons();
+        welcome_->refresh_icons();
+        progress_->refresh_icons();
+        ready_->refresh_icons();
+        problem_->refresh_icons();
+    }
+    // The window's icon is not in the window: the first one waits for the first paint.
+    if (first_painted_) {
+        setWindowIcon(Theme::window_icon());
+    }
     backdrop_->update();
 }
 

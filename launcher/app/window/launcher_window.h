@@ -18,6 +18,7 @@
 #include "launcher/app/services/launcher_services.h"
 #include "launcher/app/services/update_checker.h"
 #include "launcher/app/window/app_paths.h"
+#include "launcher/app/window/page_stack.h"
 #include "launcher/core/common/launcher_settings.h"
 #include "launcher/core/disc/disc_importer.h"
 #include "launcher/core/disc/file_manifest.h"
@@ -26,7 +27,6 @@
 #include "launcher/core/disc/release_catalog.h"
 
 class QLabel;
-class QStackedWidget;
 class QToolButton;
 class QUrl;
 
@@ -94,6 +94,9 @@ private:
     // A failure shows in the banner.
     bool save_settings_or_warn();
     void apply_theme();
+    // What the window's first paint does without: the measures of the pages it does not show, and the
+    // window's icon.
+    void after_first_paint();
     void toggle_theme();
     void accept_notice();
     void after_notice();
@@ -185,7 +188,7 @@ private:
     std::string expected_release_;  // the edition being set up; empty: any
     std::map<std::string, FileManifest> manifests_;  // by release id, those that passed their checks
     LauncherSettings settings_;
-    QStackedWidget *stack_ = nullptr;
+    PageStack *stack_ = nullptr;
     NoticePage *notice_ = nullptr;
     WelcomePage *welcome_ = nullptr;
     ProgressPage *progress_ = nullptr;
@@ -204,6 +207,8 @@ private:
     bool manual_update_check_ = false;
     bool startup_update_checked_ = false;
     bool updated_ = false;  // this version is newer than the last one the user saw
+    bool first_painted_ = false;
+    bool pages_dark_ = false;  // the scheme the pages' icons are painted in
     Action problem_primary_;
     Action problem_secondary_;
     Action task_done_;  // run once when the background job has finished

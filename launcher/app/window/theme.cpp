@@ -430,8 +430,13 @@ void Theme::apply(QApplication &application, bool dark) {
     for (const PaletteRole &role : kPaletteRoles) {
         qt_palette.setBrush(role.role, QBrush(colors.*role.field));
     }
-    // Setting a style sheet styles every widget again, even with the sheet it already has.
-    const QString sheet = base_sheet(colors) + art_sheet(dark);
+    // Setting a style sheet styles every widget again, even with the sheet it already has. Each scheme's
+    // sheet is made once: the start applies the look twice, and the toggle may come back to a scheme.
+    static QString s_sheets[2];
+    QString &sheet = s_sheets[dark ? 1 : 0];
+    if (sheet.isEmpty()) {
+        sheet = base_sheet(colors) + art_sheet(dark);
+    }
     if (application.palette() != qt_palette) {
         application.setPalette(qt_palette);
     }

@@ -1,10 +1,12 @@
 #include "launcher/core/common/json.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 #include <new>
 
@@ -328,113 +330,213 @@ private:
     size_t position_ = 0;
 };
 
+// The writer fills one buffer through a cursor: every piece is copied in with a single check for room, and
+// numbers are formatted straight into it. The buffer is sized once from a measure of the value, which is exact
+// but for escapes and real numbers; it grows only when those overrun it.
 class Writer {
 public:
     explicit Writer(bool pretty) : pretty_(pretty) {}
 
     // False when the value holds something the reader would refuse.
-    bool value(const Json &json, int depth) {
+    bool write(const Json &json) {
+        size_t bytes = pretty_ ? 1 : 0;
+        if (!measure(json, 0, bytes)) return false;
+        // Integers are measured exactly but formatted where the longest fits: room for that at the end.
+        grow(bytes + kIntegerBytes);
+        value(json, 0);
+        if (pretty_) put('\n');
+        return true;
+    }
+
+    std::string take() {
+        out_.resize(static_cast<size_t>(cursor_ - out_.data()));
+        return std::move(out_);
+    }
+
+private:
+    // The longest a number is written: a 64-bit integer in 20 bytes, a real as "%.17g" in 24.
+    static constexpr size_t kIntegerBytes = 20;
+    static constexpr size_t kRealBytes = 24;
+
+    // A line feed, then two spaces for each level the writer allows; a comma before that.
+    static constexpr size_t kIndentRun = 2 + 2 * kMaxDepth;
+    static constexpr std::array<char, kIndentRun> kBreak = [] {
+        std::array<char, kIndentRun> run{};
+        run[0] = ',';
+        run[1] = '\n';
+        for (size_t i = 2; i < run.size(); ++i) run[i] = ' ';
+        return run;
+    }();
+
+    // The decimal digits of the integer and its sign.
+    static size_t integer_bytes(int64_t value) {
+        uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+        size_t bytes = value < 0 ? 2 : 1;
+        for (; magnitude >= 10; magnitude /= 10) ++bytes;
+        return bytes;
+    }
+
+    // The bytes the value takes, adding to `bytes`, with strings counted unescaped and reals at their
+    // longest; false for a value the writer refuses.
+    bool measure(const Json &json, int depth, size_t &bytes) const {
         if (depth >= kMaxDepth) return false;
         switch (json.type()) {
-        case Json::Type::Null: out_ += "null"; return true;
-        case Json::Type::Bool: out_ += json.as_bool(false) ? "true" : "false"; return true;
-        case Json::Type::Integer: {
-            char text[24];
-            const auto end = std::to_chars(text, text + sizeof text, json.as_int(0)).ptr;
-            out_.append(text, end);
-            return true;
-        }
-        case Json::Type::Real: {
-            const double real = json.as_real(0);
-            if (!std::isfinite(real)) return false;
-            // "-0" would read back as the integer 0: a negative zero keeps its sign as a real.
-            if (real == 0 && std::signbit(real)) {
-                out_ += "-0.0";
-                return true;
-            }
-            // "%.17g" in the C locale, whatever the process locale is.
-            char text[32];
-            const auto end = std::to_chars(text, text + sizeof text, real, std::chars_format::general, 17).ptr;
-            out_.append(text, end);
-            return true;
-        }
-        case Json::Type::String: string(json.as_string()); return true;
+        case Json::Type::Null: bytes += 4; return true;
+        case Json::Type::Bool: bytes += 5; return true;
+        case Json::Type::Integer: bytes += integer_bytes(json.as_int(0)); return true;
+        case Json::Type::Real: bytes += kRealBytes; return std::isfinite(json.as_real(0));
+        case Json::Type::String: bytes += 2 + json.as_string().size(); return true;
         case Json::Type::Array: {
             const Json::Array &items = json.as_array();
-            if (items.empty()) {
-                out_ += "[]";
-                return true;
+            // Each item after a comma (or the bracket) on a line of its own, and the closing line.
+            bytes += 2 + items.size() * (1 + line_bytes(depth + 1)) + line_bytes(depth);
+            for (const Json &item : items) {
+                if (!measure(item, depth + 1, bytes)) return false;
             }
-            out_ += '[';
-            for (size_t i = 0; i < items.size(); ++i) {
-                if (i > 0) out_ += ',';
-                line(depth + 1);
-                if (!value(items[i], depth + 1)) return false;
-            }
-            line(depth);
-            out_ += ']';
             return true;
         }
         case Json::Type::Object: {
             const Json::Object &members = json.as_object();
-            if (members.empty()) {
-                out_ += "{}";
-                return true;
-            }
-            out_ += '{';
-            bool first = true;
+            bytes += 2 + members.size() * (1 + line_bytes(depth + 1) + 4) + line_bytes(depth);
             for (const auto &[key, member] : members) {
-                if (!first) out_ += ',';
-                first = false;
-                line(depth + 1);
-                string(key);
-                out_ += pretty_ ? ": " : ":";
-                if (!value(member, depth + 1)) return false;
+                bytes += key.size();
+                if (!measure(member, depth + 1, bytes)) return false;
             }
-            line(depth);
-            out_ += '}';
             return true;
         }
         }
         return false;
     }
 
-    std::string take() { return std::move(out_); }
+    // The value as measured: nothing left to refuse.
+    void value(const Json &json, int depth) {
+        switch (json.type()) {
+        case Json::Type::Null: put("null", 4); return;
+        case Json::Type::Bool:
+            if (json.as_bool(false)) {
+                put("true", 4);
+            } else {
+                put("false", 5);
+            }
+            return;
+        case Json::Type::Integer:
+            room(kIntegerBytes);
+            cursor_ = std::to_chars(cursor_, cursor_ + kIntegerBytes, json.as_int(0)).ptr;
+            return;
+        case Json::Type::Real: {
+            const double real = json.as_real(0);
+            // "-0" would read back as the integer 0: a negative zero keeps its sign as a real.
+            if (real == 0 && std::signbit(real)) {
+                put("-0.0", 4);
+                return;
+            }
+            // "%.17g" in the C locale, whatever the process locale is.
+            room(kRealBytes);
+            cursor_ = std::to_chars(cursor_, cursor_ + kRealBytes, real, std::chars_format::general, 17).ptr;
+            return;
+        }
+        case Json::Type::String: string(json.as_string()); return;
+        case Json::Type::Array: {
+            const Json::Array &items = json.as_array();
+            if (items.empty()) {
+                put("[]", 2);
+                return;
+            }
+            put('[');
+            for (size_t i = 0; i < items.size(); ++i) {
+                line(depth + 1, i > 0);
+                value(items[i], depth + 1);
+            }
+            line(depth, false);
+            put(']');
+            return;
+        }
+        case Json::Type::Object: {
+            const Json::Object &members = json.as_object();
+            if (members.empty()) {
+                put("{}", 2);
+                return;
+            }
+            put('{');
+            bool first = true;
+            for (const auto &[key, member] : members) {
+                line(depth + 1, !first);
+                first = false;
+                string(key);
+                if (pretty_) {
+                    put(": ", 2);
+                } else {
+                    put(':');
+                }
+                value(member, depth + 1);
+            }
+            line(depth, false);
+            put('}');
+            return;
+        }
+        }
+    }
 
-private:
-    // In the pretty form, a line break and the indent of a value at `depth`.
-    void line(int depth) {
-        if (!pretty_) return;
-        // A line feed and two spaces for each level the writer allows.
-        static const std::string kBreak = "\n" + std::string(2 * kMaxDepth, ' ');
-        out_.append(kBreak, 0, 1 + 2 * static_cast<size_t>(depth));
+    // The line break and indent of a value at `depth` in the pretty form: none in the compact one.
+    size_t line_bytes(int depth) const { return pretty_ ? 1 + 2 * static_cast<size_t>(depth) : 0; }
+
+    // A comma when `comma`, then in the pretty form a line break and the indent of a value at `depth`.
+    void line(int depth, bool comma) {
+        const size_t skip = comma ? 0 : 1;
+        put(kBreak.data() + skip, 1 - skip + line_bytes(depth));
     }
 
     void string(const std::string &text) {
         static constexpr char kHex[] = "0123456789abcdef";
-        out_ += '"';
+        put('"');
         const char *p = text.data();
         const char *end = p + text.size();
         while (p != end) {
             const char *run = p;
             while (p != end && kWrittenEscape[static_cast<uint8_t>(*p)] == 0) ++p;
-            out_.append(run, p);
+            put(run, static_cast<size_t>(p - run));
             if (p == end) break;
             const uint8_t byte = static_cast<uint8_t>(*p++);
             const char escape = kWrittenEscape[byte];
             if (escape == 'u') {
                 const char code[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 15]};
-                out_.append(code, sizeof code);
+                put(code, sizeof code);
             } else {
-                out_ += '\\';
-                out_ += escape;
+                const char code[] = {'\\', escape};
+                put(code, sizeof code);
             }
         }
-        out_ += '"';
+        put('"');
+    }
+
+    // Makes room for `bytes` more at the cursor. The checks stay in line in the writing; the growing, which
+    // a measured value seldom needs, does not.
+    [[gnu::always_inline]] void room(size_t bytes) {
+        if (static_cast<size_t>(end_ - cursor_) < bytes) grow(bytes);
+    }
+
+    [[gnu::noinline]] void grow(size_t bytes) {
+        const size_t used = static_cast<size_t>(cursor_ - out_.data());
+        out_.resize(std::max(used + bytes, 2 * out_.size()));
+        cursor_ = out_.data() + used;
+        end_ = out_.data() + out_.size();
+    }
+
+    [[gnu::always_inline]] void put(const char *bytes, size_t count) {
+        room(count);
+        std::memcpy(cursor_, bytes, count);
+        cursor_ += count;
+    }
+
+    [[gnu::always_inline]] void put(char byte) {
+        room(1);
+        *cursor_++ = byte;
     }
 
     bool pretty_;
     std::string out_;
+    char *cursor_ = out_.data();
+    char *end_ = cursor_;
 };
 
 }  // namespace
@@ -510,10 +612,8 @@ std::optional<Json> Json::parse(std::string_view text, std::string *error) {
 
 std::string Json::dump(bool pretty) const {
     Writer writer(pretty);
-    if (!writer.value(*this, 0)) return {};
-    std::string text = writer.take();
-    if (pretty) text += '\n';
-    return text;
+    if (!writer.write(*this)) return {};
+    return writer.take();
 }
 
 double Json::as_real(double fallback) const {
