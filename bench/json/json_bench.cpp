@@ -5,9 +5,12 @@
 #include <nlohmann/json.hpp>
 #include <rapidjson/document.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "launcher/core/common/json.h"
 #include "launcher/core/common/sha256.h"
@@ -120,6 +123,39 @@ void BM_WriteNlohmannPretty(benchmark::State &state) {
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 
+// Our pretty writer against nlohmann's on the same document, each iteration timing one of each in turn so
+// that the machine's other work weighs on both alike. Target: our median at least nlohmann's speed.
+void BM_WritePrettyAgainstNlohmann(benchmark::State &state) {
+    const Json ours = *Json::parse(document());
+    const nlohmann::json theirs = nlohmann::json::parse(document());
+    std::vector<double> ratios;
+    double our_seconds = 0;
+    double their_seconds = 0;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::string ours_text = ours.dump(true);
+        const auto middle = std::chrono::steady_clock::now();
+        const std::string their_text = theirs.dump(2);
+        const auto end = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(ours_text);
+        benchmark::DoNotOptimize(their_text);
+        const double our = std::chrono::duration<double>(middle - start).count();
+        const double their = std::chrono::duration<double>(end - middle).count();
+        our_seconds += our;
+        their_seconds += their;
+        bytes += ours_text.size();
+        // Speed over speed, each on its own text's bytes.
+        ratios.push_back((double(ours_text.size()) / our) / (double(their_text.size()) / their));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const double median = ratios[ratios.size() / 2];
+    char label[160];
+    std::snprintf(label, sizeof label, "ours %.0f MB/s, nlohmann %.0f MB/s: median %.2fx nlohmann's (target at least 1x)",
+                  double(bytes) / our_seconds / 1e6, double(bytes) / their_seconds / 1e6, median);
+    state.SetLabel(label);
+}
+
 }  // namespace
 
 BENCHMARK(BM_ParseKesh)->Unit(benchmark::kMillisecond);
@@ -128,5 +164,6 @@ BENCHMARK(BM_ParseRapidJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteKeshCompact)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteKeshPretty)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteNlohmannPretty)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WritePrettyAgainstNlohmann)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 BENCHMARK_MAIN();
