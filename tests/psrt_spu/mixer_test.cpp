@@ -6,7 +6,7 @@
 
 #include "tests/psrt_spu/spu_fixture.h"
 #include "tests/psrt_spu/frame_count.h"
-#include "tests/psrt_spu/standins.h"
+#include "tests/psrt_spu/cd_audio_double.h"
 
 namespace kesh::test {
 namespace {
@@ -107,8 +107,8 @@ TEST_F(SpuMixer, MusicSourceReplacesTheMusicVoicesButNotDiscAudio) {
     write(SPU_REG_SPUCNT, SPUCNT_UNMUTED | SPUCNT_CD_AUDIO_ON);
     write(SPU_REG_CD_VOL, 0x4000);
     write(SPU_REG_CD_VOL + 2, 0x2000);
-    spu_standins::clear_cd_frames();
-    spu_standins::queue_cd_frames(std::vector<int16_t>(2 * 500, 2000));
+    cd_audio_double::clear_cd_frames();
+    cd_audio_double::queue_cd_frames(std::vector<int16_t>(2 * 500, 2000));
     const std::vector<int16_t> out = pull(500);
     for (int n = 0; n < 500; ++n) {
         // (music x 50 + effects x 100) / 100 plus disc audio x cd volume, also at the music's 50 percent.
@@ -160,8 +160,8 @@ TEST_F(SpuMixer, MutingSilencesVoicesButNotTheReverbTailOrDiscAudio) {
     write(SPU_REG_REV_VOL + 2, 0);
     EXPECT_EQ(pull(500), std::vector<int16_t>(1000, 0));
 
-    spu_standins::clear_cd_frames();
-    spu_standins::queue_cd_frames({4000, -4000});
+    cd_audio_double::clear_cd_frames();
+    cd_audio_double::queue_cd_frames({4000, -4000});
     write(SPU_REG_SPUCNT, SPUCNT_CD_AUDIO_ON);
     write(SPU_REG_CD_VOL, 0x4000);
     write(SPU_REG_CD_VOL + 2, 0x4000);

@@ -1,11 +1,11 @@
-#include "tests/psrt_spu/standins.h"
+#include "tests/psrt_spu/cd_audio_double.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <mutex>
 
-namespace kesh::test::spu_standins {
+namespace kesh::test::cd_audio_double {
 
 namespace {
 
@@ -24,9 +24,9 @@ void clear_cd_frames() {
     cd_queue.clear();
 }
 
-}  // namespace kesh::test::spu_standins
+}  // namespace kesh::test::cd_audio_double
 
-using namespace kesh::test::spu_standins;
+using namespace kesh::test::cd_audio_double;
 
 size_t Psrt_CdPullSamples(int16_t *out, size_t n) {
     std::lock_guard lock(cd_mutex);

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-namespace kesh::test::spu_standins {
+namespace kesh::test::cd_audio_double {
 
 // Interleaved stereo frames the disc-audio input hands out, in order, after those already queued.
 void queue_cd_frames(const std::vector<int16_t> &interleaved);
 void clear_cd_frames();
 
-}  // namespace kesh::test::spu_standins
+}  // namespace kesh::test::cd_audio_double
