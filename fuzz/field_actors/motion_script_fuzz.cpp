@@ -1,7 +1,7 @@
 // Random actor-script blocks run on a map actor for 300 frames, one interpreter step a frame, with every
 // command the script starts ending after a few frames as the actor's update would end it. The block is a
-// buffer of exactly its size, so a read past its end is a fault; an operation that is not built yet stops
-// the field, and that stop comes back here.
+// buffer of exactly its size, so a read past its end is a fault; an operation that stops
+// the field comes back here.
 //
 // Input: the block's layout, the script the actor runs, the frames a command lasts, the binding's state and
 // the limits on actions, the actor's texture slot; then either the whole block as it stands (its offset

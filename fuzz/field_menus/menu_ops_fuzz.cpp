@@ -2,7 +2,7 @@
 // logic-block or sub-screen menu operation chosen by the input: nothing is read or written outside the
 // game's objects; an operation that refuses its input changes neither the saved game nor the local block;
 // and what the operations promise holds after them (the display order a permutation once refreshed, at most
-// 40 blocks and 200 golems made). A neighbour that is not built yet stops the field, which comes back here.
+// 40 blocks and 200 golems made). A neighbour's fake may stop the field, which comes back here.
 #include <algorithm>
 #include <csetjmp>
 #include <cstddef>

@@ -1,7 +1,7 @@
 // Random action banks, battle resources, saved characters, status records and party script pages, then a
 // run of random actions through the set-up, the binding, the resolution, the actors' entry points, the boss
 // test and the place labels: whatever the data says, nothing is read or written outside the field's objects
-// and the scene's data. A neighbour that is not built stops the field; that stop ends the one action.
+// and the scene's data. A neighbour's fake may stop the field; that stop ends the one action.
 #include "fuzz/field_records/fuzz_input.h"
 #include "game/src/main/resident_globals.h"
 #include "game/src/overlays/field/actors/actor_services.h"

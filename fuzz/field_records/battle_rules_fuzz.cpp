@@ -1,7 +1,7 @@
 // Random monster templates, reward tables, level and drop tables, handler tables and object states, then 300
 // field frames of the battle's tick and the objects' status visuals with random status changes, drops,
 // pickups and get-ups: whatever the data says, nothing is read or written outside the field's objects and
-// the scene's data. A neighbour that is not built stops the field; that stop ends the one frame.
+// the scene's data. A neighbour's fake may stop the field; that stop ends the one frame.
 #include "fuzz/field_records/battle_input.h"
 #include "game/src/main/resident_globals.h"
 #include "game/src/overlays/field/actors/actor_services.h"

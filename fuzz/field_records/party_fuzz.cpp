@@ -2,7 +2,7 @@
 // 14, class thresholds 16, prices 17, pet effects 18), random saved characters, items, slot groups and pets,
 // random level tables and gosub choices, then a run of random party, growth, inventory and slot-group
 // operations: whatever the data says, nothing is read or written outside the saved game, the field's objects
-// and the scene's data. A neighbour that is not built stops the field; that stop ends the one operation.
+// and the scene's data. A neighbour's fake may stop the field; that stop ends the one operation.
 #include "fuzz/field_records/fuzz_input.h"
 #include "game/src/overlays/field/actors/battle_services.h"
 #include "game/src/overlays/field/actors/map_actors.h"

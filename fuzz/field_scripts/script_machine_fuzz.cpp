@@ -1,6 +1,6 @@
 // Random byte code, variable widths, record states and scene resources 5, 6, 10 and 19 run for ten frames:
 // every run ends, and whatever the code does stays inside the scene's buffers (only diagnostics come of bad
-// code). An operation that is not built yet stops the field; here that stop comes back to the run's frame.
+// code). An operation that stops the field; here that stop comes back to the run's frame.
 #include "fuzz/field_scripts/script_fuzz_reset.h"
 #include "game/src/overlays/field/records/saved_game.h"
 #include "game/src/overlays/field/runtime/field_runtime.h"

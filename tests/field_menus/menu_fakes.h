@@ -1,5 +1,5 @@
 #pragma once
-// What the modal runtime and the menu operations call of the field's owners not built yet, as the tests'
+// What the modal runtime and the menu operations call of the field's owners the test leaves out, as the tests'
 // fakes: the inventory's compaction and free record (working on the saved game as the owner will), and
 // recording fakes of the pause screen, the party icons, the battle results, the party reload, the ring
 // menu's answers, the golem palettes, the input repeat, the stored pets' rename, the party slots and the

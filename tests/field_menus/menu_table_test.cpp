@@ -1,5 +1,5 @@
 // The field image's operation table as the field unit decodes it: each console address becomes the operation
-// the function map binds there, the built ones native and the others their stand-ins; an address of any other
+// the function map binds there, each one native; an address of any other
 // function is refused and its entry does nothing; and a script's screen sequence is read at the console
 // address its word holds.
 #include "tests/field_menus/menu_fixture.h"
@@ -31,7 +31,7 @@ protected:
 TEST_F(MenuTableTest, TheTableDecodesToTheOperationsTheMapBindsThere) {
     kesh::test::FieldImage image;
     image.image().u32(kMenuOpsAddress + 4 * 3, 0x800C53D4);   // field_menu_create_golem
-    image.image().u32(kMenuOpsAddress + 4 * 95, 0x800C9998);  // field_menu_publish_item_texts, not built
+    image.image().u32(kMenuOpsAddress + 4 * 95, 0x800C9998);  // field_menu_publish_item_texts
     image.image().u32(kMenuOpsAddress + 4 * 7, 0x800C52D4);   // the dispatch itself: no operation
     image.image().u32(kMenuOpsAddress + 4 * 8, 0x800B6D00);   // an action handler of the battle
     image.image().u32(kPetSequenceAddress, 5).u32(kPetSequenceAddress + 4, 6).u32(kPetSequenceAddress + 8, 254);

@@ -160,7 +160,7 @@ TEST(BattleRegion, TheLeaderWalkingIntoABattleRegionStartsTheBattleItsPanelShows
     s_entry_frames = s_panels_outside = s_group_drawn = 0;
     s_hidden_panels = -1;
     s_suspended = s_context_built = false;
-    // The ring menu, a stand-in that is never drawn, holds the map actors, whose neighbours are not built, until
+    // The ring menu, a fake that is never drawn, holds the map actors, whose neighbours the test leaves out, until
     // the battle is suspended (as the scene's script opcode does, once the leader's panel was presented); from
     // the results on the actors run, so that the leader waits for its field sheet and the battle ends.
     // The new game's party is empty: the leader is placed in the region once the scene runs.
@@ -274,8 +274,8 @@ TEST(BattleRegion, TwoSceneMonstersOfTheRegionsGroupAreWonBySwitchAndTheBattleRu
     s_monsters_standing = -1;
     s_falling_frames = s_quiet_frames = s_most_idle_checks = 0;
     s_counted = false;
-    // The ring menu, a stand-in never drawn, holds the map actors until the results open (as in the test
-    // above). The monsters' fall runs through the actor sequences, which are not built: once the map has waited
+    // The ring menu, a fake never drawn, holds the map actors until the results open (as in the test
+    // above). The monsters' fall runs through the actor sequences, which the test leaves to its fakes: once the map has waited
     // a few frames on them, the test ends their defeat as the fall's end does, taking them off the map.
     kesh_native_field_set_frame_hook([] {
         const bool results = std::count(s_events.begin(), s_events.end(), "sound 36") != 0;

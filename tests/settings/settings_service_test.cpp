@@ -1,4 +1,4 @@
-// The settings service over the components it feeds (their stand-ins until they are built): what
+// The settings service over the components it feeds: what
 // enabling it applies and in which order, what a frame's snapshot takes from the live state, and when
 // the file is written.
 

@@ -1,4 +1,4 @@
-// Fakes of the battle rules' neighbours not built, in place of their stand-ins.
+// Fakes of the battle rules' neighbours the test leaves out, in place of their real code.
 #include "tests/support/battle_neighbour_fakes.h"
 
 #include "game/src/overlays/field/actors/actor_services.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Fakes of the battle rules' neighbours that are not built, for the tests of the battle and of the programs
+// Fakes of the battle rules' neighbours the test leaves out, for the tests of the battle and of the programs
 // that link it: the pair list is the test's.
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// Fakes of the field's neighbours that are not built, in place of their stand-ins.
+// Fakes of the field's neighbours the test leaves out, in place of their real code.
 #include "tests/support/field_fakes.h"
 
 #include "game/src/main/game_diagnostic.h"
@@ -174,7 +174,7 @@ int32_t field_collision_hit_markers(const FieldCollisionQuery *query) {
 }
 
 // ---------------------------------------------------------------------------------------------------
-// The neighbours of the actors that are not built: their calls, and the answers the test set.
+// The neighbours of the actors the test leaves out: their calls, and the answers the test set.
 
 void field_update_action_command(FieldActor *actor) { record("field_update_action_command", actor_index(actor)); }
 void field_update_recover_command(FieldActor *actor) { record("field_update_recover_command", actor_index(actor)); }

@@ -1,6 +1,6 @@
 #pragma once
-// Link-time fakes of the field's neighbours that are not built: a test program links these in place of the
-// stand-ins. The scene is a flat map (the ground at height 0) with optional walls and markers; script
+// Link-time fakes of the field's neighbours the test leaves out: a test program links these in place of their
+// real code. The scene is a flat map (the ground at height 0) with optional walls and markers; script
 // variables live in the saved game's and the runtime context's words as the scripts address them; the
 // event runner runs events of the runtime context's records. The other neighbours record their calls and
 // answer what the test sets.

@@ -1,7 +1,7 @@
 #pragma once
 // The field test kit: a synthetic field image with the map actors' arrays at their console addresses, the
 // writers of sprite frame tables and resource data, a frame half to draw into and read back through the
-// graphics layer, and fakes of the field's neighbours that are not built (field_fakes.h).
+// graphics layer, and fakes of the field's neighbours the test leaves out (field_fakes.h).
 
 #include "game/src/overlays/field/actors/map_actors.h"
 #include "game/src/overlays/field/render/render_context.h"

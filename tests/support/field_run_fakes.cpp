@@ -1,4 +1,4 @@
-// Fakes of the field run's neighbours, in place of their stand-ins and of the host services it installs into.
+// Fakes of the field run's neighbours, in place of their real code and of the host services it installs into.
 #include "tests/support/field_run_fakes.h"
 
 #include <csetjmp>
@@ -179,7 +179,7 @@ void kesh_native_draw_label_part(const char *name, int id, const void *start, co
 void kesh_native_draw_labels_check(const char *, const void *) { record("kesh_native_draw_labels_check"); }
 KESH_FAKE(kesh_native_gpu_present)
 
-// The field's native services not built.
+// The field's native services the run leaves out.
 KESH_FAKE(kesh_native_field_widescreen_begin_frame)
 KESH_FAKE(kesh_native_field_widescreen_end)
 void kesh_native_field_widescreen_draw_actors(FieldRenderHalf *render, int32_t alternate) {

@@ -1,6 +1,6 @@
 #pragma once
 // Link-time fakes of what the field's run, frame loop, frame driver and fade call: the field's neighbours
-// that are not built, and the host services the run installs itself into. Each records its call in one call
+// the test leaves out, and the host services the run installs itself into. Each records its call in one call
 // log; the tests steer the field through the answers and actions set here and through the field's own state
 // words (text window, modal, ring menu and the others), which are real.
 

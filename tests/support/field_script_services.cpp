@@ -1,4 +1,4 @@
-// Link-time fakes of what the script opcodes call that is not built: the sub-screens, the battle and actor
+// Link-time fakes of what the script opcodes call that the test leaves out: the sub-screens, the battle and actor
 // services, and the runtime's party hand-over. Each records its call in the fakes' call log and answers what the test set in `g_script_service_answers` (0 or null otherwise).
 #include "tests/support/field_script_services.h"
 
